@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Lays out an empty host root for lorvat: the device tree the drivers open, with plausible
+# values. Usage: simroot.sh DIR (the program then runs with LORVAT_ROOT=DIR).
+set -euo pipefail
+root=${1:?usage: simroot.sh DIR}
+mkdir -p "$root"/dev/input "$root"/mnt "$root"/tmp/lorvat "$root"/usr/lorvat \
+  "$root"/sys/class/backlight/pwm-backlight "$root"/sys/class/pwm/ehrpwm.2:0 \
+  "$root"/sys/module/board_am335x_kerlane/parameters "$root"/sys/class/mmc_host/mmc0 \
+  "$root"/sys/class/mmc_host/mmc2
+
+# Framebuffer: four pages of 800 x 480 RGB565.
+truncate -s 3072000 "$root"/dev/fb0
+echo 0 > "$root"/dev/fb0.pan
+# Keys: a FIFO of input event records.
+[ -p "$root"/dev/input/event6 ] || mkfifo "$root"/dev/input/event6
+# Speed pulses (4-byte count) and analogue inputs (one 16-bit sample each).
+printf '\0\0\0\0' > "$root"/dev/paddlewheel
+for a in 0 1 2; do printf '\0\x08' > "$root"/dev/ainput$a; done
+: > "$root"/dev/buzzer0
+echo 100 > "$root"/sys/class/backlight/pwm-backlight/brightness
+echo 1 > "$root"/sys/class/pwm/ehrpwm.2:0/run
+echo 0 > "$root"/sys/module/board_am335x_kerlane/parameters/system_id
+echo "$root"

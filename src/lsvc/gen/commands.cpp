@@ -1,0 +1,7 @@
+#include "lsvc/message.h"
+
+const char* const str_commands[CMD_ID_COUNT] = {
+#define X(id, name) #name,
+#include "lsvc/gen/commands.def"
+#undef X
+};

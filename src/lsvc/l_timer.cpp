@@ -1,0 +1,237 @@
+#include "lsvc/l_timer.h"
+#include "lsvc/gen/lsvc.h"
+#include "lsvc/l_clock.h"
+#include "lsvc/l_sema.h"
+#include "lsvc/l_task.h"
+#include "lsvc/l_utils.h"
+#include <atomic>
+#include <cerrno>
+#include <new>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <pthread.h>
+#include <unistd.h>
+
+enum : U8
+{
+    TIMER_IDLE = 0,
+    TIMER_RUNNING = 1,
+    TIMER_CYCLING = 2
+};
+
+struct TIMER_INFO
+{
+    std::atomic<U8> u8TimerState;
+    std::atomic<U8> u8TimerSignal; // nonzero while an expiry waits in the pipe
+    std::atomic<TASK> OwningTaskID;
+    std::atomic<SEMA> Semaphore;
+    timer_t TimerID;
+    bool bHasTimer;
+    std::atomic<U32> timer_fired_count;
+    std::atomic<U32> timer_queue_count;
+};
+
+static const char* const s_apcStateNames[3] = {"idle", "running", "cycling"};
+static TIMER_INFO* s_aTimers = nullptr;
+static int s_aPipe[2] = {-1, -1};
+static pthread_mutex_t s_TimerMutex = PTHREAD_MUTEX_INITIALIZER;
+static std::atomic<U32> timer_fired_count{0};
+static std::atomic<U32> timer_queue_count{0};
+
+static void prvHandler(int, siginfo_t* si, void*)
+{
+    if (si->si_code != SI_TIMER) return;
+    TIMER_INFO* t = static_cast<TIMER_INFO*>(si->si_value.sival_ptr);
+    if (!t) return;
+    timer_fired_count++;
+    t->timer_fired_count++;
+    if (t->u8TimerSignal++ != 0) return; // already waiting in the pipe: expiries merge
+    timer_queue_count++;
+    t->timer_queue_count++;
+    int saved = errno;
+    ssize_t n = write(s_aPipe[1], &t, sizeof t); // the whole pointer
+    (void)n;
+    errno = saved;
+}
+
+static void* prvTimerThread(void*)
+{
+    L_UTILS_vRealtime();
+    for (;;)
+    {
+        TIMER_INFO* t = nullptr;
+        ssize_t n = read(s_aPipe[0], &t, sizeof t);
+        if (n < 0 && errno == EINTR) continue;
+        if (n != (ssize_t)sizeof t) break;
+        t->u8TimerSignal = 0;
+        switch (t->u8TimerState.load())
+        {
+        case TIMER_RUNNING:
+            t->u8TimerState = TIMER_IDLE;
+            [[fallthrough]];
+        case TIMER_CYCLING:
+            if (t->Semaphore) (void)L_SEMA_Signal(t->Semaphore);
+            break;
+        default:
+            break;
+        }
+    }
+    return nullptr;
+}
+
+static bool prvCreatePlatformTimer(TIMER_INFO* t)
+{
+    struct sigevent sev;
+    memset(&sev, 0, sizeof sev);
+    sev.sigev_notify = SIGEV_SIGNAL;
+    sev.sigev_signo = SIGUSR1;
+    sev.sigev_value.sival_ptr = t;
+    t->bHasTimer = timer_create(CLOCK_MONOTONIC, &sev, &t->TimerID) == 0;
+    return t->bHasTimer;
+}
+
+ERC TIMER_Init(void)
+{
+    TIMER_INFO* table = new (std::nothrow) TIMER_INFO[ntmrs]();
+    if (!table) return -lsNO_TIMER;
+    if (pipe(s_aPipe) != 0)
+    {
+        delete[] table;
+        return -lsNO_TIMER;
+    }
+    s_aTimers = table;
+    if (!L_UTILS_threadCreateSimpleThread("timer", prvTimerThread, nullptr))
+    {
+        s_aTimers = nullptr;
+        delete[] table;
+        close(s_aPipe[0]);
+        close(s_aPipe[1]);
+        return -lsNO_TIMER;
+    }
+    struct sigaction sa;
+    memset(&sa, 0, sizeof sa);
+    sa.sa_sigaction = prvHandler;
+    sa.sa_flags = SA_SIGINFO | SA_RESTART;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGUSR1, &sa, nullptr);
+    for (int i = 0; i < ntmrs; ++i) (void)prvCreatePlatformTimer(&s_aTimers[i]);
+    return lsSUCCESS;
+}
+
+TIMER_INFO* L_TIMER_Allocate(void)
+{
+    if (!s_aTimers) return nullptr;
+    TIMER_INFO* found = nullptr;
+    pthread_mutex_lock(&s_TimerMutex);
+    for (int i = 0; i < ntmrs && !found; ++i)
+        if (s_aTimers[i].OwningTaskID == 0)
+        {
+            found = &s_aTimers[i];
+            found->OwningTaskID = L_TASK_GetID(0);
+            found->u8TimerState = TIMER_IDLE;
+            found->Semaphore = 0;
+        }
+    pthread_mutex_unlock(&s_TimerMutex);
+    return found;
+}
+
+static void prvDisarm(TIMER_INFO* t)
+{
+    if (t->bHasTimer)
+    {
+        struct itimerspec its;
+        memset(&its, 0, sizeof its);
+        timer_settime(t->TimerID, 0, &its, nullptr);
+    }
+    t->u8TimerState = TIMER_IDLE;
+}
+
+static bool prvMine(const TIMER_INFO* t) { return t && t->OwningTaskID.load() == L_TASK_GetID(0); }
+
+TIMER_INFO* L_TIMER_Start(TIMER_INFO* t, TICKS tStart, TICKS tRecur, SEMA sSemaphore)
+{
+    if (!t) t = L_TIMER_Allocate();
+    if (!t || !prvMine(t)) return nullptr;
+    if (t->u8TimerState != TIMER_IDLE) prvDisarm(t);
+    if (sSemaphore >= 0) t->Semaphore = sSemaphore;
+    SEMA s = t->Semaphore;
+    if (s) (void)L_SEMA_SetPending(s);
+    if (tStart == 0)
+    {
+        if (s) (void)L_SEMA_Signal(s);
+        if (tRecur == 0) return t;
+        tStart = tRecur;
+    }
+    t->u8TimerState = tRecur ? TIMER_CYCLING : TIMER_RUNNING;
+    if (t->bHasTimer)
+    {
+        struct itimerspec its;
+        L_CLOCK_StoreTimerspec(&its, tStart, tRecur);
+        if (timer_settime(t->TimerID, 0, &its, nullptr) != 0) t->u8TimerState = TIMER_IDLE;
+    }
+    return t;
+}
+
+ERC L_TIMER_Stop(TIMER_INFO* t)
+{
+    if (!prvMine(t)) return -lsTIMER_ILLEGAL;
+    if (t->u8TimerState == TIMER_IDLE) return -lsTIMER_INACTIVE;
+    prvDisarm(t);
+    return lsSUCCESS;
+}
+
+ERC L_TIMER_Release(TIMER_INFO* t)
+{
+    if (!s_aTimers) return -lsTIMER_UNINIT;
+    if (!prvMine(t)) return -lsTIMER_ILLEGAL;
+    if (t->u8TimerState != TIMER_IDLE) prvDisarm(t);
+    pthread_mutex_lock(&s_TimerMutex);
+    t->OwningTaskID = 0;
+    pthread_mutex_unlock(&s_TimerMutex);
+    return lsSUCCESS;
+}
+
+TICKS L_TIMER_GetRemaining(TIMER_INFO* t)
+{
+    if (!t || t->u8TimerState == TIMER_IDLE || !t->bHasTimer) return 0;
+    struct itimerspec its;
+    if (timer_gettime(t->TimerID, &its) != 0) return 0;
+    return L_CLOCK_ScanTimerspec(&its);
+}
+
+U32 L_TIMER_GetElapsed(U32* ptrTicks)
+{
+    U32 now = (U32)L_CLOCK_qwGetTimeInTicks();
+    U32 elapsed = now - *ptrTicks;
+    *ptrTicks = now;
+    return elapsed;
+}
+
+ERC L_TIMER_InitTimer(TIMER_INFO* t, TASK OwnerTaskID)
+{
+    t->u8TimerState = TIMER_IDLE;
+    t->u8TimerSignal = 0;
+    t->OwningTaskID = OwnerTaskID;
+    t->Semaphore = 0;
+    t->timer_fired_count = 0;
+    t->timer_queue_count = 0;
+    return prvCreatePlatformTimer(t) ? lsSUCCESS : -lsNO_TIMER;
+}
+
+void L_TIMER_Debug(void)
+{
+    if (!s_aTimers) return;
+    log_me("timer information (%d total %d fired %d queued)", ntmrs, (int)timer_fired_count.load(),
+           (int)timer_queue_count.load());
+    for (int i = 0; i < ntmrs; ++i)
+    {
+        TIMER_INFO& t = s_aTimers[i];
+        TASK owner = t.OwningTaskID.load();
+        SEMA s = t.Semaphore.load();
+        log_me("  %02d: %s %squeued owner task #%d (%s) semaphore #%d (%s) fired %d queued %d", i + 1,
+               s_apcStateNames[t.u8TimerState.load() % 3], t.u8TimerSignal.load() ? "" : "not ", (int)owner,
+               get_task_name(owner), (int)s, get_semaphore_name(s), (int)t.timer_fired_count.load(),
+               (int)t.timer_queue_count.load());
+    }
+}

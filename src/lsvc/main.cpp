@@ -1,0 +1,3 @@
+#include "lsvc/l_utils.h"
+
+int main(int argc, char** argv) { return L_UTILS_nMain(argc, argv); }

@@ -1,0 +1,64 @@
+#include "platform/dd_cmd.h"
+#include <cerrno>
+#include <fcntl.h>
+#include <mutex>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+static std::mutex s_mutex;
+static std::function<int(const std::vector<std::string>&)> s_fnRecorder;
+
+static bool prvRecorded(const std::vector<std::string>& argv, int* pStatus)
+{
+    std::lock_guard<std::mutex> lock(s_mutex);
+    if (!s_fnRecorder) return false;
+    *pStatus = s_fnRecorder(argv);
+    return true;
+}
+
+static pid_t prvSpawn(const std::vector<std::string>& argv, bool bQuiet)
+{
+    if (argv.empty()) return -1;
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    if (bQuiet)
+    {
+        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    }
+    pid_t pid = -1;
+    int rc = posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    return rc == 0 ? pid : -1;
+}
+
+int DD_CMD_nRun(const std::vector<std::string>& argv, bool bQuiet)
+{
+    int status = -1;
+    if (prvRecorded(argv, &status)) return status;
+    pid_t pid = prvSpawn(argv, bQuiet);
+    if (pid < 0) return -1;
+    int ws = 0;
+    while (waitpid(pid, &ws, 0) < 0)
+        if (errno != EINTR) return -1;
+    return WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
+}
+
+int DD_CMD_nSpawn(const std::vector<std::string>& argv)
+{
+    int status = -1;
+    if (prvRecorded(argv, &status)) return status == 0 ? 0 : -1;
+    return prvSpawn(argv, true);
+}
+
+void DD_CMD_vSetRecorder(std::function<int(const std::vector<std::string>&)> fnRecorder)
+{
+    std::lock_guard<std::mutex> lock(s_mutex);
+    s_fnRecorder = std::move(fnRecorder);
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Ends the process with status 10; whatever powers the unit off takes it from there.
+void DD_POWER_vShutdown(void);

@@ -1,0 +1,38 @@
+#include "system/error.h"
+#include "lsvc/l_utils.h"
+#include "platform/u_reset.h"
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+void ERROR_error(const char* pFilename, U32 u32LineNumber, const char* pDescription)
+{
+    // Each line is composed in 128 bytes, so longer texts are cut to 127 characters.
+    char acTime[128];
+    char acLine[128];
+    time_t now = time(nullptr);
+    char acCtime[32];
+    snprintf(acTime, sizeof acTime, "%s", ctime_r(&now, acCtime));
+    snprintf(acLine, sizeof acLine, "error: %s in %s at %d%c", pDescription, pFilename, (int)u32LineNumber, '\n');
+    std::string path = std::string(L_UTILS_cpGetPathnamePtr()) + "/FATAL.LOG";
+    FILE* f = fopen(path.c_str(), "a");
+    if (!f)
+        log_me(" Error opening %s, Result = %d, error %d, %s", path.c_str(), -1, errno, strerror(errno));
+    else
+    {
+        fputs(acTime, f);
+        fputs(acLine, f);
+        fclose(f);
+    }
+    size_t n = strlen(acLine);
+    if (n && acLine[n - 1] == '\n') acLine[n - 1] = 0;
+    log_me("%s", acLine);
+}
+
+void __rt_raise(void)
+{
+    ERROR_error(__FILE__, 514, "rt_raise");
+    U_RESET_vReset(0, 0);
+}

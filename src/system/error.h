@@ -1,0 +1,8 @@
+// The fatal-error report: ERROR_error(__FILE__, __LINE__, text) then U_RESET_vReset(0, 0).
+#pragma once
+#include "lsvc/l_types.h"
+
+// Appends the two-line record to FATAL.LOG in the data directory and logs the error line.
+void ERROR_error(const char* pFilename, U32 u32LineNumber, const char* pDescription);
+// Run-time error hook: a record "rt_raise", then the reset.
+[[noreturn]] void __rt_raise(void);

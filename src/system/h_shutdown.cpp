@@ -1,0 +1,9 @@
+#include "system/h_shutdown.h"
+#include "platform/dd_power.h"
+#include <unistd.h>
+
+void H_SHUTDOWN_vShutdown(void)
+{
+    DD_POWER_vShutdown();
+    for (;;) pause(); // the driver ends the process; should it ever return, stay here
+}
