@@ -1,0 +1,31 @@
+// Key reader: a thread that turns the keypad's input events into 13 key slots.
+#pragma once
+#include "lsvc/l_types.h"
+
+enum DKEY_ID
+{
+    DKEY_POWER = 0,
+    DKEY_MENU,
+    DKEY_EXIT,
+    DKEY_VIEW,
+    DKEY_ZOOM_IN,
+    DKEY_ZOOM_OUT,
+    DKEY_MARK,
+    DKEY_GOTO,
+    DKEY_INFO,
+    DKEY_CURSOR_UP,
+    DKEY_CURSOR_DOWN,
+    DKEY_CURSOR_LEFT,
+    DKEY_CURSOR_RIGHT,
+    DKEY_NUM_KEYS
+};
+
+// Starts the reader thread "keyboard" once (later calls do nothing). The thread opens
+// /dev/input/event6; without it all slots stay released.
+void DD_KEYBOARD_vInit(void);
+// Copies the 13 slots (TRUE = pressed) into pbList, after toggling the fake key when the
+// fake_key option is on. Keyboard task only.
+void DD_KEYBOARD_vGetState(BOOLEAN* pbList);
+void DD_KEYBOARD_vPhasedScan(void);
+// The Power slot as the reader left it, without the fake key step.
+BOOLEAN DD_KEYBOARD_bPowerSlot(void);

@@ -1,0 +1,24 @@
+// One host root and the services for the whole driver test program.
+#include "support/host_root.h"
+#include <gtest/gtest.h>
+
+HostRoot* g_pRoot = nullptr;
+
+namespace
+{
+class DriverEnv : public ::testing::Environment
+{
+  public:
+    void SetUp() override
+    {
+        g_pRoot = new HostRoot();
+        TestServicesOnce();
+    }
+    void TearDown() override
+    {
+        delete g_pRoot;
+        g_pRoot = nullptr;
+    }
+};
+const auto* s_env = ::testing::AddGlobalTestEnvironment(new DriverEnv);
+} // namespace
