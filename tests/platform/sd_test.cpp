@@ -75,17 +75,17 @@ class Sd : public ::testing::Test
     DD_SD_HOOKS m_hooks = {nullptr, nullptr, RecordPause};
     void SetUp() override
     {
+        DD_SD_vSetTestHooks(&m_hooks);
+        DD_SD_vInit();
         s_nPause1000 = s_nPause2000 = 0;
         s_mounts.clear();
         s_nUmounts = 0;
-        DD_SD_vSetTestHooks(&m_hooks);
     }
     void TearDown() override { DD_SD_vSetTestHooks(nullptr); }
 };
 
 TEST_F(Sd, InsertedCardIsSignalledOnceMountedAndUnmountedOnRemoval)
 {
-    DD_SD_vInit();
     ASSERT_TRUE(WaitFor(WatcherArmed));
     (void)L_SEMA_SetPending(SEMA_TIMER_MMC);
     LayCard(0, 0);
