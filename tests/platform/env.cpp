@@ -1,5 +1,5 @@
 // One host root and the services for the whole driver test program.
-#include "support/host_root.h"
+#include "support/dev_root.h"
 #include <gtest/gtest.h>
 
 HostRoot* g_pRoot = nullptr;

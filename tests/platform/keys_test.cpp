@@ -5,7 +5,7 @@
 #include "lsvc/l_clock.h"
 #include "lsvc/l_utils.h"
 #include "platform/dd_keyboard.h"
-#include "support/host_root.h"
+#include "support/dev_root.h"
 #include "system/h_keyboard.h"
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_sema.h"
 #include "platform/dd_sd.h"
-#include "support/host_root.h"
+#include "support/dev_root.h"
 #include <atomic>
 #include <cerrno>
 #include <cstring>

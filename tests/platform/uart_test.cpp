@@ -2,7 +2,7 @@
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_sema.h"
 #include "platform/dd_uart.h"
-#include "support/host_root.h"
+#include "support/dev_root.h"
 #include "support/pty.h"
 #include "system/h_uart.h"
 #include <fcntl.h>

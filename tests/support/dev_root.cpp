@@ -1,4 +1,4 @@
-#include "support/host_root.h"
+#include "support/dev_root.h"
 #include "lsvc/l_utils.h"
 #include "platform/dd_root.h"
 #include <cstdio>
