@@ -6,7 +6,6 @@
 #define PLACEHOLDER(fn)                                                                                                \
     void fn(void) { L_TASK_Terminate(0); }
 
-PLACEHOLDER(T_UART_vMain)
 PLACEHOLDER(T_DISPLAY_vMain)
 PLACEHOLDER(T_VIEW_vMain)
 PLACEHOLDER(T_VIEWKEY_vMain)

@@ -2,7 +2,7 @@
 #include "support/dev_root.h"
 #include <gtest/gtest.h>
 
-HostRoot* g_pRoot = nullptr;
+DevRoot* g_pRoot = nullptr;
 
 namespace
 {
@@ -11,7 +11,7 @@ class DriverEnv : public ::testing::Environment
   public:
     void SetUp() override
     {
-        g_pRoot = new HostRoot();
+        g_pRoot = new DevRoot();
         TestServicesOnce();
     }
     void TearDown() override

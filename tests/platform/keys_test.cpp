@@ -12,7 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
-extern HostRoot* g_pRoot;
+extern DevRoot* g_pRoot;
 
 namespace
 {

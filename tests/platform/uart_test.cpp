@@ -10,7 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-extern HostRoot* g_pRoot;
+extern DevRoot* g_pRoot;
 
 namespace
 {

@@ -1,32 +1,32 @@
-// A temporary host root laid out by scripts/simroot.sh, made the program's root for the
-// test process (LORVAT_ROOT, LORVAT_CWD), and helpers to drive its device files.
+// A host root (support/host_root.h) made the root of the test process itself: the drivers
+// of this process open its device files (LORVAT_ROOT, LORVAT_CWD point into it).
 #pragma once
+#include "support/host_root.h"
 #include <string>
 
-class HostRoot
+class DevRoot
 {
   public:
-    HostRoot();  // lays out a fresh root and points the drivers at it
-    ~HostRoot(); // removes it
-    const std::string& Dir() const { return m_dir; }
-    std::string Path(const std::string& rel) const { return m_dir + "/" + rel; }
-    // Whole-file helpers on paths under the root; Write rewrites the file in place.
+    DevRoot(); // lays out a fresh root and points the drivers at it
+    const std::string& Dir() const { return m_root.root(); }
+    std::string Path(const std::string& rel) const { return m_root.path(rel); }
+    // Rewrites the file in place: drivers keep device files open and read from offset 0.
     void Write(const std::string& rel, const std::string& data) const;
     std::string Read(const std::string& rel) const;
     bool Exists(const std::string& rel) const;
 
   private:
-    std::string m_dir;
+    HostRoot m_root;
 };
 
 // Starts the services once per test program (idempotent).
 void TestServicesOnce(void);
+void TestSleepMs(int ms);
 
 // Polls fn every millisecond until it is true or about 10 s passed; returns its last value.
 // For waiting on another thread, never for measuring time.
 template <class F> bool WaitFor(F fn)
 {
-    extern void TestSleepMs(int);
     for (int i = 0; i < 10000; ++i)
     {
         if (fn()) return true;
@@ -34,4 +34,3 @@ template <class F> bool WaitFor(F fn)
     }
     return fn();
 }
-void TestSleepMs(int ms);
