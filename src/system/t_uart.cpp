@@ -34,8 +34,8 @@ struct CHANNEL_CONTROL
     U32 u32CharacterTime;        // microseconds per character
     U32 u32CurrentBaudrate;
     CONDITIONAL_CHANNEL_LOCK* pConditionalList; // newest first
-    BOOLEAN bFindInitialCR; // discard up to the first CR or LF
-    BOOLEAN bLastCharCR;    // the next byte starts a line
+    BOOLEAN bFindInitialCR;                     // discard up to the first CR or LF
+    BOOLEAN bLastCharCR;                        // the next byte starts a line
     const BOOLEAN bHalfDuplex;
     const U32 u32InitialBaudRate;
     const QUEUE queueTransmit, queueReceive;
@@ -44,16 +44,52 @@ struct CHANNEL_CONTROL
 } // namespace
 
 static CHANNEL_CONTROL s_sControl[3] = {
-    {{0}, 0, 0, nullptr, TRUE, FALSE, FALSE, 4800, Q_TRANSMIT_UART0, Q_RECEIVE_UART0, SEMA_QUEUE_TX0, SEMA_QUEUE_RX0},
-    {{0}, 0, 0, nullptr, TRUE, FALSE, FALSE, 38400, Q_TRANSMIT_UART1, Q_RECEIVE_UART1, SEMA_QUEUE_TX1, SEMA_QUEUE_RX1},
-    {{0}, 0, 0, nullptr, TRUE, FALSE, FALSE, 38400, Q_TRANSMIT_UART2, Q_RECEIVE_UART2, SEMA_QUEUE_TX2, SEMA_QUEUE_RX2},
+    {{0},
+     0,
+     0,
+     nullptr,
+     TRUE,
+     FALSE,
+     FALSE,
+     4800,
+     Q_TRANSMIT_UART0,
+     Q_RECEIVE_UART0,
+     SEMA_QUEUE_TX0,
+     SEMA_QUEUE_RX0},
+    {{0},
+     0,
+     0,
+     nullptr,
+     TRUE,
+     FALSE,
+     FALSE,
+     38400,
+     Q_TRANSMIT_UART1,
+     Q_RECEIVE_UART1,
+     SEMA_QUEUE_TX1,
+     SEMA_QUEUE_RX1},
+    {{0},
+     0,
+     0,
+     nullptr,
+     TRUE,
+     FALSE,
+     FALSE,
+     38400,
+     Q_TRANSMIT_UART2,
+     Q_RECEIVE_UART2,
+     SEMA_QUEUE_TX2,
+     SEMA_QUEUE_RX2},
 };
 
 static BOOLEAN s_bInitPeriod = TRUE;
 static TIMER_INFO* s_pInitTimer = nullptr;
 static BOOLEAN s_bShutdown = FALSE;
 
-static bool prvLineEnd(U8 b) { return b == '\r' || b == '\n'; }
+static bool prvLineEnd(U8 b)
+{
+    return b == '\r' || b == '\n';
+}
 
 int T_UART_nGetQueue(U8 u8Channel, BOOLEAN bTxNotRx)
 {
@@ -93,7 +129,8 @@ static void T_UART_vHandleReceive(U8 ch)
     CHANNEL_CONTROL& c = s_sControl[ch];
     if (s_bInitPeriod)
     {
-        while (DD_UART_bRxCharAvail(ch)) (void)H_UART_u16FetchRx(ch);
+        while (DD_UART_bRxCharAvail(ch))
+            (void)H_UART_u16FetchRx(ch);
         return;
     }
     while (c.bFindInitialCR && DD_UART_bRxCharAvail(ch))
@@ -114,9 +151,10 @@ static void T_UART_vHandleReceive(U8 ch)
             for (CONDITIONAL_CHANNEL_LOCK* l = c.pConditionalList; l; l = l->pNext)
             {
                 if (l->cTriggerCharacter != b) continue;
-                (void)L_SEMA_Signal(l->semaNotify);
-                prvQueueByte(c, b);
+                // Owner and first byte in place before the requester is woken.
                 c.taskOwner.store(l->taskOwner);
+                prvQueueByte(c, b);
+                (void)L_SEMA_Signal(l->semaNotify);
                 break;
             }
         }
@@ -136,7 +174,8 @@ void T_UART_vHandleTransmit(U8 ch)
     if (L_QUEUE_Inquire(c.queueTransmit) <= 0) return;
     if (c.bHalfDuplex) H_UART_vSetMode(ch, UART_HALF_DUPLEX_TRANSMIT);
     U8 b;
-    while (L_QUEUE_Get(c.queueTransmit, &b) == 0) H_UART_vPutChar(ch, b);
+    while (L_QUEUE_Get(c.queueTransmit, &b) == 0)
+        H_UART_vPutChar(ch, b);
 }
 
 // Only a half-duplex channel turns its line around; none is, and no fine timer runs here.
@@ -241,11 +280,20 @@ static void prvMessages(void)
     {
         switch (m->Cmd)
         {
-        case CMD_ID_CAPTURE_CHANNEL: prvCapture(reinterpret_cast<MSG_CAPTURE_CHANNEL*>(m)); break;
-        case CMD_ID_DISCONNECT: prvDisconnect(reinterpret_cast<MSG_DISCONNECT*>(m)); break;
-        case CMD_ID_CHANGE_BAUD_RATE: prvChangeBaudRate(reinterpret_cast<MSG_CHANGE_BAUD_RATE*>(m)); break;
-        case CMD_ID_SHUTDOWN: prvShutdown(); break;
-        default: break;
+        case CMD_ID_CAPTURE_CHANNEL:
+            prvCapture(reinterpret_cast<MSG_CAPTURE_CHANNEL*>(m));
+            break;
+        case CMD_ID_DISCONNECT:
+            prvDisconnect(reinterpret_cast<MSG_DISCONNECT*>(m));
+            break;
+        case CMD_ID_CHANGE_BAUD_RATE:
+            prvChangeBaudRate(reinterpret_cast<MSG_CHANGE_BAUD_RATE*>(m));
+            break;
+        case CMD_ID_SHUTDOWN:
+            prvShutdown();
+            break;
+        default:
+            break;
         }
         H_MEMORY_vDumpMail(m);
     }
@@ -255,7 +303,8 @@ void T_UART_vMain(void)
 {
     log_me("[%d]%s: LWP ID %ld", __LINE__, __func__, (long)syscall(SYS_gettid));
     if (H_DATABASE_bFetchU32(FCID("TURT"), nullptr, nullptr, nullptr) ||
-        H_DATABASE_bUpdateEverythingU32(FCID("TURT"), M_COM1A, P_NORMAL, D_MAILBOX, nullptr, DB_NEVER_EXPIRES))
+        H_DATABASE_bUpdateEverythingU32(FCID("TURT"), M_COM1A, P_NORMAL, D_MAILBOX, nullptr,
+                                        DB_NEVER_EXPIRES))
     {
         ERROR_error(__FILE__, __LINE__, "Somebody else registered the UART Task Mailbox");
         U_RESET_vReset(0, 0);
@@ -278,27 +327,14 @@ void T_UART_vMain(void)
         ERROR_error(__FILE__, __LINE__, "No TImers");
         U_RESET_vReset(0, 0);
     }
-    static const SEMA s_aWait[] = {SEMA_RECEIVE_RDY_UART0,
-                                   SEMA_RECEIVE_RDY_UART1,
-                                   SEMA_TRANSMIT_RDY_UART0,
-                                   SEMA_TRANSMIT_RDY_UART1,
-                                   SEMA_QUEUE_TX0,
-                                   SEMA_QUEUE_TX1,
-                                   SEMA_HDTX0_COMPLETE,
-                                   SEMA_HDTX1_COMPLETE,
-                                   SEMA_FINE_TIMER0,
-                                   SEMA_FINE_TIMER1,
-                                   SEMA_MBOX_COM1A,
-                                   SEMA_RECEIVE_ERROR,
-                                   SEMA_RECEIVE_RDY_UART2,
-                                   SEMA_TRANSMIT_RDY_UART2,
-                                   SEMA_QUEUE_TX2,
-                                   SEMA_HDTX2_COMPLETE,
-                                   SEMA_FINE_TIMER2,
-                                   SEMA_UART1_RECEIVE_ERROR,
-                                   SEMA_UART2_RECEIVE_ERROR,
-                                   SEMA_TIMER_UART_INIT,
-                                   0};
+    static const SEMA s_aWait[] = {
+        SEMA_RECEIVE_RDY_UART0,   SEMA_RECEIVE_RDY_UART1,  SEMA_TRANSMIT_RDY_UART0,
+        SEMA_TRANSMIT_RDY_UART1,  SEMA_QUEUE_TX0,          SEMA_QUEUE_TX1,
+        SEMA_HDTX0_COMPLETE,      SEMA_HDTX1_COMPLETE,     SEMA_FINE_TIMER0,
+        SEMA_FINE_TIMER1,         SEMA_MBOX_COM1A,         SEMA_RECEIVE_ERROR,
+        SEMA_RECEIVE_RDY_UART2,   SEMA_TRANSMIT_RDY_UART2, SEMA_QUEUE_TX2,
+        SEMA_HDTX2_COMPLETE,      SEMA_FINE_TIMER2,        SEMA_UART1_RECEIVE_ERROR,
+        SEMA_UART2_RECEIVE_ERROR, SEMA_TIMER_UART_INIT,    0};
     for (;;)
     {
         const ERC sema = L_SEMA_WaitMultiple(s_aWait);
@@ -310,26 +346,53 @@ void T_UART_vMain(void)
             (void)L_TIMER_Release(s_pInitTimer);
             s_pInitTimer = nullptr;
             break;
-        case SEMA_RECEIVE_RDY_UART0: T_UART_vHandleReceive(0); break;
-        case SEMA_RECEIVE_RDY_UART1: T_UART_vHandleReceive(1); break;
-        case SEMA_RECEIVE_RDY_UART2: T_UART_vHandleReceive(2); break;
+        case SEMA_RECEIVE_RDY_UART0:
+            T_UART_vHandleReceive(0);
+            break;
+        case SEMA_RECEIVE_RDY_UART1:
+            T_UART_vHandleReceive(1);
+            break;
+        case SEMA_RECEIVE_RDY_UART2:
+            T_UART_vHandleReceive(2);
+            break;
         case SEMA_TRANSMIT_RDY_UART0:
-        case SEMA_QUEUE_TX0: T_UART_vHandleTransmit(0); break;
+        case SEMA_QUEUE_TX0:
+            T_UART_vHandleTransmit(0);
+            break;
         case SEMA_TRANSMIT_RDY_UART1:
-        case SEMA_QUEUE_TX1: T_UART_vHandleTransmit(1); break;
+        case SEMA_QUEUE_TX1:
+            T_UART_vHandleTransmit(1);
+            break;
         case SEMA_TRANSMIT_RDY_UART2:
-        case SEMA_QUEUE_TX2: T_UART_vHandleTransmit(2); break;
+        case SEMA_QUEUE_TX2:
+            T_UART_vHandleTransmit(2);
+            break;
         case SEMA_FINE_TIMER0:
-        case SEMA_HDTX0_COMPLETE: T_UART_vHandleLineTurnAround(0); break;
+        case SEMA_HDTX0_COMPLETE:
+            T_UART_vHandleLineTurnAround(0);
+            break;
         case SEMA_FINE_TIMER1:
-        case SEMA_HDTX1_COMPLETE: T_UART_vHandleLineTurnAround(1); break;
+        case SEMA_HDTX1_COMPLETE:
+            T_UART_vHandleLineTurnAround(1);
+            break;
         case SEMA_FINE_TIMER2:
-        case SEMA_HDTX2_COMPLETE: T_UART_vHandleLineTurnAround(2); break;
-        case SEMA_RECEIVE_ERROR: T_UART_vHandleReceiveError(0); break;
-        case SEMA_UART1_RECEIVE_ERROR: T_UART_vHandleReceiveError(1); break;
-        case SEMA_UART2_RECEIVE_ERROR: T_UART_vHandleReceiveError(2); break;
-        case SEMA_MBOX_COM1A: prvMessages(); break;
-        default: break;
+        case SEMA_HDTX2_COMPLETE:
+            T_UART_vHandleLineTurnAround(2);
+            break;
+        case SEMA_RECEIVE_ERROR:
+            T_UART_vHandleReceiveError(0);
+            break;
+        case SEMA_UART1_RECEIVE_ERROR:
+            T_UART_vHandleReceiveError(1);
+            break;
+        case SEMA_UART2_RECEIVE_ERROR:
+            T_UART_vHandleReceiveError(2);
+            break;
+        case SEMA_MBOX_COM1A:
+            prvMessages();
+            break;
+        default:
+            break;
         }
     }
 }

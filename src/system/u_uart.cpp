@@ -47,7 +47,10 @@ static BOOLEAN prvCapture(U8 u8Port, U8 byteMatchChar, SEMA semaphore)
     return prvSend(mbox, m);
 }
 
-BOOLEAN U_UART_bAllocateChannel(U8 u8Port) { return prvCapture(u8Port, 0, 0); }
+BOOLEAN U_UART_bAllocateChannel(U8 u8Port)
+{
+    return prvCapture(u8Port, 0, 0);
+}
 
 BOOLEAN U_UART_bRegisterForChannel(U8 u8Port, U8 byteMatchChar, SEMA semaphore)
 {

@@ -13,9 +13,15 @@ DevRoot::DevRoot()
     DD_ROOT_vReload();
 }
 
-void DevRoot::Write(const std::string& rel, const std::string& data) const { (void)HostRoot_bWriteFile(Path(rel), data); }
+void DevRoot::Write(const std::string& rel, const std::string& data) const
+{
+    (void)HostRoot_bWriteFile(Path(rel), data);
+}
 
-std::string DevRoot::Read(const std::string& rel) const { return HostRoot_sReadFile(Path(rel)); }
+std::string DevRoot::Read(const std::string& rel) const
+{
+    return HostRoot_sReadFile(Path(rel));
+}
 
 bool DevRoot::Exists(const std::string& rel) const
 {
@@ -29,4 +35,7 @@ void TestServicesOnce(void)
     std::call_once(s_once, [] { L_UTILS_vInitServices(); });
 }
 
-void TestSleepMs(int ms) { usleep((useconds_t)ms * 1000); }
+void TestSleepMs(int ms)
+{
+    usleep((useconds_t)ms * 1000);
+}
