@@ -43,44 +43,14 @@ struct CHANNEL_CONTROL
 };
 } // namespace
 
+// clang-format off
+// owner, char time, rate, locks, find CR, last CR, half duplex, initial rate, queues, semaphores
 static CHANNEL_CONTROL s_sControl[3] = {
-    {{0},
-     0,
-     0,
-     nullptr,
-     TRUE,
-     FALSE,
-     FALSE,
-     4800,
-     Q_TRANSMIT_UART0,
-     Q_RECEIVE_UART0,
-     SEMA_QUEUE_TX0,
-     SEMA_QUEUE_RX0},
-    {{0},
-     0,
-     0,
-     nullptr,
-     TRUE,
-     FALSE,
-     FALSE,
-     38400,
-     Q_TRANSMIT_UART1,
-     Q_RECEIVE_UART1,
-     SEMA_QUEUE_TX1,
-     SEMA_QUEUE_RX1},
-    {{0},
-     0,
-     0,
-     nullptr,
-     TRUE,
-     FALSE,
-     FALSE,
-     38400,
-     Q_TRANSMIT_UART2,
-     Q_RECEIVE_UART2,
-     SEMA_QUEUE_TX2,
-     SEMA_QUEUE_RX2},
+    {{0}, 0, 0, nullptr, TRUE, FALSE, FALSE, 4800,  Q_TRANSMIT_UART0, Q_RECEIVE_UART0, SEMA_QUEUE_TX0, SEMA_QUEUE_RX0},
+    {{0}, 0, 0, nullptr, TRUE, FALSE, FALSE, 38400, Q_TRANSMIT_UART1, Q_RECEIVE_UART1, SEMA_QUEUE_TX1, SEMA_QUEUE_RX1},
+    {{0}, 0, 0, nullptr, TRUE, FALSE, FALSE, 38400, Q_TRANSMIT_UART2, Q_RECEIVE_UART2, SEMA_QUEUE_TX2, SEMA_QUEUE_RX2},
 };
+// clang-format on
 
 static BOOLEAN s_bInitPeriod = TRUE;
 static TIMER_INFO* s_pInitTimer = nullptr;
