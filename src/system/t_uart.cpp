@@ -12,6 +12,7 @@
 #include "system/h_database.h"
 #include "system/h_memory.h"
 #include "system/h_uart.h"
+#include "system/u_taskmbox.h"
 #include "system/u_uart.h"
 #include <atomic>
 #include <sys/syscall.h>
@@ -272,13 +273,7 @@ static void prvMessages(void)
 void T_UART_vMain(void)
 {
     log_me("[%d]%s: LWP ID %ld", __LINE__, __func__, (long)syscall(SYS_gettid));
-    if (H_DATABASE_bFetchU32(FCID("TURT"), nullptr, nullptr, nullptr) ||
-        H_DATABASE_bUpdateEverythingU32(FCID("TURT"), M_COM1A, P_NORMAL, D_MAILBOX, nullptr,
-                                        DB_NEVER_EXPIRES))
-    {
-        ERROR_error(__FILE__, __LINE__, "Somebody else registered the UART Task Mailbox");
-        U_RESET_vReset(0, 0);
-    }
+    U_TASKMBOX_vPublish(FCID("TURT"), M_COM1A, "Somebody else registered the UART Task Mailbox");
     s_bShutdown = FALSE;
     s_bInitPeriod = TRUE;
     for (U8 ch = 0; ch < 3; ++ch)

@@ -5,17 +5,13 @@
 #include "lsvc/l_queue.h"
 #include "lsvc/l_task.h"
 #include "system/datadict.h"
-#include "system/h_database.h"
 #include "system/h_memory.h"
 #include "system/t_uart.h"
+#include "system/u_taskmbox.h"
 
-// The UART task's mailbox, 0 when it is not published or not valid.
 static MBOX prvUartMailbox(void)
 {
-    U32 mbox = 0;
-    BOOLEAN bValid = FALSE;
-    if (!H_DATABASE_bFetchU32(FCID("TURT"), &mbox, &bValid, nullptr) || !bValid) return 0;
-    return (MBOX)mbox;
+    return U_TASKMBOX_mboxFetch(FCID("TURT"));
 }
 
 template <class MSG> static MSG* prvNew(CMD_ID cmd)

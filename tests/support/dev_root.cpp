@@ -1,7 +1,9 @@
 #include "support/dev_root.h"
 #include "lsvc/l_utils.h"
 #include "platform/dd_root.h"
+#include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,5 +39,9 @@ void TestServicesOnce(void)
 
 void TestSleepMs(int ms)
 {
-    usleep((useconds_t)ms * 1000);
+    // Timer signals interrupt sleeps; sleep the whole time.
+    struct timespec ts = {ms / 1000, (long)(ms % 1000) * 1000000L};
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR)
+    {
+    }
 }

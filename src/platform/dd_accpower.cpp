@@ -1,0 +1,3 @@
+#include "platform/dd_accpower.h"
+void DD_ACCPOWER_vPowerOn(void) {}
+void DD_ACCPOWER_vPowerOff(void) {}

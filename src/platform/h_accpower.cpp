@@ -1,0 +1,10 @@
+#include "platform/h_accpower.h"
+#include "platform/dd_accpower.h"
+void H_ACCPOWER_vPowerOn(void)
+{
+    DD_ACCPOWER_vPowerOn();
+}
+void H_ACCPOWER_vPowerOff(void)
+{
+    DD_ACCPOWER_vPowerOff();
+}

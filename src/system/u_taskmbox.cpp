@@ -1,0 +1,22 @@
+#include "system/u_taskmbox.h"
+#include "platform/u_reset.h"
+#include "system/error.h"
+#include "system/h_database.h"
+
+void U_TASKMBOX_vPublish(FOURCHARID fcid, MBOX mbox, const char* pcFatalText)
+{
+    if (H_DATABASE_bFetchU32(fcid, nullptr, nullptr, nullptr) ||
+        H_DATABASE_bUpdateEverythingU32(fcid, (U32)mbox, P_NORMAL, D_MAILBOX, nullptr, DB_NEVER_EXPIRES))
+    {
+        ERROR_error(__FILE__, __LINE__, pcFatalText);
+        U_RESET_vReset(0, 0);
+    }
+}
+
+MBOX U_TASKMBOX_mboxFetch(FOURCHARID fcid)
+{
+    U32 mbox = 0;
+    BOOLEAN bValid = FALSE;
+    if (!H_DATABASE_bFetchU32(fcid, &mbox, &bValid, nullptr) || !bValid) return 0;
+    return (MBOX)mbox;
+}
