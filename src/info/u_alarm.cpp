@@ -1,0 +1,36 @@
+#include "info/u_alarm.h"
+#include "lsvc/l_mbox.h"
+#include "system/h_memory.h"
+#include "system/u_taskmbox.h"
+
+template <class MSG> static BOOLEAN prvSend(MSG* m)
+{
+    MBOX mbox = U_TASKMBOX_mboxFetch(FCID("TALR"));
+    if (mbox == 0 || L_MBOX_Send(mbox, m, NORMAL_PRIORITY, 0) != 0)
+    {
+        H_MEMORY_vFree(m);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOLEAN U_ALARM_bSet(ALARM_PRIORITY ePriority, const char* pMessageString, TONE_SEQUENCE eInitialTone)
+{
+    ALARM_SET_MESSAGE* m = static_cast<ALARM_SET_MESSAGE*>(H_MEMORY_pvMalloc(sizeof(ALARM_SET_MESSAGE)));
+    *m = ALARM_SET_MESSAGE{};
+    m->Header.Cmd = CMD_ID_SET_ALARM;
+    m->Priority = ePriority;
+    m->pMessageString = pMessageString;
+    m->InitialToneID = eInitialTone;
+    return prvSend(m);
+}
+
+BOOLEAN U_ALARM_bClear(ALARM_PRIORITY ePriority)
+{
+    ALARM_CLEAR_MESSAGE* m =
+        static_cast<ALARM_CLEAR_MESSAGE*>(H_MEMORY_pvMalloc(sizeof(ALARM_CLEAR_MESSAGE)));
+    *m = ALARM_CLEAR_MESSAGE{};
+    m->Header.Cmd = CMD_ID_CLEAR_ALARM;
+    m->Priority = ePriority;
+    return prvSend(m);
+}

@@ -1,0 +1,46 @@
+// The two messages by which tasks raise and clear alarms in the alarm task (mailbox TALR).
+#pragma once
+#include "lsvc/l_types.h"
+#include "lsvc/message.h"
+#include "system/t_tone.h"
+
+// The alarm's identity (values used so far).
+enum ALARM_PRIORITY
+{
+    LOW_BATTERY_ALARM = 5,
+    AUX_WATER_TEMPERATURE_ALARM = 24,
+    WATER_TEMPERATURE_ALARM = 25,
+    VOLTAGE_HIGH_WARNING = 33
+};
+
+// Cmd CMD_ID_SET_ALARM, priority 3; allocated by the sender, disposed of by the alarm task.
+struct ALARM_SET_MESSAGE
+{
+    GENERIC_MESSAGE Header;
+    ALARM_PRIORITY Priority;
+    BOOLEAN bExtended;
+    const void* pLeftIcon;
+    const void* pRightIcon;
+    const char* pMessageString; // text of the current language
+    const char* pLeftChoice;
+    const char* pRightChoice;
+    void (*pFunctionCbLeftKeyAction)(void);
+    void (*pFunctionCbRightKeyAction)(void);
+    TONE_SEQUENCE InitialToneID;
+    const TONE_BURST* pInitialCustomTone;
+    TONE_SEQUENCE ReminderToneID;
+    const TONE_BURST* pReminderCustomTone;
+    void (*pFunctionAlarmCancel)(void);
+};
+
+// Cmd CMD_ID_CLEAR_ALARM: the alarm of that priority goes if it is active.
+struct ALARM_CLEAR_MESSAGE
+{
+    GENERIC_MESSAGE Header;
+    ALARM_PRIORITY Priority;
+};
+
+// Sends a set message (fields not given are zero) or a clear message to the mailbox
+// published as TALR; FALSE when it is not published.
+BOOLEAN U_ALARM_bSet(ALARM_PRIORITY ePriority, const char* pMessageString, TONE_SEQUENCE eInitialTone);
+BOOLEAN U_ALARM_bClear(ALARM_PRIORITY ePriority);
