@@ -64,6 +64,7 @@ PLACEHOLDER(T_CHART_SELECT_vMain)
 // Under a host root it also reads lines from the FIFO ROOT/tmp/lorvat/control, which stands
 // in for the keys and menus that will change settings and power the unit off:
 //   "set ABCD n"   writes setting ABCD = n (unsigned) with priority 2
+//   "get ABCD"     logs "control: ABCD = n", or "control: ABCD absent"
 //   "shutdown"     the orderly shutdown, then the reset (exit 10)
 
 static const MBOX s_aRunSystemBoxes[29] = {
@@ -82,6 +83,14 @@ static void prvStandInCommand(char* line)
         FOURCHARID fcid = FOURCHARID(id[0], id[1], id[2], id[3]);
         BOOLEAN kept = H_DATABASE_bUpdateValueU32(fcid, (U32)value, P_NORMAL);
         log_me("control: set %s = %lu%s", id, value, kept ? " refused" : "");
+    }
+    else if (sscanf(line, "get %4s", id) == 1 && strlen(id) == 4)
+    {
+        U32 v = 0;
+        if (H_DATABASE_bFetchU32(FOURCHARID(id[0], id[1], id[2], id[3]), &v, nullptr, nullptr))
+            log_me("control: %s = %u", id, v);
+        else
+            log_me("control: %s absent", id);
     }
     else if (strcmp(line, "shutdown") == 0)
     {
