@@ -69,6 +69,11 @@ static void prvSetup(void)
                    });
 }
 
+void H_MEMORY_vSetup(void)
+{
+    prvSetup();
+}
+
 static int prvFirstFitting(U32 u32Size)
 {
     for (int i = 0; i < s_nPartitions; ++i)
