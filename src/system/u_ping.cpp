@@ -95,17 +95,3 @@ S32 U_PING_s32GetSonarIndexFromServerMonitorHandle(S32 h)
         if (s_s32ServerMonitorHandle[i] == h) return i;
     return -1;
 }
-
-F32 U_RADAR_fConvertIdxToRange(U8, U32)
-{
-    return 0.125f;
-}
-BOOLEAN U_RADAR_bRadarIpAndMacAddress(U8, char* pIp, char* pMac)
-{
-    if (pIp) memset(pIp, 0, 16);
-    if (pMac) memset(pMac, 0, 18);
-    return FALSE;
-}
-void U_PALETTE_vChangePalette(int) {}
-void U_PALETTE_vRegisterMenuItem(void) {}
-void U_UNAUVO_COMMON_vGenerateVtrailUID(void*) {}

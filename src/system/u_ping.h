@@ -33,11 +33,3 @@ S32 U_PING_s32GetServerMonitorHandle(U16 u16Index);
 void U_PING_vSetServerMonitorHandle(S32 handle, U16 u16Index);
 // First index whose handle equals the argument, else -1.
 S32 U_PING_s32GetSonarIndexFromServerMonitorHandle(S32 handle);
-
-// Radar and other model stubs.
-F32 U_RADAR_fConvertIdxToRange(U8 u8ModelCode, U32 u32Idx); // 0.125
-// Clears 16 bytes of pIp and 18 of pMac; FALSE.
-BOOLEAN U_RADAR_bRadarIpAndMacAddress(U8 u8ModelCode, char* pIp, char* pMac);
-void U_PALETTE_vChangePalette(int ePalette);
-void U_PALETTE_vRegisterMenuItem(void);
-void U_UNAUVO_COMMON_vGenerateVtrailUID(void* pTrack);
