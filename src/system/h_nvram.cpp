@@ -222,9 +222,9 @@ static BOOLEAN prvWalk(U32 index, U32 first, U32 end, NVR_ENTRY* pentry)
             continue;
         }
         ++s_walk.u32Next;
-        if (!prvBit(slot)) continue;
+        // A slot the entries file cannot give (cut short) is passed over, not the end.
+        if (!prvBit(slot) || !prvReadSlot(slot, pentry)) continue;
         pentry->id = prvIdOfSlot(slot);
-        if (!prvReadSlot(slot, pentry)) return FALSE;
         return TRUE;
     }
     return FALSE;

@@ -5,6 +5,7 @@
 #include "system/u_hex.h"
 #include <cstring>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 
 namespace
@@ -62,6 +63,30 @@ TEST(Base64, BadTextIsRefused)
     EXPECT_TRUE(BASE64_bIsBase64(""));
     EXPECT_TRUE(BASE64_bIsBase64("A===")); // the check only refuses "=" before the last three
     EXPECT_FALSE(BASE64_bIsBase64("A=AA="));
+}
+
+TEST(Base64, RandomBytesRoundTripAndRandomTextNeverOverruns)
+{
+    std::mt19937 rng(1234);
+    for (int round = 0; round < 300; ++round)
+    {
+        std::string plain(rng() % 40 + 1, '\0');
+        for (char& c : plain)
+            c = (char)(rng() & 0xFF);
+        EXPECT_EQ(decode(encode(plain).c_str()), plain);
+        // Text of alphabet characters, padding and junk: refused, or decoded within bounds.
+        static const char pool[] = "ABZaz09+/==\x01\xFF.";
+        std::string text(rng() % 13, 'A');
+        for (char& c : text)
+            c = pool[rng() % (sizeof pool - 1)];
+        int n = -1;
+        U8* p = BASE64_pu8Decode(text.c_str(), &n);
+        if (p)
+        {
+            EXPECT_LE(n, (int)(text.size() / 4 * 3)) << text;
+            H_MEMORY_vFree(p);
+        }
+    }
 }
 
 TEST(Hex, BothDirections)

@@ -4,6 +4,7 @@
 #include "system/h_nvram.h"
 #include "system/t_nvram.h"
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -95,6 +96,20 @@ TEST_F(SettingsFiles, WalksYieldIdsInSlotOrder)
     for (U32 i = 0; H_NVRAM_bReadFEntry(i, &e); ++i)
         f.push_back(e.id);
     EXPECT_EQ(f, (std::vector<FOURCHARID>{FCID("NVER"), FCID("FFST")}));
+}
+
+TEST_F(SettingsFiles, CutEntriesFileLosesOnlyTheMissingSlots)
+{
+    ASSERT_TRUE(write(FCID("S001"), 1));
+    ASSERT_TRUE(write(FCID("S100"), 2));
+    ASSERT_TRUE(write(FCID("S200"), 3));
+    H_NVRAM_vCloseFiles();
+    ASSERT_EQ(truncate(entries().c_str(), (off_t)H_NVRAM_u32SlotOf(FCID("S100")) * 4), 0);
+    NVR_ENTRY e;
+    std::vector<FOURCHARID> ids;
+    for (U32 i = 0; H_NVRAM_bReadSEntry(i, &e); ++i)
+        ids.push_back(e.id);
+    EXPECT_EQ(ids, (std::vector<FOURCHARID>{FCID("S001")}));
 }
 
 TEST_F(SettingsFiles, RecordsRoundTripAndEmptyReadFails)
