@@ -1,5 +1,7 @@
 #include "system/h_platform.h"
+#include "platform/dd_sd.h"
 
-// The devices' set-up (palettes, card watcher, chart caches, fonts) joins here as each
-// device is built; nothing of it is needed before the tasks start yet.
-void H_PLATFORM_vSetup(void) {}
+// Run once by Main before the tasks start. The icon palette, the chart image cache, the
+// chart kit's palette, fonts and patterns and the image toolkit join here with the
+// graphics and chart code that owns them.
+void H_PLATFORM_vSetup(void) { DD_SD_vInit(); }
