@@ -120,6 +120,7 @@ static void* DD_SD_vThread(void*)
     int fd = inotify_init();
     if (fd < 0) prvFatal(__LINE__, "DD_SD inotify_init_fail");
     const std::string dev = DD_ROOT_Path("/dev");
+    if (DD_ROOT_bHost()) (void)mkdir(dev.c_str(), 0755); // a bare host root simply has no cards
     int wd = inotify_add_watch(fd, dev.c_str(), IN_CREATE | IN_DELETE);
     if (wd < 0) prvFatal(__LINE__, "DD_SD inotify_add_watch fail");
     alignas(struct inotify_event) char buf[512];

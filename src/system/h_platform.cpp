@@ -4,4 +4,7 @@
 // Run once by Main before the tasks start. The icon palette, the chart image cache, the
 // chart kit's palette, fonts and patterns and the image toolkit join here with the
 // graphics and chart code that owns them.
-void H_PLATFORM_vSetup(void) { DD_SD_vInit(); }
+void H_PLATFORM_vSetup(void)
+{
+    DD_SD_vInit();
+}

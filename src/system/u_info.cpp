@@ -42,5 +42,6 @@ BOOLEAN U_INFO_bDisplayInInfoBox(FOURCHARID fcidItemToBeDisplayed, U32 u32Desire
 
 void U_INFO_vReinitializeInfoBoxes(void)
 {
-    for (U32 i = 0; i < s_nRequests; ++i) (void)U_INFO_bSelectBox(s_fcid[i], s_nWindow[i]);
+    for (U32 i = 0; i < s_nRequests; ++i)
+        (void)U_INFO_bSelectBox(s_fcid[i], s_nWindow[i]);
 }

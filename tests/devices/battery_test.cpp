@@ -94,7 +94,7 @@ TEST_F(Battery, AlarmsFollowTheVoltageAndALastingLowSupplyShutsDown)
     GENERIC_MESSAGE* shutdown = nullptr;
     for (int i = 0; i < 40 && !shutdown; ++i)
     {
-        Sample(i % 2 ? 1000 : 1001);
+        Sample(i % 2 ? 1000 : 1010); // 6.38 V and 6.43 V, so that each reading shows
         shutdown = L_MBOX_Receive(M_KEYB);
     }
     ASSERT_NE(shutdown, nullptr);

@@ -14,12 +14,14 @@ const FOURCHARID kX = FCID("BSTW"), kUser = FCID("IDPT");
 // Sets the five boxes.
 void Boxes(const std::vector<U32>& v)
 {
-    for (int i = 0; i < 5; ++i) H_DATABASE_bUpdateValueU32(kBox[i], v[i], P_NORMAL);
+    for (int i = 0; i < 5; ++i)
+        H_DATABASE_bUpdateValueU32(kBox[i], v[i], P_NORMAL);
 }
 std::vector<U32> Shown()
 {
     std::vector<U32> v(5, 0xDEAD);
-    for (int i = 0; i < 5; ++i) H_DATABASE_bFetchU32(kBox[i], &v[i], nullptr, nullptr);
+    for (int i = 0; i < 5; ++i)
+        H_DATABASE_bFetchU32(kBox[i], &v[i], nullptr, nullptr);
     return v;
 }
 
@@ -52,7 +54,8 @@ TEST(InfoSlots, Placement)
 
 TEST(InfoSlots, AMissingBoxSettingCountsAsOccupied)
 {
-    for (FOURCHARID b : kBox) H_DATABASE_vDeleteEntry(b);
+    for (FOURCHARID b : kBox)
+        H_DATABASE_vDeleteEntry(b);
     H_DATABASE_bUpdateValueU32(kBox[4], 0, P_NORMAL);
     EXPECT_TRUE(U_INFO_bSelectBox(kX, 1));
     U32 v = 0;
@@ -65,7 +68,8 @@ TEST(InfoSlots, RequestsAreRecordedFiveAtMostAndPlacedAgain)
 {
     Boxes({0, 0, 0, 0, 0});
     int n = 0;
-    while (U_INFO_bDisplayInInfoBox(kX, 2) && n < 10) ++n;
+    while (U_INFO_bDisplayInInfoBox(kX, 2) && n < 10)
+        ++n;
     EXPECT_LE(n, 5);
     // Refused without looking at the boxes, though one is free.
     Boxes({0, 0, 0, 0, 0});

@@ -1,0 +1,240 @@
+#include "system/t_speed.h"
+#include "lsvc/gen/lsvc.h"
+#include "lsvc/l_mbox.h"
+#include "lsvc/l_sema.h"
+#include "lsvc/l_timer.h"
+#include "lsvc/l_utils.h"
+#include "platform/u_reset.h"
+#include "system/datadict.h"
+#include "system/error.h"
+#include "system/h_database.h"
+#include "system/h_memory.h"
+#include "system/h_speed.h"
+#include "system/h_tick.h"
+#include "system/model.h"
+#include "system/state.h"
+#include "system/u_info.h"
+#include "system/u_taskmbox.h"
+#include <cstdlib>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+static constexpr FOURCHARID SCAS = FCID("SCAS"), SUDS = FCID("SUDS"), SUSP = FCID("SUSP"),
+                            SFSP = FCID("SFSP"), STLD = FCID("STLD"), STLT = FCID("STLT"),
+                            ISTW = FCID("ISTW"), ISPD = FCID("ISPD"), ITLS = FCID("ITLS"),
+                            BSTW = FCID("BSTW"), BSPD = FCID("BSPD"), ISOG = FCID("ISOG"),
+                            CCST = FCID("CCST");
+
+static S32 s_s32SpeedCalibration = 0; // percent
+static BOOLEAN s_bPOS_mode = FALSE, s_bInlinetest_mode = FALSE, s_bFirstPaddleWheelDetected = FALSE,
+               s_bWaterSpeedDetected = FALSE, s_bSpeedDetected = FALSE, s_bSystemRunning = FALSE;
+static F32 s_fTimeLogDistance = 0.0f; // metres
+static U32 s_u32TimeLogTime = 0;      // seconds
+static U32 s_nTicks = 0;              // ms stamp of the last trip-log step
+static U32 s_nExcessTicks = 0;        // ms not yet counted as a whole second
+static F32 fCurrentSpeedx10 = 4.0f;   // simulated speed of the shop demo
+static TIMER_INFO* s_pPollTimer = nullptr;
+
+static void prvFatal(U32 u32Line, const char* pcText)
+{
+    ERROR_error(__FILE__, u32Line, pcText);
+    U_RESET_vReset(0, 0);
+}
+
+static U32 prvFetchU32(FOURCHARID id, U32 u32Default)
+{
+    U32 v = u32Default;
+    return H_DATABASE_bFetchU32(id, &v, nullptr, nullptr) ? v : u32Default;
+}
+
+void T_SPEED_vSetDefaultSettings(BOOLEAN bForceFactoryDefaults)
+{
+    const U32 p = bForceFactoryDefaults ? P_NORMAL : P_DEFAULT_SETTING;
+    const BOOLEAN bDomestic = MODEL_bDomesticModel();
+    if (bDomestic)
+    {
+        static const UNIT_TYPE s_aSpeed[] = {U_MPH, U_KNOTS};
+        static const UNIT_TYPE s_aDistance[] = {U_STAT_MILES, U_NAUT_MILES_FT};
+        H_DATABASE_vCheckForValidUnits(SUSP, s_aSpeed, 2, U_MPH);
+        H_DATABASE_vCheckForValidUnits(SUDS, s_aDistance, 2, U_STAT_MILES);
+    }
+    (void)H_DATABASE_bUpdateEverythingS32(SCAS, 0, p, D_PERCENT, nullptr, DB_NEVER_EXPIRES);
+    (void)H_DATABASE_bUpdateEverythingU32(SUDS, bDomestic ? U_STAT_MILES : U_KM, p, D_UNITS, nullptr,
+                                          DB_NEVER_EXPIRES);
+    (void)H_DATABASE_bUpdateEverythingU32(SUSP, bDomestic ? U_MPH : U_KPH, p, D_UNITS, nullptr,
+                                          DB_NEVER_EXPIRES);
+    (void)H_DATABASE_bUpdateEverythingBoolean(SFSP, FALSE, p, D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
+}
+
+void T_SPEED_vResetTripLog(void)
+{
+    s_fTimeLogDistance = 0.0f;
+    (void)H_DATABASE_bUpdateValueFloat(STLD, 0.0f, P_NORMAL);
+    s_u32TimeLogTime = 0;
+    (void)H_DATABASE_bUpdateValueU32(STLT, 0, P_NORMAL);
+    (void)L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
+}
+
+static F32 prvAverage(void)
+{
+    if (s_u32TimeLogTime == 0) return 0.0f;
+    return s_fTimeLogDistance / ((F32)s_u32TimeLogTime + (F32)s_nExcessTicks * 0.001f);
+}
+
+static void prvStartTripLog(F32 fSpeed)
+{
+    BOOLEAN bPlaced = FALSE;
+    if (s_bPOS_mode || !H_DATABASE_bFetchBoolean(SFSP, &bPlaced, nullptr, nullptr) || !bPlaced)
+        if (U_INFO_bDisplayInInfoBox(BSPD, 4)) (void)H_DATABASE_bUpdateValueBoolean(SFSP, TRUE, P_NORMAL);
+    (void)L_SEMA_Signal(SEMA_INFOBOX_UPDATE);
+    s_nTicks = H_TICK_u32ReadFreeRunningTimerInMilliSeconds();
+    s_nExcessTicks = 0;
+    (void)H_DATABASE_bUpdateEverythingFloat(ISPD, fSpeed, P_NORMAL, D_SPEED, nullptr, 2);
+    DB_DATA_TYPE v = {};
+    const DB_ATTRIBUTES dist = {D_DISTANCE, nullptr, DB_NEVER_EXPIRES};
+    H_DATABASE_vReadOrSetDefault(STLD, &v, P_NORMAL, &dist);
+    s_fTimeLogDistance = v.fValue;
+    v = {};
+    const DB_ATTRIBUTES time = {D_TIME, nullptr, DB_NEVER_EXPIRES};
+    H_DATABASE_vReadOrSetDefault(STLT, &v, P_NORMAL, &time);
+    s_u32TimeLogTime = v.u32Value;
+    (void)H_DATABASE_bUpdateEverythingFloat(ITLS, prvAverage(), P_NORMAL, D_SPEED, nullptr, DB_NEVER_EXPIRES);
+}
+
+static void prvTripLogStep(F32 fSpeed)
+{
+    const U32 now = H_TICK_u32ReadFreeRunningTimerInMilliSeconds();
+    const U32 ms = H_TICK_u32ElapsedTime(s_nTicks, now);
+    s_nTicks = now;
+    s_fTimeLogDistance += fSpeed * 0.001f * (F32)ms;
+    s_nExcessTicks += ms;
+    s_u32TimeLogTime += s_nExcessTicks / 1000;
+    s_nExcessTicks %= 1000;
+    (void)H_DATABASE_bUpdateValueFloat(ISPD, fSpeed, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueFloat(STLD, s_fTimeLogDistance, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueU32(STLT, s_u32TimeLogTime, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueFloat(ITLS, prvAverage(), P_NORMAL);
+}
+
+void T_SPEED_vPollSensor(void)
+{
+    F32 speed = 0.0f;
+    BOOLEAN bValid = H_SPEED_bGetSpeed(&speed);
+    if (!bValid && s_bPOS_mode)
+    {
+        static const F32 s_afStep[10] = {1.25f,  1.0f,  0.75f,  0.5f,  0.25f,
+                                         -0.25f, -0.5f, -0.75f, -1.0f, -1.25f};
+        fCurrentSpeedx10 += s_afStep[rand() % 10];
+        if (fCurrentSpeedx10 < 4.0f || fCurrentSpeedx10 > 9.9f) fCurrentSpeedx10 = 4.0f;
+        speed = fCurrentSpeedx10;
+        bValid = TRUE;
+    }
+    if (s_bInlinetest_mode) s_bFirstPaddleWheelDetected = TRUE;
+    if (bValid)
+    {
+        speed += speed * (F32)s_s32SpeedCalibration / 100.0f;
+        if (!s_bFirstPaddleWheelDetected)
+            s_bFirstPaddleWheelDetected = TRUE; // plausible twice in a row before it is shown
+        else if (!s_bWaterSpeedDetected)
+        {
+            s_bWaterSpeedDetected = TRUE;
+            (void)H_DATABASE_bUpdateEverythingU32(BSTW, ISTW, P_NORMAL, D_FCID, nullptr, DB_NEVER_EXPIRES);
+            (void)L_SEMA_Signal(SEMA_INFOBOX_UPDATE);
+            (void)H_DATABASE_bUpdateEverythingFloat(ISTW, speed, P_NORMAL, D_SPEED, nullptr, 4);
+        }
+        else
+            (void)H_DATABASE_bUpdateValueFloat(ISTW, speed, P_NORMAL);
+    }
+    else
+        s_bFirstPaddleWheelDetected = FALSE;
+
+    F32 trip = 0.0f;
+    BOOLEAN bGps = FALSE;
+    if (!(H_DATABASE_bFetchFloat(ISOG, &trip, &bGps, nullptr) && bGps))
+    {
+        if (!bValid) return;
+        trip = speed;
+    }
+    if (!s_bSpeedDetected)
+    {
+        s_bSpeedDetected = TRUE;
+        prvStartTripLog(trip);
+        return;
+    }
+    prvTripLogStep(trip);
+}
+
+static void prvRunSystem(void)
+{
+    if (s_bSystemRunning) return;
+    const U32 state = prvFetchU32(CCST, 0);
+    s_bPOS_mode = state == STATE_POINT_OF_SALE;
+    s_bInlinetest_mode = !s_bPOS_mode && state == STATE_INLINE_TEST;
+    s_bSystemRunning = TRUE;
+    (void)H_DATABASE_bRegisterForDataWithConditions(CCST, M_SPEED, TRUE, FALSE, FALSE);
+}
+
+static void prvMessages(void)
+{
+    while (GENERIC_MESSAGE* m = L_MBOX_Receive(M_SPEED))
+    {
+        switch (m->Cmd)
+        {
+        case CMD_ID_SHUTDOWN:
+            (void)L_TIMER_Stop(s_pPollTimer);
+            (void)L_TIMER_Release(s_pPollTimer);
+            s_pPollTimer = nullptr;
+            break;
+        case CMD_ID_NEW_DATA:
+        {
+            const MESSAGE_NEW_DATA* d = reinterpret_cast<MESSAGE_NEW_DATA*>(m);
+            if (d->FourCharId == SCAS)
+                s_s32SpeedCalibration = d->dbValue.s32Value;
+            else if (d->FourCharId == CCST)
+                s_bPOS_mode = d->dbValue.u32Value == STATE_POINT_OF_SALE;
+            break;
+        }
+        case CMD_ID_RESET_POS:
+            T_SPEED_vSetDefaultSettings(TRUE);
+            break;
+        case CMD_ID_RUN_SYSTEM:
+            prvRunSystem();
+            break;
+        default:
+            break;
+        }
+        H_MEMORY_vDumpMail(m);
+    }
+}
+
+void T_SPEED_vMain(void)
+{
+    log_me("[%d]%s: LWP ID %ld", __LINE__, __func__, (long)syscall(SYS_gettid));
+    U_TASKMBOX_vPublish(FCID("TSPD"), M_SPEED, "Somebody else registered the Speed Task Maibox");
+    T_SPEED_vSetDefaultSettings(FALSE);
+    s_s32SpeedCalibration = (S32)prvFetchU32(SCAS, 0);
+    if (!H_DATABASE_bRegisterForDataWithConditions(SCAS, M_SPEED, TRUE, FALSE, FALSE))
+        prvFatal(__LINE__, "T_SPEED: Database problem");
+    H_SPEED_vInit();
+    s_pPollTimer = L_TIMER_Start(nullptr, 1000, 1000, SEMA_TIMER_SPEED);
+    static const SEMA s_aWait[] = {SEMA_MBOX_SPEED, SEMA_TIMER_SPEED, 0};
+    for (;;)
+    {
+        switch (L_SEMA_WaitMultiple(s_aWait))
+        {
+        case SEMA_MBOX_SPEED:
+            prvMessages();
+            break;
+        case SEMA_TIMER_SPEED:
+            if (!s_bSystemRunning && prvFetchU32(CCST, 0) == STATE_INLINE_TEST)
+            {
+                s_bInlinetest_mode = TRUE; // factory test measures before the system runs
+                s_bSystemRunning = TRUE;
+            }
+            if (s_bSystemRunning) T_SPEED_vPollSensor();
+            break;
+        default:
+            break;
+        }
+    }
+}
