@@ -74,15 +74,15 @@ TEST_F(UartTask, OwnedChannelReceivesEveryByteInOrder)
 
 TEST_F(UartTask, TriggerCharacterAtLineStartGivesTheChannel)
 {
-    RunAsTask(kTaskA, [] { EXPECT_TRUE(U_UART_bRegisterForChannel(2, '$', SEMA_FISH_ALARM_LARGE)); });
-    RunAsTask(kTaskB, [] { EXPECT_TRUE(U_UART_bRegisterForChannel(2, '#', SEMA_FISH_ALARM_MEDIUM)); });
+    RunAsTask(kTaskA, [] { EXPECT_TRUE(U_UART_bRegisterForChannel(2, '$', SEMA_SWITCH_UART_INT)); });
+    RunAsTask(kTaskB, [] { EXPECT_TRUE(U_UART_bRegisterForChannel(2, '#', SEMA_SWITCH_UART_EXT)); });
     // The partial first line is dropped; a trigger inside a line does not fire.
     s_pty[2]->Write("#partial\r\nab#cd$ef\r\n");
     s_pty[2]->Write("#PC,1\r\n$GPRMC\r\n");
-    ASSERT_EQ(L_SEMA_WaitTicks(SEMA_FISH_ALARM_MEDIUM, 5000), 0);
+    ASSERT_EQ(L_SEMA_WaitTicks(SEMA_SWITCH_UART_EXT, 5000), 0);
     EXPECT_TRUE(T_UART_bChannelIsOwned(2));
     EXPECT_EQ(Received(2, 15), "#PC,1\r\n$GPRMC\r\n");
-    EXPECT_EQ(L_SEMA_GetWaitingTaskID(SEMA_FISH_ALARM_LARGE), -lsSEMA_PENDING);
+    EXPECT_EQ(L_SEMA_GetWaitingTaskID(SEMA_SWITCH_UART_INT), -lsSEMA_PENDING);
     RunAsTask(kTaskB, [] { U_UART_bReleaseChannel(2, FALSE); });
     ASSERT_TRUE(WaitFor([] { return !T_UART_bChannelIsOwned(2); }));
 }
