@@ -82,48 +82,16 @@ static constexpr FOURCHARID SUTE = FCID("SUTE"), SATM = FCID("SATM"), SATX = FCI
                             ITMP = FCID("ITMP"), BTMP = FCID("BTMP"), AD00 = FCID("AD00"),
                             CCST = FCID("CCST"), SLNS = FCID("SLNS");
 
+// clang-format off
+// source, found, menus, alarm on, type, raw, units, info, alarm, offset items, temperature,
+// set point, offset, hysteresis, window, text, time-out, demo position, alarm state, alarm
 static TEMP_SENSOR_CONTROL s_sTempControl[2] = {
-    {0,
-     FALSE,
-     FALSE,
-     FALSE,
-     0,
-     0,
-     U_CELSIUS,
-     FCID("ITMT"),
-     SATM,
-     SCAT,
-     0,
-     0,
-     0,
-     0.5f,
-     0.5f,
-     nullptr,
-     0,
-     0,
-     TEMP_NOT_PLACED,
-     AUX_WATER_TEMPERATURE_ALARM},
-    {1,
-     FALSE,
-     FALSE,
-     FALSE,
-     1,
-     0,
-     U_CELSIUS,
-     ITMS,
-     SATM,
-     SCAT,
-     0,
-     0,
-     0,
-     0.5f,
-     0.5f,
-     nullptr,
-     0,
-     0,
-     TEMP_NOT_PLACED,
-     WATER_TEMPERATURE_ALARM},
+    {0, FALSE, FALSE, FALSE, 0, 0, U_CELSIUS, FCID("ITMT"), SATM, SCAT, 0, 0, 0, 0.5f, 0.5f, nullptr, 0, 0,
+     TEMP_NOT_PLACED, AUX_WATER_TEMPERATURE_ALARM},
+    {1, FALSE, FALSE, FALSE, 1, 0, U_CELSIUS, ITMS,         SATM, SCAT, 0, 0, 0, 0.5f, 0.5f, nullptr, 0, 0,
+     TEMP_NOT_PLACED, WATER_TEMPERATURE_ALARM},
 };
+// clang-format on
 
 static BOOLEAN s_bPOS_mode = FALSE;
 static BOOLEAN s_bShutdown = FALSE;
