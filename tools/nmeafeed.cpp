@@ -1,0 +1,66 @@
+// Feeds NMEA sentences to a unit on a host root: makes a pseudo-terminal, links
+// ROOT/dev/ttyO4 (or the port given) to it, and writes the file's lines one per INTERVAL_MS,
+// ending each with CR LF; with LOOP it starts over at the end. Start it before the unit.
+// Usage: nmeafeed ROOT FILE [PORT=ttyO4] [INTERVAL_MS=100] [loop]
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <string>
+#include <termios.h>
+#include <unistd.h>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    if (argc < 3)
+    {
+        fprintf(stderr, "usage: %s ROOT FILE [PORT] [INTERVAL_MS] [loop]\n", argv[0]);
+        return 1;
+    }
+    const std::string port = argc > 3 ? argv[3] : "ttyO4";
+    const int interval = argc > 4 ? atoi(argv[4]) : 100;
+    const bool loop = argc > 5 && strcmp(argv[5], "loop") == 0;
+    std::vector<std::string> lines;
+    std::ifstream in(argv[2]);
+    for (std::string l; std::getline(in, l);)
+    {
+        while (!l.empty() && (l.back() == '\r' || l.back() == '\n'))
+            l.pop_back();
+        if (!l.empty()) lines.push_back(l + "\r\n");
+    }
+    if (lines.empty())
+    {
+        fprintf(stderr, "no lines in %s\n", argv[2]);
+        return 1;
+    }
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return 1;
+    const std::string slave = ptsname(master);
+    int keep = open(slave.c_str(), O_RDWR | O_NOCTTY); // the line stays up between opens
+    struct termios t;
+    if (keep >= 0 && tcgetattr(keep, &t) == 0)
+    {
+        cfmakeraw(&t);
+        tcsetattr(keep, TCSANOW, &t);
+    }
+    const std::string link = std::string(argv[1]) + "/dev/" + port;
+    unlink(link.c_str());
+    if (symlink(slave.c_str(), link.c_str()) != 0)
+    {
+        perror(link.c_str());
+        return 1;
+    }
+    printf("%s -> %s\n", link.c_str(), slave.c_str());
+    fflush(stdout);
+    do
+        for (const std::string& l : lines)
+        {
+            if (write(master, l.data(), l.size()) < 0) return 1;
+            usleep((useconds_t)interval * 1000);
+        }
+    while (loop);
+    unlink(link.c_str());
+    return 0;
+}
