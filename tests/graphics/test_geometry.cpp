@@ -129,7 +129,9 @@ TEST(ByteRle, RoundTripAndTruncation)
         }
         std::vector<U8> small(in.size() / 2);
         if (!small.empty())
+        {
             EXPECT_EQ(U_RLE_s32UncompressBounded(exact.data(), (U32)n, small.data(), (U32)small.size()), -1);
+        }
     }
     // A block ending on a marker or inside a run token.
     const U8 cutMarker[] = {7, 1, 7}, cutCount[] = {7, 7, 0x85}, cutValue[] = {7, 7, 9};
