@@ -2,7 +2,7 @@
 #include "platform/h_display.h"
 #include "platform/dd_lcd.h"
 
-void H_DISPLAY_vInitScreen(S32 mailbox)
+void H_DISPLAY_vInitScreen(MBOX mailbox)
 {
     (void)mailbox;
     DD_LCD_vInit();

@@ -3,7 +3,7 @@
 #include "graphics/g_types.h"
 
 // Sets up the pages; the mailbox argument is not used.
-void H_DISPLAY_vInitScreen(S32 mailbox);
+void H_DISPLAY_vInitScreen(MBOX mailbox);
 // Shows the bitmap's buffer: a page is flipped in, any other buffer is copied into the
 // page on display (as much of it as the bitmap holds, at most one page).
 void H_DISPLAY_vDisplayBitmap(const BITMAP* pBitmap);
