@@ -89,9 +89,9 @@ static std::vector<U8> GeneratedData(const std::string& path)
 
 TEST(IconData, GeneratorCodesFourBitPictures)
 {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "lorvat_icongen_test";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    char tmpl[] = "/tmp/lorvat_icongen_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::filesystem::path dir = tmpl;
     {
         std::ofstream src(dir / "src.txt");
         src << "# test pictures\n"
