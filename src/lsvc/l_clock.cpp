@@ -27,9 +27,18 @@ U64 L_CLOCK_qwGetTimeInNans(void)
     return (U64)(ns + s_s64TestOffsetNs.load());
 }
 
-U64 L_CLOCK_qwGetTimeInMicros(void) { return L_CLOCK_qwGetTimeInNans() / 1000u; }
-U64 L_CLOCK_qwGetTimeInMillis(void) { return L_CLOCK_qwGetTimeInNans() / 1000000u; }
-U64 L_CLOCK_qwGetTimeInTicks(void) { return L_CLOCK_qwGetTimeInMillis(); }
+U64 L_CLOCK_qwGetTimeInMicros(void)
+{
+    return L_CLOCK_qwGetTimeInNans() / 1000u;
+}
+U64 L_CLOCK_qwGetTimeInMillis(void)
+{
+    return L_CLOCK_qwGetTimeInNans() / 1000000u;
+}
+U64 L_CLOCK_qwGetTimeInTicks(void)
+{
+    return L_CLOCK_qwGetTimeInMillis();
+}
 
 static void prvAddNanos(struct timespec* tsptr, S64 ns)
 {
@@ -44,7 +53,10 @@ static void prvAddNanos(struct timespec* tsptr, S64 ns)
     }
 }
 
-void L_CLOCK_PrepTimeoutTicks(struct timespec* tsptr, TICKS sTicks) { prvAddNanos(tsptr, (S64)sTicks * 1000000LL); }
+void L_CLOCK_PrepTimeoutTicks(struct timespec* tsptr, TICKS sTicks)
+{
+    prvAddNanos(tsptr, (S64)sTicks * 1000000LL);
+}
 
 void L_CLOCK_PrepTimeoutSeconds(struct timespec* tsptr, S32 sSecs)
 {
@@ -81,5 +93,11 @@ time_t L_CLOCK_tCalendarTime(void)
     return time(nullptr);
 }
 
-void L_CLOCK_vTestAdvance(S64 s64Millis) { s_s64TestOffsetNs += s64Millis * 1000000LL; }
-void L_CLOCK_vTestSetCalendar(time_t tNow) { s_tTestCalendar = tNow; }
+void L_CLOCK_vTestAdvance(S64 s64Millis)
+{
+    s_s64TestOffsetNs += s64Millis * 1000000LL;
+}
+void L_CLOCK_vTestSetCalendar(time_t tNow)
+{
+    s_tTestCalendar = tNow;
+}

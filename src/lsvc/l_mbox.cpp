@@ -21,7 +21,10 @@ struct MBOX_INFO
 
 static MBOX_INFO* s_aBoxes = nullptr; // entries 1..81
 
-static bool prvValid(MBOX m) { return s_aBoxes && m >= 1 && m <= nmboxes; }
+static bool prvValid(MBOX m)
+{
+    return s_aBoxes && m >= 1 && m <= nmboxes;
+}
 
 ERC MBOX_Init(void)
 {
@@ -72,7 +75,8 @@ ERC L_MBOX_Send(MBOX sMbox, void* mhptr, PRIORITY sPriority, SEMA sSemaphore)
     else
     {
         RTXCMSG* p = b.MboxHeadPtr;
-        while (p->MsgNext && p->MsgNext->MsgPriority <= sPriority) p = p->MsgNext;
+        while (p->MsgNext && p->MsgNext->MsgPriority <= sPriority)
+            p = p->MsgNext;
         msg->MsgNext = p->MsgNext;
         p->MsgNext = msg;
     }
@@ -137,8 +141,14 @@ static GENERIC_MESSAGE* prvReceive(MBOX sMbox, bool wait, const struct timespec*
     return msg;
 }
 
-GENERIC_MESSAGE* L_MBOX_Receive(MBOX sMbox) { return prvReceive(sMbox, false, nullptr); }
-GENERIC_MESSAGE* L_MBOX_ReceiveWait(MBOX sMbox) { return prvReceive(sMbox, true, nullptr); }
+GENERIC_MESSAGE* L_MBOX_Receive(MBOX sMbox)
+{
+    return prvReceive(sMbox, false, nullptr);
+}
+GENERIC_MESSAGE* L_MBOX_ReceiveWait(MBOX sMbox)
+{
+    return prvReceive(sMbox, true, nullptr);
+}
 
 GENERIC_MESSAGE* L_MBOX_ReceiveWaitTicks(MBOX sMbox, TICKS sTicks)
 {
@@ -154,7 +164,10 @@ GENERIC_MESSAGE* L_MBOX_ReceiveWaitSeconds(MBOX sMbox, S32 sSeconds)
     return prvReceive(sMbox, true, &ts);
 }
 
-ERC L_MBOX_AckMessage(void* mhptr) { return L_SEMA_Signal(static_cast<RTXCMSG*>(mhptr)->sema); }
+ERC L_MBOX_AckMessage(void* mhptr)
+{
+    return L_SEMA_Signal(static_cast<RTXCMSG*>(mhptr)->sema);
+}
 
 void L_MBOX_Debug(void)
 {
@@ -168,10 +181,13 @@ void L_MBOX_Debug(void)
         pthread_mutex_lock(&b.MboxMutex);
         int n = 1;
         for (RTXCMSG* p = b.MboxHeadPtr; p; p = p->MsgNext, ++n)
-            log_me("    msg #%d: sema %d (%s) priority %d task %d (%s)", n, (int)p->sema, get_semaphore_name(p->sema),
-                   (int)p->MsgPriority, (int)p->task, get_task_name(p->task));
+            log_me("    msg #%d: sema %d (%s) priority %d task %d (%s)", n, (int)p->sema,
+                   get_semaphore_name(p->sema), (int)p->MsgPriority, (int)p->task, get_task_name(p->task));
         pthread_mutex_unlock(&b.MboxMutex);
     }
 }
 
-const char* get_mailbox_name(int id) { return (id >= 0 && id <= nmboxes) ? str_mailboxes[id] : "INVALID"; }
+const char* get_mailbox_name(int id)
+{
+    return (id >= 0 && id <= nmboxes) ? str_mailboxes[id] : "INVALID";
+}

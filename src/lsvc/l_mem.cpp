@@ -33,7 +33,10 @@ struct MAP_INFO
 static MAP_INFO* s_aMaps = nullptr; // entries 1..8
 static pthread_mutex_t s_createMutex = PTHREAD_MUTEX_INITIALIZER;
 
-static bool prvValid(MAP m) { return s_aMaps && m >= 1 && m <= dnmaps && s_aMaps[m].MapParam.MParamBlockMax; }
+static bool prvValid(MAP m)
+{
+    return s_aMaps && m >= 1 && m <= dnmaps && s_aMaps[m].MapParam.MParamBlockMax;
+}
 
 ERC MEM_Init(void)
 {
@@ -117,8 +120,14 @@ static void* prvAllocate(MAP sMap, int wait, const struct timespec* deadline)
     return p;
 }
 
-void* L_MEM_Allocate(MAP sMap) { return prvAllocate(sMap, 0, nullptr); }
-void* L_MEM_AllocateWait(MAP sMap) { return prvAllocate(sMap, 1, nullptr); }
+void* L_MEM_Allocate(MAP sMap)
+{
+    return prvAllocate(sMap, 0, nullptr);
+}
+void* L_MEM_AllocateWait(MAP sMap)
+{
+    return prvAllocate(sMap, 1, nullptr);
+}
 void* L_MEM_AllocateWaitTicks(MAP sMap, TICKS sTicks)
 {
     struct timespec ts;
@@ -157,7 +166,10 @@ ERC L_MEM_Free(MAP sMap, void* vptr)
     return lsSUCCESS;
 }
 
-ERC L_MEM_GetBlockSize(MAP sMap) { return prvValid(sMap) ? (ERC)s_aMaps[sMap].MapParam.MParamBlockSize : -lsMAP_INVALID; }
+ERC L_MEM_GetBlockSize(MAP sMap)
+{
+    return prvValid(sMap) ? (ERC)s_aMaps[sMap].MapParam.MParamBlockSize : -lsMAP_INVALID;
+}
 
 ERC L_MEM_GetAvailable(MAP sMap)
 {
@@ -186,4 +198,7 @@ void L_MEM_Debug(void)
     }
 }
 
-const char* get_memory_name(int id) { return id == 0 ? "" : "INVALID"; }
+const char* get_memory_name(int id)
+{
+    return id == 0 ? "" : "INVALID";
+}

@@ -20,7 +20,10 @@ struct MUTEX_INFO
 
 static MUTEX_INFO* s_aMutexes = nullptr; // entries 1..117
 
-static bool prvValid(RESOURCE id) { return s_aMutexes && id >= 1 && id <= nres; }
+static bool prvValid(RESOURCE id)
+{
+    return s_aMutexes && id >= 1 && id <= nres;
+}
 
 static bool prvHeldByMe(const MUTEX_INFO& m)
 {
@@ -31,7 +34,8 @@ static bool prvHeldByMe(const MUTEX_INFO& m)
 ERC MUTEX_Init(void)
 {
     s_aMutexes = new MUTEX_INFO[nres + 1];
-    for (int i = 1; i <= nres; ++i) pthread_mutex_init(&s_aMutexes[i].MutexStruct, nullptr);
+    for (int i = 1; i <= nres; ++i)
+        pthread_mutex_init(&s_aMutexes[i].MutexStruct, nullptr);
     return lsSUCCESS;
 }
 
@@ -67,8 +71,14 @@ static ERC prvLock(RESOURCE id, int mode, const struct timespec* deadline)
     return lsSUCCESS;
 }
 
-ERC L_MUTEX_LockWait(RESOURCE id) { return prvLock(id, 0, nullptr); }
-ERC L_MUTEX_Lock(RESOURCE id) { return prvLock(id, 1, nullptr); }
+ERC L_MUTEX_LockWait(RESOURCE id)
+{
+    return prvLock(id, 0, nullptr);
+}
+ERC L_MUTEX_Lock(RESOURCE id)
+{
+    return prvLock(id, 1, nullptr);
+}
 
 ERC L_MUTEX_LockTime(RESOURCE id, TICKS sTicks)
 {
@@ -103,9 +113,12 @@ void L_MUTEX_Debug(void)
     {
         MUTEX_INFO& m = s_aMutexes[i];
         TASK owner = m.OwningTaskID.load();
-        log_me("  %02d %s: task #%d (%s) nest %d mutex.lock %d", i, str_mutexes[i], (int)owner, get_task_name(owner),
-               (int)m.NestLevel, m.MutexStruct.__data.__lock);
+        log_me("  %02d %s: task #%d (%s) nest %d mutex.lock %d", i, str_mutexes[i], (int)owner,
+               get_task_name(owner), (int)m.NestLevel, m.MutexStruct.__data.__lock);
     }
 }
 
-const char* get_mutex_name(int id) { return (id >= 0 && id <= nres) ? str_mutexes[id] : "INVALID"; }
+const char* get_mutex_name(int id)
+{
+    return (id >= 0 && id <= nres) ? str_mutexes[id] : "INVALID";
+}

@@ -30,7 +30,10 @@ struct QUEUE_INFO
 
 static QUEUE_INFO* s_aQueues = nullptr; // entries 1..13
 
-static bool prvValid(QUEUE q) { return s_aQueues && q >= 1 && q <= nqueues; }
+static bool prvValid(QUEUE q)
+{
+    return s_aQueues && q >= 1 && q <= nqueues;
+}
 
 ERC QUEUE_Init(void)
 {
@@ -131,10 +134,22 @@ static ERC prvTransfer(QUEUE queue, bool put, void* e, int wait, const struct ti
     return rc;
 }
 
-ERC L_QUEUE_Put(QUEUE queue, const void* e) { return prvTransfer(queue, true, const_cast<void*>(e), 0, nullptr); }
-ERC L_QUEUE_Get(QUEUE queue, void* e) { return prvTransfer(queue, false, e, 0, nullptr); }
-ERC L_QUEUE_PutWait(QUEUE queue, const void* e) { return prvTransfer(queue, true, const_cast<void*>(e), 1, nullptr); }
-ERC L_QUEUE_GetWait(QUEUE queue, void* e) { return prvTransfer(queue, false, e, 1, nullptr); }
+ERC L_QUEUE_Put(QUEUE queue, const void* e)
+{
+    return prvTransfer(queue, true, const_cast<void*>(e), 0, nullptr);
+}
+ERC L_QUEUE_Get(QUEUE queue, void* e)
+{
+    return prvTransfer(queue, false, e, 0, nullptr);
+}
+ERC L_QUEUE_PutWait(QUEUE queue, const void* e)
+{
+    return prvTransfer(queue, true, const_cast<void*>(e), 1, nullptr);
+}
+ERC L_QUEUE_GetWait(QUEUE queue, void* e)
+{
+    return prvTransfer(queue, false, e, 1, nullptr);
+}
 
 ERC L_QUEUE_PutWaitTicks(QUEUE queue, const void* e, TICKS sTicks)
 {
@@ -236,10 +251,14 @@ void L_QUEUE_Debug(void)
     for (int i = 1; i <= nqueues; ++i)
     {
         QUEUE_INFO& q = s_aQueues[i];
-        log_me("  %02d %s: width %d depth %d count %d QNE %d QNF %d QF %d QE %d mutex.lock %d", i, str_queues[i],
-               (int)q.QueueParam.QParamWidth, (int)q.QueueParam.QParamDepth, (int)q.QueueCount, (int)q.QueueSemas[QNE],
-               (int)q.QueueSemas[QNF], (int)q.QueueSemas[QF], (int)q.QueueSemas[QE], q.QueueMutex.__data.__lock);
+        log_me("  %02d %s: width %d depth %d count %d QNE %d QNF %d QF %d QE %d mutex.lock %d", i,
+               str_queues[i], (int)q.QueueParam.QParamWidth, (int)q.QueueParam.QParamDepth, (int)q.QueueCount,
+               (int)q.QueueSemas[QNE], (int)q.QueueSemas[QNF], (int)q.QueueSemas[QF], (int)q.QueueSemas[QE],
+               q.QueueMutex.__data.__lock);
     }
 }
 
-const char* get_queue_name(int id) { return (id >= 0 && id <= nqueues) ? str_queues[id] : "INVALID"; }
+const char* get_queue_name(int id)
+{
+    return (id >= 0 && id <= nqueues) ? str_queues[id] : "INVALID";
+}

@@ -26,12 +26,16 @@ const char* const s_apcStateNames[4] = {"pending", "waiting", "done", "reset"};
 
 static SEMA_INFO* s_aSemas = nullptr; // entries 1..317
 
-static bool prvValid(SEMA s) { return s_aSemas && s >= 1 && s <= nsemas; }
+static bool prvValid(SEMA s)
+{
+    return s_aSemas && s >= 1 && s <= nsemas;
+}
 
 ERC SEMA_Init(void)
 {
     s_aSemas = new SEMA_INFO[nsemas + 1]();
-    for (int i = 1; i <= nsemas; ++i) pthread_mutex_init(&s_aSemas[i].SemaMutex, nullptr);
+    for (int i = 1; i <= nsemas; ++i)
+        pthread_mutex_init(&s_aSemas[i].SemaMutex, nullptr);
     return lsSUCCESS;
 }
 
@@ -68,7 +72,8 @@ ERC L_SEMA_SignalMultiple(const SEMA* list)
 {
     std::vector<SEMA> ids = prvListIds(list);
     if (ids.empty()) return -lsSEMA_INVALID;
-    for (SEMA s : ids) (void)L_SEMA_Signal(s);
+    for (SEMA s : ids)
+        (void)L_SEMA_Signal(s);
     return lsSUCCESS;
 }
 
@@ -86,7 +91,8 @@ ERC L_SEMA_SetPendingMultiple(const SEMA* list)
 {
     std::vector<SEMA> ids = prvListIds(list);
     if (ids.empty()) return -lsSEMA_INVALID;
-    for (SEMA s : ids) (void)L_SEMA_SetPending(s);
+    for (SEMA s : ids)
+        (void)L_SEMA_SetPending(s);
     return lsSUCCESS;
 }
 
@@ -100,11 +106,13 @@ static ERC prvWait(const SEMA* list, const struct timespec* deadline)
 
     TASK me = L_TASK_GetID(0);
     if (me <= 0) return me;
-    for (SEMA s : locks) pthread_mutex_lock(&s_aSemas[s].SemaMutex);
+    for (SEMA s : locks)
+        pthread_mutex_lock(&s_aSemas[s].SemaMutex);
     for (SEMA s : locks)
         if (s_aSemas[s].u8SemaState & SEMA_WAITING)
         {
-            for (SEMA u : locks) pthread_mutex_unlock(&s_aSemas[u].SemaMutex);
+            for (SEMA u : locks)
+                pthread_mutex_unlock(&s_aSemas[u].SemaMutex);
             return -lsSEMA_WAIT_CONFLICT;
         }
     for (SEMA s : locks)
@@ -113,7 +121,8 @@ static ERC prvWait(const SEMA* list, const struct timespec* deadline)
         s_aSemas[s].WaitingTaskID = me;
     }
     L_TASK_LockMutex(me);
-    for (SEMA s : locks) pthread_mutex_unlock(&s_aSemas[s].SemaMutex);
+    for (SEMA s : locks)
+        pthread_mutex_unlock(&s_aSemas[s].SemaMutex);
 
     ERC rc = lsSUCCESS;
     for (;;)
@@ -132,7 +141,8 @@ static ERC prvWait(const SEMA* list, const struct timespec* deadline)
     }
     L_TASK_UnlockMutex(me);
 
-    for (SEMA s : locks) pthread_mutex_lock(&s_aSemas[s].SemaMutex);
+    for (SEMA s : locks)
+        pthread_mutex_lock(&s_aSemas[s].SemaMutex);
     if (rc == lsSUCCESS)
     {
         SEMA best = 0;
@@ -153,7 +163,8 @@ static ERC prvWait(const SEMA* list, const struct timespec* deadline)
         s_aSemas[s].u8SemaState &= (U8)~SEMA_WAITING;
         s_aSemas[s].WaitingTaskID = 0;
     }
-    for (SEMA s : locks) pthread_mutex_unlock(&s_aSemas[s].SemaMutex);
+    for (SEMA s : locks)
+        pthread_mutex_unlock(&s_aSemas[s].SemaMutex);
     return rc;
 }
 
@@ -165,7 +176,10 @@ static ERC prvWaitOne(SEMA s, const struct timespec* deadline)
     return rc > 0 ? lsSUCCESS : rc;
 }
 
-ERC L_SEMA_Wait(SEMA s) { return prvWaitOne(s, nullptr); }
+ERC L_SEMA_Wait(SEMA s)
+{
+    return prvWaitOne(s, nullptr);
+}
 
 ERC L_SEMA_WaitTicks(SEMA s, TICKS sTicks)
 {
@@ -181,7 +195,10 @@ ERC L_SEMA_WaitSeconds(SEMA s, S32 sSeconds)
     return prvWaitOne(s, &ts);
 }
 
-ERC L_SEMA_WaitMultiple(const SEMA* list) { return prvWait(list, nullptr); }
+ERC L_SEMA_WaitMultiple(const SEMA* list)
+{
+    return prvWait(list, nullptr);
+}
 
 ERC L_SEMA_WaitMultipleTicks(const SEMA* list, TICKS sTicks)
 {

@@ -51,8 +51,14 @@ static U16 prvMapPriority(U16 p)
     return (U16)v;
 }
 
-static TASK prvResolve(TASK id) { return id == 0 ? L_TASK_GetID(0) : id; }
-static bool prvValid(TASK id) { return s_aTasks && id >= 1 && id <= ntasks + 1; }
+static TASK prvResolve(TASK id)
+{
+    return id == 0 ? L_TASK_GetID(0) : id;
+}
+static bool prvValid(TASK id)
+{
+    return s_aTasks && id >= 1 && id <= ntasks + 1;
+}
 
 static void TASK_Exit(int)
 {
@@ -178,7 +184,8 @@ ERC L_TASK_Start(TASK sTaskID)
         t.ThreadID = th;
         (void)pthread_setname_np(th, str_tasks[sTaskID]); // refused for names over 15 characters
         L_TASK_Deactivate();
-        while (!s_bHandshake) pthread_cond_wait(&s_handshakeCond, &s_handshakeMutex);
+        while (!s_bHandshake)
+            pthread_cond_wait(&s_handshakeCond, &s_handshakeMutex);
         L_TASK_Activate();
     }
     else
@@ -305,18 +312,20 @@ void L_TASK_Debug(void)
     if (!s_aTasks) return;
     U64 now = L_CLOCK_qwGetTimeInNans();
     U64 total = 0;
-    for (int id = 1; id <= ntasks + 1; ++id) total += prvActiveNs(s_aTasks[id], now);
-    log_me("run time %d.%06d accumulated time %d.%06d", (int)(now / 1000000000u), (int)(now / 1000u % 1000000u),
-           (int)(total / 1000000000u), (int)(total / 1000u % 1000000u));
+    for (int id = 1; id <= ntasks + 1; ++id)
+        total += prvActiveNs(s_aTasks[id], now);
+    log_me("run time %d.%06d accumulated time %d.%06d", (int)(now / 1000000000u),
+           (int)(now / 1000u % 1000000u), (int)(total / 1000000000u), (int)(total / 1000u % 1000000u));
     log_me("task information (%d total)", ntasks + 1);
     for (int id = 1; id <= ntasks + 1; ++id)
     {
         const TASK_INFO& t = s_aTasks[id];
         U64 ns = prvActiveNs(t, now);
         int pct = total ? (int)(ns * 100 / total) : 0;
-        log_me("  %02d %s: active %d time (%d%%) %d.%06d priority %d pthread ID #%d mutex.lock %d", id, str_tasks[id],
-               (int)t.active_count.load(), pct, (int)(ns / 1000000000u), (int)(ns / 1000u % 1000000u),
-               (int)t.TaskParam.TParamPriority, (int)t.ThreadID.load(), t.TaskMutex.__data.__lock);
+        log_me("  %02d %s: active %d time (%d%%) %d.%06d priority %d pthread ID #%d mutex.lock %d", id,
+               str_tasks[id], (int)t.active_count.load(), pct, (int)(ns / 1000000000u),
+               (int)(ns / 1000u % 1000000u), (int)t.TaskParam.TParamPriority, (int)t.ThreadID.load(),
+               t.TaskMutex.__data.__lock);
     }
 }
 

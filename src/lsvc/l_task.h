@@ -18,7 +18,7 @@ ERC L_TASK_Start(TASK sTaskID);
 // Ends a task (0 = the caller, whose thread then ends here and does not return). 0, -7.
 ERC L_TASK_Terminate(TASK sTaskID);
 
-U16 L_TASK_GetPriority(TASK sTaskID);             // 100 - platform priority
+U16 L_TASK_GetPriority(TASK sTaskID);                // 100 - platform priority
 ERC L_TASK_SetPriority(TASK sTaskID, U16 sPriority); // 0, -8 refused, -7 bad id
 
 ERC L_TASK_LockMutex(TASK sTaskID);

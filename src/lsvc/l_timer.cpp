@@ -115,7 +115,8 @@ ERC TIMER_Init(void)
     sa.sa_flags = SA_SIGINFO | SA_RESTART;
     sigemptyset(&sa.sa_mask);
     sigaction(SIGUSR1, &sa, nullptr);
-    for (int i = 0; i < ntmrs; ++i) (void)prvCreatePlatformTimer(&s_aTimers[i]);
+    for (int i = 0; i < ntmrs; ++i)
+        (void)prvCreatePlatformTimer(&s_aTimers[i]);
     return lsSUCCESS;
 }
 
@@ -147,7 +148,10 @@ static void prvDisarm(TIMER_INFO* t)
     t->u8TimerState = TIMER_IDLE;
 }
 
-static bool prvMine(const TIMER_INFO* t) { return t && t->OwningTaskID.load() == L_TASK_GetID(0); }
+static bool prvMine(const TIMER_INFO* t)
+{
+    return t && t->OwningTaskID.load() == L_TASK_GetID(0);
+}
 
 TIMER_INFO* L_TIMER_Start(TIMER_INFO* t, TICKS tStart, TICKS tRecur, SEMA sSemaphore)
 {

@@ -10,6 +10,7 @@
 #include "lsvc/l_timer.h"
 #include "platform/dd_cmd.h"
 #include "platform/dd_root.h"
+#include "system/h_memory.h"
 #include "system/main.h"
 #include <atomic>
 #include <cerrno>
@@ -34,9 +35,9 @@ BOOLEAN opt_fake_transducer = FALSE, opt_nolog = FALSE, opt_noadc = FALSE, opt_f
 const char model_string[13] = "TAVIX7_GPS_b";
 
 static std::recursive_mutex s_logMutex;
-static FILE* s_pOut = nullptr;             // none until the first log line
-static std::atomic<int> last_time{0};      // ms of the monotonic clock at the previous line
-static std::atomic<TASK> debug_taskno{0};  // the task that is dumping
+static FILE* s_pOut = nullptr;            // none until the first log line
+static std::atomic<int> last_time{0};     // ms of the monotonic clock at the previous line
+static std::atomic<TASK> debug_taskno{0}; // the task that is dumping
 static std::atomic<pthread_t> debug_thread{0};
 static std::once_flag s_onceFirstLine;
 static int s_aSignalPipe[2] = {-1, -1};
@@ -174,12 +175,12 @@ void log_me(const char* fmt, ...)
     if (dumper != 0 && !pthread_equal(dumper, pthread_self())) sleep(60);
 
     std::call_once(s_onceFirstLine, prvFirstLine);
-    static std::once_flag s_onceWatchdog;
-    if (debug_seconds)
-        std::call_once(s_onceWatchdog, [] {
-            last_time = prvRawMillis();
-            L_UTILS_threadCreateSimpleThread("watchdog", prvWatchdog, nullptr);
-        });
+    static std::atomic<bool> s_bWatchdog{false};
+    if (debug_seconds && !s_bWatchdog.exchange(true))
+    {
+        last_time = prvRawMillis();
+        L_UTILS_threadCreateSimpleThread("watchdog", prvWatchdog, nullptr); // logs: not under a once-lock
+    }
 
     char text[256];
     va_list ap;
@@ -192,12 +193,13 @@ void log_me(const char* fmt, ...)
         std::lock_guard<std::recursive_mutex> lock(s_logMutex);
         int delta = now - last_time.load();
         last_time = now;
-        if (!opt_nolog)
+        bool dumping = dumper != 0; // the dump is written even with no_log
+        if (!opt_nolog || dumping)
         {
             if (!s_pOut) s_pOut = stdout;
             TASK id = L_TASK_GetID(0);
-            fprintf(s_pOut, "%5d.%03d %5d.%03d %2d %s %s\r\n", delta / 1000, delta % 1000, now / 1000, now % 1000,
-                    (int)id, get_task_name(id), text);
+            fprintf(s_pOut, "%5d.%03d %5d.%03d %2d %s %s\r\n", delta / 1000, delta % 1000, now / 1000,
+                    now % 1000, (int)id, get_task_name(id), text);
             fflush(s_pOut);
             if (opt_fsync) fsync(fileno(s_pOut));
         }
@@ -225,7 +227,8 @@ void log_me(const char* fmt, ...)
 static U64 prvNumber(const char* s)
 {
     U64 v = 0;
-    while (*s >= '0' && *s <= '9') v = v * 10 + (U64)(*s++ - '0');
+    while (*s >= '0' && *s <= '9')
+        v = v * 10 + (U64)(*s++ - '0');
     return v;
 }
 
@@ -246,23 +249,27 @@ int L_UTILS_nParseArgs(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
     {
         const char* w = argv[i];
-        auto flag = [&](const char* name, BOOLEAN* p) {
+        auto flag = [&](const char* name, BOOLEAN* p)
+        {
             if (strcmp(w, name) != 0) return false;
             *p = TRUE;
             return true;
         };
         if (strcmp(w, "task_flush") == 0)
         {
-            for (int t = 1; t <= ntasks; ++t) task_disabled[t] = true;
+            for (int t = 1; t <= ntasks; ++t)
+                task_disabled[t] = true;
             continue;
         }
         if (flag("fake_transducer", &opt_fake_transducer) || flag("no_log", &opt_nolog) ||
-            flag("no_adc", &opt_noadc) || flag("fsync", &opt_fsync) || flag("nodisclaimer", &opt_nodisclaimer) ||
-            flag("notone", &opt_notone))
+            flag("no_adc", &opt_noadc) || flag("fsync", &opt_fsync) ||
+            flag("nodisclaimer", &opt_nodisclaimer) || flag("notone", &opt_notone))
             continue;
-        static const char* const valued[] = {"task_add", "task_rem", "quit_sec", "fake_key", "debug_sec", "sleeper"};
+        static const char* const valued[] = {"task_add", "task_rem",  "quit_sec",
+                                             "fake_key", "debug_sec", "sleeper"};
         bool known = false;
-        for (const char* v : valued) known = known || strcmp(w, v) == 0;
+        for (const char* v : valued)
+            known = known || strcmp(w, v) == 0;
         if (!known)
         {
             log_me("invalid argument %s", w);
@@ -304,6 +311,7 @@ void L_UTILS_vInitServices(void)
     MUTEX_Init();
     SEMA_Init();
     MEM_Init();
+    H_MEMORY_vSetup();
     TIMER_Init();
     MBOX_Init();
     QUEUE_Init();
@@ -324,7 +332,8 @@ int L_UTILS_nMain(int argc, char** argv)
 
 const char* L_UTILS_cpGetPathnamePtr(void)
 {
-    static const std::string s_dir = [] {
+    static const std::string s_dir = []
+    {
         const char* d = getenv("LORVAT_CWD");
         return std::string(d && *d ? d : "/usr/lorvat");
     }();
@@ -387,8 +396,8 @@ void L_UTILS_vSetSysDate(U32 u32DateTime)
     struct tm tm;
     gmtime_r(&t, &tm);
     char stamp[64];
-    snprintf(stamp, sizeof stamp, "%4d.%02d.%02d-%02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
-             tm.tm_hour, tm.tm_min, tm.tm_sec);
+    snprintf(stamp, sizeof stamp, "%4d.%02d.%02d-%02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1,
+             tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
     if (DD_ROOT_bHost())
     {
         // Never the host's clock: record the request in the scratch directory.
@@ -411,9 +420,12 @@ void L_UTILS_vSetSysDate(U32 u32DateTime)
 void show_linux_priority(const char* cptr)
 {
     static std::once_flag s_once;
-    std::call_once(s_once, [] {
-        log_me("sched priorities min %d max %d", sched_get_priority_min(SCHED_FIFO), sched_get_priority_max(SCHED_FIFO));
-    });
+    std::call_once(s_once,
+                   []
+                   {
+                       log_me("sched priorities min %d max %d", sched_get_priority_min(SCHED_FIFO),
+                              sched_get_priority_max(SCHED_FIFO));
+                   });
     struct sched_param sp;
     int policy;
     if (pthread_getschedparam(pthread_self(), &policy, &sp) == 0)
@@ -440,7 +452,8 @@ char* itoa(int value, char* optr, int radix)
         digits[n++] = (char)(d < 10 ? '0' + d : 'A' + d - 10);
         u /= (unsigned int)radix;
     } while (u);
-    while (n) *o++ = digits[--n];
+    while (n)
+        *o++ = digits[--n];
     *o = 0;
     return optr;
 }

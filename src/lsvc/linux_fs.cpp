@@ -30,7 +30,8 @@ LORVAT_DIRENT* FS_ReadDir(LORVAT_DIR* pMDir)
         if (!e) return nullptr;
         if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0) continue;
         LORVAT_DIRENT& m = pMDir->mdirent;
-        int n = snprintf((char*)m.full_name, sizeof m.full_name, "%s/%s", (const char*)pMDir->name, e->d_name);
+        int n =
+            snprintf((char*)m.full_name, sizeof m.full_name, "%s/%s", (const char*)pMDir->name, e->d_name);
         if (n < 0 || n >= (int)sizeof m.full_name) continue; // a name that does not fit is passed over
         m.pDirent = e;
         struct stat st;
@@ -51,8 +52,14 @@ void FS_DirEnt2Name(const LORVAT_DIRENT* pMDirent, char* buffer)
 {
     strcpy(buffer, pMDirent->pDirent ? pMDirent->pDirent->d_name : "");
 }
-void FS_DirEnt2Attr(const LORVAT_DIRENT* pMDirent, U8* pu8Attribute) { *pu8Attribute = pMDirent->attr; }
-U32 FS_DirEnt2Size(const LORVAT_DIRENT* pMDirent) { return pMDirent->size; }
+void FS_DirEnt2Attr(const LORVAT_DIRENT* pMDirent, U8* pu8Attribute)
+{
+    *pu8Attribute = pMDirent->attr;
+}
+U32 FS_DirEnt2Size(const LORVAT_DIRENT* pMDirent)
+{
+    return pMDirent->size;
+}
 
 void FS_RewindDir(LORVAT_DIR* pMDir)
 {
@@ -97,7 +104,10 @@ int LS_fclose(FILE* fptr)
     return rc;
 }
 
-void LS_sync(void) { s_bSync = true; }
+void LS_sync(void)
+{
+    s_bSync = true;
+}
 
 int FS_Remove(const char* filename)
 {
@@ -126,5 +136,11 @@ void LS_sync_vInit(void)
     std::call_once(s_once, [] { L_UTILS_threadCreateSimpleThread("sync", prvSyncThread, nullptr); });
 }
 
-int FS__MMC_Init(void) { return -1; }
-int FS__MMC_CheckStatus(void) { return -1; }
+int FS__MMC_Init(void)
+{
+    return -1;
+}
+int FS__MMC_CheckStatus(void)
+{
+    return -1;
+}

@@ -16,10 +16,10 @@ extern const char* const str_commands[CMD_ID_COUNT];
 // Link header at the start of every message. The service sets MsgNext and task.
 struct MsgHeader
 {
-    MsgHeader* MsgNext; // next message in the box
-    SEMA sema;          // acknowledgement semaphore of a synchronous send, 0 for none
+    MsgHeader* MsgNext;   // next message in the box
+    SEMA sema;            // acknowledgement semaphore of a synchronous send, 0 for none
     PRIORITY MsgPriority; // 1 most urgent to 5
-    TASK task;          // sender
+    TASK task;            // sender
 };
 typedef MsgHeader MSGHEADER;
 typedef MsgHeader RTXCMSG;

@@ -3,8 +3,11 @@
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_task.h"
 
-#define PLACEHOLDER(fn)                                                                                                \
-    void fn(void) { L_TASK_Terminate(0); }
+#define PLACEHOLDER(fn)                                                                                      \
+    void fn(void)                                                                                            \
+    {                                                                                                        \
+        L_TASK_Terminate(0);                                                                                 \
+    }
 
 PLACEHOLDER(T_UART_vMain)
 PLACEHOLDER(T_DISPLAY_vMain)

@@ -13,7 +13,8 @@ static const std::string& prvRoot()
     {
         const char* r = getenv("LORVAT_ROOT");
         s_root = r ? r : "";
-        while (!s_root.empty() && s_root.back() == '/') s_root.pop_back();
+        while (!s_root.empty() && s_root.back() == '/')
+            s_root.pop_back();
         s_bLoaded = true;
     }
     return s_root;
@@ -25,7 +26,10 @@ std::string DD_ROOT_Path(const char* pcAbsolute)
     return prvRoot() + pcAbsolute;
 }
 
-bool DD_ROOT_bHost(void) { return !prvRoot().empty(); }
+bool DD_ROOT_bHost(void)
+{
+    return !prvRoot().empty();
+}
 
 void DD_ROOT_vReload(void)
 {

@@ -15,7 +15,8 @@ void ERROR_error(const char* pFilename, U32 u32LineNumber, const char* pDescript
     time_t now = time(nullptr);
     char acCtime[32];
     snprintf(acTime, sizeof acTime, "%s", ctime_r(&now, acCtime));
-    snprintf(acLine, sizeof acLine, "error: %s in %s at %d%c", pDescription, pFilename, (int)u32LineNumber, '\n');
+    snprintf(acLine, sizeof acLine, "error: %s in %s at %d%c", pDescription, pFilename, (int)u32LineNumber,
+             '\n');
     std::string path = std::string(L_UTILS_cpGetPathnamePtr()) + "/FATAL.LOG";
     FILE* f = fopen(path.c_str(), "a");
     if (!f)

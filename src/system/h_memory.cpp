@@ -30,12 +30,16 @@ constexpr MAP_CONFIG s_partitionConfig[8] = {
     {64, 4050}, {344, 1500}, {1028, 120}, {4100, 600}, {8800, 250}, {16388, 15}, {131080, 10}, {819900, 8},
 };
 
-constexpr U32 prvStride(U32 blockBytes) { return (blockBytes - TABLE_HDR + HDR_BYTES + 15) & ~15u; }
+constexpr U32 prvStride(U32 blockBytes)
+{
+    return (blockBytes - TABLE_HDR + HDR_BYTES + 15) & ~15u;
+}
 
 constexpr size_t prvAreaBytes()
 {
     size_t n = 0;
-    for (const MAP_CONFIG& c : s_partitionConfig) n += (size_t)prvStride(c.partition_size) * c.partition_count;
+    for (const MAP_CONFIG& c : s_partitionConfig)
+        n += (size_t)prvStride(c.partition_size) * c.partition_count;
     return n;
 }
 } // namespace
@@ -47,19 +51,27 @@ static std::once_flag s_onceSetup;
 
 static void prvSetup(void)
 {
-    std::call_once(s_onceSetup, [] {
-        U8* body = s_au8Area;
-        for (const MAP_CONFIG& c : s_partitionConfig)
-        {
-            if (!c.partition_size || !c.partition_count) continue;
-            U32 stride = prvStride(c.partition_size);
-            ERC id = L_MEM_Create(body, stride, c.partition_count);
-            body += (size_t)stride * c.partition_count;
-            if (id > 0) s_partitions[s_nPartitions++] = {c.partition_size - TABLE_HDR, id};
-        }
-        std::sort(s_partitions, s_partitions + s_nPartitions,
-                  [](const MAP_LIST& a, const MAP_LIST& b) { return a.partition_size < b.partition_size; });
-    });
+    std::call_once(s_onceSetup,
+                   []
+                   {
+                       U8* body = s_au8Area;
+                       for (const MAP_CONFIG& c : s_partitionConfig)
+                       {
+                           if (!c.partition_size || !c.partition_count) continue;
+                           U32 stride = prvStride(c.partition_size);
+                           ERC id = L_MEM_Create(body, stride, c.partition_count);
+                           body += (size_t)stride * c.partition_count;
+                           if (id > 0) s_partitions[s_nPartitions++] = {c.partition_size - TABLE_HDR, id};
+                       }
+                       std::sort(s_partitions, s_partitions + s_nPartitions,
+                                 [](const MAP_LIST& a, const MAP_LIST& b)
+                                 { return a.partition_size < b.partition_size; });
+                   });
+}
+
+void H_MEMORY_vSetup(void)
+{
+    prvSetup();
 }
 
 static int prvFirstFitting(U32 u32Size)
@@ -92,8 +104,14 @@ static void* prvMalloc(U32 u32Size, bool wait)
     return prvFinish(L_MEM_AllocateWait(s_partitions[first].map), s_partitions[first].map);
 }
 
-void* H_MEMORY_pvMalloc(U32 u32Size) { return prvMalloc(u32Size, true); }
-void* H_MEMORY_pvMallocNoWait(U32 u32Size) { return prvMalloc(u32Size, false); }
+void* H_MEMORY_pvMalloc(U32 u32Size)
+{
+    return prvMalloc(u32Size, true);
+}
+void* H_MEMORY_pvMallocNoWait(U32 u32Size)
+{
+    return prvMalloc(u32Size, false);
+}
 
 U32 H_MEMORY_u32MapOf(const void* pvPointer)
 {

@@ -4,6 +4,9 @@
 #pragma once
 #include "lsvc/l_types.h"
 
+// Creates the eight partitions (also done by the first allocation).
+void H_MEMORY_vSetup(void);
+
 // A block of at least u32Size usable bytes; never null.
 void* H_MEMORY_pvMalloc(U32 u32Size);
 // The same without the final wait: null when no fitting block is free.

@@ -5,5 +5,6 @@
 void H_SHUTDOWN_vShutdown(void)
 {
     DD_POWER_vShutdown();
-    for (;;) pause(); // the driver ends the process; should it ever return, stay here
+    for (;;)
+        pause(); // the driver ends the process; should it ever return, stay here
 }

@@ -4,5 +4,6 @@
 // Until the start order exists the process only waits for its signals.
 void Main(void)
 {
-    for (;;) L_CLOCK_Sleep(60000);
+    for (;;)
+        L_CLOCK_Sleep(60000);
 }

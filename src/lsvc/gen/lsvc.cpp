@@ -12,12 +12,11 @@ const QUEUE_PARAM QueueParams[nqueues] = {
 #undef X
 };
 
-const char* const str_tasks[ntasks + 2] = {
-    "",
+const char* const str_tasks[ntasks + 2] = {"",
 #define X(id, name, stack, prio, fn, kind) #name,
 #include "lsvc/gen/tasks.def"
 #undef X
-    "MAINTHREAD"};
+                                           "MAINTHREAD"};
 
 #define STUB true
 #define STUB_TERMINATED true
