@@ -31,14 +31,12 @@ bool decodeUtf8(const std::string& s, std::vector<unsigned>& out)
     {
         unsigned char c = static_cast<unsigned char>(s[i]);
         int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-        if (extra < 0 || i + extra >= s.size())
-            return false;
+        if (extra < 0 || i + extra >= s.size()) return false;
         unsigned cp = extra == 0 ? c : c & (0x3F >> extra);
         for (int k = 1; k <= extra; k++)
         {
             unsigned char d = static_cast<unsigned char>(s[i + k]);
-            if ((d >> 6) != 2)
-                return false;
+            if ((d >> 6) != 2) return false;
             cp = (cp << 6) | (d & 0x3F);
         }
         out.push_back(cp);
@@ -56,14 +54,20 @@ bool unescape(const std::string& in, std::string& out)
             out += in[i];
             continue;
         }
-        if (++i == in.size())
-            return false;
+        if (++i == in.size()) return false;
         switch (in[i])
         {
-        case 'n': out += '\n'; break;
-        case 't': out += '\t'; break;
-        case '\\': out += '\\'; break;
-        default: return false;
+        case 'n':
+            out += '\n';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case '\\':
+            out += '\\';
+            break;
+        default:
+            return false;
         }
     }
     return true;
@@ -71,39 +75,30 @@ bool unescape(const std::string& in, std::string& out)
 
 bool isIdentifier(const std::string& s)
 {
-    if (s.empty() || std::isdigit(static_cast<unsigned char>(s[0])))
-        return false;
+    if (s.empty() || std::isdigit(static_cast<unsigned char>(s[0]))) return false;
     for (char c : s)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
-            return false;
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
     return true;
 }
 
 bool readList(const std::string& file, std::vector<Text>& texts)
 {
     std::ifstream in(file);
-    if (!in)
-        return fail(file, 0, "cannot read");
+    if (!in) return fail(file, 0, "cannot read");
     std::set<std::string> names;
     std::string line;
     for (int n = 1; std::getline(in, line); n++)
     {
-        if (line.empty() || line[0] == '#')
-            continue;
+        if (line.empty() || line[0] == '#') continue;
         size_t tab = line.find('\t');
-        if (tab == std::string::npos)
-            return fail(file, n, "no tab between name and text");
+        if (tab == std::string::npos) return fail(file, n, "no tab between name and text");
         Text t;
         t.name = line.substr(0, tab);
         std::string raw;
-        if (!isIdentifier(t.name))
-            return fail(file, n, "name is not an identifier: " + t.name);
-        if (!names.insert(t.name).second)
-            return fail(file, n, "name given twice: " + t.name);
-        if (!unescape(line.substr(tab + 1), raw))
-            return fail(file, n, "bad escape");
-        if (!decodeUtf8(raw, t.code))
-            return fail(file, n, "not UTF-8");
+        if (!isIdentifier(t.name)) return fail(file, n, "name is not an identifier: " + t.name);
+        if (!names.insert(t.name).second) return fail(file, n, "name given twice: " + t.name);
+        if (!unescape(line.substr(tab + 1), raw)) return fail(file, n, "bad escape");
+        if (!decodeUtf8(raw, t.code)) return fail(file, n, "not UTF-8");
         for (unsigned cp : t.code)
             if (cp == 0 || cp > 0xFF)
                 return fail(file, n, "character outside the 8-bit font code in " + t.name);
@@ -140,8 +135,7 @@ int main(int argc, char** argv)
         return 2;
     }
     std::vector<Text> texts;
-    if (!readList(argv[1], texts))
-        return 1;
+    if (!readList(argv[1], texts)) return 1;
 
     std::ofstream h(argv[2]);
     h << "// Generated from data/texts.txt: every user-visible text by name, one entry per\n"

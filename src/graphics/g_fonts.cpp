@@ -15,8 +15,7 @@ void s_vOneChar(char acBuf[4], BYTE ucCharacter)
 
 void G_FONTS_vPut(BITMAP* pDest, COLOR colorFont, POINT* pAnchor, const FONT_DEF* pFont, BYTE ucCharacter)
 {
-    if (pDest == nullptr || pAnchor == nullptr || pFont == nullptr)
-        return;
+    if (pDest == nullptr || pAnchor == nullptr || pFont == nullptr) return;
     char acBuf[4];
     s_vOneChar(acBuf, ucCharacter);
     G_TRUETYPE_M_vPut(pDest, acBuf, pAnchor, colorFont, pFont);
@@ -24,8 +23,7 @@ void G_FONTS_vPut(BITMAP* pDest, COLOR colorFont, POINT* pAnchor, const FONT_DEF
 
 U32 G_FONTS_u32GetWidth(const FONT_DEF* pFont, BYTE ucCharacter)
 {
-    if (pFont == nullptr)
-        return 0;
+    if (pFont == nullptr) return 0;
     char acBuf[4];
     s_vOneChar(acBuf, ucCharacter);
     return G_TRUETYPE_M_u32GetWidth(acBuf, pFont);
@@ -33,8 +31,7 @@ U32 G_FONTS_u32GetWidth(const FONT_DEF* pFont, BYTE ucCharacter)
 
 U32 G_FONTS_u32GetHeight(const FONT_DEF* pFont)
 {
-    if (pFont == nullptr)
-        return 0;
+    if (pFont == nullptr) return 0;
     return U_WSTRING_bIsUnicodeLanguage() ? pFont->u32Height * 30 / 19 : pFont->u32Height * 60 / 44;
 }
 

@@ -31,8 +31,7 @@ typedef struct tag_FONT_DEF
 
 // Draws one 8-bit character with its baseline at the anchor and moves the anchor's x past
 // it. A NULL bitmap, anchor or font draws nothing.
-void G_FONTS_vPut(BITMAP* pDest, COLOR colorFont, POINT* pAnchor, const FONT_DEF* pFont,
-                  BYTE ucCharacter);
+void G_FONTS_vPut(BITMAP* pDest, COLOR colorFont, POINT* pAnchor, const FONT_DEF* pFont, BYTE ucCharacter);
 // Pixel width of one character.
 U32 G_FONTS_u32GetWidth(const FONT_DEF* pFont, BYTE ucCharacter);
 // Line height: N x 60 / 44 in the 8-bit languages, N x 30 / 19 in the wide-text languages.

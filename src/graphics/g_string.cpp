@@ -5,14 +5,36 @@
 #include "system/language.h"
 #include "system/texts.h"
 
-const char* const* const s_ChineseWaypoint[WAYPOINT_SYMBOL_COUNT] = {
-    Wypt_Airport, Wypt_Anchor,  Wypt_Base_Marine_Culture, Wypt_Beverage, Wypt_Boat_Ramp,
-    Wypt_Buoy,    Wypt_Camp,    Wypt_Circle,              Wypt_Danger,   Wypt_Diamond,
-    Wypt_Drilling_Platform,     Wypt_Duck,                Wypt_Fish,     Wypt_Flag,
-    Wypt_Gas,     Wypt_Home,    Wypt_Hydrologic_Station,  Wypt_Medical,  Wypt_Moor,
-    Wypt_Pattern, Wypt_Phone,   Wypt_Pier,                Wypt_Restaurant, Wypt_Rocks,
-    Wypt_Shower,  Wypt_Slip,    Wypt_Timber,              Wypt_Water,    Wypt_Weeds,
-    Wypt_Wreck};
+const char* const* const s_ChineseWaypoint[WAYPOINT_SYMBOL_COUNT] = {Wypt_Airport,
+                                                                     Wypt_Anchor,
+                                                                     Wypt_Base_Marine_Culture,
+                                                                     Wypt_Beverage,
+                                                                     Wypt_Boat_Ramp,
+                                                                     Wypt_Buoy,
+                                                                     Wypt_Camp,
+                                                                     Wypt_Circle,
+                                                                     Wypt_Danger,
+                                                                     Wypt_Diamond,
+                                                                     Wypt_Drilling_Platform,
+                                                                     Wypt_Duck,
+                                                                     Wypt_Fish,
+                                                                     Wypt_Flag,
+                                                                     Wypt_Gas,
+                                                                     Wypt_Home,
+                                                                     Wypt_Hydrologic_Station,
+                                                                     Wypt_Medical,
+                                                                     Wypt_Moor,
+                                                                     Wypt_Pattern,
+                                                                     Wypt_Phone,
+                                                                     Wypt_Pier,
+                                                                     Wypt_Restaurant,
+                                                                     Wypt_Rocks,
+                                                                     Wypt_Shower,
+                                                                     Wypt_Slip,
+                                                                     Wypt_Timber,
+                                                                     Wypt_Water,
+                                                                     Wypt_Weeds,
+                                                                     Wypt_Wreck};
 
 namespace
 {
@@ -28,15 +50,11 @@ struct Pieces
 Pieces s_split(const BYTE* pString)
 {
     const char* pc = reinterpret_cast<const char*>(pString);
-    if (pString == nullptr)
-        return {nullptr, nullptr};
-    if (!U_WSTRING_bIsUnicodeLanguage())
-        return {nullptr, pc};
+    if (pString == nullptr) return {nullptr, nullptr};
+    if (!U_WSTRING_bIsUnicodeLanguage()) return {nullptr, pc};
     U16 u16Len = static_cast<U16>(U_WSTRING_u32w_strlen(pc, FALSE));
-    if (u16Len == 0)
-        return {nullptr, nullptr};
-    if (pString[0] != WAYPOINT_PREFIX)
-        return {nullptr, pc};
+    if (u16Len == 0) return {nullptr, nullptr};
+    if (pString[0] != WAYPOINT_PREFIX) return {nullptr, pc};
     int k = (pString[1] + 48) % 256;
     const char* pcSymbol = k < WAYPOINT_SYMBOL_COUNT ? s_ChineseWaypoint[k][nCurrentLanguage()] : nullptr;
     BOOLEAN bRest = u16Len > 2 && (pString[2] != 0 || pString[3] != 0);
@@ -47,18 +65,15 @@ Pieces s_split(const BYTE* pString)
 void G_STRING_vPut(BITMAP* pDest, COLOR colorFont, POINT* pAnchor, const FONT_DEF* pFont, const BYTE* pString)
 {
     Pieces p = s_split(pString);
-    if (p.pcSymbol != nullptr)
-        G_TRUETYPE_M_vPut(pDest, p.pcSymbol, pAnchor, colorFont, pFont);
-    if (p.pcRest != nullptr)
-        G_TRUETYPE_M_vPut(pDest, p.pcRest, pAnchor, colorFont, pFont);
+    if (p.pcSymbol != nullptr) G_TRUETYPE_M_vPut(pDest, p.pcSymbol, pAnchor, colorFont, pFont);
+    if (p.pcRest != nullptr) G_TRUETYPE_M_vPut(pDest, p.pcRest, pAnchor, colorFont, pFont);
 }
 
 void G_STRING_vPutWithOutline(BITMAP* pDest, COLOR colorFont, POINT* pAnchor, const FONT_DEF* pFont,
                               const BYTE* pString, COLOR colorOutline)
 {
     static const POINT s_aOffsets[4] = {{-1, -1}, {1, 1}, {-1, 1}, {1, -1}};
-    if (pAnchor == nullptr)
-        return;
+    if (pAnchor == nullptr) return;
     for (const POINT& o : s_aOffsets)
     {
         POINT pt = {pAnchor->x + o.x, pAnchor->y + o.y};
@@ -71,10 +86,8 @@ U32 G_STRING_u32GetWidth(const FONT_DEF* pFont, const BYTE* pString)
 {
     Pieces p = s_split(pString);
     U32 u32Width = 0;
-    if (p.pcSymbol != nullptr)
-        u32Width += G_TRUETYPE_M_u32GetWidth(p.pcSymbol, pFont);
-    if (p.pcRest != nullptr)
-        u32Width += G_TRUETYPE_M_u32GetWidth(p.pcRest, pFont);
+    if (p.pcSymbol != nullptr) u32Width += G_TRUETYPE_M_u32GetWidth(p.pcSymbol, pFont);
+    if (p.pcRest != nullptr) u32Width += G_TRUETYPE_M_u32GetWidth(p.pcRest, pFont);
     return u32Width;
 }
 

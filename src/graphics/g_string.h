@@ -6,7 +6,8 @@
 
 // Draws with the baseline at the anchor and moves the anchor's x to the end of the text.
 // A NULL string or font draws nothing.
-void G_STRING_vPut(BITMAP* pDest, COLOR colorFont, POINT* pAnchor, const FONT_DEF* pFont, const BYTE* pString);
+void G_STRING_vPut(BITMAP* pDest, COLOR colorFont, POINT* pAnchor, const FONT_DEF* pFont,
+                   const BYTE* pString);
 // The same with a one-pixel outline in colorOutline (four shifted passes first).
 void G_STRING_vPutWithOutline(BITMAP* pDest, COLOR colorFont, POINT* pAnchor, const FONT_DEF* pFont,
                               const BYTE* pString, COLOR colorOutline);

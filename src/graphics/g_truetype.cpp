@@ -21,9 +21,9 @@
 
 struct FontFaceDescriptor
 {
-    const U8* pData; // the TrueType file
-    FT_Long nSize;   // its byte count
-    FT_Face face;    // opened on first request, then kept
+    const U8* pData;  // the TrueType file
+    FT_Long nSize;    // its byte count
+    FT_Face face;     // opened on first request, then kept
     int nUnicodeCmap; // index of the face's Unicode character map, -1 until opened
 };
 
@@ -33,12 +33,12 @@ struct FontInfo
     FTC_ImageTypeRec imageType;
 };
 
-const FONT_DEF MyriadPro_Bold_JQcoding = {{reinterpret_cast<const CHAR_DESC* const*>(lorvat_ttf_bold)}, 0, 0, 0,
-                                          LORVAT_TTF_BOLD_SIZE, 0};
+const FONT_DEF MyriadPro_Bold_JQcoding = {
+    {reinterpret_cast<const CHAR_DESC* const*>(lorvat_ttf_bold)}, 0, 0, 0, LORVAT_TTF_BOLD_SIZE, 0};
 const FONT_DEF MyriadPro_Regular_JQcoding = {
     {reinterpret_cast<const CHAR_DESC* const*>(lorvat_ttf_regular)}, 0, 0, 0, LORVAT_TTF_REGULAR_SIZE, 0};
-const FONT_DEF ARIALUNI = {{reinterpret_cast<const CHAR_DESC* const*>(lorvat_ttf_wide)}, 0, 0, 0,
-                           LORVAT_TTF_WIDE_SIZE, 0};
+const FONT_DEF ARIALUNI = {
+    {reinterpret_cast<const CHAR_DESC* const*>(lorvat_ttf_wide)}, 0, 0, 0, LORVAT_TTF_WIDE_SIZE, 0};
 
 FONT_DEF myriad_pro_fonts[2][TTF_SIZE_COUNT];
 FONT_DEF arialuni_fonts[1][TTF_SIZE_COUNT];
@@ -58,7 +58,10 @@ constexpr FT_UInt CACHE_MAX_FACES = FACE_COUNT;
 constexpr FT_UInt CACHE_MAX_SIZES = 8;
 constexpr FT_ULong CACHE_MAX_BYTES = 0x40000;
 
-constexpr S32 s_s32PixelSize(S32 n) { return n * 60 / 44; }
+constexpr S32 s_s32PixelSize(S32 n)
+{
+    return n * 60 / 44;
+}
 
 FontFaceDescriptor s_FontFaceDesciptor[FACE_COUNT];
 FontInfo s_FontInfo[FACE_COUNT][TTF_SIZE_COUNT];
@@ -91,9 +94,16 @@ TextMode s_mode(void)
 int s_nFaceRow(FTC_FaceID id)
 {
     for (int r = 0; r < FACE_COUNT; r++)
-        if (id == &s_FontFaceDesciptor[r])
-            return r;
+        if (id == &s_FontFaceDesciptor[r]) return r;
     return -1;
+}
+
+// Makes the size of a face and size current on its face (kerning is scaled by it).
+BOOLEAN s_bActivate(const FontInfo* pInfo)
+{
+    FT_Size size;
+    FTC_ScalerRec scaler = pInfo->scaler;
+    return FTC_Manager_LookupSize(s_ftc_Manager, &scaler, &size) == 0;
 }
 
 // One glyph bitmap, from the cache or, when too large for it, rendered directly.
@@ -107,8 +117,7 @@ BOOLEAN s_bGlyph(const FontInfo* pInfo, FT_UInt gi, Glyph* g)
 {
     FTC_SBit sbit = nullptr;
     FTC_ImageTypeRec type = pInfo->imageType;
-    if (FTC_SBitCache_Lookup(s_sbits_cache, &type, gi, &sbit, nullptr) != 0 || sbit == nullptr)
-        return FALSE;
+    if (FTC_SBitCache_Lookup(s_sbits_cache, &type, gi, &sbit, nullptr) != 0 || sbit == nullptr) return FALSE;
     if (sbit->buffer != nullptr || sbit->width != 255)
     {
         *g = {sbit->width, sbit->height, sbit->top, sbit->pitch, sbit->buffer};
@@ -167,14 +176,14 @@ S32 s_s32Layout(const char* pText, const FONT_DEF* pFont, const TextMode& m, BIT
     const FontInfo* pInfo = pFont->pFontInfo;
     FTC_ScalerRec scaler = pInfo->scaler;
     FT_Size size;
-    if (FTC_Manager_LookupSize(s_ftc_Manager, &scaler, &size) != 0)
-        return s32Pen;
+    if (FTC_Manager_LookupSize(s_ftc_Manager, &scaler, &size) != 0) return s32Pen;
     FT_Face face = size->face;
     const int nRow = s_nFaceRow(scaler.face_id);
     const U32 n = pFont->u32Height;
     const U32 u32Len = U_WSTRING_u32w_strlen(pText, m.bWide);
     const U32 u32Step = m.bWide ? 2 : 1;
     FT_UInt prev = 0;
+    FT_Face prevFace = nullptr;
     for (U32 i = 0; i + u32Step <= u32Len; i += u32Step)
     {
         FT_ULong ch = m.bWide ? (static_cast<U8>(pText[i]) << 8) | static_cast<U8>(pText[i + 1])
@@ -185,9 +194,21 @@ S32 s_s32Layout(const char* pText, const FONT_DEF* pFont, const TextMode& m, BIT
             prev = 0;
             continue;
         }
+        // Wide text missing from the wide face (Latin letters) comes from the regular face.
+        const FontInfo* pGlyphInfo = pInfo;
+        FT_Face glyphFace = face;
         FT_UInt gi = 0;
         if (m.bWide)
-            gi = s_FontFaceDesciptor[FACE_WIDE].face ? FT_Get_Char_Index(s_FontFaceDesciptor[FACE_WIDE].face, ch) : 0;
+        {
+            FT_Face wideFace = s_FontFaceDesciptor[FACE_WIDE].face;
+            gi = wideFace != nullptr ? FT_Get_Char_Index(wideFace, ch) : 0;
+            if (gi == 0)
+            {
+                pGlyphInfo = &s_FontInfo[FACE_REGULAR][std::min<U32>(n, TTF_SIZE_161)];
+                glyphFace = s_FontFaceDesciptor[FACE_REGULAR].face;
+                gi = glyphFace != nullptr ? FT_Get_Char_Index(glyphFace, ch) : 0;
+            }
+        }
         else
         {
             FT_ULong uni = m.bASCII ? ch : U_UNICODE_u16FromCode(static_cast<U8>(ch), m.nCharmap);
@@ -201,21 +222,21 @@ S32 s_s32Layout(const char* pText, const FONT_DEF* pFont, const TextMode& m, BIT
             continue;
         }
         FT_Vector delta;
-        if (prev != 0 && FT_Get_Kerning(face, prev, gi, FT_KERNING_UNFITTED, &delta) == 0)
+        if (prev != 0 && prevFace == glyphFace && s_bActivate(pGlyphInfo) &&
+            FT_Get_Kerning(glyphFace, prev, gi, FT_KERNING_UNFITTED, &delta) == 0)
             s32Pen += static_cast<S32>(delta.x >> 6);
         Glyph g;
-        if (s_bGlyph(pInfo, gi, &g))
+        if (s_bGlyph(pGlyphInfo, gi, &g))
         {
             if (pBmp != nullptr)
             {
                 S32 y0 = s32BaseY + g.top - g.rows;
-                if (y0 + g.rows >= pBmp->pixels_high || y0 < 0)
-                    return s32Pen;
-                if (g.buffer != nullptr)
-                    s_vBlit(pBmp, g, s32Pen, y0, color);
+                if (y0 + g.rows >= pBmp->pixels_high || y0 < 0) return s32Pen;
+                if (g.buffer != nullptr) s_vBlit(pBmp, g, s32Pen, y0, color);
             }
             s32Pen += g.width + n / 64 + 1;
         }
+        prevFace = glyphFace;
         prev = gi;
     }
     return s32Pen;
@@ -228,8 +249,7 @@ BOOLEAN s_bUsable(const char* pText, const FONT_DEF* pFont)
 
 U32 s_u32Width(const char* pText, const FONT_DEF* pFont, const TextMode& m)
 {
-    if (!s_bUsable(pText, pFont))
-        return 0;
+    if (!s_bUsable(pText, pFont)) return 0;
     L_MUTEX_Guard lock(RES_TRUETYPE_FONT);
     return static_cast<U32>(std::max<S32>(0, s_s32Layout(pText, pFont, m, nullptr, 0, 0, 0)));
 }
@@ -237,25 +257,19 @@ U32 s_u32Width(const char* pText, const FONT_DEF* pFont, const TextMode& m)
 void s_vPut(BITMAP* pBmp, const char* pText, POINT* pAnchor, COLOR color, const FONT_DEF* pFont,
             const TextMode& m, BOOLEAN bMove)
 {
-    if (pBmp == nullptr || pAnchor == nullptr || !s_bUsable(pText, pFont))
-        return;
-    if (pAnchor->x < pBmp->s32ClipLeft || pAnchor->x > pBmp->s32ClipRight)
-        return;
+    if (pBmp == nullptr || pAnchor == nullptr || !s_bUsable(pText, pFont)) return;
+    if (pAnchor->x < pBmp->s32ClipLeft || pAnchor->x > pBmp->s32ClipRight) return;
     L_MUTEX_Guard lock(RES_TRUETYPE_FONT);
     S32 s32Width = s_s32Layout(pText, pFont, m, nullptr, 0, 0, 0);
-    if (pAnchor->x + s32Width == 0 || pAnchor->x >= pBmp->pixels_wide)
-        return;
+    if (pAnchor->x + s32Width == 0 || pAnchor->x >= pBmp->pixels_wide) return;
     S32 s32Pen = s_s32Layout(pText, pFont, m, pBmp, pAnchor->x, pAnchor->y, color);
-    if (bMove)
-        pAnchor->x = s32Pen;
+    if (bMove) pAnchor->x = s32Pen;
 }
 
 const FONT_DEF* s_pFontBySize(U32 u32Size, U32 u32FontStyle, BOOLEAN bWide)
 {
-    if (u32Size < 1 || u32Size > TTF_SIZE_161)
-        return nullptr;
-    if (bWide)
-        return &arialuni_fonts[0][u32Size];
+    if (u32Size < 1 || u32Size > TTF_SIZE_161) return nullptr;
+    if (bWide) return &arialuni_fonts[0][u32Size];
     return &myriad_pro_fonts[u32FontStyle == TTF_STYLE_REGULAR ? 1 : 0][u32Size];
 }
 
@@ -318,8 +332,7 @@ void s_vSetMetrics(FONT_DEF* pRow)
     {
         FTC_ScalerRec scaler = pRow[n].pFontInfo->scaler;
         FT_Size size;
-        if (FTC_Manager_LookupSize(s_ftc_Manager, &scaler, &size) != 0)
-            continue;
+        if (FTC_Manager_LookupSize(s_ftc_Manager, &scaler, &size) != 0) continue;
         pRow[n].u32Ascender = static_cast<U32>(size->metrics.height / 64);
         pRow[n].u32Descender = static_cast<U32>(-(size->metrics.descender / 64));
         pRow[n].u32MaxWidth = static_cast<U32>(size->metrics.max_advance / 64);
@@ -339,7 +352,8 @@ void s_vSetFixedWidths(int nRow, BOOLEAN bWide)
 }
 } // namespace
 
-FT_Error G_TRUETYPE_FaceRequester(FTC_FaceID face_id, FT_Library library, FT_Pointer request_data, FT_Face* aface)
+FT_Error G_TRUETYPE_FaceRequester(FTC_FaceID face_id, FT_Library library, FT_Pointer request_data,
+                                  FT_Face* aface)
 {
     (void)request_data;
     int nRow = s_nFaceRow(face_id);
@@ -371,19 +385,20 @@ FT_Error G_TRUETYPE_FaceRequester(FTC_FaceID face_id, FT_Library library, FT_Poi
 BOOLEAN G_TRUETYPE_bInit(void)
 {
     L_MUTEX_Guard lock(RES_TRUETYPE_FONT);
-    if (s_bReady)
-        return TRUE;
+    if (s_bReady) return TRUE;
     const FONT_DEF* apFiles[FACE_COUNT] = {&MyriadPro_Bold_JQcoding, &MyriadPro_Regular_JQcoding, &ARIALUNI};
     for (int r = 0; r < FACE_COUNT; r++)
-        s_FontFaceDesciptor[r] = {apFiles[r]->pu8TTFdata, static_cast<FT_Long>(apFiles[r]->u32MaxWidth), nullptr, -1};
+        s_FontFaceDesciptor[r] = {apFiles[r]->pu8TTFdata, static_cast<FT_Long>(apFiles[r]->u32MaxWidth),
+                                  nullptr, -1};
     s_vFillSizes(FACE_BOLD, myriad_pro_fonts[0]);
     s_vFillSizes(FACE_REGULAR, myriad_pro_fonts[1]);
     s_vFillSizes(FACE_WIDE, arialuni_fonts[0]);
 
     if (FT_Init_FreeType(&s_FontLibrary) != 0 ||
-        FTC_Manager_New(s_FontLibrary, CACHE_MAX_FACES, CACHE_MAX_SIZES, CACHE_MAX_BYTES, G_TRUETYPE_FaceRequester,
-                        nullptr, &s_ftc_Manager) != 0 ||
-        FTC_SBitCache_New(s_ftc_Manager, &s_sbits_cache) != 0 || FTC_CMapCache_New(s_ftc_Manager, &s_cmap_cache) != 0)
+        FTC_Manager_New(s_FontLibrary, CACHE_MAX_FACES, CACHE_MAX_SIZES, CACHE_MAX_BYTES,
+                        G_TRUETYPE_FaceRequester, nullptr, &s_ftc_Manager) != 0 ||
+        FTC_SBitCache_New(s_ftc_Manager, &s_sbits_cache) != 0 ||
+        FTC_CMapCache_New(s_ftc_Manager, &s_cmap_cache) != 0)
     {
         log_me("TRUETYPE: FreeType set-up failed");
         return FALSE;
@@ -414,7 +429,8 @@ U32 G_TRUETYPE_M_u32GetWidth(const char* pText, const FONT_DEF* pFontPtr)
     return s_u32Width(pText, pFontPtr, s_mode());
 }
 
-void G_TRUETYPE_M_vPut(BITMAP* pBmp, const char* pText, POINT* pAnchor, COLOR colorText, const FONT_DEF* pFontPtr)
+void G_TRUETYPE_M_vPut(BITMAP* pBmp, const char* pText, POINT* pAnchor, COLOR colorText,
+                       const FONT_DEF* pFontPtr)
 {
     s_vPut(pBmp, pText, pAnchor, colorText, pFontPtr, s_mode(), TRUE);
 }
@@ -434,13 +450,12 @@ void G_TRUETYPE_vPut(BITMAP* pBmp, const char* pText, POINT* pAnchor, COLOR colo
                      U32 u32FontStyle)
 {
     TextMode m = s_mode();
-    if (m.bWide && u32Height > WIDE_SIZE_LIMIT && u32Height <= TTF_SIZE_161)
-        u32Height = WIDE_SIZE_LIMIT;
+    if (m.bWide && u32Height > WIDE_SIZE_LIMIT && u32Height <= TTF_SIZE_161) u32Height = WIDE_SIZE_LIMIT;
     s_vPut(pBmp, pText, pAnchor, colorText, s_pFontBySize(u32Height, u32FontStyle, m.bWide), m, FALSE);
 }
 
-void G_TRUETYPE_vPutNumWidthFixed(BITMAP* pBmp, const char* pText, POINT* pAnchor, COLOR colorText, U32 u32Height,
-                                  U32 u32FontStyle)
+void G_TRUETYPE_vPutNumWidthFixed(BITMAP* pBmp, const char* pText, POINT* pAnchor, COLOR colorText,
+                                  U32 u32Height, U32 u32FontStyle)
 {
     if (pBmp != nullptr && pText != nullptr && pAnchor != nullptr)
         (void)s_s32LayoutFixed(pBmp, pText, pAnchor, colorText, u32Height, u32FontStyle);
@@ -448,6 +463,7 @@ void G_TRUETYPE_vPutNumWidthFixed(BITMAP* pBmp, const char* pText, POINT* pAncho
 
 U32 G_TRUETYPE_u32GetWidthNumWidthFixed(const char* pText, U32 u32Height, U32 u32FontStyle)
 {
-    return pText != nullptr ? static_cast<U32>(s_s32LayoutFixed(nullptr, pText, nullptr, 0, u32Height, u32FontStyle))
-                            : 0;
+    return pText != nullptr
+               ? static_cast<U32>(s_s32LayoutFixed(nullptr, pText, nullptr, 0, u32Height, u32FontStyle))
+               : 0;
 }

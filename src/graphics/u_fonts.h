@@ -7,7 +7,8 @@
 
 // X(N) for every named size; the regular face has every size but 9.
 #define U_FONTS_NAMED_SIZES(X)                                                                               \
-    X(9) X(12) X(14) X(16) X(17) X(19) X(21) X(26) X(32) X(38) X(44) X(57) X(62) X(71) X(76) X(100) X(133) X(161)
+    X(9)                                                                                                     \
+    X(12) X(14) X(16) X(17) X(19) X(21) X(26) X(32) X(38) X(44) X(57) X(62) X(71) X(76) X(100) X(133) X(161)
 #define U_FONTS_REGULAR_SIZES(X)                                                                             \
     X(12) X(14) X(16) X(17) X(19) X(21) X(26) X(32) X(38) X(44) X(57) X(62) X(71) X(76) X(100) X(133) X(161)
 

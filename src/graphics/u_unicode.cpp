@@ -30,8 +30,7 @@ constexpr std::array<UNICODE_TABLE_ROW, s_u32Rows> s_buildTable()
     {
         U8 u8Set2 = 0;
         for (const Extra& e : s_aSet2Latin)
-            if (e.u16Unicode == c)
-                u8Set2 = e.u8Code;
+            if (e.u16Unicode == c) u8Set2 = e.u8Code;
         t[n++] = {c, {static_cast<U8>(c), u8Set2}};
     }
     for (const Extra& e : s_aSet2Other)
@@ -50,8 +49,7 @@ struct CodeIndex
     {
         for (int s = 0; s < 2; s++)
             for (U32 r = s_u32Rows; r-- > 0;) // the first row with a code wins
-                if (s_table[r].au8Code[s] != 0)
-                    a[s][s_table[r].au8Code[s]] = s_table[r].u16Unicode;
+                if (s_table[r].au8Code[s] != 0) a[s][s_table[r].au8Code[s]] = s_table[r].u16Unicode;
     }
 };
 constexpr CodeIndex s_index;
@@ -59,8 +57,7 @@ constexpr CodeIndex s_index;
 // Index 0 or 1 of an 8-bit font set for a language, or -1.
 int s_nSetOf(U32 u32Language)
 {
-    if (u32Language >= LANGUAGE_COUNT)
-        return -1;
+    if (u32Language >= LANGUAGE_COUNT) return -1;
     FONT_SET e = g_eFontSet[u32Language];
     return e == FONT_SET_1 ? 0 : e == FONT_SET_2 ? 1 : -1;
 }
@@ -77,8 +74,7 @@ U16 U_UNICODE_u16FromCode(U8 u8Code, int nFontSet)
 void U_UNICODE_vFromJQ(UCHAR16* uStr, char* jqStr, int nMaxLen, U32 u32Language)
 {
     int nSet = s_nSetOf(u32Language);
-    if (uStr == nullptr || nMaxLen < 1)
-        return;
+    if (uStr == nullptr || nMaxLen < 1) return;
     int n = 0;
     if (nSet >= 0 && jqStr != nullptr && nMaxLen >= 2)
         for (; jqStr[n] != 0 && n < nMaxLen - 1; n++)
@@ -94,8 +90,7 @@ void U_UNICODE_vToJQ(char* jqStr, UCHAR16* uStr, int nMaxLen, U32 u32Language)
     static const char s_acError[] = "U-ERR";
     int nSet = s_nSetOf(u32Language);
     int n = 0;
-    if (jqStr == nullptr)
-        return;
+    if (jqStr == nullptr) return;
     if (nSet >= 0 && uStr != nullptr && nMaxLen >= 2)
         for (const UCHAR16* p = uStr; *p != 0 && n < nMaxLen - 1; p++)
             for (const UNICODE_TABLE_ROW& r : s_table)

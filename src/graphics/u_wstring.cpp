@@ -44,8 +44,7 @@ BOOLEAN s_bWide(BOOLEAN bForce)
 // unless it is empty, which then stays empty.
 BOOLEAN s_bLooksWide(const char* p)
 {
-    if (p[0] == 0)
-        return TRUE;
+    if (p[0] == 0) return TRUE;
     U16 u = s_u16Unit(p);
     return u > 0xFEFF || (u >= 0x30A0 && u <= 0x30FF) || (u >= 0xFDD0 && u <= 0xFDFF);
 }
@@ -55,11 +54,9 @@ BOOLEAN s_bLooksWide(const char* p)
 void s_vWideCopy(char* pDest, const char* pSource, U32 u32MaxLen)
 {
     U32 n = s_u32WideLen(pSource);
-    if (u32MaxLen != 0)
-        n = std::min(n, u32MaxLen) & ~1u;
+    if (u32MaxLen != 0) n = std::min(n, u32MaxLen) & ~1u;
     std::memmove(pDest, pSource, n);
-    if (u32MaxLen == 0 || n < u32MaxLen)
-        s_vPutUnit(pDest + n, 0);
+    if (u32MaxLen == 0 || n < u32MaxLen) s_vPutUnit(pDest + n, 0);
 }
 
 // Widens the bytes of an 8-bit string: at most u32MaxLen / 2 characters when a limit is
@@ -67,12 +64,10 @@ void s_vWideCopy(char* pDest, const char* pSource, U32 u32MaxLen)
 void s_vWidenBytes(char* pDest, const char* pSource, U32 u32MaxLen)
 {
     U32 n = static_cast<U32>(std::strlen(pSource));
-    if (u32MaxLen != 0)
-        n = std::min(n, u32MaxLen / 2);
+    if (u32MaxLen != 0) n = std::min(n, u32MaxLen / 2);
     for (U32 i = n; i-- > 0;) // from the end: widening in place must not overtake itself
         s_vPutUnit(pDest + 2 * i, static_cast<U8>(pSource[i]));
-    if (u32MaxLen == 0 || n < u32MaxLen / 2)
-        s_vPutUnit(pDest + 2 * n, 0);
+    if (u32MaxLen == 0 || n < u32MaxLen / 2) s_vPutUnit(pDest + 2 * n, 0);
 }
 
 void s_vWiden(char* pDest, const char* pSource, U32 u32MaxLen)
@@ -129,43 +124,35 @@ S32 U_WSTRING_s32w_strncmp(const char* pSource1, const char* pSource2, U32 u32Ma
     if (!s_bWide(FALSE))
         return u32MaxLen == 0 ? std::strcmp(pSource1, pSource2) : std::strncmp(pSource1, pSource2, u32MaxLen);
     U32 n = std::max(s_u32WideLen(pSource1), s_u32WideLen(pSource2));
-    if (u32MaxLen != 0)
-        n = std::min(n, u32MaxLen);
+    if (u32MaxLen != 0) n = std::min(n, u32MaxLen);
     n &= ~1u;
     for (U32 i = 0; i + 2 <= n; i += 2)
     {
         U16 a = s_u16Unit(pSource1 + i), b = s_u16Unit(pSource2 + i);
-        if (a != b)
-            return static_cast<S32>(a) - static_cast<S32>(b);
-        if (a == 0)
-            break;
+        if (a != b) return static_cast<S32>(a) - static_cast<S32>(b);
+        if (a == 0) break;
     }
     return 0;
 }
 
 char* U_WSTRING_pw_strchr(const char* pSource, S32 sChar)
 {
-    if (!s_bWide(FALSE))
-        return const_cast<char*>(std::strchr(pSource, sChar));
+    if (!s_bWide(FALSE)) return const_cast<char*>(std::strchr(pSource, sChar));
     U16 c = static_cast<U16>(sChar & 0xFFFF);
     for (const char* p = pSource;; p += 2)
     {
         U16 u = s_u16Unit(p);
-        if (u == c)
-            return const_cast<char*>(p);
-        if (u == 0)
-            return nullptr;
+        if (u == c) return const_cast<char*>(p);
+        if (u == 0) return nullptr;
     }
 }
 
 char* U_WSTRING_pw_strstr(const char* pS1, const char* pS2)
 {
-    if (!s_bWide(FALSE))
-        return const_cast<char*>(std::strstr(pS1, pS2));
+    if (!s_bWide(FALSE)) return const_cast<char*>(std::strstr(pS1, pS2));
     U32 n1 = s_u32WideLen(pS1), n2 = s_u32WideLen(pS2);
     for (U32 p = 0; p + n2 <= n1; p += 2)
-        if (std::memcmp(pS1 + p, pS2, n2) == 0)
-            return const_cast<char*>(pS1 + p);
+        if (std::memcmp(pS1 + p, pS2, n2) == 0) return const_cast<char*>(pS1 + p);
     return nullptr;
 }
 
@@ -200,14 +187,12 @@ void U_WSTRING_vUnicode2Ascii(char* pASCII, const char* pUnicode, U32 u32MaxLen,
         return;
     }
     U32 u32Bytes = s_u32WideLen(pUnicode);
-    if (u32MaxLen >= 2)
-        u32Bytes = std::min(u32Bytes, u32MaxLen - 1);
+    if (u32MaxLen >= 2) u32Bytes = std::min(u32Bytes, u32MaxLen - 1);
     U32 n = 0;
     for (U32 i = 0; i < u32Bytes; i += 2)
     {
         U16 u = s_u16Unit(pUnicode + i);
-        if (u >= 0xFDD0 && u <= 0xFDFF)
-            continue;
+        if (u >= 0xFDD0 && u <= 0xFDFF) continue;
         if (u < 255)
             pASCII[n++] = static_cast<char>(u);
         else if (u == UNIT_IDEOGRAPHIC_SPACE)
@@ -222,8 +207,7 @@ void U_WSTRING_vUnicode2Ascii(char* pASCII, const char* pUnicode, U32 u32MaxLen,
 
 void U_WSTRING_vReplaceNarrowWithWide(char* pString, U32 u32BufSize)
 {
-    if (pString == nullptr || !s_bWide(FALSE) || u32BufSize < 2 || s_bLooksWide(pString))
-        return;
+    if (pString == nullptr || !s_bWide(FALSE) || u32BufSize < 2 || s_bLooksWide(pString)) return;
     // Widening in place runs from the end, so no scratch copy is needed; the limit keeps
     // whole units and room for the terminator.
     U32 n = static_cast<U32>(strnlen(pString, u32BufSize));
@@ -236,13 +220,13 @@ void U_WSTRING_vReplaceCrossHatchWithWString(const char* pUnicodeIn, char* pUnic
                                              char** pArgStrings, int nArgCount, BOOLEAN bFixedWidth,
                                              BOOLEAN bBraceBracketed)
 {
-    if (pUnicodeOut == nullptr || u32OutSize < 2)
-        return;
+    if (pUnicodeOut == nullptr || u32OutSize < 2) return;
     U32 u32Room = (u32OutSize & ~1u) - 2; // bytes before the terminator
     U32 o = 0;
     int i = 0;
     const char* p = pUnicodeIn;
-    auto put = [&](U16 u) {
+    auto put = [&](U16 u)
+    {
         if (o + 2 <= u32Room)
         {
             s_vPutUnit(pUnicodeOut + o, u);
@@ -268,8 +252,7 @@ void U_WSTRING_vReplaceCrossHatchWithWString(const char* pUnicodeIn, char* pUnic
         {
             while (s_u16Unit(p) != 0 && !U_WSTRING_bIsCharEqual(s_u16Unit(p), '}'))
                 p += 2;
-            if (s_u16Unit(p) != 0)
-                p += 2;
+            if (s_u16Unit(p) != 0) p += 2;
         }
     }
     s_vPutUnit(pUnicodeOut + o, 0);
@@ -290,8 +273,8 @@ void U_WSTRING_vReplaceCrossHatchWithNString(const char* pUnicodeIn, char* pUnic
         s_vWiden(aWide[i].data(), a, 0);
         apArgs[i] = aWide[i].data();
     }
-    U_WSTRING_vReplaceCrossHatchWithWString(pUnicodeIn, pUnicodeOut, u32OutSize, apArgs, nArgCount, bFixedWidth,
-                                            bBraceBracketed);
+    U_WSTRING_vReplaceCrossHatchWithWString(pUnicodeIn, pUnicodeOut, u32OutSize, apArgs, nArgCount,
+                                            bFixedWidth, bBraceBracketed);
 }
 
 BOOLEAN U_WSTRING_bIsStringNull(const char* pString)

@@ -16,19 +16,19 @@ const FONT_SET g_eFontSet[LANGUAGE_COUNT] = {
 };
 
 const char* const* const s_pLanguageListAll[LANGUAGE_LIST_ALL_COUNT] = {
-    English, Bulgarian, Croatian,   Czech,     Danish,  Dutch,   Estonian, Finnish,
-    French,  German,    Greek,      Hungarian, Italian, Latvian, Lithuanian, Norwegian,
-    Polish,  Portuguese, Russian,   Spanish,   Swedish, Turkish, Asian_Mode};
+    English, Bulgarian,  Croatian, Czech,     Danish,  Dutch,   Estonian,   Finnish,
+    French,  German,     Greek,    Hungarian, Italian, Latvian, Lithuanian, Norwegian,
+    Polish,  Portuguese, Russian,  Spanish,   Swedish, Turkish, Asian_Mode};
 const U32 s_pLanguageNumsAll[LANGUAGE_LIST_ALL_COUNT] = {
-    LANGUAGE_ENGLISH,   LANGUAGE_BULGARIAN, LANGUAGE_CROATIAN,   LANGUAGE_CZECH,     LANGUAGE_DANISH,
-    LANGUAGE_DUTCH,     LANGUAGE_ESTONIAN,  LANGUAGE_FINNISH,    LANGUAGE_FRENCH,    LANGUAGE_GERMAN,
-    LANGUAGE_GREEK,     LANGUAGE_HUNGARIAN, LANGUAGE_ITALIAN,    LANGUAGE_LATVIAN,   LANGUAGE_LITHUANIAN,
-    LANGUAGE_NORWEGIAN, LANGUAGE_POLISH,    LANGUAGE_PORTUGUESE, LANGUAGE_RUSSIAN,   LANGUAGE_SPANISH,
+    LANGUAGE_ENGLISH,   LANGUAGE_BULGARIAN, LANGUAGE_CROATIAN,       LANGUAGE_CZECH,   LANGUAGE_DANISH,
+    LANGUAGE_DUTCH,     LANGUAGE_ESTONIAN,  LANGUAGE_FINNISH,        LANGUAGE_FRENCH,  LANGUAGE_GERMAN,
+    LANGUAGE_GREEK,     LANGUAGE_HUNGARIAN, LANGUAGE_ITALIAN,        LANGUAGE_LATVIAN, LANGUAGE_LITHUANIAN,
+    LANGUAGE_NORWEGIAN, LANGUAGE_POLISH,    LANGUAGE_PORTUGUESE,     LANGUAGE_RUSSIAN, LANGUAGE_SPANISH,
     LANGUAGE_SWEDISH,   LANGUAGE_TURKISH,   LANGUAGE_ENGLISH_UNICODE};
 const char* const* const s_pLanguageListAsian[LANGUAGE_LIST_ASIAN_COUNT] = {
     English, Japanese, Korean, Chinese_Simplified, Chinese_Traditional, International_Mode};
 const U32 s_pLanguageNumsAsian[LANGUAGE_LIST_ASIAN_COUNT] = {
-    LANGUAGE_ENGLISH_UNICODE,   LANGUAGE_JAPANESE, LANGUAGE_KOREAN, LANGUAGE_CHINESE_SIMPLIFIED,
+    LANGUAGE_ENGLISH_UNICODE,     LANGUAGE_JAPANESE, LANGUAGE_KOREAN, LANGUAGE_CHINESE_SIMPLIFIED,
     LANGUAGE_CHINESE_TRADITIONAL, LANGUAGE_ENGLISH};
 
 namespace
@@ -54,8 +54,7 @@ void s_vWriteToNvr(FOURCHARID id)
     auto* pMsg = static_cast<MSG_NVRAM_WRITE_TO_NVR*>(H_MEMORY_pvMalloc(sizeof(MSG_NVRAM_WRITE_TO_NVR)));
     pMsg->Header.Cmd = CMD_ID_WRITE_TO_NVR;
     pMsg->id = id;
-    if (L_MBOX_Send(static_cast<MBOX>(u32Mbox), pMsg, NORMAL_PRIORITY, 0) != lsSUCCESS)
-        H_MEMORY_vFree(pMsg);
+    if (L_MBOX_Send(static_cast<MBOX>(u32Mbox), pMsg, NORMAL_PRIORITY, 0) != lsSUCCESS) H_MEMORY_vFree(pMsg);
 }
 
 // The language set, 0 when it cannot be fetched or is above 1.
@@ -87,8 +86,7 @@ BOOLEAN LANGUAGE_bMenuList(const char* const* const** pppList, const U32** ppNum
         *pu32Count = LANGUAGE_LIST_ASIAN_COUNT;
         return TRUE;
     }
-    if (!MODEL_bInternationalModel1())
-        return FALSE;
+    if (!MODEL_bInternationalModel1()) return FALSE;
     *pppList = s_pLanguageListAll;
     *ppNums = s_pLanguageNumsAll;
     *pu32Count = LANGUAGE_LIST_ALL_COUNT;
@@ -98,8 +96,7 @@ BOOLEAN LANGUAGE_bMenuList(const char* const* const** pppList, const U32** ppNum
 void LANGUAGE_vSelectFontSet(void)
 {
     int nLang = nCurrentLanguage();
-    if (nLang >= LANGUAGE_JAPANESE)
-        return;
+    if (nLang >= LANGUAGE_JAPANESE) return;
     G_TRUETYPE_vSelectFontSet(g_eFontSet[nLang] == FONT_SET_2 ? 1 : 0);
 }
 
@@ -131,6 +128,5 @@ void LANGUAGE_vCheckLanguage(void)
         bKeep = u32Lang <= LANGUAGE_TURKISH;
     else
         bKeep = u32Lang >= LANGUAGE_JAPANESE && u32Lang <= LANGUAGE_ENGLISH_UNICODE;
-    if (!bKeep)
-        LANGUAGE_vResetLanguage();
+    if (!bKeep) LANGUAGE_vResetLanguage();
 }

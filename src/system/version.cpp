@@ -31,7 +31,8 @@ BOOLEAN s_bFetchValid(FOURCHARID id, U32* pu32)
 VERSION_INFO* VERSION_pversion_infoGetCurrentVersion(void)
 {
     char acText[40];
-    std::snprintf(acText, sizeof acText, "%1d.%03d", static_cast<int>(VERSION_MAJOR), static_cast<int>(VERSION_MINOR));
+    std::snprintf(acText, sizeof acText, "%1d.%03d", static_cast<int>(VERSION_MAJOR),
+                  static_cast<int>(VERSION_MINOR));
     s_vSetField(s_versionInfo.version, acText);
     s_vSetField(s_versionInfo.date, VERSION_DATE);
     std::snprintf(acText, sizeof acText, "%dMhz", VERSION_CPU_MHZ);
@@ -50,13 +51,12 @@ BOOLEAN VERSION_bDetectVersionChange(void)
     U32 u32Stored = 0, u32Age = 0, u32AgeCopy = 0;
     BOOLEAN bHaveVersion = s_bFetchValid(FCID("SFVR"), &u32Stored);
     s_bVersionChanged = bHaveVersion && u32Stored == VERSION_NUMBER ? FALSE : TRUE;
-    s_bUpgradingToGroupedWaypointManagement =
-        bHaveVersion && s_bFetchValid(FCID("SAGS"), &u32AgeCopy) && s_bFetchValid(FCID("SAGE"), &u32Age) &&
-                u32Age == u32AgeCopy
-            ? FALSE
-            : TRUE;
-    if (s_bVersionChanged)
-        (void)H_DATABASE_bUpdateValueU32(FCID("SFVR"), VERSION_NUMBER, P_NORMAL);
+    s_bUpgradingToGroupedWaypointManagement = bHaveVersion && s_bFetchValid(FCID("SAGS"), &u32AgeCopy) &&
+                                                      s_bFetchValid(FCID("SAGE"), &u32Age) &&
+                                                      u32Age == u32AgeCopy
+                                                  ? FALSE
+                                                  : TRUE;
+    if (s_bVersionChanged) (void)H_DATABASE_bUpdateValueU32(FCID("SFVR"), VERSION_NUMBER, P_NORMAL);
     return s_bVersionChanged;
 }
 

@@ -35,7 +35,8 @@ TEST(TextTables, EveryTableHasEnglishIn8BitAndUtf16Forms)
             EXPECT_EQ(pp[l][2 * n + 1], 0);
         }
     }
-    EXPECT_STREQ(Degrees_C[0], "\xB0" "C");
+    EXPECT_STREQ(Degrees_C[0], "\xB0"
+                               "C");
     EXPECT_STREQ(Start_Up_Options[5], "Start-Up Options");
 }
 
@@ -92,7 +93,8 @@ TEST(CodePage, ConversionsFollowTheLanguagesFontSet)
 
     UCHAR16 auIn[] = {0x0416, 0x4E2D, 'b', 0};
     U_UNICODE_vToJQ(ac, auIn, 8, LANGUAGE_BULGARIAN);
-    EXPECT_STREQ(ac, "\xC6" "b");
+    EXPECT_STREQ(ac, "\xC6"
+                     "b");
     UCHAR16 auNone[] = {0x4E2D, 0x0416, 0};
     U_UNICODE_vToJQ(ac, auNone, 8, LANGUAGE_ENGLISH);
     EXPECT_STREQ(ac, "U-ERR");
