@@ -147,8 +147,19 @@ TEST_F(TrueType, JapaneseDrawsGlyphsOfTheWideFace)
     }
     EXPECT_NE(pictures[0], pictures[1]);
     EXPECT_NE(pictures[1], pictures[2]);
-    // Latin text in a wide-text language comes from the same face.
+    // Latin text in a wide-text language shows too.
     EXPECT_GT(Width(Start_Up_Options[LANGUAGE_JAPANESE], WIDE17), 50u);
+
+    Surface sheet(400, 110, 0x39C7);
+    POINT pt = {10, 70};
+    G_STRING_vPut(sheet.bmp, 0xFFFF, &pt, arialuni_size32_font_def_ptr, (const BYTE*)s_acJapanese);
+    G_STRING_vPut(sheet.bmp, 0xFFE0, &pt, arialuni_size32_font_def_ptr,
+                  (const BYTE*)English[LANGUAGE_JAPANESE]);
+    pt = {10, 20};
+    G_STRING_vPutWithOutline(sheet.bmp, 0xFFFF, &pt, arialuni_size21_font_def_ptr,
+                             (const BYTE*)Start_Up_Options[LANGUAGE_ENGLISH_UNICODE], 0xF800);
+    EXPECT_TRUE(WritePng565(LORVAT_BINARY_DIR "/test_output_wide_text.png", sheet.Row(109), 400, 110,
+                            sheet.bmp->__u32PixelWidthOfBuffer));
 }
 
 TEST_F(TrueType, ClippingAndEdges)
