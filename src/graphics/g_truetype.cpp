@@ -71,7 +71,7 @@ FT_Library s_FontLibrary;
 FTC_Manager s_ftc_Manager;
 FTC_SBitCache s_sbits_cache;
 FTC_CMapCache s_cmap_cache;
-BOOLEAN s_bReady = FALSE;
+std::atomic<bool> s_bReady{false}; // set once, at the end of a good set-up
 
 // The font set is written under the lock and read once per call; ASCII mode is the calling
 // thread's own.
@@ -406,7 +406,7 @@ BOOLEAN G_TRUETYPE_bInit(void)
     s_vSetMetrics(myriad_pro_fonts[0]);
     s_vSetMetrics(myriad_pro_fonts[1]);
     s_vSetMetrics(arialuni_fonts[0]);
-    s_bReady = TRUE;
+    s_bReady = true;
     s_vSetFixedWidths(FACE_BOLD, FALSE);
     s_vSetFixedWidths(FACE_REGULAR, FALSE);
     s_vSetFixedWidths(FACE_WIDE, TRUE);
