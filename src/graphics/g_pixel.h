@@ -24,6 +24,10 @@ static inline bool G_PIXEL_bInClip(const BITMAP* pBitmap, PIXEL nX, PIXEL nY)
     return nX >= pBitmap->s32ClipLeft && nX <= pBitmap->s32ClipRight && nY >= pBitmap->s32ClipBottom &&
            nY <= pBitmap->s32ClipTop;
 }
+static inline COLOR G_COLOR_colorPack(U32 r, U32 g, U32 b)
+{
+    return (COLOR)((r << 11) | (g << 5) | b);
+}
 // The destination-weighted blend of one pixel (u8Alpha 0 gives the colour itself).
 static inline COLOR G_PIXEL_colorBlend(COLOR colorSrc, COLOR colorDst, U8 u8Alpha)
 {
@@ -32,7 +36,7 @@ static inline COLOR G_PIXEL_colorBlend(COLOR colorSrc, COLOR colorDst, U8 u8Alph
     U32 r = (((colorSrc >> 11) & 0x1F) * s + ((colorDst >> 11) & 0x1F) * a) >> 8;
     U32 g = (((colorSrc >> 5) & 0x3F) * s + ((colorDst >> 5) & 0x3F) * a) >> 8;
     U32 b = ((colorSrc & 0x1F) * s + (colorDst & 0x1F) * a) >> 8;
-    return (COLOR)((r << 11) | (g << 5) | b);
+    return G_COLOR_colorPack(r, g, b);
 }
 
 // Writes logical (nX, nY) when it lies inside the clip rectangle.
