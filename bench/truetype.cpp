@@ -28,8 +28,8 @@ void BM_MeasureGlyphs(benchmark::State& state)
     const FONT_DEF* pFont = &myriad_pro_fonts[0][state.range(0)];
     for (auto _ : state)
         benchmark::DoNotOptimize(G_TRUETYPE_M_u32GetWidth(s_acLine, pFont));
-    state.counters["glyphs/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * s_u32Glyphs, benchmark::Counter::kIsRate);
+    state.counters["glyphs/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * s_u32Glyphs,
+                                                    benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_MeasureGlyphs)->Arg(17)->Arg(44);
 
@@ -45,8 +45,8 @@ void BM_DrawGlyphs(benchmark::State& state)
         G_TRUETYPE_M_vPut(pBmp, s_acLine, &pt, 0xFFFF, pFont);
         benchmark::DoNotOptimize(pt.x);
     }
-    state.counters["glyphs/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * s_u32Glyphs, benchmark::Counter::kIsRate);
+    state.counters["glyphs/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * s_u32Glyphs,
+                                                    benchmark::Counter::kIsRate);
     G_BUFFERS_vFreeFullScreenBitmap(pBmp);
 }
 BENCHMARK(BM_DrawGlyphs)->Arg(17)->Arg(44);

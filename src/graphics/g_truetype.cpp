@@ -13,11 +13,13 @@
 #include <atomic>
 #include <cstring>
 #include "graphics/font_files.h"
+#include "graphics/g_image.h"
 #include "graphics/u_unicode.h"
 #include "graphics/u_wstring.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_mutex.h"
 #include "lsvc/l_utils.h"
+#include "system/h_memory.h"
 
 struct FontFaceDescriptor
 {
@@ -167,11 +169,58 @@ void s_vBlit(BITMAP* pBmp, const Glyph& g, S32 x, S32 y0, COLOR color)
     }
 }
 
-// Lays a text out from pen x s32Pen, drawing into pBmp when it is given (baseline s32BaseY).
-// Returns the pen x after the text, or where drawing stopped at a glyph that would leave
-// the bitmap vertically.
-S32 s_s32Layout(const char* pText, const FONT_DEF* pFont, const TextMode& m, BITMAP* pBmp, S32 s32Pen,
-                S32 s32BaseY, COLOR color)
+// Glyph index of one character, and the face and size it comes from (those of the font,
+// except for wide text the wide face lacks: Latin letters come from the regular face).
+FT_UInt s_giLookup(FT_ULong ch, const TextMode& m, int nRow, U32 n, const FontInfo** ppInfo, FT_Face* pFace)
+{
+    if (m.bWide)
+    {
+        FT_Face wideFace = s_FontFaceDesciptor[FACE_WIDE].face;
+        FT_UInt gi = wideFace != nullptr ? FT_Get_Char_Index(wideFace, ch) : 0;
+        if (gi != 0) return gi;
+        *ppInfo = &s_FontInfo[FACE_REGULAR][std::min<U32>(n, TTF_SIZE_161)];
+        *pFace = s_FontFaceDesciptor[FACE_REGULAR].face;
+        return *pFace != nullptr ? FT_Get_Char_Index(*pFace, ch) : 0;
+    }
+    FT_ULong uni = m.bASCII ? ch : U_UNICODE_u16FromCode(static_cast<U8>(ch), m.nCharmap);
+    int nCmap = nRow >= 0 ? s_FontFaceDesciptor[nRow].nUnicodeCmap : -1;
+    if (uni == 0 || nCmap < 0) return 0;
+    FT_UInt gi =
+        FTC_CMapCache_Lookup(s_cmap_cache, (*ppInfo)->scaler.face_id, nCmap, static_cast<FT_UInt32>(uni));
+    if (gi != 0 || nRow != FACE_WIDE) return gi;
+    TextMode wide = m; // 8-bit text in a wide-face font: its Latin letters as above
+    wide.bWide = TRUE;
+    return s_giLookup(uni, wide, nRow, n, ppInfo, pFace);
+}
+
+// Where laid-out glyphs go: nowhere (measuring), a bitmap, or a label image.
+struct GlyphSink
+{
+    virtual ~GlyphSink() = default;
+    // FALSE ends the text before this glyph.
+    virtual BOOLEAN bPut(const Glyph& g, S32 s32Pen) = 0;
+};
+
+// Baseline at logical line s32BaseY; a glyph reaching above the bitmap or below 0 ends the text.
+struct BitmapSink : GlyphSink
+{
+    BITMAP* pBmp;
+    S32 s32BaseY;
+    COLOR color;
+    BitmapSink(BITMAP* p, S32 y, COLOR c) : pBmp(p), s32BaseY(y), color(c) {}
+    BOOLEAN bPut(const Glyph& g, S32 s32Pen) override
+    {
+        S32 y0 = s32BaseY + g.top - g.rows;
+        if (y0 + g.rows >= pBmp->pixels_high || y0 < 0) return FALSE;
+        if (g.buffer != nullptr) s_vBlit(pBmp, g, s32Pen, y0, color);
+        return TRUE;
+    }
+};
+
+// Lays out u32Len bytes of a text from pen x s32Pen, giving each glyph to pSink (when one is
+// given). Returns the pen x after the text, or where the sink ended it.
+S32 s_s32Layout(const char* pText, U32 u32Len, const FONT_DEF* pFont, const TextMode& m, GlyphSink* pSink,
+                S32 s32Pen)
 {
     const FontInfo* pInfo = pFont->pFontInfo;
     FTC_ScalerRec scaler = pInfo->scaler;
@@ -180,7 +229,6 @@ S32 s_s32Layout(const char* pText, const FONT_DEF* pFont, const TextMode& m, BIT
     FT_Face face = size->face;
     const int nRow = s_nFaceRow(scaler.face_id);
     const U32 n = pFont->u32Height;
-    const U32 u32Len = U_WSTRING_u32w_strlen(pText, m.bWide);
     const U32 u32Step = m.bWide ? 2 : 1;
     FT_UInt prev = 0;
     FT_Face prevFace = nullptr;
@@ -194,28 +242,9 @@ S32 s_s32Layout(const char* pText, const FONT_DEF* pFont, const TextMode& m, BIT
             prev = 0;
             continue;
         }
-        // Wide text missing from the wide face (Latin letters) comes from the regular face.
         const FontInfo* pGlyphInfo = pInfo;
         FT_Face glyphFace = face;
-        FT_UInt gi = 0;
-        if (m.bWide)
-        {
-            FT_Face wideFace = s_FontFaceDesciptor[FACE_WIDE].face;
-            gi = wideFace != nullptr ? FT_Get_Char_Index(wideFace, ch) : 0;
-            if (gi == 0)
-            {
-                pGlyphInfo = &s_FontInfo[FACE_REGULAR][std::min<U32>(n, TTF_SIZE_161)];
-                glyphFace = s_FontFaceDesciptor[FACE_REGULAR].face;
-                gi = glyphFace != nullptr ? FT_Get_Char_Index(glyphFace, ch) : 0;
-            }
-        }
-        else
-        {
-            FT_ULong uni = m.bASCII ? ch : U_UNICODE_u16FromCode(static_cast<U8>(ch), m.nCharmap);
-            int nCmap = nRow >= 0 ? s_FontFaceDesciptor[nRow].nUnicodeCmap : -1;
-            if (uni != 0 && nCmap >= 0)
-                gi = FTC_CMapCache_Lookup(s_cmap_cache, scaler.face_id, nCmap, static_cast<FT_UInt32>(uni));
-        }
+        FT_UInt gi = s_giLookup(ch, m, nRow, n, &pGlyphInfo, &glyphFace);
         if (gi == 0)
         {
             prev = 0;
@@ -228,12 +257,7 @@ S32 s_s32Layout(const char* pText, const FONT_DEF* pFont, const TextMode& m, BIT
         Glyph g;
         if (s_bGlyph(pGlyphInfo, gi, &g))
         {
-            if (pBmp != nullptr)
-            {
-                S32 y0 = s32BaseY + g.top - g.rows;
-                if (y0 + g.rows >= pBmp->pixels_high || y0 < 0) return s32Pen;
-                if (g.buffer != nullptr) s_vBlit(pBmp, g, s32Pen, y0, color);
-            }
+            if (pSink != nullptr && !pSink->bPut(g, s32Pen)) return s32Pen;
             s32Pen += g.width + n / 64 + 1;
         }
         prevFace = glyphFace;
@@ -251,7 +275,8 @@ U32 s_u32Width(const char* pText, const FONT_DEF* pFont, const TextMode& m)
 {
     if (!s_bUsable(pText, pFont)) return 0;
     L_MUTEX_Guard lock(RES_TRUETYPE_FONT);
-    return static_cast<U32>(std::max<S32>(0, s_s32Layout(pText, pFont, m, nullptr, 0, 0, 0)));
+    return static_cast<U32>(
+        std::max<S32>(0, s_s32Layout(pText, U_WSTRING_u32w_strlen(pText, m.bWide), pFont, m, nullptr, 0)));
 }
 
 void s_vPut(BITMAP* pBmp, const char* pText, POINT* pAnchor, COLOR color, const FONT_DEF* pFont,
@@ -260,10 +285,139 @@ void s_vPut(BITMAP* pBmp, const char* pText, POINT* pAnchor, COLOR color, const 
     if (pBmp == nullptr || pAnchor == nullptr || !s_bUsable(pText, pFont)) return;
     if (pAnchor->x < pBmp->s32ClipLeft || pAnchor->x > pBmp->s32ClipRight) return;
     L_MUTEX_Guard lock(RES_TRUETYPE_FONT);
-    S32 s32Width = s_s32Layout(pText, pFont, m, nullptr, 0, 0, 0);
+    const U32 u32Len = U_WSTRING_u32w_strlen(pText, m.bWide);
+    S32 s32Width = s_s32Layout(pText, u32Len, pFont, m, nullptr, 0);
     if (pAnchor->x + s32Width == 0 || pAnchor->x >= pBmp->pixels_wide) return;
-    S32 s32Pen = s_s32Layout(pText, pFont, m, pBmp, pAnchor->x, pAnchor->y, color);
+    BitmapSink sink(pBmp, pAnchor->y, color);
+    S32 s32Pen = s_s32Layout(pText, u32Len, pFont, m, &sink, pAnchor->x);
     if (bMove) pAnchor->x = s32Pen;
+}
+
+// Rotated labels are drawn into a 32-bit image (records red, green, blue, opacity; rows
+// from the bottom) that the image layer turns onto the bitmap.
+struct LabelImage
+{
+    U8* pu8Records;
+    S32 s32Width, s32Height;
+
+    // Writes one record, or blends it over a record already painted (outline, background),
+    // so that anti-aliased edges never punch holes into what lies beneath. Outside: nothing.
+    void vPut(S32 x, S32 y, COLOR c, U32 a) const
+    {
+        if (x < 0 || y < 0 || x >= s32Width || y >= s32Height || a == 0) return;
+        U8* p = pu8Records + 4 * (static_cast<size_t>(y) * s32Width + x);
+        U32 r = (c >> 11) << 3, g = ((c >> 5) & 0x3F) << 2, b = (c & 0x1F) << 3;
+        if (p[3] == 0 || a == 255)
+        {
+            p[0] = static_cast<U8>(r), p[1] = static_cast<U8>(g), p[2] = static_cast<U8>(b),
+            p[3] = static_cast<U8>(a);
+            return;
+        }
+        p[0] = static_cast<U8>((a * r + (255 - a) * p[0]) / 255);
+        p[1] = static_cast<U8>((a * g + (255 - a) * p[1]) / 255);
+        p[2] = static_cast<U8>((a * b + (255 - a) * p[2]) / 255);
+        p[3] = static_cast<U8>(std::max<U32>(a, p[3]));
+    }
+};
+
+// Glyphs into a label image, baseline on image row s32Base; with an outline every covered
+// pixel first paints its four diagonal neighbours. A glyph whose top bearing, raised by the
+// baseline's offset above row 32, reaches the bitmap's height drops the rest of the text.
+struct LabelSink : GlyphSink
+{
+    const LabelImage& img;
+    const BITMAP* pBmp;
+    S32 s32Base;
+    COLOR color;
+    BOOLEAN bOutline;
+    COLOR outline;
+    LabelSink(const LabelImage& i, const BITMAP* p, S32 base, COLOR c, BOOLEAN bO, COLOR o)
+        : img(i), pBmp(p), s32Base(base), color(c), bOutline(bO), outline(o)
+    {
+    }
+    BOOLEAN bPut(const Glyph& g, S32 s32Pen) override
+    {
+        if (g.top + (s32Base - 32) >= pBmp->pixels_high) return FALSE;
+        if (g.buffer == nullptr) return TRUE;
+        const S32 y0 = s32Base + g.top - g.rows;
+        static const POINT s_aDiagonals[4] = {{-1, -1}, {1, 1}, {-1, 1}, {1, -1}};
+        for (int nPass = bOutline ? 0 : 1; nPass < 2; nPass++)
+            for (S32 i = 0; i < g.rows; i++)
+                for (S32 c = 0; c < g.width; c++)
+                {
+                    U32 a = g.buffer[(g.rows - 1 - i) * g.pitch + c];
+                    if (a == 0) continue;
+                    if (nPass == 0)
+                        for (const POINT& d : s_aDiagonals)
+                            img.vPut(s32Pen + c + d.x, y0 + i + d.y, outline, 255);
+                    else
+                        img.vPut(s32Pen + c, y0 + i, color, a);
+                }
+        return TRUE;
+    }
+};
+
+// One rotated label: the text (a depth label: its integer part, then the digits after the
+// first "." in the decimal font, 6 rows lower, without the point), pen from s32Pen0 on
+// baseline row s32Base of an image of width 32 + the text's width and height N + 34.
+struct LabelStyle
+{
+    S32 s32Pen0, s32Base;
+    BOOLEAN bFontCodeOnly; // character map of the font code, whatever the ASCII mode
+    int nOutline;
+    COLOR outline;
+    BOOLEAN bBack;
+    COLOR back;
+    const FONT_DEF* pDecimal; // depth labels
+};
+
+void s_vDrawLabel(BITMAP* pBmp, const char* pText, const POINT* pptAnchor, COLOR color, const FONT_DEF* pFont,
+                  const LabelStyle& st, const POINT* pptCenter, double dAngle)
+{
+    if (pBmp == nullptr || pptAnchor == nullptr || pptCenter == nullptr || !s_bUsable(pText, pFont) ||
+        (st.pDecimal != nullptr && st.pDecimal->pFontInfo == nullptr))
+        return;
+    L_MUTEX_Guard lock(RES_TRUETYPE_FONT);
+    for (const FONT_DEF* p : {pFont, st.pDecimal})
+        if (p != nullptr && !s_bActivate(p->pFontInfo)) return;
+    TextMode m = s_mode();
+    m.bWide = FALSE; // rotated labels are 8-bit text
+    if (st.bFontCodeOnly) m.bASCII = FALSE;
+    const U32 u32Len = static_cast<U32>(std::strlen(pText));
+    const char* pcPoint = st.pDecimal != nullptr ? std::strchr(pText, '.') : nullptr;
+    const U32 u32Int = pcPoint != nullptr ? static_cast<U32>(pcPoint - pText) : u32Len;
+    const char* pcDec = pcPoint != nullptr ? pcPoint + 1 : pText + u32Len;
+    S32 s32Width = s_s32Layout(pText, u32Int, pFont, m, nullptr, 0);
+    if (pcPoint != nullptr)
+        s32Width += s_s32Layout(pcDec, static_cast<U32>(std::strlen(pcDec)), st.pDecimal, m, nullptr, 0);
+    s32Width = std::max<S32>(0, s32Width);
+
+    const S32 n = static_cast<S32>(pFont->u32Height);
+    LabelImage img = {nullptr, 32 + s32Width, n + 34};
+    const U32 u32Bytes = static_cast<U32>(img.s32Width) * static_cast<U32>(img.s32Height) * 4;
+    img.pu8Records = static_cast<U8*>(H_MEMORY_pvMallocNoWait(u32Bytes));
+    if (img.pu8Records == nullptr)
+    {
+        log_me("TRUETYPE: no memory for a rotated label of %u bytes", u32Bytes);
+        return;
+    }
+    std::memset(img.pu8Records, 0, u32Bytes);
+    if (st.bBack)
+        for (S32 y = 32; y <= n + 33; y++)
+            for (S32 x = 0; x <= s32Width + 3; x++)
+                img.vPut(x, y, st.back, 255);
+
+    LabelSink sink(img, pBmp, st.s32Base, color, st.nOutline > 0, st.outline);
+    S32 s32Pen = s_s32Layout(pText, u32Int, pFont, m, &sink, st.s32Pen0);
+    if (pcPoint != nullptr)
+    {
+        LabelSink decimals(img, pBmp, st.s32Base - 6, color, st.nOutline > 0, st.outline);
+        (void)s_s32Layout(pcDec, static_cast<U32>(std::strlen(pcDec)), st.pDecimal, m, &decimals, s32Pen);
+    }
+    IMAGE32 image = {img.pu8Records, nullptr, img.s32Width, img.s32Height, 0};
+    POINT center = {pptCenter->x, pptCenter->y + 32};
+    G_IMAGE32_vPutRotated(pBmp, &image, pptAnchor, &center, dAngle);
+    H_MEMORY_vFree(img.pu8Records);
 }
 
 const FONT_DEF* s_pFontBySize(U32 u32Size, U32 u32FontStyle, BOOLEAN bWide)
@@ -466,4 +620,40 @@ U32 G_TRUETYPE_u32GetWidthNumWidthFixed(const char* pText, U32 u32Height, U32 u3
     return pText != nullptr
                ? static_cast<U32>(s_s32LayoutFixed(nullptr, pText, nullptr, 0, u32Height, u32FontStyle))
                : 0;
+}
+
+void G_TRUETYPE_M_vPutRotated(BITMAP* pBmp, const char* pText, const POINT* pptAnchor, COLOR colorText,
+                              const FONT_DEF* pFontPtr, const POINT* pptRotateCenter, double dRotateAngle)
+{
+    LabelStyle st = {0, 32, TRUE, 0, 0, FALSE, 0, nullptr};
+    s_vDrawLabel(pBmp, pText, pptAnchor, colorText, pFontPtr, st, pptRotateCenter, dRotateAngle);
+}
+
+void G_TRUETYPE_vPutRotated(BITMAP* pBmp, const char* pText, const POINT* pptAnchor,
+                            const POINT* pptRotateCenter, double dRotateAngle, COLOR colorText, U32 u32Height,
+                            U32 u32FontStyle)
+{
+    G_TRUETYPE_M_vPutRotated(pBmp, pText, pptAnchor, colorText,
+                             G_TRUETYPE_pFontBySize(u32Height, u32FontStyle), pptRotateCenter, dRotateAngle);
+}
+
+void vDrawRotateText(BITMAP* pBmp, const char* pText, const POINT* pptAnchor, COLOR colorText,
+                     const FONT_DEF* pFontPtr, const POINT* pptRotateCenter, double dRotateAngle,
+                     int s32OutLineThickness, COLOR cOutLineColor, BOOLEAN bHasBackGround,
+                     COLOR cBackGroundColor)
+{
+    LabelStyle st = {2,      34, FALSE, s32OutLineThickness, cOutLineColor, bHasBackGround, cBackGroundColor,
+                     nullptr};
+    s_vDrawLabel(pBmp, pText, pptAnchor, colorText, pFontPtr, st, pptRotateCenter, dRotateAngle);
+}
+
+void vDrawRotateDepth(BITMAP* pBmp, const char* pText, const POINT* pptAnchor, COLOR colorText,
+                      const FONT_DEF* pFontPtr, const FONT_DEF* pDecimalFontPtr, const POINT* pptRotateCenter,
+                      double dRotateAngle, int s32OutLineThickness, COLOR cOutLineColor,
+                      BOOLEAN bHasBackGround, COLOR cBackGroundColor)
+{
+    if (pDecimalFontPtr == nullptr) return;
+    LabelStyle st = {
+        2, 34, FALSE, s32OutLineThickness, cOutLineColor, bHasBackGround, cBackGroundColor, pDecimalFontPtr};
+    s_vDrawLabel(pBmp, pText, pptAnchor, colorText, pFontPtr, st, pptRotateCenter, dRotateAngle);
 }

@@ -223,5 +223,27 @@ void G_TRUETYPE_vPutNumWidthFixed(BITMAP* pBmp, const char* pText, POINT* pAncho
                                   U32 u32Height, U32 u32FontStyle);
 U32 G_TRUETYPE_u32GetWidthNumWidthFixed(const char* pText, U32 u32Height, U32 u32FontStyle);
 
+// Rotated 8-bit labels, drawn through a temporary 32-bit image of width 32 + the text's
+// width and height N + 34 that is turned by dRotateAngle radians (counter-clockwise) about
+// the image point (centre x, centre y + 32) and placed with that point on the anchor.
+// Plain text: pen from 0, baseline on image row 32, glyphs always by the font code.
+void G_TRUETYPE_M_vPutRotated(BITMAP* pBmp, const char* pText, const POINT* pptAnchor, COLOR colorText,
+                              const FONT_DEF* pFontPtr, const POINT* pptRotateCenter, double dRotateAngle);
+void G_TRUETYPE_vPutRotated(BITMAP* pBmp, const char* pText, const POINT* pptAnchor,
+                            const POINT* pptRotateCenter, double dRotateAngle, COLOR colorText, U32 u32Height,
+                            U32 u32FontStyle);
+// Labels along chart lines: pen from 2, baseline on row 34, an optional one-pixel outline
+// (s32OutLineThickness above 0) and an optional background behind the text.
+void vDrawRotateText(BITMAP* pBmp, const char* pText, const POINT* pptAnchor, COLOR colorText,
+                     const FONT_DEF* pFontPtr, const POINT* pptRotateCenter, double dRotateAngle,
+                     int s32OutLineThickness, COLOR cOutLineColor, BOOLEAN bHasBackGround,
+                     COLOR cBackGroundColor);
+// Depth soundings: as vDrawRotateText, the digits after the first "." in the decimal font
+// and 6 pixels lower, the point itself not drawn.
+void vDrawRotateDepth(BITMAP* pBmp, const char* pText, const POINT* pptAnchor, COLOR colorText,
+                      const FONT_DEF* pFontPtr, const FONT_DEF* pDecimalFontPtr, const POINT* pptRotateCenter,
+                      double dRotateAngle, int s32OutLineThickness, COLOR cOutLineColor,
+                      BOOLEAN bHasBackGround, COLOR cBackGroundColor);
+
 // The font a size-and-style choice gives now, or NULL.
 const FONT_DEF* G_TRUETYPE_pFontBySize(U32 u32Size, U32 u32FontStyle);

@@ -309,3 +309,53 @@ TEST_F(TrueType, WaypointSymbolPrefixAndOutline)
     EXPECT_GT(outlined.Inked().count, plain.Inked().count);
 }
 } // namespace
+
+namespace
+{
+TEST_F(TrueType, RotatedLabels)
+{
+    const POINT origin = {0, 0};
+    Surface plain(200, 120), turned(200, 120);
+    POINT pt = {40, 40};
+    G_TRUETYPE_M_vPut(plain.bmp, "Buoy", &pt, BLACK, BOLD17);
+    const POINT anchor = {40, 40};
+    G_TRUETYPE_M_vPutRotated(turned.bmp, "Buoy", &anchor, BLACK, BOLD17, &origin, 0.0);
+    Surface::Ink a = plain.Inked(), b = turned.Inked();
+    EXPECT_GT(b.count, 0);
+    EXPECT_NEAR(a.left, b.left, 1);
+    EXPECT_NEAR(a.right, b.right, 1);
+    EXPECT_NEAR(a.bottom, b.bottom, 1);
+    EXPECT_NEAR(a.top, b.top, 1);
+
+    turned.Clear();
+    G_TRUETYPE_vPutRotated(turned.bmp, "Buoy", &anchor, &origin, 3.14159265358979 / 2, BLACK, 17, 0);
+    b = turned.Inked();
+    EXPECT_GT(b.top - b.bottom, 2 * (b.right - b.left)); // reads upwards
+    EXPECT_GE(b.bottom, 40 - 1);
+
+    // Depth 12.5: "12", then "5" in the decimal font 6 pixels lower, no point.
+    Surface whole(200, 120), integer(200, 120);
+    const FONT_DEF* pDec = myriad_pro_bold_size12_font_def_ptr;
+    vDrawRotateDepth(whole.bmp, "12.5", &anchor, BLACK, BOLD17, pDec, &origin, 0.0, 0, 0, FALSE, 0);
+    vDrawRotateText(integer.bmp, "12", &anchor, BLACK, BOLD17, &origin, 0.0, 0, 0, FALSE, 0);
+    Surface::Ink w = whole.Inked(), i = integer.Inked();
+    EXPECT_EQ(w.left, i.left);
+    EXPECT_NEAR(w.bottom, i.bottom - 6, 1);
+    EXPECT_NEAR(w.right, i.right + (S32)Width("5", pDec) + 1, 2);
+
+    // Outline and background add pixels around the same text.
+    Surface outlined(200, 120), boxed(200, 120);
+    vDrawRotateText(outlined.bmp, "12", &anchor, BLACK, BOLD17, &origin, 0.0, 1, 0xF800, FALSE, 0);
+    vDrawRotateText(boxed.bmp, "12", &anchor, BLACK, BOLD17, &origin, 0.0, 0, 0, TRUE, 0x07E0);
+    EXPECT_GT(outlined.Inked().count, i.count);
+    EXPECT_GE(boxed.Inked().count, (S32)(Width("12", BOLD17) + 4) * 17);
+
+    Surface sheet(300, 160, 0x8DDF);
+    const POINT aLine = {20, 20}, aDepth = {150, 110}, aBox = {180, 40};
+    vDrawRotateText(sheet.bmp, "Harbour", &aLine, BLACK, BOLD17, &origin, 0.6, 1, 0xFFFF, FALSE, 0);
+    vDrawRotateDepth(sheet.bmp, "12.5", &aDepth, BLACK, BOLD17, pDec, &origin, 0.0, 0, 0, FALSE, 0);
+    vDrawRotateText(sheet.bmp, "Pier", &aBox, BLACK, REG17, &origin, -0.3, 0, 0, TRUE, 0xFFE0);
+    EXPECT_TRUE(WritePng565(LORVAT_BINARY_DIR "/test_output_rotated_labels.png", sheet.Row(159), 300, 160,
+                            sheet.bmp->__u32PixelWidthOfBuffer));
+}
+} // namespace
