@@ -6,10 +6,13 @@
 namespace
 {
 // The character as a UI string of the current form: (c, 0) or the unit (0, c) and 0x0000.
-void s_vOneChar(char acBuf[4], BYTE ucCharacter)
+// Returns the form.
+BOOLEAN s_bOneChar(char acBuf[4], BYTE ucCharacter)
 {
+    BOOLEAN bWide = U_WSTRING_bIsUnicodeLanguage();
     acBuf[0] = acBuf[1] = acBuf[2] = acBuf[3] = 0;
-    acBuf[U_WSTRING_bIsUnicodeLanguage() ? 1 : 0] = static_cast<char>(ucCharacter);
+    acBuf[bWide ? 1 : 0] = static_cast<char>(ucCharacter);
+    return bWide;
 }
 } // namespace
 
@@ -17,16 +20,16 @@ void G_FONTS_vPut(BITMAP* pDest, COLOR colorFont, POINT* pAnchor, const FONT_DEF
 {
     if (pDest == nullptr || pAnchor == nullptr || pFont == nullptr) return;
     char acBuf[4];
-    s_vOneChar(acBuf, ucCharacter);
-    G_TRUETYPE_M_vPut(pDest, acBuf, pAnchor, colorFont, pFont);
+    BOOLEAN bWide = s_bOneChar(acBuf, ucCharacter);
+    G_TRUETYPE_M_vPutAs(pDest, acBuf, pAnchor, colorFont, pFont, bWide);
 }
 
 U32 G_FONTS_u32GetWidth(const FONT_DEF* pFont, BYTE ucCharacter)
 {
     if (pFont == nullptr) return 0;
     char acBuf[4];
-    s_vOneChar(acBuf, ucCharacter);
-    return G_TRUETYPE_M_u32GetWidth(acBuf, pFont);
+    BOOLEAN bWide = s_bOneChar(acBuf, ucCharacter);
+    return G_TRUETYPE_M_u32GetWidthAs(acBuf, pFont, bWide);
 }
 
 U32 G_FONTS_u32GetHeight(const FONT_DEF* pFont)

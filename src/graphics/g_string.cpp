@@ -45,28 +45,29 @@ struct Pieces
 {
     const char* pcSymbol;
     const char* pcRest;
+    BOOLEAN bWide; // the form both are in
 };
 
 Pieces s_split(const BYTE* pString)
 {
     const char* pc = reinterpret_cast<const char*>(pString);
-    if (pString == nullptr) return {nullptr, nullptr};
-    if (!U_WSTRING_bIsUnicodeLanguage()) return {nullptr, pc};
-    U16 u16Len = static_cast<U16>(U_WSTRING_u32w_strlen(pc, FALSE));
-    if (u16Len == 0) return {nullptr, nullptr};
-    if (pString[0] != WAYPOINT_PREFIX) return {nullptr, pc};
+    if (pString == nullptr) return {nullptr, nullptr, FALSE};
+    if (!U_WSTRING_bIsUnicodeLanguage()) return {nullptr, pc, FALSE};
+    U16 u16Len = static_cast<U16>(U_WSTRING_u32w_strlen(pc, TRUE));
+    if (u16Len == 0) return {nullptr, nullptr, TRUE};
+    if (pString[0] != WAYPOINT_PREFIX) return {nullptr, pc, TRUE};
     int k = (pString[1] + 48) % 256;
     const char* pcSymbol = k < WAYPOINT_SYMBOL_COUNT ? s_ChineseWaypoint[k][nCurrentLanguage()] : nullptr;
     BOOLEAN bRest = u16Len > 2 && (pString[2] != 0 || pString[3] != 0);
-    return {pcSymbol, bRest ? pc + 2 : nullptr};
+    return {pcSymbol, bRest ? pc + 2 : nullptr, TRUE};
 }
 } // namespace
 
 void G_STRING_vPut(BITMAP* pDest, COLOR colorFont, POINT* pAnchor, const FONT_DEF* pFont, const BYTE* pString)
 {
     Pieces p = s_split(pString);
-    if (p.pcSymbol != nullptr) G_TRUETYPE_M_vPut(pDest, p.pcSymbol, pAnchor, colorFont, pFont);
-    if (p.pcRest != nullptr) G_TRUETYPE_M_vPut(pDest, p.pcRest, pAnchor, colorFont, pFont);
+    if (p.pcSymbol != nullptr) G_TRUETYPE_M_vPutAs(pDest, p.pcSymbol, pAnchor, colorFont, pFont, p.bWide);
+    if (p.pcRest != nullptr) G_TRUETYPE_M_vPutAs(pDest, p.pcRest, pAnchor, colorFont, pFont, p.bWide);
 }
 
 void G_STRING_vPutWithOutline(BITMAP* pDest, COLOR colorFont, POINT* pAnchor, const FONT_DEF* pFont,
@@ -86,8 +87,8 @@ U32 G_STRING_u32GetWidth(const FONT_DEF* pFont, const BYTE* pString)
 {
     Pieces p = s_split(pString);
     U32 u32Width = 0;
-    if (p.pcSymbol != nullptr) u32Width += G_TRUETYPE_M_u32GetWidth(p.pcSymbol, pFont);
-    if (p.pcRest != nullptr) u32Width += G_TRUETYPE_M_u32GetWidth(p.pcRest, pFont);
+    if (p.pcSymbol != nullptr) u32Width += G_TRUETYPE_M_u32GetWidthAs(p.pcSymbol, pFont, p.bWide);
+    if (p.pcRest != nullptr) u32Width += G_TRUETYPE_M_u32GetWidthAs(p.pcRest, pFont, p.bWide);
     return u32Width;
 }
 

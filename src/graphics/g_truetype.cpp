@@ -271,12 +271,19 @@ BOOLEAN s_bUsable(const char* pText, const FONT_DEF* pFont)
     return s_bReady && pText != nullptr && pFont != nullptr && pFont->pFontInfo != nullptr;
 }
 
+// Byte length of a text in the form the call takes it (the wide-text flag may have changed
+// since, so it is not asked again).
+U32 s_u32Length(const char* pText, const TextMode& m)
+{
+    return m.bWide ? U_WSTRING_u32w_strlen(pText, TRUE) : static_cast<U32>(std::strlen(pText));
+}
+
 U32 s_u32Width(const char* pText, const FONT_DEF* pFont, const TextMode& m)
 {
     if (!s_bUsable(pText, pFont)) return 0;
     L_MUTEX_Guard lock(RES_TRUETYPE_FONT);
     return static_cast<U32>(
-        std::max<S32>(0, s_s32Layout(pText, U_WSTRING_u32w_strlen(pText, m.bWide), pFont, m, nullptr, 0)));
+        std::max<S32>(0, s_s32Layout(pText, s_u32Length(pText, m), pFont, m, nullptr, 0)));
 }
 
 void s_vPut(BITMAP* pBmp, const char* pText, POINT* pAnchor, COLOR color, const FONT_DEF* pFont,
@@ -285,7 +292,7 @@ void s_vPut(BITMAP* pBmp, const char* pText, POINT* pAnchor, COLOR color, const 
     if (pBmp == nullptr || pAnchor == nullptr || !s_bUsable(pText, pFont)) return;
     if (pAnchor->x < pBmp->s32ClipLeft || pAnchor->x > pBmp->s32ClipRight) return;
     L_MUTEX_Guard lock(RES_TRUETYPE_FONT);
-    const U32 u32Len = U_WSTRING_u32w_strlen(pText, m.bWide);
+    const U32 u32Len = s_u32Length(pText, m);
     S32 s32Width = s_s32Layout(pText, u32Len, pFont, m, nullptr, 0);
     if (pAnchor->x + s32Width == 0 || pAnchor->x >= pBmp->pixels_wide) return;
     BitmapSink sink(pBmp, pAnchor->y, color);
@@ -359,7 +366,8 @@ struct LabelSink : GlyphSink
 
 // One rotated label: the text (a depth label: its integer part, then the digits after the
 // first "." in the decimal font, 6 rows lower, without the point), pen from s32Pen0 on
-// baseline row s32Base of an image of width 32 + the text's width and height N + 34.
+// baseline row s32Base of an image of width 32 + the text's width. The image is N + 34 rows
+// high, or more where the face's tall glyphs (up to the pixel size above the baseline) need it.
 struct LabelStyle
 {
     S32 s32Pen0, s32Base;
@@ -393,7 +401,7 @@ void s_vDrawLabel(BITMAP* pBmp, const char* pText, const POINT* pptAnchor, COLOR
     s32Width = std::max<S32>(0, s32Width);
 
     const S32 n = static_cast<S32>(pFont->u32Height);
-    LabelImage img = {nullptr, 32 + s32Width, n + 34};
+    LabelImage img = {nullptr, 32 + s32Width, std::max(n + 34, st.s32Base + s_s32PixelSize(n) + 2)};
     const U32 u32Bytes = static_cast<U32>(img.s32Width) * static_cast<U32>(img.s32Height) * 4;
     img.pu8Records = static_cast<U8*>(H_MEMORY_pvMallocNoWait(u32Bytes));
     if (img.pu8Records == nullptr)
@@ -587,6 +595,21 @@ void G_TRUETYPE_M_vPut(BITMAP* pBmp, const char* pText, POINT* pAnchor, COLOR co
                        const FONT_DEF* pFontPtr)
 {
     s_vPut(pBmp, pText, pAnchor, colorText, pFontPtr, s_mode(), TRUE);
+}
+
+U32 G_TRUETYPE_M_u32GetWidthAs(const char* pText, const FONT_DEF* pFontPtr, BOOLEAN bWide)
+{
+    TextMode m = s_mode();
+    m.bWide = bWide;
+    return s_u32Width(pText, pFontPtr, m);
+}
+
+void G_TRUETYPE_M_vPutAs(BITMAP* pBmp, const char* pText, POINT* pAnchor, COLOR colorText,
+                         const FONT_DEF* pFontPtr, BOOLEAN bWide)
+{
+    TextMode m = s_mode();
+    m.bWide = bWide;
+    s_vPut(pBmp, pText, pAnchor, colorText, pFontPtr, m, TRUE);
 }
 
 const FONT_DEF* G_TRUETYPE_pFontBySize(U32 u32Size, U32 u32FontStyle)

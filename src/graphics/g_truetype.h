@@ -8,6 +8,9 @@
 // wide text) advances N/2 and breaks kerning; a glyph adds the pair kerning with the glyph
 // before it, then its bitmap width + N/64 + 1. Left bearings are ignored.
 #pragma once
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_CACHE_H
 #include "graphics/g_fonts.h"
 
 // Nominal sizes N = 0..161 (pixel size N x 60 / 44); TTF_SIZE_COUNT is every table's length.
@@ -198,6 +201,11 @@ extern const FONT_DEF ARIALUNI;
 // by the start-up task before any text is drawn.
 BOOLEAN G_TRUETYPE_bInit(void);
 
+// The cache manager's face loader: face_id must be one of the three face rows (else "Unknown
+// face id: %p" is logged and 1 returned); the face is opened from memory once and kept.
+FT_Error G_TRUETYPE_FaceRequester(FTC_FaceID face_id, FT_Library library, FT_Pointer request_data,
+                                  FT_Face* aface);
+
 // The character map of 8-bit text: 1 (Croatian, Russian, Bulgarian) or 2, anything else 0.
 void G_TRUETYPE_vSelectFontSet(int nSelectSet);
 // ASCII mode: 8-bit texts of the calling thread are plain character codes looked up in the
@@ -212,6 +220,11 @@ U32 G_TRUETYPE_M_u32GetWidth(const char* pText, const FONT_DEF* pFontPtr);
 // bitmap's right edge; a glyph that would reach above the bitmap or below 0 ends the text.
 void G_TRUETYPE_M_vPut(BITMAP* pBmp, const char* pText, POINT* pAnchor, COLOR colorText,
                        const FONT_DEF* pFontPtr);
+// The same with the text form given by the caller (TRUE: UTF-16), for callers that have
+// looked at the wide-text flag already and must not see it change half-way.
+U32 G_TRUETYPE_M_u32GetWidthAs(const char* pText, const FONT_DEF* pFontPtr, BOOLEAN bWide);
+void G_TRUETYPE_M_vPutAs(BITMAP* pBmp, const char* pText, POINT* pAnchor, COLOR colorText,
+                         const FONT_DEF* pFontPtr, BOOLEAN bWide);
 // The same in the font chosen by size (1..161) and style (1 regular, else bold; the wide
 // face in wide-text mode); the anchor is not moved, and wide text above 130 is drawn at 130.
 U32 G_TRUETYPE_u32GetWidth(const char* pText, U32 u32Size, U32 u32FontStyle);
@@ -224,9 +237,9 @@ void G_TRUETYPE_vPutNumWidthFixed(BITMAP* pBmp, const char* pText, POINT* pAncho
 U32 G_TRUETYPE_u32GetWidthNumWidthFixed(const char* pText, U32 u32Height, U32 u32FontStyle);
 
 // Rotated 8-bit labels, drawn through a temporary 32-bit image of width 32 + the text's
-// width and height N + 34 that is turned by dRotateAngle radians (counter-clockwise) about
-// the image point (centre x, centre y + 32) and placed with that point on the anchor.
-// Plain text: pen from 0, baseline on image row 32, glyphs always by the font code.
+// width and height N + 34 (more where tall glyphs need it) that is turned by dRotateAngle radians
+// (counter-clockwise) about the image point (centre x, centre y + 32) and placed with that point on the
+// anchor. Plain text: pen from 0, baseline on image row 32, glyphs always by the font code.
 void G_TRUETYPE_M_vPutRotated(BITMAP* pBmp, const char* pText, const POINT* pptAnchor, COLOR colorText,
                               const FONT_DEF* pFontPtr, const POINT* pptRotateCenter, double dRotateAngle);
 void G_TRUETYPE_vPutRotated(BITMAP* pBmp, const char* pText, const POINT* pptAnchor,

@@ -39,6 +39,28 @@ class TrueType : public ::testing::Test
     }
 };
 
+TEST_F(TrueType, UnknownFaceIsRefused)
+{
+    int nNotAFace = 0;
+    FT_Face face = nullptr;
+    EXPECT_EQ(G_TRUETYPE_FaceRequester(&nNotAFace, nullptr, nullptr, &face), 1);
+    EXPECT_EQ(face, nullptr);
+}
+
+TEST(TrueTypeDomestic, AsianSetOnADomesticModelStillDrawsText)
+{
+    H_DATABASE_vInit();
+    (void)H_DATABASE_bUpdateValueU32(FCID("SMDL"), 1, P_NORMAL); // no international bits
+    (void)H_DATABASE_bUpdateValueU32(FCID("SLNS"), 1, P_NVR);
+    LANGUAGE_vCheckLanguage();
+    U_WSTRING_vUpdateCurrentLanguage();
+    ASSERT_TRUE(U_WSTRING_bIsUnicodeLanguage()); // English in UTF-16
+    ASSERT_TRUE(G_TRUETYPE_bInit());
+    EXPECT_GT(Width(Start_Up_Options[nCurrentLanguage()], WIDE17), 50u);
+    EXPECT_GT(Width(s_acJapanese, WIDE17), 50u);
+    SetLanguage(0);
+}
+
 TEST_F(TrueType, SizesAndLineHeights)
 {
     for (const FONT_DEF* p : {BOLD17, REG17, WIDE17})
