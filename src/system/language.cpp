@@ -76,7 +76,8 @@ int nCurrentLanguage(void)
     return static_cast<int>(u32Lang);
 }
 
-BOOLEAN LANGUAGE_bMenuList(const char* const* const** pppList, const U32** ppNums, U32* pu32Count)
+BOOLEAN LANGUAGE_bMenuList(BOOLEAN bQuickSetUp, const char* const* const** pppList, const U32** ppNums,
+                           U32* pu32Count)
 {
     U32 u32Set = 0;
     if (H_DATABASE_bFetchU32(ID_SLNS, &u32Set, nullptr, nullptr) && u32Set == LANGUAGE_SET_ASIAN)
@@ -86,7 +87,7 @@ BOOLEAN LANGUAGE_bMenuList(const char* const* const** pppList, const U32** ppNum
         *pu32Count = LANGUAGE_LIST_ASIAN_COUNT;
         return TRUE;
     }
-    if (!MODEL_bInternationalModel1()) return FALSE;
+    if (bQuickSetUp ? MODEL_bDomesticModel() : !MODEL_bInternationalModel1()) return FALSE;
     *pppList = s_pLanguageListAll;
     *ppNums = s_pLanguageNumsAll;
     *pu32Count = LANGUAGE_LIST_ALL_COUNT;

@@ -67,8 +67,10 @@ extern const U32 s_pLanguageNumsAsian[LANGUAGE_LIST_ASIAN_COUNT];
 int nCurrentLanguage(void);
 
 // The list the "Language" menu offers now: the Asian list when SLNS is 1, else the
-// international list on international models of the first kind, else none (FALSE).
-BOOLEAN LANGUAGE_bMenuList(const char* const* const** pppList, const U32** ppNums, U32* pu32Count);
+// international list on international models of the first kind (for the first-boot quick
+// set-up: on every model that is not domestic), else none (FALSE).
+BOOLEAN LANGUAGE_bMenuList(BOOLEAN bQuickSetUp, const char* const* const** pppList, const U32** ppNums,
+                           U32* pu32Count);
 
 // The TrueType font set for the current 8-bit language: 1 for Croatian, Russian and
 // Bulgarian, 0 otherwise; nothing in a wide-text language.

@@ -69,14 +69,21 @@ TEST_F(Language, MenuListFollowsTheSetAndTheModel)
     const char* const* const* ppList = nullptr;
     const U32* pNums = nullptr;
     U32 n = 0;
-    ASSERT_TRUE(LANGUAGE_bMenuList(&ppList, &pNums, &n));
+    ASSERT_TRUE(LANGUAGE_bMenuList(FALSE, &ppList, &pNums, &n));
     EXPECT_EQ(n, LANGUAGE_LIST_ALL_COUNT);
+    EXPECT_EQ(ppList, s_pLanguageListAll);
+    // International mode 2 is not of the first kind: only the quick set-up offers the list.
+    (void)H_DATABASE_bUpdateValueU32(FCID("SIMT"), 2, P_NORMAL);
+    EXPECT_FALSE(LANGUAGE_bMenuList(FALSE, &ppList, &pNums, &n));
+    EXPECT_TRUE(LANGUAGE_bMenuList(TRUE, &ppList, &pNums, &n));
     (void)H_DATABASE_bUpdateValueU32(SLNS, 1, P_NORMAL);
-    ASSERT_TRUE(LANGUAGE_bMenuList(&ppList, &pNums, &n));
+    ASSERT_TRUE(LANGUAGE_bMenuList(FALSE, &ppList, &pNums, &n));
     EXPECT_EQ(pNums, s_pLanguageNumsAsian);
+    EXPECT_EQ(n, LANGUAGE_LIST_ASIAN_COUNT);
     (void)H_DATABASE_bUpdateValueU32(SLNS, 0, P_NORMAL);
     (void)H_DATABASE_bUpdateValueU32(SMDL, DOMESTIC_MODEL, P_NORMAL);
-    EXPECT_FALSE(LANGUAGE_bMenuList(&ppList, &pNums, &n));
+    EXPECT_FALSE(LANGUAGE_bMenuList(FALSE, &ppList, &pNums, &n));
+    EXPECT_FALSE(LANGUAGE_bMenuList(TRUE, &ppList, &pNums, &n));
 }
 
 class Version : public ::testing::Test
