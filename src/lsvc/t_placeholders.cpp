@@ -2,6 +2,26 @@
 // removes its line here.
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_task.h"
+#include "lsvc/l_clock.h"
+#include "lsvc/l_mbox.h"
+#include "lsvc/l_utils.h"
+#include "platform/dd_root.h"
+#include "system/error.h"
+#include "system/h_database.h"
+#include "system/h_memory.h"
+#include "system/main.h"
+#include "system/state.h"
+#include "system/u_shutdown.h"
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #define PLACEHOLDER(fn)                                                                                      \
     void fn(void)                                                                                            \
@@ -18,10 +38,8 @@ PLACEHOLDER(T_KEYBOARD_vMain)
 PLACEHOLDER(T_SPEED_vMain)
 PLACEHOLDER(T_INFO_vMain)
 PLACEHOLDER(T_CHART_vMain)
-PLACEHOLDER(T_NVRAM_vMain)
 PLACEHOLDER(T_MENU_vMain)
 PLACEHOLDER(T_NAV_vMain)
-PLACEHOLDER(T_STARTUP_vMain)
 PLACEHOLDER(T_TONE_vMain)
 PLACEHOLDER(T_NMEA_vMain)
 PLACEHOLDER(T_ALARM_vMain)
@@ -38,3 +56,119 @@ PLACEHOLDER(T_BTREMOTE_vMain)
 PLACEHOLDER(T_MESSAGEBOX_vMain)
 PLACEHOLDER(T_PELLANDORIX_vMain)
 PLACEHOLDER(T_CHART_SELECT_vMain)
+
+// ---- start-up task stand-in ------------------------------------------------------------
+// Until the start-up task is built: publishes TTAR, starts the early tasks in their order,
+// waits for the NVRAM task, lets Main go on, then runs the system at once (CCST normal
+// running) and sweeps expired store items every 2 s.
+// Under a host root it also reads lines from the FIFO ROOT/tmp/lorvat/control, which stands
+// in for the keys and menus that will change settings and power the unit off:
+//   "set ABCD n"   writes setting ABCD = n (unsigned) with priority 2
+//   "get ABCD"     logs "control: ABCD = n", or "control: ABCD absent"
+//   "shutdown"     the orderly shutdown, then the reset (exit 10)
+
+static const MBOX s_aRunSystemBoxes[29] = {
+    M_DISPLAY, M_KEYB,       M_MENU,         M_NVRAM,      M_VIEWKEY,   M_VIEW,  M_COM1A,   M_INLINETEST,
+    M_TONE,    M_INFO,       M_ACCESSORY,    M_SPEED,      M_MMC,       M_CHART, M_CHART3D, M_HTML,
+    M_NAV,     M_CHART_INFO, M_NMEA,         M_ALARM,      M_PCCOM,     M_WTEMP, M_BATTERY, M_PING,
+    M_PROCESS, M_HISTORY,    M_SYSTIME_EDIT, M_MESSAGEBOX, M_BT_REMOTE,
+};
+
+static void prvStandInCommand(char* line)
+{
+    char id[5] = {};
+    unsigned long value = 0;
+    if (sscanf(line, "set %4s %lu", id, &value) == 2 && strlen(id) == 4)
+    {
+        FOURCHARID fcid = FOURCHARID(id[0], id[1], id[2], id[3]);
+        BOOLEAN kept = H_DATABASE_bUpdateValueU32(fcid, (U32)value, P_NORMAL);
+        log_me("control: set %s = %lu%s", id, value, kept ? " refused" : "");
+    }
+    else if (sscanf(line, "get %4s", id) == 1 && strlen(id) == 4)
+    {
+        U32 v = 0;
+        if (H_DATABASE_bFetchU32(FOURCHARID(id[0], id[1], id[2], id[3]), &v, nullptr, nullptr))
+            log_me("control: %s = %u", id, v);
+        else
+            log_me("control: %s absent", id);
+    }
+    else if (strcmp(line, "shutdown") == 0)
+    {
+        static const FOURCHARID noKill[] = {FCID("TTAR"), 0};
+        U_SHUTDOWN_vShutdown(noKill);
+        U_RESET_vReset(0, 0);
+    }
+    else
+        log_me("control: unknown line \"%.60s\"", line);
+}
+
+static int prvOpenControl(void)
+{
+    if (!DD_ROOT_bHost()) return -1;
+    std::string path = DD_ROOT_Path("/tmp/lorvat/control");
+    (void)mkdir(DD_ROOT_Path("/tmp/lorvat").c_str(), 0777);
+    if (mkfifo(path.c_str(), 0666) != 0 && errno != EEXIST) return -1;
+    // Read-write, so the FIFO never reports end of file between writers.
+    return open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+}
+
+void T_STARTUP_vMain(void)
+{
+    log_me("[%d]%s: LWP ID %ld", __LINE__, __func__, (long)syscall(SYS_gettid));
+    if (H_DATABASE_bUpdateEverythingU32(FCID("TTAR"), M_STARTUP, P_NORMAL, D_MAILBOX, nullptr,
+                                        DB_NEVER_EXPIRES))
+        ERROR_FATAL("Somebody else registered the Startup Task Mailbox");
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_STARTUP, P_NORMAL, D_UNKNOWN, nullptr,
+                                          DB_NEVER_EXPIRES);
+    for (TASK t : {DISPTASK, VIEWTASK, ADCTASK, VIEWKEYTASK, NVRTASK})
+        (void)L_TASK_Start(t);
+    int attempt = 0;
+    for (;; ++attempt)
+    {
+        U32 box = 0;
+        BOOLEAN bValid = FALSE;
+        if (H_DATABASE_bFetchU32(FCID("TNVR"), &box, &bValid, nullptr) && bValid && box != 0) break;
+        if (attempt == 49) ERROR_FATAL("STARTUP: Where's tNVRAM");
+        L_CLOCK_Sleep(100);
+    }
+    for (TASK t : {KBDTASK, MENUTASK})
+        (void)L_TASK_Start(t);
+    bStartupTaskInitialized = TRUE;
+
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL, D_UNKNOWN, nullptr,
+                                          DB_NEVER_EXPIRES);
+    for (MBOX box : s_aRunSystemBoxes)
+    {
+        auto* m = static_cast<GENERIC_MESSAGE*>(H_MEMORY_pvMalloc(sizeof(GENERIC_MESSAGE)));
+        memset(m, 0, sizeof *m);
+        m->Cmd = CMD_ID_RUN_SYSTEM;
+        if (L_MBOX_Send(box, m, NORMAL_PRIORITY, 0) != 0) H_MEMORY_vFree(m);
+    }
+    log_me("startup: system running");
+
+    int fd = prvOpenControl();
+    std::string pending;
+    for (;;)
+    {
+        struct pollfd p = {fd, POLLIN, 0};
+        if (fd < 0 || poll(&p, 1, 2000) <= 0)
+        {
+            if (fd < 0) L_CLOCK_Sleep(2000);
+            H_DATABASE_vSendAllInvalidData();
+            while (GENERIC_MESSAGE* m = L_MBOX_Receive(M_STARTUP))
+                H_MEMORY_vDumpMail(m);
+            continue;
+        }
+        char buf[256];
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n <= 0) continue;
+        pending.append(buf, (size_t)n);
+        for (size_t nl; (nl = pending.find('\n')) != std::string::npos;)
+        {
+            std::string line = pending.substr(0, nl);
+            pending.erase(0, nl + 1);
+            if (line.size() < 128) prvStandInCommand(&line[0]);
+        }
+        if (pending.size() > 1024) pending.clear(); // a line without end is dropped
+    }
+}

@@ -25,6 +25,9 @@ void ERROR_error(const char* pFilename, U32 u32LineNumber, const char* pDescript
     {
         fputs(acTime, f);
         fputs(acLine, f);
+        // A cut line still ends its record, so the next record starts on a line of its own.
+        size_t len = strlen(acLine);
+        if (len == 0 || acLine[len - 1] != '\n') fputc('\n', f);
         fclose(f);
     }
     size_t n = strlen(acLine);

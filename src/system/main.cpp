@@ -1,9 +1,108 @@
 #include "system/main.h"
+#include "lsvc/gen/lsvc.h"
 #include "lsvc/l_clock.h"
+#include "lsvc/l_mbox.h"
+#include "lsvc/l_task.h"
+#include "lsvc/linux_fs.h"
+#include "system/h_database.h"
+#include "system/h_platform.h"
+#include "system/u_convert.h"
+#include <cstdlib>
+#include <ctime>
+#include <unistd.h>
 
-// Until the start order exists the process only waits for its signals.
+std::atomic<BOOLEAN> bStartupTaskInitialized{FALSE};
+
+namespace
+{
+struct MBOX_BINDING
+{
+    MBOX mbox;
+    SEMA sema;
+};
+
+// Mailboxes whose owner waits on a semaphore; messages to the others wake nobody.
+constexpr MBOX_BINDING s_aBindings[] = {
+    {M_COM1A, SEMA_MBOX_COM1A},
+    {M_DUMMY, SEMA_MBOX_DUMMY},
+    {M_DISPLAY, SEMA_MBOX_DISPLAY},
+    {M_VIEW, SEMA_MBOX_VIEW},
+    {M_VIEWKEY, SEMA_MBOX_VIEWKEY},
+    {M_KEYB, SEMA_MBOX_KEYB},
+    {M_ADC, SEMA_MBOX_ADC},
+    {M_SPEED, SEMA_MBOX_SPEED},
+    {M_PROCESS, SEMA_MBOX_PROCESS},
+    {M_HISTORY, SEMA_MBOX_HISTORY},
+    {M_PING, SEMA_MBOX_PING},
+    {M_MENU, SEMA_MBOX_MENU},
+    {M_INFO, SEMA_MBOX_INFO},
+    {M_CHART, SEMA_MBOX_CHART},
+    {M_NAV, SEMA_MBOX_NAV},
+    {M_NVRAM, SEMA_MBOX_NVRAM},
+    {M_STARTUP, SEMA_MBOX_STARTUP},
+    {M_TONE, SEMA_MBOX_TONE},
+    {M_NMEA, SEMA_MBOX_NMEA},
+    {M_ALARM, SEMA_MBOX_ALARM},
+    {M_PCCOM, SEMA_MBOX_PCC},
+    {M_BAROMETER, SEMA_MBOX_BAR},
+    {M_WTEMP, SEMA_MBOX_WTEMP},
+    {M_BATTERY, SEMA_MBOX_BATT},
+    {M_INLINETEST, SEMA_MBOX_INLINETEST},
+    {M_ACCESSORY, SEMA_MBOX_ACC},
+    {M_ACC_COMM, SEMA_MBOX_ACC_COMM},
+    {M_MMC, SEMA_MBOX_MMC},
+    {M_BUTTON, SEMA_MBOX_BUTTON},
+    {M_CHART_INFO, SEMA_MBOX_CHART_INFO},
+    {M_3D_HISTORY, SEMA_MBOX_3D_HISTORY},
+    {M_3D_PROCESS, SEMA_MBOX_3D_PROCESS},
+    {M_3D_RENDER, SEMA_MBOX_3D_RENDER},
+    {M_DEVELOPMENT, SEMA_MBOX_DEVELOPMENT},
+    {M_BATHYMETRY, SEMA_MBOX_BATHYMETRY},
+    {M_CHART3D, SEMA_MBOX_CHART3D},
+    {M_HTML, SEMA_MBOX_HTML},
+    {M_ETHERNET, SEMA_MBOX_ETHERNET},
+    {M_FCIDSERVER, SEMA_MBOX_FCIDSERVER},
+    {M_SOUND, SEMA_MBOX_SOUND},
+    {M_GMSG, SEMA_MBOX_GMSG},
+    {M_GMSG_TEST, SEMA_MBOX_GMSG_TEST},
+    {M_SUDPIN, SEMA_MBOX_SUDPIN},
+    {M_SUDPOUT, SEMA_MBOX_SUDPOUT},
+    {M_SYSTIME_EDIT, SEMA_MBOX_SYSTIME_EDIT},
+    {M_MESSAGEBOX, SEMA_MBOX_MESSAGEBOX},
+    {M_BT_REMOTE, SEMA_MBOX_BTREMOTE},
+    {M_BTNC, SEMA_MBOX_BTNC},
+    {M_VALTO_NETWORKING, SEMA_MBOX_VALTO_NETWORKING},
+    {M_PELLANDORIX, SEMA_MBOX_PELLANDORIX},
+    {M_CHART_SELECT, SEMA_MBOX_CHARTSELECT},
+};
+static_assert(sizeof s_aBindings / sizeof s_aBindings[0] == 51, "mailbox bindings");
+
+// Started once the start-up task has brought up the early tasks.
+constexpr TASK s_aLateTasks[] = {
+    INLINETESTTASK, PELLANDORIXTASK, CHARTSELECTTASK, TONETASK,         INFOTASK,  ACCTASK,  MESSAGEBOXTASK,
+    SPEEDTASK,      MMCTASK,         CHARTTASK,       CHART3DTASK,      HTMLTASK,  NAVTASK,  CHARTINFOTASK,
+    NMEATASK,       ALARMTASK,       BATTTASK,        PCCTASK,          WTEMPTASK, PINGTASK, PROCESSTASK,
+    HISTORYTASK,    BTREMOTETASK,    BTNCTASK,        VALTONETWORKTASK,
+};
+static_assert(sizeof s_aLateTasks / sizeof s_aLateTasks[0] == 25, "late start list");
+} // namespace
+
 void Main(void)
 {
+    H_DATABASE_vInit();
+    srand((unsigned)L_CLOCK_tCalendarTime());
+    H_PLATFORM_vSetup();
+    // Before any task runs, so no message can reach an unbound box of a running task.
+    for (const MBOX_BINDING& b : s_aBindings)
+        (void)L_MBOX_DefineSema(b.mbox, b.sema);
+    U_CONVERT_vInitialiseConversionUtility();
+    LS_sync_vInit();
+    (void)L_TASK_Start(UARTTASK);
+    (void)L_TASK_Start(STARTTASK);
+    while (!bStartupTaskInitialized.load())
+        usleep(1);
+    for (TASK t : s_aLateTasks)
+        (void)L_TASK_Start(t);
     for (;;)
-        L_CLOCK_Sleep(60000);
+        sleep(3600);
 }

@@ -1,4 +1,10 @@
 #pragma once
+#include "lsvc/l_types.h"
+#include <atomic>
 
-// Sets up the platform and starts the tasks in their order; never returns.
+// Set TRUE by the start-up task once its early tasks run; Main waits for it.
+extern std::atomic<BOOLEAN> bStartupTaskInitialized;
+
+// Sets up the store and the platform, binds the mailboxes and starts the tasks in their
+// order; never returns.
 void Main(void);

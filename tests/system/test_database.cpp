@@ -244,3 +244,15 @@ TEST(StoreKinds, UnitTexts)
     EXPECT_STRNE(H_DATABASE_pcUnitsString(U_KM_PER_LITER, 0), nullptr);
 }
 } // namespace
+
+namespace
+{
+TEST(StoreFatal, UnknownUnitsAndRelinquishingNothingEndTheProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The record goes to the log on standard output; the status is what a caller sees.
+    EXPECT_EXIT(H_DATABASE_pcUnitsString((UNIT_TYPE)NUMBER_OF_UNIT_TYPES, 0), ::testing::ExitedWithCode(10),
+                "");
+    EXPECT_EXIT(H_DATABASE_vRelinquishOwnership(FCID("INON")), ::testing::ExitedWithCode(10), "");
+}
+} // namespace

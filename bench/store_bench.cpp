@@ -1,0 +1,76 @@
+// Store fetches and updates per second, with and without subscribers (a real task drains
+// the subscribers' mailboxes, as receiving tasks do).
+#include "lsvc/gen/lsvc.h"
+#include "lsvc/l_mbox.h"
+#include "lsvc/l_sema.h"
+#include "lsvc/l_task.h"
+#include "lsvc/l_utils.h"
+#include "system/h_database.h"
+#include "system/h_memory.h"
+#include <benchmark/benchmark.h>
+#include <mutex>
+
+static const MBOX s_aBoxes[4] = {M_DUMMY, M_CBUG, M_COM1A, M_DISPLAY};
+constexpr U32 IDS = 1000;
+
+static FOURCHARID prvId(U32 i)
+{
+    return FOURCHARID('S', '0' + i / 100 % 10, '0' + i / 10 % 10, '0' + i % 10);
+}
+
+static void prvInit()
+{
+    static std::once_flag once;
+    std::call_once(once,
+                   []
+                   {
+                       opt_nolog = TRUE;
+                       L_UTILS_vInitServices();
+                       for (MBOX b : s_aBoxes)
+                           (void)L_MBOX_DefineSema(b, SEMA_MBOX_DUMMY);
+                       L_TASK_vSetEntry(DUMMYTASK,
+                                        []
+                                        {
+                                            for (;;)
+                                            {
+                                                (void)L_SEMA_Wait(SEMA_MBOX_DUMMY);
+                                                for (MBOX b : s_aBoxes)
+                                                    while (GENERIC_MESSAGE* m = L_MBOX_Receive(b))
+                                                        H_MEMORY_vDumpMail(m);
+                                            }
+                                        });
+                       (void)L_TASK_Start(DUMMYTASK);
+                       H_DATABASE_vInit();
+                       for (U32 i = 0; i < IDS; ++i)
+                           (void)H_DATABASE_bUpdateValueU32(prvId(i), i, P_NORMAL);
+                   });
+}
+
+static void BM_Fetch(benchmark::State& state)
+{
+    prvInit();
+    U32 i = 0, v = 0;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(H_DATABASE_bFetchU32(prvId(i), &v, nullptr, nullptr));
+        i = (i + 7) % IDS;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Fetch);
+
+// Updates of one id whose value changes each time; range(0) subscribers want changes.
+static void BM_UpdateWithSubscribers(benchmark::State& state)
+{
+    prvInit();
+    constexpr FOURCHARID id = FCID("ISOG");
+    for (MBOX b : s_aBoxes)
+        H_DATABASE_vUnregisterMailbox(id, b);
+    for (int k = 0; k < state.range(0); ++k)
+        (void)H_DATABASE_bRegisterForDataWithConditions(id, s_aBoxes[k], TRUE, FALSE, FALSE);
+    U32 v = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(H_DATABASE_bUpdateValueU32(id, ++v, P_INTERNAL_GPS));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_UpdateWithSubscribers)->Arg(0)->Arg(1)->Arg(4);

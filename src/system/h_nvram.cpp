@@ -1,0 +1,300 @@
+#include "system/h_nvram.h"
+#include "lsvc/l_utils.h"
+#include "platform/dd_util.h"
+#include "system/h_database.h"
+#include <cerrno>
+#include <initializer_list>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+const FOURCHARID s_4chHeader[NVR_HEADER_SLOTS] = {
+    FCID("NVER"),      FCID("CREV"),      FCID("SCFO"),      FCID("SMDL"),      FCID("SENB"),
+    FCID("SENU"),      FCID("SEDB"),      FCID("SEDU"),      FCID("SEIB"),      FCID("SEIU"),
+    FCID("SETB"),      FCID("SCOM"),      FCID("SSTD"),      FCID("SMAC"),      NVR_UNUSED_HEADER,
+    NVR_UNUSED_HEADER, NVR_UNUSED_HEADER, NVR_UNUSED_HEADER, NVR_UNUSED_HEADER, NVR_UNUSED_HEADER,
+};
+
+namespace
+{
+enum
+{
+    FH_SONAR = 0,
+    FH_PERSONAL = 1,
+    FH_STATBIT = 2,
+    FH_ENTRIES = 3,
+    FH_COUNT
+};
+constexpr U32 S_SLOTS = 46656;
+constexpr FOURCHARID special_fcids[3] = {FCID("NVER"), FCID("CREV"), FCID("FFST")};
+const char* const lorvat_filenames[FH_COUNT] = {"sonar.dat", "personal.dat", "nvr_statbit.dat",
+                                                "nvr_entries.dat"};
+
+struct WALK_STATE
+{
+    U32 u32Next; // next slot to examine
+};
+} // namespace
+
+static int lorvat_filehands[FH_COUNT] = {-1, -1, -1, -1};
+static U32 fcid_statbits[NVR_BITMAP_WORDS];
+static WALK_STATE s_walk;
+
+static std::string prvPath(int slot)
+{
+    return std::string(L_UTILS_cpGetPathnamePtr()) + "/" + lorvat_filenames[slot];
+}
+
+static bool prvReadAll(int fd, void* p, size_t n, off_t off)
+{
+    return fd >= 0 && pread(fd, p, n, off) == (ssize_t)n;
+}
+static bool prvWriteAll(int fd, const void* p, size_t n, off_t off)
+{
+    return fd >= 0 && pwrite(fd, p, n, off) == (ssize_t)n;
+}
+
+static void prvLoadBitmap(void)
+{
+    U8 raw[NVR_BITMAP_WORDS * 4] = {};
+    ssize_t n = pread(lorvat_filehands[FH_STATBIT], raw, sizeof raw, 0);
+    (void)n; // bytes beyond the end read as 0
+    for (U32 w = 0; w < NVR_BITMAP_WORDS; ++w)
+        fcid_statbits[w] = (U32)raw[4 * w] | ((U32)raw[4 * w + 1] << 8) | ((U32)raw[4 * w + 2] << 16) |
+                           ((U32)raw[4 * w + 3] << 24);
+}
+
+static bool prvOpen(int slot)
+{
+    if (lorvat_filehands[slot] >= 0) return true;
+    std::string path = prvPath(slot);
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+    {
+        log_me("NVRAM: cannot open %s: %s (%d)", path.c_str(), strerror(errno), errno);
+        return false;
+    }
+    lorvat_filehands[slot] = fd;
+    if (slot == FH_STATBIT) prvLoadBitmap();
+    return true;
+}
+
+static bool prvOpenSettings(void)
+{
+    return prvOpen(FH_STATBIT) && prvOpen(FH_ENTRIES);
+}
+
+static bool prvIsDigit36(U32 c)
+{
+    c &= 0x7F;
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z');
+}
+
+U32 H_NVRAM_u32SlotOf(FOURCHARID id)
+{
+    for (U32 i = 0; i < 3; ++i)
+        if (id == special_fcids[i]) return S_SLOTS + i;
+    if ((id & 0x7F) != 'S') return NVR_NO_VALUE;
+    U32 b1 = (id >> 8) & 0xFF, b2 = (id >> 16) & 0xFF, b3 = id >> 24;
+    // A character outside the digits would alias another setting's slot.
+    if (!prvIsDigit36(b1) || !prvIsDigit36(b2) || !prvIsDigit36(b3)) return NVR_NO_VALUE;
+    return (U32)DD_UTIL_XlatCapNumeric((char)b1) * 1296 + (U32)DD_UTIL_XlatCapNumeric((char)b2) * 36 +
+           (U32)DD_UTIL_XlatCapNumeric((char)b3);
+}
+
+static FOURCHARID prvIdOfSlot(U32 slot)
+{
+    if (slot < S_SLOTS)
+        return FOURCHARID('S', DD_UTIL_FormCapNumeric(slot / 1296 % 36),
+                          DD_UTIL_FormCapNumeric(slot / 36 % 36), DD_UTIL_FormCapNumeric(slot % 36));
+    if (slot < S_SLOTS + 3) return special_fcids[slot - S_SLOTS];
+    return 0xFFFFFFFFu;
+}
+
+static bool prvBit(U32 slot)
+{
+    return (fcid_statbits[slot / 32] >> (slot % 32)) & 1u;
+}
+
+static void prvNoValue(NVR_ENTRY* p)
+{
+    p->id = NVR_NO_VALUE;
+    p->data.u64Raw = NVR_NO_VALUE;
+}
+
+static bool prvReadSlot(U32 slot, NVR_ENTRY* p)
+{
+    U32 v;
+    if (!prvReadAll(lorvat_filehands[FH_ENTRIES], &v, sizeof v, (off_t)slot * 4)) return false;
+    p->data.u64Raw = 0;
+    p->data.u32Value = v;
+    return true;
+}
+
+NVR_STATE H_NVRAM_eInit(void)
+{
+    const char* dir = L_UTILS_cpGetPathnamePtr();
+    (void)mkdir(dir, 0777);
+    (void)mkdir(L_UTILS_cpGetScratchPtr(), 0777);
+    struct stat st;
+    if (stat(dir, &st) != 0 || !S_ISDIR(st.st_mode)) return STATE_HARDWARE_FAILURE;
+    if (stat(prvPath(FH_STATBIT).c_str(), &st) != 0 || st.st_size == 0) return STATE_VIRGIN;
+    return STATE_ACTIVE;
+}
+
+BOOLEAN H_NVRAM_bWriteFCID(const NVR_ENTRY* pentry)
+{
+    if (!pentry || !prvOpenSettings()) return FALSE;
+    U32 slot = H_NVRAM_u32SlotOf(pentry->id);
+    if (slot == NVR_NO_VALUE) return FALSE;
+    U32 v = pentry->data.u32Value;
+    if (!prvWriteAll(lorvat_filehands[FH_ENTRIES], &v, sizeof v, (off_t)slot * 4)) return FALSE;
+    U32 w = slot / 32;
+    fcid_statbits[w] |= 1u << (slot % 32);
+    U8 le[4] = {(U8)fcid_statbits[w], (U8)(fcid_statbits[w] >> 8), (U8)(fcid_statbits[w] >> 16),
+                (U8)(fcid_statbits[w] >> 24)};
+    // Without its bit the value is not there at the next start: report the failure.
+    return prvWriteAll(lorvat_filehands[FH_STATBIT], le, sizeof le, (off_t)w * 4) ? TRUE : FALSE;
+}
+
+void H_NVRAM_vFlashWriteBack(void)
+{
+    for (int slot : {FH_ENTRIES, FH_STATBIT})
+        if (lorvat_filehands[slot] >= 0) (void)fsync(lorvat_filehands[slot]);
+}
+
+static bool prvIsHeaderId(FOURCHARID id)
+{
+    for (FOURCHARID h : s_4chHeader)
+    {
+        if (h == NVR_UNUSED_HEADER) break;
+        if (h == id) return true;
+    }
+    return false;
+}
+
+BOOLEAN H_NVRAM_bGetItemByID(NVR_ENTRY* pentry)
+{
+    if (!pentry) return FALSE;
+    char c0 = (char)(pentry->id & 0xFF);
+    if (c0 != 'F' && c0 != 'S' && !prvIsHeaderId(pentry->id)) return FALSE;
+    U32 slot = H_NVRAM_u32SlotOf(pentry->id);
+    if (!prvOpenSettings() || slot == NVR_NO_VALUE || !prvBit(slot) || !prvReadSlot(slot, pentry))
+    {
+        prvNoValue(pentry);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOLEAN H_NVRAM_bReadUnitHeaderEntry(U32 u32ItemNumber, NVR_ENTRY* pentry)
+{
+    if (u32ItemNumber >= NVR_HEADER_SLOTS || !pentry) return FALSE;
+    memset(pentry, 0, sizeof *pentry);
+    pentry->id = s_4chHeader[u32ItemNumber];
+    if (pentry->id == NVR_UNUSED_HEADER)
+    {
+        pentry->id = NVR_NO_VALUE;
+        return FALSE;
+    }
+    return H_NVRAM_bGetItemByID(pentry);
+}
+
+BOOLEAN H_NVRAM_bGetItemByNumber(U32 u32Number, NVR_ENTRY* pentry)
+{
+    if (!pentry || u32Number >= NVR_BITMAP_WORDS * 32 || !prvOpenSettings() || !prvBit(u32Number))
+        return FALSE;
+    return prvReadSlot(u32Number, pentry) ? TRUE : FALSE;
+}
+
+static BOOLEAN prvWalk(U32 index, U32 first, U32 end, NVR_ENTRY* pentry)
+{
+    if (!pentry || !prvOpenSettings()) return FALSE;
+    if (index == 0 || s_walk.u32Next < first || s_walk.u32Next > end) s_walk.u32Next = first;
+    while (s_walk.u32Next < end)
+    {
+        U32 slot = s_walk.u32Next;
+        if (slot % 32 == 0 && fcid_statbits[slot / 32] == 0)
+        {
+            s_walk.u32Next += 32; // an empty word is skipped at once
+            continue;
+        }
+        ++s_walk.u32Next;
+        // A slot the entries file cannot give (cut short) is passed over, not the end.
+        if (!prvBit(slot) || !prvReadSlot(slot, pentry)) continue;
+        pentry->id = prvIdOfSlot(slot);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOLEAN H_NVRAM_bReadSEntry(U32 index, NVR_ENTRY* pentry)
+{
+    return prvWalk(index, 0, S_SLOTS, pentry);
+}
+BOOLEAN H_NVRAM_bReadFEntry(U32 index, NVR_ENTRY* pentry)
+{
+    return prvWalk(index, S_SLOTS, NVR_BITMAP_WORDS * 32, pentry);
+}
+
+BOOLEAN H_NVRAM_bReadBlock(U32 u32Index, void* pData, U32 u32Size)
+{
+    if (u32Index >= FH_COUNT || !pData || !prvOpen((int)u32Index)) return FALSE;
+    int fd = lorvat_filehands[u32Index];
+    return (prvReadAll(fd, pData, u32Size, 0) && fsync(fd) == 0) ? TRUE : FALSE;
+}
+
+BOOLEAN H_NVRAM_bWriteBlock(U32 u32Index, const void* pData, U32 u32Size)
+{
+    if (u32Index >= FH_COUNT || !pData || !prvOpen((int)u32Index)) return FALSE;
+    int fd = lorvat_filehands[u32Index];
+    bool ok = prvWriteAll(fd, pData, u32Size, 0) && fsync(fd) == 0;
+    if (u32Index == FH_STATBIT) prvLoadBitmap();
+    return ok ? TRUE : FALSE;
+}
+
+BOOLEAN H_NVRAM_bReadSonarData(SONAR_DATA_BLOCK* p)
+{
+    return H_NVRAM_bReadBlock(FH_SONAR, p, sizeof *p);
+}
+BOOLEAN H_NVRAM_bWriteSonarData(const SONAR_DATA_BLOCK* p)
+{
+    return H_NVRAM_bWriteBlock(FH_SONAR, p, sizeof *p);
+}
+BOOLEAN H_NVRAM_bReadPersonalizationData(PERSONALIZATION_DATA_BLOCK* p)
+{
+    return H_NVRAM_bReadBlock(FH_PERSONAL, p, sizeof *p);
+}
+BOOLEAN H_NVRAM_bWritePersonalizationData(const PERSONALIZATION_DATA_BLOCK* p)
+{
+    return H_NVRAM_bWriteBlock(FH_PERSONAL, p, sizeof *p);
+}
+
+BOOLEAN H_NVRAM_bScratchNVR(U32 u32Code1, U32 u32Code2)
+{
+    if (u32Code1 != NVR_SCRATCH_CODE1 || u32Code2 != NVR_SCRATCH_CODE2) return FALSE;
+    for (int slot = 0; slot < FH_COUNT; ++slot)
+        (void)unlink(prvPath(slot).c_str());
+    (void)mkdir(L_UTILS_cpGetPathnamePtr(), 0777);
+    (void)mkdir(L_UTILS_cpGetScratchPtr(), 0777);
+    return TRUE;
+}
+
+void H_NVRAM_vCloseFiles(void)
+{
+    for (int& fd : lorvat_filehands)
+        if (fd >= 0)
+        {
+            close(fd);
+            fd = -1;
+        }
+    memset(fcid_statbits, 0, sizeof fcid_statbits);
+}
+
+void H_NVRAM_vVersionChangeFindAndSave(FOURCHARID fcid)
+{
+    NVR_ENTRY e = {fcid, {}};
+    if (H_NVRAM_bGetItemByID(&e)) (void)H_DATABASE_bUpdateValue(fcid, e.data, P_NORMAL);
+}

@@ -1,0 +1,86 @@
+// The settings files in the data directory. No header, version field or checksum:
+//   nvr_entries.dat  slot n = 4 bytes at offset 4n, machine (little-endian) order.
+//                    S id "Sabc": slot X(a)*1296 + X(b)*36 + X(c), X = base-36 digit value
+//                    ('0'..'9', 'A'..'Z'); S000 is slot 0, SZZZ 46655. NVER 46656, CREV
+//                    46657, FFST 46658. Other ids have no slot and are refused.
+//   nvr_statbit.dat  1459 little-endian words; bit n%32 of word n/32 set = slot n written.
+//   sonar.dat        one SONAR_DATA_BLOCK at offset 0.
+//   personal.dat     one PERSONALIZATION_DATA_BLOCK at offset 0.
+// Used by the NVRAM task's thread; the guarded erase may be called from others.
+#pragma once
+#include "lsvc/l_types.h"
+#include "system/datadict.h"
+
+struct NVR_ENTRY
+{
+    FOURCHARID id;
+    DB_DATA_TYPE data; // only the low 32 bits are stored
+};
+
+struct SONAR_DATA_BLOCK
+{
+    U16 data[254];
+};
+struct PERSONALIZATION_DATA_BLOCK
+{
+    U16 data[126];
+};
+static_assert(sizeof(SONAR_DATA_BLOCK) == 508 && sizeof(PERSONALIZATION_DATA_BLOCK) == 252, "record sizes");
+
+enum NVR_STATE
+{
+    STATE_ACTIVE = 1,
+    STATE_HARDWARE_FAILURE = 2,
+    STATE_VIRGIN = 3
+};
+
+constexpr U32 NVR_SLOT_COUNT = 46659;
+constexpr U32 NVR_BITMAP_WORDS = 1459;
+constexpr U32 NVR_HEADER_SLOTS = 20;
+constexpr FOURCHARID NVR_UNUSED_HEADER = 0xFFFFFFF0u;
+constexpr U32 NVR_NO_VALUE = 0xFFFFFFFFu;
+// The two guard codes of the erase; every caller passes both.
+constexpr U32 NVR_SCRATCH_CODE1 = 0x5C7A7C41u;
+constexpr U32 NVR_SCRATCH_CODE2 = 0xE7A5ED00u;
+
+// Unit header list: the ids the NVRAM task writes as soon as they change.
+extern const FOURCHARID s_4chHeader[NVR_HEADER_SLOTS];
+
+// Creates the data and scratch directories; STATE_HARDWARE_FAILURE when the data directory
+// is no directory, STATE_VIRGIN when the bitmap file is absent or empty, else STATE_ACTIVE.
+NVR_STATE H_NVRAM_eInit(void);
+// Writes the value into the id's slot and marks it in the bitmap. FALSE for an id without a
+// slot, or when either write fails.
+BOOLEAN H_NVRAM_bWriteFCID(const NVR_ENTRY* pentry);
+// Forces nvr_entries.dat and nvr_statbit.dat to storage.
+void H_NVRAM_vFlashWriteBack(void);
+// Reads the id's slot. An id beginning neither with F nor S must be a header id. FALSE (and
+// both fields NVR_NO_VALUE once the files were consulted) when there is no stored value.
+BOOLEAN H_NVRAM_bGetItemByID(NVR_ENTRY* pentry);
+// Header slot u32ItemNumber (0..19) read as H_NVRAM_bGetItemByID.
+BOOLEAN H_NVRAM_bReadUnitHeaderEntry(U32 u32ItemNumber, NVR_ENTRY* pentry);
+// Slot u32Number into data when written (id untouched).
+BOOLEAN H_NVRAM_bGetItemByNumber(U32 u32Number, NVR_ENTRY* pentry);
+// Walks over the written slots in ascending order (index 0 restarts): the S walk over slots
+// 0..46655, the F walk over the special slots. FALSE when the walk is over.
+BOOLEAN H_NVRAM_bReadSEntry(U32 index, NVR_ENTRY* pentry);
+BOOLEAN H_NVRAM_bReadFEntry(U32 index, NVR_ENTRY* pentry);
+// Whole records, forced to storage; TRUE only when every byte moved and the sync worked.
+BOOLEAN H_NVRAM_bReadSonarData(SONAR_DATA_BLOCK* pSonarData);
+BOOLEAN H_NVRAM_bWriteSonarData(const SONAR_DATA_BLOCK* pSonarData);
+BOOLEAN H_NVRAM_bReadPersonalizationData(PERSONALIZATION_DATA_BLOCK* p);
+BOOLEAN H_NVRAM_bWritePersonalizationData(const PERSONALIZATION_DATA_BLOCK* p);
+// The same for any of the four files by handle slot (0 sonar, 1 personal, 2 bitmap,
+// 3 entries) at offset 0.
+BOOLEAN H_NVRAM_bReadBlock(U32 u32Index, void* pData, U32 u32Size);
+BOOLEAN H_NVRAM_bWriteBlock(U32 u32Index, const void* pData, U32 u32Size);
+// The guarded erase: with both guard codes removes the four files and returns TRUE. Files
+// already open stay open on the removed files, so what this run writes afterwards is lost
+// at the next start (a wipe relies on that); otherwise FALSE and nothing changes.
+BOOLEAN H_NVRAM_bScratchNVR(U32 u32Code1, U32 u32Code2);
+// Closes the open files; the next call opens (and creates) them anew.
+void H_NVRAM_vCloseFiles(void);
+// When the id has a stored value, writes it into the store with priority 2.
+void H_NVRAM_vVersionChangeFindAndSave(FOURCHARID fcid);
+// Slot of an id, or NVR_NO_VALUE when it has none (S ids with a character outside 0-9, A-Z).
+U32 H_NVRAM_u32SlotOf(FOURCHARID id);

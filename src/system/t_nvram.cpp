@@ -1,0 +1,272 @@
+#include "system/t_nvram.h"
+#include "lsvc/gen/lsvc.h"
+#include "lsvc/l_mbox.h"
+#include "lsvc/l_sema.h"
+#include "lsvc/l_timer.h"
+#include "lsvc/l_utils.h"
+#include "system/error.h"
+#include "system/h_database.h"
+#include "system/h_memory.h"
+#include "system/state.h"
+#include <initializer_list>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace
+{
+struct UNIT_HEADER_CONTROL
+{
+    FOURCHARID id;
+    BOOLEAN bRegistered; // the task is subscribed to it
+};
+
+// The only settings saved while the unit is in burn-in or shop demonstration.
+constexpr FOURCHARID s_4chSaveAlways[25] = {
+    FCID("SCUO"), FCID("CREV"), FCID("SCFO"), FCID("SFVR"), FCID("SMDL"), FCID("SENB"), FCID("SENU"),
+    FCID("SEDB"), FCID("SEDU"), FCID("SEIB"), FCID("SEIU"), FCID("SETB"), FCID("SLNG"), FCID("SIMT"),
+    FCID("SCOM"), FCID("SCOP"), FCID("SNNS"), FCID("SFID"), FCID("SFSR"), FCID("STMD"), FCID("SDBV"),
+    FCID("SDEN"), FCID("SNNT"), FCID("SMAC"), FCID("SNMV"),
+};
+constexpr U32 SAVE_PERIOD_MS = 600000;
+constexpr FOURCHARID ID_NVER = FCID("NVER"), ID_CREV = FCID("CREV");
+} // namespace
+
+static UNIT_HEADER_CONTROL s_header[NVR_HEADER_SLOTS];
+static TIMER_INFO* s_pSaveTimer = nullptr;
+
+U32 T_NVRAM_u32FetchItemNumber(FOURCHARID id)
+{
+    for (U32 i = 0; i < NVR_HEADER_SLOTS; ++i)
+        if (s_4chHeader[i] == id && id != NVR_UNUSED_HEADER) return i;
+    return 0xFFFFFFFFu;
+}
+
+static bool prvIsHeader(FOURCHARID id)
+{
+    return T_NVRAM_u32FetchItemNumber(id) != 0xFFFFFFFFu;
+}
+
+static bool prvWrite(FOURCHARID id, DB_DATA_TYPE v)
+{
+    NVR_ENTRY e = {id, v};
+    return H_NVRAM_bWriteFCID(&e) == TRUE;
+}
+
+// A header write that fails is logged; the full save writes every header item again.
+static void prvWriteHeader(FOURCHARID id, DB_DATA_TYPE v)
+{
+    if (!prvWrite(id, v)) log_me("NVRAM - error writing header %.4s", reinterpret_cast<const char*>(&id));
+    H_NVRAM_vFlashWriteBack();
+}
+
+static void prvWriteNver(void)
+{
+    DB_DATA_TYPE v{};
+    v.u32Value = NVR_VERSION;
+    prvWriteHeader(ID_NVER, v);
+}
+
+// Subscribes to a header item and writes its present valid value at once.
+static void prvRegisterHeader(U32 slot)
+{
+    FOURCHARID id = s_header[slot].id;
+    (void)H_DATABASE_bRegisterForDataWithConditions(id, M_NVRAM, TRUE, FALSE, FALSE);
+    DB_DATA_TYPE v;
+    BOOLEAN bValid = FALSE;
+    if (H_DATABASE_bFetch(id, &v, &bValid, nullptr) && bValid) prvWriteHeader(id, v);
+    s_header[slot].bRegistered = TRUE;
+}
+
+static void prvLoadIntoStore(const NVR_ENTRY& e)
+{
+    if (H_DATABASE_bFetch(e.id, nullptr, nullptr, nullptr))
+        (void)H_DATABASE_bUpdateValue(e.id, e.data, P_NORMAL);
+    else
+        (void)H_DATABASE_bUpdateEverything(e.id, e.data, P_NORMAL, D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
+}
+
+void T_NVRAM_vInitHardware(void)
+{
+    NVR_STATE state = H_NVRAM_eInit();
+    if (state == STATE_HARDWARE_FAILURE) ERROR_FATAL("NVR Hardware Failure");
+    (void)H_DATABASE_bUpdateValueBoolean(FCID("CNVR"), TRUE, P_NORMAL);
+    if (state == STATE_VIRGIN) prvWriteNver();
+    NVR_ENTRY e = {ID_NVER, {}};
+    if (!H_NVRAM_bGetItemByID(&e)) ERROR_FATAL("NVRAM - no NVR version number");
+    if (e.data.u32Value == NVR_VERSION) return;
+    // Another layout: keep the model and SCFO, start the files anew in this very run.
+    log_me("NVRAM: version %08X replaced by %08X", e.data.u32Value, NVR_VERSION);
+    const FOURCHARID kept[2] = {FCID("SMDL"), FCID("SCFO")};
+    for (FOURCHARID id : kept)
+        H_NVRAM_vVersionChangeFindAndSave(id);
+    (void)H_NVRAM_bScratchNVR(NVR_SCRATCH_CODE1, NVR_SCRATCH_CODE2);
+    H_NVRAM_vCloseFiles();
+    (void)H_NVRAM_eInit();
+    prvWriteNver();
+    for (FOURCHARID id : kept)
+    {
+        DB_DATA_TYPE v;
+        if (H_DATABASE_bFetch(id, &v, nullptr, nullptr)) prvWriteHeader(id, v);
+    }
+}
+
+static void prvLoadHeader(void)
+{
+    for (U32 i = 0; i < NVR_HEADER_SLOTS; ++i)
+    {
+        s_header[i] = {s_4chHeader[i], FALSE};
+        NVR_ENTRY e;
+        if (!H_NVRAM_bReadUnitHeaderEntry(i, &e))
+        {
+            if (s_header[i].id != NVR_UNUSED_HEADER) prvRegisterHeader(i);
+            continue;
+        }
+        if (e.id == ID_NVER) continue;
+        prvLoadIntoStore(e);
+        (void)H_DATABASE_bRegisterForDataWithConditions(e.id, M_NVRAM, TRUE, FALSE, FALSE);
+        s_header[i].bRegistered = TRUE;
+    }
+}
+
+static void prvLoadWalks(void)
+{
+    NVR_ENTRY e;
+    for (U32 i = 0; H_NVRAM_bReadFEntry(i, &e); ++i)
+        if (e.id != 0xFFFFFFFFu) prvLoadIntoStore(e);
+    for (U32 i = 0; H_NVRAM_bReadSEntry(i, &e); ++i)
+        prvLoadIntoStore(e);
+}
+
+static bool prvSavedInDemo(FOURCHARID id)
+{
+    for (FOURCHARID s : s_4chSaveAlways)
+        if (s == id) return true;
+    return false;
+}
+
+void T_NVRAM_vHandleDataSave(void)
+{
+    U32 state = 0;
+    if (!H_DATABASE_bFetchU32(FCID("CCST"), &state, nullptr, nullptr)) return;
+    bool bRestricted = state == STATE_BURN_IN || state == STATE_POINT_OF_SALE;
+    for (char c : {'F', 'S'})
+    {
+        MULTI_FETCH_CONTROL_STRUCTURE w{};
+        w.cMatch = c;
+        while (H_DATABASE_bFetchNextBeginningWith(&w))
+        {
+            if (bRestricted && !prvSavedInDemo(w.id)) continue;
+            if (w.id == ID_NVER || w.id == ID_CREV) continue;
+            if (!prvIsHeader(w.id))
+            {
+                NVR_ENTRY old = {w.id, {}};
+                if (H_NVRAM_bGetItemByID(&old) && old.data.u32Value == w.data.u32Value) continue;
+            }
+            (void)prvWrite(w.id, w.data);
+        }
+    }
+    H_NVRAM_vFlashWriteBack();
+}
+
+static void prvHandle(GENERIC_MESSAGE* m)
+{
+    switch (m->Cmd)
+    {
+    case CMD_ID_SHUTDOWN:
+        if (s_pSaveTimer)
+        {
+            (void)L_TIMER_Stop(s_pSaveTimer);
+            (void)L_TIMER_Release(s_pSaveTimer);
+            s_pSaveTimer = nullptr;
+        }
+        T_NVRAM_vHandleDataSave();
+        break;
+    case CMD_ID_NEW_DATA:
+    {
+        auto* n = reinterpret_cast<MESSAGE_NEW_DATA*>(m);
+        if (prvIsHeader(n->FourCharId)) prvWriteHeader(n->FourCharId, n->dbValue);
+        break;
+    }
+    case CMD_ID_RESET_POS:
+        H_NVRAM_vVersionChangeFindAndSave(FCID("SLNG"));
+        break;
+    case CMD_ID_WRITE_TO_HEADER:
+    {
+        U32 slot = T_NVRAM_u32FetchItemNumber(reinterpret_cast<MSG_NVRAM_WRITE_TO_HEADER*>(m)->id);
+        if (slot != 0xFFFFFFFFu && !s_header[slot].bRegistered) prvRegisterHeader(slot);
+        break;
+    }
+    case CMD_ID_WRITE_TO_NVR:
+    {
+        FOURCHARID id = reinterpret_cast<MSG_NVRAM_WRITE_TO_NVR*>(m)->id;
+        char c0 = (char)(id & 0xFF);
+        DB_DATA_TYPE v;
+        if ((c0 == 'F' || c0 == 'S') && H_DATABASE_bFetch(id, &v, nullptr, nullptr))
+        {
+            (void)prvWrite(id, v);
+            H_NVRAM_vFlashWriteBack();
+        }
+        break;
+    }
+    case CMD_ID_SCRATCH_NVR:
+        (void)H_NVRAM_bScratchNVR(NVR_SCRATCH_CODE1, NVR_SCRATCH_CODE2);
+        break;
+    case CMD_ID_READ_SONAR_DATA:
+    {
+        auto* s = reinterpret_cast<MSG_READ_SONAR_DATA*>(m);
+        s->bSuccess = s->pSonarData ? H_NVRAM_bReadSonarData(s->pSonarData) : FALSE;
+        break;
+    }
+    case CMD_ID_WRITE_SONAR_DATA:
+    {
+        auto* s = reinterpret_cast<MSG_WRITE_SONAR_DATA*>(m);
+        s->bSuccess = s->pSonarData ? H_NVRAM_bWriteSonarData(s->pSonarData) : FALSE;
+        H_NVRAM_vFlashWriteBack();
+        break;
+    }
+    case CMD_ID_READ_PERSONALIZED:
+    {
+        auto* p = reinterpret_cast<MSG_READ_PERSONALIZED*>(m);
+        p->bSuccess = p->pPersonData ? H_NVRAM_bReadPersonalizationData(p->pPersonData) : FALSE;
+        break;
+    }
+    case CMD_ID_WRITE_PERSONALIZED:
+    {
+        auto* p = reinterpret_cast<MSG_WRITE_PERSONALIZED*>(m);
+        p->bSuccess = p->pPersonData ? H_NVRAM_bWritePersonalizationData(p->pPersonData) : FALSE;
+        break;
+    }
+    default:
+        break;
+    }
+    H_MEMORY_vDumpMail(m);
+}
+
+void T_NVRAM_vMain(void)
+{
+    log_me("[%d]%s: LWP ID %ld", __LINE__, __func__, (long)syscall(SYS_gettid));
+    if (H_DATABASE_bUpdateEverythingBoolean(FCID("CNVR"), FALSE, P_NORMAL, D_UNKNOWN, nullptr,
+                                            DB_NEVER_EXPIRES))
+        ERROR_FATAL("Somebody else registered the NVR status");
+    T_NVRAM_vInitHardware();
+    prvLoadHeader();
+    prvLoadWalks();
+    if (H_DATABASE_bUpdateEverythingU32(FCID("TNVR"), M_NVRAM, P_NORMAL, D_MAILBOX, nullptr,
+                                        DB_NEVER_EXPIRES))
+        ERROR_FATAL("Somebody else registered the NVR Task Maibox");
+    s_pSaveTimer = L_TIMER_Allocate();
+    if (s_pSaveTimer && !L_TIMER_Start(s_pSaveTimer, SAVE_PERIOD_MS, SAVE_PERIOD_MS, SEMA_NVRAM_UPDATE))
+        s_pSaveTimer = nullptr;
+    if (!s_pSaveTimer) log_me("NVRAM: no timer, no periodic saves");
+
+    static const SEMA waitList[] = {SEMA_MBOX_NVRAM, SEMA_NVRAM_UPDATE, 0};
+    for (;;)
+    {
+        ERC s = L_SEMA_WaitMultiple(waitList);
+        if (s == SEMA_MBOX_NVRAM)
+            while (GENERIC_MESSAGE* m = L_MBOX_Receive(M_NVRAM))
+                prvHandle(m);
+        else if (s == SEMA_NVRAM_UPDATE)
+            T_NVRAM_vHandleDataSave();
+    }
+}

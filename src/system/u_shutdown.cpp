@@ -1,0 +1,70 @@
+#include "system/u_shutdown.h"
+#include "lsvc/gen/lsvc.h"
+#include "lsvc/l_mbox.h"
+#include "lsvc/l_sema.h"
+#include "lsvc/l_utils.h"
+#include "system/error.h"
+#include "system/h_database.h"
+#include "system/h_memory.h"
+
+constexpr TICKS ACK_WAIT_MS = 500;
+
+static GENERIC_MESSAGE* prvNewMessage(void)
+{
+    auto* m = static_cast<GENERIC_MESSAGE*>(H_MEMORY_pvMallocNoWait(sizeof(GENERIC_MESSAGE)));
+    if (!m) ERROR_FATAL("Out of messages in shutdown");
+    return m;
+}
+
+static bool prvListed(const FOURCHARID* list, FOURCHARID id)
+{
+    for (; list && *list; ++list)
+        if (*list == id) return true;
+    return false;
+}
+
+// Sends the message with a fresh acknowledgement semaphore. True when it was taken and
+// acknowledged in time (or refused, so it is still ours); false while a task still holds it.
+static bool prvSendAndWait(MBOX box, GENERIC_MESSAGE* m, TICKS ticks)
+{
+    m->Cmd = CMD_ID_SHUTDOWN;
+    (void)L_SEMA_SetPending(SEMA_SHUTDOWN_KEYB);
+    if (L_MBOX_Send(box, m, SHUTDOWN_PRIORITY, SEMA_SHUTDOWN_KEYB) != 0) return true;
+    ERC rc = ticks > 0 ? L_SEMA_WaitTicks(SEMA_SHUTDOWN_KEYB, ticks) : L_SEMA_Wait(SEMA_SHUTDOWN_KEYB);
+    return rc == 0;
+}
+
+void U_SHUTDOWN_vShutdown(const FOURCHARID* pfcidNoKillList)
+{
+    GENERIC_MESSAGE* m = prvNewMessage();
+    // After a time-out a late acknowledgement may end a later wait early, so from then on no
+    // message is reused: each send takes a fresh one and none can sit in two mailboxes.
+    bool bLateAckPossible = false;
+    bool bNvram = false;
+    MBOX nvramBox = 0;
+    MULTI_FETCH_CONTROL_STRUCTURE w{};
+    w.cMatch = 'T';
+    while (H_DATABASE_bFetchNextBeginningWith(&w))
+    {
+        if (w.id == FCID("TNVR"))
+        {
+            bNvram = true;
+            nvramBox = (MBOX)w.data.u32Value;
+            continue;
+        }
+        if (w.id == FCID("TKBD") || prvListed(pfcidNoKillList, w.id)) continue;
+        log_me("shutdown: %.4s mailbox %d", reinterpret_cast<const char*>(&w.id), (int)w.data.u32Value);
+        bool bAcked = prvSendAndWait((MBOX)w.data.u32Value, m, ACK_WAIT_MS);
+        if (!bAcked) log_me("shutdown: %.4s did not acknowledge", reinterpret_cast<const char*>(&w.id));
+        bLateAckPossible = bLateAckPossible || !bAcked;
+        if (bLateAckPossible) m = prvNewMessage();
+    }
+    if (bNvram)
+    {
+        log_me("shutdown: NVRAM last, mailbox %d", (int)nvramBox);
+        (void)prvSendAndWait(nvramBox, m, 0);
+        log_me("shutdown: settings saved");
+    }
+    else
+        H_MEMORY_vFree(m);
+}

@@ -1,0 +1,172 @@
+// The NVRAM task running as a real task on an empty data directory (each case is a process
+// of its own).
+#include "lsvc/gen/lsvc.h"
+#include "lsvc/l_clock.h"
+#include "lsvc/l_mbox.h"
+#include "lsvc/l_sema.h"
+#include "lsvc/l_task.h"
+#include "support/file_bytes.h"
+#include "support/temp_dirs.h"
+#include "system/h_database.h"
+#include "system/h_memory.h"
+#include "system/h_nvram.h"
+#include "system/state.h"
+#include "system/t_nvram.h"
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace
+{
+std::string entries()
+{
+    return TempDirs_sData() + "/nvr_entries.dat";
+}
+
+bool stored(FOURCHARID id, U32* pv = nullptr)
+{
+    U32 slot = H_NVRAM_u32SlotOf(id);
+    std::string sb = TempDirs_sData() + "/nvr_statbit.dat";
+    if (!((FileBytes_u32At(sb, slot / 32 * 4) >> (slot % 32)) & 1u)) return false;
+    if (pv) *pv = FileBytes_u32At(entries(), slot * 4);
+    return true;
+}
+
+// Sends a request and waits until the task has handled it: everything signalled before is
+// handled by then too.
+void request(CMD_ID cmd, FOURCHARID id = 0)
+{
+    auto* m = static_cast<MSG_NVRAM_WRITE_TO_NVR*>(H_MEMORY_pvMalloc(sizeof(MSG_NVRAM_WRITE_TO_NVR)));
+    memset(m, 0, sizeof *m);
+    m->Header.Cmd = cmd;
+    m->id = id;
+    ASSERT_EQ(L_MBOX_SendWait(M_NVRAM, m, NORMAL_PRIORITY, SEMA_SHUTDOWN_KEYB), 0);
+    H_MEMORY_vFree(m);
+}
+
+// What the 10-minute timer does: signal the save semaphore.
+void runNormally()
+{
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL, D_UNKNOWN, nullptr,
+                                          DB_NEVER_EXPIRES);
+}
+
+void saveNow()
+{
+    (void)L_SEMA_Signal(SEMA_NVRAM_UPDATE);
+    L_CLOCK_Sleep(20);
+    request(CMD_ID_RUN_SYSTEM); // not handled, only waited for
+}
+
+timespec mtime(const std::string& p)
+{
+    struct stat st
+    {
+    };
+    stat(p.c_str(), &st);
+    return st.st_mtim;
+}
+
+class NvramTask : public ::testing::Test
+{
+  protected:
+    static void SetUpTestSuite()
+    {
+        H_DATABASE_vInit();
+        (void)L_MBOX_DefineSema(M_NVRAM, SEMA_MBOX_NVRAM);
+        ASSERT_EQ(L_TASK_Start(NVRTASK), 0);
+        for (int i = 0; i < 200 && !H_DATABASE_bFetchU32(FCID("TNVR"), nullptr, nullptr, nullptr); ++i)
+            L_CLOCK_Sleep(10);
+    }
+};
+
+TEST_F(NvramTask, FirstStartWritesVersionAndPublishesMailbox)
+{
+    U32 box = 0;
+    ASSERT_TRUE(H_DATABASE_bFetchU32(FCID("TNVR"), &box, nullptr, nullptr));
+    EXPECT_EQ(box, (U32)M_NVRAM);
+    BOOLEAN bReady = FALSE;
+    EXPECT_TRUE(H_DATABASE_bFetchBoolean(FCID("CNVR"), &bReady, nullptr, nullptr));
+    EXPECT_TRUE(bReady);
+    EXPECT_EQ(FileBytes_lSize(entries()), 186628);
+    EXPECT_EQ(FileBytes_u32At(entries(), 186624), NVR_VERSION);
+}
+
+TEST_F(NvramTask, NothingSavedWithoutSystemState)
+{
+    (void)H_DATABASE_bUpdateValueU32(FCID("SABC"), 1, P_NORMAL);
+    saveNow();
+    EXPECT_FALSE(stored(FCID("SABC")));
+}
+
+TEST_F(NvramTask, SaveWritesChangesOnly)
+{
+    (void)H_DATABASE_bUpdateValueU32(FCID("SABC"), 1, P_NORMAL);
+    runNormally();
+    saveNow();
+    U32 v = 0;
+    ASSERT_TRUE(stored(FCID("SABC"), &v));
+    EXPECT_EQ(v, 1u);
+    // Changed and changed back before the next save: the file is not touched.
+    timespec before = mtime(entries());
+    L_CLOCK_Sleep(20);
+    (void)H_DATABASE_bUpdateValueU32(FCID("SABC"), 2, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueU32(FCID("SABC"), 1, P_NORMAL);
+    saveNow();
+    timespec after = mtime(entries());
+    EXPECT_TRUE(before.tv_sec == after.tv_sec && before.tv_nsec == after.tv_nsec);
+}
+
+TEST_F(NvramTask, HeaderItemWrittenAtOnce)
+{
+    (void)H_DATABASE_bUpdateValueU32(FCID("SMDL"), 574, P_NORMAL);
+    U32 v = 0;
+    for (int i = 0; i < 200 && !(stored(FCID("SMDL"), &v) && v == 574); ++i)
+        L_CLOCK_Sleep(10);
+    EXPECT_EQ(v, 574u);
+}
+
+TEST_F(NvramTask, ShopDemonstrationSavesOnlyTheSaveAlwaysList)
+{
+    runNormally();
+    (void)H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_POINT_OF_SALE, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueU32(FCID("SXYZ"), 5, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueU32(FCID("SLNG"), 3, P_NORMAL);
+    saveNow();
+    EXPECT_FALSE(stored(FCID("SXYZ")));
+    EXPECT_TRUE(stored(FCID("SLNG")));
+}
+
+TEST_F(NvramTask, RequestsWriteAndRecordsTravel)
+{
+    (void)H_DATABASE_bUpdateValueU32(FCID("SQQQ"), 77, P_NORMAL);
+    request(CMD_ID_WRITE_TO_NVR, FCID("SQQQ"));
+    EXPECT_TRUE(stored(FCID("SQQQ")));
+    PERSONALIZATION_DATA_BLOCK rec{};
+    rec.data[0] = 0x4142;
+    MSG_WRITE_PERSONALIZED msg{};
+    msg.Header.Cmd = CMD_ID_WRITE_PERSONALIZED;
+    msg.pPersonData = &rec;
+    ASSERT_EQ(L_MBOX_SendWait(M_NVRAM, &msg, NORMAL_PRIORITY, SEMA_SHUTDOWN_KEYB), 0);
+    EXPECT_TRUE(msg.bSuccess);
+    PERSONALIZATION_DATA_BLOCK back{};
+    MSG_READ_PERSONALIZED rd{};
+    rd.Header.Cmd = CMD_ID_READ_PERSONALIZED;
+    rd.pPersonData = &back;
+    ASSERT_EQ(L_MBOX_SendWait(M_NVRAM, &rd, NORMAL_PRIORITY, SEMA_SHUTDOWN_KEYB), 0);
+    EXPECT_TRUE(rd.bSuccess);
+    EXPECT_EQ(back.data[0], 0x4142);
+}
+
+TEST_F(NvramTask, ShutdownSavesAndTaskKeepsServing)
+{
+    runNormally();
+    (void)H_DATABASE_bUpdateValueU32(FCID("SEND"), 9, P_NORMAL);
+    request(CMD_ID_SHUTDOWN);
+    EXPECT_TRUE(stored(FCID("SEND")));
+    (void)H_DATABASE_bUpdateValueU32(FCID("SEND"), 10, P_NORMAL);
+    saveNow();
+    U32 v = 0;
+    EXPECT_TRUE(stored(FCID("SEND"), &v));
+    EXPECT_EQ(v, 10u);
+}
+} // namespace

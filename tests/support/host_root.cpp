@@ -1,0 +1,156 @@
+#include "support/host_root.h"
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+HostRoot::HostRoot()
+{
+    const char* tmp = getenv("TMPDIR");
+    std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/lorvat-root-XXXXXX";
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
+    m_root = buf.data();
+    m_data = m_root + "/usr/lorvat";
+    std::string cmd =
+        std::string("'") + LORVAT_SOURCE_DIR + "/scripts/simroot.sh' '" + m_root + "' >/dev/null";
+    if (system(cmd.c_str()) != 0) throw std::runtime_error("simroot.sh failed");
+}
+
+HostRoot::~HostRoot()
+{
+    if (m_pid > 0)
+    {
+        kill(m_pid, SIGKILL);
+        waitExit(5000);
+    }
+    if (m_reader.joinable()) m_reader.join();
+    std::string cmd = "rm -rf '" + m_root + "'";
+    (void)system(cmd.c_str());
+}
+
+bool HostRoot::start(const std::vector<std::string>& args)
+{
+    if (m_pid > 0) return false;
+    if (m_reader.joinable()) m_reader.join();
+    const char* bin = getenv("LORVAT_BIN");
+    if (!bin || !*bin) return false;
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    std::vector<std::string> words = {bin};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(&w[0]);
+    argv.push_back(nullptr);
+    std::string envRoot = "LORVAT_ROOT=" + m_root, envCwd = "LORVAT_CWD=" + m_data;
+    std::vector<char*> envp;
+    for (char** e = environ; *e; ++e)
+        if (strncmp(*e, "LORVAT_ROOT=", 12) != 0 && strncmp(*e, "LORVAT_CWD=", 11) != 0) envp.push_back(*e);
+    envp.push_back(&envRoot[0]);
+    envp.push_back(&envCwd[0]);
+    envp.push_back(nullptr);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_output.clear();
+    }
+    pid_t pid = fork();
+    if (pid < 0)
+    {
+        close(fds[0]);
+        close(fds[1]);
+        return false;
+    }
+    if (pid == 0)
+    {
+        dup2(fds[1], 1);
+        close(fds[0]);
+        close(fds[1]);
+        if (chdir(m_root.c_str()) != 0) _exit(126);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    m_pid = pid;
+    m_reader = std::thread(&HostRoot::readerLoop, this, fds[0]);
+    return true;
+}
+
+void HostRoot::readerLoop(int fd)
+{
+    char buf[4096];
+    for (;;)
+    {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_output.append(buf, (size_t)n);
+        m_cv.notify_all();
+    }
+    close(fd);
+}
+
+bool HostRoot::waitForLog(const std::string& text, int timeoutMs)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_cv.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                         [&] { return m_output.find(text) != std::string::npos; });
+}
+
+std::string HostRoot::output()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_output;
+}
+
+void HostRoot::signal(int sig)
+{
+    if (m_pid > 0) kill(m_pid, sig);
+}
+
+int HostRoot::waitExit(int timeoutMs)
+{
+    if (m_pid <= 0) return -1;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;)
+    {
+        int status = 0;
+        pid_t r = waitpid(m_pid, &status, WNOHANG);
+        if (r == m_pid)
+        {
+            m_pid = -1;
+            if (m_reader.joinable()) m_reader.join();
+            if (WIFEXITED(status)) return WEXITSTATUS(status);
+            if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+            return -1;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) return -1;
+        usleep(10000);
+    }
+}
+
+std::string HostRoot_sReadFile(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+bool HostRoot_bWriteFile(const std::string& path, const std::string& contents)
+{
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f << contents;
+    return (bool)f;
+}

@@ -1,0 +1,54 @@
+// A temporary host root for end-to-end tests: lays it out with scripts/simroot.sh, starts
+// the real program ($LORVAT_BIN) on it with LORVAT_ROOT and LORVAT_CWD set, collects its
+// standard output, and stops it. The folder is removed when the object goes.
+#pragma once
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <sys/types.h>
+#include <thread>
+#include <vector>
+
+class HostRoot
+{
+  public:
+    HostRoot();
+    ~HostRoot();
+    HostRoot(const HostRoot&) = delete;
+    HostRoot& operator=(const HostRoot&) = delete;
+
+    const std::string& root() const { return m_root; }
+    // The data directory the program is given (ROOT/usr/lorvat).
+    const std::string& dataDir() const { return m_data; }
+    // ROOT + "/" + relative.
+    std::string path(const std::string& relative) const { return m_root + "/" + relative; }
+
+    // Starts the program with the command-line words; false when it cannot be started or a
+    // previous run is still going. The output of a previous run is discarded.
+    bool start(const std::vector<std::string>& args = {});
+    // True once a line of the output contains text (also a line of an earlier start call's
+    // run while it is the current one); false after timeoutMs.
+    bool waitForLog(const std::string& text, int timeoutMs = 10000);
+    // Everything the current run wrote to standard output so far.
+    std::string output();
+    // Sends a signal to the running program (no effect when none runs).
+    void signal(int sig);
+    // The exit status (0..255), 128 + signal number when killed, -1 when it still runs after
+    // timeoutMs.
+    int waitExit(int timeoutMs = 10000);
+    bool running() const { return m_pid > 0; }
+
+  private:
+    void readerLoop(int fd);
+
+    std::string m_root, m_data;
+    pid_t m_pid = -1;
+    std::thread m_reader;
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::string m_output;
+};
+
+// Whole-file helpers for fixtures.
+std::string HostRoot_sReadFile(const std::string& path);
+bool HostRoot_bWriteFile(const std::string& path, const std::string& contents);

@@ -1,0 +1,165 @@
+#include "support/file_bytes.h"
+#include "support/temp_dirs.h"
+#include "system/h_database.h"
+#include "system/h_nvram.h"
+#include "system/t_nvram.h"
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+std::string entries()
+{
+    return TempDirs_sData() + "/nvr_entries.dat";
+}
+std::string statbit()
+{
+    return TempDirs_sData() + "/nvr_statbit.dat";
+}
+
+class SettingsFiles : public ::testing::Test
+{
+  protected:
+    void SetUp() override { reset(); }
+    void TearDown() override { reset(); }
+    static void reset()
+    {
+        H_NVRAM_vCloseFiles();
+        TempDirs_vClearData();
+        H_DATABASE_vInit();
+    }
+    static bool write(FOURCHARID id, U32 v)
+    {
+        NVR_ENTRY e = {id, {}};
+        e.data.u32Value = v;
+        return H_NVRAM_bWriteFCID(&e) == TRUE;
+    }
+    static bool bit(U32 slot) { return (FileBytes_u32At(statbit(), slot / 32 * 4) >> (slot % 32)) & 1u; }
+};
+
+TEST_F(SettingsFiles, SlotOffsetAndBitmapBit)
+{
+    EXPECT_EQ(H_NVRAM_eInit(), STATE_VIRGIN);
+    ASSERT_TRUE(write(FCID("S1A3"), 0x12345678));
+    EXPECT_EQ(FileBytes_u32At(entries(), 6636), 0x12345678u);
+    EXPECT_EQ(FileBytes_u32At(statbit(), 51 * 4), 1u << 27);
+    EXPECT_EQ(H_NVRAM_eInit(), STATE_ACTIVE);
+}
+
+TEST_F(SettingsFiles, VersionWordMakesFullSizeFiles)
+{
+    ASSERT_TRUE(write(FCID("NVER"), 0xFFFFFFF8u));
+    EXPECT_EQ(FileBytes_lSize(entries()), 186628);
+    EXPECT_EQ(FileBytes_lSize(statbit()), 5836);
+    EXPECT_EQ(FileBytes_u32At(entries(), 186624), 0xFFFFFFF8u);
+    EXPECT_EQ(FileBytes_u32At(statbit(), 1458 * 4), 1u);
+}
+
+TEST_F(SettingsFiles, ReadsOfAbsentAndForeignIds)
+{
+    NVR_ENTRY e = {FCID("SMDL"), {}};
+    EXPECT_FALSE(H_NVRAM_bGetItemByID(&e));
+    EXPECT_EQ(e.id, 0xFFFFFFFFu);
+    EXPECT_EQ(e.data.u32Value, 0xFFFFFFFFu);
+    H_NVRAM_vCloseFiles();
+    TempDirs_vClearData();
+    NVR_ENTRY live = {FCID("IHDG"), {}};
+    EXPECT_FALSE(H_NVRAM_bGetItemByID(&live));
+    EXPECT_EQ(live.id, FCID("IHDG"));
+    EXPECT_EQ(FileBytes_lSize(entries()), -1); // files not even opened
+}
+
+TEST_F(SettingsFiles, IdsWithoutSlotAreRefusedAndDoNotAliasSlotZero)
+{
+    ASSERT_TRUE(write(FCID("S000"), 7));
+    for (FOURCHARID id : {FCID("Sabc"), FCID("S-00"), FCID("FXYZ"), FCID("IHDG")})
+        EXPECT_FALSE(write(id, 99)) << id;
+    NVR_ENTRY e = {FCID("S000"), {}};
+    ASSERT_TRUE(H_NVRAM_bGetItemByID(&e));
+    EXPECT_EQ(e.data.u32Value, 7u);
+}
+
+TEST_F(SettingsFiles, WalksYieldIdsInSlotOrder)
+{
+    ASSERT_TRUE(write(FCID("S014"), 40));
+    ASSERT_TRUE(write(FCID("S005"), 5));
+    ASSERT_TRUE(write(FCID("FFST"), 1));
+    ASSERT_TRUE(write(FCID("NVER"), 0xFFFFFFF8u));
+    NVR_ENTRY e;
+    std::vector<std::pair<FOURCHARID, U32>> s;
+    for (U32 i = 0; H_NVRAM_bReadSEntry(i, &e); ++i)
+        s.push_back({e.id, e.data.u32Value});
+    std::vector<std::pair<FOURCHARID, U32>> expectS = {{FCID("S005"), 5}, {FCID("S014"), 40}};
+    EXPECT_EQ(s, expectS);
+    std::vector<FOURCHARID> f;
+    for (U32 i = 0; H_NVRAM_bReadFEntry(i, &e); ++i)
+        f.push_back(e.id);
+    EXPECT_EQ(f, (std::vector<FOURCHARID>{FCID("NVER"), FCID("FFST")}));
+}
+
+TEST_F(SettingsFiles, CutEntriesFileLosesOnlyTheMissingSlots)
+{
+    ASSERT_TRUE(write(FCID("S001"), 1));
+    ASSERT_TRUE(write(FCID("S100"), 2));
+    ASSERT_TRUE(write(FCID("S200"), 3));
+    H_NVRAM_vCloseFiles();
+    ASSERT_EQ(truncate(entries().c_str(), (off_t)H_NVRAM_u32SlotOf(FCID("S100")) * 4), 0);
+    NVR_ENTRY e;
+    std::vector<FOURCHARID> ids;
+    for (U32 i = 0; H_NVRAM_bReadSEntry(i, &e); ++i)
+        ids.push_back(e.id);
+    EXPECT_EQ(ids, (std::vector<FOURCHARID>{FCID("S001")}));
+}
+
+TEST_F(SettingsFiles, RecordsRoundTripAndEmptyReadFails)
+{
+    SONAR_DATA_BLOCK s{};
+    EXPECT_FALSE(H_NVRAM_bReadSonarData(&s));
+    for (int i = 0; i < 254; ++i)
+        s.data[i] = (U16)(i * 3);
+    ASSERT_TRUE(H_NVRAM_bWriteSonarData(&s));
+    SONAR_DATA_BLOCK back{};
+    ASSERT_TRUE(H_NVRAM_bReadSonarData(&back));
+    EXPECT_EQ(back.data[253], 253 * 3);
+    PERSONALIZATION_DATA_BLOCK p{};
+    p.data[125] = 0xBEEF;
+    ASSERT_TRUE(H_NVRAM_bWritePersonalizationData(&p));
+    EXPECT_EQ(FileBytes_lSize(TempDirs_sData() + "/personal.dat"), 252);
+}
+
+TEST_F(SettingsFiles, EraseNeedsBothGuardCodes)
+{
+    ASSERT_TRUE(write(FCID("S001"), 1));
+    EXPECT_FALSE(H_NVRAM_bScratchNVR(NVR_SCRATCH_CODE1, 0));
+    EXPECT_FALSE(H_NVRAM_bScratchNVR(0, NVR_SCRATCH_CODE2));
+    EXPECT_GT(FileBytes_lSize(entries()), 0);
+    EXPECT_TRUE(H_NVRAM_bScratchNVR(NVR_SCRATCH_CODE1, NVR_SCRATCH_CODE2));
+    EXPECT_EQ(FileBytes_lSize(entries()), -1);
+    EXPECT_EQ(H_NVRAM_eInit(), STATE_VIRGIN);
+}
+
+TEST_F(SettingsFiles, VersionChangeStartsNewFilesKeepingModel)
+{
+    ASSERT_TRUE(write(FCID("NVER"), 0x00000001u));
+    ASSERT_TRUE(write(FCID("SMDL"), 574));
+    ASSERT_TRUE(write(FCID("SCFO"), 3));
+    ASSERT_TRUE(write(FCID("S123"), 9));
+    H_NVRAM_vCloseFiles();
+    T_NVRAM_vInitHardware();
+    U32 model = 0;
+    ASSERT_TRUE(H_DATABASE_bFetchU32(FCID("SMDL"), &model, nullptr, nullptr));
+    EXPECT_EQ(model, 574u);
+    // The new files hold the version, the model and SCFO; the old setting is gone.
+    EXPECT_EQ(FileBytes_u32At(entries(), 186624), NVR_VERSION);
+    U32 smdl = H_NVRAM_u32SlotOf(FCID("SMDL"));
+    EXPECT_TRUE(bit(smdl));
+    EXPECT_EQ(FileBytes_u32At(entries(), smdl * 4), 574u);
+    EXPECT_TRUE(bit(H_NVRAM_u32SlotOf(FCID("SCFO"))));
+    EXPECT_FALSE(bit(H_NVRAM_u32SlotOf(FCID("S123"))));
+    H_NVRAM_vCloseFiles(); // what a next start sees
+    NVR_ENTRY e = {FCID("SMDL"), {}};
+    ASSERT_TRUE(H_NVRAM_bGetItemByID(&e));
+    EXPECT_EQ(e.data.u32Value, 574u);
+}
+} // namespace
