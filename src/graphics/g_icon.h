@@ -18,7 +18,7 @@
 #include "graphics/g_image.h"
 #include "graphics/g_types.h"
 
-typedef enum
+typedef enum : int
 {
     ICON_PADDED_BITMAPS = 0,
     ICON_UNPADDED_BUFFERS = 1,
@@ -37,7 +37,8 @@ typedef struct tag_ICON
     ICON_COMPRESSION eCompression;
 } ICON;
 
-typedef enum
+// A fixed underlying type: callers may pass any value, which then means no turn.
+typedef enum : int
 {
     G_ICON_ROTATE_0 = 0,
     G_ICON_ROTATE_90 = 1, // a quarter turn clockwise (y up)

@@ -43,8 +43,8 @@ static void line_FastHorizontal(BITMAP* pDest, COLOR color, PIXEL x0, PIXEL x1, 
 }
 
 // Symmetric double-step line (Wu and Rokne): both ends walk towards the middle, two pixels
-// per end per step, one of four patterns chosen for both ends. Clipped per pixel.
-static void line_Draw(BITMAP* pDest, COLOR color, const POINT* pStart, const POINT* pEnd)
+// per end per step, one of four patterns chosen for both ends.
+void G_LINE_vWalk(const POINT* pStart, const POINT* pEnd, G_LINE_PLOT_FUNCTION* pPlot, void* vpOther)
 {
     const PIXEL ddx = pEnd->x - pStart->x, ddy = pEnd->y - pStart->y;
     PIXEL dx = std::abs(ddx), dy = std::abs(ddy);
@@ -66,9 +66,9 @@ static void line_Draw(BITMAP* pDest, COLOR color, const POINT* pStart, const POI
     auto plot = [&](PIXEL a, PIXEL b)
     {
         if (bYMajor)
-            G_PIXEL_vPut(pDest, b, a, color);
+            pPlot(b, a, vpOther);
         else
-            G_PIXEL_vPut(pDest, a, b, color);
+            pPlot(a, b, vpOther);
     };
     plot(a0, b0);
     if (dx == 0) return; // one pixel, written once
@@ -118,6 +118,28 @@ static void line_Draw(BITMAP* pDest, COLOR color, const POINT* pStart, const POI
         const bool bBack = pat == 4 || (pat == 3 && (incr2 < 0 || D > c));
         plot(a1 - 1, bBack ? b1 - step : b1);
     }
+}
+
+namespace
+{
+struct LINE_TARGET
+{
+    BITMAP* pDest;
+    COLOR color;
+};
+} // namespace
+
+static void prvPlotClipped(PIXEL nX, PIXEL nY, void* vpOther)
+{
+    const LINE_TARGET* t = static_cast<const LINE_TARGET*>(vpOther);
+    G_PIXEL_vPut(t->pDest, nX, nY, t->color);
+}
+
+// Every pixel through the per-pixel clip.
+static void line_Draw(BITMAP* pDest, COLOR color, const POINT* pStart, const POINT* pEnd)
+{
+    LINE_TARGET t = {pDest, color};
+    G_LINE_vWalk(pStart, pEnd, prvPlotClipped, &t);
 }
 
 static void prvDraw(BITMAP* pDest, COLOR color, const POINT* pStart, const POINT* pEnd, bool bAlpha,

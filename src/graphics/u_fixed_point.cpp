@@ -61,7 +61,8 @@ FIXED_POINT U_FIXED_POINT_fpnSqrt(FIXED_POINT fpnA)
 FIXED_POINT U_FIXED_POINT_fpnVectorLength(VECTOR_3D* pv3)
 {
     const S64 x = pv3->x, y = pv3->y, z = pv3->z;
-    return (FIXED_POINT)prvIsqrt((U128)(x * x) + (U128)(y * y) + (U128)(z * z));
+    const U128 len = prvIsqrt((U128)(x * x) + (U128)(y * y) + (U128)(z * z));
+    return len > 0x7FFFFFFF ? 0x7FFFFFFF : (FIXED_POINT)len; // longer than 32767.99 saturates
 }
 
 // A 64-bit product shifted right by 16, rounding toward minus infinity.

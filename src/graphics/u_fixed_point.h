@@ -21,7 +21,7 @@ FIXED_POINT U_FIXED_POINT_fpnSin(FIXED_POINT fpnAngle);
 FIXED_POINT U_FIXED_POINT_fpnCos(FIXED_POINT fpnAngle);
 // 0 below 1 (raw); else floor(sqrt(raw)) x 256, the root rounded down to 1/256: 2.0 gives 92672.
 FIXED_POINT U_FIXED_POINT_fpnSqrt(FIXED_POINT fpnA);
-// floor(sqrt(x^2 + y^2 + z^2)), exact.
+// floor(sqrt(x^2 + y^2 + z^2)), exact; a length beyond the format saturates at 0x7FFFFFFF.
 FIXED_POINT U_FIXED_POINT_fpnVectorLength(VECTOR_3D* pv3);
 // pv3L x pv3R normalised to length 1.0 (a zero product stays zero).
 void U_FIXED_POINT_vNormalizedCrossProduct(VECTOR_3D* pv3Result, VECTOR_3D* pv3L, VECTOR_3D* pv3R);

@@ -362,3 +362,33 @@ void omapfb_stop(omapfb_osal_surface_t* pS)
     for (U8*& p : pS->s.virtDisplays)
         p = nullptr;
 }
+
+BOOLEAN omapfb_bReadShownHostPage(U16* pu16Page)
+{
+    const std::string pan = DD_ROOT_Path(s_pcPanFile), dev = DD_ROOT_Path(s_pcDevice);
+    FILE* f = fopen(pan.c_str(), "r");
+    unsigned long yOffset = 0;
+    char extra;
+    const bool bPan = f && fscanf(f, "%lu", &yOffset) == 1 && fscanf(f, " %c", &extra) != 1;
+    if (f) fclose(f);
+    if (!bPan || yOffset % OMAPFB_HEIGHT != 0 || yOffset / OMAPFB_HEIGHT >= OMAPFB_PAGES)
+    {
+        log_me("omapfb: %s holds no page offset", pan.c_str());
+        return FALSE;
+    }
+    const size_t pageBytes = (size_t)OMAPFB_WIDTH * OMAPFB_HEIGHT * s_u32BytesPerPixel;
+    const int fd = open(dev.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+    {
+        log_me("omapfb: cannot open %s: %s", dev.c_str(), strerror(errno));
+        return FALSE;
+    }
+    const ssize_t got = pread(fd, pu16Page, pageBytes, (off_t)(yOffset * OMAPFB_WIDTH * s_u32BytesPerPixel));
+    close(fd);
+    if (got != (ssize_t)pageBytes)
+    {
+        log_me("omapfb: %s is shorter than its page %lu", dev.c_str(), yOffset / OMAPFB_HEIGHT);
+        return FALSE;
+    }
+    return TRUE;
+}

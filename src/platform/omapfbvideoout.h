@@ -66,3 +66,8 @@ void omapfb_fillrgb(omapfb_osal_surface_t* pS, U32 u32Value);
 int omapfb_setformat(omapfb_osal_surface_t* pS, U32 u32Width, U32 u32Height, OSAL_VIDEO_FORMAT eFormat);
 void omapfb_dump(omapfb_osal_surface_t* pS);
 void omapfb_stop(omapfb_osal_surface_t* pS);
+
+// Reads the page a host root's framebuffer shows (dev/fb0 at the offset in dev/fb0.pan)
+// into pu16Page (800 x 480 pixels, top row first), through the files, so another process
+// may call it. FALSE (logged) when either file is missing or the offset is no page.
+BOOLEAN omapfb_bReadShownHostPage(U16* pu16Page);
