@@ -6,6 +6,7 @@
 #include "system/h_database.h"
 #include "system/h_memory.h"
 #include "system/model.h"
+#include "system/t_nvram.h"
 #include "system/texts.h"
 
 const FONT_SET g_eFontSet[LANGUAGE_COUNT] = {
@@ -37,12 +38,6 @@ constexpr FOURCHARID ID_SLNG = FCID("SLNG");
 constexpr FOURCHARID ID_SLNS = FCID("SLNS");
 
 // Asks the NVRAM task to store one setting now (no acknowledgement).
-struct MSG_NVRAM_WRITE_TO_NVR
-{
-    GENERIC_MESSAGE Header; // Cmd = CMD_ID_WRITE_TO_NVR
-    FOURCHARID id;
-};
-
 void s_vWriteToNvr(FOURCHARID id)
 {
     U32 u32Mbox = 0;

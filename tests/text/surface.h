@@ -52,6 +52,3 @@ struct Surface
         return k;
     }
 };
-
-// Writes 800 x 480 (or any) RGB565 pixels, top row first, as an RGB PNG.
-bool WritePng565(const std::string& path, const U16* pixels, U32 width, U32 height, U32 stride);

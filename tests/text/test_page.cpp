@@ -1,17 +1,18 @@
 // Text on a shown framebuffer page of a host root, and the PNG of that page.
 #include <gtest/gtest.h>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 #include "graphics/color.h"
 #include "graphics/g_buffers.h"
+#include "graphics/g_png.h"
 #include "graphics/g_string.h"
 #include "graphics/g_truetype.h"
 #include "graphics/u_fonts.h"
 #include "lang_mode.h"
 #include "platform/dd_root.h"
 #include "platform/h_display.h"
+#include "platform/omapfbvideoout.h"
 #include "surface.h"
 #include "system/texts.h"
 
@@ -25,19 +26,6 @@ std::string MakeRoot(void)
     if (mkdtemp(acDir) == nullptr) return "";
     std::string cmd = std::string("bash " LORVAT_SOURCE_DIR "/scripts/simroot.sh ") + acDir + " >/dev/null";
     return std::system(cmd.c_str()) == 0 ? acDir : "";
-}
-
-// The page the pan file names, as 16-bit pixels top row first.
-std::vector<U16> ShownPage(const std::string& root)
-{
-    std::ifstream pan(root + "/dev/fb0.pan");
-    long lOffset = -1;
-    pan >> lOffset;
-    std::vector<U16> page(W * H);
-    std::ifstream fb(root + "/dev/fb0", std::ios::binary);
-    fb.seekg(lOffset * W * 2);
-    fb.read(reinterpret_cast<char*>(page.data()), page.size() * 2);
-    return fb ? page : std::vector<U16>();
 }
 
 TEST(ShownPage, StartUpOptionsInBold17)
@@ -72,8 +60,8 @@ TEST(ShownPage, StartUpOptionsInBold17)
         G_BUFFERS_vFreeFullScreenBitmapHeader(pBmp);
     }
 
-    std::vector<U16> page = ShownPage(root);
-    ASSERT_EQ(page.size(), (size_t)(W * H));
+    std::vector<U16> page(W * H);
+    ASSERT_TRUE(omapfb_bReadShownHostPage(page.data()));
     // The text's pixels lie around its baseline (memory row H - 1 - 314), from x = 280.
     int nText = 0;
     S32 s32Right = 0;
@@ -88,7 +76,7 @@ TEST(ShownPage, StartUpOptionsInBold17)
     EXPECT_GT(nText, 200);
     EXPECT_GT(s32Right, 280 + 120);
     std::string png = std::string(LORVAT_BINARY_DIR) + "/test_output_start_up_options.png";
-    EXPECT_TRUE(WritePng565(png, page.data(), W, H, W));
+    EXPECT_TRUE(G_PNG_bWriteRgb565(png.c_str(), page.data(), W, H, W));
     std::string cleanup = "rm -rf " + root;
     (void)std::system(cleanup.c_str());
 }
