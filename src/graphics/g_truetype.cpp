@@ -232,6 +232,7 @@ S32 s_s32Layout(const char* pText, U32 u32Len, const FONT_DEF* pFont, const Text
     const U32 u32Step = m.bWide ? 2 : 1;
     FT_UInt prev = 0;
     FT_Face prevFace = nullptr;
+    BOOLEAN bFallbackSized = FALSE;
     for (U32 i = 0; i + u32Step <= u32Len; i += u32Step)
     {
         FT_ULong ch = m.bWide ? (static_cast<U8>(pText[i]) << 8) | static_cast<U8>(pText[i + 1])
@@ -251,7 +252,10 @@ S32 s_s32Layout(const char* pText, U32 u32Len, const FONT_DEF* pFont, const Text
             continue;
         }
         FT_Vector delta;
-        if (prev != 0 && prevFace == glyphFace && s_bActivate(pGlyphInfo) &&
+        // Kerning is scaled by the face's current size: the font's own was made current
+        // above, a fallback face's is made current at its first glyph.
+        if (glyphFace != face && !bFallbackSized) bFallbackSized = s_bActivate(pGlyphInfo);
+        if (prev != 0 && prevFace == glyphFace &&
             FT_Get_Kerning(glyphFace, prev, gi, FT_KERNING_UNFITTED, &delta) == 0)
             s32Pen += static_cast<S32>(delta.x >> 6);
         Glyph g;
