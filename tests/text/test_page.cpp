@@ -13,6 +13,8 @@
 #include "platform/dd_root.h"
 #include "platform/h_display.h"
 #include "platform/omapfbvideoout.h"
+#include "support/golden_image.h"
+#include "support/host_root.h"
 #include "surface.h"
 #include "system/texts.h"
 
@@ -20,22 +22,13 @@ namespace
 {
 constexpr S32 W = G_SCREEN_WIDTH, H = G_SCREEN_HEIGHT;
 
-std::string MakeRoot(void)
-{
-    char acDir[] = "/tmp/lorvat_text_XXXXXX";
-    if (mkdtemp(acDir) == nullptr) return "";
-    std::string cmd = std::string("bash " LORVAT_SOURCE_DIR "/scripts/simroot.sh ") + acDir + " >/dev/null";
-    return std::system(cmd.c_str()) == 0 ? acDir : "";
-}
-
 TEST(ShownPage, StartUpOptionsInBold17)
 {
     H_DATABASE_vInit();
     SetLanguage(0);
     ASSERT_TRUE(G_TRUETYPE_bInit());
-    std::string root = MakeRoot();
-    ASSERT_FALSE(root.empty());
-    setenv("LORVAT_ROOT", root.c_str(), 1);
+    HostRoot root;
+    setenv("LORVAT_ROOT", root.root().c_str(), 1);
     DD_ROOT_vReload();
     H_DISPLAY_vInitScreen(0);
 
@@ -75,9 +68,8 @@ TEST(ShownPage, StartUpOptionsInBold17)
             }
     EXPECT_GT(nText, 200);
     EXPECT_GT(s32Right, 280 + 120);
-    std::string png = std::string(LORVAT_BINARY_DIR) + "/test_output_start_up_options.png";
-    EXPECT_TRUE(G_PNG_bWriteRgb565(png.c_str(), page.data(), W, H, W));
-    std::string cleanup = "rm -rf " + root;
-    (void)std::system(cleanup.c_str());
+    EXPECT_TRUE(
+        G_PNG_bWriteRgb565((TestOutputDir() + "/start_up_options_page.png").c_str(), page.data(), W, H, W));
+    EXPECT_TRUE(GoldenMatchesPixels(page.data(), W, H, W, "tests/text/ref", "start_up_options_page"));
 }
 } // namespace

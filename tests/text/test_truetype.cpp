@@ -4,11 +4,11 @@
 #include <string>
 #include <thread>
 #include "graphics/g_fonts.h"
-#include "graphics/g_png.h"
 #include "graphics/g_string.h"
 #include "graphics/g_truetype.h"
 #include "graphics/u_fonts.h"
 #include "lang_mode.h"
+#include "support/golden_image.h"
 #include "surface.h"
 #include "system/language.h"
 #include "system/texts.h"
@@ -181,7 +181,7 @@ TEST_F(TrueType, JapaneseDrawsGlyphsOfTheWideFace)
     pt = {10, 20};
     G_STRING_vPutWithOutline(sheet.bmp, 0xFFFF, &pt, arialuni_size21_font_def_ptr,
                              (const BYTE*)Start_Up_Options[LANGUAGE_ENGLISH_UNICODE], 0xF800);
-    EXPECT_TRUE(G_PNG_bWriteBitmap(LORVAT_BINARY_DIR "/test_output_wide_text.png", sheet.bmp));
+    EXPECT_TRUE(GoldenMatches(sheet.bmp, "tests/text/ref", "wide_text"));
 }
 
 TEST_F(TrueType, ClippingAndEdges)
@@ -377,6 +377,6 @@ TEST_F(TrueType, RotatedLabels)
     vDrawRotateText(sheet.bmp, "Harbour", &aLine, BLACK, BOLD17, &origin, 0.6, 1, 0xFFFF, FALSE, 0);
     vDrawRotateDepth(sheet.bmp, "12.5", &aDepth, BLACK, BOLD17, pDec, &origin, 0.0, 0, 0, FALSE, 0);
     vDrawRotateText(sheet.bmp, "Pier", &aBox, BLACK, REG17, &origin, -0.3, 0, 0, TRUE, 0xFFE0);
-    EXPECT_TRUE(G_PNG_bWriteBitmap(LORVAT_BINARY_DIR "/test_output_rotated_labels.png", sheet.bmp));
+    EXPECT_TRUE(GoldenMatches(sheet.bmp, "tests/text/ref", "rotated_labels"));
 }
 } // namespace
