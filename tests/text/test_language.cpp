@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include "lang_mode.h"
+#include "lsvc/gen/lsvc.h"
+#include "lsvc/l_mbox.h"
+#include "system/h_memory.h"
 #include "system/language.h"
+#include "system/t_nvram.h"
 #include "system/version.h"
 
 namespace
@@ -62,6 +66,26 @@ TEST_F(Language, StartUpCheckResetsWhatTheModelOrSetDoesNotAllow)
         LANGUAGE_vCheckLanguage();
         EXPECT_EQ(Fetch(SLNG), c.expected);
     }
+}
+
+TEST_F(Language, ResetAsksTheNvramTaskToStoreTheSetting)
+{
+    // The NVRAM task is not running here: its mailbox collects what is sent.
+    (void)H_DATABASE_bUpdateValueU32(FCID("TNVR"), M_NVRAM, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueU32(SLNS, 9, P_NVR); // out of range: stored anew
+    (void)H_DATABASE_bUpdateValueU32(SLNG, 26, P_NVR);
+    LANGUAGE_vCheckLanguage();
+    FOURCHARID aExpected[] = {SLNS, SLNG};
+    for (FOURCHARID id : aExpected)
+    {
+        GENERIC_MESSAGE* pMsg = L_MBOX_Receive(M_NVRAM);
+        ASSERT_NE(pMsg, nullptr);
+        EXPECT_EQ(pMsg->Cmd, CMD_ID_WRITE_TO_NVR);
+        EXPECT_EQ(reinterpret_cast<MSG_NVRAM_WRITE_TO_NVR*>(pMsg)->id, id);
+        H_MEMORY_vDumpMail(pMsg);
+    }
+    EXPECT_EQ(L_MBOX_Receive(M_NVRAM), nullptr);
+    EXPECT_EQ(Fetch(SLNG), 0u);
 }
 
 TEST_F(Language, MenuListFollowsTheSetAndTheModel)
