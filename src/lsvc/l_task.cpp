@@ -30,6 +30,7 @@ struct KICKOFF
 {
     TASK id;
     TASK_ENTRY entry;
+    bool* pbRunning; // the starter's own flag, set under the handshake mutex
 };
 } // namespace
 
@@ -38,7 +39,6 @@ bool task_disabled[72];
 static TASK_INFO* s_aTasks = nullptr; // entries 1..72
 static pthread_mutex_t s_handshakeMutex = PTHREAD_MUTEX_INITIALIZER;
 static pthread_cond_t s_handshakeCond;
-static bool s_bHandshake = false;
 
 static U16 prvMapPriority(U16 p)
 {
@@ -139,9 +139,11 @@ static void* TASK_KickOff(void* arg)
     t.activ_time = L_CLOCK_qwGetTimeInNans();
     pthread_detach(pthread_self());
     prvApplyPolicy(pthread_self(), t.TaskParam.TParamPriority);
+    // A new task may start tasks itself before its starter has woken: each starter waits on
+    // its own flag, and every waiter is woken to look at its flag.
     pthread_mutex_lock(&s_handshakeMutex);
-    s_bHandshake = true;
-    pthread_cond_signal(&s_handshakeCond);
+    *k.pbRunning = true;
+    pthread_cond_broadcast(&s_handshakeCond);
     pthread_mutex_unlock(&s_handshakeMutex);
     k.entry();
     // A body that returns ends its task like one that terminates itself.
@@ -174,9 +176,9 @@ ERC L_TASK_Start(TASK sTaskID)
         return -lsTASK_PARAMS;
     }
     pthread_mutex_lock(&s_handshakeMutex);
-    s_bHandshake = false;
+    bool bRunning = false;
     pthread_t th;
-    KICKOFF* k = new KICKOFF{sTaskID, t.TaskParam.TParamStartFunction};
+    KICKOFF* k = new KICKOFF{sTaskID, t.TaskParam.TParamStartFunction, &bRunning};
     int rc = pthread_create(&th, &attr, TASK_KickOff, k);
     pthread_attr_destroy(&attr);
     if (rc == 0)
@@ -184,7 +186,7 @@ ERC L_TASK_Start(TASK sTaskID)
         t.ThreadID = th;
         (void)pthread_setname_np(th, str_tasks[sTaskID]); // refused for names over 15 characters
         L_TASK_Deactivate();
-        while (!s_bHandshake)
+        while (!bRunning)
             pthread_cond_wait(&s_handshakeCond, &s_handshakeMutex);
         L_TASK_Activate();
     }

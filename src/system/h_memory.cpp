@@ -63,10 +63,11 @@ static void prvSetup(void)
                            body += (size_t)stride * c.partition_count;
                            if (id > 0) s_partitions[s_nPartitions++] = {c.partition_size - TABLE_HDR, id};
                        }
-                       std::sort(s_partitions, s_partitions + s_nPartitions,
-                                 [](const MAP_LIST& a, const MAP_LIST& b)
-                                 { return a.partition_size < b.partition_size; });
-                   });
+                       // Ascending usable size (a plain insertion sort of at most eight rows).
+        for (int i = 1; i < s_nPartitions; ++i)
+            for (int j = i; j > 0 && s_partitions[j].partition_size < s_partitions[j - 1].partition_size; --j)
+                std::swap(s_partitions[j], s_partitions[j - 1]);
+    });
 }
 
 void H_MEMORY_vSetup(void)

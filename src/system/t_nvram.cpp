@@ -8,6 +8,7 @@
 #include "system/h_database.h"
 #include "system/h_memory.h"
 #include "system/state.h"
+#include <atomic>
 #include <initializer_list>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -33,6 +34,12 @@ constexpr FOURCHARID ID_NVER = FCID("NVER"), ID_CREV = FCID("CREV");
 
 static UNIT_HEADER_CONTROL s_header[NVR_HEADER_SLOTS];
 static TIMER_INFO* s_pSaveTimer = nullptr;
+static std::atomic<U32> s_u32ShutdownSaves{0};
+
+U32 T_NVRAM_u32ShutdownSaves(void)
+{
+    return s_u32ShutdownSaves.load();
+}
 
 U32 T_NVRAM_u32FetchItemNumber(FOURCHARID id)
 {
@@ -180,6 +187,7 @@ static void prvHandle(GENERIC_MESSAGE* m)
             s_pSaveTimer = nullptr;
         }
         T_NVRAM_vHandleDataSave();
+        ++s_u32ShutdownSaves; // before the disposal below releases the shutdown
         break;
     case CMD_ID_NEW_DATA:
     {

@@ -41,5 +41,8 @@ void T_NVRAM_vInitHardware(void);
 // The full save: every F and S value the files do not hold yet (or hold differently), and
 // the header items; nothing without a published CCST.
 void T_NVRAM_vHandleDataSave(void);
+// Shutdown saves finished so far: the orderly shutdown tells the NVRAM task's own
+// acknowledgement from a late one of another task by it.
+U32 T_NVRAM_u32ShutdownSaves(void);
 // Slot (0..19) of an id in the header list, or 0xFFFFFFFF.
 U32 T_NVRAM_u32FetchItemNumber(FOURCHARID id);

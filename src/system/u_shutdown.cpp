@@ -6,6 +6,7 @@
 #include "system/error.h"
 #include "system/h_database.h"
 #include "system/h_memory.h"
+#include "system/t_nvram.h"
 
 constexpr TICKS ACK_WAIT_MS = 500;
 
@@ -23,15 +24,22 @@ static bool prvListed(const FOURCHARID* list, FOURCHARID id)
     return false;
 }
 
-// Sends the message with a fresh acknowledgement semaphore. True when it was taken and
-// acknowledged in time (or refused, so it is still ours); false while a task still holds it.
-static bool prvSendAndWait(MBOX box, GENERIC_MESSAGE* m, TICKS ticks)
+enum SEND_RESULT
+{
+    SENT_REFUSED,  // not a mailbox: the message is still ours
+    SENT_ACKED,    // the semaphore fired
+    SENT_TIMED_OUT // the task still holds the message
+};
+
+// Sends the message with the acknowledgement semaphore made pending first; ticks 0 waits
+// without limit.
+static SEND_RESULT prvSendAndWait(MBOX box, GENERIC_MESSAGE* m, TICKS ticks)
 {
     m->Cmd = CMD_ID_SHUTDOWN;
     (void)L_SEMA_SetPending(SEMA_SHUTDOWN_KEYB);
-    if (L_MBOX_Send(box, m, SHUTDOWN_PRIORITY, SEMA_SHUTDOWN_KEYB) != 0) return true;
+    if (L_MBOX_Send(box, m, SHUTDOWN_PRIORITY, SEMA_SHUTDOWN_KEYB) != 0) return SENT_REFUSED;
     ERC rc = ticks > 0 ? L_SEMA_WaitTicks(SEMA_SHUTDOWN_KEYB, ticks) : L_SEMA_Wait(SEMA_SHUTDOWN_KEYB);
-    return rc == 0;
+    return rc == 0 ? SENT_ACKED : SENT_TIMED_OUT;
 }
 
 void U_SHUTDOWN_vShutdown(const FOURCHARID* pfcidNoKillList)
@@ -54,7 +62,7 @@ void U_SHUTDOWN_vShutdown(const FOURCHARID* pfcidNoKillList)
         }
         if (w.id == FCID("TKBD") || prvListed(pfcidNoKillList, w.id)) continue;
         log_me("shutdown: %.4s mailbox %d", reinterpret_cast<const char*>(&w.id), (int)w.data.u32Value);
-        bool bAcked = prvSendAndWait((MBOX)w.data.u32Value, m, ACK_WAIT_MS);
+        bool bAcked = prvSendAndWait((MBOX)w.data.u32Value, m, ACK_WAIT_MS) != SENT_TIMED_OUT;
         if (!bAcked) log_me("shutdown: %.4s did not acknowledge", reinterpret_cast<const char*>(&w.id));
         bLateAckPossible = bLateAckPossible || !bAcked;
         if (bLateAckPossible) m = prvNewMessage();
@@ -62,8 +70,17 @@ void U_SHUTDOWN_vShutdown(const FOURCHARID* pfcidNoKillList)
     if (bNvram)
     {
         log_me("shutdown: NVRAM last, mailbox %d", (int)nvramBox);
-        (void)prvSendAndWait(nvramBox, m, 0);
-        log_me("shutdown: settings saved");
+        U32 u32Saves = T_NVRAM_u32ShutdownSaves();
+        if (prvSendAndWait(nvramBox, m, 0) == SENT_ACKED)
+        {
+            // A late acknowledgement may have ended the wait: the settings are saved only once
+            // the NVRAM task has counted its shutdown save.
+            while (bLateAckPossible && T_NVRAM_u32ShutdownSaves() == u32Saves)
+                (void)L_SEMA_Wait(SEMA_SHUTDOWN_KEYB);
+            log_me("shutdown: settings saved");
+        }
+        else
+            H_MEMORY_vFree(m);
     }
     else
         H_MEMORY_vFree(m);

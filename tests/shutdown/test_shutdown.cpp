@@ -1,12 +1,16 @@
 // The orderly shutdown against real tasks: some acknowledge, one never does, one is spared,
-// and the NVRAM stand-in must come last. Each case is a process of its own.
+// and the real NVRAM task must come last and have saved when the shutdown returns. Each case
+// is a process of its own.
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_clock.h"
 #include "lsvc/l_mbox.h"
 #include "lsvc/l_sema.h"
 #include "lsvc/l_task.h"
 #include "system/h_database.h"
+#include "platform/dd_util.h"
 #include "system/h_memory.h"
+#include "system/h_nvram.h"
+#include "system/state.h"
 #include "system/u_shutdown.h"
 #include <algorithm>
 #include <atomic>
@@ -74,7 +78,23 @@ const Fake VIEW = {VIEWTASK, M_VIEW, SEMA_MBOX_VIEW, body<M_VIEW, SEMA_MBOX_VIEW
 const Fake MENU = {MENUTASK, M_MENU, SEMA_MBOX_MENU, body<M_MENU, SEMA_MBOX_MENU, FCID("TMNU"), 0>};
 const Fake INFO = {INFOTASK, M_INFO, SEMA_MBOX_INFO, body<M_INFO, SEMA_MBOX_INFO, FCID("TINF"), -1>};
 const Fake KEYB = {KBDTASK, M_KEYB, SEMA_MBOX_KEYB, body<M_KEYB, SEMA_MBOX_KEYB, FCID("TKBD"), 0>};
-const Fake NVR = {NVRTASK, M_NVRAM, SEMA_MBOX_NVRAM, body<M_NVRAM, SEMA_MBOX_NVRAM, FCID("TNVR"), 0>};
+
+// The real NVRAM task with the system running, so that its shutdown save writes settings.
+void startNvram()
+{
+    (void)L_MBOX_DefineSema(M_NVRAM, SEMA_MBOX_NVRAM);
+    ASSERT_EQ(L_TASK_Start(NVRTASK), 0);
+    for (int i = 0; i < 500 && !H_DATABASE_bFetchU32(FCID("TNVR"), nullptr, nullptr, nullptr); ++i)
+        L_CLOCK_Sleep(10);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL, D_UNKNOWN, nullptr,
+                                          DB_NEVER_EXPIRES);
+}
+
+bool saved(FOURCHARID id)
+{
+    NVR_ENTRY e = {id, {}};
+    return H_NVRAM_bGetItemByID(&e) == TRUE;
+}
 
 std::vector<std::string> order()
 {
@@ -87,22 +107,26 @@ std::vector<std::string> order()
 
 TEST(Shutdown, NoKillListAndKeyboardSparedNvramLast)
 {
-    startAll({VIEW, MENU, KEYB, NVR});
+    startAll({VIEW, MENU, KEYB});
+    startNvram();
+    (void)H_DATABASE_bUpdateValueU32(FCID("SABC"), 1, P_NORMAL);
     const FOURCHARID noKill[] = {FCID("TMNU"), 0};
     U_SHUTDOWN_vShutdown(noKill);
-    EXPECT_EQ(order(), (std::vector<std::string>{"TVUE", "TNVR"}));
+    EXPECT_EQ(order(), (std::vector<std::string>{"TVUE"}));
+    EXPECT_TRUE(saved(FCID("SABC")));
 }
 
 TEST(Shutdown, SilentTaskCostsItsWaitAndHoldsItsOwnMessage)
 {
-    startAll({INFO, VIEW, MENU, NVR});
+    startAll({INFO, VIEW, MENU});
+    startNvram();
+    (void)H_DATABASE_bUpdateValueU32(FCID("SABC"), 1, P_NORMAL);
     U64 t0 = L_CLOCK_qwGetTimeInMillis();
     U_SHUTDOWN_vShutdown(nullptr);
     U64 took = L_CLOCK_qwGetTimeInMillis() - t0;
     EXPECT_GE(took, 500u);
-    std::vector<std::string> o = order();
-    ASSERT_EQ(o.size(), 4u);
-    EXPECT_EQ(o.back(), "TNVR");
+    EXPECT_TRUE(saved(FCID("SABC")));
+    ASSERT_EQ(order().size(), 3u);
     // The message the silent task keeps is never handed to another task.
     std::lock_guard<std::mutex> l(s_mutex);
     void* held = nullptr;
@@ -137,6 +161,29 @@ TEST(Shutdown, LateAcknowledgementNeverPutsOneMessageInTwoBoxes)
             EXPECT_NE(s_receipts[i].msg, s_receipts[k].msg)
                 << s_receipts[i].task << " " << s_receipts[k].task;
         }
+}
+
+// A late acknowledgement arriving while the NVRAM task is still saving must not end the
+// shutdown: every setting is in the files when it returns.
+TEST(Shutdown, LateAcknowledgementDoesNotCutTheNvramSaveShort)
+{
+    const Fake late = {ALARMTASK, M_ALARM, SEMA_MBOX_ALARM,
+                       body<M_ALARM, SEMA_MBOX_ALARM, FCID("TALR"), 560>};
+    startAll({late});
+    startNvram();
+    constexpr U32 SETTINGS = 40000; // a save long enough to be under way at the late ack
+    auto id = [](U32 n)
+    {
+        return FOURCHARID('S', DD_UTIL_FormCapNumeric(n / 1296 % 36), DD_UTIL_FormCapNumeric(n / 36 % 36),
+                          DD_UTIL_FormCapNumeric(n % 36));
+    };
+    for (U32 i = 0; i < SETTINGS; ++i)
+        (void)H_DATABASE_bUpdateValueU32(id(i), i, P_NORMAL);
+    U_SHUTDOWN_vShutdown(nullptr);
+    U32 missing = 0;
+    for (U32 i = 0; i < SETTINGS; ++i)
+        missing += saved(id(i)) ? 0 : 1;
+    EXPECT_EQ(missing, 0u);
 }
 
 TEST(Shutdown, WithoutNvramItReturnsAfterTheWalk)

@@ -19,12 +19,23 @@ static void prvRemoveBase(void)
 void TempDirs_vSetUp(void)
 {
     if (!s_base.empty()) return;
-    const char* tmp = getenv("TMPDIR");
-    std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/lorvat-unit-XXXXXX";
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
-    s_base = buf.data();
+    // A death-test child runs the program again: it works in its parent's folder, which the
+    // parent removes.
+    const char* inherited = getenv("LORVAT_TEST_TMPBASE");
+    struct stat st;
+    bool bOwn = !(inherited && *inherited && stat(inherited, &st) == 0 && S_ISDIR(st.st_mode));
+    if (bOwn)
+    {
+        const char* tmp = getenv("TMPDIR");
+        std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/lorvat-unit-XXXXXX";
+        std::vector<char> buf(tmpl.begin(), tmpl.end());
+        buf.push_back('\0');
+        if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
+        s_base = buf.data();
+        setenv("LORVAT_TEST_TMPBASE", s_base.c_str(), 1);
+    }
+    else
+        s_base = inherited;
     s_root = s_base + "/root";
     s_data = s_base + "/data";
     mkdir(s_root.c_str(), 0777);
@@ -33,7 +44,7 @@ void TempDirs_vSetUp(void)
     setenv("LORVAT_CWD", s_data.c_str(), 1);
     setenv("LORVAT_ROOT", s_root.c_str(), 1);
     DD_ROOT_vReload();
-    atexit(prvRemoveBase);
+    if (bOwn) atexit(prvRemoveBase);
 }
 
 const std::string& TempDirs_sData(void)

@@ -1,0 +1,98 @@
+// UI strings over the TrueType engine.
+#include "graphics/g_string.h"
+#include "graphics/g_truetype.h"
+#include "graphics/u_wstring.h"
+#include "system/language.h"
+#include "system/texts.h"
+
+const char* const* const s_ChineseWaypoint[WAYPOINT_SYMBOL_COUNT] = {Wypt_Airport,
+                                                                     Wypt_Anchor,
+                                                                     Wypt_Base_Marine_Culture,
+                                                                     Wypt_Beverage,
+                                                                     Wypt_Boat_Ramp,
+                                                                     Wypt_Buoy,
+                                                                     Wypt_Camp,
+                                                                     Wypt_Circle,
+                                                                     Wypt_Danger,
+                                                                     Wypt_Diamond,
+                                                                     Wypt_Drilling_Platform,
+                                                                     Wypt_Duck,
+                                                                     Wypt_Fish,
+                                                                     Wypt_Flag,
+                                                                     Wypt_Gas,
+                                                                     Wypt_Home,
+                                                                     Wypt_Hydrologic_Station,
+                                                                     Wypt_Medical,
+                                                                     Wypt_Moor,
+                                                                     Wypt_Pattern,
+                                                                     Wypt_Phone,
+                                                                     Wypt_Pier,
+                                                                     Wypt_Restaurant,
+                                                                     Wypt_Rocks,
+                                                                     Wypt_Shower,
+                                                                     Wypt_Slip,
+                                                                     Wypt_Timber,
+                                                                     Wypt_Water,
+                                                                     Wypt_Weeds,
+                                                                     Wypt_Wreck};
+
+namespace
+{
+constexpr U8 WAYPOINT_PREFIX = 0xFD;
+
+// The pieces a UI string is drawn in: the symbol name (or none) and the rest (or none).
+struct Pieces
+{
+    const char* pcSymbol;
+    const char* pcRest;
+    BOOLEAN bWide; // the form both are in
+};
+
+Pieces s_split(const BYTE* pString)
+{
+    const char* pc = reinterpret_cast<const char*>(pString);
+    if (pString == nullptr) return {nullptr, nullptr, FALSE};
+    if (!U_WSTRING_bIsUnicodeLanguage()) return {nullptr, pc, FALSE};
+    U16 u16Len = static_cast<U16>(U_WSTRING_u32w_strlen(pc, TRUE));
+    if (u16Len == 0) return {nullptr, nullptr, TRUE};
+    if (pString[0] != WAYPOINT_PREFIX) return {nullptr, pc, TRUE};
+    int k = (pString[1] + 48) % 256;
+    const char* pcSymbol = k < WAYPOINT_SYMBOL_COUNT ? s_ChineseWaypoint[k][nCurrentLanguage()] : nullptr;
+    BOOLEAN bRest = u16Len > 2 && (pString[2] != 0 || pString[3] != 0);
+    return {pcSymbol, bRest ? pc + 2 : nullptr, TRUE};
+}
+} // namespace
+
+void G_STRING_vPut(BITMAP* pDest, COLOR colorFont, POINT* pAnchor, const FONT_DEF* pFont, const BYTE* pString)
+{
+    Pieces p = s_split(pString);
+    if (p.pcSymbol != nullptr) G_TRUETYPE_M_vPutAs(pDest, p.pcSymbol, pAnchor, colorFont, pFont, p.bWide);
+    if (p.pcRest != nullptr) G_TRUETYPE_M_vPutAs(pDest, p.pcRest, pAnchor, colorFont, pFont, p.bWide);
+}
+
+void G_STRING_vPutWithOutline(BITMAP* pDest, COLOR colorFont, POINT* pAnchor, const FONT_DEF* pFont,
+                              const BYTE* pString, COLOR colorOutline)
+{
+    static const POINT s_aOffsets[4] = {{-1, -1}, {1, 1}, {-1, 1}, {1, -1}};
+    if (pAnchor == nullptr) return;
+    for (const POINT& o : s_aOffsets)
+    {
+        POINT pt = {pAnchor->x + o.x, pAnchor->y + o.y};
+        G_STRING_vPut(pDest, colorOutline, &pt, pFont, pString);
+    }
+    G_STRING_vPut(pDest, colorFont, pAnchor, pFont, pString);
+}
+
+U32 G_STRING_u32GetWidth(const FONT_DEF* pFont, const BYTE* pString)
+{
+    Pieces p = s_split(pString);
+    U32 u32Width = 0;
+    if (p.pcSymbol != nullptr) u32Width += G_TRUETYPE_M_u32GetWidthAs(p.pcSymbol, pFont, p.bWide);
+    if (p.pcRest != nullptr) u32Width += G_TRUETYPE_M_u32GetWidthAs(p.pcRest, pFont, p.bWide);
+    return u32Width;
+}
+
+U32 G_STRING_u32GetHeight(const FONT_DEF* pFont)
+{
+    return G_FONTS_u32GetHeight(pFont);
+}

@@ -1,0 +1,686 @@
+// The TrueType engine on FreeType's cache subsystem.
+//
+// Faces: row 0 bold, row 1 regular (the two Latin faces), row 2 the wide face used for all
+// text of the wide-text languages. The wide face is loaded on every model: a domestic model
+// whose stored language set is the Asian one runs in English UTF-16 and needs it.
+// 8-bit text is in the system's 8-bit font code; a byte becomes a Unicode value through the
+// code page of the selected font set and is looked up in the face's Unicode character map.
+#include "graphics/g_truetype.h"
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_CACHE_H
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include "graphics/font_files.h"
+#include "graphics/g_image.h"
+#include "graphics/u_unicode.h"
+#include "graphics/u_wstring.h"
+#include "lsvc/gen/lsvc.h"
+#include "lsvc/l_mutex.h"
+#include "lsvc/l_utils.h"
+#include "system/h_memory.h"
+
+struct FontFaceDescriptor
+{
+    const U8* pData;  // the TrueType file
+    FT_Long nSize;    // its byte count
+    FT_Face face;     // opened on first request, then kept
+    int nUnicodeCmap; // index of the face's Unicode character map, -1 until opened
+};
+
+struct FontInfo
+{
+    FTC_ScalerRec scaler;
+    FTC_ImageTypeRec imageType;
+};
+
+const FONT_DEF MyriadPro_Bold_JQcoding = {
+    {reinterpret_cast<const CHAR_DESC* const*>(lorvat_ttf_bold)}, 0, 0, 0, LORVAT_TTF_BOLD_SIZE, 0};
+const FONT_DEF MyriadPro_Regular_JQcoding = {
+    {reinterpret_cast<const CHAR_DESC* const*>(lorvat_ttf_regular)}, 0, 0, 0, LORVAT_TTF_REGULAR_SIZE, 0};
+const FONT_DEF ARIALUNI = {
+    {reinterpret_cast<const CHAR_DESC* const*>(lorvat_ttf_wide)}, 0, 0, 0, LORVAT_TTF_WIDE_SIZE, 0};
+
+FONT_DEF myriad_pro_fonts[2][TTF_SIZE_COUNT];
+FONT_DEF arialuni_fonts[1][TTF_SIZE_COUNT];
+
+namespace
+{
+constexpr int FACE_BOLD = 0;
+constexpr int FACE_REGULAR = 1;
+constexpr int FACE_WIDE = 2;
+constexpr int FACE_COUNT = 3;
+constexpr int FIXED_COLUMNS = 256;
+constexpr U32 WIDE_SIZE_LIMIT = 130;
+constexpr FT_ULong IDEOGRAPHIC_SPACE = 0x3000;
+// Cache limits: every face stays open (faces = rows); sizes and bytes suit the few sizes a
+// screen uses, including the large digit sizes.
+constexpr FT_UInt CACHE_MAX_FACES = FACE_COUNT;
+constexpr FT_UInt CACHE_MAX_SIZES = 8;
+constexpr FT_ULong CACHE_MAX_BYTES = 0x40000;
+
+constexpr S32 s_s32PixelSize(S32 n)
+{
+    return n * 60 / 44;
+}
+
+FontFaceDescriptor s_FontFaceDesciptor[FACE_COUNT];
+FontInfo s_FontInfo[FACE_COUNT][TTF_SIZE_COUNT];
+S32 s_s32FixedWidths[FACE_COUNT][FIXED_COLUMNS];
+
+FT_Library s_FontLibrary;
+FTC_Manager s_ftc_Manager;
+FTC_SBitCache s_sbits_cache;
+FTC_CMapCache s_cmap_cache;
+std::atomic<bool> s_bReady{false}; // set once, at the end of a good set-up
+
+// The font set is written under the lock and read once per call; ASCII mode is the calling
+// thread's own.
+std::atomic<int> s_nCharmap{0};
+thread_local BOOLEAN s_bASCII = FALSE;
+
+// How one call reads its text, taken once at its start.
+struct TextMode
+{
+    BOOLEAN bWide;
+    BOOLEAN bASCII;
+    int nCharmap;
+};
+
+TextMode s_mode(void)
+{
+    return {U_WSTRING_bIsUnicodeLanguage(), s_bASCII, s_nCharmap.load()};
+}
+
+int s_nFaceRow(FTC_FaceID id)
+{
+    for (int r = 0; r < FACE_COUNT; r++)
+        if (id == &s_FontFaceDesciptor[r]) return r;
+    return -1;
+}
+
+// Makes the size of a face and size current on its face (kerning is scaled by it).
+BOOLEAN s_bActivate(const FontInfo* pInfo)
+{
+    FT_Size size;
+    FTC_ScalerRec scaler = pInfo->scaler;
+    return FTC_Manager_LookupSize(s_ftc_Manager, &scaler, &size) == 0;
+}
+
+// One glyph bitmap, from the cache or, when too large for it, rendered directly.
+struct Glyph
+{
+    int width, rows, top, pitch;
+    const U8* buffer;
+};
+
+BOOLEAN s_bGlyph(const FontInfo* pInfo, FT_UInt gi, Glyph* g)
+{
+    FTC_SBit sbit = nullptr;
+    FTC_ImageTypeRec type = pInfo->imageType;
+    if (FTC_SBitCache_Lookup(s_sbits_cache, &type, gi, &sbit, nullptr) != 0 || sbit == nullptr) return FALSE;
+    if (sbit->buffer != nullptr || sbit->width != 255)
+    {
+        *g = {sbit->width, sbit->height, sbit->top, sbit->pitch, sbit->buffer};
+        return TRUE;
+    }
+    // The small-bitmap cache keeps glyphs up to 127 pixels: render larger ones here.
+    FT_Size size;
+    FTC_ScalerRec scaler = pInfo->scaler;
+    if (FTC_Manager_LookupSize(s_ftc_Manager, &scaler, &size) != 0 ||
+        FT_Load_Glyph(size->face, gi, FT_LOAD_RENDER) != 0 ||
+        size->face->glyph->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY)
+        return FALSE;
+    const FT_GlyphSlot slot = size->face->glyph;
+    *g = {static_cast<int>(slot->bitmap.width), static_cast<int>(slot->bitmap.rows), slot->bitmap_top,
+          slot->bitmap.pitch, slot->bitmap.buffer};
+    return TRUE;
+}
+
+// RGB565 blend by coverage a (1..254): (a x text + (255 - a) x old) / 255 per channel.
+U16 s_u16Blend(U16 old, U32 r, U32 g, U32 b, U32 a)
+{
+    U32 oR = old >> 11, oG = (old >> 5) & 0x3F, oB = old & 0x1F;
+    U32 nR = (a * r + (255 - a) * oR) / 255;
+    U32 nG = (a * g + (255 - a) * oG) / 255;
+    U32 nB = (a * b + (255 - a) * oB) / 255;
+    return static_cast<U16>((nR << 11) | (nG << 5) | nB);
+}
+
+// Writes one glyph with its lowest row at logical y0 and its left column at x.
+void s_vBlit(BITMAP* pBmp, const Glyph& g, S32 x, S32 y0, COLOR color)
+{
+    S32 cols = std::min<S32>(g.width, pBmp->pixels_wide - x);
+    U32 r = color >> 11, gr = (color >> 5) & 0x3F, b = color & 0x1F;
+    U16* pPixels = reinterpret_cast<U16*>(pBmp->pBuffer);
+    for (S32 i = 0; i < g.rows && cols > 0; i++)
+    {
+        const U8* src = g.buffer + (g.rows - 1 - i) * g.pitch;
+        U16* dst = pPixels + pBmp->__u32PixelWidthOfBuffer * (pBmp->pixels_high_full_screen - 1 - (y0 + i));
+        for (S32 c = std::max<S32>(0, -x); c < cols; c++)
+        {
+            U32 a = src[c];
+            if (a == 255)
+                dst[x + c] = color;
+            else if (a != 0)
+                dst[x + c] = s_u16Blend(dst[x + c], r, gr, b, a);
+        }
+    }
+}
+
+// Glyph index of one character, and the face and size it comes from (those of the font,
+// except for wide text the wide face lacks: Latin letters come from the regular face).
+FT_UInt s_giLookup(FT_ULong ch, const TextMode& m, int nRow, U32 n, const FontInfo** ppInfo, FT_Face* pFace)
+{
+    if (m.bWide)
+    {
+        FT_Face wideFace = s_FontFaceDesciptor[FACE_WIDE].face;
+        FT_UInt gi = wideFace != nullptr ? FT_Get_Char_Index(wideFace, ch) : 0;
+        if (gi != 0) return gi;
+        *ppInfo = &s_FontInfo[FACE_REGULAR][std::min<U32>(n, TTF_SIZE_161)];
+        *pFace = s_FontFaceDesciptor[FACE_REGULAR].face;
+        return *pFace != nullptr ? FT_Get_Char_Index(*pFace, ch) : 0;
+    }
+    FT_ULong uni = m.bASCII ? ch : U_UNICODE_u16FromCode(static_cast<U8>(ch), m.nCharmap);
+    int nCmap = nRow >= 0 ? s_FontFaceDesciptor[nRow].nUnicodeCmap : -1;
+    if (uni == 0 || nCmap < 0) return 0;
+    FT_UInt gi =
+        FTC_CMapCache_Lookup(s_cmap_cache, (*ppInfo)->scaler.face_id, nCmap, static_cast<FT_UInt32>(uni));
+    if (gi != 0 || nRow != FACE_WIDE) return gi;
+    TextMode wide = m; // 8-bit text in a wide-face font: its Latin letters as above
+    wide.bWide = TRUE;
+    return s_giLookup(uni, wide, nRow, n, ppInfo, pFace);
+}
+
+// Where laid-out glyphs go: nowhere (measuring), a bitmap, or a label image.
+struct GlyphSink
+{
+    virtual ~GlyphSink() = default;
+    // FALSE ends the text before this glyph.
+    virtual BOOLEAN bPut(const Glyph& g, S32 s32Pen) = 0;
+};
+
+// Baseline at logical line s32BaseY; a glyph reaching above the bitmap or below 0 ends the text.
+struct BitmapSink : GlyphSink
+{
+    BITMAP* pBmp;
+    S32 s32BaseY;
+    COLOR color;
+    BitmapSink(BITMAP* p, S32 y, COLOR c) : pBmp(p), s32BaseY(y), color(c) {}
+    BOOLEAN bPut(const Glyph& g, S32 s32Pen) override
+    {
+        S32 y0 = s32BaseY + g.top - g.rows;
+        if (y0 + g.rows >= pBmp->pixels_high || y0 < 0) return FALSE;
+        if (g.buffer != nullptr) s_vBlit(pBmp, g, s32Pen, y0, color);
+        return TRUE;
+    }
+};
+
+// Lays out u32Len bytes of a text from pen x s32Pen, giving each glyph to pSink (when one is
+// given). Returns the pen x after the text, or where the sink ended it.
+S32 s_s32Layout(const char* pText, U32 u32Len, const FONT_DEF* pFont, const TextMode& m, GlyphSink* pSink,
+                S32 s32Pen)
+{
+    const FontInfo* pInfo = pFont->pFontInfo;
+    FTC_ScalerRec scaler = pInfo->scaler;
+    FT_Size size;
+    if (FTC_Manager_LookupSize(s_ftc_Manager, &scaler, &size) != 0) return s32Pen;
+    FT_Face face = size->face;
+    const int nRow = s_nFaceRow(scaler.face_id);
+    const U32 n = pFont->u32Height;
+    const U32 u32Step = m.bWide ? 2 : 1;
+    FT_UInt prev = 0;
+    FT_Face prevFace = nullptr;
+    BOOLEAN bFallbackSized = FALSE;
+    for (U32 i = 0; i + u32Step <= u32Len; i += u32Step)
+    {
+        FT_ULong ch = m.bWide ? (static_cast<U8>(pText[i]) << 8) | static_cast<U8>(pText[i + 1])
+                              : static_cast<U8>(pText[i]);
+        if (ch == 0x20 || (m.bWide && ch == IDEOGRAPHIC_SPACE))
+        {
+            s32Pen += n / 2;
+            prev = 0;
+            continue;
+        }
+        const FontInfo* pGlyphInfo = pInfo;
+        FT_Face glyphFace = face;
+        FT_UInt gi = s_giLookup(ch, m, nRow, n, &pGlyphInfo, &glyphFace);
+        if (gi == 0)
+        {
+            prev = 0;
+            continue;
+        }
+        FT_Vector delta;
+        // Kerning is scaled by the face's current size: the font's own was made current
+        // above, a fallback face's is made current at its first glyph.
+        if (glyphFace != face && !bFallbackSized) bFallbackSized = s_bActivate(pGlyphInfo);
+        if (prev != 0 && prevFace == glyphFace &&
+            FT_Get_Kerning(glyphFace, prev, gi, FT_KERNING_UNFITTED, &delta) == 0)
+            s32Pen += static_cast<S32>(delta.x >> 6);
+        Glyph g;
+        if (s_bGlyph(pGlyphInfo, gi, &g))
+        {
+            if (pSink != nullptr && !pSink->bPut(g, s32Pen)) return s32Pen;
+            s32Pen += g.width + n / 64 + 1;
+        }
+        prevFace = glyphFace;
+        prev = gi;
+    }
+    return s32Pen;
+}
+
+BOOLEAN s_bUsable(const char* pText, const FONT_DEF* pFont)
+{
+    return s_bReady && pText != nullptr && pFont != nullptr && pFont->pFontInfo != nullptr;
+}
+
+// Byte length of a text in the form the call takes it (the wide-text flag may have changed
+// since, so it is not asked again).
+U32 s_u32Length(const char* pText, const TextMode& m)
+{
+    return m.bWide ? U_WSTRING_u32w_strlen(pText, TRUE) : static_cast<U32>(std::strlen(pText));
+}
+
+U32 s_u32Width(const char* pText, const FONT_DEF* pFont, const TextMode& m)
+{
+    if (!s_bUsable(pText, pFont)) return 0;
+    L_MUTEX_Guard lock(RES_TRUETYPE_FONT);
+    return static_cast<U32>(
+        std::max<S32>(0, s_s32Layout(pText, s_u32Length(pText, m), pFont, m, nullptr, 0)));
+}
+
+void s_vPut(BITMAP* pBmp, const char* pText, POINT* pAnchor, COLOR color, const FONT_DEF* pFont,
+            const TextMode& m, BOOLEAN bMove)
+{
+    if (pBmp == nullptr || pAnchor == nullptr || !s_bUsable(pText, pFont)) return;
+    if (pAnchor->x < pBmp->s32ClipLeft || pAnchor->x > pBmp->s32ClipRight) return;
+    L_MUTEX_Guard lock(RES_TRUETYPE_FONT);
+    const U32 u32Len = s_u32Length(pText, m);
+    S32 s32Width = s_s32Layout(pText, u32Len, pFont, m, nullptr, 0);
+    if (pAnchor->x + s32Width == 0 || pAnchor->x >= pBmp->pixels_wide) return;
+    BitmapSink sink(pBmp, pAnchor->y, color);
+    S32 s32Pen = s_s32Layout(pText, u32Len, pFont, m, &sink, pAnchor->x);
+    if (bMove) pAnchor->x = s32Pen;
+}
+
+// Rotated labels are drawn into a 32-bit image (records red, green, blue, opacity; rows
+// from the bottom) that the image layer turns onto the bitmap.
+struct LabelImage
+{
+    U8* pu8Records;
+    S32 s32Width, s32Height;
+
+    // Writes one record, or blends it over a record already painted (outline, background),
+    // so that anti-aliased edges never punch holes into what lies beneath. Outside: nothing.
+    void vPut(S32 x, S32 y, COLOR c, U32 a) const
+    {
+        if (x < 0 || y < 0 || x >= s32Width || y >= s32Height || a == 0) return;
+        U8* p = pu8Records + 4 * (static_cast<size_t>(y) * s32Width + x);
+        U32 r = (c >> 11) << 3, g = ((c >> 5) & 0x3F) << 2, b = (c & 0x1F) << 3;
+        if (p[3] == 0 || a == 255)
+        {
+            p[0] = static_cast<U8>(r), p[1] = static_cast<U8>(g), p[2] = static_cast<U8>(b),
+            p[3] = static_cast<U8>(a);
+            return;
+        }
+        p[0] = static_cast<U8>((a * r + (255 - a) * p[0]) / 255);
+        p[1] = static_cast<U8>((a * g + (255 - a) * p[1]) / 255);
+        p[2] = static_cast<U8>((a * b + (255 - a) * p[2]) / 255);
+        p[3] = static_cast<U8>(std::max<U32>(a, p[3]));
+    }
+};
+
+// Glyphs into a label image, baseline on image row s32Base; with an outline every covered
+// pixel first paints its four diagonal neighbours. A glyph whose top bearing, raised by the
+// baseline's offset above row 32, reaches the bitmap's height drops the rest of the text.
+struct LabelSink : GlyphSink
+{
+    const LabelImage& img;
+    const BITMAP* pBmp;
+    S32 s32Base;
+    COLOR color;
+    BOOLEAN bOutline;
+    COLOR outline;
+    LabelSink(const LabelImage& i, const BITMAP* p, S32 base, COLOR c, BOOLEAN bO, COLOR o)
+        : img(i), pBmp(p), s32Base(base), color(c), bOutline(bO), outline(o)
+    {
+    }
+    BOOLEAN bPut(const Glyph& g, S32 s32Pen) override
+    {
+        if (g.top + (s32Base - 32) >= pBmp->pixels_high) return FALSE;
+        if (g.buffer == nullptr) return TRUE;
+        const S32 y0 = s32Base + g.top - g.rows;
+        static const POINT s_aDiagonals[4] = {{-1, -1}, {1, 1}, {-1, 1}, {1, -1}};
+        for (int nPass = bOutline ? 0 : 1; nPass < 2; nPass++)
+            for (S32 i = 0; i < g.rows; i++)
+                for (S32 c = 0; c < g.width; c++)
+                {
+                    U32 a = g.buffer[(g.rows - 1 - i) * g.pitch + c];
+                    if (a == 0) continue;
+                    if (nPass == 0)
+                        for (const POINT& d : s_aDiagonals)
+                            img.vPut(s32Pen + c + d.x, y0 + i + d.y, outline, 255);
+                    else
+                        img.vPut(s32Pen + c, y0 + i, color, a);
+                }
+        return TRUE;
+    }
+};
+
+// One rotated label: the text (a depth label: its integer part, then the digits after the
+// first "." in the decimal font, 6 rows lower, without the point), pen from s32Pen0 on
+// baseline row s32Base of an image of width 32 + the text's width. The image is N + 34 rows
+// high, or more where the face's tall glyphs (up to the pixel size above the baseline) need it.
+struct LabelStyle
+{
+    S32 s32Pen0, s32Base;
+    BOOLEAN bFontCodeOnly; // character map of the font code, whatever the ASCII mode
+    int nOutline;
+    COLOR outline;
+    BOOLEAN bBack;
+    COLOR back;
+    const FONT_DEF* pDecimal; // depth labels
+};
+
+void s_vDrawLabel(BITMAP* pBmp, const char* pText, const POINT* pptAnchor, COLOR color, const FONT_DEF* pFont,
+                  const LabelStyle& st, const POINT* pptCenter, double dAngle)
+{
+    if (pBmp == nullptr || pptAnchor == nullptr || pptCenter == nullptr || !s_bUsable(pText, pFont) ||
+        (st.pDecimal != nullptr && st.pDecimal->pFontInfo == nullptr))
+        return;
+    L_MUTEX_Guard lock(RES_TRUETYPE_FONT);
+    for (const FONT_DEF* p : {pFont, st.pDecimal})
+        if (p != nullptr && !s_bActivate(p->pFontInfo)) return;
+    TextMode m = s_mode();
+    m.bWide = FALSE; // rotated labels are 8-bit text
+    if (st.bFontCodeOnly) m.bASCII = FALSE;
+    const U32 u32Len = static_cast<U32>(std::strlen(pText));
+    const char* pcPoint = st.pDecimal != nullptr ? std::strchr(pText, '.') : nullptr;
+    const U32 u32Int = pcPoint != nullptr ? static_cast<U32>(pcPoint - pText) : u32Len;
+    const char* pcDec = pcPoint != nullptr ? pcPoint + 1 : pText + u32Len;
+    S32 s32Width = s_s32Layout(pText, u32Int, pFont, m, nullptr, 0);
+    if (pcPoint != nullptr)
+        s32Width += s_s32Layout(pcDec, static_cast<U32>(std::strlen(pcDec)), st.pDecimal, m, nullptr, 0);
+    s32Width = std::max<S32>(0, s32Width);
+
+    const S32 n = static_cast<S32>(pFont->u32Height);
+    LabelImage img = {nullptr, 32 + s32Width, std::max(n + 34, st.s32Base + s_s32PixelSize(n) + 2)};
+    const U32 u32Bytes = static_cast<U32>(img.s32Width) * static_cast<U32>(img.s32Height) * 4;
+    img.pu8Records = static_cast<U8*>(H_MEMORY_pvMallocNoWait(u32Bytes));
+    if (img.pu8Records == nullptr)
+    {
+        log_me("TRUETYPE: no memory for a rotated label of %u bytes", u32Bytes);
+        return;
+    }
+    std::memset(img.pu8Records, 0, u32Bytes);
+    if (st.bBack)
+        for (S32 y = 32; y <= n + 33; y++)
+            for (S32 x = 0; x <= s32Width + 3; x++)
+                img.vPut(x, y, st.back, 255);
+
+    LabelSink sink(img, pBmp, st.s32Base, color, st.nOutline > 0, st.outline);
+    S32 s32Pen = s_s32Layout(pText, u32Int, pFont, m, &sink, st.s32Pen0);
+    if (pcPoint != nullptr)
+    {
+        LabelSink decimals(img, pBmp, st.s32Base - 6, color, st.nOutline > 0, st.outline);
+        (void)s_s32Layout(pcDec, static_cast<U32>(std::strlen(pcDec)), st.pDecimal, m, &decimals, s32Pen);
+    }
+    IMAGE32 image = {img.pu8Records, nullptr, img.s32Width, img.s32Height, 0};
+    POINT center = {pptCenter->x, pptCenter->y + 32};
+    G_IMAGE32_vPutRotated(pBmp, &image, pptAnchor, &center, dAngle);
+    H_MEMORY_vFree(img.pu8Records);
+}
+
+const FONT_DEF* s_pFontBySize(U32 u32Size, U32 u32FontStyle, BOOLEAN bWide)
+{
+    if (u32Size < 1 || u32Size > TTF_SIZE_161) return nullptr;
+    if (bWide) return &arialuni_fonts[0][u32Size];
+    return &myriad_pro_fonts[u32FontStyle == TTF_STYLE_REGULAR ? 1 : 0][u32Size];
+}
+
+// Fixed-pitch numbers: digits, "/" and "-" advance by the fixed width of their size and
+// style, the first "." by half the fixed width of the smaller size that the rest then uses.
+S32 s_s32LayoutFixed(BITMAP* pBmp, const char* pText, const POINT* pAnchor, COLOR color, U32 u32Height,
+                     U32 u32FontStyle)
+{
+    TextMode m = s_mode();
+    int nRow = m.bWide ? FACE_WIDE : (u32FontStyle == TTF_STYLE_REGULAR ? FACE_REGULAR : FACE_BOLD);
+    U32 u32Size = u32Height;
+    S32 s32Pen = pAnchor != nullptr ? pAnchor->x : 0;
+    BOOLEAN bPoint = FALSE;
+    for (const char* p = pText; *p != 0; p++)
+    {
+        char acOne[4] = {};
+        if (m.bWide)
+            acOne[1] = *p;
+        else
+            acOne[0] = *p;
+        const FONT_DEF* pFont = s_pFontBySize(u32Size, u32FontStyle, m.bWide);
+        if (pBmp != nullptr && pFont != nullptr)
+        {
+            POINT pt = {s32Pen, pAnchor->y};
+            s_vPut(pBmp, acOne, &pt, color, pFont, m, FALSE);
+        }
+        auto fixed = [&](U32 n) { return n < FIXED_COLUMNS ? s_s32FixedWidths[nRow][n] : 0; };
+        if ((*p >= '0' && *p <= '9') || *p == '/' || *p == '-')
+            s32Pen += fixed(u32Size);
+        else if (*p == '.' && !bPoint)
+        {
+            bPoint = TRUE;
+            u32Size = static_cast<U32>(u32Height * 0.7);
+            s32Pen += fixed(u32Size) / 2;
+        }
+        else if (pFont != nullptr)
+            s32Pen += static_cast<S32>(s_u32Width(acOne, pFont, m));
+    }
+    return s32Pen - (pAnchor != nullptr ? pAnchor->x : 0);
+}
+
+void s_vFillSizes(int nFace, FONT_DEF* pRow)
+{
+    for (int n = 0; n < TTF_SIZE_COUNT; n++)
+    {
+        FontInfo& fi = s_FontInfo[nFace][n];
+        FTC_FaceID id = &s_FontFaceDesciptor[nFace];
+        FT_UInt px = static_cast<FT_UInt>(s_s32PixelSize(n));
+        fi.scaler = {id, px, px, 1, 0, 0};
+        fi.imageType = {id, px, px, FT_LOAD_RENDER};
+        pRow[n] = {};
+        pRow[n].pFontInfo = &fi;
+        pRow[n].u32Height = static_cast<U32>(n);
+    }
+}
+
+void s_vSetMetrics(FONT_DEF* pRow)
+{
+    for (int n = 0; n < TTF_SIZE_COUNT; n++)
+    {
+        FTC_ScalerRec scaler = pRow[n].pFontInfo->scaler;
+        FT_Size size;
+        if (FTC_Manager_LookupSize(s_ftc_Manager, &scaler, &size) != 0) continue;
+        pRow[n].u32Ascender = static_cast<U32>(size->metrics.height / 64);
+        pRow[n].u32Descender = static_cast<U32>(-(size->metrics.descender / 64));
+        pRow[n].u32MaxWidth = static_cast<U32>(size->metrics.max_advance / 64);
+    }
+}
+
+void s_vSetFixedWidths(int nRow, BOOLEAN bWide)
+{
+    TextMode m = {bWide, FALSE, 0};
+    static const char s_ac0[] = {'0', 0, 0};
+    static const char s_aw0[] = {0, '0', 0, 0};
+    for (int n = 0; n < FIXED_COLUMNS; n++)
+    {
+        const FONT_DEF* pFont = s_pFontBySize(static_cast<U32>(n), static_cast<U32>(nRow), bWide);
+        s_s32FixedWidths[nRow][n] = pFont ? static_cast<S32>(s_u32Width(bWide ? s_aw0 : s_ac0, pFont, m)) : 0;
+    }
+}
+} // namespace
+
+FT_Error G_TRUETYPE_FaceRequester(FTC_FaceID face_id, FT_Library library, FT_Pointer request_data,
+                                  FT_Face* aface)
+{
+    (void)request_data;
+    int nRow = s_nFaceRow(face_id);
+    if (nRow < 0)
+    {
+        log_me("Unknown face id: %p", face_id);
+        return 1;
+    }
+    FontFaceDescriptor& d = s_FontFaceDesciptor[nRow];
+    if (d.face == nullptr)
+    {
+        FT_Error err = FT_New_Memory_Face(library, d.pData, d.nSize, 0, &d.face);
+        if (err != 0)
+        {
+            d.face = nullptr;
+            return err;
+        }
+        for (int c = 0; c < d.face->num_charmaps; c++)
+            if (d.face->charmaps[c]->encoding == FT_ENCODING_UNICODE)
+            {
+                d.nUnicodeCmap = c;
+                break;
+            }
+    }
+    *aface = d.face;
+    return FT_Select_Charmap(d.face, FT_ENCODING_UNICODE);
+}
+
+BOOLEAN G_TRUETYPE_bInit(void)
+{
+    L_MUTEX_Guard lock(RES_TRUETYPE_FONT);
+    if (s_bReady) return TRUE;
+    const FONT_DEF* apFiles[FACE_COUNT] = {&MyriadPro_Bold_JQcoding, &MyriadPro_Regular_JQcoding, &ARIALUNI};
+    for (int r = 0; r < FACE_COUNT; r++)
+        s_FontFaceDesciptor[r] = {apFiles[r]->pu8TTFdata, static_cast<FT_Long>(apFiles[r]->u32MaxWidth),
+                                  nullptr, -1};
+    s_vFillSizes(FACE_BOLD, myriad_pro_fonts[0]);
+    s_vFillSizes(FACE_REGULAR, myriad_pro_fonts[1]);
+    s_vFillSizes(FACE_WIDE, arialuni_fonts[0]);
+
+    if (FT_Init_FreeType(&s_FontLibrary) != 0 ||
+        FTC_Manager_New(s_FontLibrary, CACHE_MAX_FACES, CACHE_MAX_SIZES, CACHE_MAX_BYTES,
+                        G_TRUETYPE_FaceRequester, nullptr, &s_ftc_Manager) != 0 ||
+        FTC_SBitCache_New(s_ftc_Manager, &s_sbits_cache) != 0 ||
+        FTC_CMapCache_New(s_ftc_Manager, &s_cmap_cache) != 0)
+    {
+        log_me("TRUETYPE: FreeType set-up failed");
+        return FALSE;
+    }
+    s_vSetMetrics(myriad_pro_fonts[0]);
+    s_vSetMetrics(myriad_pro_fonts[1]);
+    s_vSetMetrics(arialuni_fonts[0]);
+    s_bReady = true;
+    s_vSetFixedWidths(FACE_BOLD, FALSE);
+    s_vSetFixedWidths(FACE_REGULAR, FALSE);
+    s_vSetFixedWidths(FACE_WIDE, TRUE);
+    return TRUE;
+}
+
+void G_TRUETYPE_vSelectFontSet(int nSelectSet)
+{
+    L_MUTEX_Guard lock(RES_TRUETYPE_FONT);
+    s_nCharmap = nSelectSet == 1 || nSelectSet == 2 ? nSelectSet : 0;
+}
+
+void G_TRUETYPE_vSetASCIIMode(BOOLEAN bASCII)
+{
+    s_bASCII = bASCII;
+}
+
+U32 G_TRUETYPE_M_u32GetWidth(const char* pText, const FONT_DEF* pFontPtr)
+{
+    return s_u32Width(pText, pFontPtr, s_mode());
+}
+
+void G_TRUETYPE_M_vPut(BITMAP* pBmp, const char* pText, POINT* pAnchor, COLOR colorText,
+                       const FONT_DEF* pFontPtr)
+{
+    s_vPut(pBmp, pText, pAnchor, colorText, pFontPtr, s_mode(), TRUE);
+}
+
+U32 G_TRUETYPE_M_u32GetWidthAs(const char* pText, const FONT_DEF* pFontPtr, BOOLEAN bWide)
+{
+    TextMode m = s_mode();
+    m.bWide = bWide;
+    return s_u32Width(pText, pFontPtr, m);
+}
+
+void G_TRUETYPE_M_vPutAs(BITMAP* pBmp, const char* pText, POINT* pAnchor, COLOR colorText,
+                         const FONT_DEF* pFontPtr, BOOLEAN bWide)
+{
+    TextMode m = s_mode();
+    m.bWide = bWide;
+    s_vPut(pBmp, pText, pAnchor, colorText, pFontPtr, m, TRUE);
+}
+
+const FONT_DEF* G_TRUETYPE_pFontBySize(U32 u32Size, U32 u32FontStyle)
+{
+    return s_pFontBySize(u32Size, u32FontStyle, U_WSTRING_bIsUnicodeLanguage());
+}
+
+U32 G_TRUETYPE_u32GetWidth(const char* pText, U32 u32Size, U32 u32FontStyle)
+{
+    TextMode m = s_mode();
+    return s_u32Width(pText, s_pFontBySize(u32Size, u32FontStyle, m.bWide), m);
+}
+
+void G_TRUETYPE_vPut(BITMAP* pBmp, const char* pText, POINT* pAnchor, COLOR colorText, U32 u32Height,
+                     U32 u32FontStyle)
+{
+    TextMode m = s_mode();
+    if (m.bWide && u32Height > WIDE_SIZE_LIMIT && u32Height <= TTF_SIZE_161) u32Height = WIDE_SIZE_LIMIT;
+    s_vPut(pBmp, pText, pAnchor, colorText, s_pFontBySize(u32Height, u32FontStyle, m.bWide), m, FALSE);
+}
+
+void G_TRUETYPE_vPutNumWidthFixed(BITMAP* pBmp, const char* pText, POINT* pAnchor, COLOR colorText,
+                                  U32 u32Height, U32 u32FontStyle)
+{
+    if (pBmp != nullptr && pText != nullptr && pAnchor != nullptr)
+        (void)s_s32LayoutFixed(pBmp, pText, pAnchor, colorText, u32Height, u32FontStyle);
+}
+
+U32 G_TRUETYPE_u32GetWidthNumWidthFixed(const char* pText, U32 u32Height, U32 u32FontStyle)
+{
+    return pText != nullptr
+               ? static_cast<U32>(s_s32LayoutFixed(nullptr, pText, nullptr, 0, u32Height, u32FontStyle))
+               : 0;
+}
+
+void G_TRUETYPE_M_vPutRotated(BITMAP* pBmp, const char* pText, const POINT* pptAnchor, COLOR colorText,
+                              const FONT_DEF* pFontPtr, const POINT* pptRotateCenter, double dRotateAngle)
+{
+    LabelStyle st = {0, 32, TRUE, 0, 0, FALSE, 0, nullptr};
+    s_vDrawLabel(pBmp, pText, pptAnchor, colorText, pFontPtr, st, pptRotateCenter, dRotateAngle);
+}
+
+void G_TRUETYPE_vPutRotated(BITMAP* pBmp, const char* pText, const POINT* pptAnchor,
+                            const POINT* pptRotateCenter, double dRotateAngle, COLOR colorText, U32 u32Height,
+                            U32 u32FontStyle)
+{
+    G_TRUETYPE_M_vPutRotated(pBmp, pText, pptAnchor, colorText,
+                             G_TRUETYPE_pFontBySize(u32Height, u32FontStyle), pptRotateCenter, dRotateAngle);
+}
+
+void vDrawRotateText(BITMAP* pBmp, const char* pText, const POINT* pptAnchor, COLOR colorText,
+                     const FONT_DEF* pFontPtr, const POINT* pptRotateCenter, double dRotateAngle,
+                     int s32OutLineThickness, COLOR cOutLineColor, BOOLEAN bHasBackGround,
+                     COLOR cBackGroundColor)
+{
+    LabelStyle st = {2,      34, FALSE, s32OutLineThickness, cOutLineColor, bHasBackGround, cBackGroundColor,
+                     nullptr};
+    s_vDrawLabel(pBmp, pText, pptAnchor, colorText, pFontPtr, st, pptRotateCenter, dRotateAngle);
+}
+
+void vDrawRotateDepth(BITMAP* pBmp, const char* pText, const POINT* pptAnchor, COLOR colorText,
+                      const FONT_DEF* pFontPtr, const FONT_DEF* pDecimalFontPtr, const POINT* pptRotateCenter,
+                      double dRotateAngle, int s32OutLineThickness, COLOR cOutLineColor,
+                      BOOLEAN bHasBackGround, COLOR cBackGroundColor)
+{
+    if (pDecimalFontPtr == nullptr) return;
+    LabelStyle st = {
+        2, 34, FALSE, s32OutLineThickness, cOutLineColor, bHasBackGround, cBackGroundColor, pDecimalFontPtr};
+    s_vDrawLabel(pBmp, pText, pptAnchor, colorText, pFontPtr, st, pptRotateCenter, dRotateAngle);
+}

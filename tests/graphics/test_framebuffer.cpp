@@ -1,0 +1,141 @@
+// The display pages on a host root: take, draw, flip, and the PNG of the shown page.
+#include "graphics/g_bmp.h"
+#include "graphics/g_box.h"
+#include "graphics/g_buffers.h"
+#include "graphics/g_line.h"
+#include "graphics/g_png.h"
+#include "platform/dd_lcd.h"
+#include "platform/dd_root.h"
+#include "platform/h_display.h"
+#include "support/golden_image.h"
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+static std::string MakeRoot(bool bWithFramebuffer)
+{
+    char dir[] = "/tmp/lorvat_fb_XXXXXX";
+    EXPECT_NE(mkdtemp(dir), nullptr);
+    const std::string root = dir;
+    const std::string cmd = "bash " LORVAT_SOURCE_DIR "/scripts/simroot.sh " + root + " > /dev/null";
+    EXPECT_EQ(system(cmd.c_str()), 0);
+    if (!bWithFramebuffer) unlink((root + "/dev/fb0").c_str());
+    setenv("LORVAT_ROOT", root.c_str(), 1);
+    DD_ROOT_vReload();
+    return root;
+}
+
+static std::string ReadFile(const std::string& path)
+{
+    std::ifstream f(path);
+    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+static bool Exists(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+TEST(FramebufferPages, OnAHostRoot)
+{
+    // Without a framebuffer no page is ever handed out and flips do nothing.
+    const std::string bare = MakeRoot(false);
+    H_DISPLAY_vInitScreen(0);
+    EXPECT_EQ(H_DISPLAY_pu32GetDisplayBuffer(), nullptr);
+    U32 word = 0;
+    DD_LCD_vDisplayScreen(&word, sizeof word);
+    EXPECT_EQ(ReadFile(bare + "/dev/fb0.pan"), "0\n");
+
+    const std::string root = MakeRoot(true);
+    H_DISPLAY_vInitScreen(0);
+    ASSERT_EQ(DD_LCD_u32PageBytes(), 800u * 480 * 2);
+    EXPECT_EQ(H_DISPLAY_psbGetFrameBufferPointer(), nullptr) << "nothing shown before the first flip";
+
+    // Four pages, then none; a freed page comes back.
+    U32* pages[4];
+    for (U32*& p : pages)
+        ASSERT_NE(p = H_DISPLAY_pu32GetDisplayBuffer(), nullptr);
+    EXPECT_EQ(H_DISPLAY_pu32GetDisplayBuffer(), nullptr);
+    H_DISPLAY_vFreeDisplayBuffer(pages[2]);
+    EXPECT_EQ(H_DISPLAY_pu32GetDisplayBuffer(), pages[2]);
+    U32 notAPage = 0;
+    H_DISPLAY_vFreeDisplayBuffer(&notAPage);
+    EXPECT_EQ(H_DISPLAY_pu32GetDisplayBuffer(), nullptr);
+
+    // Draw into page 1 and flip to it.
+    BITMAP* screen = G_BUFFERS_pCreateFullScreenBitmapHeader();
+    screen->pBuffer = pages[1];
+    G_BMP_vSet(screen, 0x0010);
+    POINT box = {100, 50}, a = {0, 0}, b = {799, 479};
+    G_BOX_vDrawRoundedFilled(screen, 0xF800, &box, 200, 120, 10);
+    G_LINE_vDraw(screen, 0xFFFF, &a, &b);
+    H_DISPLAY_vDisplayBitmap(screen);
+    EXPECT_EQ(ReadFile(root + "/dev/fb0.pan"), "480\n");
+    EXPECT_EQ(DD_LCD_eStatus(1), BUFFER_IS_ON_DISPLAY);
+    EXPECT_EQ(H_DISPLAY_psbGetFrameBufferPointer(), pages[1]);
+
+    // The shown page through the tool, as a person would look at it.
+    const std::string png = TestOutputDir() + "/fbshot_output.png";
+    const std::string tool = std::string(LORVAT_BINARY_DIR) + "/fbshot " + png + " " + root;
+    ASSERT_EQ(system(tool.c_str()), 0);
+    std::vector<COLOR> shot;
+    U32 w = 0, h = 0;
+    ASSERT_TRUE(G_PNG_bReadRgb565(png.c_str(), shot, &w, &h));
+    ASSERT_EQ(w, 800u);
+    ASSERT_EQ(h, 480u);
+    EXPECT_EQ(shot[479 * 800 + 0], 0xFFFF) << "logical (0, 0) is the bottom-left of the picture";
+    EXPECT_EQ(shot[0 * 800 + 799], 0xFFFF);
+    EXPECT_EQ(shot[(479 - 100) * 800 + 150], 0xF800);
+    EXPECT_EQ(shot[(479 - 50) * 800 + 100], 0x0010) << "rounded corner";
+    EXPECT_EQ(shot[10 * 800 + 400], 0x0010);
+    EXPECT_TRUE(GoldenMatchesPixels(shot.data(), 800, 480, 800, "tests/graphics/ref", "shown_page"));
+
+    // Showing the page on display again pans nothing.
+    unlink((root + "/dev/fb0.pan").c_str());
+    H_DISPLAY_vDisplayBitmap(screen);
+    EXPECT_FALSE(Exists(root + "/dev/fb0.pan"));
+
+    // Another page flips in; the old one becomes idle.
+    screen->pBuffer = pages[3];
+    G_BMP_vSet(screen, 0x07E0);
+    H_DISPLAY_vDisplayBitmap(screen);
+    EXPECT_EQ(ReadFile(root + "/dev/fb0.pan"), "1440\n");
+    EXPECT_EQ(DD_LCD_eStatus(1), BUFFER_IS_IDLE);
+
+    // A buffer that is no page is copied into the shown page, as much as it holds.
+    U16 small[8] = {1, 2, 3, 4, 5, 6, 7, 8}; // 3 x 2 in a 4 x 2 buffer
+    BITMAP tiny;
+    G_BUFFERS_pCreateBitmap(3, 2, &tiny, reinterpret_cast<U32*>(small));
+    H_DISPLAY_vDisplayBitmap(&tiny);
+    const U16* shown = reinterpret_cast<const U16*>(pages[3]);
+    EXPECT_EQ(shown[0], 1);
+    EXPECT_EQ(shown[3], 4) << "the whole 4 x 2 buffer of the bitmap";
+    EXPECT_EQ(shown[7], 8) << "padding of the small bitmap";
+    EXPECT_EQ(shown[8], 0x07E0) << "nothing beyond the source";
+
+    // A dump fills at most the buffer it is given.
+    std::vector<U16> dump(11, 0xEEEE);
+    H_DISPLAY_vScreenDump(reinterpret_cast<U32*>(dump.data()), 10 * sizeof(U16));
+    EXPECT_EQ(dump[0], 1);
+    EXPECT_EQ(dump[9], 0x07E0);
+    EXPECT_EQ(dump[10], 0xEEEE);
+
+    // Power down: every page black, page 0 shown.
+    H_DISPLAY_vPowerDown();
+    EXPECT_EQ(ReadFile(root + "/dev/fb0.pan"), "0\n");
+    EXPECT_EQ(DD_LCD_eStatus(0), BUFFER_IS_ON_DISPLAY);
+    for (U32* p : pages)
+    {
+        const U16* px = reinterpret_cast<const U16*>(p);
+        for (size_t i = 0; i < 800 * 480; i += 997)
+            ASSERT_EQ(px[i], 0);
+    }
+    G_BUFFERS_vFreeFullScreenBitmapHeader(screen);
+    std::filesystem::remove_all(bare);
+    std::filesystem::remove_all(root);
+}

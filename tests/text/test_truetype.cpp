@@ -1,0 +1,382 @@
+// The TrueType engine, the font calls and the string calls, drawn into off-screen bitmaps.
+#include <gtest/gtest.h>
+#include <cstring>
+#include <string>
+#include <thread>
+#include "graphics/g_fonts.h"
+#include "graphics/g_string.h"
+#include "graphics/g_truetype.h"
+#include "graphics/u_fonts.h"
+#include "lang_mode.h"
+#include "support/golden_image.h"
+#include "surface.h"
+#include "system/language.h"
+#include "system/texts.h"
+
+namespace
+{
+const FONT_DEF* const BOLD17 = myriad_pro_bold_size17_font_def_ptr;
+const FONT_DEF* const REG17 = myriad_pro_size17_font_def_ptr;
+const FONT_DEF* const WIDE17 = arialuni_size17_font_def_ptr;
+constexpr COLOR BLACK = 0x0000;
+
+// "日本語" and Katakana "ア" as big-endian UTF-16.
+const char s_acJapanese[] = {'\x65', '\xE5', '\x67', '\x2C', '\x8A', '\x9E', '\x30', '\xA2', 0, 0};
+
+U32 Width(const char* pc, const FONT_DEF* pFont)
+{
+    return G_TRUETYPE_M_u32GetWidth(pc, pFont);
+}
+
+class TrueType : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        H_DATABASE_vInit();
+        SetLanguage(0);
+        ASSERT_TRUE(G_TRUETYPE_bInit());
+        G_TRUETYPE_vSelectFontSet(0);
+    }
+};
+
+TEST_F(TrueType, UnknownFaceIsRefused)
+{
+    int nNotAFace = 0;
+    FT_Face face = nullptr;
+    EXPECT_EQ(G_TRUETYPE_FaceRequester(&nNotAFace, nullptr, nullptr, &face), 1);
+    EXPECT_EQ(face, nullptr);
+}
+
+TEST(TrueTypeDomestic, AsianSetOnADomesticModelStillDrawsText)
+{
+    H_DATABASE_vInit();
+    (void)H_DATABASE_bUpdateValueU32(FCID("SMDL"), 1, P_NORMAL); // no international bits
+    (void)H_DATABASE_bUpdateValueU32(FCID("SLNS"), 1, P_NVR);
+    LANGUAGE_vCheckLanguage();
+    U_WSTRING_vUpdateCurrentLanguage();
+    ASSERT_TRUE(U_WSTRING_bIsUnicodeLanguage()); // English in UTF-16
+    ASSERT_TRUE(G_TRUETYPE_bInit());
+    EXPECT_GT(Width(Start_Up_Options[nCurrentLanguage()], WIDE17), 50u);
+    EXPECT_GT(Width(s_acJapanese, WIDE17), 50u);
+    SetLanguage(0);
+}
+
+TEST_F(TrueType, SizesAndLineHeights)
+{
+    for (const FONT_DEF* p : {BOLD17, REG17, WIDE17})
+    {
+        EXPECT_EQ(p->u32Height, 17u);
+        EXPECT_GT(p->u32Ascender, 17u * 60 / 44 - 1); // line spacing, not the ascent
+        EXPECT_GT(p->u32Descender, 0u);
+        EXPECT_GT(p->u32MaxWidth, 0u);
+        EXPECT_EQ(p->u32InterCharSpacing, 0u);
+    }
+    EXPECT_EQ(G_FONTS_u32GetHeight(BOLD17), 23u);
+    EXPECT_EQ(G_FONTS_u32GetCoreHeight(BOLD17), 23u);
+    EXPECT_EQ(G_FONTS_u32GetAscenderHeight(BOLD17), BOLD17->u32Ascender - 23u);
+    {
+        WideMode wide;
+        EXPECT_EQ(G_FONTS_u32GetHeight(WIDE17), 26u);
+        EXPECT_EQ(G_STRING_u32GetHeight(WIDE17), 26u);
+        EXPECT_EQ(G_FONTS_u32GetCoreHeight(WIDE17), 23u);
+    }
+    EXPECT_EQ(G_FONTS_u32GetHeight(nullptr) + G_FONTS_u32GetCoreHeight(nullptr) +
+                  G_FONTS_u32GetAscenderHeight(nullptr) + G_FONTS_u32GetDescenderHeight(nullptr) +
+                  G_FONTS_u32GetMaxWidth(nullptr) + G_FONTS_u32GetInterCharSpacing(nullptr) +
+                  G_FONTS_u32GetWidth(nullptr, 'A') + G_STRING_u32GetWidth(nullptr, (const BYTE*)"A"),
+              0u);
+    // Sizes outside 1..161 select no font.
+    EXPECT_EQ(G_TRUETYPE_u32GetWidth("A", 0, 0), 0u);
+    EXPECT_EQ(G_TRUETYPE_u32GetWidth("A", 162, 0), 0u);
+    EXPECT_EQ(G_TRUETYPE_pFontBySize(161, 1), &myriad_pro_fonts[1][161]);
+    EXPECT_EQ(G_TRUETYPE_u32GetWidth("A", 17, 1), Width("A", REG17));
+    EXPECT_EQ(G_TRUETYPE_u32GetWidth("A", 17, 7), Width("A", BOLD17));
+}
+
+TEST_F(TrueType, GlyphsAdvanceByBitmapWidthPlusGap)
+{
+    // One glyph: its bitmap width + N/64 + 1; a space adds N/2 and breaks kerning.
+    for (U32 n : {17u, 71u})
+    {
+        SCOPED_TRACE(n);
+        const FONT_DEF* pFont = &myriad_pro_fonts[0][n];
+        Surface s(300, 150);
+        POINT pt = {10, 30};
+        G_TRUETYPE_M_vPut(s.bmp, "I", &pt, BLACK, pFont);
+        Surface::Ink k = s.Inked();
+        EXPECT_EQ(Width("I", pFont), (U32)(k.right - k.left + 1) + n / 64 + 1);
+        EXPECT_EQ(Width("A V", pFont), Width("A", pFont) + n / 2 + Width("V", pFont));
+    }
+    EXPECT_LT(Width("AV", BOLD17), Width("A", BOLD17) + Width("V", BOLD17)); // kerning pulls V in
+    EXPECT_EQ(Width("", BOLD17), 0u);
+    EXPECT_EQ(Width(nullptr, BOLD17), 0u);
+}
+
+TEST_F(TrueType, MeasuredWidthIsThePenAdvanceOfDrawing)
+{
+    struct
+    {
+        const char* text;
+        const FONT_DEF* font;
+        bool wide;
+    } cases[] = {{"Start-Up Options", BOLD17, false},
+                 {"AVATAR Ty.", REG17, false},
+                 {"12\xB0"
+                  "C  m",
+                  &myriad_pro_fonts[1][44], false},
+                 {s_acJapanese, WIDE17, true}};
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        if (c.wide) SetLanguage(LANGUAGE_JAPANESE);
+        Surface s(400, 160);
+        POINT pt = {5, 20};
+        G_TRUETYPE_M_vPut(s.bmp, c.text, &pt, BLACK, c.font);
+        EXPECT_EQ((U32)(pt.x - 5), Width(c.text, c.font));
+        EXPECT_GT(s.Inked().count, 0);
+        EXPECT_LE(s.Inked().right, pt.x);
+        // Two calls with one anchor set the second text right after the first.
+        POINT pt2 = {5, 90};
+        G_STRING_vPut(s.bmp, BLACK, &pt2, c.font, (const BYTE*)c.text);
+        G_STRING_vPut(s.bmp, BLACK, &pt2, c.font, (const BYTE*)c.text);
+        EXPECT_EQ((U32)(pt2.x - 5), 2 * Width(c.text, c.font));
+        SetLanguage(0);
+    }
+}
+
+TEST_F(TrueType, JapaneseDrawsGlyphsOfTheWideFace)
+{
+    WideMode wide;
+    // Every character has a glyph: a missing one would measure 0 and draw nothing.
+    for (int i = 0; i < 4; i++)
+    {
+        char acOne[4] = {s_acJapanese[2 * i], s_acJapanese[2 * i + 1], 0, 0};
+        EXPECT_GT(Width(acOne, WIDE17), 8u) << i;
+    }
+    // Different characters, different pictures: no repeated replacement box.
+    std::vector<std::vector<COLOR>> pictures;
+    for (int i = 0; i < 3; i++)
+    {
+        Surface s(40, 40);
+        char acOne[4] = {s_acJapanese[2 * i], s_acJapanese[2 * i + 1], 0, 0};
+        POINT pt = {2, 10};
+        G_TRUETYPE_M_vPut(s.bmp, acOne, &pt, BLACK, WIDE17);
+        std::vector<COLOR> pic;
+        for (S32 y = 0; y < 40; y++)
+            pic.insert(pic.end(), s.Row(y), s.Row(y) + 40);
+        pictures.push_back(pic);
+        EXPECT_GT(s.Inked().count, 30);
+    }
+    EXPECT_NE(pictures[0], pictures[1]);
+    EXPECT_NE(pictures[1], pictures[2]);
+    // Latin text in a wide-text language shows too.
+    EXPECT_GT(Width(Start_Up_Options[LANGUAGE_JAPANESE], WIDE17), 50u);
+
+    Surface sheet(400, 110, 0x39C7);
+    POINT pt = {10, 70};
+    G_STRING_vPut(sheet.bmp, 0xFFFF, &pt, arialuni_size32_font_def_ptr, (const BYTE*)s_acJapanese);
+    G_STRING_vPut(sheet.bmp, 0xFFE0, &pt, arialuni_size32_font_def_ptr,
+                  (const BYTE*)English[LANGUAGE_JAPANESE]);
+    pt = {10, 20};
+    G_STRING_vPutWithOutline(sheet.bmp, 0xFFFF, &pt, arialuni_size21_font_def_ptr,
+                             (const BYTE*)Start_Up_Options[LANGUAGE_ENGLISH_UNICODE], 0xF800);
+    EXPECT_TRUE(GoldenMatches(sheet.bmp, "tests/text/ref", "wide_text"));
+}
+
+TEST_F(TrueType, ClippingAndEdges)
+{
+    Surface s(60, 40);
+    s.bmp->s32ClipLeft = 10;
+    s.bmp->s32ClipRight = 49;
+    POINT pt = {50, 10};
+    G_TRUETYPE_M_vPut(s.bmp, "A", &pt, BLACK, BOLD17);
+    EXPECT_EQ(pt.x, 50);
+    EXPECT_EQ(s.Inked().count, 0);
+    pt = {10, 10};
+    G_TRUETYPE_M_vPut(s.bmp, "A", &pt, BLACK, BOLD17);
+    EXPECT_EQ(pt.x, 10 + (S32)Width("A", BOLD17));
+    EXPECT_GT(s.Inked().count, 0);
+    pt = {20, 10};
+    G_TRUETYPE_M_vPut(s.bmp, "", &pt, BLACK, BOLD17);
+    EXPECT_EQ(pt.x, 20);
+
+    // Past the right edge: columns cut, the pen still advances.
+    s.Clear();
+    pt = {40, 10};
+    G_TRUETYPE_M_vPut(s.bmp, "WWWW", &pt, BLACK, BOLD17);
+    EXPECT_EQ(pt.x, 40 + (S32)Width("WWWW", BOLD17));
+    EXPECT_LE(s.Inked().right, 59);
+
+    // A glyph reaching above the bitmap ends the text at its pen position.
+    s.Clear();
+    pt = {10, 24};
+    G_TRUETYPE_M_vPut(s.bmp, "ab", &pt, BLACK, BOLD17);
+    EXPECT_EQ(pt.x, 10 + (S32)Width("a", BOLD17)); // "a" fits below the top, "b" does not
+    EXPECT_LE(s.Inked().right, 10 + (S32)Width("a", BOLD17));
+
+    // G_FONTS_vPut with no font or anchor draws nothing and keeps running.
+    s.Clear();
+    G_FONTS_vPut(s.bmp, BLACK, nullptr, BOLD17, 'A');
+    pt = {12, 10};
+    G_FONTS_vPut(s.bmp, BLACK, &pt, nullptr, 'A');
+    EXPECT_EQ(s.Inked().count, 0);
+    G_FONTS_vPut(s.bmp, BLACK, &pt, BOLD17, 'A');
+    EXPECT_EQ(pt.x, 12 + (S32)G_FONTS_u32GetWidth(BOLD17, 'A'));
+}
+
+TEST_F(TrueType, SizeAddressedCallsKeepTheAnchor)
+{
+    Surface a(400, 260), b(400, 260);
+    POINT pt = {5, 40};
+    G_TRUETYPE_vPut(a.bmp, "Hg", &pt, BLACK, 17, 0);
+    EXPECT_EQ(pt.x, 5);
+    EXPECT_GT(a.Inked().count, 0);
+
+    // Glyphs beyond the small-bitmap cache's 127 pixels still draw.
+    a.Clear();
+    G_TRUETYPE_vPut(a.bmp, "8", &pt, BLACK, 161, 0);
+    EXPECT_GT(a.Inked().top - a.Inked().bottom, 127);
+    EXPECT_GT(G_TRUETYPE_u32GetWidth("8", 161, 0), 100u);
+
+    WideMode wide;
+    a.Clear();
+    const char acW[] = {0, 'H', 0, 'g', 0, 0};
+    G_TRUETYPE_vPut(a.bmp, acW, &pt, BLACK, 150, 0);
+    G_TRUETYPE_vPut(b.bmp, acW, &pt, BLACK, 130, 0);
+    EXPECT_GT(a.Inked().count, 0);
+    EXPECT_EQ(a.Inked().count, b.Inked().count);
+    EXPECT_EQ(a.Inked().right, b.Inked().right);
+}
+
+TEST_F(TrueType, FixedPitchNumbers)
+{
+    for (U32 style : {0u, 1u})
+    {
+        U32 f = G_TRUETYPE_u32GetWidth("0", 32, style);
+        U32 fs = G_TRUETYPE_u32GetWidth("0", 22, style); // 32 x 0.7
+        EXPECT_EQ(G_TRUETYPE_u32GetWidthNumWidthFixed("11", 32, style), 2 * f);
+        EXPECT_EQ(G_TRUETYPE_u32GetWidthNumWidthFixed("-8/8", 32, style), 4 * f);
+        EXPECT_EQ(G_TRUETYPE_u32GetWidthNumWidthFixed("12.5", 32, style), 2 * f + fs / 2 + fs);
+        EXPECT_EQ(G_TRUETYPE_u32GetWidthNumWidthFixed("1x", 32, style),
+                  f + G_TRUETYPE_u32GetWidth("x", 32, style));
+    }
+    Surface s(200, 60);
+    POINT pt = {5, 10};
+    G_TRUETYPE_vPutNumWidthFixed(s.bmp, "12.5", &pt, BLACK, 32, 0);
+    EXPECT_EQ(pt.x, 5);
+    EXPECT_LT(s.Inked().right, 5 + (S32)G_TRUETYPE_u32GetWidthNumWidthFixed("12.5", 32, 0));
+}
+
+TEST_F(TrueType, FontSetFollowsTheLanguageAndAsciiModeStaysInItsThread)
+{
+    // 0x80 is no character in the first 8-bit set and Č in the second.
+    EXPECT_EQ(Width("\x80", BOLD17), 0u);
+    (void)H_DATABASE_bUpdateValueU32(FCID("SLNG"), LANGUAGE_BULGARIAN, P_HIGHEST);
+    LANGUAGE_vSelectFontSet();
+    EXPECT_GT(Width("\x80", BOLD17), 0u);
+    (void)H_DATABASE_bUpdateValueU32(FCID("SLNG"), LANGUAGE_JAPANESE, P_HIGHEST);
+    LANGUAGE_vSelectFontSet(); // wide text: the 8-bit set stays
+    EXPECT_GT(Width("\x80", BOLD17), 0u);
+
+    // The upper half of the second set is Cyrillic; as plain character codes it is Latin-1.
+    auto widths = []
+    {
+        std::vector<U32> v;
+        for (int c = 0xC0; c <= 0xFF; c++)
+        {
+            char ac[2] = {(char)c, 0};
+            v.push_back(Width(ac, BOLD17));
+        }
+        return v;
+    };
+    const std::vector<U32> cyrillic = widths();
+    std::vector<U32> latin;
+    std::thread other(
+        [&]
+        {
+            G_TRUETYPE_vSetASCIIMode(TRUE);
+            latin = widths(); // left on when the thread ends
+        });
+    other.join();
+    EXPECT_NE(latin, cyrillic);
+    EXPECT_EQ(widths(), cyrillic);
+    G_TRUETYPE_vSetASCIIMode(TRUE);
+    EXPECT_EQ(widths(), latin);
+    G_TRUETYPE_vSetASCIIMode(FALSE);
+}
+
+TEST_F(TrueType, WaypointSymbolPrefixAndOutline)
+{
+    WideMode wide;
+    const char* pcAnchor = Wypt_Anchor[LANGUAGE_JAPANESE];
+    const BYTE abOnly[] = {0xFD, 0xD1, 0, 0};
+    EXPECT_EQ(G_STRING_u32GetWidth(WIDE17, abOnly), Width(pcAnchor, WIDE17));
+    const BYTE abWithName[] = {0xFD, 0xD1, 0, 'x', 0, 0};
+    const char acX[] = {0, 'x', 0, 0};
+    EXPECT_EQ(G_STRING_u32GetWidth(WIDE17, abWithName), Width(pcAnchor, WIDE17) + Width(acX, WIDE17));
+    const BYTE abNoSymbol[] = {0xFD, 0x00, 0, 'x', 0, 0}; // k = 48
+    EXPECT_EQ(G_STRING_u32GetWidth(WIDE17, abNoSymbol), Width(acX, WIDE17));
+
+    Surface s(300, 40);
+    POINT pt = {5, 10};
+    G_STRING_vPut(s.bmp, BLACK, &pt, WIDE17, abOnly);
+    EXPECT_EQ(pt.x, 5 + (S32)Width(pcAnchor, WIDE17));
+
+    Surface plain(300, 40), outlined(300, 40);
+    POINT a = {5, 10}, b = {5, 10};
+    G_STRING_vPut(plain.bmp, BLACK, &a, WIDE17, abWithName);
+    G_STRING_vPutWithOutline(outlined.bmp, BLACK, &b, WIDE17, abWithName, 0xF800);
+    EXPECT_EQ(a.x, b.x);
+    EXPECT_GT(outlined.Inked().count, plain.Inked().count);
+}
+} // namespace
+
+namespace
+{
+TEST_F(TrueType, RotatedLabels)
+{
+    const POINT origin = {0, 0};
+    Surface plain(200, 120), turned(200, 120);
+    POINT pt = {40, 40};
+    G_TRUETYPE_M_vPut(plain.bmp, "Buoy", &pt, BLACK, BOLD17);
+    const POINT anchor = {40, 40};
+    G_TRUETYPE_M_vPutRotated(turned.bmp, "Buoy", &anchor, BLACK, BOLD17, &origin, 0.0);
+    Surface::Ink a = plain.Inked(), b = turned.Inked();
+    EXPECT_GT(b.count, 0);
+    EXPECT_NEAR(a.left, b.left, 1);
+    EXPECT_NEAR(a.right, b.right, 1);
+    EXPECT_NEAR(a.bottom, b.bottom, 1);
+    EXPECT_NEAR(a.top, b.top, 1);
+
+    turned.Clear();
+    G_TRUETYPE_vPutRotated(turned.bmp, "Buoy", &anchor, &origin, 3.14159265358979 / 2, BLACK, 17, 0);
+    b = turned.Inked();
+    EXPECT_GT(b.top - b.bottom, 2 * (b.right - b.left)); // reads upwards
+    EXPECT_GE(b.bottom, 40 - 1);
+
+    // Depth 12.5: "12", then "5" in the decimal font 6 pixels lower, no point.
+    Surface whole(200, 120), integer(200, 120);
+    const FONT_DEF* pDec = myriad_pro_bold_size12_font_def_ptr;
+    vDrawRotateDepth(whole.bmp, "12.5", &anchor, BLACK, BOLD17, pDec, &origin, 0.0, 0, 0, FALSE, 0);
+    vDrawRotateText(integer.bmp, "12", &anchor, BLACK, BOLD17, &origin, 0.0, 0, 0, FALSE, 0);
+    Surface::Ink w = whole.Inked(), i = integer.Inked();
+    EXPECT_EQ(w.left, i.left);
+    EXPECT_NEAR(w.bottom, i.bottom - 6, 1);
+    EXPECT_NEAR(w.right, i.right + (S32)Width("5", pDec) + 1, 2);
+
+    // Outline and background add pixels around the same text.
+    Surface outlined(200, 120), boxed(200, 120);
+    vDrawRotateText(outlined.bmp, "12", &anchor, BLACK, BOLD17, &origin, 0.0, 1, 0xF800, FALSE, 0);
+    vDrawRotateText(boxed.bmp, "12", &anchor, BLACK, BOLD17, &origin, 0.0, 0, 0, TRUE, 0x07E0);
+    EXPECT_GT(outlined.Inked().count, i.count);
+    EXPECT_GE(boxed.Inked().count, (S32)(Width("12", BOLD17) + 4) * 17);
+
+    Surface sheet(300, 160, 0x8DDF);
+    const POINT aLine = {20, 20}, aDepth = {150, 110}, aBox = {180, 40};
+    vDrawRotateText(sheet.bmp, "Harbour", &aLine, BLACK, BOLD17, &origin, 0.6, 1, 0xFFFF, FALSE, 0);
+    vDrawRotateDepth(sheet.bmp, "12.5", &aDepth, BLACK, BOLD17, pDec, &origin, 0.0, 0, 0, FALSE, 0);
+    vDrawRotateText(sheet.bmp, "Pier", &aBox, BLACK, REG17, &origin, -0.3, 0, 0, TRUE, 0xFFE0);
+    EXPECT_TRUE(GoldenMatches(sheet.bmp, "tests/text/ref", "rotated_labels"));
+}
+} // namespace
