@@ -126,24 +126,22 @@ void T_BATTERY_vMain(void)
     U_TASKMBOX_vPublish(FCID("TBAT"), M_BATTERY, "Somebody else registered the Battery Task Maibox");
     (void)H_DATABASE_bRegisterForDataWithConditions(AD05, M_BATTERY, TRUE, TRUE, TRUE);
     prvAwait(AD05);
-    {
-        DB_ATTRIBUTES attr = {};
-        (void)H_DATABASE_bFetchU32(AD05, nullptr, nullptr, &attr);
-        s_u32AdcTimeOut = attr.u32TimeOut;
-        DB_DATA_TYPE value = {};
-        value.fValue = kAlarmOff;
-        const DB_ATTRIBUTES slbv = {D_VOLTAGE, nullptr, DB_NEVER_EXPIRES};
-        H_DATABASE_vReadOrSetDefault(SLBV, &value, P_NORMAL, &slbv);
-        s_fLowVoltageAlarmSetpoint = value.fValue;
-        value = {};
-        value.u32Value = IVLT;
-        const DB_ATTRIBUTES bvlt = {D_FCID, nullptr, DB_NEVER_EXPIRES};
-        H_DATABASE_vReadOrSetDefault(BVLT, &value, P_NORMAL, &bvlt);
-        (void)L_SEMA_Signal(SEMA_INFOBOX_UPDATE);
-        (void)H_DATABASE_bRegisterForDataWithConditions(SLBV, M_BATTERY, TRUE, TRUE, TRUE);
-        s_bBatAlarmActive = FALSE;
-        prvAwait(FCID("TALR"));
-    }
+    DB_ATTRIBUTES attr = {};
+    (void)H_DATABASE_bFetchU32(AD05, nullptr, nullptr, &attr);
+    s_u32AdcTimeOut = attr.u32TimeOut;
+    DB_DATA_TYPE value = {};
+    value.fValue = kAlarmOff;
+    const DB_ATTRIBUTES slbv = {D_VOLTAGE, nullptr, DB_NEVER_EXPIRES};
+    H_DATABASE_vReadOrSetDefault(SLBV, &value, P_NORMAL, &slbv);
+    s_fLowVoltageAlarmSetpoint = value.fValue;
+    value = {};
+    value.u32Value = IVLT;
+    const DB_ATTRIBUTES bvlt = {D_FCID, nullptr, DB_NEVER_EXPIRES};
+    H_DATABASE_vReadOrSetDefault(BVLT, &value, P_NORMAL, &bvlt);
+    (void)L_SEMA_Signal(SEMA_INFOBOX_UPDATE);
+    (void)H_DATABASE_bRegisterForDataWithConditions(SLBV, M_BATTERY, TRUE, TRUE, TRUE);
+    s_bBatAlarmActive = FALSE;
+    prvAwait(FCID("TALR"));
     bool bRun = true;
     while (bRun)
     {
