@@ -161,6 +161,20 @@ TEST_F(Keys, CursorCombinations)
     }
 }
 
+TEST_F(Keys, KeyHeldAtStartGivesOnlyItsRelease)
+{
+    SendAndSettle({{24, 1}}); // Info
+    H_KEYBOARD_vInit();       // takes the keys as they are now
+    EXPECT_TRUE(Poll(100).empty());
+    EXPECT_TRUE(H_KEYBOARD_bIsDown(HKEY_INFO));
+    SendAndSettle({{24, 0}});
+    std::vector<Event> ev = Poll(0);
+    ASSERT_EQ(ev.size(), 1u);
+    EXPECT_EQ(ev[0].key, HKEY_INFO);
+    EXPECT_EQ(ev[0].state, KEY_UP);
+    EXPECT_EQ(ev[0].count, 0u); // a key without repeat
+}
+
 TEST_F(Keys, AutoRepeatAndForeignEventsChangeNothing)
 {
     SendAndSettle({{kZoomIn, 2}, {999, 1}});
