@@ -101,6 +101,8 @@ static int prvOpenControl(void)
     if (!DD_ROOT_bHost()) return -1;
     std::string path = DD_ROOT_Path("/tmp/lorvat/control");
     (void)mkdir(DD_ROOT_Path("/tmp/lorvat").c_str(), 0777);
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0 && !S_ISFIFO(st.st_mode)) (void)unlink(path.c_str());
     if (mkfifo(path.c_str(), 0666) != 0 && errno != EEXIST) return -1;
     // Read-write, so the FIFO never reports end of file between writers.
     return open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
@@ -138,9 +140,10 @@ void T_STARTUP_vMain(void)
         m->Cmd = CMD_ID_RUN_SYSTEM;
         if (L_MBOX_Send(box, m, NORMAL_PRIORITY, 0) != 0) H_MEMORY_vFree(m);
     }
+    // The FIFO exists before the line that tells a test it may write to it.
+    int fd = prvOpenControl();
     log_me("startup: system running");
 
-    int fd = prvOpenControl();
     std::string pending;
     for (;;)
     {

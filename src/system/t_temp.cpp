@@ -233,9 +233,10 @@ static void prvReading(const MESSAGE_NEW_DATA* m)
         vInitializeMenus(t);
     t.fTemperature = T;
     const U32 valid = t.u32AdcTimeOut ? 2 * t.u32AdcTimeOut : 1;
+    // The alarm is decided before the value is published, so a reader of ITMP sees its alarm too.
+    vCheckForTemperatureAlarm(&t);
     (void)H_DATABASE_bUpdateEverythingFloat(ITMS, T, P_NORMAL, D_TEMPERATURE, nullptr, valid);
     (void)H_DATABASE_bUpdateEverythingFloat(ITMP, T, P_NORMAL, D_TEMPERATURE, nullptr, valid);
-    vCheckForTemperatureAlarm(&t);
 }
 
 static void prvSetPoint(TEMP_SENSOR_CONTROL& t, F32 f)

@@ -34,7 +34,9 @@ class Program : public ::testing::Test
     int shutdown()
     {
         std::ofstream(root.path("tmp/lorvat/control")) << "shutdown\n";
-        return root.waitExit(10000);
+        int status = root.waitExit(10000);
+        if (status != 10) ADD_FAILURE() << "shutdown ended with " << status << "\n" << root.output();
+        return status;
     }
     std::string data(const std::string& name) const { return root.dataDir() + "/" + name; }
 };

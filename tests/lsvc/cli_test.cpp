@@ -108,7 +108,7 @@ TEST(CommandLine, FirstLineHasTheLogFormat)
 TEST(Signals, TermEndsWithTwo)
 {
     ProgramRun r({});
-    ASSERT_TRUE(r.WaitForOutput("pthread_create (timer)"));
+    ASSERT_TRUE(r.WaitForOutput("LWP ID") /* a task runs: every table exists */);
     kill(r.pid, SIGTERM);
     EXPECT_EQ(2, r.Wait());
     EXPECT_NE(std::string::npos, Slurp(r.out).find("status 2\r\n"));
@@ -117,7 +117,7 @@ TEST(Signals, TermEndsWithTwo)
 TEST(Signals, IntDumpsTheTablesInOrderAndEndsWithTwo)
 {
     ProgramRun r({});
-    ASSERT_TRUE(r.WaitForOutput("pthread_create (timer)"));
+    ASSERT_TRUE(r.WaitForOutput("LWP ID") /* a task runs: every table exists */);
     kill(r.pid, SIGINT);
     EXPECT_EQ(2, r.Wait());
     std::string err = Slurp(r.err);
