@@ -7,6 +7,7 @@ static std::once_flag s_onceStart;
 static struct timespec s_tsStart;
 static std::atomic<S64> s_s64TestOffsetNs{0};
 static std::atomic<time_t> s_tTestCalendar{0};
+static std::atomic<S64> s_s64FrozenNs{-1}; // -1: the readings follow the clock
 
 static void prvStart(void)
 {
@@ -19,11 +20,17 @@ void CLOCK_internalGetTimespec(struct timespec* tsptr)
     clock_gettime(CLOCK_MONOTONIC, tsptr);
 }
 
-U64 L_CLOCK_qwGetTimeInNans(void)
+static S64 prvRawNs(void)
 {
     struct timespec ts;
     CLOCK_internalGetTimespec(&ts);
-    S64 ns = (S64)(ts.tv_sec - s_tsStart.tv_sec) * 1000000000LL + (ts.tv_nsec - s_tsStart.tv_nsec);
+    return (S64)(ts.tv_sec - s_tsStart.tv_sec) * 1000000000LL + (ts.tv_nsec - s_tsStart.tv_nsec);
+}
+
+U64 L_CLOCK_qwGetTimeInNans(void)
+{
+    S64 frozen = s_s64FrozenNs.load();
+    S64 ns = frozen >= 0 ? frozen : prvRawNs();
     return (U64)(ns + s_s64TestOffsetNs.load());
 }
 
@@ -100,4 +107,16 @@ void L_CLOCK_vTestAdvance(S64 s64Millis)
 void L_CLOCK_vTestSetCalendar(time_t tNow)
 {
     s_tTestCalendar = tNow;
+}
+
+void L_CLOCK_vTestFreeze(BOOLEAN bFreeze)
+{
+    if (bFreeze)
+        s_s64FrozenNs = prvRawNs();
+    else
+    {
+        // Thaw without a jump back: the time advanced while frozen stays in the offset.
+        S64 frozen = s_s64FrozenNs.exchange(-1);
+        if (frozen >= 0) s_s64TestOffsetNs += frozen - prvRawNs();
+    }
 }

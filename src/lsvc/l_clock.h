@@ -29,3 +29,5 @@ time_t L_CLOCK_tCalendarTime(void);
 // Test seam: shift every reading above (not the deadlines of waits) by the given amounts.
 void L_CLOCK_vTestAdvance(S64 s64Millis);
 void L_CLOCK_vTestSetCalendar(time_t tNow); // 0 returns to the real calendar
+// Freezes the readings (they then move only by L_CLOCK_vTestAdvance), or lets them run again.
+void L_CLOCK_vTestFreeze(BOOLEAN bFreeze);

@@ -90,6 +90,15 @@ TEST(Clock, TestSeamMovesReadingsNotWaits)
     EXPECT_GE(L_CLOCK_qwGetTimeInMillis(), before + 600000);
     EXPECT_EQ(-lsTIMEOUT, L_SEMA_WaitTicks(SEMA_USER_TEST, 10)); // still waits its own 10 ms
     L_CLOCK_vTestAdvance(-600000);
+    L_CLOCK_vTestFreeze(TRUE);
+    U64 frozen = L_CLOCK_qwGetTimeInMillis();
+    L_CLOCK_Sleep(20);
+    EXPECT_EQ(frozen, L_CLOCK_qwGetTimeInMillis());
+    L_CLOCK_vTestAdvance(1000);
+    EXPECT_EQ(frozen + 1000, L_CLOCK_qwGetTimeInMillis());
+    L_CLOCK_vTestFreeze(FALSE);
+    EXPECT_GE(L_CLOCK_qwGetTimeInMillis(), frozen + 1000);
+    L_CLOCK_vTestAdvance(-1000);
     struct itimerspec its;
     L_CLOCK_StoreTimerspec(&its, 1500, 250);
     EXPECT_EQ(1, its.it_value.tv_sec);
