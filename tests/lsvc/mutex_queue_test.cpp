@@ -33,8 +33,8 @@ static void HolderBody()
     s_stage = 1;
     while (s_stage.load() != 2)
         L_CLOCK_Sleep(1);
-    L_MUTEX_Unlock(RES_PRINT);
     s_stage = 3;
+    L_MUTEX_Unlock(RES_PRINT);
 }
 
 TEST(Mutex, AnotherTasksMutexIsBusyUntilReleased)
