@@ -13,9 +13,9 @@ U64 L_CLOCK_qwGetTimeInTicks(void);
 void L_CLOCK_PrepTimeoutTicks(struct timespec* tsptr, TICKS sTicks);
 void L_CLOCK_PrepTimeoutSeconds(struct timespec* tsptr, S32 sSecs);
 
-// Interval specification: first expiry after sStart ms, then every sRecur ms (0 = once).
+// Timer interval: first expiry after sStart ms, then every sRecur ms (0 = once).
 void L_CLOCK_StoreTimerspec(struct itimerspec* itptr, TICKS sStart, TICKS sRecur);
-// Milliseconds left to the specification's next expiry, rounded.
+// Milliseconds left to the interval's next expiry, rounded.
 TICKS L_CLOCK_ScanTimerspec(const struct itimerspec* itptr);
 
 void L_CLOCK_Sleep(TICKS sTicks);
