@@ -34,7 +34,11 @@ class Tone : public ::testing::Test
         H_DATABASE_bUpdateEverythingU32(FCID("STMD"), TONE_MODE_ALARMS_ONLY, P_NORMAL, D_UNKNOWN, nullptr,
                                         DB_NEVER_EXPIRES);
         ASSERT_EQ(L_TASK_Start(TONETASK), 0);
-        ASSERT_TRUE(WaitFor([] { return U_TASKMBOX_mboxFetch(FCID("TTON")) == M_TONE; }));
+        // The key-click setting is written last before the task serves its mailbox: from
+        // then on it has read the mode and follows its changes.
+        ASSERT_TRUE(
+            WaitFor([] { return H_DATABASE_bFetchBoolean(FCID("CKCK"), nullptr, nullptr, nullptr); }));
+        ASSERT_EQ(U_TASKMBOX_mboxFetch(FCID("TTON")), M_TONE);
     }
     void SetUp() override { g_pRoot->Write("dev/buzzer0", ""); }
     static void Mode(TONE_MODE m) { H_DATABASE_bUpdateValueU32(FCID("STMD"), m, P_NORMAL); }
