@@ -1,6 +1,7 @@
 #include "lsvc/l_mbox.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_clock.h"
+#include "lsvc/l_sync.h"
 #include "lsvc/l_sema.h"
 #include "lsvc/l_task.h"
 #include "lsvc/l_utils.h"
@@ -31,14 +32,8 @@ ERC MBOX_Init(void)
     s_aBoxes = new MBOX_INFO[nmboxes + 1]();
     for (int i = 1; i <= nmboxes; ++i)
     {
-        pthread_mutexattr_t ma;
-        pthread_mutexattr_init(&ma);
-        pthread_mutexattr_settype(&ma, PTHREAD_MUTEX_RECURSIVE);
-        pthread_mutex_init(&s_aBoxes[i].MboxMutex, &ma);
-        pthread_mutexattr_destroy(&ma);
-        pthread_condattr_init(&s_aBoxes[i].MboxCondAttr);
-        pthread_condattr_setclock(&s_aBoxes[i].MboxCondAttr, CLOCK_MONOTONIC);
-        pthread_cond_init(&s_aBoxes[i].MboxCond, &s_aBoxes[i].MboxCondAttr);
+        L_SYNC_vInitRecursiveMutex(&s_aBoxes[i].MboxMutex);
+        L_SYNC_vInitMonotonicCond(&s_aBoxes[i].MboxCond, &s_aBoxes[i].MboxCondAttr);
     }
     return lsSUCCESS;
 }

@@ -1,6 +1,7 @@
 #include "lsvc/l_mem.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_clock.h"
+#include "lsvc/l_sync.h"
 #include "lsvc/l_task.h"
 #include "lsvc/l_utils.h"
 #include <cerrno>
@@ -43,14 +44,8 @@ ERC MEM_Init(void)
     s_aMaps = new MAP_INFO[dnmaps + 1]();
     for (int i = 1; i <= dnmaps; ++i)
     {
-        pthread_mutexattr_t ma;
-        pthread_mutexattr_init(&ma);
-        pthread_mutexattr_settype(&ma, PTHREAD_MUTEX_RECURSIVE);
-        pthread_mutex_init(&s_aMaps[i].MapMutex, &ma);
-        pthread_mutexattr_destroy(&ma);
-        pthread_condattr_init(&s_aMaps[i].MapCondAttr);
-        pthread_condattr_setclock(&s_aMaps[i].MapCondAttr, CLOCK_MONOTONIC);
-        pthread_cond_init(&s_aMaps[i].MapCond, &s_aMaps[i].MapCondAttr);
+        L_SYNC_vInitRecursiveMutex(&s_aMaps[i].MapMutex);
+        L_SYNC_vInitMonotonicCond(&s_aMaps[i].MapCond, &s_aMaps[i].MapCondAttr);
     }
     return lsSUCCESS;
 }

@@ -1,6 +1,7 @@
 #include "lsvc/l_queue.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_clock.h"
+#include "lsvc/l_sync.h"
 #include "lsvc/l_sema.h"
 #include "lsvc/l_task.h"
 #include "lsvc/l_utils.h"
@@ -42,14 +43,8 @@ ERC QUEUE_Init(void)
     {
         QUEUE_INFO& q = s_aQueues[i];
         q.QueueParam = QueueParams[i - 1];
-        pthread_mutexattr_t ma;
-        pthread_mutexattr_init(&ma);
-        pthread_mutexattr_settype(&ma, PTHREAD_MUTEX_RECURSIVE);
-        pthread_mutex_init(&q.QueueMutex, &ma);
-        pthread_mutexattr_destroy(&ma);
-        pthread_condattr_init(&q.QueueCondAttr);
-        pthread_condattr_setclock(&q.QueueCondAttr, CLOCK_MONOTONIC);
-        pthread_cond_init(&q.QueueCond, &q.QueueCondAttr);
+        L_SYNC_vInitRecursiveMutex(&q.QueueMutex);
+        L_SYNC_vInitMonotonicCond(&q.QueueCond, &q.QueueCondAttr);
     }
     return lsSUCCESS;
 }

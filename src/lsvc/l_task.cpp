@@ -1,6 +1,7 @@
 #include "lsvc/l_task.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_clock.h"
+#include "lsvc/l_sync.h"
 #include "lsvc/l_utils.h"
 #include <atomic>
 #include <cerrno>
@@ -77,22 +78,14 @@ ERC TASK_Init(void)
             t.TaskParam = TaskParams[id - 1];
             t.TaskParam.TParamPriority = prvMapPriority(TaskParams[id - 1].TParamPriority);
         }
-        pthread_mutexattr_t ma;
-        pthread_mutexattr_init(&ma);
-        pthread_mutexattr_settype(&ma, PTHREAD_MUTEX_RECURSIVE);
-        pthread_mutex_init(&t.TaskMutex, &ma);
-        pthread_mutexattr_destroy(&ma);
-        pthread_condattr_init(&t.TaskCondAttr);
-        pthread_condattr_setclock(&t.TaskCondAttr, CLOCK_MONOTONIC);
-        pthread_cond_init(&t.TaskCond, &t.TaskCondAttr);
+        L_SYNC_vInitRecursiveMutex(&t.TaskMutex);
+        L_SYNC_vInitMonotonicCond(&t.TaskCond, &t.TaskCondAttr);
     }
     s_aTasks[ntasks + 1].ThreadID = pthread_self();
     s_aTasks[ntasks + 1].active_count = 1;
     s_aTasks[ntasks + 1].activ_time = L_CLOCK_qwGetTimeInNans();
     pthread_condattr_t ca;
-    pthread_condattr_init(&ca);
-    pthread_condattr_setclock(&ca, CLOCK_MONOTONIC);
-    pthread_cond_init(&s_handshakeCond, &ca);
+    L_SYNC_vInitMonotonicCond(&s_handshakeCond, &ca);
     pthread_condattr_destroy(&ca);
 
     struct sigaction sa;

@@ -1,4 +1,5 @@
 #include "system/error.h"
+#include "lsvc/l_clock.h"
 #include "lsvc/l_utils.h"
 #include "platform/u_reset.h"
 #include <cerrno>
@@ -12,7 +13,7 @@ void ERROR_error(const char* pFilename, U32 u32LineNumber, const char* pDescript
     // Each line is composed in 128 bytes, so longer texts are cut to 127 characters.
     char acTime[128];
     char acLine[128];
-    time_t now = time(nullptr);
+    time_t now = L_CLOCK_tCalendarTime();
     char acCtime[32];
     snprintf(acTime, sizeof acTime, "%s", ctime_r(&now, acCtime));
     snprintf(acLine, sizeof acLine, "error: %s in %s at %d%c", pDescription, pFilename, (int)u32LineNumber,
