@@ -28,7 +28,8 @@ TEST(Timer, PeriodicSignalsAtItsPeriod)
 
 TEST(Timer, RestartMovesExpiriesToTheNewSemaphore)
 {
-    TIMER_INFO* t = L_TIMER_Start(nullptr, 10, 10, SEMA_TIMER_ALARM);
+    // Armed and periodic, with no second expiry in flight when it is restarted.
+    TIMER_INFO* t = L_TIMER_Start(nullptr, 10, 60000, SEMA_TIMER_ALARM);
     ASSERT_NE(nullptr, t);
     ASSERT_EQ(0, L_SEMA_WaitTicks(SEMA_TIMER_ALARM, 5000));
     L_SEMA_Signal(SEMA_TIMER_INFO); // a stale signal the restart must clear
