@@ -197,3 +197,20 @@ TEST_F(NvramTask, ShutdownSavesAndTaskKeepsServing)
     EXPECT_EQ(v, 10u);
 }
 } // namespace
+
+namespace
+{
+TEST_F(NvramTask, ResetBringsBackTheSavedLanguageAndEraseRemovesTheFiles)
+{
+    (void)H_DATABASE_bUpdateValueU32(FCID("SLNG"), 3, P_NORMAL);
+    request(CMD_ID_WRITE_TO_NVR, FCID("SLNG"));
+    (void)H_DATABASE_bUpdateValueU32(FCID("SLNG"), 5, P_NORMAL);
+    request(CMD_ID_RESET_POS);
+    U32 lang = 0;
+    ASSERT_TRUE(H_DATABASE_bFetchU32(FCID("SLNG"), &lang, nullptr, nullptr));
+    EXPECT_EQ(lang, 3u);
+    request(CMD_ID_SCRATCH_NVR);
+    EXPECT_EQ(FileBytes_lSize(entries()), -1);
+    EXPECT_EQ(FileBytes_lSize(TempDirs_sData() + "/nvr_statbit.dat"), -1);
+}
+} // namespace
