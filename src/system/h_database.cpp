@@ -523,7 +523,7 @@ UNIT_TYPE H_DATABASE_CurrentUnits(DATA_TYPE t)
         return U_NONE;
     }
     U32 u = U_NONE;
-    if (!H_DATABASE_bFetchU32(id, &u, nullptr, nullptr)) return U_NONE;
+    if (!H_DATABASE_bFetchU32(id, &u, nullptr, nullptr) || u >= NUMBER_OF_UNIT_TYPES) return U_NONE;
     return (UNIT_TYPE)u;
 }
 

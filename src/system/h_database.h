@@ -114,7 +114,8 @@ void H_DATABASE_vSendMailboxAllItemsBeginningWith(char cMatch, MBOX cmMailbox);
 // How a kind is shown; DF_ERROR for kinds that have no single-value form (position,
 // waypoint, fixed point) and values outside the table.
 DATA_FORMAT H_DATABASE_DataType(DATA_TYPE DataType);
-// The unit currently chosen for a kind (from its units setting), U_NONE when none applies.
+// The unit currently chosen for a kind (from its units setting), U_NONE when none applies or
+// the setting names no unit.
 UNIT_TYPE H_DATABASE_CurrentUnits(DATA_TYPE DataType);
 // The unit's abbreviation in language u32Lang (0..26, others count as English), in that
 // language's text form (8-bit, or UTF-16 for 22..26); empty for units shown without one.

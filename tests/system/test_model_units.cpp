@@ -57,6 +57,10 @@ TEST_F(Model, ValidUnitsCheckedOnDomesticModelsOnly)
     H_DATABASE_vCheckForValidUnits(FCID("SUDP"), valid, 2, U_FEET);
     EXPECT_EQ(H_DATABASE_CurrentUnits(D_DEPTH), U_FEET);
     EXPECT_EQ(H_DATABASE_CurrentUnits(D_MAILBOX), U_NONE);
+    // A units setting that names no unit (a damaged settings file) shows no unit rather than
+    // ending the program at the next unit text.
+    (void)H_DATABASE_bUpdateValueU32(FCID("SUDP"), 1000, P_NORMAL);
+    EXPECT_EQ(H_DATABASE_CurrentUnits(D_DEPTH), U_NONE);
 }
 
 TEST(Convert, TableCases)
