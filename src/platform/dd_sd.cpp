@@ -114,15 +114,24 @@ static void prvFatal(U32 u32Line, const char* pcText)
     U_RESET_vReset(0, 0);
 }
 
+// The watch is set before the thread starts, so that no card inserted after DD_SD_vInit
+// returns goes unnoticed.
+static int s_nWatchFd = -1, s_nWatchWd = -1;
+
+static void prvArmWatcher(void)
+{
+    s_nWatchFd = inotify_init();
+    if (s_nWatchFd < 0) prvFatal(__LINE__, "DD_SD inotify_init_fail");
+    const std::string dev = DD_ROOT_Path("/dev");
+    if (DD_ROOT_bHost()) (void)mkdir(dev.c_str(), 0755); // a bare host root simply has no cards
+    s_nWatchWd = inotify_add_watch(s_nWatchFd, dev.c_str(), IN_CREATE | IN_DELETE);
+    if (s_nWatchWd < 0) prvFatal(__LINE__, "DD_SD inotify_add_watch fail");
+}
+
 static void* DD_SD_vThread(void*)
 {
     L_UTILS_vRealtime();
-    int fd = inotify_init();
-    if (fd < 0) prvFatal(__LINE__, "DD_SD inotify_init_fail");
-    const std::string dev = DD_ROOT_Path("/dev");
-    if (DD_ROOT_bHost()) (void)mkdir(dev.c_str(), 0755); // a bare host root simply has no cards
-    int wd = inotify_add_watch(fd, dev.c_str(), IN_CREATE | IN_DELETE);
-    if (wd < 0) prvFatal(__LINE__, "DD_SD inotify_add_watch fail");
+    const int fd = s_nWatchFd, wd = s_nWatchWd;
     alignas(struct inotify_event) char buf[512];
     for (;;)
     {
@@ -184,7 +193,11 @@ static void prvUmountRetry(const std::string& path)
 void DD_SD_vInit(void)
 {
     std::call_once(s_onceWatcher,
-                   [] { (void)L_UTILS_threadCreateSimpleThread("sd", DD_SD_vThread, nullptr); });
+                   []
+                   {
+                       prvArmWatcher();
+                       (void)L_UTILS_threadCreateSimpleThread("sd", DD_SD_vThread, nullptr);
+                   });
     for (U32 i = 0; i < 2; ++i)
     {
         SD_STATUS& s = s_sSDStatus[i];

@@ -132,6 +132,8 @@ void T_BATTERY_vMain(void)
     DB_DATA_TYPE value = {};
     value.fValue = kAlarmOff;
     const DB_ATTRIBUTES slbv = {D_VOLTAGE, nullptr, DB_NEVER_EXPIRES};
+    // Subscribed before it is read, so that a change in between still arrives.
+    (void)H_DATABASE_bRegisterForDataWithConditions(SLBV, M_BATTERY, TRUE, TRUE, TRUE);
     H_DATABASE_vReadOrSetDefault(SLBV, &value, P_NORMAL, &slbv);
     s_fLowVoltageAlarmSetpoint = value.fValue;
     value = {};
@@ -139,9 +141,10 @@ void T_BATTERY_vMain(void)
     const DB_ATTRIBUTES bvlt = {D_FCID, nullptr, DB_NEVER_EXPIRES};
     H_DATABASE_vReadOrSetDefault(BVLT, &value, P_NORMAL, &bvlt);
     (void)L_SEMA_Signal(SEMA_INFOBOX_UPDATE);
-    (void)H_DATABASE_bRegisterForDataWithConditions(SLBV, M_BATTERY, TRUE, TRUE, TRUE);
     s_bBatAlarmActive = FALSE;
     prvAwait(FCID("TALR"));
+    // Changes that came while waiting were disposed of unread: take the set point as it is now.
+    (void)H_DATABASE_bFetchFloat(SLBV, &s_fLowVoltageAlarmSetpoint, nullptr, nullptr);
     bool bRun = true;
     while (bRun)
     {

@@ -212,9 +212,10 @@ void T_SPEED_vMain(void)
     log_me("[%d]%s: LWP ID %ld", __LINE__, __func__, (long)syscall(SYS_gettid));
     U_TASKMBOX_vPublish(FCID("TSPD"), M_SPEED, "Somebody else registered the Speed Task Maibox");
     T_SPEED_vSetDefaultSettings(FALSE);
-    s_s32SpeedCalibration = (S32)prvFetchU32(SCAS, 0);
+    // Subscribed before it is read, so that a change in between still arrives.
     if (!H_DATABASE_bRegisterForDataWithConditions(SCAS, M_SPEED, TRUE, FALSE, FALSE))
         prvFatal(__LINE__, "T_SPEED: Database problem");
+    s_s32SpeedCalibration = (S32)prvFetchU32(SCAS, 0);
     H_SPEED_vInit();
     s_pPollTimer = L_TIMER_Start(nullptr, 1000, 1000, SEMA_TIMER_SPEED);
     static const SEMA s_aWait[] = {SEMA_MBOX_SPEED, SEMA_TIMER_SPEED, 0};

@@ -341,7 +341,9 @@ void T_TEMP_vMain(void)
     s_u32StartTime = H_TICK_u32ReadFreeRunningTimerInMilliSeconds();
     U_TASKMBOX_vPublish(FCID("TTEM"), M_WTEMP, "Somebody else registered the Water Temperature Task Maibox");
     vSetDefaultSettings(FALSE);
-    prvSubscribe(SUTE);
+    // Subscribed before they are read, so that a change in between still arrives.
+    for (FOURCHARID id : {SUTE, SATM, SCAT, SATX, SCAX, AD00})
+        prvSubscribe(id);
     U32 units = U_CELSIUS;
     (void)H_DATABASE_bFetchU32(SUTE, &units, nullptr, nullptr);
     const F32 setPoint = prvFetchFloat(SATM, 0.0f), offset = prvFetchFloat(SCAT, 0.0f);
@@ -353,8 +355,6 @@ void T_TEMP_vMain(void)
         t.fCalibration = offset;
         t.eTempAlarmState = TEMP_NOT_PLACED;
     }
-    for (FOURCHARID id : {SATM, SCAT, SATX, SCAX, AD00})
-        prvSubscribe(id);
 
     // The alarm task's mailbox; the mailbox is served meanwhile so that a shutdown is
     // answered even when the alarm task never comes.

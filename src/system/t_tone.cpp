@@ -186,10 +186,12 @@ void T_TONE_vMain(void)
                                           DB_NEVER_EXPIRES);
     (void)H_DATABASE_bUpdateEverythingU32(STMD, TONE_MODE_ALL, P_DEFAULT_SETTING, D_UNKNOWN, nullptr,
                                           DB_NEVER_EXPIRES);
+    // Subscribed before they are read, so that a change in between still arrives.
+    prvSubscribe(STON);
+    prvSubscribe(STMD);
     U32 v = PITCH_NORMAL;
     if (H_DATABASE_bFetchU32(STON, &v, nullptr, nullptr) && v >= PITCH_HIGH && v <= PITCH_LOW)
         s_eTonePitch = (TONE_PITCH)v;
-    prvSubscribe(STON);
     if (H_DATABASE_bFetchU32(STMD, &v, nullptr, nullptr) && v <= TONE_MODE_ALL)
         s_eToneMode = (TONE_MODE)v;
     else
@@ -197,7 +199,6 @@ void T_TONE_vMain(void)
         s_eToneMode = TONE_MODE_ALL;
         (void)H_DATABASE_bUpdateValueU32(STMD, TONE_MODE_ALL, P_NORMAL);
     }
-    prvSubscribe(STMD);
     prvSubscribe(SICE);
     s_bKeyclickOn = TRUE;
     (void)H_DATABASE_bUpdateEverythingBoolean(CKCK, TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);

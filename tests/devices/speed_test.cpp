@@ -27,6 +27,7 @@ void Count(U32 n)
 TEST(Speed, PulsesGiveTheCalibratedSpeed)
 {
     if (L_TASK_bHasThread(SPEEDTASK)) GTEST_SKIP() << "the speed task owns the sensor here";
+    FrozenClock frozen; // the intervals are exactly the advances below
     U_CONVERT_vInitialiseConversionUtility();
     // Without the device the unit runs on, counting nothing.
     const std::string dev = g_pRoot->Path("dev/paddlewheel");
@@ -95,31 +96,33 @@ class TripLog : public ::testing::Test
         H_DATABASE_bFetchU32(FCID("STLT"), &v, nullptr, nullptr);
         return v;
     }
-    // One poll after ms of the clock seam; waits until the task has written the trip time.
-    static void Poll(int ms)
+    // A poll after ms of the clock seam; waits until the trip time is the expected one. The
+    // task's own 1 s timer polls too, but with the clock frozen such a poll adds nothing, and
+    // one that read the clock before the advance may still write the old time afterwards.
+    static void Poll(int ms, U32 u32Seconds)
     {
         L_CLOCK_vTestAdvance(ms);
-        H_DATABASE_bUpdateValueU32(FCID("STLT"), 9999, P_NORMAL); // marker the poll overwrites
         (void)L_SEMA_Signal(SEMA_TIMER_SPEED);
-        ASSERT_TRUE(WaitFor([] { return Seconds() != 9999; }));
+        ASSERT_TRUE(WaitFor([&] { return Seconds() == u32Seconds; })) << Seconds() << " for " << u32Seconds;
     }
+    FrozenClock m_frozen; // the trip log counts exactly the advances
 };
 
 TEST_F(TripLog, FollowsGpsSpeedAndCountsWholeSeconds)
 {
-    // GPS speed over ground of 5 m/s; the paddle wheel stands still.
-    H_DATABASE_bUpdateEverythingFloat(FCID("ISOG"), 5.0f, P_NORMAL, D_SPEED, nullptr, 3600);
+    // The stored log first: the task's own timer may start the log as soon as there is a
+    // speed. GPS speed over ground of 5 m/s; the paddle wheel stands still.
     H_DATABASE_bUpdateEverythingFloat(FCID("STLD"), 100.0f, P_NORMAL, D_DISTANCE, nullptr, DB_NEVER_EXPIRES);
     H_DATABASE_bUpdateEverythingU32(FCID("STLT"), 20, P_NORMAL, D_TIME, nullptr, DB_NEVER_EXPIRES);
+    H_DATABASE_bUpdateEverythingFloat(FCID("ISOG"), 5.0f, P_NORMAL, D_SPEED, nullptr, 3600);
     (void)L_SEMA_Signal(SEMA_TIMER_SPEED);
-    ASSERT_TRUE(WaitFor([] { return H_DATABASE_bFetchFloat(FCID("ISPD"), nullptr, nullptr, nullptr); }));
+    // The average is written last when the log starts.
+    ASSERT_TRUE(WaitFor([] { return H_DATABASE_bFetchFloat(FCID("ITLS"), nullptr, nullptr, nullptr); }));
     EXPECT_NEAR(Float(FCID("ITLS")), 5.0f, 1e-4); // continues from the stored log: 100 m in 20 s
 
-    Poll(2500); // 2 s counted, 500 ms kept
-    EXPECT_EQ(Seconds(), 22u);
+    Poll(2500, 22); // 2 s counted, 500 ms kept
     EXPECT_NEAR(Float(FCID("STLD")), 112.5f, 0.2f);
-    Poll(600); // the kept 500 ms and 600 more make another second
-    EXPECT_EQ(Seconds(), 23u);
+    Poll(600, 23); // the kept 500 ms and 600 more make another second
     EXPECT_NEAR(Float(FCID("STLD")), 115.5f, 0.2f);
     EXPECT_NEAR(Float(FCID("ISPD")), 5.0f, 1e-4);
 }

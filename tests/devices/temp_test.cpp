@@ -4,6 +4,7 @@
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_clock.h"
 #include "lsvc/l_mbox.h"
+#include "lsvc/l_sema.h"
 #include "lsvc/l_task.h"
 #include "support/dev_root.h"
 #include "system/datadict.h"
@@ -27,7 +28,9 @@ class WaterTemp : public ::testing::Test
         H_DATABASE_bUpdateEverythingU32(FCID("TALR"), M_ALARM, P_NORMAL, D_MAILBOX, nullptr,
                                         DB_NEVER_EXPIRES);
         ASSERT_EQ(L_TASK_Start(WTEMPTASK), 0);
-        ASSERT_TRUE(WaitFor([] { return U_TASKMBOX_mboxFetch(FCID("TTEM")) == M_WTEMP; }));
+        // Set up and subscribed (its mailbox is published before that): readings now count.
+        ASSERT_TRUE(WaitFor([] { return L_SEMA_GetWaitingTaskID(SEMA_TEMP_INIT) == -5; }));
+        ASSERT_EQ(U_TASKMBOX_mboxFetch(FCID("TTEM")), M_WTEMP);
         L_CLOCK_vTestAdvance(6000); // past the start delay of the alarm
         Drain();
     }

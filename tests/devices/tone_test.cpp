@@ -34,16 +34,21 @@ class Tone : public ::testing::Test
         H_DATABASE_bUpdateEverythingU32(FCID("STMD"), TONE_MODE_ALARMS_ONLY, P_NORMAL, D_UNKNOWN, nullptr,
                                         DB_NEVER_EXPIRES);
         ASSERT_EQ(L_TASK_Start(TONETASK), 0);
-        ASSERT_TRUE(WaitFor([] { return U_TASKMBOX_mboxFetch(FCID("TTON")) == M_TONE; }));
+        // The key-click setting is written last before the task serves its mailbox: from
+        // then on it has read the mode and follows its changes.
+        ASSERT_TRUE(
+            WaitFor([] { return H_DATABASE_bFetchBoolean(FCID("CKCK"), nullptr, nullptr, nullptr); }));
+        ASSERT_EQ(U_TASKMBOX_mboxFetch(FCID("TTON")), M_TONE);
     }
     void SetUp() override { g_pRoot->Write("dev/buzzer0", ""); }
     static void Mode(TONE_MODE m) { H_DATABASE_bUpdateValueU32(FCID("STMD"), m, P_NORMAL); }
-    static void Play(TONE_SEQUENCE id, BOOLEAN bAlarm)
+    static void Play(TONE_SEQUENCE id, BOOLEAN bAlarm, const TONE_BURST* pCustom = nullptr)
     {
         MSG_PLAY_TONE* m = static_cast<MSG_PLAY_TONE*>(H_MEMORY_pvMalloc(sizeof(MSG_PLAY_TONE)));
         *m = MSG_PLAY_TONE{};
         m->Header.Cmd = CMD_ID_PLAY_TONE;
         m->StandardToneID = id;
+        m->pCustomTone = pCustom;
         m->bAlarmTone = bAlarm;
         ASSERT_EQ(L_MBOX_Send(M_TONE, m, NORMAL_PRIORITY, 0), 0);
     }
@@ -75,12 +80,18 @@ TEST_F(Tone, AlarmsOnlyPlaysAlarmTonesAlone)
 
 TEST_F(Tone, AlarmReplacesAClickAndAClickDuringAnAlarmIsDropped)
 {
+    // An alarm that lasts: the click below must come while it still sounds, however late
+    // the test thread runs.
+    static const TONE_BURST s_longAlarm = {1, 1, {{{3300, 2300, 1300}, 60000, 0}}, 0};
     Mode(TONE_MODE_ALL);
     (void)L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
     ASSERT_TRUE(WaitFor([] { return !Tones().empty(); })); // the click sounds
-    Play(TONE_ALARM_ALERT, TRUE);
+    Play(TONE_USE_CUSTOM, TRUE, &s_longAlarm);
     (void)L_SEMA_Signal(SEMA_KEYCLICK_BAD);
     EXPECT_EQ(Expect(2), (std::vector<float>{850.0f, 2300.0f}));
+    // Cut it short with the standard alarm, whose one tone is written as it starts.
+    Play(TONE_ALARM_ALERT, TRUE);
+    EXPECT_TRUE(WaitFor([] { return Tones().size() == 3; }));
 }
 
 TEST_F(Tone, PitchZeroBecomesHighWithATestBurst)

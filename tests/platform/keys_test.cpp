@@ -38,6 +38,7 @@ class Keys : public ::testing::Test
         ASSERT_GE(s_fd, 0);
     }
     static void TearDownTestSuite() { close(s_fd); }
+    FrozenClock m_frozen; // repeats are timed by the advances of Poll alone
 
     static void Send(U16 code, S32 value, U16 type = EV_KEY)
     {

@@ -1,6 +1,7 @@
 // A host root (support/host_root.h) made the root of the test process itself: the drivers
 // of this process open its device files (LORVAT_ROOT, LORVAT_CWD point into it).
 #pragma once
+#include "lsvc/l_clock.h"
 #include "support/host_root.h"
 #include <string>
 
@@ -34,3 +35,14 @@ template <class F> bool WaitFor(F fn)
     }
     return fn();
 }
+
+// Holds the clock readings still while it lives: they move only by L_CLOCK_vTestAdvance, so
+// intervals and rates computed from the clock do not grow with the real time a test takes.
+class FrozenClock
+{
+  public:
+    FrozenClock() { L_CLOCK_vTestFreeze(TRUE); }
+    ~FrozenClock() { L_CLOCK_vTestFreeze(FALSE); }
+    FrozenClock(const FrozenClock&) = delete;
+    FrozenClock& operator=(const FrozenClock&) = delete;
+};
