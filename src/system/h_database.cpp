@@ -6,7 +6,9 @@
 #include "platform/u_reset.h"
 #include "system/error.h"
 #include "system/h_memory.h"
+#include "system/language.h"
 #include "system/model.h"
+#include "system/texts.h"
 #include <cstring>
 
 namespace
@@ -521,71 +523,102 @@ UNIT_TYPE H_DATABASE_CurrentUnits(DATA_TYPE t)
         return U_NONE;
     }
     U32 u = U_NONE;
-    if (!H_DATABASE_bFetchU32(id, &u, nullptr, nullptr)) return U_NONE;
+    if (!H_DATABASE_bFetchU32(id, &u, nullptr, nullptr) || u >= NUMBER_OF_UNIT_TYPES) return U_NONE;
     return (UNIT_TYPE)u;
 }
 
-// Unit abbreviations (English; the other languages show the same abbreviation until the
-// language tables carry their own). Degree texts use the code-page degree sign 0xB0.
-static const char* const s_apcUnitText[NUMBER_OF_UNIT_TYPES] = {
-    "",             // U_NONE
-    "",             // U_MPS
-    "sm",           // U_STAT_MILES
-    "",             // U_NAUT_MILES
-    "km",           // U_KM
-    "kts",          // U_KNOTS
-    "mph",          // U_MPH
-    "kph",          // U_KPH
-    "",             // U_LATLON
-    "",             // U_INCH
-    "m",            // U_METRES
-    "ft",           // U_FEET
-    "fthm",         // U_FATHOMS
-    "seconds",      // U_SECONDS
-    "min",          // U_MINUTES
-    "In.Hg",        // U_INCHESHG
-    "mmHg",         // U_MMHG
-    "mb",           // U_MILLIBAR
-    "hPa",          // U_HECTOPASCALS
-    "U.S. Gallons", // U_USGALLONS
-    "UK Gallons",   // U_UKGALLONS
-    "Liters",       // U_LITRES
-    "",             // U_M3
-    "",             // U_PPMO2
-    "",             // U_MOLPERM3
-    "V",            // U_VOLTS
-    "",             // U_AMPERES
-    "",             // U_MILLIAMPERES
-    "\xB0"
-    "C", // U_CELSIUS
-    "\xB0"
-    "F", // U_FAHRENHEIT
-    "\xB0"
-    "t", // U_DEG_TRUE
-    "\xB0"
-    "m",        // U_DEG_MAGNETIC
-    "nm",       // U_NAUT_MILES_FT
-    "nm",       // U_NAUT_MILES_M
-    "\xB0",     // U_DEG_GEOMETRIC
-    "PSI",      // U_PSI
-    "kpa",      // U_KPA
-    "gal/h",    // U_USGAL_PER_HR
-    "UK gal/h", // U_UKGAL_PER_HR
-    "L/h",      // U_LITERS_PER_HR
-    "mpg",      // U_US_MPG
-    "UK mpg",   // U_UK_MPG
-    "km/L",     // U_KM_PER_LITER
+namespace
+{
+// A unit text the text tables do not carry, in both text forms: 8-bit, and big-endian UTF-16
+// ended by 0x0000 (a Unicode language's reader takes two bytes at a time).
+struct OWN_UNIT_TEXT
+{
+    char acNarrow[12];
+    char acWide[24];
+};
+template <size_t N> constexpr OWN_UNIT_TEXT prvOwnText(const char (&s)[N])
+{
+    static_assert(N <= 12, "unit text too long");
+    OWN_UNIT_TEXT t{};
+    for (size_t i = 0; i < N; ++i)
+    {
+        t.acNarrow[i] = s[i];
+        t.acWide[2 * i + 1] = s[i];
+    }
+    return t;
+}
+
+// Each unit's text: a table of the text list (one entry per language) or a text of its own.
+struct UNIT_TEXT
+{
+    DB_TEXT_TABLE ppcTable;
+    const OWN_UNIT_TEXT* pOwn;
+};
+
+constexpr OWN_UNIT_TEXT s_none = prvOwnText(""), s_minutes = prvOwnText("min"), s_hPa = prvOwnText("hPa"),
+                        s_ukGallons = prvOwnText("UK Gallons"), s_usGalPerHr = prvOwnText("gal/h"),
+                        s_ukGalPerHr = prvOwnText("UK gal/h"), s_litresPerHr = prvOwnText("L/h"),
+                        s_usMpg = prvOwnText("mpg"), s_ukMpg = prvOwnText("UK mpg"),
+                        s_kmPerLitre = prvOwnText("km/L");
+} // namespace
+
+static const UNIT_TEXT s_aUnitText[NUMBER_OF_UNIT_TYPES] = {
+    {nullptr, &s_none},        // U_NONE
+    {nullptr, &s_none},        // U_MPS
+    {sm, nullptr},             // U_STAT_MILES
+    {nullptr, &s_none},        // U_NAUT_MILES
+    {km, nullptr},             // U_KM
+    {kts_LC, nullptr},         // U_KNOTS
+    {mph_LC, nullptr},         // U_MPH
+    {kph_LC, nullptr},         // U_KPH
+    {nullptr, &s_none},        // U_LATLON
+    {nullptr, &s_none},        // U_INCH
+    {m, nullptr},              // U_METRES
+    {ft, nullptr},             // U_FEET
+    {fthm, nullptr},           // U_FATHOMS
+    {seconds, nullptr},        // U_SECONDS
+    {nullptr, &s_minutes},     // U_MINUTES
+    {InHg, nullptr},           // U_INCHESHG
+    {mmHg, nullptr},           // U_MMHG
+    {mb, nullptr},             // U_MILLIBAR
+    {nullptr, &s_hPa},         // U_HECTOPASCALS
+    {Volume_Gallons, nullptr}, // U_USGALLONS
+    {nullptr, &s_ukGallons},   // U_UKGALLONS
+    {Volume_Liters, nullptr},  // U_LITRES
+    {nullptr, &s_none},        // U_M3
+    {nullptr, &s_none},        // U_PPMO2
+    {nullptr, &s_none},        // U_MOLPERM3
+    {V, nullptr},              // U_VOLTS
+    {nullptr, &s_none},        // U_AMPERES
+    {nullptr, &s_none},        // U_MILLIAMPERES
+    {Degrees_C, nullptr},      // U_CELSIUS
+    {Degrees_F, nullptr},      // U_FAHRENHEIT
+    {Degrees_T, nullptr},      // U_DEG_TRUE
+    {Degrees_M, nullptr},      // U_DEG_MAGNETIC
+    {nm, nullptr},             // U_NAUT_MILES_FT
+    {nm, nullptr},             // U_NAUT_MILES_M
+    {Degrees, nullptr},        // U_DEG_GEOMETRIC
+    {PSI, nullptr},            // U_PSI
+    {Mid_kpa, nullptr},        // U_KPA
+    {nullptr, &s_usGalPerHr},  // U_USGAL_PER_HR
+    {nullptr, &s_ukGalPerHr},  // U_UKGAL_PER_HR
+    {nullptr, &s_litresPerHr}, // U_LITERS_PER_HR
+    {nullptr, &s_usMpg},       // U_US_MPG
+    {nullptr, &s_ukMpg},       // U_UK_MPG
+    {nullptr, &s_kmPerLitre},  // U_KM_PER_LITER
 };
 
 const char* H_DATABASE_pcUnitsString(UNIT_TYPE u, U32 u32Lang)
 {
-    (void)u32Lang;
     if ((U32)u >= NUMBER_OF_UNIT_TYPES)
     {
         ERROR_error(__FILE__, __LINE__, "Unknown units");
         U_RESET_vReset(0, 0);
     }
-    return s_apcUnitText[u];
+    if (u32Lang >= LANGUAGE_COUNT) u32Lang = LANGUAGE_ENGLISH;
+    const UNIT_TEXT& t = s_aUnitText[u];
+    if (t.ppcTable) return t.ppcTable[u32Lang];
+    return u32Lang >= LANGUAGE_JAPANESE ? t.pOwn->acWide : t.pOwn->acNarrow;
 }
 
 void H_DATABASE_vCheckForValidUnits(FOURCHARID id, const UNIT_TYPE* pValid, U8 n, UNIT_TYPE defaultUnits)

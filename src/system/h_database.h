@@ -114,9 +114,11 @@ void H_DATABASE_vSendMailboxAllItemsBeginningWith(char cMatch, MBOX cmMailbox);
 // How a kind is shown; DF_ERROR for kinds that have no single-value form (position,
 // waypoint, fixed point) and values outside the table.
 DATA_FORMAT H_DATABASE_DataType(DATA_TYPE DataType);
-// The unit currently chosen for a kind (from its units setting), U_NONE when none applies.
+// The unit currently chosen for a kind (from its units setting), U_NONE when none applies or
+// the setting names no unit.
 UNIT_TYPE H_DATABASE_CurrentUnits(DATA_TYPE DataType);
-// The unit's abbreviation in language u32Lang (0..26); "" for units shown without one.
+// The unit's abbreviation in language u32Lang (0..26, others count as English), in that
+// language's text form (8-bit, or UTF-16 for 22..26); empty for units shown without one.
 // Units outside the table are the fatal error "Unknown units".
 const char* H_DATABASE_pcUnitsString(UNIT_TYPE UnitType, U32 u32Lang);
 // Domestic models only: when the units setting is not one of the valid ones, writes the

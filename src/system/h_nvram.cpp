@@ -152,11 +152,13 @@ BOOLEAN H_NVRAM_bWriteFCID(const NVR_ENTRY* pentry)
     U32 v = pentry->data.u32Value;
     if (!prvWriteAll(lorvat_filehands[FH_ENTRIES], &v, sizeof v, (off_t)slot * 4)) return FALSE;
     U32 w = slot / 32;
-    fcid_statbits[w] |= 1u << (slot % 32);
-    U8 le[4] = {(U8)fcid_statbits[w], (U8)(fcid_statbits[w] >> 8), (U8)(fcid_statbits[w] >> 16),
-                (U8)(fcid_statbits[w] >> 24)};
-    // Without its bit the value is not there at the next start: report the failure.
-    return prvWriteAll(lorvat_filehands[FH_STATBIT], le, sizeof le, (off_t)w * 4) ? TRUE : FALSE;
+    U32 word = fcid_statbits[w] | 1u << (slot % 32);
+    U8 le[4] = {(U8)word, (U8)(word >> 8), (U8)(word >> 16), (U8)(word >> 24)};
+    // Without its bit the value is not there at the next start: report the failure, and keep
+    // the cached bitmap as the file has it, so that the next save writes the setting again.
+    if (!prvWriteAll(lorvat_filehands[FH_STATBIT], le, sizeof le, (off_t)w * 4)) return FALSE;
+    fcid_statbits[w] = word;
+    return TRUE;
 }
 
 void H_NVRAM_vFlashWriteBack(void)

@@ -214,13 +214,15 @@ template <int N> static BOOLEAN prvRestore(const PROFILE_SET<N>& s)
     return TRUE;
 }
 
+// A setting held in two pairs (SDSC) refreshes both.
 template <int N> static void prvRefreshDefaults(PROFILE_SET<N>& s, const FOURCHARID* ids, int n)
 {
     for (int i = 0; i < n; ++i)
     {
-        int k = prvPairOf(s, ids[i]);
         DB_DATA_TYPE v;
-        if (k >= 0 && H_DATABASE_bFetch(ids[i], &v, nullptr, nullptr)) s.defaults[k].value = v;
+        if (!H_DATABASE_bFetch(ids[i], &v, nullptr, nullptr)) continue;
+        for (FCID_DB_PAIR& d : s.defaults)
+            if (d.fcid == ids[i]) d.value = v;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "lsvc/l_sema.h"
 #include "lsvc/l_timer.h"
 #include "lsvc/l_utils.h"
+#include "platform/h_backlight.h"
 #include "system/error.h"
 #include "system/h_database.h"
 #include "system/h_memory.h"
@@ -266,6 +267,8 @@ void T_NVRAM_vMain(void)
     if (s_pSaveTimer && !L_TIMER_Start(s_pSaveTimer, SAVE_PERIOD_MS, SAVE_PERIOD_MS, SEMA_NVRAM_UPDATE))
         s_pSaveTimer = nullptr;
     if (!s_pSaveTimer) log_me("NVRAM: no timer, no periodic saves");
+    // Once the stored level is loaded; the display task applies its changes.
+    H_BACKLIGHT_vSetup(M_DISPLAY);
 
     static const SEMA waitList[] = {SEMA_MBOX_NVRAM, SEMA_NVRAM_UPDATE, 0};
     for (;;)

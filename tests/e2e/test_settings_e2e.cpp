@@ -2,10 +2,12 @@
 // error leaves its record. Settings are changed through the start-up stand-in's control FIFO.
 #include "support/file_bytes.h"
 #include "support/host_root.h"
+#include "system/h_nvram.h"
 #include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -76,6 +78,10 @@ TEST_F(Program, KillLosesNothingStoredBefore)
     control("set S111 6", "control: set S111 = 6");
     control("set SMDL 575", "control: set SMDL = 575"); // a header item: written at once
     control("set S222 7", "control: set S222 = 7");
+    // The NVRAM task writes the header item on its own thread, without a save.
+    const U32 smdl = H_NVRAM_u32SlotOf(FCID("SMDL"));
+    for (int i = 0; i < 500 && FileBytes_u32At(data("nvr_entries.dat"), smdl * 4) != 575u; ++i)
+        usleep(10000);
     root.signal(SIGKILL);
     EXPECT_EQ(root.waitExit(), 128 + SIGKILL);
     startAndWait();

@@ -12,7 +12,9 @@
 #include "system/h_nvram.h"
 #include "system/state.h"
 #include "system/t_nvram.h"
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <sys/stat.h>
 
 namespace
@@ -69,8 +71,15 @@ timespec mtime(const std::string& p)
 class NvramTask : public ::testing::Test
 {
   protected:
+    static std::string brightness()
+    {
+        return TempDirs_sRoot() + "/sys/class/backlight/pwm-backlight/brightness";
+    }
     static void SetUpTestSuite()
     {
+        // The backlight's brightness file on the host root, as the board has it.
+        (void)system(("mkdir -p '" + TempDirs_sRoot() + "/sys/class/backlight/pwm-backlight'").c_str());
+        std::ofstream(brightness()).flush();
         H_DATABASE_vInit();
         (void)L_MBOX_DefineSema(M_NVRAM, SEMA_MBOX_NVRAM);
         ASSERT_EQ(L_TASK_Start(NVRTASK), 0);
@@ -89,6 +98,24 @@ TEST_F(NvramTask, FirstStartWritesVersionAndPublishesMailbox)
     EXPECT_TRUE(bReady);
     EXPECT_EQ(FileBytes_lSize(entries()), 186628);
     EXPECT_EQ(FileBytes_u32At(entries(), 186624), NVR_VERSION);
+}
+
+TEST_F(NvramTask, StartSetsUpTheBacklightForTheDisplayTask)
+{
+    U32 level = 0;
+    ASSERT_TRUE(H_DATABASE_bFetchU32(FCID("SBAK"), &level, nullptr, nullptr));
+    EXPECT_EQ(level, 10u);
+    std::stringstream text;
+    text << std::ifstream(brightness()).rdbuf();
+    EXPECT_EQ(text.str(), "250");
+    // The display task hears of level changes.
+    while (GENERIC_MESSAGE* m = L_MBOX_Receive(M_DISPLAY))
+        H_MEMORY_vDumpMail(m);
+    (void)H_DATABASE_bUpdateValueU32(FCID("SBAK"), 6, P_NORMAL);
+    GENERIC_MESSAGE* m = L_MBOX_Receive(M_DISPLAY);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(reinterpret_cast<MESSAGE_NEW_DATA*>(m)->FourCharId, FCID("SBAK"));
+    H_MEMORY_vDumpMail(m);
 }
 
 TEST_F(NvramTask, NothingSavedWithoutSystemState)
@@ -168,5 +195,22 @@ TEST_F(NvramTask, ShutdownSavesAndTaskKeepsServing)
     U32 v = 0;
     EXPECT_TRUE(stored(FCID("SEND"), &v));
     EXPECT_EQ(v, 10u);
+}
+} // namespace
+
+namespace
+{
+TEST_F(NvramTask, ResetBringsBackTheSavedLanguageAndEraseRemovesTheFiles)
+{
+    (void)H_DATABASE_bUpdateValueU32(FCID("SLNG"), 3, P_NORMAL);
+    request(CMD_ID_WRITE_TO_NVR, FCID("SLNG"));
+    (void)H_DATABASE_bUpdateValueU32(FCID("SLNG"), 5, P_NORMAL);
+    request(CMD_ID_RESET_POS);
+    U32 lang = 0;
+    ASSERT_TRUE(H_DATABASE_bFetchU32(FCID("SLNG"), &lang, nullptr, nullptr));
+    EXPECT_EQ(lang, 3u);
+    request(CMD_ID_SCRATCH_NVR);
+    EXPECT_EQ(FileBytes_lSize(entries()), -1);
+    EXPECT_EQ(FileBytes_lSize(TempDirs_sData() + "/nvr_statbit.dat"), -1);
 }
 } // namespace

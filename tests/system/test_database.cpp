@@ -5,6 +5,7 @@
 #include "system/h_memory.h"
 #include <gtest/gtest.h>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace
@@ -242,6 +243,40 @@ TEST(StoreKinds, UnitTexts)
     EXPECT_STREQ(H_DATABASE_pcUnitsString(U_NAUT_MILES, 3), "");
     EXPECT_STRNE(H_DATABASE_pcUnitsString(U_MINUTES, 0), nullptr);
     EXPECT_STRNE(H_DATABASE_pcUnitsString(U_KM_PER_LITER, 0), nullptr);
+}
+// The bytes of a text in its language's form, without the terminator: 8-bit up to a zero
+// byte for languages 0-21, big-endian UTF-16 up to 0x0000 for 22-26.
+std::string textBytes(const char* p, bool bWide)
+{
+    std::string out;
+    for (size_t i = 0; bWide ? (p[i] || p[i + 1]) : p[i] != 0; i += bWide ? 2 : 1)
+        out.append(p + i, bWide ? 2 : 1);
+    return out;
+}
+
+TEST(StoreKinds, UnitTextsInTheLanguagesTextForm)
+{
+    using namespace std::string_literals;
+    const struct
+    {
+        UNIT_TYPE u;
+        U32 lang;
+        std::string bytes;
+    } cases[] = {
+        {U_KNOTS, 0, "kts"},
+        {U_KNOTS, 21, "kts"},
+        {U_KNOTS, 22, "\0k\0t\0s"s},
+        {U_CELSIUS, 5,
+         "\xB0"
+         "C"},
+        {U_CELSIUS, 26, "\0\xB0\0C"s},
+        {U_NONE, 24, ""},
+        {U_HECTOPASCALS, 23, "\0h\0P\0a"s},
+        {U_KNOTS, 99, "kts"}, // no such language: English
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(textBytes(H_DATABASE_pcUnitsString(c.u, c.lang), c.lang >= 22 && c.lang < 27), c.bytes)
+            << c.u << " in " << c.lang;
 }
 } // namespace
 

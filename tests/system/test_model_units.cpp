@@ -57,6 +57,10 @@ TEST_F(Model, ValidUnitsCheckedOnDomesticModelsOnly)
     H_DATABASE_vCheckForValidUnits(FCID("SUDP"), valid, 2, U_FEET);
     EXPECT_EQ(H_DATABASE_CurrentUnits(D_DEPTH), U_FEET);
     EXPECT_EQ(H_DATABASE_CurrentUnits(D_MAILBOX), U_NONE);
+    // A units setting that names no unit (a damaged settings file) shows no unit rather than
+    // ending the program at the next unit text.
+    (void)H_DATABASE_bUpdateValueU32(FCID("SUDP"), 1000, P_NORMAL);
+    EXPECT_EQ(H_DATABASE_CurrentUnits(D_DEPTH), U_NONE);
 }
 
 TEST(Convert, TableCases)
@@ -78,5 +82,61 @@ TEST(Convert, TableCases)
     };
     for (const auto& c : cases)
         EXPECT_NEAR(c.got, c.want, c.tol);
+}
+// Every filled row of the factor table, read back through a conversion into U_NONE (1, 0):
+// v in the unit is v * multiplier + offset in the base unit; the fuel units hold the number of
+// units in one base unit.
+TEST(Convert, EveryFactorRow)
+{
+    const struct
+    {
+        UNIT_TYPE u;
+        float fMultiplier, fOffset;
+        bool bPerBase;
+    } rows[] = {
+        {U_NONE, 1, 0, false},
+        {U_MPS, 1, 0, false},
+        {U_STAT_MILES, 1609.34717f, 0, false},
+        {U_NAUT_MILES, 1852, 0, false},
+        {U_KM, 1000, 0, false},
+        {U_KNOTS, 0.5144456f, 0, false},
+        {U_MPH, 0.44704f, 0, false},
+        {U_KPH, 0.27777779f, 0, false},
+        {U_METRES, 1, 0, false},
+        {U_FEET, 0.3048f, 0, false},
+        {U_FATHOMS, 1.82880366f, 0, false},
+        {U_INCHESHG, 33.8638992f, 0, false},
+        {U_MMHG, 1.33322f, 0, false},
+        {U_MILLIBAR, 1, 0, false},
+        {U_HECTOPASCALS, 1, 0, false},
+        {U_USGALLONS, 0.00378541183f, 0, false},
+        {U_UKGALLONS, 0.00454609189f, 0, false},
+        {U_LITRES, 0.001f, 0, false},
+        {U_M3, 1, 0, false},
+        {U_VOLTS, 1, 0, false},
+        {U_AMPERES, 1, 0, false},
+        {U_MILLIAMPERES, 0.001f, 0, false},
+        {U_CELSIUS, 1, 0, false},
+        {U_FAHRENHEIT, 0.55555558f, -17.7777786f, false},
+        {U_DEG_TRUE, 1, 0, false},
+        {U_NAUT_MILES_FT, 1852, 0, false},
+        {U_NAUT_MILES_M, 1852, 0, false},
+        {U_DEG_GEOMETRIC, 1, 0, false},
+        {U_PSI, 68.9475708f, 0, false},
+        {U_KPA, 10, 0, false},
+        {U_USGAL_PER_HR, 0.264172882f, 0, true},
+        {U_UKGAL_PER_HR, 0.219968796f, 0, true},
+        {U_LITERS_PER_HR, 1, 0, false},
+        {U_US_MPG, 2.35214591f, 0, true},
+        {U_UK_MPG, 2.82480931f, 0, true},
+        {U_KM_PER_LITER, 1, 0, false},
+    };
+    U_CONVERT_vInitialiseConversionUtility();
+    for (const auto& r : rows)
+    {
+        double want = r.bPerBase ? 1 / (double)r.fMultiplier : (double)r.fMultiplier + (double)r.fOffset;
+        EXPECT_DOUBLE_EQ(dGenericConvert(1, r.u, U_NONE), want) << r.u;
+        EXPECT_DOUBLE_EQ(dGenericConvert(want, U_NONE, r.u), 1.0) << r.u;
+    }
 }
 } // namespace

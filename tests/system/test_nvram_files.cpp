@@ -4,6 +4,7 @@
 #include "system/h_nvram.h"
 #include "system/t_nvram.h"
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -78,6 +79,16 @@ TEST_F(SettingsFiles, IdsWithoutSlotAreRefusedAndDoNotAliasSlotZero)
     NVR_ENTRY e = {FCID("S000"), {}};
     ASSERT_TRUE(H_NVRAM_bGetItemByID(&e));
     EXPECT_EQ(e.data.u32Value, 7u);
+}
+
+TEST_F(SettingsFiles, FailedBitmapWriteLeavesTheSettingUnstored)
+{
+    // A bitmap that takes no writes (a FIFO cannot be written at an offset).
+    ASSERT_EQ(mkfifo(statbit().c_str(), 0666), 0);
+    EXPECT_FALSE(write(FCID("S001"), 5));
+    // The next save must still find the file without it, so that it writes it again.
+    NVR_ENTRY e = {FCID("S001"), {}};
+    EXPECT_FALSE(H_NVRAM_bGetItemByID(&e));
 }
 
 TEST_F(SettingsFiles, WalksYieldIdsInSlotOrder)

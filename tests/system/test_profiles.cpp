@@ -107,3 +107,17 @@ TEST_F(Profiles, SonarItemsAndNeverStoredLoadsDefaults)
     EXPECT_FALSE(H_DATABASE_bFetchU32(FCID("S146"), nullptr, nullptr, nullptr)); // unused number
 }
 } // namespace
+
+namespace
+{
+TEST_F(Profiles, SonarDefaultsRefreshBothPairsOfARepeatedSetting)
+{
+    (void)H_DATABASE_bUpdateValueU32(FCID("SDSC"), 5, P_NORMAL);
+    H_PROFILE_vSetSonarDefaultValue();
+    ASSERT_TRUE(H_PROFILE_bLoadSonarProfile());
+    ASSERT_TRUE(H_PROFILE_bSaveSonarProfile());
+    // SDSC holds two pairs (items 47 and 49).
+    EXPECT_EQ(fetch(FCID("S147")), 5u);
+    EXPECT_EQ(fetch(FCID("S149")), 5u);
+}
+} // namespace
