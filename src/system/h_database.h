@@ -38,8 +38,8 @@ void H_DATABASE_vInit(void);
 
 // ---- writes ----------------------------------------------------------------------------
 // The update rule: accepted when u32Priority <= the stored priority, or the stored value has
-// timed out, or the id holds no published value. Subscribers are then told (Part of every
-// write). Result: TRUE when the store now holds a value different from the one offered (a
+// timed out, or the id holds no published value. Every write then tells the subscribers whose
+// conditions hold. Result: TRUE when the store now holds a value different from the one offered (a
 // stronger unexpired writer kept its own), FALSE when the offered value is stored.
 // Example: 5@7 -> FALSE, 6@2 -> FALSE, 7@7 -> TRUE (fetch gives 6).
 BOOLEAN H_DATABASE_bUpdateValue(FOURCHARID FourCharId, DB_DATA_TYPE dbValue, U32 u32Priority);
