@@ -247,8 +247,10 @@ static void prvSetPoint(TEMP_SENSOR_CONTROL& t, F32 f)
     if (!t.bAlarmEnabled) (void)U_ALARM_bClear(t.eAlarm);
 }
 
-static void prvUnits(UNIT_TYPE eNew)
+static void prvUnits(UNIT_TYPE eUnits)
 {
+    // Anything but Fahrenheit counts as Celsius, as in prvSetUnits: no conversion for it.
+    const UNIT_TYPE eNew = eUnits == U_FAHRENHEIT ? U_FAHRENHEIT : U_CELSIUS;
     for (int i = 1; i >= 0; --i)
     {
         TEMP_SENSOR_CONTROL& t = s_sTempControl[i];

@@ -111,6 +111,18 @@ TEST_F(WaterTemp, TableOffsetAndUnits)
     Reading(kRaw550, 21.56f);
 }
 
+TEST_F(WaterTemp, AUnitThatIsNoTemperatureUnitLeavesTheOffset)
+{
+    Set("SCAT", 1.0f);
+    Reading(kRaw550, 22.56f);
+    H_DATABASE_bUpdateValueU32(FCID("SUTE"), U_KPH, P_NORMAL); // counts as Celsius: no change of unit
+    Reading(kRaw550 + 64, T_TEMP_fLookup(kRaw550 + 64) + 1.0f);
+    EXPECT_EQ(Get("SCAT"), 1.0f);
+    H_DATABASE_bUpdateValueU32(FCID("SUTE"), U_CELSIUS, P_NORMAL);
+    Set("SCAT", 0.0f);
+    Reading(kRaw550, 21.56f);
+}
+
 TEST_F(WaterTemp, AlarmWithWindowAndHysteresis)
 {
     Set("SCAT", 0.0f);
