@@ -98,7 +98,7 @@ static bool prvDrain(bool bRunning)
         switch (m->Cmd)
         {
         case CMD_ID_RESET_POS:
-            (void)H_DATABASE_bUpdateValueFloat(SLBV, kAlarmOff, P_NORMAL);
+            if (!s_bWaitingForShutdown) (void)H_DATABASE_bUpdateValueFloat(SLBV, kAlarmOff, P_NORMAL);
             break;
         case CMD_ID_NEW_DATA:
             if (bRunning && !s_bWaitingForShutdown) prvNewData(reinterpret_cast<MESSAGE_NEW_DATA*>(m));

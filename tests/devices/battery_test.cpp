@@ -101,6 +101,15 @@ TEST_F(Battery, AlarmsFollowTheVoltageAndALastingLowSupplyShutsDown)
     EXPECT_EQ(shutdown->Cmd, CMD_ID_SHUTDOWN);
     H_MEMORY_vDumpMail(shutdown);
     EXPECT_EQ(NextAlarm(50), std::make_pair(0, 0));
+
+    // From the shutdown request on, messages are only disposed of: a reset changes nothing.
+    SetPoint(12.0f);
+    GENERIC_MESSAGE reset = {};
+    reset.Cmd = CMD_ID_RESET_POS;
+    EXPECT_EQ(L_MBOX_SendWaitTicks(M_BATTERY, &reset, NORMAL_PRIORITY, SEMA_ADC_COMPLETE, 5000), 0);
+    F32 v = 0;
+    EXPECT_TRUE(H_DATABASE_bFetchFloat(FCID("SLBV"), &v, nullptr, nullptr));
+    EXPECT_EQ(v, 12.0f);
 }
 
 TEST(BatteryIdle, WithoutReadingsAShutdownIsStillAnswered)
