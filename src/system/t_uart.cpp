@@ -11,6 +11,7 @@
 #include "system/error.h"
 #include "system/h_database.h"
 #include "system/h_memory.h"
+#include "system/h_tick.h"
 #include "system/h_uart.h"
 #include "system/u_taskmbox.h"
 #include "system/u_uart.h"
@@ -238,6 +239,7 @@ static void prvShutdown(void)
 {
     for (U8 ch = 0; ch < 3; ++ch)
     {
+        H_TICK_vSetFineTimer(ch, 0, nullptr); // no turnaround after the port is gone
         H_UART_vShutdown(ch);
         s_sControl[ch].taskOwner.store(0);
         prvFreeLocks(s_sControl[ch]);
