@@ -187,7 +187,7 @@ void U_WSTRING_vUnicode2Ascii(char* pASCII, const char* pUnicode, U32 u32MaxLen,
         return;
     }
     U32 u32Bytes = s_u32WideLen(pUnicode);
-    if (u32MaxLen >= 2) u32Bytes = std::min(u32Bytes, u32MaxLen - 1);
+    if (u32MaxLen != 0) u32Bytes = std::min(u32Bytes, u32MaxLen - 1); // a limit of 1: the 0 byte only
     U32 n = 0;
     for (U32 i = 0; i < u32Bytes; i += 2)
     {
@@ -269,7 +269,9 @@ void U_WSTRING_vReplaceCrossHatchWithNString(const char* pUnicodeIn, char* pUnic
     for (int i = 0; i < nArgCount; i++)
     {
         const char* a = pArgStrings[i] != nullptr ? pArgStrings[i] : "\0";
-        aWide[i].assign(2 * std::strlen(a) + 2 + 2, 0);
+        // An argument that is UTF-16 already is copied whole: size it by that length.
+        size_t uBytes = s_bLooksWide(a) ? s_u32WideLen(a) : 2 * std::strlen(a);
+        aWide[i].assign(uBytes + 2 + 2, 0);
         s_vWiden(aWide[i].data(), a, 0);
         apArgs[i] = aWide[i].data();
     }
