@@ -329,6 +329,11 @@ TEST_F(TrueType, WaypointSymbolPrefixAndOutline)
     const BYTE abWithName[] = {0xFD, 0xD1, 0, 'x', 0, 0};
     const char acX[] = {0, 'x', 0, 0};
     EXPECT_EQ(G_STRING_u32GetWidth(WIDE17, abWithName), Width(pcAnchor, WIDE17) + Width(acX, WIDE17));
+    // The language changed and the text form has not followed yet: the name is still taken
+    // in the form the text is drawn in (English, UTF-16), not read as UTF-16 from 8-bit text.
+    (void)H_DATABASE_bUpdateValueU32(FCID("SLNG"), LANGUAGE_GERMAN, P_HIGHEST);
+    EXPECT_EQ(G_STRING_u32GetWidth(WIDE17, abOnly), Width(Wypt_Anchor[LANGUAGE_ENGLISH_UNICODE], WIDE17));
+    (void)H_DATABASE_bUpdateValueU32(FCID("SLNG"), LANGUAGE_JAPANESE, P_HIGHEST);
     const BYTE abNoSymbol[] = {0xFD, 0x00, 0, 'x', 0, 0}; // k = 48
     EXPECT_EQ(G_STRING_u32GetWidth(WIDE17, abNoSymbol), Width(acX, WIDE17));
 
