@@ -41,10 +41,13 @@ BOOLEAN s_bWide(BOOLEAN bForce)
 
 // Already UTF-16: a first byte 0 (empty, or a first character below 0x100), the
 // waypoint-symbol prefix, Katakana, or a unit above 0xFEFF. No 8-bit text starts with 0
-// unless it is empty, which then stays empty.
+// unless it is empty, which then stays empty. A non-zero byte and a 0 byte are a
+// one-character 8-bit text (the only unit of the tests below ending in 0 is the unassigned
+// 0xFF00), which read as UTF-16 would run past its end.
 BOOLEAN s_bLooksWide(const char* p)
 {
     if (p[0] == 0) return TRUE;
+    if (p[1] == 0) return FALSE;
     U16 u = s_u16Unit(p);
     return u > 0xFEFF || (u >= 0x30A0 && u <= 0x30FF) || (u >= 0xFDD0 && u <= 0xFDFF);
 }

@@ -114,6 +114,10 @@ TEST_F(WString, WidenAndNarrow)
     // Appending widens after the UTF-16 end.
     U_WSTRING_vAscii2UnicodeCat(ac, "CD", 0);
     EXPECT_EQ(Bytes(ac, 10), W("ABCD"));
+    // A one-character 8-bit text is never taken as UTF-16 (read past its end).
+    const char acY[] = "\xFF";
+    U_WSTRING_vAscii2Unicode(ac, acY, 0, FALSE);
+    EXPECT_EQ(Bytes(ac, 4), std::string("\0\xFF\0\0", 4));
 
     const char acWide[] = {'\xFF', '\x21', '\x30', '\x00', '\x4E', '\x2D', '\xFD', '\xD3', 0, 'q', 0, 0};
     char acOut[8];
