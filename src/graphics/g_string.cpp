@@ -57,7 +57,11 @@ Pieces s_split(const BYTE* pString)
     if (u16Len == 0) return {nullptr, nullptr, TRUE};
     if (pString[0] != WAYPOINT_PREFIX) return {nullptr, pc, TRUE};
     int k = (pString[1] + 48) % 256;
-    const char* pcSymbol = k < WAYPOINT_SYMBOL_COUNT ? s_ChineseWaypoint[k][nCurrentLanguage()] : nullptr;
+    // The text form follows the language a moment later (menu task): until then an 8-bit
+    // language's entry would be read as UTF-16 past its end, so English UTF-16 stands in.
+    int nLang = nCurrentLanguage();
+    if (nLang < LANGUAGE_JAPANESE) nLang = LANGUAGE_ENGLISH_UNICODE;
+    const char* pcSymbol = k < WAYPOINT_SYMBOL_COUNT ? s_ChineseWaypoint[k][nLang] : nullptr;
     BOOLEAN bRest = u16Len > 2 && (pString[2] != 0 || pString[3] != 0);
     return {pcSymbol, bRest ? pc + 2 : nullptr, TRUE};
 }

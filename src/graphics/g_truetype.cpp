@@ -169,17 +169,21 @@ void s_vBlit(BITMAP* pBmp, const Glyph& g, S32 x, S32 y0, COLOR color)
     }
 }
 
-// Glyph index of one character, and the face and size it comes from (those of the font,
-// except for wide text the wide face lacks: Latin letters come from the regular face).
+// Glyph index of one character, and the face and size it comes from: those of the font for
+// 8-bit text; for wide text the wide face at the font's size, whatever face the font names (a
+// glyph index is only good in its own face), and for letters the wide face lacks the font's
+// Latin face (the regular one for a wide-face font).
 FT_UInt s_giLookup(FT_ULong ch, const TextMode& m, int nRow, U32 n, const FontInfo** ppInfo, FT_Face* pFace)
 {
+    const U32 u32Size = std::min<U32>(n, TTF_SIZE_161);
     if (m.bWide)
     {
         FT_Face wideFace = s_FontFaceDesciptor[FACE_WIDE].face;
         FT_UInt gi = wideFace != nullptr ? FT_Get_Char_Index(wideFace, ch) : 0;
+        const int nFace = gi != 0 ? FACE_WIDE : nRow == FACE_BOLD ? FACE_BOLD : FACE_REGULAR;
+        *ppInfo = &s_FontInfo[nFace][u32Size];
+        *pFace = s_FontFaceDesciptor[nFace].face;
         if (gi != 0) return gi;
-        *ppInfo = &s_FontInfo[FACE_REGULAR][std::min<U32>(n, TTF_SIZE_161)];
-        *pFace = s_FontFaceDesciptor[FACE_REGULAR].face;
         return *pFace != nullptr ? FT_Get_Char_Index(*pFace, ch) : 0;
     }
     FT_ULong uni = m.bASCII ? ch : U_UNICODE_u16FromCode(static_cast<U8>(ch), m.nCharmap);
@@ -232,7 +236,7 @@ S32 s_s32Layout(const char* pText, U32 u32Len, const FONT_DEF* pFont, const Text
     const U32 u32Step = m.bWide ? 2 : 1;
     FT_UInt prev = 0;
     FT_Face prevFace = nullptr;
-    BOOLEAN bFallbackSized = FALSE;
+    unsigned uSizedRows = 1u << nRow; // faces whose size for this text is current
     for (U32 i = 0; i + u32Step <= u32Len; i += u32Step)
     {
         FT_ULong ch = m.bWide ? (static_cast<U8>(pText[i]) << 8) | static_cast<U8>(pText[i + 1])
@@ -253,8 +257,9 @@ S32 s_s32Layout(const char* pText, U32 u32Len, const FONT_DEF* pFont, const Text
         }
         FT_Vector delta;
         // Kerning is scaled by the face's current size: the font's own was made current
-        // above, a fallback face's is made current at its first glyph.
-        if (glyphFace != face && !bFallbackSized) bFallbackSized = s_bActivate(pGlyphInfo);
+        // above, another face's is made current at its first glyph.
+        const unsigned uRow = 1u << s_nFaceRow(pGlyphInfo->scaler.face_id);
+        if ((uSizedRows & uRow) == 0 && s_bActivate(pGlyphInfo)) uSizedRows |= uRow;
         if (prev != 0 && prevFace == glyphFace &&
             FT_Get_Kerning(glyphFace, prev, gi, FT_KERNING_UNFITTED, &delta) == 0)
             s32Pen += static_cast<S32>(delta.x >> 6);
@@ -468,7 +473,7 @@ S32 s_s32LayoutFixed(BITMAP* pBmp, const char* pText, const POINT* pAnchor, COLO
         else if (*p == '.' && !bPoint)
         {
             bPoint = TRUE;
-            u32Size = static_cast<U32>(u32Height * 0.7);
+            u32Size = u32Height * 7 / 10; // floor(N x 0.7), exact where the double is not (90)
             s32Pen += fixed(u32Size) / 2;
         }
         else if (pFont != nullptr)

@@ -41,10 +41,13 @@ BOOLEAN s_bWide(BOOLEAN bForce)
 
 // Already UTF-16: a first byte 0 (empty, or a first character below 0x100), the
 // waypoint-symbol prefix, Katakana, or a unit above 0xFEFF. No 8-bit text starts with 0
-// unless it is empty, which then stays empty.
+// unless it is empty, which then stays empty. A non-zero byte and a 0 byte are a
+// one-character 8-bit text (the only unit of the tests below ending in 0 is the unassigned
+// 0xFF00), which read as UTF-16 would run past its end.
 BOOLEAN s_bLooksWide(const char* p)
 {
     if (p[0] == 0) return TRUE;
+    if (p[1] == 0) return FALSE;
     U16 u = s_u16Unit(p);
     return u > 0xFEFF || (u >= 0x30A0 && u <= 0x30FF) || (u >= 0xFDD0 && u <= 0xFDFF);
 }
@@ -187,7 +190,7 @@ void U_WSTRING_vUnicode2Ascii(char* pASCII, const char* pUnicode, U32 u32MaxLen,
         return;
     }
     U32 u32Bytes = s_u32WideLen(pUnicode);
-    if (u32MaxLen >= 2) u32Bytes = std::min(u32Bytes, u32MaxLen - 1);
+    if (u32MaxLen != 0) u32Bytes = std::min(u32Bytes, u32MaxLen - 1); // a limit of 1: the 0 byte only
     U32 n = 0;
     for (U32 i = 0; i < u32Bytes; i += 2)
     {
@@ -269,7 +272,9 @@ void U_WSTRING_vReplaceCrossHatchWithNString(const char* pUnicodeIn, char* pUnic
     for (int i = 0; i < nArgCount; i++)
     {
         const char* a = pArgStrings[i] != nullptr ? pArgStrings[i] : "\0";
-        aWide[i].assign(2 * std::strlen(a) + 2 + 2, 0);
+        // An argument that is UTF-16 already is copied whole: size it by that length.
+        size_t uBytes = s_bLooksWide(a) ? s_u32WideLen(a) : 2 * std::strlen(a);
+        aWide[i].assign(uBytes + 2 + 2, 0);
         s_vWiden(aWide[i].data(), a, 0);
         apArgs[i] = aWide[i].data();
     }

@@ -33,7 +33,7 @@ void U_WSTRING_vAscii2Unicode(char* pUnicode, const char* pASCII, U32 u32MaxLen,
 void U_WSTRING_vAscii2UnicodeCat(char* pUnicode, const char* pASCII, U32 u32MaxLen);
 // Narrows a UI string to 8 bits: full-width ASCII to ASCII, the ideographic space to a
 // space, units below 255 to their low byte, waypoint-symbol units dropped, others "_".
-// With a limit of 2 or more at most limit - 1 bytes and the 0 byte.
+// With a limit at most limit - 1 bytes and the 0 byte.
 void U_WSTRING_vUnicode2Ascii(char* pASCII, const char* pUnicode, U32 u32MaxLen, BOOLEAN bForceUnicode);
 // In wide-text mode widens an 8-bit string in place; u32BufSize is the size of the caller's
 // buffer in bytes, and the result is cut to whole characters that fit it with the

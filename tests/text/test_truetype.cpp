@@ -170,6 +170,16 @@ TEST_F(TrueType, JapaneseDrawsGlyphsOfTheWideFace)
     }
     EXPECT_NE(pictures[0], pictures[1]);
     EXPECT_NE(pictures[1], pictures[2]);
+    // A Latin-face font given wide text draws it from the wide face of the same size.
+    Surface a(120, 40), b(120, 40);
+    POINT pa = {2, 10}, pb = {2, 10};
+    G_TRUETYPE_M_vPut(a.bmp, s_acJapanese, &pa, BLACK, BOLD17);
+    G_TRUETYPE_M_vPut(b.bmp, s_acJapanese, &pb, BLACK, WIDE17);
+    EXPECT_EQ(pa.x, pb.x);
+    EXPECT_EQ(Width(s_acJapanese, REG17), Width(s_acJapanese, WIDE17));
+    for (S32 y = 0; y < 40; y++)
+        ASSERT_EQ(std::vector<COLOR>(a.Row(y), a.Row(y) + 120), std::vector<COLOR>(b.Row(y), b.Row(y) + 120))
+            << y;
     // Latin text in a wide-text language shows too.
     EXPECT_GT(Width(Start_Up_Options[LANGUAGE_JAPANESE], WIDE17), 50u);
 
@@ -261,6 +271,10 @@ TEST_F(TrueType, FixedPitchNumbers)
         EXPECT_EQ(G_TRUETYPE_u32GetWidthNumWidthFixed("1x", 32, style),
                   f + G_TRUETYPE_u32GetWidth("x", 32, style));
     }
+    // After the point the size is N x 7 / 10 whole: 63 for 90.
+    U32 f90 = G_TRUETYPE_u32GetWidth("0", 90, 0), f63 = G_TRUETYPE_u32GetWidth("0", 63, 0);
+    ASSERT_NE(f63, G_TRUETYPE_u32GetWidth("0", 62, 0));
+    EXPECT_EQ(G_TRUETYPE_u32GetWidthNumWidthFixed("1.0", 90, 0), f90 + f63 / 2 + f63);
     Surface s(200, 60);
     POINT pt = {5, 10};
     G_TRUETYPE_vPutNumWidthFixed(s.bmp, "12.5", &pt, BLACK, 32, 0);
@@ -315,6 +329,11 @@ TEST_F(TrueType, WaypointSymbolPrefixAndOutline)
     const BYTE abWithName[] = {0xFD, 0xD1, 0, 'x', 0, 0};
     const char acX[] = {0, 'x', 0, 0};
     EXPECT_EQ(G_STRING_u32GetWidth(WIDE17, abWithName), Width(pcAnchor, WIDE17) + Width(acX, WIDE17));
+    // The language changed and the text form has not followed yet: the name is still taken
+    // in the form the text is drawn in (English, UTF-16), not read as UTF-16 from 8-bit text.
+    (void)H_DATABASE_bUpdateValueU32(FCID("SLNG"), LANGUAGE_GERMAN, P_HIGHEST);
+    EXPECT_EQ(G_STRING_u32GetWidth(WIDE17, abOnly), Width(Wypt_Anchor[LANGUAGE_ENGLISH_UNICODE], WIDE17));
+    (void)H_DATABASE_bUpdateValueU32(FCID("SLNG"), LANGUAGE_JAPANESE, P_HIGHEST);
     const BYTE abNoSymbol[] = {0xFD, 0x00, 0, 'x', 0, 0}; // k = 48
     EXPECT_EQ(G_STRING_u32GetWidth(WIDE17, abNoSymbol), Width(acX, WIDE17));
 

@@ -114,6 +114,10 @@ TEST_F(WString, WidenAndNarrow)
     // Appending widens after the UTF-16 end.
     U_WSTRING_vAscii2UnicodeCat(ac, "CD", 0);
     EXPECT_EQ(Bytes(ac, 10), W("ABCD"));
+    // A one-character 8-bit text is never taken as UTF-16 (read past its end).
+    const char acY[] = "\xFF";
+    U_WSTRING_vAscii2Unicode(ac, acY, 0, FALSE);
+    EXPECT_EQ(Bytes(ac, 4), std::string("\0\xFF\0\0", 4));
 
     const char acWide[] = {'\xFF', '\x21', '\x30', '\x00', '\x4E', '\x2D', '\xFD', '\xD3', 0, 'q', 0, 0};
     char acOut[8];
@@ -121,6 +125,10 @@ TEST_F(WString, WidenAndNarrow)
     EXPECT_STREQ(acOut, "A _q");
     U_WSTRING_vUnicode2Ascii(acOut, acWide, 4, FALSE); // at most 3 bytes read: 2 units
     EXPECT_STREQ(acOut, "A ");
+    char acOne[2] = {'x', 'g'};
+    U_WSTRING_vUnicode2Ascii(acOne, acWide, 1, FALSE); // room for the 0 byte only
+    EXPECT_EQ(acOne[0], 0);
+    EXPECT_EQ(acOne[1], 'g');
 }
 
 TEST_F(WString, ReplaceNarrowWithWideStaysInTheCallersBuffer)
@@ -175,6 +183,11 @@ TEST_F(WString, TemplatesTakeTheirArguments)
     std::vector<char> big(100, 'x');
     U_WSTRING_vReplaceCrossHatchWithNString(one.data(), big.data(), (U32)big.size(), apLong, 1, FALSE, FALSE);
     EXPECT_EQ(Bytes(big.data(), 2 * 42 + 2), W(("[" + sArg + "]").c_str()));
+    // An argument that is UTF-16 already is taken whole.
+    std::string sWideArg = W("ABCDEFGH");
+    char* apWide[] = {sWideArg.data()};
+    U_WSTRING_vReplaceCrossHatchWithNString(one.data(), big.data(), (U32)big.size(), apWide, 1, FALSE, FALSE);
+    EXPECT_EQ(Bytes(big.data(), 2 * 10 + 2), W("[ABCDEFGH]"));
     char acTiny[8];
     std::memset(acTiny, 'x', sizeof acTiny);
     U_WSTRING_vReplaceCrossHatchWithNString(one.data(), acTiny, 6, apLong, 1, FALSE, FALSE);
