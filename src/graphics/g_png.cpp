@@ -66,6 +66,12 @@ BOOLEAN G_PNG_bWriteRgb565(const char* pcPath, const COLOR* pcolTopRow, U32 u32W
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
+    // The last bytes reach the file only here: a full disk shows now.
+    if (fclose(f.release()) != 0)
+    {
+        log_me("G_PNG: writing %s failed: %s", pcPath, strerror(errno));
+        return FALSE;
+    }
     return TRUE;
 }
 

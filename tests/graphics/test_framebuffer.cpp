@@ -139,3 +139,17 @@ TEST(FramebufferPages, OnAHostRoot)
     std::filesystem::remove_all(bare);
     std::filesystem::remove_all(root);
 }
+
+TEST(Png, WriteFailureIsReported)
+{
+    // A small picture fits the stdio buffer, so the full disk shows only when it is flushed.
+    const COLOR px[4] = {0xF800, 0x07E0, 0x001F, 0xFFFF};
+    EXPECT_FALSE(G_PNG_bWriteRgb565("/dev/full", px, 2, 2, 2));
+    EXPECT_FALSE(G_PNG_bWriteRgb565("/nonexistent/dir/x.png", px, 2, 2, 2));
+    const std::string path = TestOutputDir() + "/png_roundtrip.png";
+    ASSERT_TRUE(G_PNG_bWriteRgb565(path.c_str(), px, 2, 2, 2));
+    std::vector<COLOR> back;
+    U32 w = 0, h = 0;
+    ASSERT_TRUE(G_PNG_bReadRgb565(path.c_str(), back, &w, &h));
+    EXPECT_EQ(back, std::vector<COLOR>(px, px + 4));
+}
