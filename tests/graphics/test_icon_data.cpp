@@ -132,3 +132,22 @@ TEST(IconData, GeneratorCodesFourBitPictures)
     EXPECT_NE(system(badCmd.c_str()), 0);
     std::filesystem::remove_all(dir);
 }
+
+TEST(IconData, GeneratorWritesNoRepeatRecordForATransparentPixel)
+{
+    // Red 90 with alpha 0 is the repeat record of the image drawers: a transparent pixel
+    // of that colour must not become one.
+    char tmpl[] = "/tmp/lorvat_icongen_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::filesystem::path dir = tmpl;
+    {
+        std::ofstream src(dir / "src.txt");
+        src << "clear 2 1 image32 fill #5A030100; rect 1 0 1 1 #FF0000FF\n";
+    }
+    const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 " LORVAT_ICONGEN " " + (dir / "src.txt").string() +
+                            " " + dir.string() + " " + dir.string();
+    ASSERT_EQ(system(cmd.c_str()), 0);
+    EXPECT_EQ(GeneratedData((dir / "icon_clear.cpp").string()),
+              (std::vector<U8>{0, 0, 0, 0, 0xFF, 0, 0, 0xFF}));
+    std::filesystem::remove_all(dir);
+}

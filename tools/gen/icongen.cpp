@@ -188,7 +188,9 @@ void Write(const Icon& ic, const std::string& dir)
         for (int y = ic.h - 1; y >= 0; --y) // the first record row is the bottom row
             for (int x = 0; x < ic.w; ++x)
             {
-                const unsigned p = ic.px[(size_t)y * ic.w + x];
+                // A transparent pixel is written as zeros: red 90 with alpha 0 would be a
+                // repeat record.
+                const unsigned p = (ic.px[(size_t)y * ic.w + x] & 0xFF) ? ic.px[(size_t)y * ic.w + x] : 0;
                 bytes.insert(bytes.end(), {(unsigned char)(p >> 24), (unsigned char)(p >> 16),
                                            (unsigned char)(p >> 8), (unsigned char)p});
             }
