@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <png.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -152,4 +153,38 @@ TEST(Png, WriteFailureIsReported)
     U32 w = 0, h = 0;
     ASSERT_TRUE(G_PNG_bReadRgb565(path.c_str(), back, &w, &h));
     EXPECT_EQ(back, std::vector<COLOR>(px, px + 4));
+}
+
+TEST(Png, InterlacedReferenceReadsAsItsPixels)
+{
+    // A reference picture saved interlaced by some other program.
+    const std::string path = TestOutputDir() + "/png_interlaced.png";
+    const U32 w = 9, h = 5;
+    std::vector<U8> rgb((size_t)w * h * 3);
+    for (size_t i = 0; i < rgb.size(); ++i)
+        rgb[i] = (U8)(i * 37 & 0xF8);
+    FILE* f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, f);
+    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_ADAM7, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    std::vector<png_bytep> rows(h);
+    for (U32 y = 0; y < h; ++y)
+        rows[y] = &rgb[(size_t)y * w * 3];
+    png_set_rows(png, info, rows.data());
+    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_destroy_write_struct(&png, &info);
+    fclose(f);
+
+    std::vector<COLOR> got;
+    U32 gw = 0, gh = 0;
+    ASSERT_TRUE(G_PNG_bReadRgb565(path.c_str(), got, &gw, &gh));
+    ASSERT_EQ(gw, w);
+    ASSERT_EQ(gh, h);
+    for (size_t i = 0; i < (size_t)w * h; ++i)
+        ASSERT_EQ(got[i],
+                  (COLOR)(((rgb[3 * i] >> 3) << 11) | ((rgb[3 * i + 1] >> 2) << 5) | (rgb[3 * i + 2] >> 3)))
+            << "pixel " << i;
 }
