@@ -121,15 +121,19 @@ TEST(IconData, GeneratorCodesFourBitPictures)
     EXPECT_NE(text.find("s_au8Key[] = {1}"), std::string::npos);
     EXPECT_NE(text.find("ICON_RLE_TRANSPARENT_COLOR"), std::string::npos);
 
-    // A bad source fails the build.
+    // A bad source fails the build: an unknown command, or a colour that is no number.
+    for (const char* line : {"oops 4 4 image32 blob #FFFFFFFF\n", "oops 4 4 image32 fill #FFG0FFFF\n",
+                             "oops 4 4 rle fill %1x\n", "oops 4 4 rle fill %\n"})
     {
-        std::ofstream bad(dir / "bad.txt");
-        bad << "oops 4 4 image32 blob #FFFFFFFF\n";
+        {
+            std::ofstream bad(dir / "bad.txt");
+            bad << line;
+        }
+        const std::string badCmd = "ASAN_OPTIONS=detect_leaks=0 " LORVAT_ICONGEN " " +
+                                   (dir / "bad.txt").string() + " " + dir.string() + " " + dir.string() +
+                                   " 2>/dev/null";
+        EXPECT_NE(system(badCmd.c_str()), 0) << line;
     }
-    const std::string badCmd = "ASAN_OPTIONS=detect_leaks=0 " LORVAT_ICONGEN " " +
-                               (dir / "bad.txt").string() + " " + dir.string() + " " + dir.string() +
-                               " 2>/dev/null";
-    EXPECT_NE(system(badCmd.c_str()), 0);
     std::filesystem::remove_all(dir);
 }
 
