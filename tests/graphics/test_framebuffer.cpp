@@ -8,6 +8,7 @@
 #include "platform/dd_root.h"
 #include "platform/h_display.h"
 #include "support/golden_image.h"
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include <png.h>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 static std::string MakeRoot(bool bWithFramebuffer)
@@ -187,4 +189,34 @@ TEST(Png, InterlacedReferenceReadsAsItsPixels)
         ASSERT_EQ(got[i],
                   (COLOR)(((rgb[3 * i] >> 3) << 11) | ((rgb[3 * i + 1] >> 2) << 5) | (rgb[3 * i + 2] >> 3)))
             << "pixel " << i;
+}
+
+TEST(FramebufferPages, TasksNeverShareAPage)
+{
+    const std::string root = MakeRoot(true);
+    H_DISPLAY_vInitScreen(0);
+    ASSERT_EQ(DD_LCD_u32PageBytes(), 800u * 480 * 2);
+    U8* base = reinterpret_cast<U8*>(H_DISPLAY_pu32GetDisplayBuffer());
+    ASSERT_NE(base, nullptr);
+    H_DISPLAY_vFreeDisplayBuffer(reinterpret_cast<U32*>(base));
+    std::atomic<int> held[4] = {}, shared{0};
+    auto task = [&]()
+    {
+        for (int i = 0; i < 20000; ++i)
+        {
+            U32* p = H_DISPLAY_pu32GetDisplayBuffer();
+            if (!p) continue;
+            const size_t page = (size_t)(reinterpret_cast<U8*>(p) - base) / DD_LCD_u32PageBytes();
+            if (held[page].exchange(1)) ++shared;
+            held[page] = 0;
+            H_DISPLAY_vFreeDisplayBuffer(p);
+        }
+    };
+    std::vector<std::thread> tasks;
+    for (int t = 0; t < 6; ++t)
+        tasks.emplace_back(task);
+    for (std::thread& t : tasks)
+        t.join();
+    EXPECT_EQ(shared.load(), 0);
+    std::filesystem::remove_all(root);
 }
