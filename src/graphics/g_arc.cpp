@@ -8,11 +8,11 @@
 // Not pi / 180: the limits must fall where they always have.
 static const double s_dDegToRad = 0.017453;
 
+// The angle stepped down by 360 until below 360. fmod gives the same value exactly and
+// also ends for angles whose float spacing is wider than 360.
 static float prvReduce(float fAngle)
 {
-    while (fAngle >= 360.0f)
-        fAngle -= 360.0f;
-    return fAngle;
+    return fAngle >= 360.0f ? std::fmod(fAngle, 360.0f) : fAngle;
 }
 
 static bool prvLets(ARC_CONDITIONS eState, S64 t, S64 s, S64 e)
@@ -38,6 +38,8 @@ static bool prvLets(ARC_CONDITIONS eState, S64 t, S64 s, S64 e)
 void G_ARC_vDraw(BITMAP* pDest, COLOR color, POINT* pCenter, U32 u32Radius, float fStartAngle,
                  float fEndAngle)
 {
+    // An angle that is no finite number would pick no octant.
+    if (!std::isfinite(fStartAngle) || !std::isfinite(fEndAngle)) return;
     if (fStartAngle < 0.0f || fEndAngle < 0.0f || u32Radius == 0) return;
     fStartAngle = prvReduce(fStartAngle);
     fEndAngle = prvReduce(fEndAngle);

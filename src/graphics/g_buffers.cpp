@@ -18,9 +18,9 @@ static U32 prvLargestBlock(void)
     return u32Largest;
 }
 
-static U32* prvAllocateBuffer(U32 u32Bytes)
+static U32* prvAllocateBuffer(U64 u64Bytes)
 {
-    U64 u64Total = (U64)u32Bytes + s_u32Slack;
+    const U64 u64Total = u64Bytes + s_u32Slack;
     if (u64Total > prvLargestBlock())
     {
         log_me("G_BUFFERS: no block holds a %llu-byte bitmap", (unsigned long long)u64Total);
@@ -66,8 +66,8 @@ BITMAP* G_BUFFERS_pCreateBitmap(U32 u32Width, U32 u32Height, BITMAP* pBitmap, co
     if (pu32Buffer)
         pBitmap->pBuffer = const_cast<U32*>(pu32Buffer);
     else
-        pBitmap->pBuffer = prvAllocateBuffer(
-            (U32)((U64)pBitmap->__u32PixelWidthOfBuffer * pBitmap->__u32PixelHeightOfBuffer * sizeof(COLOR)));
+        pBitmap->pBuffer = prvAllocateBuffer((U64)pBitmap->__u32PixelWidthOfBuffer *
+                                             pBitmap->__u32PixelHeightOfBuffer * sizeof(COLOR));
     return pBitmap;
 }
 

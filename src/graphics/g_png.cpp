@@ -66,6 +66,12 @@ BOOLEAN G_PNG_bWriteRgb565(const char* pcPath, const COLOR* pcolTopRow, U32 u32W
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
+    // The last bytes reach the file only here: a full disk shows now.
+    if (fclose(f.release()) != 0)
+    {
+        log_me("G_PNG: writing %s failed: %s", pcPath, strerror(errno));
+        return FALSE;
+    }
     return TRUE;
 }
 
@@ -90,7 +96,8 @@ BOOLEAN G_PNG_bReadRgb565(const char* pcPath, std::vector<COLOR>& pixels, U32* p
         png_destroy_read_struct(&png, nullptr, nullptr);
         return FALSE;
     }
-    std::vector<U8> row;
+    std::vector<U8> image;
+    std::vector<png_bytep> rows;
     if (setjmp(png_jmpbuf(png)))
     {
         png_destroy_read_struct(&png, &info, nullptr);
@@ -106,16 +113,20 @@ BOOLEAN G_PNG_bReadRgb565(const char* pcPath, std::vector<COLOR>& pixels, U32* p
         return FALSE;
     }
     const U32 channels = type == PNG_COLOR_TYPE_RGB ? 3 : 4;
-    row.resize((size_t)w * channels);
-    pixels.assign((size_t)w * h, 0);
+    // The whole image at once, so that interlaced files come out as their pixels too.
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    const size_t rowBytes = (size_t)w * channels;
+    image.resize(rowBytes * h);
+    rows.resize(h);
     for (U32 y = 0; y < h; ++y)
+        rows[y] = &image[y * rowBytes];
+    png_read_image(png, rows.data());
+    pixels.assign((size_t)w * h, 0);
+    for (size_t i = 0; i < (size_t)w * h; ++i)
     {
-        png_read_row(png, row.data(), nullptr);
-        for (U32 x = 0; x < w; ++x)
-        {
-            const U8* p = &row[(size_t)x * channels];
-            pixels[(size_t)y * w + x] = (COLOR)(((p[0] >> 3) << 11) | ((p[1] >> 2) << 5) | (p[2] >> 3));
-        }
+        const U8* p = &image[i * channels];
+        pixels[i] = (COLOR)(((p[0] >> 3) << 11) | ((p[1] >> 2) << 5) | (p[2] >> 3));
     }
     png_destroy_read_struct(&png, &info, nullptr);
     *pu32Width = w;

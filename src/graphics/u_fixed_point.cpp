@@ -20,10 +20,11 @@ const FIXED_POINT* U_FIXED_POINT_pfpnSinLookupTable(void)
     return fpnSinLookupTable.data();
 }
 
-FIXED_POINT U_FIXED_POINT_fpnSin(FIXED_POINT fpnAngle)
+// The sine of an angle that may lie outside 32 bits (the cosine adds 90 degrees).
+static FIXED_POINT prvSin(S64 s64Angle)
 {
-    bool bNegative = fpnAngle < 0;
-    S64 a = bNegative ? -(S64)fpnAngle : (S64)fpnAngle;
+    bool bNegative = s64Angle < 0;
+    S64 a = bNegative ? -s64Angle : s64Angle;
     while (a > s_s64Deg360)
         a -= s_s64Deg360; // exactly 360 is not reduced
     if (a >= s_s64Deg180)
@@ -36,9 +37,14 @@ FIXED_POINT U_FIXED_POINT_fpnSin(FIXED_POINT fpnAngle)
     return bNegative ? -v : v;
 }
 
+FIXED_POINT U_FIXED_POINT_fpnSin(FIXED_POINT fpnAngle)
+{
+    return prvSin(fpnAngle);
+}
+
 FIXED_POINT U_FIXED_POINT_fpnCos(FIXED_POINT fpnAngle)
 {
-    return U_FIXED_POINT_fpnSin((FIXED_POINT)(fpnAngle + s_s64Deg90));
+    return prvSin((S64)fpnAngle + s_s64Deg90);
 }
 
 // Exact floor of the square root.

@@ -78,18 +78,24 @@ static void prvFilter7(const U8* in, U8* out, S32 n)
     }
 }
 
+// The positions before the start and past the end are counted, not walked, so that any
+// length costs one pass over the row's part of the window.
 static void prvFilterGeneral(const U8* in, U8* out, S32 n, U32 L)
 {
-    const S32 half = (S32)(L / 2);
-    const U32 need = (L + 1) / 2;
-    for (S32 k = 0; k < n; ++k)
+    const S64 half = L / 2;
+    const U64 need = ((U64)L + 1) / 2;
+    for (S64 k = 0; k < n; ++k)
     {
-        U32 au32Histogram[256] = {0};
-        for (S32 p = k - half; p <= k + half; ++p)
-            ++au32Histogram[p < 0 ? in[k] : (p >= n ? in[n - 1] : in[p])];
-        U32 sum = 0, v = 0;
+        U64 au64Histogram[256] = {0};
+        const S64 first = std::max<S64>(0, k - half), last = std::min<S64>(n - 1, k + half);
+        au64Histogram[in[k]] += (U64)(first - (k - half));
+        au64Histogram[in[n - 1]] += (U64)((k + half) - last);
+        for (S64 p = first; p <= last; ++p)
+            ++au64Histogram[in[p]];
+        U64 sum = 0;
+        U32 v = 0;
         for (; v < 255; ++v)
-            if ((sum += au32Histogram[v]) >= need) break;
+            if ((sum += au64Histogram[v]) >= need) break;
         out[k] = (U8)v;
     }
 }

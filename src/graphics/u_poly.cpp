@@ -4,15 +4,17 @@
 #include "platform/dd_lcd.h"
 #include <algorithm>
 
-// Intersection with the vertical boundary X of the segment from (xp, yp) to (x, y).
-static S32 prvAtX(S32 X, S32 x, S32 y, S32 xp, S32 yp)
+// Intersection with the vertical boundary X of the segment from (xp, yp) to (x, y). The
+// differences are taken in 64 bits too: far-off vertices span more than 32 bits. The
+// segment strictly crosses X, so the result lies between y and yp.
+static S32 prvAtX(S64 X, S64 x, S64 y, S64 xp, S64 yp)
 {
-    return (S32)(y + (S64)(X - x) * (yp - y) / (xp - x));
+    return (S32)(y + (X - x) * (yp - y) / (xp - x));
 }
 // Intersection with the horizontal boundary Y.
-static S32 prvAtY(S32 Y, S32 x, S32 y, S32 xp, S32 yp)
+static S32 prvAtY(S64 Y, S64 x, S64 y, S64 xp, S64 yp)
 {
-    return (S32)(x + (S64)(Y - y) * (xp - x) / (yp - y));
+    return (S32)(x + (Y - y) * (xp - x) / (yp - y));
 }
 
 static bool prvCrosses(S32 prev, S32 now, S32 bound)

@@ -8,12 +8,15 @@
 #include "platform/dd_root.h"
 #include "platform/h_display.h"
 #include "support/golden_image.h"
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <png.h>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 static std::string MakeRoot(bool bWithFramebuffer)
@@ -137,5 +140,83 @@ TEST(FramebufferPages, OnAHostRoot)
     }
     G_BUFFERS_vFreeFullScreenBitmapHeader(screen);
     std::filesystem::remove_all(bare);
+    std::filesystem::remove_all(root);
+}
+
+TEST(Png, WriteFailureIsReported)
+{
+    // A small picture fits the stdio buffer, so the full disk shows only when it is flushed.
+    const COLOR px[4] = {0xF800, 0x07E0, 0x001F, 0xFFFF};
+    EXPECT_FALSE(G_PNG_bWriteRgb565("/dev/full", px, 2, 2, 2));
+    EXPECT_FALSE(G_PNG_bWriteRgb565("/nonexistent/dir/x.png", px, 2, 2, 2));
+    const std::string path = TestOutputDir() + "/png_roundtrip.png";
+    ASSERT_TRUE(G_PNG_bWriteRgb565(path.c_str(), px, 2, 2, 2));
+    std::vector<COLOR> back;
+    U32 w = 0, h = 0;
+    ASSERT_TRUE(G_PNG_bReadRgb565(path.c_str(), back, &w, &h));
+    EXPECT_EQ(back, std::vector<COLOR>(px, px + 4));
+}
+
+TEST(Png, InterlacedReferenceReadsAsItsPixels)
+{
+    // A reference picture saved interlaced by some other program.
+    const std::string path = TestOutputDir() + "/png_interlaced.png";
+    const U32 w = 9, h = 5;
+    std::vector<U8> rgb((size_t)w * h * 3);
+    for (size_t i = 0; i < rgb.size(); ++i)
+        rgb[i] = (U8)(i * 37 & 0xF8);
+    FILE* f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, f);
+    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_ADAM7, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    std::vector<png_bytep> rows(h);
+    for (U32 y = 0; y < h; ++y)
+        rows[y] = &rgb[(size_t)y * w * 3];
+    png_set_rows(png, info, rows.data());
+    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_destroy_write_struct(&png, &info);
+    fclose(f);
+
+    std::vector<COLOR> got;
+    U32 gw = 0, gh = 0;
+    ASSERT_TRUE(G_PNG_bReadRgb565(path.c_str(), got, &gw, &gh));
+    ASSERT_EQ(gw, w);
+    ASSERT_EQ(gh, h);
+    for (size_t i = 0; i < (size_t)w * h; ++i)
+        ASSERT_EQ(got[i],
+                  (COLOR)(((rgb[3 * i] >> 3) << 11) | ((rgb[3 * i + 1] >> 2) << 5) | (rgb[3 * i + 2] >> 3)))
+            << "pixel " << i;
+}
+
+TEST(FramebufferPages, TasksNeverShareAPage)
+{
+    const std::string root = MakeRoot(true);
+    H_DISPLAY_vInitScreen(0);
+    ASSERT_EQ(DD_LCD_u32PageBytes(), 800u * 480 * 2);
+    U8* base = reinterpret_cast<U8*>(H_DISPLAY_pu32GetDisplayBuffer());
+    ASSERT_NE(base, nullptr);
+    H_DISPLAY_vFreeDisplayBuffer(reinterpret_cast<U32*>(base));
+    std::atomic<int> held[4] = {}, shared{0};
+    auto task = [&]()
+    {
+        for (int i = 0; i < 20000; ++i)
+        {
+            U32* p = H_DISPLAY_pu32GetDisplayBuffer();
+            if (!p) continue;
+            const size_t page = (size_t)(reinterpret_cast<U8*>(p) - base) / DD_LCD_u32PageBytes();
+            if (held[page].exchange(1)) ++shared;
+            held[page] = 0;
+            H_DISPLAY_vFreeDisplayBuffer(p);
+        }
+    };
+    std::vector<std::thread> tasks;
+    for (int t = 0; t < 6; ++t)
+        tasks.emplace_back(task);
+    for (std::thread& t : tasks)
+        t.join();
+    EXPECT_EQ(shared.load(), 0);
     std::filesystem::remove_all(root);
 }

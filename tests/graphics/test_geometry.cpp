@@ -36,6 +36,12 @@ TEST(Poly, ClipCases)
          {50, 0, 70, 0, 100, 30, 100, 70, 70, 100, 30, 100, 0, 70, 0, 30, 30, 0, 50, 0}},
         {"vertex on a boundary", {0, 50, 50, 20, 50, 80, 0, 50}, {0, 50, 50, 20, 50, 80, 0, 50}},
         {"wholly left", {-50, 10, -40, 10, -40, 20, -50, 10}, {}},
+        {"spanning almost the whole coordinate range",
+         {-2000000000, 50, 2000000000, 50, 2000000000, 60, -2000000000, 60, -2000000000, 50},
+         {0, 50, 100, 50, 100, 60, 0, 60, 0, 50}},
+        {"tall thin ring",
+         {40, -2000000000, 60, -2000000000, 60, 2000000000, 40, 2000000000, 40, -2000000000},
+         {40, 0, 60, 0, 60, 100, 40, 100, 40, 0}},
     };
     for (auto& k : cases)
     {
@@ -158,6 +164,7 @@ TEST(FixedPoint, Cases)
         {U_FIXED_POINT_fpnCos, 135 << 16, -46341},
         {U_FIXED_POINT_fpnSin, 0x1680000, 0},
         {U_FIXED_POINT_fpnSin, (S32)0x80000000, -table[(int)((0x80000000LL % 0x1680000 + 0x800) >> 12)]},
+        {U_FIXED_POINT_fpnCos, 0x7FFF0000, U_FIXED_POINT_fpnCos(7 << 16)}, // 32767 is 91 turns and 7
         {U_FIXED_POINT_fpnSqrt, 131072, 92672},
         {U_FIXED_POINT_fpnSqrt, 3, 256},
         {U_FIXED_POINT_fpnSqrt, 0, 0},
@@ -229,6 +236,13 @@ TEST(Median, FiltersByLength)
         EXPECT_EQ(five, want5);
         EXPECT_EQ(seven, Reference(row, 7, false));
         EXPECT_EQ(nine, Reference(row, 9, true));
+    }
+    // Lengths far beyond the row: the ends stand in for the missing positions.
+    std::vector<U8> ramp = {10, 20, 30, 40, 50}, wide(5);
+    for (U32 L : {1001u, 0x7FFFFFFFu, 0xFFFFFFFEu, 0xFFFFFFFFu})
+    {
+        U_MEDIAN_vFilter(ramp.data(), wide.data(), 5, L);
+        EXPECT_EQ(wide, ramp) << L << ": as many copies before as past the end, the sample wins";
     }
     // Rows too short: length 7 leaves them, length 5 copies them, nothing is read past.
     std::vector<U8> shortRow = {9, 1, 9}, dst = {0, 0, 0};

@@ -121,14 +121,37 @@ TEST(IconData, GeneratorCodesFourBitPictures)
     EXPECT_NE(text.find("s_au8Key[] = {1}"), std::string::npos);
     EXPECT_NE(text.find("ICON_RLE_TRANSPARENT_COLOR"), std::string::npos);
 
-    // A bad source fails the build.
+    // A bad source fails the build: an unknown command, or a colour that is no number.
+    for (const char* line : {"oops 4 4 image32 blob #FFFFFFFF\n", "oops 4 4 image32 fill #FFG0FFFF\n",
+                             "oops 4 4 rle fill %1x\n", "oops 4 4 rle fill %\n"})
     {
-        std::ofstream bad(dir / "bad.txt");
-        bad << "oops 4 4 image32 blob #FFFFFFFF\n";
+        {
+            std::ofstream bad(dir / "bad.txt");
+            bad << line;
+        }
+        const std::string badCmd = "ASAN_OPTIONS=detect_leaks=0 " LORVAT_ICONGEN " " +
+                                   (dir / "bad.txt").string() + " " + dir.string() + " " + dir.string() +
+                                   " 2>/dev/null";
+        EXPECT_NE(system(badCmd.c_str()), 0) << line;
     }
-    const std::string badCmd = "ASAN_OPTIONS=detect_leaks=0 " LORVAT_ICONGEN " " +
-                               (dir / "bad.txt").string() + " " + dir.string() + " " + dir.string() +
-                               " 2>/dev/null";
-    EXPECT_NE(system(badCmd.c_str()), 0);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(IconData, GeneratorWritesNoRepeatRecordForATransparentPixel)
+{
+    // Red 90 with alpha 0 is the repeat record of the image drawers: a transparent pixel
+    // of that colour must not become one.
+    char tmpl[] = "/tmp/lorvat_icongen_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::filesystem::path dir = tmpl;
+    {
+        std::ofstream src(dir / "src.txt");
+        src << "clear 2 1 image32 fill #5A030100; rect 1 0 1 1 #FF0000FF\n";
+    }
+    const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 " LORVAT_ICONGEN " " + (dir / "src.txt").string() +
+                            " " + dir.string() + " " + dir.string();
+    ASSERT_EQ(system(cmd.c_str()), 0);
+    EXPECT_EQ(GeneratedData((dir / "icon_clear.cpp").string()),
+              (std::vector<U8>{0, 0, 0, 0, 0xFF, 0, 0, 0xFF}));
     std::filesystem::remove_all(dir);
 }

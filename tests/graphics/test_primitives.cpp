@@ -302,6 +302,17 @@ TEST(Arc, RefusedArguments)
     G_ARC_vDraw(&d.bmp, WHITE, &ctr, 10, 400, 440);
     G_ARC_vDraw(&e.bmp, WHITE, &ctr, 10, 40, 80);
     EXPECT_EQ(d.drawn(), e.drawn()) << "angles of 360 or more are reduced";
+
+    // Angles too large to step down by 360 in float, and angles that are no number, end.
+    Canvas f(50, 50), g(50, 50);
+    G_ARC_vDraw(&f.bmp, WHITE, &ctr, 10, 1e10f, 90);
+    G_ARC_vDraw(&g.bmp, WHITE, &ctr, 10, std::fmod(1e10f, 360.0f), 90);
+    EXPECT_EQ(f.drawn(), g.drawn());
+    Canvas n(50, 50);
+    G_ARC_vDraw(&n.bmp, WHITE, &ctr, 10, NAN, 90);
+    G_ARC_vDraw(&n.bmp, WHITE, &ctr, 10, 0, NAN);
+    G_ARC_vDraw(&n.bmp, WHITE, &ctr, 10, INFINITY, 90);
+    EXPECT_TRUE(n.drawn().empty());
 }
 
 TEST(Circle, PinnedAtTheRightAndTopEdges)

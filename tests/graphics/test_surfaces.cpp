@@ -66,6 +66,13 @@ TEST(Buffers, TooLargeForAnyBlockLeavesTheBufferNull)
     EXPECT_EQ(b->pBuffer, nullptr);
     EXPECT_EQ(b->pixels_wide, 2000);
     G_BUFFERS_vFreeBitmap(b);
+    // Sizes whose byte count passes 32 bits must not wrap into a small block.
+    for (U32 h : {32768u, 32769u})
+    {
+        BITMAP* huge = G_BUFFERS_pCreateBitmap(65536, h, nullptr, nullptr);
+        EXPECT_EQ(huge->pBuffer, nullptr) << "65536 x " << h;
+        G_BUFFERS_vFreeBitmap(huge);
+    }
 }
 
 TEST(ColorTable, SectionsAndPalettes)

@@ -4,6 +4,7 @@
 // Usage: icongen SOURCE.txt OUT_DIR HEADER_DIR
 // 32-bit icons become RGBA records, bottom row first; 4-bit icons a nibble run-length stream.
 #include "graphics/u_rle_nibble.h"
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -36,16 +37,25 @@ struct Icon
     exit(1);
 }
 
+// The number after the colour's first character, or -1 when anything else follows it.
+long Number(const std::string& s, int base)
+{
+    char* end = nullptr;
+    const long v = strtol(s.c_str() + 1, &end, base);
+    return (s.size() < 2 || !isxdigit((unsigned char)s[1]) || *end) ? -1 : v;
+}
+
 unsigned Colour(const std::string& s, const Icon& ic, int line)
 {
     if (ic.kind == Kind::Image32)
     {
-        if (s.size() != 9 || s[0] != '#') Fail(line, "colour " + s + " is not #RRGGBBAA");
-        return (unsigned)strtoul(s.c_str() + 1, nullptr, 16);
+        if (s.size() != 9 || s[0] != '#' || Number(s, 16) < 0)
+            Fail(line, "colour " + s + " is not #RRGGBBAA");
+        return (unsigned)Number(s, 16);
     }
-    if (s.size() < 2 || s[0] != '%') Fail(line, "colour " + s + " is not %N");
-    const int v = atoi(s.c_str() + 1);
-    if (v < 0 || v > 15) Fail(line, "palette index out of range: " + s);
+    if (s[0] != '%' || Number(s, 10) < 0) Fail(line, "colour " + s + " is not %N");
+    const long v = Number(s, 10);
+    if (v > 15) Fail(line, "palette index out of range: " + s);
     return (unsigned)v;
 }
 
@@ -188,7 +198,9 @@ void Write(const Icon& ic, const std::string& dir)
         for (int y = ic.h - 1; y >= 0; --y) // the first record row is the bottom row
             for (int x = 0; x < ic.w; ++x)
             {
-                const unsigned p = ic.px[(size_t)y * ic.w + x];
+                // A transparent pixel is written as zeros: red 90 with alpha 0 would be a
+                // repeat record.
+                const unsigned p = (ic.px[(size_t)y * ic.w + x] & 0xFF) ? ic.px[(size_t)y * ic.w + x] : 0;
                 bytes.insert(bytes.end(), {(unsigned char)(p >> 24), (unsigned char)(p >> 16),
                                            (unsigned char)(p >> 8), (unsigned char)p});
             }
