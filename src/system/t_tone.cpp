@@ -106,7 +106,15 @@ static void prvPulseEnd(void)
 
 static void prvPlay(const TONE_BURST* b)
 {
-    if (s_pCurrentBurst) H_TONE_vStopTone(); // a replaced tone ends at once
+    if (s_pCurrentBurst)
+    {
+        // A replaced tone ends at once, and an expiry of its timer already signalled must not
+        // step the new one.
+        H_TONE_vStopTone();
+        (void)L_TIMER_Stop(s_pclkTimer1);
+        (void)L_SEMA_SetPending(SEMA_TIMER_TONE1);
+        (void)L_SEMA_SetPending(SEMA_TIMER_TONE2);
+    }
     s_pCurrentBurst = b;
     s_u32PulseSequence = 0;
     s_u32BurstSequence = 0;
