@@ -113,29 +113,28 @@ static void BM_PlaceBlock(benchmark::State& state)
 }
 BENCHMARK(BM_PlaceBlock);
 
-static void BM_Icon32(benchmark::State& state)
+// One icon put again and again at one place; pixels counts what each put covers.
+static void prvPutIcon(benchmark::State& state, const ICON* icon, POINT at, int pixels)
 {
     Surface s;
-    POINT at = {100, 100};
     for (auto _ : state)
     {
-        G_ICON_vPut(&s.bmp, &Tavix_9_10_Radio_On, &at);
+        POINT p = at;
+        G_ICON_vPut(&s.bmp, icon, &p);
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * 54 * 54);
+    state.SetItemsProcessed(state.iterations() * pixels);
+}
+
+static void BM_Icon32(benchmark::State& state)
+{
+    prvPutIcon(state, &Tavix_9_10_Radio_On, {100, 100}, 54 * 54);
 }
 BENCHMARK(BM_Icon32);
 
 static void BM_MenuMask(benchmark::State& state)
 {
-    Surface s;
-    POINT at = {0, 0};
-    for (auto _ : state)
-    {
-        G_ICON_vPut(&s.bmp, &JQ_Tavix_9_Mask, &at);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * 800 * 480);
+    prvPutIcon(state, &JQ_Tavix_9_Mask, {0, 0}, 800 * 480);
 }
 BENCHMARK(BM_MenuMask);
 
@@ -165,13 +164,6 @@ static void BM_IconRle(benchmark::State& state)
         return;
     }
     ICON icon = {coded.data(), nullptr, 64, 64, ICON_RLE_BUFFERS};
-    Surface s;
-    POINT at = {100, 100};
-    for (auto _ : state)
-    {
-        G_ICON_vPut(&s.bmp, &icon, &at);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * 64 * 64);
+    prvPutIcon(state, &icon, {100, 100}, 64 * 64);
 }
 BENCHMARK(BM_IconRle);

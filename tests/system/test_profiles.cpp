@@ -1,3 +1,4 @@
+#include "support/store_fetch.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_mbox.h"
 #include "system/h_database.h"
@@ -13,13 +14,6 @@ DB_DATA_TYPE u32(U32 v)
     d.u64Raw = 0;
     d.u32Value = v;
     return d;
-}
-
-U32 fetch(FOURCHARID id)
-{
-    U32 v = 0xDEAD;
-    (void)H_DATABASE_bFetchU32(id, &v, nullptr, nullptr);
-    return v;
 }
 
 // Counts the writes to a setting through an update subscription.
@@ -70,14 +64,14 @@ TEST_F(Profiles, LoadSwitchSaveAndReset)
     EXPECT_TRUE(H_PROFILE_bUpdateChartMenuSetting(0)); // the current one: writes nothing
     EXPECT_EQ(writes(), 0);
     EXPECT_TRUE(H_PROFILE_bUpdateChartMenuSetting(1));
-    EXPECT_EQ(fetch(FCID("SNCM")), 1u);
+    EXPECT_EQ(StoreFetchU32(FCID("SNCM")), 1u);
     EXPECT_EQ(writes(), 1);
     // A menu change goes into the current profile (1) and is saved into its item.
     EXPECT_TRUE(H_PROFILE_bSaveChartMenuSetting(MENU_LAT_LON_GRID, u32(3)));
     EXPECT_FALSE(H_PROFILE_bSaveChartMenuSetting(MENU_SONAR_ZOOM, u32(3)));
     EXPECT_TRUE(H_PROFILE_bSaveChartProfile());
-    EXPECT_EQ(fetch(FCID("S203")), 3u);
-    EXPECT_EQ(fetch(FCID("S103")), 0u);
+    EXPECT_EQ(StoreFetchU32(FCID("S203")), 3u);
+    EXPECT_EQ(StoreFetchU32(FCID("S103")), 0u);
     EXPECT_FALSE(H_PROFILE_bUpdateChartMenuSetting(3));
     // After a reset switching writes nothing.
     writes();
@@ -92,8 +86,8 @@ TEST_F(Profiles, LayerSetHasItsOwnPair)
     ASSERT_TRUE(H_PROFILE_bLoadChartProfile());
     EXPECT_TRUE(H_PROFILE_bSaveChartNonMenuSetting(FCID("SLAY"), u32(0x0F)));
     EXPECT_TRUE(H_PROFILE_bSaveChartProfile());
-    EXPECT_EQ(fetch(FCID("S109")), 0x0Fu); // ninth pair
-    EXPECT_EQ(fetch(FCID("S105")), 0u);    // SCTC keeps its value
+    EXPECT_EQ(StoreFetchU32(FCID("S109")), 0x0Fu); // ninth pair
+    EXPECT_EQ(StoreFetchU32(FCID("S105")), 0u);    // SCTC keeps its value
 }
 
 TEST_F(Profiles, SonarItemsAndNeverStoredLoadsDefaults)
@@ -102,8 +96,8 @@ TEST_F(Profiles, SonarItemsAndNeverStoredLoadsDefaults)
     EXPECT_TRUE(H_PROFILE_bSaveSonarNonMenuSetting(FCID("SSMD"), u32(5))); // pair 4
     EXPECT_TRUE(H_PROFILE_bSaveSonarMenuSetting(MENU_SONAR_ZOOM, u32(6))); // SSBR, last pair
     EXPECT_TRUE(H_PROFILE_bSaveSonarProfile());
-    EXPECT_EQ(fetch(FCID("S158")), 5u);
-    EXPECT_EQ(fetch(FCID("S157")), 6u);
+    EXPECT_EQ(StoreFetchU32(FCID("S158")), 5u);
+    EXPECT_EQ(StoreFetchU32(FCID("S157")), 6u);
     EXPECT_FALSE(H_DATABASE_bFetchU32(FCID("S146"), nullptr, nullptr, nullptr)); // unused number
 }
 } // namespace
@@ -117,7 +111,7 @@ TEST_F(Profiles, SonarDefaultsRefreshBothPairsOfARepeatedSetting)
     ASSERT_TRUE(H_PROFILE_bLoadSonarProfile());
     ASSERT_TRUE(H_PROFILE_bSaveSonarProfile());
     // SDSC holds two pairs (items 47 and 49).
-    EXPECT_EQ(fetch(FCID("S147")), 5u);
-    EXPECT_EQ(fetch(FCID("S149")), 5u);
+    EXPECT_EQ(StoreFetchU32(FCID("S147")), 5u);
+    EXPECT_EQ(StoreFetchU32(FCID("S149")), 5u);
 }
 } // namespace

@@ -1,4 +1,5 @@
 // The current language, the start-up language check and the version record.
+#include "support/store_fetch.h"
 #include <gtest/gtest.h>
 #include <cstring>
 #include "lang_mode.h"
@@ -13,13 +14,6 @@ namespace
 {
 constexpr FOURCHARID SLNG = FCID("SLNG"), SLNS = FCID("SLNS"), SMDL = FCID("SMDL");
 constexpr U32 DOMESTIC_MODEL = 1; // an id without the international bits
-
-U32 Fetch(FOURCHARID id)
-{
-    U32 v = 0xDEAD;
-    (void)H_DATABASE_bFetchU32(id, &v, nullptr, nullptr);
-    return v;
-}
 
 class Language : public ::testing::Test
 {
@@ -64,7 +58,7 @@ TEST_F(Language, StartUpCheckResetsWhatTheModelOrSetDoesNotAllow)
         if (c.set >= 0) (void)H_DATABASE_bUpdateValueU32(SLNS, (U32)c.set, P_NVR);
         if (c.lang >= 0) (void)H_DATABASE_bUpdateValueU32(SLNG, (U32)c.lang, P_NVR);
         LANGUAGE_vCheckLanguage();
-        EXPECT_EQ(Fetch(SLNG), c.expected);
+        EXPECT_EQ(StoreFetchU32(SLNG), c.expected);
     }
 }
 
@@ -85,7 +79,7 @@ TEST_F(Language, ResetAsksTheNvramTaskToStoreTheSetting)
         H_MEMORY_vDumpMail(pMsg);
     }
     EXPECT_EQ(L_MBOX_Receive(M_NVRAM), nullptr);
-    EXPECT_EQ(Fetch(SLNG), 0u);
+    EXPECT_EQ(StoreFetchU32(SLNG), 0u);
 }
 
 TEST_F(Language, MenuListFollowsTheSetAndTheModel)
@@ -125,7 +119,7 @@ TEST_F(Version, ChangeDetection)
     // First start with empty settings: both flags, and the version is written.
     EXPECT_TRUE(VERSION_bDetectVersionChange());
     EXPECT_TRUE(VERSION_bIsUpgradingToGroupedWaypointManagement());
-    EXPECT_EQ(Fetch(FCID("SFVR")), VERSION_NUMBER);
+    EXPECT_EQ(StoreFetchU32(FCID("SFVR")), VERSION_NUMBER);
 
     // Same version, SAGS equal to SAGE: nothing changed, nothing written.
     (void)H_DATABASE_bUpdateValueU32(FCID("SAGE"), 77, P_NORMAL);
@@ -143,7 +137,7 @@ TEST_F(Version, ChangeDetection)
     // An older version is replaced by this build's.
     (void)H_DATABASE_bUpdateValueU32(FCID("SFVR"), 1899, P_NORMAL);
     EXPECT_TRUE(VERSION_bDetectVersionChange());
-    EXPECT_EQ(Fetch(FCID("SFVR")), VERSION_NUMBER);
+    EXPECT_EQ(StoreFetchU32(FCID("SFVR")), VERSION_NUMBER);
 }
 
 TEST_F(Version, RecordTextsInTheCurrentForm)
