@@ -1,11 +1,15 @@
 # make run: install what is missing, build, start the unit on a fresh host root.
-# make test: install what is missing, build with the sanitizers, run every test.
+# make test: install what is missing, build with the sanitizers, run every test, then run each
+#            fuzz target for a short fixed time (FUZZ_SECONDS) in a clang build.
+# make fuzz: the fuzz targets alone, for as long as asked (make fuzz FUZZ_SECONDS=600).
 JOBS ?= $(shell nproc)
 RUN_BUILD := build/run
 TEST_BUILD := build/test
+FUZZ_BUILD := build/fuzz
 SIMROOT ?= build/simroot
+FUZZ_SECONDS ?= 10
 
-.PHONY: deps run test build-run build-test clean
+.PHONY: deps run test fuzz build-run build-test build-fuzz run-fuzz clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -18,12 +22,23 @@ build-test: deps
 	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLORVAT_SANITIZE=ON
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 
+build-fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLORVAT_FUZZ=ON \
+	  -DLORVAT_TESTS=OFF -DLORVAT_BENCH=OFF -DLORVAT_FUZZ_SECONDS=$(FUZZ_SECONDS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_all
+
+run-fuzz: build-fuzz
+	cd $(FUZZ_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout $$(( $(FUZZ_SECONDS) + 120 ))
+
 run: build-run
 	rm -rf $(SIMROOT) && bash scripts/simroot.sh $(SIMROOT)
 	LORVAT_ROOT=$(abspath $(SIMROOT)) LORVAT_CWD=$(abspath $(SIMROOT))/usr/lorvat $(RUN_BUILD)/lorvat
 
 test: build-test
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
+	$(MAKE) run-fuzz
+
+fuzz: run-fuzz
 
 clean:
 	rm -rf build
