@@ -34,9 +34,10 @@ run: build-run
 	rm -rf $(SIMROOT) && bash scripts/simroot.sh $(SIMROOT)
 	LORVAT_ROOT=$(abspath $(SIMROOT)) LORVAT_CWD=$(abspath $(SIMROOT))/usr/lorvat $(RUN_BUILD)/lorvat
 
+# The fuzz run goes first, so the last lines are the whole suite's summary.
 test: build-test
-	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
 	$(MAKE) run-fuzz
+	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
 fuzz: run-fuzz
 
