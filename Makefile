@@ -1,6 +1,6 @@
 # make run: install what is missing, build, start the unit on a fresh host root.
-# make test: install what is missing, build with the sanitizers, run every test, then run each
-#            fuzz target for a short fixed time (FUZZ_SECONDS) in a clang build.
+# make test: install what is missing, run each fuzz target for a short fixed time (FUZZ_SECONDS)
+#            in a clang build, then build with the sanitizers and run every test.
 # make fuzz: the fuzz targets alone, for as long as asked (make fuzz FUZZ_SECONDS=600).
 JOBS ?= $(shell nproc)
 RUN_BUILD := build/run
