@@ -14,15 +14,22 @@ template <class MSG> static BOOLEAN prvSend(MSG* m)
     return TRUE;
 }
 
-BOOLEAN U_ALARM_bSet(ALARM_PRIORITY ePriority, const char* pMessageString, TONE_SEQUENCE eInitialTone)
+BOOLEAN U_ALARM_bSend(const ALARM_SET_MESSAGE* pTemplate)
 {
     ALARM_SET_MESSAGE* m = static_cast<ALARM_SET_MESSAGE*>(H_MEMORY_pvMalloc(sizeof(ALARM_SET_MESSAGE)));
-    *m = ALARM_SET_MESSAGE{};
+    *m = *pTemplate;
+    m->Header = GENERIC_MESSAGE{};
     m->Header.Cmd = CMD_ID_SET_ALARM;
-    m->Priority = ePriority;
-    m->pMessageString = pMessageString;
-    m->InitialToneID = eInitialTone;
     return prvSend(m);
+}
+
+BOOLEAN U_ALARM_bSet(ALARM_PRIORITY ePriority, const char* pMessageString, TONE_SEQUENCE eInitialTone)
+{
+    ALARM_SET_MESSAGE m{};
+    m.Priority = ePriority;
+    m.pMessageString = pMessageString;
+    m.InitialToneID = eInitialTone;
+    return U_ALARM_bSend(&m);
 }
 
 BOOLEAN U_ALARM_bClear(ALARM_PRIORITY ePriority)

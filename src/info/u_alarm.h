@@ -7,6 +7,8 @@
 // The alarm's identity (values used so far).
 enum ALARM_PRIORITY
 {
+    DEPTH_ALARM = 3,
+    REMOTE_DEPTH_ALARM = 4,
     LOW_BATTERY_ALARM = 5,
     AUX_WATER_TEMPERATURE_ALARM = 24,
     WATER_TEMPERATURE_ALARM = 25,
@@ -44,3 +46,5 @@ struct ALARM_CLEAR_MESSAGE
 // published as TALR; FALSE when it is not published.
 BOOLEAN U_ALARM_bSet(ALARM_PRIORITY ePriority, const char* pMessageString, TONE_SEQUENCE eInitialTone);
 BOOLEAN U_ALARM_bClear(ALARM_PRIORITY ePriority);
+// Sends a copy of a filled set message (its command is set here); FALSE as above.
+BOOLEAN U_ALARM_bSend(const ALARM_SET_MESSAGE* pTemplate);
