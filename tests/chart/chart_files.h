@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 // Where the system's path lies under the test's host root or data directory.
@@ -44,4 +45,18 @@ inline void ChartFiles_vReset(void)
 {
     U_CHART_CACHE_vCloseAllChartFiles();
     U_CHART_CACHE_vInit();
+}
+
+// True when another thread can take the cache lock now.
+inline bool ChartFiles_bCacheLockFree(void)
+{
+    bool bTaken = false;
+    std::thread t(
+        [&]
+        {
+            bTaken = g_U_CHART_CACHE_mutex.try_lock();
+            if (bTaken) g_U_CHART_CACHE_mutex.unlock();
+        });
+    t.join();
+    return bTaken;
 }

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <thread>
 #include <unistd.h>
 
 namespace
@@ -338,15 +337,7 @@ TEST_F(ChartCache, AFailedReadUnwindsWithTheLockReleased)
         });
     EXPECT_EQ(failed, 1);
     EXPECT_EQ(after, 0);
-    bool taken = false;
-    std::thread t(
-        [&]
-        {
-            taken = g_U_CHART_CACHE_mutex.try_lock();
-            if (taken) g_U_CHART_CACHE_mutex.unlock();
-        });
-    t.join();
-    EXPECT_TRUE(taken);
+    EXPECT_TRUE(ChartFiles_bCacheLockFree());
     // The enciphered stretch is not read; nested arm points catch their own failures.
     int inner = -1;
     EXPECT_EQ(ChartFiles_nOnChartTask(
