@@ -3,6 +3,7 @@
 #include "chart_files.h"
 #include "fixtures/nv2_bytes.h"
 #include "fixtures/nv2_gen.h"
+#include "fixtures/nv2_samples.h"
 #include "zuriderev/gp2chart.h"
 #include <cmath>
 #include <cstring>
@@ -11,47 +12,6 @@
 namespace
 {
 const char* const kPath = "/usr/lorvat/VUVEDAVA/CHARTS/GEN.NV2";
-
-nv2::Map HarbourMap()
-{
-    nv2::Map m;
-    m.code = 7;
-    m.left = -100000;
-    m.bottom = 6000000;
-    m.right = 100000;
-    m.top = 6200000;
-    m.resolutionX = 2048;
-    m.resolutionY = 1024;
-    m.layers = {{37, 1, 0, 100}, {140, 2, 0, 0}};
-    return m;
-}
-
-nv2::Map CoastMap()
-{
-    nv2::Map m;
-    m.code = 8;
-    m.left = -1000000;
-    m.bottom = 5000000;
-    m.right = 1000000;
-    m.top = 7000000;
-    m.resolutionX = 4096;
-    m.resolutionY = 4096;
-    return m;
-}
-
-// Two maps; texts in EN (first) and DE, with id 300 only in EN.
-nv2::Chart TwoMapChart()
-{
-    nv2::Chart c;
-    c.maps = {HarbourMap(), CoastMap()};
-    nv2::Language en{"EN", false, {}}, de{"DE", false, {}};
-    en.records = {{10, 99, {{10, "Harbour"}, {20, "abcdefghijklmnopqrst"}}},
-                  {100, 400, {{300, "Pier"}, {400, "Light"}}}};
-    de.records = {{10, 99, {{10, "Hafen"}}}, {100, 350, {{200, "Mole"}, {350, "Feuer"}}}};
-    c.languages = {en, de};
-    c.portServiceAddresses = {0x100, 0x200, 0x300};
-    return c;
-}
 
 class ChartReader : public ::testing::Test
 {
@@ -133,7 +93,7 @@ class ChartReader : public ::testing::Test
 
 TEST_F(ChartReader, TwoMapsWithTheirScalesAndCorners)
 {
-    const SINT id = OpenChart(nv2::Build(TwoMapChart()));
+    const SINT id = OpenChart(nv2::Build(nv2::TwoMapChart()));
     SINT count = -1;
     ERRORCODE st = 0;
     const CHARTCONFIG2 cfg = Config(id);
@@ -181,7 +141,7 @@ TEST_F(ChartReader, TwoMapsWithTheirScalesAndCorners)
 
 TEST_F(ChartReader, ZoomAtAndAboveTheLargestScale)
 {
-    const SINT id = OpenChart(nv2::Build(TwoMapChart()));
+    const SINT id = OpenChart(nv2::Build(nv2::TwoMapChart()));
     ERRORCODE st = 0;
     const std::vector<MAPHEADER2> maps = LoadMaps({id}, &st);
     MAPCONTEXT2 m = Context(maps[0]);
@@ -234,11 +194,11 @@ TEST_F(ChartReader, ZoomAtAndAboveTheLargestScale)
 TEST_F(ChartReader, HeadersBeyondTheLimitsOrWithoutResolution)
 {
     nv2::Chart c;
-    nv2::Map wide = HarbourMap();
+    nv2::Map wide = nv2::HarbourMap();
     wide.top = 15433200; // beyond the header limit
-    nv2::Map huge = HarbourMap();
+    nv2::Map huge = nv2::HarbourMap();
     huge.resolutionY = 1u << 17; // 2^31 once shifted: no longer a resolution
-    nv2::Map flat = HarbourMap();
+    nv2::Map flat = nv2::HarbourMap();
     flat.resolutionX = 0;
     c.maps = {wide, huge, flat};
     const SINT id = OpenChart(nv2::Build(c));
@@ -256,7 +216,7 @@ TEST_F(ChartReader, HeadersBeyondTheLimitsOrWithoutResolution)
     MAPCONTEXT2 m = Context(maps[1]);
     EXPECT_EQ(ch2_CalcMapZoom(&m, 10, 0, 0), CH2_ERR_NO_RESOLUTION);
     // The largest resolution that still fits.
-    c.maps = {HarbourMap()};
+    c.maps = {nv2::HarbourMap()};
     c.maps[0].resolutionY = (1u << 17) - 1;
     ChartFiles_vReset();
     const SINT id2 = OpenChart(nv2::Build(c));
@@ -293,9 +253,9 @@ TEST_F(ChartReader, MapsAcrossTheDateLineConvertContinuously)
 
 TEST_F(ChartReader, TwoChartsAppendToOneDirectoryAndAFullOneWarns)
 {
-    const SINT a = OpenChart(nv2::Build(TwoMapChart()));
+    const SINT a = OpenChart(nv2::Build(nv2::TwoMapChart()));
     nv2::Chart one;
-    one.maps = {CoastMap()};
+    one.maps = {nv2::CoastMap()};
     const SINT b = OpenChart(nv2::Build(one), "/usr/lorvat/VUVEDAVA/CHARTS/ONE.NV2");
     ERRORCODE st = 0;
     std::vector<MAPHEADER2> maps = LoadMaps({a, b}, &st);
@@ -368,7 +328,7 @@ TEST_F(ChartReader, ChainsFromTheTextsExamples)
 
 TEST_F(ChartReader, DeletedDirectoryPassedOverAndNoMarkNoChart)
 {
-    nv2::Chart c = TwoMapChart();
+    nv2::Chart c = nv2::TwoMapChart();
     c.deletedMapDirectory = true;
     const SINT id = OpenChart(nv2::Build(c));
     ERRORCODE st = 0;
@@ -389,7 +349,7 @@ TEST_F(ChartReader, DeletedDirectoryPassedOverAndNoMarkNoChart)
 
 TEST_F(ChartReader, TextsWithFallBackToTheFirstLanguage)
 {
-    const SINT id = OpenChart(nv2::Build(TwoMapChart()));
+    const SINT id = OpenChart(nv2::Build(nv2::TwoMapChart()));
     RESOURCECONTEXT2 res;
     SINT count = 0;
     ASSERT_EQ(Resources(id, &res, "DE", &count), CH2_SUCCESS);
@@ -471,7 +431,7 @@ TEST_F(ChartReader, AtMostTenLanguagesAreKept)
 
 TEST_F(ChartReader, PortServicesDirectory)
 {
-    const SINT id = OpenChart(nv2::Build(TwoMapChart()));
+    const SINT id = OpenChart(nv2::Build(nv2::TwoMapChart()));
     BLUEPAGESCONTEXT2 bp;
     std::vector<ERRORCODE> st;
     std::vector<U32> addr;
@@ -494,7 +454,7 @@ TEST_F(ChartReader, PortServicesDirectory)
     EXPECT_EQ(addr[4], 0x100u); // first = 1 starts over
 
     nv2::Chart none;
-    none.maps = {CoastMap()};
+    none.maps = {nv2::CoastMap()};
     const SINT id2 = OpenChart(nv2::Build(none), "/usr/lorvat/VUVEDAVA/CHARTS/NONE.NV2");
     ERRORCODE s1 = 0, s2 = 0;
     U32 a = 0;
@@ -546,7 +506,7 @@ TEST_F(ChartReader, MalformedChainsAndShortFilesUnwind)
               1);
 
     // The map directory names a header beyond the end of the file.
-    std::vector<uint8_t> cut = nv2::Build(TwoMapChart());
+    std::vector<uint8_t> cut = nv2::Build(nv2::TwoMapChart());
     cut.resize(40);
     const SINT d = OpenChart(cut, "/usr/lorvat/VUVEDAVA/CHARTS/CUT.NV2");
     std::vector<MAPHEADER2> headers(4);
@@ -555,7 +515,7 @@ TEST_F(ChartReader, MalformedChainsAndShortFilesUnwind)
     EXPECT_EQ(ChartFiles_nOnChartTask([&] { st = ch2_LoadMapDirectory(&cut2, &dir, nullptr); }), 1);
     // A map header inside the enciphered stretch is not read.
     ChartFiles_vReset();
-    const SINT e = OpenChart(nv2::Build(TwoMapChart()), "/usr/lorvat/VUVEDAVA/CHARTS/ENC.NV2");
+    const SINT e = OpenChart(nv2::Build(nv2::TwoMapChart()), "/usr/lorvat/VUVEDAVA/CHARTS/ENC.NV2");
     CHARTCONFIG2 enc = Config(e);
     enc.sAddressBlock = {40, 0xFFFF};
     dir.iNumOfMaps = 0;
