@@ -144,18 +144,19 @@ ERRORCODE ch2_LoadTextResourceTable(RESOURCECONTEXT2* pRes)
     SetRecordContext(&rec, pRes->iChartDeviceId,
                      pRes->sLanguageDirectory.sLanglist[lang].ulAddressOfTheResourceTable);
     const U32 limit = ch2_u32WalkLimit(pRes->iChartDeviceId);
-    ERRORCODE st = CH2_SUCCESS;
     for (U32 step = 0;; ++step)
     {
         if (step > limit) U_CHART_CACHE_vFailRead();
+        const U32 at = rec.sChartContext.Address;
         const SINT type = GetRecordTypeAndLength(&rec);
         if (type == 0) break;
         if (type == TEXT_RECORD)
         {
             if (t.iNumOfEntries == CH2_MAX_TEXT_RECORDS)
             {
-                st = CH2_WARN_TEXT_TABLE_FULL;
-                break;
+                // The searches past the table start with this record: its texts are found too.
+                t.ulAddressOfFirstRecordOutsideTable = at;
+                return CH2_WARN_TEXT_TABLE_FULL;
             }
             const int i = t.iNumOfEntries++;
             t.usMinId[i] = (U16)ch2_ReadWord(&rec.sChartContext);
@@ -166,7 +167,7 @@ ERRORCODE ch2_LoadTextResourceTable(RESOURCECONTEXT2* pRes)
         NextRecord(&rec);
     }
     t.ulAddressOfFirstRecordOutsideTable = rec.ulNextRecordAddress;
-    return st;
+    return CH2_SUCCESS;
 }
 
 ERRORCODE ch2_GetResourceText(U16 usId, const RESOURCECONTEXT2* pRes, char* pcOut, U16* pusLength)

@@ -522,3 +522,43 @@ TEST_F(ChartReader, MalformedChainsAndShortFilesUnwind)
     EXPECT_EQ(ChartFiles_nOnChartTask([&] { st = ch2_LoadMapDirectory(&enc, &dir, nullptr); }), 1);
     EXPECT_TRUE(ChartFiles_bCacheLockFree());
 }
+
+// More text records than the index holds: the rest, from the first record left out on, is
+// searched in turn.
+TEST_F(ChartReader, TextsBeyondTheFullIndexAreFoundByWalking)
+{
+    nv2::Chart c;
+    nv2::Language en{"EN", false, {}};
+    for (U16 i = 0; i < CH2_MAX_TEXT_RECORDS + 2; ++i)
+        en.records.push_back({(U16)(10 + i), (U16)(10 + i), {{(U16)(10 + i), std::to_string(10 + i)}}});
+    c.languages = {en};
+    const SINT id = OpenChart(nv2::Build(c));
+    RESOURCECONTEXT2 res;
+    EXPECT_EQ(Resources(id, &res, "EN"), CH2_WARN_TEXT_TABLE_FULL);
+    EXPECT_EQ(res.sTextResourceTable.iNumOfEntries, CH2_MAX_TEXT_RECORDS);
+    std::string text;
+    for (U16 n : {10, 5009, 5010, 5011})
+    {
+        EXPECT_EQ(Text(res, n, &text), CH2_SUCCESS) << n;
+        EXPECT_EQ(text, std::to_string(n));
+    }
+    EXPECT_EQ(Text(res, 5012, &text), CH2_WARN_TEXT_MISSING);
+}
+
+TEST_F(ChartReader, ReservedIdsGiveAnEmptyText)
+{
+    const SINT id = OpenChart(nv2::Build(nv2::TwoMapChart()));
+    RESOURCECONTEXT2 res;
+    ASSERT_EQ(Resources(id, &res, "EN"), CH2_SUCCESS);
+    for (U16 n : {0, 5, 8})
+    {
+        char out[4] = {'#', '#', '#', '#'};
+        U16 room = 4;
+        ERRORCODE st = 0;
+        ASSERT_EQ(ChartFiles_nOnChartTask([&] { st = ch2_GetResourceText(n, &res, out, &room); }), 0);
+        EXPECT_EQ(st, CH2_WARN_TEXT_RESERVED);
+        EXPECT_EQ(out[0], '\0');
+        EXPECT_EQ(out[1], '#');
+        EXPECT_EQ(room, 0);
+    }
+}
