@@ -1,7 +1,6 @@
 #include "chart/u_chart_cache.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_task.h"
-#include "lsvc/l_utils.h"
 #include "platform/dd_path.h"
 #include "system/error.h"
 #include "system/h_memory.h"
