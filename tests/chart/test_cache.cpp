@@ -373,6 +373,25 @@ TEST_F(ChartCache, AFailedReadOnAThreadWithoutJumpBufferIsFatal)
     EXPECT_NE(log.find("Unknown task requested jump buffer."), std::string::npos) << log;
 }
 
+TEST_F(ChartCache, AFailedReadOutsideAnArmedCallIsFatal)
+{
+    ChartFiles_vWrite(kChart, Pattern(100));
+    const U32 id = Open(kChart);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto readBeyond = [id]
+    {
+        RunAsTask(CHARTTASK,
+                  [id]
+                  {
+                      CHARTCONTEXT2 c = {(SINT)id, 5 * BLOCK, 0};
+                      (void)ch2_ReadByte(&c);
+                  });
+    };
+    EXPECT_EXIT(readBeyond(), ::testing::ExitedWithCode(10), "");
+    const std::string log = HostRoot_sReadFile(TempDirs_sData() + "/FATAL.LOG");
+    EXPECT_NE(log.find("Chart read failed outside an armed call."), std::string::npos) << log;
+}
+
 TEST(CardPath, ResolvesCaseBlindUnderTheRootAndTheDataDirectory)
 {
     ChartFiles_vWrite("/mnt/mmc0/VuveDava/Charts/X.nv2", {1});

@@ -215,6 +215,14 @@ TEST_F(ChartReader, HeadersBeyondTheLimitsOrWithoutResolution)
     EXPECT_EQ(maps[1].slResolutionX, 2048 << 14);
     MAPCONTEXT2 m = Context(maps[1]);
     EXPECT_EQ(ch2_CalcMapZoom(&m, 10, 0, 0), CH2_ERR_NO_RESOLUTION);
+    // No conversion divides by a missing resolution or a map of no extent.
+    POINT p = {1, 1};
+    EXPECT_EQ(ch2_PixelToMeter(&m, {10, 10}, &p), CH2_ERR_NO_RESOLUTION);
+    EXPECT_EQ(p.x, 0);
+    MAPHEADER2 empty = maps[0];
+    empty.slTopInMercatorMeters = empty.slBottomInMercatorMeters;
+    m = Context(empty);
+    EXPECT_EQ(ch2_MeterToPixel(&m, {0, empty.slBottomInMercatorMeters}, &p), CH2_ERR_NO_RESOLUTION);
     // The largest resolution that still fits.
     c.maps = {nv2::HarbourMap()};
     c.maps[0].resolutionY = (1u << 17) - 1;
@@ -561,4 +569,29 @@ TEST_F(ChartReader, ReservedIdsGiveAnEmptyText)
         EXPECT_EQ(out[1], '#');
         EXPECT_EQ(room, 0);
     }
+}
+
+TEST_F(ChartReader, APortServicesDirectoryEndsAtItsLastWholeAddress)
+{
+    nv2::Writer w;
+    w.head(0x8050, 4);
+    w.u32(0x081273AB);
+    w.head(0x8046, 6); // type 6, two-byte length 6: one address and two stray bytes
+    w.u32(0x1234);
+    w.u16(0xBEEF);
+    w.endRecord();
+    const SINT id = OpenChart(w.out);
+    BLUEPAGESCONTEXT2 bp;
+    std::vector<ERRORCODE> st;
+    ASSERT_EQ(ChartFiles_nOnChartTask(
+                  [&]
+                  {
+                      st.push_back(ch2_LoadBluePagesDirectory(id, &bp));
+                      U32 a = 0;
+                      for (int i = 0; i < 3; ++i)
+                          st.push_back(ch2_GetBluePagesAddress(&bp, &a, i == 0));
+                  }),
+              0);
+    EXPECT_EQ(st, (std::vector<ERRORCODE>{CH2_SUCCESS, CH2_SUCCESS, CH2_WARN_PORT_SERVICES_END,
+                                          CH2_WARN_PORT_SERVICES_END}));
 }
