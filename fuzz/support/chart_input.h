@@ -6,26 +6,11 @@
 #include "lsvc/gen/lsvc.h"
 #include "support/task_runner.h"
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <unistd.h>
 
 // Larger inputs only make the walks slower.
 constexpr size_t FUZZ_CHART_MAX_BYTES = 64 * 1024;
-
-inline const std::string& FuzzChart_sPath(void)
-{
-    static const std::string s_path = []
-    {
-        char name[] = "/tmp/lorvat-fuzz-chart-XXXXXX";
-        const int fd = mkstemp(name);
-        if (fd >= 0) close(fd);
-        atexit([] { (void)unlink(FuzzChart_sPath().c_str()); });
-        return std::string(name);
-    }();
-    return s_path;
-}
 
 inline void FuzzChart_vInitOnce(void)
 {
@@ -38,12 +23,15 @@ inline void FuzzChart_vInitOnce(void)
 template <class F> void FuzzChart_vRun(const uint8_t* data, size_t size, F fn)
 {
     if (size > FUZZ_CHART_MAX_BYTES) return;
-    FILE* f = fopen(FuzzChart_sPath().c_str(), "wb");
-    if (f == nullptr) return;
-    if (size > 0) (void)fwrite(data, 1, size, f);
-    fclose(f);
-    const U32 id =
-        U_CHART_CACHE_u32OpenChartFile(DEVICE_MOVINAND, FuzzChart_sPath().c_str(), CHART_FILETYPE_NV2);
+    char name[] = "/tmp/lorvat-fuzz-chart-XXXXXX";
+    const int fd = mkstemp(name);
+    if (fd < 0) return;
+    const bool bWritten = size == 0 || write(fd, data, size) == (ssize_t)size;
+    close(fd);
+    const U32 id = bWritten ? U_CHART_CACHE_u32OpenChartFile(DEVICE_MOVINAND, name, CHART_FILETYPE_NV2)
+                            : U_CHART_CACHE_NO_FILE;
+    // The open file outlives its name, so nothing is left behind however the run ends.
+    (void)unlink(name);
     if (id == U_CHART_CACHE_NO_FILE) return;
     RunAsTask(CHARTTASK, [&] { (void)U_CHART_CACHE_nArmed([&] { fn((SINT)id); }); });
     U_CHART_CACHE_vCloseChartFile(id);
