@@ -129,3 +129,67 @@ NV_STATUS nv_DistCorrection(double latitude, double* pFactor)
     *pFactor = s_adKlatTable[(int)std::floor(a + 0.5)];
     return NV_OK;
 }
+
+NV_STATUS nv_RouteAngle(const POINT* pFrom, const POINT* pTo, double* pAngle)
+{
+    constexpr double EPS = 2.220446049250313e-16;
+    *pAngle = 0.0;
+    if (pFrom->y < -(Y_LIMIT + 1) || pFrom->y > Y_LIMIT + 1 || pTo->y < -(Y_LIMIT + 1) ||
+        pTo->y > Y_LIMIT + 1 || pFrom->x < -X_LIMIT || pFrom->x > X_LIMIT || pTo->x < -X_LIMIT ||
+        pTo->x > X_LIMIT)
+        return 0x2003u;
+    double dx = (double)pTo->x - (double)pFrom->x;
+    if (std::fabs(dx) > X_LIMIT) dx = dx < 0 ? CIRCUMFERENCE + dx : dx - CIRCUMFERENCE;
+    const double dy = (double)pTo->y - (double)pFrom->y;
+    if (std::fabs(dy) < EPS)
+    {
+        if (std::fabs(dx) < EPS) return 0x10002007u;
+        *pAngle = dx > EPS ? 90.0 : 270.0;
+        return NV_OK;
+    }
+    double a = std::atan(dx / dy);
+    if (dy < 0)
+        a += 3.141592654;
+    else if (a < EPS)
+        a += 6.283185308;
+    double deg = std::fmod(a * DEG, 360.0);
+    if (deg < 0) deg += 360.0;
+    *pAngle = deg;
+    return NV_OK;
+}
+
+NV_STATUS nv_CalcDistance(const POSITION* pFrom, const POSITION* pTo, double course, double* pDistance)
+{
+    *pDistance = 0.0;
+    if (std::fabs(pFrom->lat) > 80.0 || std::fabs(pTo->lat) > 80.0) return NV_BAD_LAT;
+    if (std::fabs(pFrom->lon) > 180.0 || std::fabs(pTo->lon) > 180.0) return NV_BAD_LON;
+    if (std::fabs(course) > 360.0) return 0x2005u;
+    if (std::fabs(std::fabs(std::fabs(course) - 180.0) - 90.0) > 5.0)
+    {
+        *pDistance = std::fabs((pTo->lat - pFrom->lat) * 60.0 / std::cos(course / DEG));
+        return NV_OK;
+    }
+    auto reduce = [](double lon)
+    {
+        const double r = std::fmod(lon, 360.0);
+        return r < 0 ? r + 360.0 : r;
+    };
+    double dlon = std::fmod(reduce(pTo->lon) - reduce(pFrom->lon), 360.0);
+    if (dlon > 180.0)
+        dlon -= 360.0;
+    else if (dlon < -180.0)
+        dlon += 360.0;
+    *pDistance = std::fabs(dlon * 60.0 / std::sin(course / DEG) *
+                           std::cos((pFrom->lat + pTo->lat) * 0.008726646259972002));
+    return NV_OK;
+}
+
+double nv_FeetMeters(double value, int direction)
+{
+    return direction == 1 ? value * 0.3048000000012192 : value * 3.280839895;
+}
+
+double nv_FathomsMeters(double value, int direction)
+{
+    return direction == 1 ? value * 1.8280867578532185 : value * 0.54701999;
+}

@@ -32,3 +32,13 @@ S32 nv_AllAround(S32 x);
 // The grid's correction along a parallel at the latitude rounded to whole degrees;
 // 0x2001 with factor 0 above 80 degrees.
 NV_STATUS nv_DistCorrection(double latitude, double* pFactor);
+// Course in degrees (0 .. below 360) from one Mercator point to the other, the shorter way
+// across the 180 degree meridian; 0x10002007 for one point twice, 0x2003 outside the
+// Mercator band (angle 0 for both).
+NV_STATUS nv_RouteAngle(const POINT* pFrom, const POINT* pTo, double* pAngle);
+// Constant-course distance in nautical miles along the course; 0x2001, 0x2002, 0x2005
+// (course beyond 360) with distance 0.
+NV_STATUS nv_CalcDistance(const POSITION* pFrom, const POSITION* pTo, double course, double* pDistance);
+// Direction 1: feet (fathoms) to metres; any other: metres to feet (fathoms).
+double nv_FeetMeters(double value, int direction);
+double nv_FathomsMeters(double value, int direction);
