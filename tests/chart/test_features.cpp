@@ -2,6 +2,7 @@
 // boxes, units and depth layers, feature records of every type with their filters, the
 // coordinate decoding at zoom-out and over-zoom, and walks that never end on bad files.
 #include "chart_map.h"
+#include "fixtures/nv2_examples.h"
 #include <cstring>
 
 namespace
@@ -215,11 +216,9 @@ TEST_F(ChartFeatures, LayerFlagsAndValueWords)
     EXPECT_EQ(ch2_GetLayerIDFromLayerCode(38), 36);
     EXPECT_EQ(ch2_GetLayerTypeFromLayerCode(38), 2);
 
-    const struct
-    {
-        U16 word;
-        double value;
-    } words[] = {{0x2001, -819.1}, {0x4005, 5}, {0xC00A, 1000}, {0x8003, 30}, {0x0000, 0}, {0x7FFF, -1}};
+    std::vector<nv2::ValueWordExample> words = nv2::kValueWords;
+    words.push_back({0x0000, 0});
+    words.push_back({0x7FFF, -1});
     for (const auto& w : words)
         EXPECT_NEAR(ch2_DecodeValueWord(w.word), w.value, 1e-9) << std::hex << w.word;
 }
@@ -436,7 +435,7 @@ TEST_F(ChartFeatures, ViewAndZoomFilters)
 
 TEST_F(ChartFeatures, TheExampleBlockAtScalesZeroAndOne)
 {
-    const std::vector<uint8_t> block = {0x10, 0x00, 0x10, 0x00, 0x11, 0x11, 0x00};
+    const std::vector<uint8_t>& block = nv2::kExampleBlock;
     const Calls s0 = OneBlock(block, 14);
     ASSERT_EQ(s0.points.size(), 1u);
     EXPECT_EQ(Pairs(s0.points[0]), (std::vector<std::pair<int, int>>{{16, 16}, {17, 17}, {18, 18}}));
@@ -450,18 +449,8 @@ TEST_F(ChartFeatures, TheExampleBlockAtScalesZeroAndOne)
 
 TEST_F(ChartFeatures, StepCodes)
 {
-    const struct
-    {
-        std::vector<uint8_t> codes;
-        int dx, dy;
-    } cases[] = {
-        {{0x81, 0x7F}, 127, 1},
-        {{0x18, 0x80}, 1, -128},
-        {{0x89, 0xFF, 0x01}, -1, 1},
-        {{0x0F}, 0, -1},
-        {{0xF0}, -1, 0},
-        {{0x88, 0x34, 0x12, 0x10, 0x00}, 0x1234 - 1000, 16 - 1000},
-    };
+    std::vector<nv2::StepExample> cases = nv2::kStepExamples;
+    cases.push_back({{0x88, 0x34, 0x12, 0x10, 0x00}, 0x1234 - 1000, 16 - 1000});
     for (const auto& k : cases)
     {
         ChartFiles_vReset();
