@@ -3,6 +3,7 @@
 // coordinate decoding at zoom-out and over-zoom, and walks that never end on bad files.
 #include "chart_map.h"
 #include "fixtures/nv2_examples.h"
+#include "fixtures/nv2_samples.h"
 #include <cstring>
 
 namespace
@@ -568,4 +569,38 @@ TEST_F(ChartFeatures, LoopsInChainsAndListsFailLikeAFailedRead)
     FEATURECONTEXT2 f = {};
     LAYERCONTEXT2 none = {};
     EXPECT_EQ(ch2_GetFeature(&map, &none, &f, 0), CH2_ERR_NO_LAYER);
+}
+
+TEST_F(ChartFeatures, TheSampleChartOfEveryRecordType)
+{
+    ASSERT_TRUE(Open(nv2::FeatureChart()));
+    View(14);
+    std::vector<int> perLayer;
+    int vectorCalls = 0;
+    ASSERT_TRUE(OnTask(
+        [&]
+        {
+            LAYERCONTEXT2 layer = {};
+            FEATURECONTEXT2 f = {};
+            for (ERRORCODE st = ch2_GetLayer(&map, &layer, 1); st == CH2_SUCCESS; st = ch2_GetLayer(&map, &layer, 0))
+            {
+                int n = 0;
+                while (ch2_GetFeature(&map, &layer, &f, 3) == CH2_SUCCESS)
+                {
+                    ++n;
+                    VECTORCONTEXT2 v = {};
+                    MAPDATA2 d;
+                    while (f.usRecordTypeOfFeature < 40 && layer.usCurrentState != LAYERSTATE_ENDOF_RECORD2)
+                    {
+                        ch2_GetVector(&map, &layer, &f, &v, &d);
+                        ++vectorCalls;
+                    }
+                }
+                perLayer.push_back(n);
+            }
+        }));
+    // The chain box jumps the plain layer; the zoom filter drops one area element, the long
+    // box of the area list lies in the view, the deleted area never comes.
+    EXPECT_EQ(perLayer, (std::vector<int>{3, 4, 9}));
+    EXPECT_GT(vectorCalls, 6);
 }
