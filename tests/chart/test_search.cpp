@@ -261,6 +261,16 @@ TEST_F(ChartSearch, ByUniqueIds)
     EXPECT_EQ(several, CH2_SUCCESS);
     EXPECT_EQ(result.ulCount, 1u);
     EXPECT_EQ(result.sFeature[0].sFeatureRecordInfo.lLongitudeCoordinates, 30000);
+
+    // Nine held at the call and two ids found: only the tenth place is filled.
+    SEARCHIDRESULT2 full = {};
+    full.ulCount = 9;
+    const U32 both[2] = {11, 11};
+    ASSERT_TRUE(OnTask(
+        [&] { several = ch2_FindPointByMultipeIDsInArea(iChart, 0, 0, 1000, 1000, &dir, both, 2, &full); }));
+    EXPECT_EQ(several, CH2_SUCCESS);
+    EXPECT_EQ(full.ulCount, 10u);
+    EXPECT_EQ(full.sFeature[9].sFeatureRecordInfo.lLongitudeCoordinates, 100);
 }
 
 TEST(ChartOutcodes, PointsAndBoxes)
