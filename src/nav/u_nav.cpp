@@ -91,13 +91,6 @@ S64 RoundDiv(S128 n, S128 d)
     return (S64)(neg ? -q : q);
 }
 
-// 32-bit x difference taken the short way across the 180 degree meridian.
-S64 ShortDx(S64 dx)
-{
-    if (dx > NV_HALF_WORLD_MM) return dx - NV_WORLD_MM;
-    if (dx < -NV_HALF_WORLD_MM) return dx + NV_WORLD_MM;
-    return dx;
-}
 } // namespace
 
 S32 U_NAV_nIntLog2(S32 nVal)
@@ -472,6 +465,13 @@ U16 U_NAV_nHeadingSum(U16 nHeading, S16 nOffset)
 
 // ---- the track delta ring ---------------------------------------------------------------
 
+S64 U_NAV_s64ShortDx(S64 dx)
+{
+    if (dx > NV_HALF_WORLD_MM) return dx - NV_WORLD_MM;
+    if (dx < -NV_HALF_WORLD_MM) return dx + NV_WORLD_MM;
+    return dx;
+}
+
 POINT U_NAV_ptNormalise(S64 x, S64 y)
 {
     if (x > NV_HALF_WORLD_MM)
@@ -636,7 +636,7 @@ BOOLEAN U_NAV_bRemoveTrackPoint(TRACK* pTrack, POINT ptRemove)
         bool afterGap = e >= 2 && IsGapAt(pTrack, (U32)e - 2);
         if (!afterGap)
         {
-            S64 ax = ShortDx((S64)ptRemove.x - cur.x), bx = ax + d.x;
+            S64 ax = U_NAV_s64ShortDx((S64)ptRemove.x - cur.x), bx = ax + d.x;
             S64 ay = (S64)ptRemove.y - cur.y, by = ay + d.y;
             bool onX = (ax <= 0 && bx >= 0) || (ax >= 0 && bx <= 0);
             bool onY = (ay <= 0 && by >= 0) || (ay >= 0 && by <= 0);

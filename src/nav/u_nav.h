@@ -112,3 +112,5 @@ TRACKPOINT_TYPE U_NAV_eScanTrack(TRACK* pTrack, U16* pu16Iterator, POINT* ppt, U
 BOOLEAN U_NAV_bRemoveTrackPoint(TRACK* pTrack, POINT ptRemove);
 // x brought into -20 038 300 .. 20 038 300 by whole world widths; y clamped to +-15 433 198.
 POINT U_NAV_ptNormalise(S64 x, S64 y);
+// An x difference taken the short way across the 180 degree meridian (one world width off).
+S64 U_NAV_s64ShortDx(S64 dx);
