@@ -277,7 +277,7 @@ void T_NAV_NVRAM_vScanData(void* pNavData, const char* pDirName, S32* s32Out)
     if (!dir) return;
     std::vector<std::string> names;
     while (LORVAT_DIRENT* e = FS_ReadDir(dir))
-        names.push_back(e->pDirent->d_name);
+        if (e->attr != 16) names.push_back(e->pDirent->d_name); // records are files
     FS_CloseDir(dir);
     for (const std::string& name : names)
     {
@@ -367,6 +367,8 @@ void T_NAV_NVRAM_vAddCurrentTrackPoint(const TRACK* pTrack, U16 nDeltaIndex, con
     }
     FILE* f = std::fopen(two.c_str(), "ab");
     if (!f) return;
+    // A log that has gone (or was never written) starts again with a base.
+    if (std::fseek(f, 0, SEEK_END) == 0 && std::ftell(f) == 0) s_currentTrackOffset = 0;
     const TRACK_DELTA_DEPTH_TRIPLE* d = pTrack->aDelta;
     if (s_currentTrackOffset != 0)
     {

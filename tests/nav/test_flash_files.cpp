@@ -209,6 +209,11 @@ TEST_F(FlashFiles, LogBaseThenSteps)
     EXPECT_EQ(1200, pts[1].x);
     EXPECT_EQ(2100, pts[1].y);
     EXPECT_EQ(44, replayed->aDelta[replayed->sHeader.u16FirstDelta].u16Depth);
+
+    // A log removed behind the recorder's back starts again with a base.
+    std::remove(Data("cr_track/track.2").c_str());
+    Record(1300, 2100, 45);
+    EXPECT_EQ(10, FileBytes_lSize(Data("cr_track/track.2")));
 }
 
 TEST_F(FlashFiles, LogOpenedByGapPoint)

@@ -186,3 +186,25 @@ TEST(CoordinateMaths, WindAndFuel)
     EXPECT_EQ(NV_ERR_DISTANCE, nv_DieselConsumption(-1, 10, 20, &l));
     EXPECT_DOUBLE_EQ(1.0, nv_FeetMeters(nv_FeetMeters(1.0, TRUE), FALSE));
 }
+
+TEST(CoordinateMaths, DegreesAndMinutes)
+{
+    POSITION p = {-12.5, 100.75};
+    POINT m;
+    ASSERT_EQ(NV_SUCCESS, nv_DegrToMeter(&p, &m));
+    GEOGRAPHIC g;
+    ASSERT_EQ(NV_SUCCESS, nv_MetersToGeographic(&m, &g));
+    EXPECT_EQ(-12.0, g.latDeg);
+    EXPECT_NEAR(-30.0, g.latMin, 1e-3);
+    EXPECT_EQ(100.0, g.lonDeg);
+    EXPECT_NEAR(45.0, g.lonMin, 1e-3);
+    POINT back;
+    ASSERT_EQ(NV_SUCCESS, nv_GeographicToMeters(&back, &g));
+    EXPECT_NEAR(m.x, back.x, 2);
+    EXPECT_NEAR(m.y, back.y, 2);
+    g.latMin = 60;
+    EXPECT_EQ(NV_ERR_LAT, nv_GeographicToMeters(&back, &g));
+    g.latMin = 0;
+    g.lonSec = -60;
+    EXPECT_EQ(NV_ERR_LON, nv_GeographicToMeters(&back, &g));
+}
