@@ -9,6 +9,7 @@
 #include "system/datadict.h"
 #include "system/h_database.h"
 #include "system/state.h"
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -426,8 +427,9 @@ S32 T_NAV_NVRAM_vScanCurrentTrackFile(TRACK* pTrack, const char* pFullFileName)
 {
     FILE* f = std::fopen(pFullFileName, "rb");
     if (!f) return 0;
-    std::vector<U8> bytes(REPLAY_CAP);
-    size_t n = std::fread(bytes.data(), 1, bytes.size(), f);
+    long size = FileSize(f);
+    std::vector<U8> bytes(size > 0 ? std::min<size_t>((size_t)size, REPLAY_CAP) : 0);
+    size_t n = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
     if (n == 0) return 0;
     auto s16At = [&](size_t off) { return (S16)(bytes[off] | (bytes[off + 1] << 8)); };

@@ -403,11 +403,10 @@ BOOLEAN U_NAV_bParsePosition(DATA_TYPE eType, char* sValue, double* pdValue, NAV
     if (wide)
     {
         U16 second = FirstChar(sValue + 2, true);
-        if (second != 0x0020 && second != 0x3000) return FALSE;
+        if (FirstChar(sValue, true) == 0 || (second != 0x0020 && second != 0x3000)) return FALSE;
         char rest[42] = {};
-        size_t len = std::min<size_t>(U_WSTRING_u32w_strlen(sValue + 2, TRUE), 40);
-        std::memcpy(rest, sValue + 2, len);
-        U_WSTRING_vUnicode2Ascii(text, rest + 2, sizeof text, TRUE);
+        std::memcpy(rest, sValue + 4, std::min<size_t>(U_WSTRING_u32w_strlen(sValue + 4, TRUE), 40));
+        U_WSTRING_vUnicode2Ascii(text, rest, sizeof text, TRUE);
     }
     else
     {
