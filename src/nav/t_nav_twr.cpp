@@ -118,9 +118,18 @@ void T_NAV_vRenameTrack(U32 n, char* sName)
     if (n >= NAV_MAX_TRACKS) return;
     NavLock lock;
     TRACK* t = T_NAV_NVRAM_pLoadTrack((S32)n);
-    NameCopy(t->sHeader.sName, sName);
-    s_asTrackHeader[n] = t->sHeader;
-    T_NAV_NVRAM_vSaveTrack(t, (U16)n, FALSE);
+    if (t->sHeader.u16Count == 0 && s_asTrackHeader[n].u16Count != 0)
+    {
+        // No file to load (never written, as in the shop demonstration, or damaged): the
+        // header keeps its points and takes only the new name.
+        NameCopy(s_asTrackHeader[n].sName, sName);
+    }
+    else
+    {
+        NameCopy(t->sHeader.sName, sName);
+        s_asTrackHeader[n] = t->sHeader;
+        T_NAV_NVRAM_vSaveTrack(t, (U16)n, FALSE);
+    }
     T_NAV_NVRAM_vReleaseTrack();
 }
 

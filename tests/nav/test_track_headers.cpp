@@ -73,6 +73,18 @@ TEST_F(TrackHeaders, RenameDeleteListAndCopy)
     EXPECT_STREQ("Bravo", t->sHeader.sName);
     T_NAV_NVRAM_vReleaseTrack();
 
+    // A track whose file was never written keeps its header on a rename.
+    H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_POINT_OF_SALE, 2);
+    U16 demo = Add("Demo");
+    H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, 2);
+    char demoName[] = "Shown";
+    T_NAV_vRenameTrack(demo, demoName);
+    EXPECT_STREQ("Shown", T_NAV_pGetTrackHeader(demo)->sName);
+    EXPECT_EQ(2, T_NAV_pGetTrackHeader(demo)->u16Count);
+    EXPECT_EQ(-1,
+              FileBytes_lSize(std::string(L_UTILS_cpGetPathnamePtr()) + "/tracks/" + std::to_string(demo)));
+    T_NAV_vDeleteTrack(demo, TRUE);
+
     U32 count = 0;
     U16 order[NAV_MAX_TRACKS];
     T_NAV_vGetTracks(&count, order);
