@@ -24,6 +24,17 @@ void Write(const std::string& path, const uint8_t* data, size_t size)
     if (size) (void)std::fwrite(data, 1, size, f);
     std::fclose(f);
 }
+void RemoveRoot(void)
+{
+    for (const char* d : {"/wpts", "/routes", "/tracks", "/cr_track"})
+    {
+        const std::string dir = s_root + d;
+        for (const char* f : {"/1", "/1.bad", "/1.tmp", "/track.2"})
+            std::remove((dir + f).c_str());
+        rmdir(dir.c_str());
+    }
+    rmdir(s_root.c_str());
+}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -34,6 +45,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     s_root = dir;
     for (const char* d : {"/wpts", "/routes", "/tracks", "/cr_track"})
         mkdir((s_root + d).c_str(), 0700);
+    std::atexit(RemoveRoot);
     return 0;
 }
 
