@@ -2,6 +2,7 @@
 // memory source and destination, and the file and memory entry points.
 #include "imagery/jpeg_interface.h"
 #include "imagery/iit_limits.h"
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 
@@ -136,7 +137,7 @@ int JpegReadStreamInfo(FILE* file, TJpegParams* p)
 }
 
 int JpegDecodeStream(FILE* file, TJpegParams* p, int num, int denom, JpegChecks checks,
-                     JpegSmoothing smoothing)
+                     JpegSmoothing smoothing, uint64_t outputLimit)
 {
     if (!prvScaleAllowed(num, denom) || p->destination == nullptr) return 0;
     ReturningError err;
@@ -172,7 +173,7 @@ int JpegDecodeStream(FILE* file, TJpegParams* p, int num, int denom, JpegChecks 
     cinfo.dither_mode = JDITHER_NONE;
     jpeg_calc_output_dimensions(&cinfo);
     const uint64_t row = (uint64_t)cinfo.output_width * (uint64_t)cinfo.output_components;
-    if (row * cinfo.output_height > p->destinationSize) longjmp(err.back, 1);
+    if (row * cinfo.output_height > std::min<uint64_t>(p->destinationSize, outputLimit)) longjmp(err.back, 1);
     jpeg_start_decompress(&cinfo);
     while (cinfo.output_scanline < cinfo.output_height)
     {

@@ -4,6 +4,7 @@
 // process. Every decode checks the output size against the destination before writing.
 // Callers hold RES_IIT: the one JPEG file stream is process-wide.
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <jpeglib.h>
 
@@ -60,9 +61,11 @@ enum JpegSmoothing
     JPEG_NO_SMOOTHING = 0,
     JPEG_BLOCK_SMOOTHING = 1,
 };
-// Decodes a file (when file is set) or p->source into p->destination; 1 or 0.
+// Decodes a file (when file is set) or p->source into p->destination; 1 or 0. The full
+// picture must fit p->destinationSize; the decoded (scaled) picture must also fit
+// outputLimit, the bytes the destination really has when that is less.
 int JpegDecodeStream(FILE* file, TJpegParams* p, int num, int denom, JpegChecks checks,
-                     JpegSmoothing smoothing);
+                     JpegSmoothing smoothing, uint64_t outputLimit = UINT64_MAX);
 // Reads only the header: width, height and components into p; 1 or 0.
 int JpegReadStreamInfo(FILE* file, TJpegParams* p);
 // Encodes p->source (RGB when components is 3, else grey) into p->destination with

@@ -81,8 +81,10 @@ int prvDecodeTile(TpgDecomp* d, int column, int row, unsigned char* out, uint64_
     p.source = d->staging;
     p.sourceSize = (unsigned)(d->sharedHeaderSize + t->dataSize);
     p.destination = out;
-    p.destinationSize = (unsigned)std::min<uint64_t>(capacity, UINT32_MAX);
-    int ok = TJpegDecompressScale(&p, 1, reduction < 1 ? 1 : reduction);
+    p.destinationSize = (unsigned)prvStagingBytes(d);
+    // The full tile is checked against a cell, the decoded one against what out really holds.
+    int ok = JpegDecodeStream(nullptr, &p, 1, reduction < 1 ? 1 : reduction, JPEG_CHECK_COMPONENTS,
+                              JPEG_NO_SMOOTHING, capacity);
     *pHasData = 1;
     return ok ? 0 : -20;
 }

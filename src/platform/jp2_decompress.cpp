@@ -181,28 +181,24 @@ int prvDecode(JP2_Decomp* d, int64_t left, int64_t right, int64_t top, int64_t b
                              (OPJ_INT32)ay1))
         return JP2_ERROR;
     if (!opj_decode(s.codec, s.stream, s.image) || !opj_end_decompress(s.codec, s.stream)) return JP2_ERROR;
-    const int64_t originX = ((int64_t)d->x0 + r - 1) / r + left, originY = ((int64_t)d->y0 + r - 1) / r + top;
+    // The decoded components hold exactly the area, from its top-left corner.
     const int64_t regionW = right - left, regionH = bottom - top;
     std::vector<unsigned char> row;
     for (OPJ_UINT32 c = 0; c < s.image->numcomps; ++c)
     {
         const opj_image_comp_t& comp = s.image->comps[c];
         if (comp.data == nullptr) return JP2_ERROR;
-        const int64_t dx = (int64_t)comp.x0 - originX, dy = (int64_t)comp.y0 - originY;
-        const int64_t c0 = std::max<int64_t>(0, -dx), c1 = std::min<int64_t>(comp.w, regionW - dx);
-        if (c1 <= c0) continue;
-        row.resize((size_t)(c1 - c0));
+        const int64_t w = std::min<int64_t>(comp.w, regionW), h = std::min<int64_t>(comp.h, regionH);
+        if (w <= 0) continue;
+        row.resize((size_t)w);
         const int shift = comp.prec > 8 ? (int)comp.prec - 8 : 0;
-        const int bias = comp.sgnd ? 1 << (comp.prec - 1) : 0;
-        for (int64_t y = std::max<int64_t>(0, -dy); y < comp.h && y + dy < regionH; ++y)
+        const int64_t bias = comp.sgnd && comp.prec > 0 ? (int64_t)1 << (comp.prec - 1) : 0;
+        for (int64_t y = 0; y < h; ++y)
         {
             const OPJ_INT32* in = comp.data + (size_t)y * comp.w;
-            for (int64_t x = c0; x < c1; ++x)
-                row[(size_t)(x - c0)] =
-                    (unsigned char)std::clamp<int64_t>(((int64_t)in[x] + bias) >> shift, 0, 255);
-            if (d->pfnWrite(row.data(), (int)c, (long)(y + dy), (long)(c0 + dx), (long)row.size(),
-                            d->writeParam) != 0)
-                return JP2_ERROR;
+            for (int64_t x = 0; x < w; ++x)
+                row[(size_t)x] = (unsigned char)std::clamp<int64_t>(((int64_t)in[x] + bias) >> shift, 0, 255);
+            if (d->pfnWrite(row.data(), (int)c, (long)y, 0, (long)w, d->writeParam) != 0) return JP2_ERROR;
         }
     }
     return JP2_OK;
