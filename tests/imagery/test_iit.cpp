@@ -435,3 +435,25 @@ TEST_F(Iit, Jp2DirectPathAndItsFailures)
     ImageInfo info;
     EXPECT_EQ(iitGetImageInfo(junk.c_str(), &info), -2);
 }
+
+TEST_F(Iit, SizesFromHeadersAreWorkedOutInSixtyFourBits)
+{
+    // 65500 x 21859 x 3 bytes is 326 204 in 32 bits: it must not pass for the load buffer.
+    Bytes jpg = Fix_Jpeg(Fix_Photo(16, 16), 16, 16);
+    size_t sof = 2;
+    while (sof + 9 < jpg.size() && !(jpg[sof] == 0xFF && jpg[sof + 1] == 0xC0))
+        ++sof;
+    ASSERT_LT(sof + 9, jpg.size());
+    jpg[sof + 5] = 21859 >> 8;
+    jpg[sof + 6] = 21859 & 0xFF;
+    jpg[sof + 7] = 65500 >> 8;
+    jpg[sof + 8] = 65500 & 0xFF;
+    std::string path = Write("wide.jpg", jpg);
+    Surface out(64, 64, 2, 0x21);
+    ItlRect s = {0, 0, 65500, 21859}, d = {0, 0, 64, 64};
+    EXPECT_EQ(iitReadImage(path.c_str(), &out.im, &s, &d), -17);
+    for (unsigned char b : out.px)
+        ASSERT_EQ(b, 0x21);
+    // A new image larger than any partition block is refused, not fatal.
+    EXPECT_EQ(iitGetImage(path.c_str(), &s, 30000, 30000, 3), nullptr);
+}

@@ -361,3 +361,18 @@ TEST(TpgMetadata, KeysInOrderAndTheSlotLimit)
     EXPECT_EQ(TpgMetadata_GetKeyCount(&s), 0);
     EXPECT_EQ(TpgMetadata_GetKeyInfo(&s, 1, &size, &count), -14);
 }
+
+TEST(TpgMetadata, FailedWriteLeavesTheFileAsItWas)
+{
+    Bytes file = Fix_Tpg(Fix_Photo(64, 64), 64, 64, FixTpg{64});
+    std::string path = WriteTpg("ro.tpg", file);
+    TpgMetadataSection s;
+    TpgMetadata_InitMetadataSection(&s);
+    const int v = 5;
+    TpgMetadata_AddValue(&s, 1, 4, 1, &v);
+    FILE* f = fopen(path.c_str(), "rb"); // every write fails
+    EXPECT_EQ(TpgMetadata_Write(f, &s), -1);
+    fclose(f);
+    EXPECT_EQ(Fix_ReadFile(path), file);
+    TpgMetadata_ReleaseMetadataSection(&s);
+}
