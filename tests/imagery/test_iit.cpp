@@ -457,3 +457,42 @@ TEST_F(Iit, SizesFromHeadersAreWorkedOutInSixtyFourBits)
     // A new image larger than any partition block is refused, not fatal.
     EXPECT_EQ(iitGetImage(path.c_str(), &s, 30000, 30000, 3), nullptr);
 }
+
+TEST_F(Iit, CutAndCorruptFilesFailCleanly)
+{
+    Bytes rgb = Fix_Photo(300, 300, 5);
+    Bytes tpg = Fix_Tpg(rgb, 300, 300, FixTpg{128});
+    Bytes jpg = Fix_Jpeg(rgb, 300, 300);
+    const std::string jp2Path = Toolkit_sPath("src.jp2");
+    ASSERT_TRUE(Fix_WriteJp2(jp2Path, rgb, 300, 300, 128));
+    Bytes jp2 = Fix_ReadFile(jp2Path);
+    struct
+    {
+        const char* ext;
+        const Bytes* file;
+    } kinds[] = {{"tpg", &tpg}, {"jpg", &jpg}, {"jp2", &jp2}};
+    for (auto& k : kinds)
+    {
+        const size_t n = k.file->size();
+        std::vector<Bytes> variants = {Fix_Cut(*k.file, 0),          Fix_Cut(*k.file, 40),
+                                       Fix_Cut(*k.file, n / 3),      Fix_Cut(*k.file, n - 7),
+                                       Fix_Corrupt(*k.file, 60, 97), Fix_Corrupt(*k.file, n / 2, 13)};
+        for (size_t v = 0; v < variants.size(); ++v)
+        {
+            std::string path = Write(std::string("variant.") + k.ext, variants[v]);
+            for (int size : {300, 150, 60})
+            {
+                Surface out(size, size, 2);
+                ItlRect s = {0, 0, 300, 300}, d = {0, 0, size, size};
+                int code = iitReadImage(path.c_str(), &out.im, &s, &d);
+                EXPECT_LE(code, 0) << k.ext << " variant " << v;
+            }
+            ImageInfo info;
+            (void)iitGetImageInfo(path.c_str(), &info);
+        }
+    }
+    EXPECT_EQ(gJpgFileStream, nullptr);
+    EXPECT_EQ(LwHeldBytes(), 0);
+    TpgInfo info;
+    EXPECT_EQ(TpgGetInfo(&info), 0); // no TPG file left open
+}

@@ -65,6 +65,19 @@ Bytes Fix_ReadFile(const std::string& path)
     return Bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
 
+Bytes Fix_Cut(const Bytes& b, size_t n)
+{
+    return Bytes(b.begin(), b.begin() + (long)std::min(n, b.size()));
+}
+
+Bytes Fix_Corrupt(const Bytes& b, size_t start, size_t stride)
+{
+    Bytes out = b;
+    for (size_t i = start; i < out.size(); i += std::max<size_t>(stride, 1))
+        out[i] ^= 0x5A;
+    return out;
+}
+
 uint32_t Fix_Get32(const Bytes& b, size_t o)
 {
     return (uint32_t)b[o] | (uint32_t)b[o + 1] << 8 | (uint32_t)b[o + 2] << 16 | (uint32_t)b[o + 3] << 24;

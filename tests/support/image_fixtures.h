@@ -34,6 +34,10 @@ struct FixTpg
 // A TPG file of the RGB picture; returns its bytes.
 Bytes Fix_Tpg(const Bytes& rgb, int width, int height, const FixTpg& opt = FixTpg());
 
+// Cut and corrupt variants: the first n bytes; every stride-th byte from start flipped.
+Bytes Fix_Cut(const Bytes& b, size_t n);
+Bytes Fix_Corrupt(const Bytes& b, size_t start, size_t stride);
+
 // The 32-bit little-endian word at offset, and its replacement.
 uint32_t Fix_Get32(const Bytes& b, size_t offset);
 void Fix_Put32(Bytes& b, size_t offset, uint32_t v);
