@@ -221,7 +221,9 @@ void IitChooseScale(const ItlRect* src, const ItlRect* dst, int edge, TileCache*
 
 int IitWalkTiles(const IitTileWalk& w, ItlImage* dst, const ItlRect& src, const ItlRect& dr)
 {
-    const float sx = w.scale.scaleX, sy = w.scale.scaleY;
+    // The real ratios: equal to the scale choice's when it reduced, and an enlargement is
+    // drawn enlarged rather than at its own size in the corner of the destination.
+    const float sx = (float)dr.width / (float)src.width, sy = (float)dr.height / (float)src.height;
     const float ox = dr.left - sx * src.left + 0.5f, oy = dr.top - sy * src.top + 0.5f;
     const int64_t E = w.edge, shift = w.scale.shift;
     bool drawn = false;

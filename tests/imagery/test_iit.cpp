@@ -496,3 +496,22 @@ TEST_F(Iit, CutAndCorruptFilesFailCleanly)
     TpgInfo info;
     EXPECT_EQ(TpgGetInfo(&info), 0); // no TPG file left open
 }
+
+TEST_F(Iit, TiledPicturesAreEnlargedToFill)
+{
+    Bytes rgb = Fix_Photo(128, 128, 6);
+    std::string tpg = Write("small.tpg", Fix_Tpg(rgb, 128, 128, FixTpg{64}));
+    std::string jp2 = Toolkit_sPath("small.jp2");
+    ASSERT_TRUE(Fix_WriteJp2(jp2, rgb, 128, 128, 64));
+    Bytes ref((size_t)256 * 200 * 3);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 256; ++x)
+            memcpy(&ref[((size_t)y * 256 + x) * 3], &rgb[((size_t)(y * 128 / 200) * 128 + x / 2) * 3], 3);
+    for (const std::string& path : {tpg, jp2})
+    {
+        Surface out(256, 200, 2, 0x99);
+        ItlRect s = {0, 0, 128, 128}, d = {0, 0, 256, 200};
+        ASSERT_EQ(iitReadImage(path.c_str(), &out.im, &s, &d), 0) << path;
+        EXPECT_GT(Fix_Psnr(out.Rgb(), As565(ref)), 28.0) << path;
+    }
+}
