@@ -31,6 +31,13 @@ void prvInit()
                        Fix_WriteFile(s_dir + "/p.jpg", Fix_Jpeg(rgb, 1024, 1024));
                        Fix_WriteFile(s_dir + "/p.tpg", Fix_Tpg(rgb, 1024, 1024));
                        Fix_WriteJp2(s_dir + "/p.jp2", rgb, 1024, 1024, 256);
+                       atexit(
+                           []
+                           {
+                               for (const char* n : {"/p.jpg", "/p.tpg", "/p.jp2"})
+                                   unlink((s_dir + n).c_str());
+                               rmdir(s_dir.c_str());
+                           });
                    });
 }
 

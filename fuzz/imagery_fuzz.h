@@ -28,6 +28,14 @@ inline std::string FuzzImagery_sFile(const uint8_t* data, size_t size, const cha
     {
         char tmpl[] = "/tmp/lorvat-fuzz-XXXXXX";
         s_dir = mkdtemp(tmpl) ? tmpl : "/tmp";
+        // No run leaves its scratch file behind.
+        atexit(
+            []
+            {
+                for (const char* e : {"tpg", "jpg", "jp2"})
+                    unlink((s_dir + "/in." + e).c_str());
+                rmdir(s_dir.c_str());
+            });
     }
     std::string path = s_dir + "/in." + ext;
     FILE* f = fopen(path.c_str(), "wb");
