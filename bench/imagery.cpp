@@ -25,7 +25,7 @@ void prvInit()
                        static const int sizes[3] = {256, 128, 64}, counts[3] = {64, 128, 256};
                        unsigned char* buffers[3] = {s_c0.data(), s_c1.data(), s_c2.data()};
                        (void)iitInitToolkit(s_load.data(), (int)s_load.size(), 3, sizes, counts, buffers);
-                       char tmpl[] = "/tmp/lorvat-bench-XXXXXX";
+                       char tmpl[] = "/tmp/lorvat-iit-bench-XXXXXX";
                        s_dir = mkdtemp(tmpl);
                        Bytes rgb = Fix_Photo(1024, 1024);
                        Fix_WriteFile(s_dir + "/p.jpg", Fix_Jpeg(rgb, 1024, 1024));

@@ -26,7 +26,7 @@ inline std::string FuzzImagery_sFile(const uint8_t* data, size_t size, const cha
     static std::string s_dir;
     if (s_dir.empty())
     {
-        char tmpl[] = "/tmp/lorvat-fuzz-XXXXXX";
+        char tmpl[] = "/tmp/lorvat-iit-fuzz-XXXXXX";
         s_dir = mkdtemp(tmpl) ? tmpl : "/tmp";
         // No run leaves its scratch file behind.
         atexit(
