@@ -3,6 +3,7 @@
 #include "lsvc/l_clock.h"
 #include "lsvc/l_mutex.h"
 #include "lsvc/l_queue.h"
+#include "lsvc/l_utils.h"
 #include "system/u_crc16.h"
 #include <cstring>
 
@@ -185,9 +186,19 @@ bool prvTransmit(void)
         }
     }
     if (!prvDrain() || !prvPut(XMODEM_EOT)) return false;
-    U16 e;
-    if (!prvGet(&e, BYTE_LIMIT)) return false;
+    // Receivers may watch the line for a while before they acknowledge the end (lrzsz: about
+    // a second), so the answer gets the silence a block answer gets.
+    U16 e = 0;
+    bool answered = false;
+    for (int silences = 0; silences < MAX_MISSES && !answered; ++silences)
+        answered = prvGet(&e, BYTE_LIMIT);
+    if (!answered)
+    {
+        log_me("xmodem: no answer to EOT, failed");
+        return false;
+    }
     if (e == XMODEM_ACK) return true;
+    log_me("xmodem: EOT answered 0x%04X", e);
     if (e != XMODEM_NAK || !prvDrain() || !prvPut(XMODEM_EOT)) return false;
     return prvAwaitAck() == ANSWER_ACK;
 }

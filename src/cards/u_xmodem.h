@@ -22,7 +22,7 @@ typedef void RECEIVE_BLOCK_FUNCTION(U32 u32Count, U8* pu8Buffer, void* pParam);
 // the callback fills before each block; without, pcBuffer holds all s32SizeOfBufferBytes.
 // Every block is a 1024-byte STX block. TRUE when the receiver acknowledged the end; FALSE
 // for no 'C' within 120 s of silence, a CAN, ten failed attempts of a block, or no ACK to the
-// end of transfer.
+// end of transfer (EOT; its answer may take up to 10 s of silence).
 BOOLEAN U_XMODEM_bTransmit(U8 u8Port, U8* pcBuffer, S32 s32SizeOfBufferBytes,
                            TRANSMIT_BLOCK_FUNCTION* pfnBlock, void* pParam);
 // Receives a stream. On entry *ps32SizeOfBufferBytes is the buffer's size; on return the

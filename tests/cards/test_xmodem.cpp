@@ -191,6 +191,25 @@ TEST_F(Xmodem, SenderEndings)
     };
     EXPECT_FALSE(U_XMODEM_bTransmit(2, data, 10, nullptr, nullptr));
 
+    // The end acknowledged only after the receiver watched the line for 1.5 s; and never.
+    for (bool answer : {true, false})
+    {
+        Line late;
+        g_line = &late;
+        late.Send("C");
+        late.peer = [answer](Line& l, U8 b)
+        {
+            if (l.tx.size() == 1029) l.Send(std::string(1, (char)XMODEM_ACK));
+            if (b == XMODEM_EOT && l.tx.size() > 1029 && answer)
+                l.Send(std::string(1, (char)XMODEM_ACK), 1500);
+        };
+        EXPECT_EQ(U_XMODEM_bTransmit(2, data, 10, nullptr, nullptr), answer ? TRUE : FALSE);
+        if (!answer)
+        {
+            EXPECT_GE(late.now - late.txTime.back(), 10000);
+        }
+    }
+
     // No 'C' for two minutes.
     Line silent;
     g_line = &silent;
