@@ -29,8 +29,9 @@ constexpr U32 LARGEST_PARTITION_MAP = 8;
 // partition holds.
 bool prvSetBuffer(BUFFERED_IO_CONTROL* c, char* pData, int n)
 {
-    if (n == 0) n = U_MMC_DEFAULT_BUFFER;
-    if (n < 0 || (!pData && (U32)n > H_MEMORY_u32UsableSize(LARGEST_PARTITION_MAP))) return false;
+    // The default size is for a buffer made here; a caller's buffer must say its size.
+    if (n == 0 && !pData) n = U_MMC_DEFAULT_BUFFER;
+    if (n <= 0 || (!pData && (U32)n > H_MEMORY_u32UsableSize(LARGEST_PARTITION_MAP))) return false;
     c->bAllocated = pData == nullptr;
     c->pcBuffer = pData ? pData : static_cast<char*>(H_MEMORY_pvMalloc((U32)n));
     c->pcCurrentPointer = c->pcBuffer;

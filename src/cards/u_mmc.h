@@ -41,7 +41,9 @@ enum BUFFERED_IO_COMMAND
 };
 
 // One command on an open file (pData, numByteCount: the buffer for the INITIALIZE commands,
-// null for one of numByteCount bytes, 4096 when 0; the bytes for READ and WRITE):
+// null for one made here of numByteCount bytes, 4096 when 0; the bytes for READ and WRITE).
+// The INITIALIZE commands fail (FALSE, nothing set up) for a size below 1 with pData or above
+// the largest partition without:
 //   INITIALIZE_READ  fills the buffer: TRUE when a byte was read (the buffer stays set up
 //                    either way: close it with CLOSE_READ)
 //   INITIALIZE_WRITE TRUE
@@ -54,7 +56,7 @@ BOOLEAN U_MMC_bBufferedIO(BUFFERED_IO_COMMAND eCommand, BUFFERED_IO_CONTROL* pIo
                           int numByteCount, FS_FILE* pFile);
 
 // Opens pcName (system form: "/mnt/mmc0/...", "/usr/lorvat/...") with one of "r" "rb" "w"
-// "wb" "a" "ab", with pBuffer (or an allocated one) of nBufferLength bytes (4096 when 0).
+// "wb" "a" "ab", with pBuffer of nBufferLength bytes, or one made here (4096 when 0).
 // Append modes start with an empty buffer and write at the file's end. Null for another
 // mode or when the file does not open.
 BUFFERED_IO_CONTROL* U_MMC_psBufferedOpen(const char* pcName, const char* pcMode, char* pBuffer,

@@ -86,6 +86,13 @@ TEST(BufferedCommand, ShortWritesFail)
     EXPECT_TRUE(U_MMC_bBufferedIO(BUFFERED_WRITE, &c, &data[0], 5000, g));
     EXPECT_FALSE(U_MMC_bBufferedIO(CLOSE_WRITE, &c, nullptr, 0, g));
 
+    // A caller's buffer without a size is refused, not taken for 4096 bytes.
+    BUFFERED_IO_CONTROL sized{};
+    char tiny[16];
+    EXPECT_FALSE(U_MMC_bBufferedIO(INITIALIZE_WRITE, &sized, tiny, 0, nullptr));
+    EXPECT_EQ(sized.pcBuffer, nullptr);
+    EXPECT_EQ(U_MMC_psBufferedOpen("/usr/lorvat/t.bin", "wb", tiny, 0), nullptr);
+
     BUFFERED_IO_CONTROL none{};
     EXPECT_FALSE(U_MMC_bBufferedIO(BUFFERED_WRITE, &none, &data[0], 1, nullptr));
     EXPECT_FALSE(U_MMC_bBufferedIO(BUFFERED_READ, &none, &data[0], 1, nullptr));
