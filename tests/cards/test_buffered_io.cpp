@@ -1,6 +1,8 @@
 // Buffered card file I/O: whole-buffer loads, short writes as failures, seeks inside the held
 // block, append mode, and the built-in picture.
 #include "cards/u_mmc.h"
+#include "support/golden_image.h"
+#include "support/host_root.h"
 #include "support/temp_dirs.h"
 #include <cstring>
 #include <gtest/gtest.h>
@@ -238,6 +240,7 @@ TEST(BuiltInPicture, IsAnRgbPngWithFixedChunks)
 {
     const std::string png = Picture();
     ASSERT_EQ(png.size(), 169495u);
+    EXPECT_TRUE(HostRoot_bWriteFile(TestOutputDir() + "/lake_picture.png", png)); // for a person to look at
     // Chunks: IDATs of 16 384 bytes but the last, filter 0 on every row.
     std::string idat;
     std::vector<U32> idatSizes;

@@ -1,6 +1,12 @@
 // XMODEM sender and receiver against scripted peers on a simulated line: bytes carry their
 // time, waits advance a simulated clock, so time limits are exact and take no real time.
 #include "cards/u_xmodem.h"
+#include "lsvc/gen/lsvc.h"
+#include "lsvc/l_clock.h"
+#include "lsvc/l_queue.h"
+#include "support/dev_root.h"
+#include <atomic>
+#include <thread>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -391,5 +397,45 @@ TEST_F(Xmodem, ReceiverFailures)
     size = sizeof buf;
     EXPECT_FALSE(U_XMODEM_bReceive(2, buf, &size, nullptr, nullptr));
     g_line = &m_line;
+}
+} // namespace
+
+namespace
+{
+// The channel queues themselves, without the UART task: the test takes what the receiver
+// puts into the transmit queue. Its limits run on the system clock, which stands still here
+// and moves only when the test moves it.
+TEST(XmodemQueues, HandshakeLimitFollowsTheSystemClock)
+{
+    FrozenClock frozen;
+    std::atomic<bool> done{false};
+    BOOLEAN result = TRUE;
+    std::thread rx(
+        [&]
+        {
+            U8 buf[128];
+            S32 size = sizeof buf;
+            result = U_XMODEM_bReceive(2, buf, &size, nullptr, nullptr);
+            done = true;
+        });
+    S64 advanced = 0;
+    int requests = 0;
+    while (!done)
+    {
+        U8 b;
+        if (L_QUEUE_GetWaitTicks(Q_TRANSMIT_UART2, &b, 30) == 0)
+        {
+            EXPECT_EQ(b, XMODEM_CRC_REQUEST);
+            ++requests;
+            continue;
+        }
+        L_CLOCK_vTestAdvance(1001);
+        advanced += 1001;
+        ASSERT_LT(advanced, 400000) << "the receiver never gave up";
+    }
+    rx.join();
+    EXPECT_FALSE(result);
+    EXPECT_GT(advanced, 120000);
+    EXPECT_GE(requests, 2);
 }
 } // namespace
