@@ -146,4 +146,16 @@ TEST(Sha1, FinalTwiceKeepsDigestInputAfterFinalCorrupts)
     EXPECT_FALSE(U_SHA1_bFinal(&ctx));
     EXPECT_EQ(ctx.H[0], 0xda39a3eeu);
 }
+TEST(Sha1, MessageOf2To64BitsCorrupts)
+{
+    SHA1_CTX ctx;
+    U_SHA1_vReset(&ctx);
+    ctx.u32LengthHigh = 0xFFFFFFFFu;
+    ctx.u32LengthLow = 0xFFFFFFF0u; // two bytes below 2^64 bits
+    U_SHA1_vInput(&ctx, "a", 1);
+    EXPECT_FALSE(ctx.bCorrupted);
+    U_SHA1_vInput(&ctx, "bc", 2);
+    EXPECT_TRUE(ctx.bCorrupted);
+    EXPECT_TRUE(U_SHA1_bFinal(&ctx));
+}
 } // namespace
