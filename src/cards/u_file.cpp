@@ -1,4 +1,5 @@
 #include "cards/u_file.h"
+#include "platform/dd_path.h"
 #include "lsvc/l_utils.h"
 #include "platform/dd_root.h"
 #include "system/h_memory.h"
@@ -92,8 +93,8 @@ void U_FILE_vMarkDeviceName(char* pFileName)
 std::string U_FILE_sHostPath(const char* pcSystemPath)
 {
     if (!pcSystemPath) return std::string();
-    const size_t n = sizeof DATA_DIR - 1;
-    if (strncmp(pcSystemPath, DATA_DIR, n) == 0 && (pcSystemPath[n] == '/' || pcSystemPath[n] == 0))
-        return std::string(L_UTILS_cpGetPathnamePtr()) + (pcSystemPath + n);
-    return DD_ROOT_Path(pcSystemPath);
+    // Card and data-directory paths are matched as the cards' file system does (case-blind);
+    // any other absolute path goes under the host root.
+    const std::string resolved = DD_PATH_sResolve(pcSystemPath);
+    return resolved != pcSystemPath ? resolved : DD_ROOT_Path(pcSystemPath);
 }
