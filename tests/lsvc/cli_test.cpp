@@ -171,7 +171,8 @@ TEST(CommandLine, TaskListsAndFlags)
     char* argv[] = {a0, a1, a2, a3, a4, a5, nullptr};
     ASSERT_EQ(0, L_UTILS_nParseArgs(6, argv));
     EXPECT_TRUE(task_disabled[3]);
-    for (int id = 1; id <= 71; ++id) EXPECT_EQ(id == 3, task_disabled[id]) << id;
+    for (int id = 1; id <= 71; ++id)
+        EXPECT_EQ(id == 3, task_disabled[id]) << id;
     EXPECT_TRUE(opt_notone);
     EXPECT_EQ(12000u, quit_seconds);
     quit_seconds = 0;
