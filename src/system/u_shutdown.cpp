@@ -77,7 +77,10 @@ void U_SHUTDOWN_vShutdown(const FOURCHARID* pfcidNoKillList)
             // the NVRAM task has counted its shutdown save.
             while (bLateAckPossible && T_NVRAM_u32ShutdownSaves() == u32Saves)
                 (void)L_SEMA_Wait(SEMA_SHUTDOWN_KEYB);
-            log_me("shutdown: settings saved");
+            if (T_NVRAM_bShutdownSaveOk())
+                log_me("shutdown: settings saved");
+            else
+                log_me("shutdown: settings not saved");
         }
         else
             H_MEMORY_vFree(m);

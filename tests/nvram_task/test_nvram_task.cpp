@@ -15,6 +15,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace
@@ -212,5 +214,30 @@ TEST_F(NvramTask, ResetBringsBackTheSavedLanguageAndEraseRemovesTheFiles)
     request(CMD_ID_SCRATCH_NVR);
     EXPECT_EQ(FileBytes_lSize(entries()), -1);
     EXPECT_EQ(FileBytes_lSize(TempDirs_sData() + "/nvr_statbit.dat"), -1);
+}
+} // namespace
+
+namespace
+{
+// CREV is written only when it changes: a write that failed is made at the next save.
+TEST_F(NvramTask, FailedHeaderWriteIsMadeAtTheNextSave)
+{
+    runNormally();
+    // CREV's slot lies just past the end of the entries file: a size limit there fails it.
+    struct rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    struct rlimit small = saved;
+    small.rlim_cur = (rlim_t)FileBytes_lSize(entries());
+    void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    (void)H_DATABASE_bUpdateValueU32(FCID("CREV"), 0x0102, P_NORMAL);
+    request(CMD_ID_RUN_SYSTEM); // the change notice before it is handled by now
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+    ASSERT_FALSE(stored(FCID("CREV")));
+    saveNow();
+    U32 v = 0;
+    EXPECT_TRUE(stored(FCID("CREV"), &v));
+    EXPECT_EQ(v, 0x0102u);
 }
 } // namespace
