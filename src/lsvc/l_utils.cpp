@@ -352,19 +352,20 @@ int L_UTILS_nMain(int argc, char** argv)
 
 const char* L_UTILS_cpGetPathnamePtr(void)
 {
-    static const std::string s_dir = []
+    // Never destroyed: tasks still use it while the process exits.
+    static const std::string* const s_pDir = []
     {
         const char* d = getenv("LORVAT_CWD");
         // Under a host root the default is the root's own, never the machine's.
-        return d && *d ? std::string(d) : DD_ROOT_Path("/usr/lorvat");
+        return new std::string(d && *d ? std::string(d) : DD_ROOT_Path("/usr/lorvat"));
     }();
-    return s_dir.c_str();
+    return s_pDir->c_str();
 }
 
 const char* L_UTILS_cpGetScratchPtr(void)
 {
-    static const std::string s_dir = DD_ROOT_Path("/tmp/lorvat");
-    return s_dir.c_str();
+    static const std::string* const s_pDir = new std::string(DD_ROOT_Path("/tmp/lorvat"));
+    return s_pDir->c_str();
 }
 
 pthread_t L_UTILS_threadCreateSimpleThread(const char* pThreadName, void* (*start_routine)(void*), void* arg)

@@ -1,4 +1,5 @@
-// Many tasks pass messages round a ring while their timers fire; nothing may be lost.
+// Many tasks pass messages round a ring while their timers fire; nothing may be lost, not even
+// one mailbox signal.
 #include "lsvc/l_mbox.h"
 #include "lsvc/l_mem.h"
 #include "lsvc/l_sema.h"
@@ -39,6 +40,8 @@ void WorkerBody()
     {
         ERC fired = L_SEMA_WaitMultiple(list);
         if (fired == kTimerSema[me]) s_ticks++;
+        // Only the mailbox semaphore drains the box: a lost arrival signal strands its messages.
+        if (fired != kMboxSema[me]) continue;
         while (GENERIC_MESSAGE* g = L_MBOX_Receive(kBox[me]))
         {
             HOP* h = reinterpret_cast<HOP*>(g);
@@ -72,7 +75,7 @@ TEST(Stress, RingOfTasksLosesNothing)
     }
     L_CLOCK_Sleep(3000);
     s_stop = true;
-    // Every message is retired at its next hop; an idle ring is woken by the timers.
+    // Every message is retired at its next hop.
     ASSERT_TRUE(Eventually([] { return s_retired.load() == kMessages; }, 20000)) << s_retired.load();
     EXPECT_EQ(freeBefore, L_MEM_GetAvailable(1));
     EXPECT_GT(s_hops.load(), 10L * kMessages);

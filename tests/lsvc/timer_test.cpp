@@ -3,6 +3,8 @@
 #include "system/h_tick.h"
 #include "lsvc_env.h"
 #include <cstdio>
+#include <sched.h>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -154,7 +156,18 @@ TEST(Timer, RestartWhileAnExpiryWaitsInThePipe)
 {
     RunAsTask(RADARCLIENTTASK, WaitForeverOnX);
     ASSERT_TRUE(Eventually([] { return L_SEMA_GetWaitingTaskID(SEMA_TIMER_SIM_MSG) == RADARCLIENTTASK; }));
-    ASSERT_EQ(0, L_TASK_LockMutex(RADARCLIENTTASK));
+    // Held by a helper that takes no other lock meanwhile.
+    std::atomic<int> step{0};
+    std::thread holder(
+        [&]
+        {
+            L_TASK_LockMutex(RADARCLIENTTASK);
+            step = 1;
+            while (step.load() != 2)
+                sched_yield();
+            L_TASK_UnlockMutex(RADARCLIENTTASK);
+        });
+    ASSERT_TRUE(Eventually([&] { return step.load() == 1; }));
     TIMER_INFO* hold = L_TIMER_Start(nullptr, 1, 0, SEMA_TIMER_SIM_MSG);
     ASSERT_NE(nullptr, hold);
     // The timer thread now waits for the task mutex; the one-shot's expiry queues behind it.
@@ -164,7 +177,8 @@ TEST(Timer, RestartWhileAnExpiryWaitsInThePipe)
     ASSERT_TRUE(Eventually([] { return DumpHasTimer("running", true, SEMA_TIMER_ZURIDEREV_MSG, 1); }));
     const U64 restart = RawMillis();
     ASSERT_EQ(t, L_TIMER_Start(t, 300, 0, SEMA_TIMER_ZURIDEREV_MSG));
-    ASSERT_EQ(0, L_TASK_UnlockMutex(RADARCLIENTTASK));
+    step = 2;
+    holder.join();
     EXPECT_EQ(0, L_SEMA_WaitTicks(SEMA_TIMER_ZURIDEREV_MSG, 5000)) << "the new expiry comes";
     EXPECT_GE(RawMillis() - restart, 300u) << "no signal of the old run";
     ASSERT_TRUE(Eventually([] { return s_wakes.load() == 1; }));
