@@ -35,7 +35,7 @@ constexpr FOURCHARID ID_NVER = FCID("NVER"), ID_CREV = FCID("CREV");
 } // namespace
 
 static UNIT_HEADER_CONTROL s_header[NVR_HEADER_SLOTS];
-static TIMER_INFO* s_pSaveTimer = nullptr;
+static std::atomic<TIMER_INFO*> s_pSaveTimer{nullptr}; // read by the test hook below
 static std::atomic<U32> s_u32ShutdownSaves{0};
 static std::atomic<bool> s_bShutdownSaveOk{false};
 // The settings files cannot be used (a data directory that cannot be written): the unit
@@ -45,6 +45,12 @@ static bool s_bNoFiles = false;
 U32 T_NVRAM_u32ShutdownSaves(void)
 {
     return s_u32ShutdownSaves.load();
+}
+
+TICKS T_NVRAM_tSaveTimerRemaining(void)
+{
+    TIMER_INFO* t = s_pSaveTimer;
+    return t ? L_TIMER_GetRemaining(t) : 0;
 }
 
 BOOLEAN T_NVRAM_bShutdownSaveOk(void)

@@ -47,6 +47,8 @@ BOOLEAN T_NVRAM_bHandleDataSave(void);
 // Shutdown saves finished so far: the orderly shutdown tells the NVRAM task's own
 // acknowledgement from a late one of another task by it.
 U32 T_NVRAM_u32ShutdownSaves(void);
+// Milliseconds to the next periodic save; 0 without the save timer (also after a shutdown).
+TICKS T_NVRAM_tSaveTimerRemaining(void);
 // Result of the last shutdown save.
 BOOLEAN T_NVRAM_bShutdownSaveOk(void);
 // Slot (0..19) of an id in the header list, or 0xFFFFFFFF.

@@ -279,8 +279,8 @@ TEST(CommandLine, NumbersAreDigitsOnlyAndInRange)
         {"fake_key", "13", false},
         {"fake_key", "18446744073709551617", false}, // 2^64 + 1
         {"fake_key", "1x", false},
-        {"debug_sec", "4294967301", false}, // 2^32 + 5
-        {"debug_sec", "0", true}, // a watchdog would end this test program
+        {"debug_sec", "4294967301", false},       // 2^32 + 5
+        {"debug_sec", "0", true},                 // a watchdog would end this test program
         {"quit_sec", "18446744073709552", false}, // times 1000 wraps in 64 bits
         {"quit_sec", "12x", false},
         {"quit_sec", " 1", false},

@@ -11,6 +11,7 @@
 #include "system/h_memory.h"
 #include "system/h_nvram.h"
 #include "system/state.h"
+#include "lsvc/l_utils.h"
 #include "system/t_nvram.h"
 #include <fstream>
 #include <gtest/gtest.h>
@@ -239,5 +240,25 @@ TEST_F(NvramTask, FailedHeaderWriteIsMadeAtTheNextSave)
     U32 v = 0;
     EXPECT_TRUE(stored(FCID("CREV"), &v));
     EXPECT_EQ(v, 0x0102u);
+}
+} // namespace
+
+namespace
+{
+TEST_F(NvramTask, SavesEveryTenMinutesOnTheUpdateSemaphore)
+{
+    TICKS left = 0;
+    for (int i = 0; i < 500 && (left = T_NVRAM_tSaveTimerRemaining()) == 0; ++i)
+        L_CLOCK_Sleep(10); // the timer is started just after the mailbox is published
+    EXPECT_GT(left, 590000);
+    EXPECT_LE(left, 600000);
+    char row[128];
+    snprintf(row, sizeof row, "cycling not queued owner task #%d (NVRTASK) semaphore #%d (SEMA_NVRAM_UPDATE)",
+             (int)NVRTASK, (int)SEMA_NVRAM_UPDATE);
+    fflush(stderr);
+    testing::internal::CaptureStderr();
+    L_UTILS_vDumpTables();
+    std::string dump = testing::internal::GetCapturedStderr();
+    EXPECT_NE(dump.find(row), std::string::npos) << "a periodic timer on SEMA_NVRAM_UPDATE";
 }
 } // namespace
