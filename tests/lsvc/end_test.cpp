@@ -189,8 +189,12 @@ TEST(TaskEnd, AccountingOfEndedTasksAndTheMainThread)
 {
     int active = 0;
     long long us = 0, us2 = 0;
-    ASSERT_TRUE(DumpTaskRow(CaptureDump(), MAINTHREAD, &active, &us));
+    std::string dump = CaptureDump();
+    ASSERT_TRUE(DumpTaskRow(dump, MAINTHREAD, &active, &us));
     EXPECT_EQ(1, active);
+    EXPECT_NE(std::string::npos, dump.find("  72 MAINTHREAD: active 1 ")) << dump;
+    EXPECT_NE(std::string::npos, dump.substr(dump.find("  72 MAINTHREAD")).find(" priority 0 pthread ID #"))
+        << "the main thread has no table row: zero parameters";
     // One task ends itself, one is ended from here in its wait.
     ASSERT_EQ(0, L_TASK_Start(SOUNDTASK)); // a stub body
     L_TASK_vSetEntry(kTask, SemaBody);

@@ -262,3 +262,28 @@ TEST_F(NvramTask, SavesEveryTenMinutesOnTheUpdateSemaphore)
     EXPECT_NE(dump.find(row), std::string::npos) << "a periodic timer on SEMA_NVRAM_UPDATE";
 }
 } // namespace
+
+namespace
+{
+// NVER is the one header item the task does not subscribe to at start: the request does.
+TEST_F(NvramTask, WriteToHeaderSubscribesAndWritesAtOnce)
+{
+    const FOURCHARID NVER = FCID("NVER");
+    U32 v = 0;
+    (void)H_DATABASE_bUpdateValueU32(NVER, 0x12345678u, P_NORMAL);
+    request(CMD_ID_RUN_SYSTEM);
+    ASSERT_TRUE(stored(NVER, &v));
+    EXPECT_EQ(v, NVR_VERSION) << "not subscribed before the request";
+    request(CMD_ID_WRITE_TO_HEADER, NVER);
+    ASSERT_TRUE(stored(NVER, &v));
+    EXPECT_EQ(v, 0x12345678u) << "its present value is written at once";
+    (void)H_DATABASE_bUpdateValueU32(NVER, NVR_VERSION, P_NORMAL);
+    request(CMD_ID_RUN_SYSTEM);
+    ASSERT_TRUE(stored(NVER, &v));
+    EXPECT_EQ(v, NVR_VERSION) << "and every change after it";
+    // An id outside the header list is ignored.
+    (void)H_DATABASE_bUpdateValueU32(FCID("SXYZ"), 4, P_NORMAL);
+    request(CMD_ID_WRITE_TO_HEADER, FCID("SXYZ"));
+    EXPECT_FALSE(stored(FCID("SXYZ")));
+}
+} // namespace
