@@ -225,14 +225,17 @@ ERC L_TASK_Start(TASK sTaskID)
     TASK_INFO& t = s_aTasks[sTaskID];
     // A second thread of a running task would run on the same stack.
     if (t.ThreadID.load() != 0) return -lsTASK_START;
-    if (t.JoinThread != 0)
+    pthread_mutex_lock(&s_handshakeMutex);
+    pthread_t old = t.JoinThread;
+    t.JoinThread = 0;
+    pthread_mutex_unlock(&s_handshakeMutex);
+    if (old != 0)
     {
         // An ended task's thread may still be on its way out (it ends at its next service
         // wait): the new one starts only when it is gone.
         L_TASK_Deactivate();
-        pthread_join(t.JoinThread, nullptr);
+        pthread_join(old, nullptr);
         L_TASK_Activate();
-        t.JoinThread = 0;
     }
     t.bEndRequested = false;
     if (!t.TaskStackPtr)
