@@ -33,7 +33,6 @@ std::atomic<int> s_next{0};
 void WorkerBody()
 {
     const int me = s_next++;
-    L_MBOX_DefineSema(kBox[me], kMboxSema[me]);
     TIMER_INFO* t = L_TIMER_Start(nullptr, 3, 3 + me, kTimerSema[me]);
     const SEMA list[] = {kMboxSema[me], kTimerSema[me], 0};
     for (;;)
@@ -62,6 +61,10 @@ void WorkerBody()
 
 TEST(Stress, RingOfTasksLosesNothing)
 {
+    // Bound before any worker runs, as Main binds them: a message that arrives in an unbound
+    // box wakes nobody.
+    for (int i = 0; i < kWorkers; ++i)
+        ASSERT_EQ(0, L_MBOX_DefineSema(kBox[i], kMboxSema[i]));
     for (int i = 0; i < kWorkers; ++i)
         RunAsTask(kTask[i], WorkerBody);
     constexpr int kMessages = 400;
