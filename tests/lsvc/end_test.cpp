@@ -175,8 +175,8 @@ TEST(TaskEnd, TaskEndedWhileLoggingEndsCleanly)
         L_CLOCK_Sleep(i % 3);
         ASSERT_EQ(0, L_TASK_Terminate(kTask)) << i;
     }
-    ASSERT_EQ(0, L_TASK_Start(kTask)); // joins the last one
-    ASSERT_EQ(0, L_TASK_Terminate(kTask));
+    L_TASK_vSetEntry(kTask, [] {});
+    ASSERT_EQ(0, L_TASK_Start(kTask)); // joins the last one: nobody logs any more
     opt_nolog = TRUE;
     fflush(stdout);
     dup2(saved, 1);
