@@ -230,6 +230,36 @@ TEST(KitLines, ClippedLinesStayOnTheirSegment)
     EXPECT_TRUE(s.drawn().empty());
 }
 
+TEST(KitLines, AxisLinesClampedToTheBorder)
+{
+    // The start beyond the bottom edge and the end on it: nothing before the end is visible,
+    // and nothing is written below the surface.
+    struct
+    {
+        SINT x1, y1, x2, y2;
+        ERRORCODE result;
+        KIT_PIXELS want;
+    } cases[] = {
+        {5, -10, 5, 0, GR_WARN_CLIPPED, {}},
+        {5, -10, 5, 2, GR_SUCCESS, KitRect(5, 0, 5, 1)},
+        {-10, 3, 0, 3, GR_WARN_CLIPPED, {}},
+        {20, 3, 15, 3, GR_WARN_CLIPPED, {}}, // the end on the border stays excluded
+        {5, 2, 5, 40, GR_SUCCESS, KitRect(5, 2, 5, 15)},
+        {-4, 7, 30, 7, GR_SUCCESS, KitRect(0, 7, 15, 7)},
+    };
+    for (auto& c : cases)
+    {
+        KitSurface s(16, 16);
+        gr_SetAbsPenPos(&s.gc, c.x1, c.y1);
+        EXPECT_EQ(gr_DrawAbsLine(&s.gc, c.x2, c.y2), c.result) << c.x1 << "," << c.y1;
+        EXPECT_EQ(s.drawn(), c.want) << c.x1 << "," << c.y1;
+    }
+    KitSurface s(16, 16);
+    gr_SetAbsPenPos(&s.gc, 20, 3);
+    EXPECT_EQ(gr_DrawAbsLine(&s.gc, 14, 3), GR_SUCCESS);
+    EXPECT_EQ(s.drawn(), KitRect(15, 3, 15, 3));
+}
+
 TEST(KitLines, FastLine)
 {
     KitSurface s(40, 40);
