@@ -126,3 +126,17 @@ TEST(KitRotation, TurnAndBack)
     gr_StepRotationAngle(&r, 60);
     EXPECT_EQ(r.Quadrant, 2);
 }
+
+TEST(KitContext, LiesOverASystemBitmap)
+{
+    // The system's bitmaps keep rows of an even pixel count, top row first: a context over
+    // the same buffer writes the pixels the system's logical coordinates name.
+    Canvas c(5, 3);
+    GR_CONTEXT gc = {};
+    gr_InitGC(&gc, c.bmp.pixels_wide, c.bmp.pixels_high, (VSCREENPTR)c.bmp.pBuffer);
+    gr_SetColor(&gc, (SINT)(0x80000000u | 0x07E0));
+    EXPECT_EQ(gr_SetPixel(&gc, 4, 0), GR_SUCCESS);
+    EXPECT_EQ(gr_SetPixel(&gc, 1, 2), GR_SUCCESS);
+    EXPECT_EQ(c.drawn(), (PIXEL_SET{{4, 0}, {1, 2}}));
+    EXPECT_EQ(c.at(4, 0), 0x07E0);
+}
