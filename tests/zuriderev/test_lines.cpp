@@ -194,6 +194,7 @@ TEST(KitLines, ClippedLinesStayOnTheirSegment)
         {50, 50, 200, 110}, // start inside, end beyond the top and right
         {50, 50, 200, -10}, // beyond the right, not the far side's crossing
         {-30, 20, 60, 70},  // start outside
+        {150, 20, 60, 70},  // start outside on the right, the walk turned round
         {-30, -20, 130, 90}, {120, 50, -20, 40}, {50, -40, 50, 140}, {-10, 30, 140, 30}, {5, 120, 95, -20},
     };
     for (auto& c : cases)
@@ -211,6 +212,15 @@ TEST(KitLines, ClippedLinesStayOnTheirSegment)
             EXPECT_EQ(gr_DrawAbsLine(&s.gc, c.x2, c.y2), GR_SUCCESS) << c.x1 << "," << c.y1;
             const KIT_PIXELS got = s.drawn();
             EXPECT_GT(got.size(), 10u) << c.x1 << "," << c.y1;
+            auto inside = [](SINT x, SINT y) { return x >= 10 && x <= 100 && y >= 10 && y <= 90; };
+            if (inside(c.x2, c.y2))
+            {
+                EXPECT_FALSE(got.count({c.x2, c.y2})) << "a given end inside stays excluded";
+            }
+            if (inside(c.x1, c.y1) && !pattern)
+            {
+                EXPECT_TRUE(got.count({c.x1, c.y1})) << "a start inside is drawn";
+            }
             for (auto& p : got)
             {
                 EXPECT_TRUE(p.first >= 10 && p.first <= 100 && p.second >= 10 && p.second <= 90);
