@@ -297,3 +297,27 @@ TEST(KitText, Scene)
             px[(size_t)(119 - y) * 240 + x] = s.at(x, y);
     EXPECT_TRUE(G_PNG_bWriteRgb565((TestOutputDir() + "/kit_scene.png").c_str(), px.data(), 240, 120, 240));
 }
+
+TEST(KitText, FontSheet)
+{
+    // Every font's text or sounding set, one line a slot, for a person to look at.
+    TextSurface s(420, 150, 0);
+    gr_SetColor(&s.gc, (SINT)(0x80000000u | 0xFFFF));
+    gr_SetTranspAttr(&s.gc, 1, 15);
+    SINT y = 150;
+    for (SINT slot = 0; slot < 6; ++slot)
+    {
+        y -= gr_GetFontHeight(slot) + 2;
+        gr_SetFontType(&s.gc, slot);
+        gr_SetAbsPenPos(&s.gc, 2, y);
+        const bool sounding = slot == 0 || slot == 3;
+        EXPECT_EQ(
+            gr_PrintString(&s.gc, sounding ? "12.5 +0.3 -7\x7F" : "Quay 12.5m \xC4\xE9\xF8\xDF \x18\x19 Ab"),
+            GR_SUCCESS);
+    }
+    std::vector<COLOR> px(420 * 150);
+    for (SINT yy = 0; yy < 150; ++yy)
+        for (SINT x = 0; x < 420; ++x)
+            px[(size_t)(149 - yy) * 420 + x] = s.at(x, yy);
+    EXPECT_TRUE(G_PNG_bWriteRgb565((TestOutputDir() + "/kit_fonts.png").c_str(), px.data(), 420, 150, 420));
+}
