@@ -248,7 +248,7 @@ ERRORCODE gf_ClipLine(GR_CONTEXT* gc, SINT* x1, SINT* r1, SINT* x2, SINT* r2, BO
     *clipped = *startMoved = FALSE;
     const int c1 = prvOutcode(gc, *x1, *r1), c2 = prvOutcode(gc, *x2, *r2);
     if ((c1 | c2) == 0) return GR_SUCCESS;
-    if (c1 & c2) return GR_WARN_CLIPPED;
+    if ((c1 & c2) || gf_bClipEmpty(gc)) return GR_WARN_CLIPPED;
     const SINT L = gc->cliporig.px, T = gc->cliporig.py, R = gc->cliplim.px, B = gc->cliplim.py;
     if (*x1 == *x2 || *r1 == *r2)
     {

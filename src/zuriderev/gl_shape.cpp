@@ -30,7 +30,8 @@ ERRORCODE gr_DrawRectangle(GR_CONTEXT* gc, SINT x, SINT y, SINT w, SINT h)
     const S64 xa = x, xb = (S64)x + w + (w > 0 ? -1 : 1);
     const S64 ra = H - 1 - y - h + (h > 0 ? 1 : -1), rb = H - 1 - y;
     S64 l = std::min(xa, xb), r = std::max(xa, xb), t = std::min(ra, rb), b = std::max(ra, rb);
-    if (r < gc->cliporig.px || l > gc->cliplim.px || b < gc->cliporig.py || t > gc->cliplim.py)
+    if (gf_bClipEmpty(gc) || r < gc->cliporig.px || l > gc->cliplim.px || b < gc->cliporig.py ||
+        t > gc->cliplim.py)
         return GR_WARN_CLIPPED;
     l = std::max<S64>(l, gc->cliporig.px), r = std::min<S64>(r, gc->cliplim.px);
     t = std::max<S64>(t, gc->cliporig.py), b = std::min<S64>(b, gc->cliplim.py);

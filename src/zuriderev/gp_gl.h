@@ -275,6 +275,11 @@ void gf_PutBrushPixel(GR_CONTEXT* gc, SINT x, SINT row, SINT sx, SINT sy);
 SINT gf_CheckPattern(GR_CONTEXT* gc);
 void gf_ResetPattern(GR_CONTEXT* gc);
 ERRORCODE gf_DrawCrossLine(GR_CONTEXT* gc, SINT x1, SINT r1, SINT x2, SINT r2, SINT gap);
+// TRUE when the clip area holds no pixel (set wholly beyond the surface, or of no size).
+static inline bool gf_bClipEmpty(const GR_CONTEXT* gc)
+{
+    return gc->cliporig.px > gc->cliplim.px || gc->cliporig.py > gc->cliplim.py;
+}
 // TRUE when the device position lies in the clip area.
 static inline bool gf_bInClip(const GR_CONTEXT* gc, SINT x, SINT row)
 {

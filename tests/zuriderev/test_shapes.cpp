@@ -29,6 +29,20 @@ TEST(KitRectangle, ClippedFill)
     EXPECT_EQ(c.drawn(), KitRect(5, 6, 7, 8));
 }
 
+TEST(KitRectangle, EmptyClipAreaDrawsNothing)
+{
+    // A clip area set beyond the surface keeps its left column past its right one.
+    KitSurface s(20, 10);
+    EXPECT_EQ(gr_SetClipArea(&s.gc, 500, 0, 100, 10), GR_WARN_CLIPPED);
+    EXPECT_EQ(gr_DrawRectangle(&s.gc, 0, 0, 1000, 1000), GR_WARN_CLIPPED);
+    gr_SetAbsPenPos(&s.gc, -5, 3);
+    EXPECT_EQ(gr_DrawAbsLine(&s.gc, 1000, 3), GR_WARN_CLIPPED);
+    gr_SetAbsPenPos(&s.gc, -5, -3);
+    EXPECT_EQ(gr_DrawAbsLine(&s.gc, 1000, 40), GR_WARN_CLIPPED);
+    EXPECT_EQ(gr_SmartDrawLine(&s.gc, 1, -5, 3, 1000, 4), GR_WARN_CLIPPED);
+    EXPECT_TRUE(s.drawn().empty());
+}
+
 TEST(KitArc, HalfTurnAndEdgeCases)
 {
     KitSurface s(40, 40);
