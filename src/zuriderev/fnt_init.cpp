@@ -1,5 +1,6 @@
 // The six bitmap-font records of the chart kit, over the glyph tables generated at build time.
 #include "zuriderev/gp_gl.h"
+#include "zuriderev/gp_util.h"
 #include <cstring>
 
 #define FNT_FONT(name, w, h, d, set) extern const UCHAR fnt_aTable_##name[];
@@ -10,7 +11,7 @@ static SINT prvFill(FONT* f, const char* name, const UCHAR* table, SINT w, SINT 
 {
     if (!f) return 1;
     std::memset(f->FontDescr, 0, sizeof f->FontDescr);
-    std::strncpy((char*)f->FontDescr, name, sizeof f->FontDescr - 1);
+    (void)ut_strncpy((char*)f->FontDescr, name, (SINT)sizeof f->FontDescr - 1); // 19 characters at most
     f->TablePtr = table;
     f->PixWidth = w;
     f->PixHeight = h;

@@ -79,12 +79,32 @@ ERRORCODE gr_DrawArc(GR_CONTEXT* gc, SINT dx, SINT dy, DOUBLE start, DOUBLE end,
 
 // ---- Undulated line ----
 
-// The 12 points of the radius-2 circle in turning order (device rows down).
-static const PIXELPOS s_aWaveRing[12] = {{2, 0},  {2, 1},   {1, 2},   {0, 2},  {-1, 2}, {-2, 1},
-                                         {-2, 0}, {-2, -1}, {-1, -2}, {0, -2}, {1, -2}, {2, -1}};
-// Quarter-circle points and the direction quantisation of the wave.
-static const SINT s_aWaveX[4] = {0, 1, 2, 2}, s_aWaveY[4] = {2, 2, 1, 0};
+// Quarter-circle points of radius 2 and the direction quantisation of the wave.
+static constexpr SINT s_aWaveX[4] = {0, 1, 2, 2}, s_aWaveY[4] = {2, 2, 1, 0};
 static const SINT s_aS1[4] = {0, 1, 1, 2}, s_aS2[4] = {2, 2, 2, 1};
+
+struct WAVE_RING
+{
+    PIXELPOS p[12];
+};
+
+// The 12 points of the circle, clockwise on the screen from the top, quadrant by quadrant
+// from the table (points two quadrants share are taken once).
+static constexpr WAVE_RING prvWaveRing()
+{
+    WAVE_RING r{};
+    int n = 0;
+    for (int i = 0; i < 4; ++i)
+        r.p[n++] = {s_aWaveX[i], -s_aWaveY[i]};
+    for (int i = 1; i < 4; ++i)
+        r.p[n++] = {s_aWaveX[3 - i], s_aWaveY[3 - i]};
+    for (int i = 1; i < 4; ++i)
+        r.p[n++] = {-s_aWaveX[i], s_aWaveY[i]};
+    for (int i = 1; i < 3; ++i)
+        r.p[n++] = {-s_aWaveX[3 - i], -s_aWaveY[3 - i]};
+    return r;
+}
+static constexpr WAVE_RING s_waveRing = prvWaveRing();
 
 static void prvWaveDot(GR_CONTEXT* gc, SINT x, SINT r)
 {
@@ -109,17 +129,16 @@ static void gf_DrawArc(GR_CONTEXT* gc, SINT mx, SINT mr, PIXELPOS v, SINT side)
 {
     const SINT cx = mx + v.px, cr = mr + v.py;
     SINT i = 0;
-    while (i < 12 && !(s_aWaveRing[i].px == -v.px && s_aWaveRing[i].py == -v.py))
+    while (i < 12 && !(s_waveRing.p[i].px == -v.px && s_waveRing.p[i].py == -v.py))
         ++i;
     if (i == 12) return;
     const SINT step = side ? -1 : 1;
     for (SINT n = 0; n <= 6; ++n, i = (i + step + 12) % 12)
-        prvWaveDot(gc, cx + s_aWaveRing[i].px, cr + s_aWaveRing[i].py);
+        prvWaveDot(gc, cx + s_waveRing.p[i].px, cr + s_waveRing.p[i].py);
 }
 
 ERRORCODE gf_DrawUndulatedLine(GR_CONTEXT* gc, SINT x1, SINT r1, SINT x2, SINT r2)
 {
-    static_assert(sizeof s_aWaveX == sizeof s_aWaveY, "wave table");
     (void)gr_SetPatternStatus(gc, FALSE);
     ERRORCODE result = GR_SUCCESS;
     if (x1 == x2 && r1 == r2)
