@@ -283,6 +283,18 @@ TEST(KitText, Scene)
     gr_SetAbsPenPos(&s.gc, 100, 10);
     gr_DrawAbsLine(&s.gc, 230, 60);
     gr_SetDrawingTool(&s.gc, STD_PEN);
+    static const UCHAR buoy[4 * 4] = {0x0F, 0xF0, 0, 0, 0xF9, 0x9F, 0, 0, 0xF9, 0x9F, 0, 0, 0x0F, 0xF0, 0, 0};
+    gr_InitBitmap(&s.gc, buoy, 51, 4, 4, 16, 1);
+    gr_SetTranspAttr(&s.gc, 1, 0);
+    gr_SetBitmapZoom(&s.gc, 3, 3);
+    gr_SetAbsPenPos(&s.gc, 200, 40);
+    gr_PrintBitmapWithType(&s.gc, 51, 0);
+    // Everything but the text is the kit's own arithmetic: compared exactly.
+    std::vector<COLOR> shapes(240 * 120);
+    for (SINT y = 0; y < 120; ++y)
+        for (SINT x = 0; x < 240; ++x)
+            shapes[(size_t)(119 - y) * 240 + x] = s.at(x, y);
+    EXPECT_TRUE(GoldenMatchesPixels(shapes.data(), 240, 120, 240, "tests/zuriderev/ref", "kit_shapes"));
     gr_SetColor(&s.gc, (SINT)0x80000000u);
     gr_SetTranspAttr(&s.gc, 1, 15);
     gr_SetAbsPenPos(&s.gc, 20, 30);
