@@ -9,6 +9,7 @@
 #include "lsvc/l_types.h"
 #include "nav/u_nav_twr.h"
 #include "system/datadict.h"
+#include "zuriderev/gp_gl.h"
 
 // A complete second set of navigation tables (an import image or an export selection).
 typedef struct tag_NAV_DATA_SPACE
@@ -21,13 +22,6 @@ typedef struct tag_NAV_DATA_SPACE
     U16 u16TrackCount;
 } NAV_DATA_SPACE;
 
-// The part of the chart kit's rotation record these functions read: cosine and sine of the
-// chart rotation x 1024.
-typedef struct tag_GP_ROTCONTEXT
-{
-    S32 IntCosAngle;
-    S32 IntSinAngle;
-} GP_ROTCONTEXT;
 
 enum NAV_FORMAT_ENUM
 {
