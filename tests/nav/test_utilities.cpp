@@ -81,7 +81,9 @@ TEST(NavUtilities, ProjectionsAndRotation)
     EXPECT_EQ(600, p.x);
     EXPECT_EQ(140, p.y);
 
-    GP_ROTCONTEXT quarter = {0, 1024}; // 90 degrees
+    GP_ROTCONTEXT quarter{}; // 90 degrees
+    quarter.IntCosAngle = 0;
+    quarter.IntSinAngle = 1024;
     POINT r;
     POINT in = {100, 0};
     U_NAV_vRotatePoint(&quarter, &in, &r);
