@@ -1,0 +1,114 @@
+#include "dam_writer.h"
+#include <cstring>
+
+namespace
+{
+struct Out
+{
+    std::vector<uint8_t>& b;
+    void at(size_t o, const void* p, size_t n)
+    {
+        if (b.size() < o + n) b.resize(o + n);
+        std::memcpy(&b[o], p, n);
+    }
+    template <class T> void le(size_t o, T v) // little-endian on this machine's byte order
+    {
+        uint8_t raw[sizeof(T)];
+        std::memcpy(raw, &v, sizeof(T));
+        at(o, raw, sizeof(T));
+    }
+    void text(size_t o, const std::string& s, size_t n)
+    {
+        std::vector<char> z(n, 0);
+        std::memcpy(z.data(), s.data(), std::min(n, s.size()));
+        at(o, z.data(), n);
+    }
+};
+} // namespace
+
+std::vector<uint8_t> DamWriter_Info(const DamWriterDataset& d)
+{
+    std::vector<uint8_t> b(112, 0);
+    Out o{b};
+    const size_t T = d.tiles.size(), S = d.supertiles.size();
+    const int32_t tileOff = 112, linkOff = (int32_t)(112 + 80 * T), stOff = (int32_t)(linkOff + 8 * T);
+    o.le(8, d.west), o.le(16, d.south), o.le(24, d.east), o.le(32, d.north);
+    o.text(40, d.version, 8);
+    o.le(48, d.originX), o.le(56, d.originY);
+    o.le(64, -50.0f), o.le(68, 500.0f);
+    o.le(80, d.resolution);
+    o.le(88, d.tileCountOverride >= 0 ? d.tileCountOverride : (int32_t)T);
+    o.le(92, d.flags1), o.le(94, d.flags2), o.le(96, d.columns), o.le(98, d.rows);
+    o.le(100, tileOff), o.le(104, linkOff), o.le(108, stOff);
+    for (size_t i = 0; i < T; ++i)
+    {
+        const DamWriterTile& t = d.tiles[i];
+        const size_t r = tileOff + 80 * i;
+        o.text(r, t.name, 16);
+        o.le(r + 24, t.west), o.le(r + 32, t.south), o.le(r + 40, t.east), o.le(r + 48, t.north);
+        o.le(r + 56, t.minZ), o.le(r + 60, t.maxZ), o.le(r + 64, t.gridStep);
+        o.le(r + 72, t.gridSize), o.le(r + 74, t.stages), o.le(r + 76, t.dataSize);
+        const size_t l = linkOff + 8 * i;
+        o.le(l + 2, t.supertile), o.le(l + 4, t.startOffset);
+    }
+    for (size_t i = 0; i < S; ++i)
+    {
+        const DamWriterSupertile& s = d.supertiles[i];
+        const size_t r = stOff + 64 * i;
+        o.le(r + 8, s.west), o.le(r + 16, s.south), o.le(r + 24, s.east), o.le(r + 32, s.north);
+        o.text(r + 40, s.name, 8);
+        o.le(r + 48, 0.0f), o.le(r + 52, 100.0f);
+        o.le(r + 56, s.firstTileOffset), o.le(r + 58, s.tileCount), o.le(r + 60, s.firstTileBase);
+    }
+    if (b.size() < (size_t)stOff) b.resize(stOff);
+    return b;
+}
+
+DamWriterDataset DamWriter_Grid(int n, double side, double originX, double originY)
+{
+    DamWriterDataset d;
+    d.originX = originX, d.originY = originY;
+    d.west = originX, d.south = originY, d.east = originX + n * side, d.north = originY + n * side;
+    for (int row = 0; row < n; ++row)
+        for (int col = 0; col < n; ++col)
+        {
+            DamWriterTile t;
+            char name[16];
+            std::snprintf(name, sizeof name, "T%04d", row * n + col);
+            t.name = name;
+            t.west = col * side, t.east = (col + 1) * side, t.south = row * side, t.north = (row + 1) * side;
+            d.tiles.push_back(t);
+        }
+    return d;
+}
+
+DamWriterDataset DamWriter_SupertileGrid(int n, double side, double originX, double originY)
+{
+    DamWriterDataset g = DamWriter_Grid(n, side, originX, originY);
+    DamWriterDataset d = g;
+    d.tiles.clear();
+    d.columns = d.rows = 2;
+    const int h = n / 2;
+    for (int sr = 0; sr < 2; ++sr)
+        for (int sc = 0; sc < 2; ++sc)
+        {
+            DamWriterSupertile s;
+            char name[16];
+            std::snprintf(name, sizeof name, "ST%06d", sr * 2 + sc);
+            s.name = name;
+            s.west = sc * h * side, s.east = (sc + 1) * h * side, s.south = sr * h * side,
+            s.north = (sr + 1) * h * side;
+            s.firstTileOffset = (uint16_t)d.tiles.size();
+            s.tileCount = (uint16_t)(h * h);
+            for (int r = 0; r < h; ++r)
+                for (int c = 0; c < h; ++c)
+                {
+                    DamWriterTile t = g.tiles[(sr * h + r) * n + sc * h + c];
+                    t.supertile = (uint16_t)(sr * 2 + sc);
+                    t.startOffset = 4096 * (r * h + c);
+                    d.tiles.push_back(t);
+                }
+            d.supertiles.push_back(s);
+        }
+    return d;
+}

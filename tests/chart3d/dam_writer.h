@@ -1,0 +1,46 @@
+// Writes relief dataset info files for the tests, byte by byte as a card holds them, from a
+// plain description: tiles on a grid, optionally grouped into super-tiles.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct DamWriterTile
+{
+    std::string name;
+    double west, south, east, north; // dataset coordinates
+    float minZ = 0, maxZ = 100;
+    double gridStep = 10;
+    uint16_t gridSize = 65, stages = 1;
+    int32_t dataSize = 0;
+    uint16_t supertile = 0;
+    int32_t startOffset = 0;
+};
+
+struct DamWriterSupertile
+{
+    std::string name; // up to 8 characters
+    double west, south, east, north;
+    uint16_t firstTileOffset, tileCount;
+    int32_t firstTileBase = 0;
+};
+
+struct DamWriterDataset
+{
+    std::string version = "DNV260a0";
+    double west = 0, south = 0, east = 0, north = 0; // world
+    double originX = 0, originY = 0;
+    double resolution = 10;
+    uint16_t flags1 = 0, flags2 = 0;
+    uint16_t columns = 0, rows = 0;
+    std::vector<DamWriterTile> tiles;
+    std::vector<DamWriterSupertile> supertiles;
+    int32_t tileCountOverride = -1; // a header that claims another count
+};
+
+// The info file's bytes.
+std::vector<uint8_t> DamWriter_Info(const DamWriterDataset& d);
+// n x n tiles of side `side` from the dataset origin, named T0000..; world bounds to match.
+DamWriterDataset DamWriter_Grid(int n, double side, double originX, double originY);
+// The same grid grouped into 2 x 2 super-tiles of (n/2)^2 tiles each, named ST000000...
+DamWriterDataset DamWriter_SupertileGrid(int n, double side, double originX, double originY);
