@@ -56,3 +56,21 @@ int DatasetMgr_FindTileByPos(CDatasetMgr* m, double x, double y);
 // Tiles that overlap the rectangle (touching is not overlapping), in table or super-tile order,
 // at most capacity; system 0 world, 1 dataset coordinates, else -1.
 int DatasetMgr_GetTilesInRect(CDatasetMgr* m, const DamRect* rect, int system, int* list, int capacity);
+
+// ---- loaded tiles -------------------------------------------------------------------------
+// 1 when the tile is loaded (or already was), 0 when it is out of range or cannot be loaded.
+int DatasetMgr_LoadTile(CDatasetMgr* m, int tile);
+// 1 when released or not loaded; 0 while a stage of it is being loaded.
+int DatasetMgr_ReleaseTile(CDatasetMgr* m, int tile);
+void DatasetMgr_ReleaseAllTileInfo(CDatasetMgr* m);
+// The last stage of the unbroken run of loaded stages from the first; -1 when none.
+int DatasetMgr_GetTileLoadedStages(CDatasetMgr* m, int tile);
+int DatasetMgr_LoadTileStage(CDatasetMgr* m, int tile, int stage);
+int DatasetMgr_ReleaseTileStage(CDatasetMgr* m, int tile, int stage);
+int DatasetMgr_GetTileLoadedSize(CDatasetMgr* m, int tile);
+int DatasetMgr_GetTileLastUsedStage(CDatasetMgr* m, int tile);
+int DatasetMgr_GetTileLoadedBlocks(CDatasetMgr* m, int tile);
+int DatasetMgr_GetTileBlocks(CDatasetMgr* m, int tile);
+void DatasetMgr_DiscardAllTileBlocks(CDatasetMgr* m, int tile);
+// The tile's height-map range: 1, or 0 out of range, not loaded, no height map or an empty range.
+int DatasetMgr_GetHMapMinMax(CDatasetMgr* m, int tile, float* low, float* high);

@@ -1,7 +1,8 @@
 #include "chart3d/DatasetMgr.h"
 #include "chart3d/DamFixed.h"
+#include "chart3d/DamTile.h"
 #include "chart3d/LString.h"
-#include "platform/dd_root.h"
+#include "chart3d/DamFile.h"
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -13,31 +14,7 @@ char gDatasetFileName[260];
 
 namespace
 {
-// Little-endian fields of a record read from the card.
-struct Reader
-{
-    const uint8_t* p;
-    uint16_t u16(int o) const { return (uint16_t)(p[o] | (p[o + 1] << 8)); }
-    int32_t i32(int o) const
-    {
-        return (int32_t)((uint32_t)p[o] | ((uint32_t)p[o + 1] << 8) | ((uint32_t)p[o + 2] << 16) |
-                         ((uint32_t)p[o + 3] << 24));
-    }
-    float f32(int o) const
-    {
-        const uint32_t v = (uint32_t)i32(o);
-        float f;
-        std::memcpy(&f, &v, 4);
-        return f;
-    }
-    double f64(int o) const
-    {
-        const uint64_t v = (uint64_t)(uint32_t)i32(o) | ((uint64_t)(uint32_t)i32(o + 4) << 32);
-        double d;
-        std::memcpy(&d, &v, 8);
-        return d;
-    }
-};
+typedef DamLE Reader;
 
 void vDecodeHeader(const uint8_t* b, DamDatasetInfo* h)
 {
@@ -84,21 +61,12 @@ void vDecodeSupertile(const uint8_t* b, DamSupertileInfo* s)
     s->firstTileBase = r.i32(60);
 }
 
-struct FileCloser
-{
-    void operator()(FILE* f) const { std::fclose(f); }
-};
-typedef std::unique_ptr<FILE, FileCloser> File;
-
+typedef DamFile File;
 File OpenCardFile(const char* path)
 {
-    return File(std::fopen(DD_ROOT_Path(path).c_str(), "rb"));
+    return DamFile_Open(path);
 }
-
-bool bReadAt(FILE* f, long offset, void* dst, size_t n)
-{
-    return offset >= 0 && std::fseek(f, offset, SEEK_SET) == 0 && std::fread(dst, 1, n, f) == n;
-}
+const auto bReadAt = DamFile_bReadAt;
 
 DamBoxFix FixBox(double w, double s, double e, double n, float lo, float hi)
 {
@@ -215,6 +183,7 @@ void DatasetMgr_DatasetMgr(CDatasetMgr* m)
 void DatasetMgr_Destructor(CDatasetMgr* m)
 {
     if (!m->open) return;
+    DatasetMgr_ReleaseAllTileInfo(m);
     gDatasetFileName[0] = 0;
     m->open = 0;
 }
@@ -347,4 +316,127 @@ int DatasetMgr_GetTilesInRect(CDatasetMgr* m, const DamRect* rect, int system, i
             add(t);
     }
     return n;
+}
+
+// ---- loaded tiles -------------------------------------------------------------------------
+
+static DamTile* pLoaded(CDatasetMgr* m, int tile)
+{
+    return tile >= 0 && tile < m->tileCount ? m->loadedTiles[tile] : nullptr;
+}
+
+static bool bStageLoading(const DamTile* t)
+{
+    for (int s = 0; s < t->stageCount; ++s)
+        if (t->stageStates[s] == 2) return true;
+    return false;
+}
+
+int DatasetMgr_LoadTile(CDatasetMgr* m, int tile)
+{
+    if (tile < 0 || tile >= m->tileCount) return 0;
+    if (m->loadedTiles[tile] != nullptr) return 1;
+    DamTile* t = DamTile_New(tile);
+    if (t == nullptr) return 0;
+    char path[260];
+    int start = 0;
+    DatasetMgr_GetTileFileInfo(m, tile, path, &start);
+    if (!m->tileBoxes[tile].filled) DatasetMgr_InitTileInfoFix(m, tile);
+    const DamTileInfoFix& b = m->tileBoxes[tile];
+    const double q = m->header.resolution != 0.0 ? m->tiles[tile].gridStep / m->header.resolution : 0.0;
+    const int step = q > 0 ? (int)(q + 0.5) : (int)(q - 0.5);
+    const int bounds[4] = {b.west, b.south, b.east, b.north};
+    // A resolution of 0 gives no level offset to load with.
+    if (m->header.resolution == 0.0 || DamTile_LoadDamData(t, path, start, step, bounds) != 0)
+    {
+        DamTile_Delete(t);
+        return 0;
+    }
+    m->loadedTiles[tile] = t;
+    ++m->loadedTileCount;
+    return 1;
+}
+
+int DatasetMgr_ReleaseTile(CDatasetMgr* m, int tile)
+{
+    DamTile* t = pLoaded(m, tile);
+    if (t == nullptr) return 1;
+    if (bStageLoading(t)) return 0;
+    DamTile_Delete(t);
+    m->loadedTiles[tile] = nullptr;
+    --m->loadedTileCount;
+    return 1;
+}
+
+void DatasetMgr_ReleaseAllTileInfo(CDatasetMgr* m)
+{
+    for (int t = 0; t < m->tileCount; ++t)
+        (void)DatasetMgr_ReleaseTile(m, t);
+}
+
+int DatasetMgr_GetTileLoadedStages(CDatasetMgr* m, int tile)
+{
+    DamTile* t = pLoaded(m, tile);
+    if (t == nullptr || m->tiles[tile].stageCount == 0 || t->stageCount == 0 || t->stageStates[0] != 3)
+        return -1;
+    int s = 0;
+    while (s + 1 < t->stageCount && t->stageStates[s + 1] == 3)
+        ++s;
+    return s;
+}
+
+int DatasetMgr_LoadTileStage(CDatasetMgr* m, int tile, int stage)
+{
+    DamTile* t = pLoaded(m, tile);
+    if (t == nullptr) return 0;
+    if (stage >= 0 && stage < t->stageCount && t->stageStates[stage] == 3) return 1;
+    return DoLoadStage(tile, stage) == 0 ? 1 : 0;
+}
+
+int DatasetMgr_ReleaseTileStage(CDatasetMgr* m, int tile, int stage)
+{
+    DamTile* t = pLoaded(m, tile);
+    return t != nullptr ? DamTile_ReleaseStage(t, stage) : 0;
+}
+
+int DatasetMgr_GetTileLoadedSize(CDatasetMgr* m, int tile)
+{
+    DamTile* t = pLoaded(m, tile);
+    if (t == nullptr || t->stageCount == 0) return 0;
+    int n = 0;
+    for (int s = 0; s < t->stageCount && s < DAM_MAX_STAGES; ++s)
+        if (t->stageStates[s] == 3) n += t->half[0]->stageDataSize[s] + t->half[1]->stageDataSize[s];
+    return n;
+}
+
+int DatasetMgr_GetTileLastUsedStage(CDatasetMgr* m, int tile)
+{
+    DamTile* t = pLoaded(m, tile);
+    return t != nullptr ? t->lastUsedStage : -1;
+}
+
+int DatasetMgr_GetTileLoadedBlocks(CDatasetMgr* m, int tile)
+{
+    DamTile* t = pLoaded(m, tile);
+    return t != nullptr ? t->cachedBlocks : 0;
+}
+
+int DatasetMgr_GetTileBlocks(CDatasetMgr* m, int tile)
+{
+    DamTile* t = pLoaded(m, tile);
+    return t != nullptr ? t->totalBlocks : 0;
+}
+
+void DatasetMgr_DiscardAllTileBlocks(CDatasetMgr* m, int tile)
+{
+    if (DamTile* t = pLoaded(m, tile)) DamTile_DiscardAllBlocks(t);
+}
+
+int DatasetMgr_GetHMapMinMax(CDatasetMgr* m, int tile, float* low, float* high)
+{
+    DamTile* t = pLoaded(m, tile);
+    if (t == nullptr || t->heightMap.codec == 0 || t->heightMapMin == t->heightMapMax) return 0;
+    *low = t->heightMapMin;
+    *high = t->heightMapMax;
+    return 1;
 }

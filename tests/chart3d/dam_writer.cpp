@@ -112,3 +112,83 @@ DamWriterDataset DamWriter_SupertileGrid(int n, double side, double originX, dou
         }
     return d;
 }
+
+#include <zlib.h>
+
+std::vector<uint8_t> DamWriter_TileFile(const DamWriterTileFile& t)
+{
+    std::vector<uint8_t> b(192, 0);
+    Out o{b};
+    o.le(40, t.minZ), o.le(48, t.maxZ);
+    for (int k = 0; k < 4; ++k)
+    {
+        o.le(56 + 12 * k, t.corners[k][0]), o.le(60 + 12 * k, t.corners[k][1]),
+            o.le(64 + 12 * k, t.cornerZ[k]);
+        o.le(108 + 2 * k, t.cornerNormal[k]);
+    }
+    o.le(104, t.gridSize);
+    b[106] = t.depth, b[107] = t.nodeNormals;
+    o.le(116, t.blocksHalf0), o.le(118, t.blocksHalf1);
+    o.le(124, t.blockSize);
+    b[126] = t.storage == DamWriterTileFile::FIXED ? 1 : t.storage == DamWriterTileFile::ZLIB ? 2 : 0;
+    b[127] = (uint8_t)(t.stageCountOverride >= 0 ? t.stageCountOverride : (int)t.stages.size());
+    o.le(166, t.heightMapCodec), o.le(168, t.heightMapMin), o.le(172, t.heightMapMax);
+    if (t.blockCountOverride >= 0) o.le(116, (uint16_t)t.blockCountOverride);
+
+    if (!t.stages.empty())
+    {
+        o.le(128, (int32_t)b.size());
+        for (const auto& s : t.stages)
+            for (int32_t v : s)
+                o.le(b.size(), v);
+    }
+    // Blocks: the directory, then the data.
+    const size_t n = t.blocks.size();
+    o.le(120, (int32_t)b.size());
+    if (t.storage == DamWriterTileFile::FIXED)
+    {
+        const size_t dir = b.size();
+        o.le(dir, (int32_t)(dir + 4));
+        for (const auto& blk : t.blocks)
+        {
+            std::vector<uint8_t> padded(blk);
+            padded.resize(t.blockSize, 0);
+            o.at(b.size(), padded.data(), padded.size());
+        }
+    }
+    else
+    {
+        const size_t dir = b.size();
+        b.resize(dir + 4 * (n + 1), 0);
+        for (size_t i = 0; i < n; ++i)
+        {
+            o.le(dir + 4 * i, (int32_t)b.size());
+            std::vector<uint8_t> data = t.blocks[i];
+            if (t.storage == DamWriterTileFile::ZLIB)
+            {
+                uLongf len = compressBound(data.size());
+                std::vector<uint8_t> z(len);
+                compress2(z.data(), &len, data.data(), data.size(), 9);
+                z.resize(len);
+                data = z;
+            }
+            o.at(b.size(), data.data(), data.size());
+        }
+        o.le(dir + 4 * n, (int32_t)b.size());
+    }
+    if (!t.aux.empty())
+    {
+        const size_t dir = b.size();
+        o.le(132, (int32_t)dir);
+        o.le(dir, (int32_t)t.aux.size());
+        b.resize(dir + 4 + 12 * t.aux.size(), 0);
+        for (size_t i = 0; i < t.aux.size(); ++i)
+        {
+            o.le(dir + 4 + 12 * i, t.aux[i][0]);
+            o.le(dir + 8 + 12 * i, (int32_t)b.size());
+            for (size_t k = 1; k < t.aux[i].size(); ++k)
+                o.le(b.size(), t.aux[i][k]);
+        }
+    }
+    return b;
+}

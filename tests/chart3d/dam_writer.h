@@ -44,3 +44,33 @@ std::vector<uint8_t> DamWriter_Info(const DamWriterDataset& d);
 DamWriterDataset DamWriter_Grid(int n, double side, double originX, double originY);
 // The same grid grouped into 2 x 2 super-tiles of (n/2)^2 tiles each, named ST000000...
 DamWriterDataset DamWriter_SupertileGrid(int n, double side, double originX, double originY);
+
+// A tile record: the header and, after it, the stage table, the block directory and blocks,
+// the auxiliary directory. Blocks are given decoded; the writer stores them as asked.
+struct DamWriterTileFile
+{
+    uint16_t gridSize = 65;
+    uint8_t depth = 12;
+    uint8_t nodeNormals = 0;
+    double minZ = -10, maxZ = 90;
+    int32_t corners[4][2] = {{0, 0}, {64, 0}, {64, 64}, {0, 64}}; // A, B, C, D grid indices
+    float cornerZ[4] = {1, 2, 3, 4};
+    uint16_t cornerNormal[4] = {0, 0, 0, 0};
+    uint16_t blocksHalf0 = 1, blocksHalf1 = 1;
+    uint16_t blockSize = 256;
+    enum Storage
+    {
+        FIXED,
+        RAW,
+        ZLIB
+    } storage = FIXED;
+    std::vector<std::vector<uint8_t>> blocks; // B0 + B1 decoded blocks
+    std::vector<std::vector<int32_t>> stages; // seven int32 each
+    std::vector<std::vector<int32_t>> aux;    // {type, values...}: the data of each entry
+    int32_t blockCountOverride = -1;          // a header that claims more blocks
+    int32_t stageCountOverride = -1;
+    uint16_t heightMapCodec = 0;
+    float heightMapMin = 0, heightMapMax = 0;
+};
+
+std::vector<uint8_t> DamWriter_TileFile(const DamWriterTileFile& t);
