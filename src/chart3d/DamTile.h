@@ -110,3 +110,16 @@ void DamTile_DiscardBlock(DamBlock* record);
 int DamTile_ReleaseUnusedBlocks(int maxCount);
 void DamTile_InitNormalsTable(void);
 int DamTile_LoadAuxiliaryData(DamTile* t, FILE* f, int startOffset, int dirOffset);
+
+// ---- height queries ----------------------------------------------------------------------
+// Height (fixed) at a point: mode 1 dataset coordinates (fixed), 2 relative to the tile (fixed),
+// 3 grid x8. 1 when a half answered, else 0 (nothing written).
+int DamTile_GetMeshValue(DamTile* t, int32_t x, int32_t y, int mode, int32_t* height, int32_t* waterDepth,
+                         float* normal);
+// Heights of the points from *position on while they lie in this tile; *position becomes the
+// first point not answered.
+void DamTile_GetZProfile(DamTile* t, const float* xs, const float* ys, int count, int32_t* heights,
+                         int* position);
+// The finest stored triangle at a point (grid x8) in two dimensions: 16 floats (vertices,
+// edges, bounds). 1, or 0 when neither half holds the point.
+int DamTile_GetFace2D(DamTile* t, int32_t gx8, int32_t gy8, float face[16]);

@@ -34,6 +34,16 @@ struct DamNode
     int32_t leftOffset, rightOffset; // of an external child in its block, -1 when none
     int16_t leftBlock, rightBlock;   // tile block of an external child, -1 when inline or absent
     int32_t ownBlock;
+    const uint8_t* blockEnd; // end of the block that holds the record: no read goes past it
+};
+
+// A triangle of the tree with what travels with its vertices.
+struct DamFace
+{
+    int32_t x[3], y[3]; // grid indices
+    int32_t z[3];       // fixed
+    int32_t w[3];       // water levels, fixed
+    uint16_t n[3];      // normal indices
 };
 
 struct DamTree
@@ -54,6 +64,23 @@ struct DamTree
 };
 
 void DamNode_DamNode(DamNode* n);
+// Derives the node from its parent (null for the root, whose vertices the tile set) and decodes
+// its record at data, which must lie in the block ending at n->blockEnd: TRUE, or FALSE for a
+// record that does not fit its block (the node is then absent).
+int DamNode_InitBlockNode(DamNode* n, DamNode* parent, int side, const uint8_t* data);
+// 1 when the point (grid x8) lies in the node's triangle, edges included.
+int DamNode_Contains(const DamNode* n, int32_t px, int32_t py);
+// Descends to the finest node at the point and evaluates its face; 0 when a block is missing.
+int DamNode_RefineBlockNodeZValue(DamNode* n, int32_t px, int32_t py, int32_t* height, int32_t* waterDepth,
+                                  float* normal, int32_t* faceOut);
+// Height (fixed) of the face at the point (grid x8); the water depth when asked.
+int32_t DamNode_GetFaceValue(const DamFace* f, int32_t px, int32_t py, int32_t* waterDepth);
+void DamNode_GetFaceNormal(const DamFace* f, int32_t px, int32_t py, float* normal);
+// The height query on one half: 1 when the point lies in the half's root triangle.
+int DamTree_GetMeshValue(DamTree* t, int32_t gx8, int32_t gy8, int32_t* height, int32_t* waterDepth,
+                         float* normal, int32_t* faceOut);
+// The root of the half, its block loaded with the given loader: the root node, or null.
+DamNode* DamTree_InitRoot(DamTree* t, int (*load)(DamTile*, int));
 void DamTree_DamTree(DamTree* t, DamTile* tile, int half);
 void DamTree_Destructor(DamTree* t);
 void DamTree_ReleaseDamTree(DamTree* t);

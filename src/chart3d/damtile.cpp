@@ -3,6 +3,7 @@
 #include "chart3d/DatasetMgr.h"
 #include "chart3d/Zipper.h"
 #include "chart3d/DamFile.h"
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -437,4 +438,85 @@ int DamTile_ReleaseUnusedBlocks(int maxCount)
         --maxCount;
     }
     return maxCount;
+}
+
+// ---- height queries ----------------------------------------------------------------------
+
+// Dataset or tile-relative fixed coordinates to grid x8.
+static int32_t nToGrid8(const DamTile* t, int64_t v)
+{
+    return t->gridStep > 0 ? (int32_t)(v * 8 / t->gridStep) : (int32_t)v;
+}
+
+int DamTile_GetMeshValue(DamTile* t, int32_t x, int32_t y, int mode, int32_t* height, int32_t* waterDepth,
+                         float* normal)
+{
+    int32_t gx, gy;
+    if (mode == 1)
+        gx = nToGrid8(t, (int64_t)x - t->west), gy = nToGrid8(t, (int64_t)y - t->south);
+    else if (mode == 2)
+        gx = nToGrid8(t, x), gy = nToGrid8(t, y);
+    else if (mode == 3)
+        gx = x, gy = y;
+    else
+        return 0;
+    for (DamTree* h : t->half)
+        if (DamTree_GetMeshValue(h, gx, gy, height, waterDepth, normal, nullptr)) return 1;
+    return 0;
+}
+
+void DamTile_GetZProfile(DamTile* t, const float* xs, const float* ys, int count, int32_t* heights,
+                         int* position)
+{
+    int i = *position;
+    int half = 0;
+    bool lastAnswered = true;
+    while (i < count)
+    {
+        const int32_t gx = nToGrid8(t, (int64_t)DamFixed_FromFloat(xs[i]) - t->west);
+        const int32_t gy = nToGrid8(t, (int64_t)DamFixed_FromFloat(ys[i]) - t->south);
+        int32_t h = 0;
+        if (DamTree_GetMeshValue(t->half[half], gx, gy, &h, nullptr, nullptr, nullptr))
+        {
+            heights[i++] = h;
+            lastAnswered = true;
+            continue;
+        }
+        // Try the other half; both failing on one point ends the run.
+        if (!lastAnswered) break;
+        half ^= 1;
+        lastAnswered = false;
+    }
+    *position = i;
+}
+
+int DamTile_GetFace2D(DamTile* t, int32_t gx8, int32_t gy8, float face[16])
+{
+    int32_t f[9];
+    for (DamTree* h : t->half)
+    {
+        if (!DamTree_GetMeshValue(h, gx8, gy8, nullptr, nullptr, nullptr, f)) continue;
+        float x[3], y[3];
+        for (int k = 0; k < 3; ++k)
+            x[k] = (float)f[3 * k] / 8.0f, y[k] = (float)f[3 * k + 1] / 8.0f;
+        const float v[16] = {x[0],
+                             y[0],
+                             x[1],
+                             y[1],
+                             x[2],
+                             y[2],
+                             x[1] - x[0],
+                             y[1] - y[0],
+                             x[2] - x[1],
+                             y[2] - y[1],
+                             x[0] - x[2],
+                             y[0] - y[2],
+                             std::min({x[0], x[1], x[2]}),
+                             std::min({y[0], y[1], y[2]}),
+                             std::max({x[0], x[1], x[2]}),
+                             std::max({y[0], y[1], y[2]})};
+        std::memcpy(face, v, sizeof v);
+        return 1;
+    }
+    return 0;
 }

@@ -1,4 +1,6 @@
 #include "dam_writer.h"
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -191,4 +193,103 @@ std::vector<uint8_t> DamWriter_TileFile(const DamWriterTileFile& t)
         }
     }
     return b;
+}
+
+namespace
+{
+struct TV
+{
+    int32_t x, y, z; // grid indices, fixed height
+};
+
+struct TreeEncoder
+{
+    const DamWriterTree& t;
+    int firstBlock; // tile block number of the half's first block
+    std::vector<uint8_t> main, external;
+
+    int32_t Fixed(double metres) const { return (int32_t)std::lround(metres * 8.0); }
+    TV At(int32_t x, int32_t y) const { return TV{x, y, Fixed(t.z(x, y))}; }
+
+    void Put16(std::vector<uint8_t>& b, int v)
+    {
+        b.push_back((uint8_t)(v & 0xFF));
+        b.push_back((uint8_t)((v >> 8) & 0xFF));
+    }
+
+    // One node and its subtree, appended to b.
+    void Node(std::vector<uint8_t>& b, const TV& p0, const TV& p1, const TV& p2, int level)
+    {
+        const TV m = At((p1.x + p2.x) / 2, (p1.y + p2.y) / 2);
+        const int32_t delta = m.z - ((p1.z + p2.z) >> 1);
+        const bool leaf = level >= t.depth;
+        const bool even = (level & 1) == 0;
+        // Children as the reader derives them.
+        const TV l1 = even ? p0 : p2, l2 = even ? p1 : p0;
+        const TV r1 = even ? p2 : p0, r2 = even ? p0 : p1;
+        const bool ext = !leaf && t.externalLevel > 0 && level + 1 == t.externalLevel;
+        uint8_t f = leaf ? 0 : ext ? 7 : 3; // bit 7 clear: values stored doubled
+        b.push_back(f);
+        Put16(b, 2 * delta);
+        Put16(b, 2 * std::abs(delta)); // error
+        if (leaf) return;
+        if (ext)
+        {
+            const size_t offset = external.size();
+            Node(external, m, l1, l2, level + 1);
+            const uint32_t ref = ((uint32_t)(firstBlock + 1) << 14) | (uint32_t)offset;
+            b.push_back((uint8_t)ref), b.push_back((uint8_t)(ref >> 8)), b.push_back((uint8_t)(ref >> 16));
+            Node(b, m, r1, r2, level + 1);
+            return;
+        }
+        std::vector<uint8_t> left;
+        Node(left, m, l1, l2, level + 1);
+        Put16(b, (int)left.size());
+        b.insert(b.end(), left.begin(), left.end());
+        Node(b, m, r1, r2, level + 1);
+    }
+};
+} // namespace
+
+void DamWriter_TreeInto(const DamWriterTree& tree, DamWriterTileFile* file)
+{
+    const int g = tree.gridSize - 1;
+    auto z = [&](int x, int y) { return (float)tree.z(x, y); };
+    file->gridSize = (uint16_t)tree.gridSize;
+    file->depth = (uint8_t)tree.depth;
+    const int32_t corners[4][2] = {{0, 0}, {g, 0}, {g, g}, {0, g}};
+    for (int k = 0; k < 4; ++k)
+    {
+        file->corners[k][0] = corners[k][0], file->corners[k][1] = corners[k][1];
+        file->cornerZ[k] = z(corners[k][0], corners[k][1]);
+    }
+    const int halves[2][3] = {{0, 1, 3}, {2, 3, 1}};
+    std::vector<std::vector<uint8_t>> blocks[2];
+    int first = 0;
+    for (int h = 0; h < 2; ++h)
+    {
+        TreeEncoder e{tree, first, {}, {}};
+        TV v[3];
+        for (int k = 0; k < 3; ++k)
+        {
+            const int c = halves[h][k];
+            // The reader takes the corner heights as floats converted to fixed.
+            v[k] =
+                TV{corners[c][0], corners[c][1], (int32_t)(((int32_t)(file->cornerZ[c] * 16.0f) + 1) >> 1)};
+        }
+        e.Node(e.main, v[0], v[1], v[2], 1);
+        blocks[h].push_back(e.main);
+        if (!e.external.empty()) blocks[h].push_back(e.external);
+        first += (int)blocks[h].size();
+    }
+    file->blocksHalf0 = (uint16_t)blocks[0].size();
+    file->blocksHalf1 = (uint16_t)blocks[1].size();
+    file->blocks.clear();
+    for (auto& hb : blocks)
+        for (auto& b : hb)
+            file->blocks.push_back(b);
+    size_t largest = 0;
+    for (auto& b : file->blocks)
+        largest = std::max(largest, b.size());
+    file->blockSize = (uint16_t)std::max<size_t>(largest, 64);
 }

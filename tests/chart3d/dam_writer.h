@@ -74,3 +74,18 @@ struct DamWriterTileFile
 };
 
 std::vector<uint8_t> DamWriter_TileFile(const DamWriterTileFile& t);
+
+// Terrain bintree blocks of a tile whose heights follow z(x, y) metres at grid point (x, y),
+// written node by node (flags, height delta, error, children) as a card holds them. A grid of
+// 2^k + 1 samples takes a tree of depth 2k. Subtrees whose root is at level externalLevel
+// (0: none) go to the half's second block and are referenced from the first.
+struct DamWriterTree
+{
+    int gridSize = 9;
+    int depth = 6;
+    double (*z)(double x, double y) = nullptr;
+    int externalLevel = 0;
+};
+
+// Fills the tile file's corners, depth, grid size and blocks (one or two per half).
+void DamWriter_TreeInto(const DamWriterTree& tree, DamWriterTileFile* file);
