@@ -79,6 +79,10 @@ void DamNode_GetFaceNormal(const DamFace* f, int32_t px, int32_t py, float* norm
 // The height query on one half: 1 when the point lies in the half's root triangle.
 int DamTree_GetMeshValue(DamTree* t, int32_t gx8, int32_t gy8, int32_t* height, int32_t* waterDepth,
                          float* normal, int32_t* faceOut);
+// A child of n in the next stack slot (its block loaded with the given loader when it lies in
+// another block): null when absent, its block not available, its record outside its block, or
+// the stack full.
+DamNode* DamTree_ChildNode(DamNode* n, int side, int (*load)(DamTile*, int));
 // The root of the half, its block loaded with the given loader: the root node, or null.
 DamNode* DamTree_InitRoot(DamTree* t, int (*load)(DamTile*, int));
 void DamTree_DamTree(DamTree* t, DamTile* tile, int half);

@@ -220,9 +220,7 @@ int DamNode_InitBlockNode(DamNode* n, DamNode* parent, int side, const uint8_t* 
     return 1;
 }
 
-// Resolves a child of n into the next stack slot: the child node, or null when it is absent,
-// its block not available, its record outside its block, or the stack full.
-static DamNode* pChild(DamNode* n, int side, int (*load)(DamTile*, int))
+DamNode* DamTree_ChildNode(DamNode* n, int side, int (*load)(DamTile*, int))
 {
     DamTree* t = n->tree;
     DamNode* slot = n + 1;
@@ -315,7 +313,7 @@ int DamNode_RefineBlockNodeZValue(DamNode* n, int32_t px, int32_t py, int32_t* h
                           (int64_t)(n->v2x + n->v1x - 2 * n->v0x) * 8 * (py - 8 * (int64_t)n->v0y);
     const int s = cross > 0 ? 1 : 0;
     const int side = (n->level & 1) == s ? 1 : 0;
-    if (DamNode* child = pChild(n, side, nLoadDirect))
+    if (DamNode* child = DamTree_ChildNode(n, side, nLoadDirect))
     {
         DamTree* t = n->tree;
         const int32_t depth = t->stackDepth;
