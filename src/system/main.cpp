@@ -1,4 +1,5 @@
 #include "system/main.h"
+#include "chart/u_chart_cache.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_clock.h"
 #include "lsvc/l_mbox.h"
@@ -92,6 +93,7 @@ void Main(void)
     H_DATABASE_vInit();
     srand((unsigned)L_CLOCK_tCalendarTime());
     H_PLATFORM_vSetup();
+    U_CHART_CACHE_vInit();
     // Before any task runs, so no message can reach an unbound box of a running task.
     for (const MBOX_BINDING& b : s_aBindings)
         (void)L_MBOX_DefineSema(b.mbox, b.sema);

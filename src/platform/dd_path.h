@@ -1,0 +1,13 @@
+// Card and data-directory paths. Cards are FAT, which matches names without regard to case;
+// the host's folders do not, so every card and data-directory lookup goes through here.
+#pragma once
+#include <string>
+
+// "/mnt/mmc0/..." and "/mnt/mmc1/..." get the host root in front (DD_ROOT_Path),
+// "/usr/lorvat/..." becomes the data directory (LORVAT_CWD); then each following component
+// that does not exist under its exact name takes the first entry of its folder that matches
+// it case-blind. A component nothing matches stays as given (an open then fails, a create
+// makes that name). Any other path is returned unchanged.
+// "/mnt/mmc1/vuvedava/charts/abc.nv2" -> "$LORVAT_ROOT/mnt/mmc1/VUVEDAVA/CHARTS/ABC.NV2".
+// Any thread; reads the folders it passes through.
+std::string DD_PATH_sResolve(const char* pcPath);
