@@ -1,7 +1,7 @@
 // Reading the engine's card files: little-endian fields of records read as bytes, and files
 // opened under the host root and closed by their owner.
 #pragma once
-#include "platform/dd_root.h"
+#include "cards/u_file.h"
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -16,7 +16,7 @@ typedef std::unique_ptr<FILE, DamFileCloser> DamFile;
 
 inline DamFile DamFile_Open(const char* path)
 {
-    return DamFile(std::fopen(DD_ROOT_Path(path).c_str(), "rb"));
+    return DamFile(std::fopen(U_FILE_sHostPath(path).c_str(), "rb"));
 }
 
 // n bytes at offset; false for an offset outside the file's range or a short read.

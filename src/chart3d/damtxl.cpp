@@ -7,7 +7,7 @@ namespace
 {
 FILE* pfOpen(const char* path, const char* mode)
 {
-    return std::fopen(DD_ROOT_Path(path).c_str(), mode);
+    return std::fopen(U_FILE_sHostPath(path).c_str(), mode);
 }
 
 void vPutI32(uint8_t* b, int32_t v)
