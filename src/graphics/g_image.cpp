@@ -400,6 +400,7 @@ void G_IMAGE_vPut(BITMAP* pDest, const IMAGE* pImage, const POINT* pptLowerLeft)
 BOOLEAN G_IMAGE_bPutBounded(BITMAP* pDest, const IMAGE* pImage, const POINT* pptLowerLeft, U32 u32Words)
 {
     const U16* p = static_cast<const U16*>(pImage->data);
+    if (p == nullptr || u32Words == 0) return pImage->s32Width <= 0 || pImage->s32Height <= 0;
     return prvWalkRuns(
         pImage, pImage->s32Height, pImage->s32Width,
         [&](S32 r, S32 c, COLOR color)
