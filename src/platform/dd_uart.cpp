@@ -12,6 +12,7 @@
 #include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
+#include <sys/uio.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -91,10 +92,10 @@ static constexpr XLAT_BAUD xbtable[] = {{300, B300},     {1200, B1200},   {2400,
                                         {4800, B4800},   {9600, B9600},   {19200, B19200},
                                         {38400, B38400}, {57600, B57600}, {115200, B115200}};
 
-// How long a reader lets bytes gather before it takes them: at 115 200 baud about 115
-// bytes, under half the ring and under the smallest receive queue (256); the kernel holds
-// more meanwhile.
-static constexpr int GATHER_MS = 10;
+// How long a reader lets bytes gather before it takes them: at 115 200 baud about 230
+// bytes, within the ring (255) and the smallest receive queue (256); the kernel holds more
+// meanwhile. NMEA sentences come once a second, so 20 ms of delay changes nothing there.
+static constexpr int GATHER_MS = 20;
 
 static UART_INFO* prvPort(U8 u8Port)
 {
@@ -141,14 +142,17 @@ static void* DD_UART_ReadThread(void* arg)
             continue;
         }
         if (!prvPoll(u, fd)) break;
-        const ssize_t n = read(fd, &u->qbuffer[put], std::min<U32>(room, 256 - put));
+        // Both free runs of the ring (to its end, then from its start) in one call.
+        const U32 first = std::min<U32>(room, 256 - put);
+        struct iovec iov[2] = {{&u->qbuffer[put], first}, {&u->qbuffer[0], room - first}};
+        const ssize_t n = readv(fd, iov, room > first ? 2 : 1);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (n <= 0) break;
         u->putidx.store((put + (U32)n) & 0xFF);
         (void)L_SEMA_Signal(u->receive_sema);
         // The first bytes of a burst go on at once; the rest gather in the kernel's buffer
         // meanwhile: one wake-up (here, in the UART task and in the protocol task) per up to
-        // 10 ms of line, not per byte. Ends early on stop.
+        // GATHER_MS of line, not per byte. Ends early on stop.
         struct pollfd wake = {u->nWakeFd, POLLIN, 0};
         if (poll(&wake, 1, GATHER_MS) > 0 && u->bStop.load()) break;
     }
