@@ -112,17 +112,20 @@ TEST_F(Battery, AlarmsFollowTheVoltageAndALastingLowSupplyShutsDown)
     EXPECT_EQ(v, 12.0f);
 }
 
-TEST(BatteryIdle, WithoutReadingsAShutdownIsStillAnswered)
+// In a process of its own, where no reading was ever published.
+int ShutdownWithoutReadings(void)
 {
-    if (H_DATABASE_bFetchU32(FCID("AD05"), nullptr, nullptr, nullptr))
-        GTEST_SKIP() << "readings exist already";
-    if (!L_TASK_bHasThread(BATTTASK))
-    {
-        ASSERT_EQ(L_TASK_Start(BATTTASK), 0);
-    }
+    if (H_DATABASE_bFetchU32(FCID("AD05"), nullptr, nullptr, nullptr)) return 2;
+    if (L_TASK_Start(BATTTASK) != 0) return 3;
     GENERIC_MESSAGE m = {};
     m.Cmd = CMD_ID_SHUTDOWN;
-    EXPECT_EQ(L_MBOX_SendWaitTicks(M_BATTERY, &m, SHUTDOWN_PRIORITY, SEMA_ADC_COMPLETE, 5000), 0);
+    return L_MBOX_SendWaitTicks(M_BATTERY, &m, SHUTDOWN_PRIORITY, SEMA_ADC_COMPLETE, 5000) == 0 ? 0 : 1;
+}
+
+TEST(BatteryIdle, WithoutReadingsAShutdownIsStillAnswered)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(exit(ShutdownWithoutReadings()), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(Adc, ReadingsArePublishedShiftedWithTheirTimeOut)
