@@ -2,14 +2,18 @@
 # make test: install what is missing, run each fuzz target for a short fixed time (FUZZ_SECONDS)
 #            in a clang build, then build with the sanitizers and run every test.
 # make fuzz: the fuzz targets alone, for as long as asked (make fuzz FUZZ_SECONDS=600).
+# make tsan: the service-layer, store, NVRAM and shutdown tests under ThreadSanitizer (not
+#            part of make test).
 JOBS ?= $(shell nproc)
 RUN_BUILD := build/run
 TEST_BUILD := build/test
 FUZZ_BUILD := build/fuzz
+TSAN_BUILD := build/tsan
+TSAN_TESTS := lsvc;nvram_task;shutdown;system
 SIMROOT ?= build/simroot
 FUZZ_SECONDS ?= 10
 
-.PHONY: deps run test fuzz build-run build-test build-fuzz run-fuzz clean
+.PHONY: deps run test fuzz tsan build-run build-test build-fuzz run-fuzz clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -40,6 +44,14 @@ test: build-test
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
 fuzz: run-fuzz
+
+# An ended task's thread is joined at its next start, not at exit: no thread-leak reports.
+tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLORVAT_TSAN=ON -DLORVAT_BENCH=OFF \
+	  "-DLORVAT_TEST_FOLDERS=$(TSAN_TESTS)"
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target lorvat $(foreach t,$(subst ;, ,$(TSAN_TESTS)),test_$(t))
+	cd $(TSAN_BUILD) && TSAN_OPTIONS="second_deadlock_stack=1 report_thread_leaks=0" \
+	  ctest --output-on-failure -j $(JOBS) --timeout 600 -E '^fuzz_replay'
 
 clean:
 	rm -rf build

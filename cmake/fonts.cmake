@@ -1,9 +1,11 @@
 # The three TrueType faces are free faces from Debian font packages (fonts-dejavu-core,
-# fonts-droid-fallback), embedded into the program at build time with .incbin.
+# fonts-wqy-microhei), embedded into the program at build time with .incbin. The wide face
+# covers Japanese, every Hangul syllable and Chinese in 5 MB; its collection's first face
+# (index 0) is the proportional one.
 find_file(LORVAT_TTF_BOLD DejaVuSans-Bold.ttf PATHS /usr/share/fonts/truetype/dejavu NO_DEFAULT_PATH REQUIRED)
 find_file(LORVAT_TTF_REGULAR DejaVuSans.ttf PATHS /usr/share/fonts/truetype/dejavu NO_DEFAULT_PATH REQUIRED)
-find_file(LORVAT_TTF_WIDE DroidSansFallbackFull.ttf PATHS /usr/share/fonts/truetype/droid NO_DEFAULT_PATH
-  REQUIRED)
+find_file(LORVAT_TTF_WQY wqy-microhei.ttc PATHS /usr/share/fonts/truetype/wqy NO_DEFAULT_PATH REQUIRED)
+set(LORVAT_TTF_WIDE ${LORVAT_TTF_WQY}) # a plain variable: an older build's cached choice stays unused
 
 set(fonts_s ${CMAKE_BINARY_DIR}/gen/graphics/font_files.S)
 set(fonts_h ${CMAKE_BINARY_DIR}/gen/graphics/font_files.h)

@@ -7,7 +7,8 @@ PKGS=(
   zlib1g-dev libfreetype-dev libjpeg62-turbo-dev libpng-dev liblzo2-dev
   libboost-dev libxml2-dev libbluetooth-dev libopenjp2-7-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core fonts-droid-fallback
+  fonts-dejavu-core fonts-wqy-microhei
+  lrzsz
 )
 
 missing=()

@@ -1,6 +1,8 @@
 // Sends key presses to a running unit on a host root: writes input event records into
 // ROOT/dev/input/event6. Usage: keysend ROOT KEY [HOLD_MS] ...
 // KEY: power menu exit view zoomin zoomout mark goto info up down left right.
+// Status 1 with "no reader" when no unit reads the keys.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,12 +39,19 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::string path = std::string(argv[1]) + "/dev/input/event6";
-    int fd = open(path.c_str(), O_WRONLY);
+    // Non-blocking, so that a unit that does not run (no key reader) is said at once.
+    int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd < 0 && errno == ENXIO)
+    {
+        fprintf(stderr, "%s: no reader\n", path.c_str());
+        return 1;
+    }
     if (fd < 0)
     {
         perror(path.c_str());
         return 1;
     }
+    (void)fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     for (int i = 2; i < argc; ++i)
     {
         unsigned short code = 0;

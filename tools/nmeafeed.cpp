@@ -1,16 +1,48 @@
 // Feeds NMEA sentences to a unit on a host root: makes a pseudo-terminal, links
 // ROOT/dev/ttyO4 (or the port given) to it, and writes the file's lines one per INTERVAL_MS,
 // ending each with CR LF; with LOOP it starts over at the end. Start it before the unit.
+// What the unit sends on the port is copied to standard output, so the port never fills.
 // Usage: nmeafeed ROOT FILE [PORT=ttyO4] [INTERVAL_MS=100] [loop]
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <poll.h>
 #include <string>
+#include <time.h>
 #include <termios.h>
 #include <unistd.h>
 #include <vector>
+
+static long long NowMs(void)
+{
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return (long long)ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
+}
+
+// Copies what the unit sends to standard output for ms milliseconds.
+static bool Drain(int master, int ms)
+{
+    const long long until = NowMs() + ms;
+    for (long long now = NowMs(); now < until || ms <= 0; now = NowMs())
+    {
+        struct pollfd p = {master, POLLIN, 0};
+        const int n = poll(&p, 1, ms <= 0 ? 0 : (int)(until - now));
+        if (n < 0 && errno != EINTR) return false;
+        if (n <= 0) return true;
+        char buf[4096];
+        const ssize_t got = read(master, buf, sizeof buf);
+        if (got > 0 && fwrite(buf, 1, (size_t)got, stdout) == (size_t)got)
+            fflush(stdout);
+        else if (got < 0 && errno != EINTR && errno != EAGAIN)
+            return errno == EIO; // no unit on the line now: keep feeding
+        if (ms <= 0) return true;
+    }
+    return true;
+}
 
 int main(int argc, char** argv)
 {
@@ -58,7 +90,7 @@ int main(int argc, char** argv)
         for (const std::string& l : lines)
         {
             if (write(master, l.data(), l.size()) < 0) return 1;
-            usleep((useconds_t)interval * 1000);
+            if (!Drain(master, interval)) return 1;
         }
     while (loop);
     unlink(link.c_str());

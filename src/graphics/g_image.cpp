@@ -360,8 +360,10 @@ void G_IMAGE32_PART_vPut(BITMAP* pDest, const IMAGE32* pImage32, const POINT* pp
 static const U16 s_u16Escape = 0xFFFF;
 
 // Walks a run image: visit(row, column, colour) for each of the first nCols columns of the
-// first nRows rows; the rest of each row is passed over.
-template <typename VISIT> static void prvWalkRuns(const IMAGE* pImage, S32 nRows, S32 nCols, VISIT visit)
+// first nRows rows; the rest of each row is passed over. With pEnd (one past the last word)
+// the walk never reads beyond it and returns FALSE when the data end before the image does.
+template <typename VISIT>
+static BOOLEAN prvWalkRuns(const IMAGE* pImage, S32 nRows, S32 nCols, VISIT visit, const U16* pEnd = nullptr)
 {
     const U16* p = static_cast<const U16*>(pImage->data);
     const S32 W = pImage->s32Width;
@@ -370,8 +372,10 @@ template <typename VISIT> static void prvWalkRuns(const IMAGE* pImage, S32 nRows
         COLOR last = 0;
         for (S32 col = 0; col < W;)
         {
+            if (pEnd != nullptr && p >= pEnd) return FALSE;
             if (*p == s_u16Escape)
             {
+                if (pEnd != nullptr && pEnd - p < 2) return FALSE;
                 const S32 n = p[1];
                 p += 2;
                 for (S32 i = 0; i < n && col < W; ++i, ++col)
@@ -383,13 +387,25 @@ template <typename VISIT> static void prvWalkRuns(const IMAGE* pImage, S32 nRows
             ++col;
         }
     }
+    return TRUE;
 }
 
 void G_IMAGE_vPut(BITMAP* pDest, const IMAGE* pImage, const POINT* pptLowerLeft)
 {
-    prvWalkRuns(pImage, pImage->s32Height, pImage->s32Width,
-                [&](S32 r, S32 c, COLOR color)
-                { G_PIXEL_vPut(pDest, pptLowerLeft->x + c, pptLowerLeft->y + r, color); });
+    (void)prvWalkRuns(pImage, pImage->s32Height, pImage->s32Width,
+                      [&](S32 r, S32 c, COLOR color)
+                      { G_PIXEL_vPut(pDest, pptLowerLeft->x + c, pptLowerLeft->y + r, color); });
+}
+
+BOOLEAN G_IMAGE_bPutBounded(BITMAP* pDest, const IMAGE* pImage, const POINT* pptLowerLeft, U32 u32Words)
+{
+    const U16* p = static_cast<const U16*>(pImage->data);
+    if (p == nullptr || u32Words == 0) return pImage->s32Width <= 0 || pImage->s32Height <= 0;
+    return prvWalkRuns(
+        pImage, pImage->s32Height, pImage->s32Width,
+        [&](S32 r, S32 c, COLOR color)
+        { G_PIXEL_vPut(pDest, pptLowerLeft->x + c, pptLowerLeft->y + r, color); },
+        p + u32Words);
 }
 
 void G_IMAGE_PART_vPutNew(BITMAP* pDest, const IMAGE* pImage, const POINT* pptLowerLeft, float fwidthPercent,
@@ -398,9 +414,9 @@ void G_IMAGE_PART_vPutNew(BITMAP* pDest, const IMAGE* pImage, const POINT* pptLo
     const S32 rows = prvPart(fHightPercent, pImage->s32Height),
               cols = prvPart(fwidthPercent, pImage->s32Width);
     if (rows < 1) return;
-    prvWalkRuns(pImage, rows, cols,
-                [&](S32 r, S32 c, COLOR color)
-                { G_PIXEL_vPut(pDest, pptLowerLeft->x + c, pptLowerLeft->y + r, color); });
+    (void)prvWalkRuns(pImage, rows, cols,
+                      [&](S32 r, S32 c, COLOR color)
+                      { G_PIXEL_vPut(pDest, pptLowerLeft->x + c, pptLowerLeft->y + r, color); });
 }
 
 void G_IMAGE_PART_vPut(BITMAP* pDest, const IMAGE* pImage, const POINT* pptLowerLeft, float fwidthPercent,

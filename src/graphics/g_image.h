@@ -68,6 +68,9 @@ void G_IMAGE32_PART_vPut(BITMAP* pDest, const IMAGE32* pImage32, const POINT* pp
                          const POINT* pptCenter, U32 u32RotatedAngle);
 // A 16-bit run image, lower-left anchored, clipped per pixel; a run is cut at its row's end.
 void G_IMAGE_vPut(BITMAP* pDest, const IMAGE* pImage, const POINT* pptLowerLeft);
+// The same for run data from outside, u32Words words long: nothing is read past them; FALSE
+// when they end before the image does (what came is drawn).
+BOOLEAN G_IMAGE_bPutBounded(BITMAP* pDest, const IMAGE* pImage, const POINT* pptLowerLeft, U32 u32Words);
 // The lower-left part of a run image (as G_IMAGE32_PART_vPutNew); nothing below one row.
 void G_IMAGE_PART_vPutNew(BITMAP* pDest, const IMAGE* pImage, const POINT* pptLowerLeft, float fwidthPercent,
                           float fHightPercent);

@@ -85,11 +85,18 @@ BOOLEAN G_PNG_bWriteBitmap(const char* pcPath, const BITMAP* pBitmap)
                               pBitmap->__u32PixelWidthOfBuffer);
 }
 
+// A damaged file is one log line (below), not libpng's own lines on standard error.
+static void prvPngError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+static void prvPngWarning(png_structp, png_const_charp) {}
+
 BOOLEAN G_PNG_bReadRgb565(const char* pcPath, std::vector<COLOR>& pixels, U32* pu32Width, U32* pu32Height)
 {
     FILE_PTR f(fopen(pcPath, "rb"));
     if (!f) return FALSE;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, prvPngError, prvPngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info)
     {
@@ -101,9 +108,14 @@ BOOLEAN G_PNG_bReadRgb565(const char* pcPath, std::vector<COLOR>& pixels, U32* p
     if (setjmp(png_jmpbuf(png)))
     {
         png_destroy_read_struct(&png, &info, nullptr);
+        log_me("G_PNG: %s is not a readable PNG of at most %u x %u", pcPath, G_PNG_MAX_WIDTH,
+               G_PNG_MAX_HEIGHT);
         return FALSE;
     }
     png_init_io(png, f.get());
+    // A header claiming more than the system ever draws is refused before any pixel memory.
+    png_set_user_limits(png, G_PNG_MAX_WIDTH, G_PNG_MAX_HEIGHT);
+    png_set_chunk_malloc_max(png, (png_alloc_size_t)G_PNG_MAX_WIDTH * G_PNG_MAX_HEIGHT * 4);
     png_read_info(png, info);
     const U32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
     const int type = png_get_color_type(png, info);

@@ -11,6 +11,10 @@ BOOLEAN G_PNG_bWriteRgb565(const char* pcPath, const COLOR* pcolTopRow, U32 u32W
                            U32 u32Stride);
 // The drawable area of a bitmap, its top logical line first.
 BOOLEAN G_PNG_bWriteBitmap(const char* pcPath, const BITMAP* pBitmap);
-// Reads an 8-bit RGB or RGBA PNG into RGB565, top row first. FALSE when the file is
-// missing or not such a PNG.
+// The largest image the system draws (a chart cache image); larger PNGs are refused.
+constexpr U32 G_PNG_MAX_WIDTH = 1024;
+constexpr U32 G_PNG_MAX_HEIGHT = 768;
+
+// Reads an 8-bit RGB or RGBA PNG of at most G_PNG_MAX_WIDTH x G_PNG_MAX_HEIGHT into RGB565,
+// top row first. FALSE when the file is missing, damaged, larger, or not such a PNG.
 BOOLEAN G_PNG_bReadRgb565(const char* pcPath, std::vector<COLOR>& pixels, U32* pu32Width, U32* pu32Height);

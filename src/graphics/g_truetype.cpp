@@ -9,8 +9,10 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_CACHE_H
+#include FT_MODULE_H
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include "graphics/font_files.h"
 #include "graphics/g_image.h"
@@ -68,6 +70,42 @@ constexpr S32 s_s32PixelSize(S32 n)
 FontFaceDescriptor s_FontFaceDesciptor[FACE_COUNT];
 FontInfo s_FontInfo[FACE_COUNT][TTF_SIZE_COUNT];
 S32 s_s32FixedWidths[FACE_COUNT][FIXED_COLUMNS];
+
+// FreeType's memory: zero-filled blocks. Some cache-manager fields are left unset by the
+// library itself, and on reused heap memory they made the cache evict every node, so every
+// glyph was rendered again. The count of blocks handed out shows cache misses to tests.
+std::atomic<U32> s_u32FtAllocations{0};
+
+void* s_pvFtAlloc(FT_Memory, long size)
+{
+    s_u32FtAllocations++;
+    return std::calloc(1, static_cast<size_t>(size));
+}
+
+void s_vFtFree(FT_Memory, void* block)
+{
+    std::free(block);
+}
+
+void* s_pvFtRealloc(FT_Memory, long cur_size, long new_size, void* block)
+{
+    s_u32FtAllocations++;
+    U8* p = static_cast<U8*>(std::realloc(block, static_cast<size_t>(new_size)));
+    if (p != nullptr && new_size > cur_size)
+        std::memset(p + cur_size, 0, static_cast<size_t>(new_size - cur_size));
+    return p;
+}
+
+FT_MemoryRec_ s_ftMemory = {nullptr, s_pvFtAlloc, s_vFtFree, s_pvFtRealloc};
+
+FT_Error s_errNewLibrary(FT_Library* pLibrary)
+{
+    FT_Error err = FT_New_Library(&s_ftMemory, pLibrary);
+    if (err != 0) return err;
+    FT_Add_Default_Modules(*pLibrary);
+    FT_Set_Default_Properties(*pLibrary);
+    return 0;
+}
 
 FT_Library s_FontLibrary;
 FTC_Manager s_ftc_Manager;
@@ -411,7 +449,15 @@ void s_vDrawLabel(BITMAP* pBmp, const char* pText, const POINT* pptAnchor, COLOR
 
     const S32 n = static_cast<S32>(pFont->u32Height);
     LabelImage img = {nullptr, 32 + s32Width, std::max(n + 34, st.s32Base + s_s32PixelSize(n) + 2)};
-    const U32 u32Bytes = static_cast<U32>(img.s32Width) * static_cast<U32>(img.s32Height) * 4;
+    const U64 u64Bytes = static_cast<U64>(img.s32Width) * static_cast<U64>(img.s32Height) * 4;
+    // A label larger than the largest block is skipped: the allocator would end the program.
+    if (u64Bytes > H_MEMORY_u32LargestBlock())
+    {
+        log_me("TRUETYPE: rotated label of %llu bytes skipped, larger than any block",
+               static_cast<unsigned long long>(u64Bytes));
+        return;
+    }
+    const U32 u32Bytes = static_cast<U32>(u64Bytes);
     img.pu8Records = static_cast<U8*>(H_MEMORY_pvMallocNoWait(u32Bytes));
     if (img.pu8Records == nullptr)
     {
@@ -510,15 +556,14 @@ void s_vSetMetrics(FONT_DEF* pRow)
     }
 }
 
-void s_vSetFixedWidths(int nRow, BOOLEAN bWide)
+// Row nRow of the fixed digit widths: the width of "0" in face nFace (bold or regular).
+void s_vSetFixedWidths(int nRow, int nFace)
 {
-    TextMode m = {bWide, FALSE, 0};
-    static const char s_ac0[] = {'0', 0, 0};
-    static const char s_aw0[] = {0, '0', 0, 0};
+    const TextMode m = {FALSE, FALSE, 0};
     for (int n = 0; n < FIXED_COLUMNS; n++)
     {
-        const FONT_DEF* pFont = s_pFontBySize(static_cast<U32>(n), static_cast<U32>(nRow), bWide);
-        s_s32FixedWidths[nRow][n] = pFont ? static_cast<S32>(s_u32Width(bWide ? s_aw0 : s_ac0, pFont, m)) : 0;
+        const FONT_DEF* pFont = s_pFontBySize(static_cast<U32>(n), static_cast<U32>(nFace), FALSE);
+        s_s32FixedWidths[nRow][n] = pFont ? static_cast<S32>(s_u32Width("0", pFont, m)) : 0;
     }
 }
 } // namespace
@@ -565,7 +610,7 @@ BOOLEAN G_TRUETYPE_bInit(void)
     s_vFillSizes(FACE_REGULAR, myriad_pro_fonts[1]);
     s_vFillSizes(FACE_WIDE, arialuni_fonts[0]);
 
-    if (FT_Init_FreeType(&s_FontLibrary) != 0 ||
+    if (s_errNewLibrary(&s_FontLibrary) != 0 ||
         FTC_Manager_New(s_FontLibrary, CACHE_MAX_FACES, CACHE_MAX_SIZES, CACHE_MAX_BYTES,
                         G_TRUETYPE_FaceRequester, nullptr, &s_ftc_Manager) != 0 ||
         FTC_SBitCache_New(s_ftc_Manager, &s_sbits_cache) != 0 ||
@@ -578,10 +623,16 @@ BOOLEAN G_TRUETYPE_bInit(void)
     s_vSetMetrics(myriad_pro_fonts[1]);
     s_vSetMetrics(arialuni_fonts[0]);
     s_bReady = true;
-    s_vSetFixedWidths(FACE_BOLD, FALSE);
-    s_vSetFixedWidths(FACE_REGULAR, FALSE);
-    s_vSetFixedWidths(FACE_WIDE, TRUE);
+    s_vSetFixedWidths(FACE_BOLD, FACE_BOLD);
+    s_vSetFixedWidths(FACE_REGULAR, FACE_REGULAR);
+    // The wide-text row: the pitch of style 2, the bold face's digits.
+    s_vSetFixedWidths(FACE_WIDE, FACE_BOLD);
     return TRUE;
+}
+
+U32 G_TRUETYPE_u32FreeTypeAllocations(void)
+{
+    return s_u32FtAllocations.load();
 }
 
 void G_TRUETYPE_vSelectFontSet(int nSelectSet)

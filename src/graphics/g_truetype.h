@@ -206,6 +206,9 @@ BOOLEAN G_TRUETYPE_bInit(void);
 FT_Error G_TRUETYPE_FaceRequester(FTC_FaceID face_id, FT_Library library, FT_Pointer request_data,
                                   FT_Face* aface);
 
+// Blocks FreeType has asked for so far: a glyph drawn again from the caches asks for none.
+U32 G_TRUETYPE_u32FreeTypeAllocations(void);
+
 // The character map of 8-bit text: 1 (Croatian, Russian, Bulgarian) or 2, anything else 0.
 void G_TRUETYPE_vSelectFontSet(int nSelectSet);
 // ASCII mode: 8-bit texts of the calling thread are plain character codes looked up in the

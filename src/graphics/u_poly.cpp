@@ -3,6 +3,7 @@
 #include "lsvc/l_utils.h"
 #include "platform/dd_lcd.h"
 #include <algorithm>
+#include <utility>
 
 // Intersection with the vertical boundary X of the segment from (xp, yp) to (x, y). The
 // differences are taken in 64 bits too: far-off vertices span more than 32 bits. The
@@ -95,15 +96,16 @@ void U_POLY_vLastClipRight(POLY_CLIP_CONTEXT* pContext, S32 nX, S32 nY)
     prvRight(pContext, nX, nY, true);
 }
 
-// Runs the whole ring through the pipeline; false when nothing usable is left.
-static bool prvClipRing(POLY_CLIP_CONTEXT* c, S32 nLeft, S32 nRight, S32 nTop, S32 nBottom, const SINT* pv,
-                        SINT n)
+// Runs the whole ring through the pipeline; false when nothing usable is left. at(i) gives
+// vertex i as an x, y pair.
+template <class VERTEX>
+static bool prvClipRing(POLY_CLIP_CONTEXT* c, S32 nLeft, S32 nRight, S32 nTop, S32 nBottom, VERTEX at, SINT n)
 {
     c->vlResult.count = 0;
     c->bOverflow = FALSE;
     if (n < 1) return false;
     c->nLeft = nLeft, c->nRight = nRight, c->nTop = nTop, c->nBottom = nBottom;
-    const S32 x0 = pv[0], y0 = pv[1];
+    const S32 x0 = at(0).first, y0 = at(0).second;
     const S32 cx = std::min(std::max(x0, nLeft), nRight);
     c->nXPrevLeft = x0, c->nYPrevLeft = y0;
     c->nXPrevRight = std::max(x0, nLeft), c->nYPrevRight = y0;
@@ -111,8 +113,8 @@ static bool prvClipRing(POLY_CLIP_CONTEXT* c, S32 nLeft, S32 nRight, S32 nTop, S
     c->nXPrevBottom = cx, c->nYPrevBottom = std::min(y0, nTop);
     prvAppend(c, cx, std::min(std::max(y0, nBottom), nTop));
     for (SINT i = 1; i + 1 < n; ++i)
-        prvLeft(c, pv[2 * i], pv[2 * i + 1], false);
-    if (n > 1) prvLeft(c, pv[2 * (n - 1)], pv[2 * (n - 1) + 1], true);
+        prvLeft(c, at(i).first, at(i).second, false);
+    if (n > 1) prvLeft(c, at(n - 1).first, at(n - 1).second, true);
     if (c->bOverflow)
     {
         log_me("U_POLY: clipped ring of %d vertices exceeds %d, dropped", (int)n, VERTEX_LIST_MAX);
@@ -125,18 +127,20 @@ SINT U_POLY_nClip(SINT nLeft, SINT nRight, SINT nTop, SINT nBottom, SINT* pzzVer
                   const SINT izzNoVertices)
 {
     POLY_CLIP_CONTEXT ctx;
-    if (!prvClipRing(&ctx, nLeft, nRight, nTop, nBottom, pzzVertices, izzNoVertices)) return 0;
+    auto at = [pzzVertices](SINT i) { return std::make_pair(pzzVertices[2 * i], pzzVertices[2 * i + 1]); };
+    if (!prvClipRing(&ctx, nLeft, nRight, nTop, nBottom, at, izzNoVertices)) return 0;
     DD_UTIL_FastMemcpyProxy(pzzVertices, ctx.vlResult.point, (size_t)ctx.vlResult.count * 2 * sizeof(SINT));
     return ctx.vlResult.count;
 }
 
-ERRORCODE U_POLY_eClipSegment(GL_POLYFILL_PTR pzzPolyFill, SINT* pzzVertices, const SINT izzNoVertices)
+ERRORCODE U_POLY_eClipSegment(GL_POLYFILL_PTR pzzPolyFill, PIXELPOS* pzzVertices, const SINT izzNoVertices)
 {
     const GL_BOUNDINGBOX& box = pzzPolyFill->polyctx.scrbox;
     POLY_CLIP_CONTEXT ctx;
-    if (!prvClipRing(&ctx, box.xmin, box.xmax, box.ymax, box.ymin, pzzVertices, izzNoVertices))
-        return GR_SUCCESS;
-    static_assert(sizeof(POINT) == 2 * sizeof(SINT), "a vertex is an x, y pair");
-    return gr_PolyFillAddVertices(pzzPolyFill, reinterpret_cast<SINT*>(ctx.vlResult.point),
-                                  ctx.vlResult.count);
+    auto at = [pzzVertices](SINT i) { return std::make_pair(pzzVertices[i].px, pzzVertices[i].py); };
+    if (!prvClipRing(&ctx, box.xmin, box.xmax, box.ymax, box.ymin, at, izzNoVertices)) return GR_SUCCESS;
+    PIXELPOS run[VERTEX_LIST_MAX];
+    for (S32 i = 0; i < ctx.vlResult.count; ++i)
+        run[i] = {ctx.vlResult.point[i].x, ctx.vlResult.point[i].y};
+    return gr_PolyFillAddVertices(pzzPolyFill, run, ctx.vlResult.count);
 }

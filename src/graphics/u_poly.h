@@ -32,10 +32,11 @@ typedef struct
 // A result of more than VERTEX_LIST_MAX vertices is refused (0, logged).
 SINT U_POLY_nClip(SINT nLeft, SINT nRight, SINT nTop, SINT nBottom, SINT* pzzVertices,
                   const SINT izzNoVertices);
-// Clips the ring to the filler's screen box and adds it to the filler: what
-// gr_PolyFillAddVertices returns, or GR_SUCCESS when nothing is left (or the result would
-// exceed VERTEX_LIST_MAX vertices, logged).
-ERRORCODE U_POLY_eClipSegment(GL_POLYFILL_PTR pzzPolyFill, SINT* pzzVertices, const SINT izzNoVertices);
+// Clips the run of logical vertices to the filler's screen box (the whole mask; nothing else
+// of the filler is read) and adds it to the filler: what gr_PolyFillAddVertices returns, or
+// GR_SUCCESS when fewer than 2 vertices are left (or the result would exceed
+// VERTEX_LIST_MAX vertices, logged).
+ERRORCODE U_POLY_eClipSegment(GL_POLYFILL_PTR pzzPolyFill, PIXELPOS* pzzVertices, const SINT izzNoVertices);
 // Feeds one point into the right stage (then top, then bottom).
 void U_POLY_vClipRight(POLY_CLIP_CONTEXT* pContext, S32 nX, S32 nY);
 // Feeds one point into the bottom stage, which appends to the result.

@@ -34,6 +34,16 @@ U32 s_u32WideLen(const char* p)
     return n;
 }
 
+// The same within the first u32Max bytes (0: no bound): a scan never leaves the caller's buffer.
+U32 s_u32WideLenIn(const char* p, U32 u32Max)
+{
+    if (u32Max == 0) return s_u32WideLen(p);
+    U32 n = 0;
+    while (n + 2 <= u32Max && s_u16Unit(p + n) != 0)
+        n += 2;
+    return n;
+}
+
 BOOLEAN s_bWide(BOOLEAN bForce)
 {
     return bForce || s_bUnicodeLang.load(std::memory_order_relaxed);
@@ -56,8 +66,7 @@ BOOLEAN s_bLooksWide(const char* p)
 // when there is no limit or n is below it.
 void s_vWideCopy(char* pDest, const char* pSource, U32 u32MaxLen)
 {
-    U32 n = s_u32WideLen(pSource);
-    if (u32MaxLen != 0) n = std::min(n, u32MaxLen) & ~1u;
+    U32 n = s_u32WideLenIn(pSource, u32MaxLen) & ~1u;
     std::memmove(pDest, pSource, n);
     if (u32MaxLen == 0 || n < u32MaxLen) s_vPutUnit(pDest + n, 0);
 }
@@ -169,6 +178,16 @@ void U_WSTRING_vAscii2Unicode(char* pUnicode, const char* pASCII, U32 u32MaxLen,
         std::strncpy(pUnicode, pASCII, u32MaxLen);
 }
 
+void U_WSTRING_vNarrow2Unicode(char* pUnicode, const char* pNarrow, U32 u32MaxLen)
+{
+    if (s_bWide(FALSE))
+        s_vWidenBytes(pUnicode, pNarrow, u32MaxLen);
+    else if (u32MaxLen == 0)
+        std::strcpy(pUnicode, pNarrow);
+    else
+        std::strncpy(pUnicode, pNarrow, u32MaxLen);
+}
+
 void U_WSTRING_vAscii2UnicodeCat(char* pUnicode, const char* pASCII, U32 u32MaxLen)
 {
     if (s_bWide(FALSE))
@@ -189,8 +208,10 @@ void U_WSTRING_vUnicode2Ascii(char* pASCII, const char* pUnicode, U32 u32MaxLen,
             std::strncpy(pASCII, pUnicode, u32MaxLen);
         return;
     }
-    U32 u32Bytes = s_u32WideLen(pUnicode);
-    if (u32MaxLen != 0) u32Bytes = std::min(u32Bytes, u32MaxLen - 1); // a limit of 1: the 0 byte only
+    // At most limit - 1 bytes counted (units are read while fewer have been); a limit of 1:
+    // the 0 byte only.
+    U32 u32Bytes = s_u32WideLenIn(pUnicode, u32MaxLen);
+    if (u32MaxLen != 0) u32Bytes = std::min(u32Bytes, u32MaxLen - 1);
     U32 n = 0;
     for (U32 i = 0; i < u32Bytes; i += 2)
     {
@@ -210,7 +231,10 @@ void U_WSTRING_vUnicode2Ascii(char* pASCII, const char* pUnicode, U32 u32MaxLen,
 
 void U_WSTRING_vReplaceNarrowWithWide(char* pString, U32 u32BufSize)
 {
-    if (pString == nullptr || !s_bWide(FALSE) || u32BufSize < 2 || s_bLooksWide(pString)) return;
+    if (pString == nullptr || !s_bWide(FALSE) || u32BufSize < 2) return;
+    // Wide already only when its 0x0000 lies in the buffer: otherwise it is 8-bit text whose
+    // first bytes look like a wide character ("0°C").
+    if (s_bLooksWide(pString) && s_u32WideLenIn(pString, u32BufSize) + 2 <= u32BufSize) return;
     // Widening in place runs from the end, so no scratch copy is needed; the limit keeps
     // whole units and room for the terminator.
     U32 n = static_cast<U32>(strnlen(pString, u32BufSize));
@@ -265,17 +289,17 @@ void U_WSTRING_vReplaceCrossHatchWithNString(const char* pUnicodeIn, char* pUnic
                                              char** pArgStrings, int nArgCount, BOOLEAN bFixedWidth,
                                              BOOLEAN bBraceBracketed)
 {
-    // Each argument gets a buffer of its own size: arguments of any length fit.
+    // Each argument gets a buffer of its own size: arguments of any length fit. They are
+    // 8-bit text (numbers with their units: "0°C" is no Katakana), widened byte by byte;
+    // UTF-16 arguments go through U_WSTRING_vReplaceCrossHatchWithWString.
     nArgCount = std::clamp(nArgCount, 0, MAX_NARROW_ARGS);
     std::vector<std::vector<char>> aWide(nArgCount);
     char* apArgs[MAX_NARROW_ARGS] = {};
     for (int i = 0; i < nArgCount; i++)
     {
-        const char* a = pArgStrings[i] != nullptr ? pArgStrings[i] : "\0";
-        // An argument that is UTF-16 already is copied whole: size it by that length.
-        size_t uBytes = s_bLooksWide(a) ? s_u32WideLen(a) : 2 * std::strlen(a);
-        aWide[i].assign(uBytes + 2 + 2, 0);
-        s_vWiden(aWide[i].data(), a, 0);
+        const char* a = pArgStrings[i] != nullptr ? pArgStrings[i] : "";
+        aWide[i].assign(2 * std::strlen(a) + 2, 0);
+        s_vWidenBytes(aWide[i].data(), a, 0);
         apArgs[i] = aWide[i].data();
     }
     U_WSTRING_vReplaceCrossHatchWithWString(pUnicodeIn, pUnicodeOut, u32OutSize, apArgs, nArgCount,

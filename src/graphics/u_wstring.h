@@ -27,8 +27,14 @@ char* U_WSTRING_pw_strstr(const char* pS1, const char* pS2);
 
 // Widens an 8-bit string into a UI string (strcpy / strncpy in the 8-bit form). A source
 // that already looks wide (see below) is copied as UTF-16, cut to the limit when one is
-// given. Sources are read as at least two bytes.
+// given (the scan of such a source stays within the limit). Sources are read as at least two
+// bytes.
 void U_WSTRING_vAscii2Unicode(char* pUnicode, const char* pASCII, U32 u32MaxLen, BOOLEAN bForceUnicode);
+// Widens 8-bit text whatever its first bytes look like (a number with its unit, "0°C", whose
+// "0°" reads like Katakana): byte by byte in wide-text mode, strcpy / strncpy otherwise.
+// Callers that know their text is 8-bit use this one: the looks-wide rule of
+// U_WSTRING_vAscii2Unicode would read such a text past its end.
+void U_WSTRING_vNarrow2Unicode(char* pUnicode, const char* pNarrow, U32 u32MaxLen);
 // Appends an 8-bit string to a UI string, widening it (strcat / strncat in the 8-bit form).
 void U_WSTRING_vAscii2UnicodeCat(char* pUnicode, const char* pASCII, U32 u32MaxLen);
 // Narrows a UI string to 8 bits: full-width ASCII to ASCII, the ideographic space to a
@@ -46,7 +52,7 @@ void U_WSTRING_vReplaceNarrowWithWide(char* pString, U32 u32BufSize);
 void U_WSTRING_vReplaceCrossHatchWithWString(const char* pUnicodeIn, char* pUnicodeOut, U32 u32OutSize,
                                              char** pArgStrings, int nArgCount, BOOLEAN bFixedWidth,
                                              BOOLEAN bBraceBracketed);
-// The same with 8-bit arguments (at most 10), widened first.
+// The same with 8-bit arguments (at most 10), each widened byte by byte first.
 void U_WSTRING_vReplaceCrossHatchWithNString(const char* pUnicodeIn, char* pUnicodeOut, U32 u32OutSize,
                                              char** pArgStrings, int nArgCount, BOOLEAN bFixedWidth,
                                              BOOLEAN bBraceBracketed);

@@ -1,4 +1,5 @@
 #include "lsvc/l_clock.h"
+#include "lsvc/l_task.h"
 #include <atomic>
 #include <cerrno>
 #include <mutex>
@@ -25,6 +26,11 @@ static S64 prvRawNs(void)
     struct timespec ts;
     CLOCK_internalGetTimespec(&ts);
     return (S64)(ts.tv_sec - s_tsStart.tv_sec) * 1000000000LL + (ts.tv_nsec - s_tsStart.tv_nsec);
+}
+
+U64 L_CLOCK_qwGetRawTimeInNans(void)
+{
+    return (U64)prvRawNs();
 }
 
 U64 L_CLOCK_qwGetTimeInNans(void)
@@ -87,6 +93,7 @@ TICKS L_CLOCK_ScanTimerspec(const struct itimerspec* itptr)
 void L_CLOCK_Sleep(TICKS sTicks)
 {
     if (sTicks <= 0) return;
+    if (L_TASK_bSleep(sTicks)) return; // a task's sleep ends early when the task is ended
     struct timespec ts = {sTicks / 1000, (long)(sTicks % 1000) * 1000000L};
     while (nanosleep(&ts, &ts) != 0 && errno == EINTR)
     {

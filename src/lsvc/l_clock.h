@@ -20,6 +20,9 @@ TICKS L_CLOCK_ScanTimerspec(const struct itimerspec* itptr);
 
 void L_CLOCK_Sleep(TICKS sTicks);
 
+// Nanoseconds since the clock start that the test seam never moves (as the deadlines of waits).
+U64 L_CLOCK_qwGetRawTimeInNans(void);
+
 // Raw monotonic time; the first call of any clock function sets the clock start.
 void CLOCK_internalGetTimespec(struct timespec* tsptr);
 

@@ -42,7 +42,9 @@ ERC L_MBOX_DefineSema(MBOX mbox, SEMA sema)
 {
     if (!prvValid(mbox)) return -lsMBOX_INVALID;
     if (sema < 0 || sema > nsemas) return -lsSEMA_INVALID;
+    pthread_mutex_lock(&s_aBoxes[mbox].MboxMutex); // a send reads it under the same lock
     s_aBoxes[mbox].MboxSemaphore = sema;
+    pthread_mutex_unlock(&s_aBoxes[mbox].MboxMutex);
     return lsSUCCESS;
 }
 
@@ -81,6 +83,9 @@ ERC L_MBOX_Send(MBOX sMbox, void* mhptr, PRIORITY sPriority, SEMA sSemaphore)
 
 static ERC prvSendWait(MBOX sMbox, void* mhptr, PRIORITY sPriority, SEMA sSemaphore, int kind, S32 limit)
 {
+    // Without a valid acknowledgement semaphore the receiver would free a message the sender
+    // still owns: refuse before the message is handed over.
+    if (sSemaphore < 1 || sSemaphore > nsemas) return -lsSEMA_INVALID;
     (void)L_SEMA_SetPending(sSemaphore);
     ERC rc = L_MBOX_Send(sMbox, mhptr, sPriority, sSemaphore);
     if (rc != lsSUCCESS) return rc;
@@ -118,21 +123,23 @@ static GENERIC_MESSAGE* prvReceive(MBOX sMbox, bool wait, const struct timespec*
 {
     if (!prvValid(sMbox)) return nullptr;
     MBOX_INFO& b = s_aBoxes[sMbox];
+    if (wait) L_TASK_vEndIfTold();
     pthread_mutex_lock(&b.MboxMutex);
+    bool bEnding = false;
     if (wait && !b.MboxHeadPtr)
     {
         L_TASK_Deactivate();
         while (!b.MboxHeadPtr)
         {
-            if (!deadline)
-                pthread_cond_wait(&b.MboxCond, &b.MboxMutex);
-            else if (pthread_cond_timedwait(&b.MboxCond, &b.MboxMutex, deadline) == ETIMEDOUT)
-                break;
+            int rc = L_TASK_nWaitCond(&b.MboxCond, &b.MboxMutex, deadline);
+            if ((bEnding = rc == ECANCELED) || rc == ETIMEDOUT) break;
         }
         L_TASK_Activate();
     }
-    GENERIC_MESSAGE* msg = prvTake(b);
+    // An ending task leaves its messages in the box.
+    GENERIC_MESSAGE* msg = bEnding ? nullptr : prvTake(b);
     pthread_mutex_unlock(&b.MboxMutex);
+    if (bEnding) L_TASK_vEndIfTold();
     return msg;
 }
 
@@ -171,9 +178,10 @@ void L_MBOX_Debug(void)
     for (int i = 1; i <= nmboxes; ++i)
     {
         MBOX_INFO& b = s_aBoxes[i];
-        log_me("  %02d %s: sema #%d (%s) mutex.lock %d", i, str_mailboxes[i], (int)b.MboxSemaphore,
-               get_semaphore_name(b.MboxSemaphore), b.MboxMutex.__data.__lock);
+        int lockWord = b.MboxMutex.__data.__lock;
         pthread_mutex_lock(&b.MboxMutex);
+        log_me("  %02d %s: sema #%d (%s) mutex.lock %d", i, str_mailboxes[i], (int)b.MboxSemaphore,
+               get_semaphore_name(b.MboxSemaphore), lockWord);
         int n = 1;
         for (RTXCMSG* p = b.MboxHeadPtr; p; p = p->MsgNext, ++n)
             log_me("    msg #%d: sema %d (%s) priority %d task %d (%s)", n, (int)p->sema,

@@ -94,16 +94,18 @@ static void* prvAllocate(MAP sMap, int wait, const struct timespec* deadline)
 {
     if (!prvValid(sMap)) return nullptr;
     MAP_INFO& m = s_aMaps[sMap];
+    if (wait) L_TASK_vEndIfTold();
     pthread_mutex_lock(&m.MapMutex);
     void* p = prvTakeFree(m);
+    bool bEnding = false;
     if (!p && wait)
     {
         L_TASK_Deactivate();
         while (!(p = prvTakeFree(m)))
         {
-            if (wait == 1)
-                pthread_cond_wait(&m.MapCond, &m.MapMutex);
-            else if (pthread_cond_timedwait(&m.MapCond, &m.MapMutex, deadline) == ETIMEDOUT)
+            int w = L_TASK_nWaitCond(&m.MapCond, &m.MapMutex, wait == 1 ? nullptr : deadline);
+            if ((bEnding = w == ECANCELED)) break;
+            if (w == ETIMEDOUT)
             {
                 p = prvTakeFree(m);
                 break;
@@ -112,6 +114,7 @@ static void* prvAllocate(MAP sMap, int wait, const struct timespec* deadline)
         L_TASK_Activate();
     }
     pthread_mutex_unlock(&m.MapMutex);
+    if (bEnding) L_TASK_vEndIfTold();
     return p;
 }
 
@@ -156,7 +159,7 @@ ERC L_MEM_Free(MAP sMap, void* vptr)
     }
     m.MapCtrlArray[idx].BlockOwner = 0;
     m.u32Free++;
-    pthread_cond_signal(&m.MapCond);
+    pthread_cond_broadcast(&m.MapCond); // the one woken could be a task on its way out
     pthread_mutex_unlock(&m.MapMutex);
     return lsSUCCESS;
 }

@@ -104,9 +104,10 @@ static ERC prvTransfer(QUEUE queue, bool put, void* e, int wait, const struct ti
 {
     if (!prvValid(queue)) return -lsQUEUE_INVALID;
     QUEUE_INFO& q = s_aQueues[queue];
+    if (wait) L_TASK_vEndIfTold();
     pthread_mutex_lock(&q.QueueMutex);
     ERC rc;
-    bool waited = false;
+    bool waited = false, bEnding = false;
     for (;;)
     {
         rc = put ? prvPutLocked(q, e) : prvGetLocked(q, e);
@@ -116,9 +117,9 @@ static ERC prvTransfer(QUEUE queue, bool put, void* e, int wait, const struct ti
             L_TASK_Deactivate();
             waited = true;
         }
-        if (wait == 1)
-            pthread_cond_wait(&q.QueueCond, &q.QueueMutex);
-        else if (pthread_cond_timedwait(&q.QueueCond, &q.QueueMutex, deadline) == ETIMEDOUT)
+        int w = L_TASK_nWaitCond(&q.QueueCond, &q.QueueMutex, wait == 1 ? nullptr : deadline);
+        if ((bEnding = w == ECANCELED)) break;
+        if (w == ETIMEDOUT)
         {
             rc = put ? prvPutLocked(q, e) : prvGetLocked(q, e);
             break;
@@ -126,6 +127,7 @@ static ERC prvTransfer(QUEUE queue, bool put, void* e, int wait, const struct ti
     }
     if (waited) L_TASK_Activate();
     pthread_mutex_unlock(&q.QueueMutex);
+    if (bEnding) L_TASK_vEndIfTold();
     return rc;
 }
 
@@ -194,7 +196,9 @@ ERC L_QUEUE_DefineSema(QUEUE queue, SEMA sema, int qcond)
     if (!prvValid(queue)) return -lsQUEUE_INVALID;
     if (qcond < 0 || qcond >= QCOND_COUNT) return -lsQCOND_INVALID;
     if (sema < 0 || sema > nsemas) return -lsSEMA_INVALID;
+    pthread_mutex_lock(&s_aQueues[queue].QueueMutex); // puts and gets read it under the same lock
     s_aQueues[queue].QueueSemas[qcond] = sema;
+    pthread_mutex_unlock(&s_aQueues[queue].QueueMutex);
     return lsSUCCESS;
 }
 
@@ -246,10 +250,13 @@ void L_QUEUE_Debug(void)
     for (int i = 1; i <= nqueues; ++i)
     {
         QUEUE_INFO& q = s_aQueues[i];
+        int lockWord = q.QueueMutex.__data.__lock;
+        pthread_mutex_lock(&q.QueueMutex);
         log_me("  %02d %s: width %d depth %d count %d QNE %d QNF %d QF %d QE %d mutex.lock %d", i,
                str_queues[i], (int)q.QueueParam.QParamWidth, (int)q.QueueParam.QParamDepth, (int)q.QueueCount,
                (int)q.QueueSemas[QNE], (int)q.QueueSemas[QNF], (int)q.QueueSemas[QF], (int)q.QueueSemas[QE],
-               q.QueueMutex.__data.__lock);
+               lockWord);
+        pthread_mutex_unlock(&q.QueueMutex);
     }
 }
 

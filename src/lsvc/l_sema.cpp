@@ -4,6 +4,7 @@
 #include "lsvc/l_task.h"
 #include "lsvc/l_utils.h"
 #include <algorithm>
+#include <atomic>
 #include <pthread.h>
 #include <vector>
 
@@ -16,7 +17,7 @@ enum : U8
 };
 struct SEMA_INFO
 {
-    U8 u8SemaState;
+    std::atomic<U8> u8SemaState; // changed under SemaMutex; the waiter tests it under its task mutex
     TASK WaitingTaskID;
     U64 u64FireTimestamp; // ns of the service clock at the latest signal
     pthread_mutex_t SemaMutex;
@@ -50,7 +51,8 @@ ERC L_SEMA_Signal(SEMA s)
         return -lsSEMA_OVERRUN;
     }
     e.u8SemaState |= SEMA_SIGNALLED;
-    e.u64FireTimestamp = L_CLOCK_qwGetTimeInNans();
+    // The clock of the deadlines, not the one tests freeze: signal order must survive a frozen clock.
+    e.u64FireTimestamp = L_CLOCK_qwGetRawTimeInNans();
     TASK waiter = (e.u8SemaState & SEMA_WAITING) ? e.WaitingTaskID : 0;
     pthread_mutex_unlock(&e.SemaMutex);
     // The waiter tests the bits under its task mutex, so signalling through it loses no wake-up.
@@ -106,6 +108,7 @@ static ERC prvWait(const SEMA* list, const struct timespec* deadline)
 
     TASK me = L_TASK_GetID(0);
     if (me <= 0) return me;
+    L_TASK_vEndIfTold();
     for (SEMA s : locks)
         pthread_mutex_lock(&s_aSemas[s].SemaMutex);
     for (SEMA s : locks)
@@ -125,11 +128,13 @@ static ERC prvWait(const SEMA* list, const struct timespec* deadline)
         pthread_mutex_unlock(&s_aSemas[s].SemaMutex);
 
     ERC rc = lsSUCCESS;
+    bool bEnding = false;
     for (;;)
     {
+        if ((bEnding = L_TASK_bEnding())) break; // leaves below, once the semaphores are free again
         bool any = false;
         for (SEMA s : locks)
-            if (__atomic_load_n(&s_aSemas[s].u8SemaState, __ATOMIC_ACQUIRE) & SEMA_SIGNALLED) any = true;
+            if (s_aSemas[s].u8SemaState.load() & SEMA_SIGNALLED) any = true;
         if (any) break;
         if (!deadline)
             L_TASK_WaitConditional(me);
@@ -143,7 +148,7 @@ static ERC prvWait(const SEMA* list, const struct timespec* deadline)
 
     for (SEMA s : locks)
         pthread_mutex_lock(&s_aSemas[s].SemaMutex);
-    if (rc == lsSUCCESS)
+    if (rc == lsSUCCESS && !bEnding)
     {
         SEMA best = 0;
         for (SEMA s : order)
@@ -165,6 +170,7 @@ static ERC prvWait(const SEMA* list, const struct timespec* deadline)
     }
     for (SEMA s : locks)
         pthread_mutex_unlock(&s_aSemas[s].SemaMutex);
+    if (bEnding) L_TASK_vEndIfTold();
     return rc;
 }
 
@@ -227,10 +233,15 @@ void L_SEMA_Debug(void)
     log_me("semaphore information (%d total)", nsemas);
     for (int i = 1; i <= nsemas; ++i)
     {
-        const SEMA_INFO& e = s_aSemas[i];
+        SEMA_INFO& e = s_aSemas[i];
+        int lockWord = e.SemaMutex.__data.__lock;
+        pthread_mutex_lock(&e.SemaMutex);
+        U8 state = e.u8SemaState.load();
+        TASK waiter = e.WaitingTaskID;
+        U64 stamp = e.u64FireTimestamp;
+        pthread_mutex_unlock(&e.SemaMutex);
         log_me("  %02d %s: %s task #%d (%s) fired at %lld mutex.lock %d", i, str_semaphores[i],
-               s_apcStateNames[e.u8SemaState & 3], (int)e.WaitingTaskID, get_task_name(e.WaitingTaskID),
-               (long long)e.u64FireTimestamp, e.SemaMutex.__data.__lock);
+               s_apcStateNames[state & 3], (int)waiter, get_task_name(waiter), (long long)stamp, lockWord);
     }
 }
 

@@ -17,6 +17,13 @@ struct TASK_INFO
 {
     TASK_PARAM TaskParam;
     std::atomic<pthread_t> ThreadID{0};
+    pthread_t JoinThread; // the last thread started, joined before the next start reuses its stack
+    std::atomic<bool> bEndRequested{false};
+    // Where the task waits in a service (null when it does not), so that an end request can
+    // wake it; guarded by WaitMutex.
+    pthread_mutex_t WaitMutex;
+    pthread_cond_t* pWaitCond;
+    pthread_mutex_t* pWaitLock;
     pthread_mutex_t TaskMutex;
     pthread_condattr_t TaskCondAttr;
     pthread_cond_t TaskCond;
@@ -38,6 +45,9 @@ struct KICKOFF
 bool task_disabled[72];
 
 static TASK_INFO* s_aTasks = nullptr; // entries 1..72
+// The calling thread's own task id (0 for threads the service did not start): an ending task
+// still finds its entry after its ThreadID has been cleared.
+static thread_local TASK s_tSelf = 0;
 static pthread_mutex_t s_handshakeMutex = PTHREAD_MUTEX_INITIALIZER;
 static pthread_cond_t s_handshakeCond;
 
@@ -61,15 +71,70 @@ static bool prvValid(TASK id)
     return s_aTasks && id >= 1 && id <= ntasks + 1;
 }
 
+// SIGUSR2: asks the receiving thread's task to end at its next service wait. Ending it here
+// would unwind a thread that may hold a service lock.
 static void TASK_Exit(int)
 {
+    if (s_aTasks && s_tSelf > 0) s_aTasks[s_tSelf].bEndRequested = true;
+}
+
+// Ends the calling thread's task: accounting first, while the entry is still found.
+[[noreturn]] static void prvEndSelf(void)
+{
+    TASK_INFO& t = s_aTasks[s_tSelf];
     L_TASK_Deactivate();
+    pthread_t me = pthread_self();
+    (void)t.ThreadID.compare_exchange_strong(me, 0);
     pthread_exit(nullptr);
+}
+
+bool L_TASK_bEnding(void)
+{
+    return s_aTasks && s_tSelf > 0 && s_aTasks[s_tSelf].bEndRequested.load();
+}
+
+void L_TASK_vEndIfTold(void)
+{
+    if (L_TASK_bEnding()) prvEndSelf();
+}
+
+int L_TASK_nWaitCond(pthread_cond_t* cond, pthread_mutex_t* mutex, const struct timespec* deadline)
+{
+    if (!s_aTasks || s_tSelf <= 0)
+        return deadline ? pthread_cond_timedwait(cond, mutex, deadline) : pthread_cond_wait(cond, mutex);
+    TASK_INFO& t = s_aTasks[s_tSelf];
+    pthread_mutex_lock(&t.WaitMutex);
+    t.pWaitCond = cond;
+    t.pWaitLock = mutex;
+    pthread_mutex_unlock(&t.WaitMutex);
+    // Tested after publishing where we wait: an end request either sees the place or is seen here.
+    int rc = ECANCELED;
+    if (!t.bEndRequested.load())
+        rc = deadline ? pthread_cond_timedwait(cond, mutex, deadline) : pthread_cond_wait(cond, mutex);
+    pthread_mutex_lock(&t.WaitMutex);
+    t.pWaitCond = nullptr;
+    t.pWaitLock = nullptr;
+    pthread_mutex_unlock(&t.WaitMutex);
+    if (t.bEndRequested.load()) rc = ECANCELED;
+    return rc;
+}
+
+// Wakes the task from the service wait it is in, if any.
+static void prvWake(TASK_INFO& t)
+{
+    pthread_mutex_lock(&t.WaitMutex);
+    pthread_cond_t* cond = t.pWaitCond;
+    pthread_mutex_t* lock = t.pWaitLock;
+    pthread_mutex_unlock(&t.WaitMutex);
+    if (!cond) return;
+    pthread_mutex_lock(lock);
+    pthread_cond_broadcast(cond);
+    pthread_mutex_unlock(lock);
 }
 
 ERC TASK_Init(void)
 {
-    s_aTasks = new TASK_INFO[ntasks + 2];
+    s_aTasks = new TASK_INFO[ntasks + 2](); // entry 72 has no table row: zero parameters
     for (int id = 1; id <= ntasks + 1; ++id)
     {
         TASK_INFO& t = s_aTasks[id];
@@ -80,8 +145,10 @@ ERC TASK_Init(void)
         }
         L_SYNC_vInitRecursiveMutex(&t.TaskMutex);
         L_SYNC_vInitMonotonicCond(&t.TaskCond, &t.TaskCondAttr);
+        pthread_mutex_init(&t.WaitMutex, nullptr);
     }
     s_aTasks[ntasks + 1].ThreadID = pthread_self();
+    s_tSelf = MAINTHREAD;
     s_aTasks[ntasks + 1].active_count = 1;
     s_aTasks[ntasks + 1].activ_time = L_CLOCK_qwGetTimeInNans();
     pthread_condattr_t ca;
@@ -99,7 +166,11 @@ ERC TASK_Init(void)
 TASK L_TASK_GetID(pthread_t ThreadID)
 {
     if (!s_aTasks) return MAINTHREAD;
-    if (ThreadID == 0) ThreadID = pthread_self();
+    if (ThreadID == 0)
+    {
+        if (s_tSelf > 0) return s_tSelf;
+        ThreadID = pthread_self();
+    }
     for (int id = 1; id <= ntasks + 1; ++id)
     {
         pthread_t t = s_aTasks[id].ThreadID.load();
@@ -127,10 +198,11 @@ static void* TASK_KickOff(void* arg)
     KICKOFF k = *static_cast<KICKOFF*>(arg);
     delete static_cast<KICKOFF*>(arg);
     TASK_INFO& t = s_aTasks[k.id];
+    s_tSelf = k.id;
     t.ThreadID = pthread_self();
     t.active_count++;
     t.activ_time = L_CLOCK_qwGetTimeInNans();
-    pthread_detach(pthread_self());
+    // Not detached: the next start of this task joins the thread before reusing its stack.
     prvApplyPolicy(pthread_self(), t.TaskParam.TParamPriority);
     // A new task may start tasks itself before its starter has woken: each starter waits on
     // its own flag, and every waiter is woken to look at its flag.
@@ -151,6 +223,21 @@ ERC L_TASK_Start(TASK sTaskID)
     if (sTaskID > ntasks) return -lsTASK_INVALID; // the main thread has no body
     if (task_disabled[sTaskID]) return lsSUCCESS;
     TASK_INFO& t = s_aTasks[sTaskID];
+    // A second thread of a running task would run on the same stack.
+    if (t.ThreadID.load() != 0) return -lsTASK_START;
+    pthread_mutex_lock(&s_handshakeMutex);
+    pthread_t old = t.JoinThread;
+    t.JoinThread = 0;
+    pthread_mutex_unlock(&s_handshakeMutex);
+    if (old != 0)
+    {
+        // An ended task's thread may still be on its way out (it ends at its next service
+        // wait): the new one starts only when it is gone.
+        L_TASK_Deactivate();
+        pthread_join(old, nullptr);
+        L_TASK_Activate();
+    }
+    t.bEndRequested = false;
     if (!t.TaskStackPtr)
     {
         size_t size = (size_t)t.TaskParam.TParamStackSize + 16384;
@@ -177,6 +264,7 @@ ERC L_TASK_Start(TASK sTaskID)
     if (rc == 0)
     {
         t.ThreadID = th;
+        t.JoinThread = th;
         (void)pthread_setname_np(th, str_tasks[sTaskID]); // refused for names over 15 characters
         L_TASK_Deactivate();
         while (!bRunning)
@@ -191,18 +279,20 @@ ERC L_TASK_Start(TASK sTaskID)
 
 ERC L_TASK_Terminate(TASK sTaskID)
 {
-    bool self = sTaskID == 0;
     sTaskID = prvResolve(sTaskID);
     if (!prvValid(sTaskID)) return -lsTASK_INVALID;
-    TASK_INFO& t = s_aTasks[sTaskID];
-    pthread_t th = t.ThreadID.exchange(0);
-    if (self || (th != 0 && pthread_equal(th, pthread_self())))
+    if (sTaskID == s_tSelf)
     {
         // Ending oneself: leave directly, not from inside a signal handler.
-        L_TASK_Deactivate();
-        pthread_exit(nullptr);
+        s_aTasks[sTaskID].bEndRequested = true;
+        prvEndSelf();
     }
-    if (th != 0) pthread_kill(th, SIGUSR2);
+    TASK_INFO& t = s_aTasks[sTaskID];
+    pthread_t th = t.ThreadID.exchange(0);
+    if (th == 0) return lsSUCCESS;
+    // Another task ends at its next service wait, through its own exit, holding no service lock.
+    t.bEndRequested = true;
+    prvWake(t);
     return lsSUCCESS;
 }
 
@@ -231,11 +321,13 @@ ERC L_TASK_SetPriority(TASK sTaskID, U16 sPriority)
     return lsSUCCESS;
 }
 
+// Always taken, also while the task is ending: a lock and its unlock must pair even when
+// the task's ThreadID is cleared between them.
 ERC L_TASK_LockMutex(TASK sTaskID)
 {
     sTaskID = prvResolve(sTaskID);
     if (!prvValid(sTaskID)) return -lsTASK_INVALID;
-    if (s_aTasks[sTaskID].ThreadID.load() != 0) pthread_mutex_lock(&s_aTasks[sTaskID].TaskMutex);
+    pthread_mutex_lock(&s_aTasks[sTaskID].TaskMutex);
     return lsSUCCESS;
 }
 
@@ -243,7 +335,7 @@ ERC L_TASK_UnlockMutex(TASK sTaskID)
 {
     sTaskID = prvResolve(sTaskID);
     if (!prvValid(sTaskID)) return -lsTASK_INVALID;
-    if (s_aTasks[sTaskID].ThreadID.load() != 0) pthread_mutex_unlock(&s_aTasks[sTaskID].TaskMutex);
+    pthread_mutex_unlock(&s_aTasks[sTaskID].TaskMutex);
     return lsSUCCESS;
 }
 
@@ -264,7 +356,7 @@ ERC L_TASK_WaitConditional(TASK sTaskID)
     sTaskID = prvResolve(sTaskID);
     if (!prvValid(sTaskID)) return -lsTASK_INVALID;
     L_TASK_Deactivate();
-    pthread_cond_wait(&s_aTasks[sTaskID].TaskCond, &s_aTasks[sTaskID].TaskMutex);
+    (void)L_TASK_nWaitCond(&s_aTasks[sTaskID].TaskCond, &s_aTasks[sTaskID].TaskMutex, nullptr);
     L_TASK_Activate();
     return lsSUCCESS;
 }
@@ -274,9 +366,25 @@ ERC L_TASK_WaitConditionalTimed(TASK sTaskID, const struct timespec* deadline)
     sTaskID = prvResolve(sTaskID);
     if (!prvValid(sTaskID)) return -lsTASK_INVALID;
     L_TASK_Deactivate();
-    int rc = pthread_cond_timedwait(&s_aTasks[sTaskID].TaskCond, &s_aTasks[sTaskID].TaskMutex, deadline);
+    int rc = L_TASK_nWaitCond(&s_aTasks[sTaskID].TaskCond, &s_aTasks[sTaskID].TaskMutex, deadline);
     L_TASK_Activate();
     return rc == ETIMEDOUT ? -lsTIMEOUT : lsSUCCESS;
+}
+
+bool L_TASK_bSleep(TICKS sTicks)
+{
+    if (!s_aTasks || s_tSelf <= 0 || s_tSelf > ntasks) return false;
+    L_TASK_vEndIfTold();
+    TASK_INFO& t = s_aTasks[s_tSelf];
+    struct timespec deadline;
+    L_CLOCK_PrepTimeoutTicks(&deadline, sTicks);
+    pthread_mutex_lock(&t.TaskMutex);
+    int rc = 0;
+    while (rc != ETIMEDOUT && rc != ECANCELED) // semaphore signals to this task wake it early
+        rc = L_TASK_nWaitCond(&t.TaskCond, &t.TaskMutex, &deadline);
+    pthread_mutex_unlock(&t.TaskMutex);
+    L_TASK_vEndIfTold();
+    return true;
 }
 
 void L_TASK_Activate(void)

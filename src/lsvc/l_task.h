@@ -16,7 +16,22 @@ TASK L_TASK_GetID(pthread_t ThreadID);
 ERC L_TASK_Start(TASK sTaskID);
 
 // Ends a task (0 = the caller, whose thread then ends here and does not return). 0, -7.
+// Another task is marked and woken: it ends at its next service wait (semaphore, mailbox,
+// queue, partition, sleep), through its own exit, with no service lock held. A start of it
+// waits until that thread has gone.
 ERC L_TASK_Terminate(TASK sTaskID);
+
+// For the services: a wait on cond under mutex (held by the caller) until woken or the
+// absolute monotonic deadline (null: none). 0, ETIMEDOUT, or ECANCELED when the calling task
+// has been told to end: the caller then undoes its wait, releases its locks and calls
+// L_TASK_vEndIfTold().
+int L_TASK_nWaitCond(pthread_cond_t* cond, pthread_mutex_t* mutex, const struct timespec* deadline);
+// True when the calling thread's task has been told to end.
+bool L_TASK_bEnding(void);
+// Ends the calling task here when it has been told to; call with no service lock held.
+void L_TASK_vEndIfTold(void);
+// A task's sleep, cut short by an end request; false (nothing done) when the caller is no task.
+bool L_TASK_bSleep(TICKS sTicks);
 
 U16 L_TASK_GetPriority(TASK sTaskID);                // 100 - platform priority
 ERC L_TASK_SetPriority(TASK sTaskID, U16 sPriority); // 0, -8 refused, -7 bad id

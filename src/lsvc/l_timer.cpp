@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
 
 enum : U8
@@ -24,6 +25,11 @@ struct TIMER_INFO
 {
     std::atomic<U8> u8TimerState;
     std::atomic<U8> u8TimerSignal; // nonzero while an expiry waits in the pipe
+    // Each start, stop and release begins a new run; an expiry in the pipe from an earlier
+    // run is stale and signals nothing.
+    std::atomic<U32> u32Run;
+    std::atomic<U32> u32QueuedRun; // run of the expiry waiting in the pipe
+    std::atomic<bool> bSignalling; // the timer thread is signalling an expiry of the current run
     std::atomic<TASK> OwningTaskID;
     std::atomic<SEMA> Semaphore;
     timer_t TimerID;
@@ -35,7 +41,14 @@ struct TIMER_INFO
 static const char* const s_apcStateNames[3] = {"idle", "running", "cycling"};
 static TIMER_INFO* s_aTimers = nullptr;
 static int s_aPipe[2] = {-1, -1};
-static pthread_mutex_t s_TimerMutex = PTHREAD_MUTEX_INITIALIZER;
+static pthread_mutex_t s_TimerMutex = PTHREAD_MUTEX_INITIALIZER; // allocation and run changes
+
+// What the handler passes to the timer thread: the entry, whole, and the run it expired in.
+struct TIMER_EXPIRY
+{
+    TIMER_INFO* t;
+    U32 u32Run;
+};
 static std::atomic<U32> timer_fired_count{0};
 static std::atomic<U32> timer_queue_count{0};
 
@@ -46,13 +59,24 @@ static void prvHandler(int, siginfo_t* si, void*)
     if (!t) return;
     timer_fired_count++;
     t->timer_fired_count++;
-    if (t->u8TimerSignal++ != 0) return; // already waiting in the pipe: expiries merge
+    U32 run = t->u32Run.load();
+    // Expiries of one run merge while one waits in the pipe; one of a new run is passed on.
+    if (t->u8TimerSignal++ != 0 && t->u32QueuedRun.load() == run) return;
+    t->u32QueuedRun = run;
     timer_queue_count++;
     t->timer_queue_count++;
     int saved = errno;
-    ssize_t n = write(s_aPipe[1], &t, sizeof t); // the whole pointer
+    TIMER_EXPIRY e = {t, run};
+    ssize_t n = write(s_aPipe[1], &e, sizeof e); // less than PIPE_BUF: one piece
     (void)n;
     errno = saved;
+}
+
+static bool prvArmed(TIMER_INFO* t)
+{
+    struct itimerspec its;
+    return t->bHasTimer && timer_gettime(t->TimerID, &its) == 0 &&
+           (its.it_value.tv_sec != 0 || its.it_value.tv_nsec != 0);
 }
 
 static void* prvTimerThread(void*)
@@ -60,21 +84,32 @@ static void* prvTimerThread(void*)
     L_UTILS_vRealtime();
     for (;;)
     {
-        TIMER_INFO* t = nullptr;
-        ssize_t n = read(s_aPipe[0], &t, sizeof t);
+        TIMER_EXPIRY e;
+        ssize_t n = read(s_aPipe[0], &e, sizeof e);
         if (n < 0 && errno == EINTR) continue;
-        if (n != (ssize_t)sizeof t) break;
+        if (n != (ssize_t)sizeof e) break;
+        TIMER_INFO* t = e.t;
         t->u8TimerSignal = 0;
-        switch (t->u8TimerState.load())
+        SEMA s = 0;
+        pthread_mutex_lock(&s_TimerMutex);
+        if (e.u32Run == t->u32Run.load())
         {
-        case TIMER_RUNNING:
-            t->u8TimerState = TIMER_IDLE;
-            [[fallthrough]];
-        case TIMER_CYCLING:
-            if (t->Semaphore) (void)L_SEMA_Signal(t->Semaphore);
-            break;
-        default:
-            break;
+            U8 state = t->u8TimerState.load();
+            // A one-shot still armed was restarted after its expiry reached the handler.
+            if (state == TIMER_RUNNING && !prvArmed(t))
+            {
+                t->u8TimerState = TIMER_IDLE;
+                s = t->Semaphore;
+            }
+            else if (state == TIMER_CYCLING)
+                s = t->Semaphore;
+        }
+        t->bSignalling = s != 0;
+        pthread_mutex_unlock(&s_TimerMutex);
+        if (s)
+        {
+            (void)L_SEMA_Signal(s);
+            t->bSignalling = false;
         }
     }
     return nullptr;
@@ -137,8 +172,11 @@ TIMER_INFO* L_TIMER_Allocate(void)
     return found;
 }
 
+// Disarms the timer and begins a new run: expiries of the old one are stale from here on, and
+// one the timer thread is signalling right now is over when this returns.
 static void prvDisarm(TIMER_INFO* t)
 {
+    pthread_mutex_lock(&s_TimerMutex);
     if (t->bHasTimer)
     {
         struct itimerspec its;
@@ -146,6 +184,10 @@ static void prvDisarm(TIMER_INFO* t)
         timer_settime(t->TimerID, 0, &its, nullptr);
     }
     t->u8TimerState = TIMER_IDLE;
+    t->u32Run++;
+    pthread_mutex_unlock(&s_TimerMutex);
+    while (t->bSignalling.load())
+        sched_yield();
 }
 
 static bool prvMine(const TIMER_INFO* t)
@@ -157,7 +199,7 @@ TIMER_INFO* L_TIMER_Start(TIMER_INFO* t, TICKS tStart, TICKS tRecur, SEMA sSemap
 {
     if (!t) t = L_TIMER_Allocate();
     if (!t || !prvMine(t)) return nullptr;
-    if (t->u8TimerState != TIMER_IDLE) prvDisarm(t);
+    prvDisarm(t); // also when idle: an expiry of the last run may still wait in the pipe
     if (sSemaphore >= 0) t->Semaphore = sSemaphore;
     SEMA s = t->Semaphore;
     if (s) (void)L_SEMA_SetPending(s);
@@ -167,6 +209,7 @@ TIMER_INFO* L_TIMER_Start(TIMER_INFO* t, TICKS tStart, TICKS tRecur, SEMA sSemap
         if (tRecur == 0) return t;
         tStart = tRecur;
     }
+    pthread_mutex_lock(&s_TimerMutex);
     t->u8TimerState = tRecur ? TIMER_CYCLING : TIMER_RUNNING;
     if (t->bHasTimer)
     {
@@ -174,6 +217,7 @@ TIMER_INFO* L_TIMER_Start(TIMER_INFO* t, TICKS tStart, TICKS tRecur, SEMA sSemap
         L_CLOCK_StoreTimerspec(&its, tStart, tRecur);
         if (timer_settime(t->TimerID, 0, &its, nullptr) != 0) t->u8TimerState = TIMER_IDLE;
     }
+    pthread_mutex_unlock(&s_TimerMutex);
     return t;
 }
 
@@ -189,7 +233,7 @@ ERC L_TIMER_Release(TIMER_INFO* t)
 {
     if (!s_aTimers) return -lsTIMER_UNINIT;
     if (!prvMine(t)) return -lsTIMER_ILLEGAL;
-    if (t->u8TimerState != TIMER_IDLE) prvDisarm(t);
+    prvDisarm(t);
     pthread_mutex_lock(&s_TimerMutex);
     t->OwningTaskID = 0;
     pthread_mutex_unlock(&s_TimerMutex);
@@ -220,6 +264,9 @@ ERC L_TIMER_InitTimer(TIMER_INFO* t, TASK OwnerTaskID)
     t->Semaphore = 0;
     t->timer_fired_count = 0;
     t->timer_queue_count = 0;
+    t->u32Run = 0;
+    t->u32QueuedRun = 0;
+    t->bSignalling = false;
     return prvCreatePlatformTimer(t) ? lsSUCCESS : -lsNO_TIMER;
 }
 

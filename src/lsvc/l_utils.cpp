@@ -25,6 +25,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 U64 quit_seconds = 0;
 U32 debug_seconds = 0;
@@ -224,24 +225,41 @@ void log_me(const char* fmt, ...)
 
 // ---- command line -----------------------------------------------------------------------
 
-static U64 prvNumber(const char* s)
+// A number of the command line: digits only, at most u64Max; false for anything else, so
+// that no value wraps round into another.
+static bool prvNumber(const char* s, U64 u64Max, U64* pValue)
 {
+    if (*s == 0) return false;
     U64 v = 0;
-    while (*s >= '0' && *s <= '9')
-        v = v * 10 + (U64)(*s++ - '0');
-    return v;
+    for (; *s; ++s)
+    {
+        if (*s < '0' || *s > '9') return false;
+        U64 d = (U64)(*s - '0');
+        if (v > (u64Max - d) / 10) return false;
+        v = v * 10 + d;
+    }
+    *pValue = v;
+    return true;
 }
 
-static void prvTaskList(const char* s, bool disable)
+// A comma-separated list of task ids; ids outside the table are skipped. False (nothing
+// changed) when an entry is not a number.
+static bool prvTaskList(const char* s, bool disable)
 {
-    while (*s)
+    std::vector<U64> ids;
+    for (const char* p = s;;)
     {
-        U64 id = prvNumber(s);
-        if (id >= 1 && id <= (U64)ntasks) task_disabled[id] = disable;
-        const char* comma = strchr(s, ',');
+        const char* comma = strchr(p, ',');
+        std::string word = comma ? std::string(p, comma) : std::string(p);
+        U64 id = 0;
+        if (!prvNumber(word.c_str(), 0xFFFFFFFFu, &id)) return false;
+        ids.push_back(id);
         if (!comma) break;
-        s = comma + 1;
+        p = comma + 1;
     }
+    for (U64 id : ids)
+        if (id >= 1 && id <= (U64)ntasks) task_disabled[id] = disable;
+    return true;
 }
 
 int L_UTILS_nParseArgs(int argc, char** argv)
@@ -281,26 +299,28 @@ int L_UTILS_nParseArgs(int argc, char** argv)
             return 1;
         }
         const char* val = argv[++i];
-        if (strcmp(w, "task_add") == 0)
-            prvTaskList(val, false);
-        else if (strcmp(w, "task_rem") == 0)
-            prvTaskList(val, true);
-        else if (strcmp(w, "quit_sec") == 0)
-            quit_seconds = prvNumber(val) * 1000;
-        else if (strcmp(w, "debug_sec") == 0)
-            debug_seconds = (U32)prvNumber(val);
-        else if (strcmp(w, "sleeper") == 0)
-            opt_sleeper = prvNumber(val) * 1000;
-        else
+        U64 n = 0;
+        bool ok;
+        if (strcmp(w, "task_add") == 0 || strcmp(w, "task_rem") == 0)
+            ok = prvTaskList(val, strcmp(w, "task_rem") == 0);
+        else if (strcmp(w, "fake_key") == 0)
         {
             // The key reader has 13 slots; anything else would be written outside them.
-            U64 slot = prvNumber(val);
-            if (val[0] < '0' || val[0] > '9' || slot > 12)
-            {
-                log_me("invalid argument %s", val);
-                return 1;
-            }
-            opt_fakekey = (U32)slot;
+            ok = prvNumber(val, 12, &n);
+            if (ok) opt_fakekey = (U32)n;
+        }
+        else
+        {
+            // Seconds, at most 32 bits of them.
+            ok = prvNumber(val, 0xFFFFFFFFu, &n);
+            if (ok && strcmp(w, "quit_sec") == 0) quit_seconds = n * 1000;
+            if (ok && strcmp(w, "debug_sec") == 0) debug_seconds = (U32)n;
+            if (ok && strcmp(w, "sleeper") == 0) opt_sleeper = n * 1000;
+        }
+        if (!ok)
+        {
+            log_me("invalid argument %s", val);
+            return 1;
         }
     }
     return 0;
@@ -332,18 +352,20 @@ int L_UTILS_nMain(int argc, char** argv)
 
 const char* L_UTILS_cpGetPathnamePtr(void)
 {
-    static const std::string s_dir = []
+    // Never destroyed: tasks still use it while the process exits.
+    static const std::string* const s_pDir = []
     {
         const char* d = getenv("LORVAT_CWD");
-        return std::string(d && *d ? d : "/usr/lorvat");
+        // Under a host root the default is the root's own, never the machine's.
+        return new std::string(d && *d ? std::string(d) : DD_ROOT_Path("/usr/lorvat"));
     }();
-    return s_dir.c_str();
+    return s_pDir->c_str();
 }
 
 const char* L_UTILS_cpGetScratchPtr(void)
 {
-    static const std::string s_dir = DD_ROOT_Path("/tmp/lorvat");
-    return s_dir.c_str();
+    static const std::string* const s_pDir = new std::string(DD_ROOT_Path("/tmp/lorvat"));
+    return s_pDir->c_str();
 }
 
 pthread_t L_UTILS_threadCreateSimpleThread(const char* pThreadName, void* (*start_routine)(void*), void* arg)

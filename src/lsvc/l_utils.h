@@ -29,7 +29,7 @@ void log_me(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // The table dump (tasks, timers, semaphores, queues, mutexes, mailboxes, memory) to stderr.
 void L_UTILS_vDumpTables(void);
 
-// The data directory: LORVAT_CWD, else "/usr/lorvat"; read once.
+// The data directory: LORVAT_CWD, else "/usr/lorvat" (under the host root); read once.
 const char* L_UTILS_cpGetPathnamePtr(void);
 // Scratch directory "/tmp/lorvat" under the host root.
 const char* L_UTILS_cpGetScratchPtr(void);

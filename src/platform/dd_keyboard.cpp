@@ -29,6 +29,18 @@ static void prvApplyEvent(const struct input_event& ev)
         if (s_au16KeyCode[i] == ev.code) s_state[i].store(ev.value == 1 ? TRUE : FALSE);
 }
 
+U32 DD_KEYBOARD_u32ApplyRecords(const U8* pu8Bytes, U32 u32Count)
+{
+    U32 off = 0;
+    for (; u32Count - off >= sizeof(struct input_event); off += sizeof(struct input_event))
+    {
+        struct input_event ev;
+        memcpy(&ev, pu8Bytes + off, sizeof ev);
+        prvApplyEvent(ev);
+    }
+    return off;
+}
+
 static bool prvIsFifo(int fd)
 {
     struct stat st;
@@ -60,13 +72,7 @@ static void* DD_KEYBOARD_vThread(void*)
         }
         if (n <= 0) break;
         have += (size_t)n;
-        size_t off = 0;
-        for (; have - off >= sizeof(struct input_event); off += sizeof(struct input_event))
-        {
-            struct input_event ev;
-            memcpy(&ev, buf + off, sizeof ev);
-            prvApplyEvent(ev);
-        }
+        const size_t off = DD_KEYBOARD_u32ApplyRecords(buf, (U32)have);
         memmove(buf, buf + off, have - off);
         have -= off;
     }

@@ -23,6 +23,10 @@ enum DKEY_ID
 // Starts the reader thread "keyboard" once (later calls do nothing). The thread opens
 // /dev/input/event6; without it all slots stay released.
 void DD_KEYBOARD_vInit(void);
+// Applies the whole input event records at the start of the bytes to the slots (key events
+// of the 13 keys; other records, and the kernel's repeats, change nothing); the bytes used.
+// The reader thread's step, also for tests and fuzzing.
+U32 DD_KEYBOARD_u32ApplyRecords(const U8* pu8Bytes, U32 u32Count);
 // Copies the 13 slots (TRUE = pressed) into pbList, after toggling the fake key when the
 // fake_key option is on. Keyboard task only.
 void DD_KEYBOARD_vGetState(BOOLEAN* pbList);

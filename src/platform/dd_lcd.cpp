@@ -71,7 +71,7 @@ void DD_LCD_vFreeDisplayBuffer(U32* pu32Buffer)
 
 void DD_LCD_vDisplayScreen(U32* pu32ScreenBuffer, U32 u32SourceBytes)
 {
-    std::lock_guard<std::recursive_mutex> lock(s_pageMutex);
+    std::unique_lock<std::recursive_mutex> lock(s_pageMutex);
     if (!frame_buffer_fd) return;
     const int page = prvPageOf(pu32ScreenBuffer), shown = prvShownPage();
     if (page >= 0)
@@ -79,7 +79,10 @@ void DD_LCD_vDisplayScreen(U32* pu32ScreenBuffer, U32 u32SourceBytes)
         if (page == shown) return;
         if (shown >= 0) g_displayBuffers[shown].bufferStatus = BUFFER_IS_IDLE;
         g_displayBuffers[page].bufferStatus = BUFFER_IS_ON_DISPLAY;
-        omapfb_putpbuff(&g_lcdSurface, &g_displayBuffers[page].buf);
+        omapfb_panpbuff(&g_lcdSurface, &g_displayBuffers[page].buf);
+        // Other tasks take and free pages while this one waits for the frame.
+        lock.unlock();
+        omapfb_waitvsync(&g_lcdSurface);
         return;
     }
     if (shown < 0 || !pu32ScreenBuffer) return;

@@ -47,7 +47,12 @@ std::string DD_PATH_sResolve(const char* pcPath)
     for (const PREFIX& p : s_aPrefixes)
     {
         const size_t len = strlen(p.pcPrefix);
-        if (strncmp(pcPath, p.pcPrefix, len) != 0) continue;
+        // The prefix itself without its closing '/' names the same folder.
+        if (strncmp(pcPath, p.pcPrefix, len) != 0 && !(strncmp(pcPath, p.pcPrefix, len - 1) == 0 && pcPath[len - 1] == 0))
+            continue;
+        if (pcPath[len - 1] == 0)
+            return p.bDataDir ? std::string(L_UTILS_cpGetPathnamePtr())
+                              : DD_ROOT_Path(std::string(p.pcPrefix, len - 1).c_str());
         std::string sOut;
         if (p.bDataDir)
             sOut = L_UTILS_cpGetPathnamePtr();

@@ -3,10 +3,12 @@
 #include <mutex>
 
 static std::mutex s_mutex;
-static std::string s_root;
+// Never destroyed: helper threads still build paths while the process exits.
+static std::string& s_root = *new std::string;
 static bool s_bLoaded = false;
 
-static const std::string& prvRoot()
+// A copy, taken under the lock: a reload may replace the root at any time.
+static std::string prvRoot()
 {
     std::lock_guard<std::mutex> lock(s_mutex);
     if (!s_bLoaded)

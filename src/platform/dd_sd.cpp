@@ -49,7 +49,9 @@ static int prvHostMount(const char* pcSource, const char* pcTarget, bool bReadOn
         errno = ENODEV; // on the host only a card directory can be mounted
         return -1;
     }
-    if (!bReadOnly && access(pcSource, W_OK) != 0)
+    // A write-protected card is a card directory without any write bit. The mode bits, not
+    // access(): a process running as root may write anywhere.
+    if (!bReadOnly && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
     {
         errno = EROFS;
         return -1;

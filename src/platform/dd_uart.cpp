@@ -3,6 +3,7 @@
 #include "lsvc/l_sema.h"
 #include "lsvc/l_utils.h"
 #include "platform/dd_root.h"
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
+#include <sys/uio.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -23,13 +25,15 @@ struct UART_INFO
     SEMA receive_sema;
     BOOLEAN xmit_enable;
     pthread_t uart_read_thread;
-    bool bThread;               // uart_read_thread is to be joined
-    std::atomic<bool> bReading; // the reader runs
-    std::atomic<bool> bStop;    // asks the reader to end
-    int nWakeFd;                // eventfd that wakes the reader out of poll
-    std::atomic<U32> getidx;    // written by the consumer only
-    std::atomic<U32> putidx;    // written by the reader only
-    U8 qbuffer[256];            // holds at most 255 bytes
+    bool bThread;                // uart_read_thread is to be joined
+    std::atomic<bool> bReading;  // the reader runs
+    std::atomic<bool> bStop;     // asks the reader to end
+    int nWakeFd;                 // eventfd that wakes the reader out of poll (stop, room)
+    std::atomic<U32> getidx;     // written by the consumer only
+    std::atomic<U32> putidx;     // written by the reader only
+    U8 qbuffer[256];             // holds at most 255 bytes
+    std::atomic<bool> bWaitRoom; // the reader waits for the consumer to free a slot
+    U32 u32Dropped;              // output bytes the port did not take, since it was last full
 };
 
 struct XLAT_BAUD
@@ -40,14 +44,58 @@ struct XLAT_BAUD
 } // namespace
 
 static UART_INFO uart_info[3] = {
-    {"/dev/ttyO4", {-1}, SEMA_RECEIVE_RDY_UART0, TRUE, {}, false, {false}, {false}, -1, {0}, {0}, {}},
-    {"/dev/ttyO1", {-1}, SEMA_RECEIVE_RDY_UART1, TRUE, {}, false, {false}, {false}, -1, {0}, {0}, {}},
-    {"/dev/ttyO3", {-1}, SEMA_RECEIVE_RDY_UART2, TRUE, {}, false, {false}, {false}, -1, {0}, {0}, {}},
+    {"/dev/ttyO4",
+     {-1},
+     SEMA_RECEIVE_RDY_UART0,
+     TRUE,
+     {},
+     false,
+     {false},
+     {false},
+     -1,
+     {0},
+     {0},
+     {},
+     {false},
+     0},
+    {"/dev/ttyO1",
+     {-1},
+     SEMA_RECEIVE_RDY_UART1,
+     TRUE,
+     {},
+     false,
+     {false},
+     {false},
+     -1,
+     {0},
+     {0},
+     {},
+     {false},
+     0},
+    {"/dev/ttyO3",
+     {-1},
+     SEMA_RECEIVE_RDY_UART2,
+     TRUE,
+     {},
+     false,
+     {false},
+     {false},
+     -1,
+     {0},
+     {0},
+     {},
+     {false},
+     0},
 };
 
 static constexpr XLAT_BAUD xbtable[] = {{300, B300},     {1200, B1200},   {2400, B2400},
                                         {4800, B4800},   {9600, B9600},   {19200, B19200},
                                         {38400, B38400}, {57600, B57600}, {115200, B115200}};
+
+// How long a reader lets bytes gather before it takes them: at 115 200 baud about 230
+// bytes, within the ring (255) and the smallest receive queue (256); the kernel holds more
+// meanwhile. NMEA sentences come once a second, so 20 ms of delay changes nothing there.
+static constexpr int GATHER_MS = 20;
 
 static UART_INFO* prvPort(U8 u8Port)
 {
@@ -58,30 +106,55 @@ static bool prvOpen(const UART_INFO* u)
     return u && u->dev_handle.load() != -1;
 }
 
+// Waits until the port has bytes (TRUE) or the reader is to end (FALSE); fds[1] is the wake
+// event, drained here (it also says the consumer freed a slot).
+static bool prvPoll(UART_INFO* u, int fd)
+{
+    struct pollfd fds[2] = {{fd, POLLIN, 0}, {u->nWakeFd, POLLIN, 0}};
+    const int nfds = fd >= 0 ? 2 : 1;
+    struct pollfd* p = fd >= 0 ? fds : fds + 1;
+    if (poll(p, (nfds_t)nfds, -1) < 0) return errno == EINTR && !u->bStop.load();
+    if (fds[1].revents)
+    {
+        uint64_t v;
+        (void)!read(u->nWakeFd, &v, sizeof v);
+    }
+    return !u->bStop.load();
+}
+
+// Reads whatever the port has, up to the ring's free run of slots, in one call, and signals
+// the receive semaphore once per read. A full ring is waited out on the wake event (the
+// consumer raises it when it takes a byte while the reader waits), never by spinning.
 static void* DD_UART_ReadThread(void* arg)
 {
     UART_INFO* u = static_cast<UART_INFO*>(arg);
     const int fd = u->dev_handle.load();
     while (!u->bStop.load())
     {
-        struct pollfd fds[2] = {{fd, POLLIN, 0}, {u->nWakeFd, POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0)
-        {
-            if (errno == EINTR) continue;
-            break;
-        }
-        if (fds[1].revents) break;
         const U32 put = u->putidx.load();
-        ssize_t n = read(fd, &u->qbuffer[put], 1);
+        U32 room = 255 - ((put - u->getidx.load()) & 0xFF);
+        if (room == 0)
+        {
+            u->bWaitRoom.store(true);
+            room = 255 - ((put - u->getidx.load()) & 0xFF);
+            if (room == 0 && !prvPoll(u, -1)) break;
+            u->bWaitRoom.store(false);
+            continue;
+        }
+        if (!prvPoll(u, fd)) break;
+        // Both free runs of the ring (to its end, then from its start) in one call.
+        const U32 first = std::min<U32>(room, 256 - put);
+        struct iovec iov[2] = {{&u->qbuffer[put], first}, {&u->qbuffer[0], room - first}};
+        const ssize_t n = readv(fd, iov, room > first ? 2 : 1);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (n <= 0) break;
-        const U32 next = (put + 1) & 0xFF;
-        // Ring full: hold back (the kernel buffers meanwhile); never overwrite.
-        while (next == u->getidx.load() && !u->bStop.load())
-            usleep(1);
-        if (u->bStop.load()) break;
-        u->putidx.store(next);
+        u->putidx.store((put + (U32)n) & 0xFF);
         (void)L_SEMA_Signal(u->receive_sema);
+        // The first bytes of a burst go on at once; the rest gather in the kernel's buffer
+        // meanwhile: one wake-up (here, in the UART task and in the protocol task) per up to
+        // GATHER_MS of line, not per byte. Ends early on stop.
+        struct pollfd wake = {u->nWakeFd, POLLIN, 0};
+        if (poll(&wake, 1, GATHER_MS) > 0 && u->bStop.load()) break;
     }
     u->bReading.store(false);
     return nullptr;
@@ -133,7 +206,8 @@ void DD_UART_vInit(U8 u8Port)
     if (!u) return;
     if (!prvOpen(u))
     {
-        int fd = open(DD_ROOT_Path(u->dev_name).c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        // Non-blocking: a port that takes no more output must not stop the UART task.
+        int fd = open(DD_ROOT_Path(u->dev_name).c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0) return;
         u->dev_handle.store(fd);
     }
@@ -192,7 +266,18 @@ void DD_UART_vSendByte(U8 u8Port, U8 u8Data)
 {
     UART_INFO* u = prvPort(u8Port);
     if (!prvOpen(u) || !u->xmit_enable) return;
-    (void)!write(u->dev_handle.load(), &u8Data, 1);
+    const U8 port = (U8)(u - uart_info);
+    if (write(u->dev_handle.load(), &u8Data, 1) == 1)
+    {
+        if (u->u32Dropped != 0)
+            log_me("DD_UART: port %u takes output again, %u bytes dropped", port, u->u32Dropped);
+        u->u32Dropped = 0;
+        return;
+    }
+    // Nobody drains the line (or it is gone): the byte is dropped, one line per episode.
+    if (u->u32Dropped++ == 0)
+        log_me("DD_UART: port %u (%s) takes no more output (%s), dropping it", port, u->dev_name,
+               strerror(errno));
 }
 
 U8 DD_UART_u8Getch(U8 u8Port)
@@ -203,6 +288,11 @@ U8 DD_UART_u8Getch(U8 u8Port)
     if (get == u->putidx.load()) return 255;
     U8 b = u->qbuffer[get];
     u->getidx.store((get + 1) & 0xFF);
+    if (u->bWaitRoom.load() && u->bWaitRoom.exchange(false))
+    {
+        uint64_t one = 1;
+        (void)!write(u->nWakeFd, &one, sizeof one);
+    }
     return b;
 }
 

@@ -56,9 +56,21 @@ static void prvHostWritePan(U32 u32YOffset)
         log_me("omapfb: cannot replace %s: %s", path.c_str(), strerror(errno));
 }
 
+static void (*s_pfnHostVsyncHook)(void) = nullptr;
+
+void omapfb_vSetHostVsyncHook(void (*pfnHook)(void))
+{
+    s_pfnHostVsyncHook = pfnHook;
+}
+
 // Sleeps to the next 1/60 s of the monotonic clock.
 static void prvHostVsync(void)
 {
+    if (s_pfnHostVsyncHook)
+    {
+        s_pfnHostVsyncHook();
+        return;
+    }
     const long frame = 1000000000L / 60;
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
@@ -247,11 +259,21 @@ static void prvWaitVsync(omapfb_osal_surface_t* pS)
     (void)xioctl_trace(pS->s.fd, FBIO_WAITFORVSYNC, "FBIO_WAITFORVSYNC", &arg);
 }
 
-void omapfb_putpbuff(omapfb_osal_surface_t* pS, const osal_buf_t* pBuf)
+void omapfb_panpbuff(omapfb_osal_surface_t* pS, const osal_buf_t* pBuf)
 {
     prvPan(pS, OMAPFB_HEIGHT * pBuf->displayIdx);
     usleep(200);
+}
+
+void omapfb_waitvsync(omapfb_osal_surface_t* pS)
+{
     prvWaitVsync(pS);
+}
+
+void omapfb_putpbuff(omapfb_osal_surface_t* pS, const osal_buf_t* pBuf)
+{
+    omapfb_panpbuff(pS, pBuf);
+    omapfb_waitvsync(pS);
 }
 
 void omapfb_close(omapfb_osal_surface_t* pS)

@@ -59,6 +59,13 @@ void omapfb_set_chromakey(omapfb_osal_surface_t* pS, int chroma_val);
 void omapfb_getpbuff(omapfb_osal_surface_t* pS, osal_buf_t* pBuf);
 // Page flip: pan to the page (a failure is logged and the flip goes on), 200 us, vsync wait.
 void omapfb_putpbuff(omapfb_osal_surface_t* pS, const osal_buf_t* pBuf);
+// The two halves of a flip, for a caller that must not hold its locks through the wait:
+// the pan with its 200 us pause, then the vsync wait (up to a frame).
+void omapfb_panpbuff(omapfb_osal_surface_t* pS, const osal_buf_t* pBuf);
+void omapfb_waitvsync(omapfb_osal_surface_t* pS);
+// Host root only: a function the vsync wait calls instead of sleeping to the next 1/60 s
+// (nullptr: sleep again), so a test can hold a flip inside its wait.
+void omapfb_vSetHostVsyncHook(void (*pfnHook)(void));
 void omapfb_close(omapfb_osal_surface_t* pS);
 // Kept for bring-up; the system does not call these.
 int omapfb_pan(omapfb_osal_surface_t* pS, U32 u32XOffset, U32 u32YOffset);

@@ -64,15 +64,23 @@ static void prvSetup(void)
                            if (id > 0) s_partitions[s_nPartitions++] = {c.partition_size - TABLE_HDR, id};
                        }
                        // Ascending usable size (a plain insertion sort of at most eight rows).
-        for (int i = 1; i < s_nPartitions; ++i)
-            for (int j = i; j > 0 && s_partitions[j].partition_size < s_partitions[j - 1].partition_size; --j)
-                std::swap(s_partitions[j], s_partitions[j - 1]);
-    });
+                       for (int i = 1; i < s_nPartitions; ++i)
+                           for (int j = i;
+                                j > 0 && s_partitions[j].partition_size < s_partitions[j - 1].partition_size;
+                                --j)
+                               std::swap(s_partitions[j], s_partitions[j - 1]);
+                   });
 }
 
 void H_MEMORY_vSetup(void)
 {
     prvSetup();
+}
+
+U32 H_MEMORY_u32LargestBlock(void)
+{
+    prvSetup();
+    return s_nPartitions > 0 ? s_partitions[s_nPartitions - 1].partition_size : 0;
 }
 
 static int prvFirstFitting(U32 u32Size)

@@ -23,5 +23,8 @@ void H_MEMORY_vDumpMail(void* pMsg);
 U32 H_MEMORY_u32MapOf(const void* pvPointer);
 // Usable bytes of a map (0 for a bad id).
 U32 H_MEMORY_u32UsableSize(U32 u32Map);
+// Usable bytes of the largest block: a request above it is fatal, so callers with sizes
+// from outside check against it first.
+U32 H_MEMORY_u32LargestBlock(void);
 
 char* U_UTILS_strdup(const char* str);

@@ -161,10 +161,45 @@ BOOLEAN H_NVRAM_bWriteFCID(const NVR_ENTRY* pentry)
     return TRUE;
 }
 
+BOOLEAN H_NVRAM_bFlashWriteBack(void)
+{
+    bool ok = true;
+    for (int slot : {FH_ENTRIES, FH_STATBIT})
+        if (lorvat_filehands[slot] >= 0 && fsync(lorvat_filehands[slot]) != 0)
+        {
+            log_me("NVRAM: cannot force %s to storage: %s (%d)", lorvat_filenames[slot], strerror(errno),
+                   errno);
+            ok = false;
+        }
+    return ok ? TRUE : FALSE;
+}
+
 void H_NVRAM_vFlashWriteBack(void)
 {
+    (void)H_NVRAM_bFlashWriteBack();
+}
+
+BOOLEAN H_NVRAM_bMoveSettingsAside(void)
+{
+    H_NVRAM_vCloseFiles();
+    bool ok = true;
     for (int slot : {FH_ENTRIES, FH_STATBIT})
-        if (lorvat_filehands[slot] >= 0) (void)fsync(lorvat_filehands[slot]);
+    {
+        std::string path = prvPath(slot), bad = path + ".bad";
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0) continue;
+        // Only the last damaged copy is kept.
+        if (rename(path.c_str(), bad.c_str()) != 0 && (unlink(bad.c_str()) == 0 || rmdir(bad.c_str()) == 0))
+            (void)rename(path.c_str(), bad.c_str());
+        if (lstat(path.c_str(), &st) == 0)
+        {
+            log_me("NVRAM: cannot move %s aside: %s (%d)", path.c_str(), strerror(errno), errno);
+            ok = false;
+        }
+        else
+            log_me("NVRAM: %s moved aside to %s", path.c_str(), bad.c_str());
+    }
+    return ok ? TRUE : FALSE;
 }
 
 static bool prvIsHeaderId(FOURCHARID id)

@@ -52,8 +52,13 @@ NVR_STATE H_NVRAM_eInit(void);
 // Writes the value into the id's slot and marks it in the bitmap. FALSE for an id without a
 // slot, or when either write fails.
 BOOLEAN H_NVRAM_bWriteFCID(const NVR_ENTRY* pentry);
-// Forces nvr_entries.dat and nvr_statbit.dat to storage.
+// Forces nvr_entries.dat and nvr_statbit.dat to storage; the b form reports a failure.
 void H_NVRAM_vFlashWriteBack(void);
+BOOLEAN H_NVRAM_bFlashWriteBack(void);
+// Closes the settings files and renames nvr_entries.dat and nvr_statbit.dat to *.bad (an
+// older *.bad is replaced), so that damaged files are kept but no longer read. FALSE when
+// one of them is still in place.
+BOOLEAN H_NVRAM_bMoveSettingsAside(void);
 // Reads the id's slot. An id beginning neither with F nor S must be a header id. FALSE (and
 // both fields NVR_NO_VALUE once the files were consulted) when there is no stored value.
 BOOLEAN H_NVRAM_bGetItemByID(NVR_ENTRY* pentry);

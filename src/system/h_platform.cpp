@@ -1,4 +1,5 @@
 #include "system/h_platform.h"
+#include "chart3d/t_chart_3d.h"
 #include "platform/dd_sd.h"
 
 // Run once by Main before the tasks start. The icon palette, the chart image cache, the
@@ -7,4 +8,5 @@
 void H_PLATFORM_vSetup(void)
 {
     DD_SD_vInit();
+    T_CHART_3D_vInitImageToolkit();
 }

@@ -1,5 +1,6 @@
 #include "system/main.h"
 #include "chart/u_chart_cache.h"
+#include "graphics/color.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_clock.h"
 #include "lsvc/l_mbox.h"
@@ -8,6 +9,7 @@
 #include "system/h_database.h"
 #include "system/h_platform.h"
 #include "system/u_convert.h"
+#include "zuriderev/gp_gl.h"
 #include <cstdlib>
 #include <ctime>
 #include <unistd.h>
@@ -86,6 +88,12 @@ constexpr TASK s_aLateTasks[] = {
     HISTORYTASK,    BTREMOTETASK,    BTNCTASK,        VALTONETWORKTASK,
 };
 static_assert(sizeof s_aLateTasks / sizeof s_aLateTasks[0] == 25, "late start list");
+
+// The chart kit's bitmap fonts, in rack slots 0-5.
+FONT s_aKitFonts[6];
+SINT (*const s_apfnKitFonts[6])
+(FONT*) = {fnt_INIT_Zuriderev06x09,       fnt_INIT_Zuriderev06x11,       fnt_INIT_Zuriderev09x15,
+           fnt_INIT_Zuriderev12x17_OldEy, fnt_INIT_Zuriderev12x21_OldEy, fnt_INIT_Zuriderev18x29_OldEy};
 } // namespace
 
 void Main(void)
@@ -94,6 +102,9 @@ void Main(void)
     srand((unsigned)L_CLOCK_tCalendarTime());
     H_PLATFORM_vSetup();
     U_CHART_CACHE_vInit();
+    (void)gr_SetColorPalette(gCOLOR_pcolColorTable + COLOR_CHART_KIT_INDEX);
+    for (SINT i = 0; i < 6; ++i)
+        if (s_apfnKitFonts[i](&s_aKitFonts[i]) == 0) (void)gr_AddFont(&s_aKitFonts[i], i);
     // Before any task runs, so no message can reach an unbound box of a running task.
     for (const MBOX_BINDING& b : s_aBindings)
         (void)L_MBOX_DefineSema(b.mbox, b.sema);

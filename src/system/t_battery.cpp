@@ -29,11 +29,31 @@ static F32 prvVolts(U32 a)
     return (F32)((((a / 64u) * 227u + 7147u) / 100u)) * 0.01f;
 }
 
+static BOOLEAN s_bNoKeyboardLogged = FALSE;
+static BOOLEAN s_bNoAlarmTaskLogged = FALSE;
+
+// Raises an alarm and logs it. FALSE while no alarm task has published its mailbox (logged
+// once until one is raised), so that the next reading tries again.
+static BOOLEAN prvRaise(ALARM_PRIORITY ePriority, const char* pcText, TONE_SEQUENCE eTone, F32 v)
+{
+    if (U_ALARM_bSet(ePriority, pcText, eTone))
+    {
+        log_me("battery: \"%s\" alarm raised at %.2f V", pcText, (double)v);
+        s_bNoAlarmTaskLogged = FALSE;
+        return TRUE;
+    }
+    if (!s_bNoAlarmTaskLogged)
+        log_me("battery: \"%s\" alarm at %.2f V not raised: no alarm task", pcText, (double)v);
+    s_bNoAlarmTaskLogged = TRUE;
+    return FALSE;
+}
+
 static void prvReading(U32 a)
 {
     const F32 v = prvVolts(a);
     fRegister = v + fRegister * 0.9230769f;
-    if (fRegister * 0.07692308f < 8.0f)
+    const F32 fMean = fRegister * 0.07692308f;
+    if (fMean < 8.0f)
     {
         MBOX kbd = U_TASKMBOX_mboxFetch(FCID("TKBD"));
         if (kbd != 0)
@@ -44,14 +64,20 @@ static void prvReading(U32 a)
             if (L_MBOX_Send(kbd, m, NORMAL_PRIORITY, 0) != 0)
                 H_MEMORY_vFree(m);
             else
+            {
                 s_bWaitingForShutdown = TRUE;
+                log_me("battery: mean supply %.2f V below 8 V, asking for the shutdown", (double)fMean);
+            }
+        }
+        else if (!s_bNoKeyboardLogged)
+        {
+            log_me("battery: mean supply %.2f V below 8 V, no keyboard task to shut the unit down",
+                   (double)fMean);
+            s_bNoKeyboardLogged = TRUE;
         }
     }
     if (v >= 18.0f && !bBatHighWarningActive)
-    {
-        (void)U_ALARM_bSet(VOLTAGE_HIGH_WARNING, "Input Voltage High", TONE_USE_CUSTOM);
-        bBatHighWarningActive = TRUE;
-    }
+        bBatHighWarningActive = prvRaise(VOLTAGE_HIGH_WARNING, "Input Voltage High", TONE_USE_CUSTOM, v);
     else if (v < 18.0f && bBatHighWarningActive)
     {
         (void)U_ALARM_bClear(VOLTAGE_HIGH_WARNING);
@@ -60,10 +86,7 @@ static void prvReading(U32 a)
     if (s_fLowVoltageAlarmSetpoint > kAlarmOff)
     {
         if (v <= s_fLowVoltageAlarmSetpoint && !s_bBatAlarmActive)
-        {
-            (void)U_ALARM_bSet(LOW_BATTERY_ALARM, "Low Voltage", TONE_GENERAL_ALERT);
-            s_bBatAlarmActive = TRUE;
-        }
+            s_bBatAlarmActive = prvRaise(LOW_BATTERY_ALARM, "Low Voltage", TONE_GENERAL_ALERT, v);
         else if (v > s_fLowVoltageAlarmSetpoint)
             s_bBatAlarmActive = FALSE; // the alarm task's acknowledgement removes the alarm
     }
@@ -111,12 +134,11 @@ static bool prvDrain(bool bRunning)
     return !s_bWaitingForShutdown;
 }
 
-// Serves the mailbox while waiting for a store item to appear (1 ms polls), so that a
-// shutdown is answered even when the item never comes (no analogue inputs, no alarm task).
-static void prvAwait(FOURCHARID id)
+// Serves the mailbox while the task waits for its first reading: a shutdown is answered even
+// when the analogue inputs never come.
+static void prvServeWaiting(void)
 {
-    while (!H_DATABASE_bFetchU32(id, nullptr, nullptr, nullptr))
-        if (L_SEMA_WaitTicks(SEMA_MBOX_BATT, 1) == 0) (void)prvDrain(false);
+    (void)prvDrain(false);
 }
 
 void T_BATTERY_vMain(void)
@@ -124,8 +146,7 @@ void T_BATTERY_vMain(void)
     log_me("[%d]%s: LWP ID %ld", __LINE__, __func__, (long)syscall(SYS_gettid));
     s_bWaitingForShutdown = FALSE;
     U_TASKMBOX_vPublish(FCID("TBAT"), M_BATTERY, "Somebody else registered the Battery Task Maibox");
-    (void)H_DATABASE_bRegisterForDataWithConditions(AD05, M_BATTERY, TRUE, TRUE, TRUE);
-    prvAwait(AD05);
+    U_TASKMBOX_vAwaitItem(AD05, M_BATTERY, SEMA_MBOX_BATT, prvServeWaiting, TRUE);
     DB_ATTRIBUTES attr = {};
     (void)H_DATABASE_bFetchU32(AD05, nullptr, nullptr, &attr);
     s_u32AdcTimeOut = attr.u32TimeOut;
@@ -142,9 +163,8 @@ void T_BATTERY_vMain(void)
     H_DATABASE_vReadOrSetDefault(BVLT, &value, P_NORMAL, &bvlt);
     (void)L_SEMA_Signal(SEMA_INFOBOX_UPDATE);
     s_bBatAlarmActive = FALSE;
-    prvAwait(FCID("TALR"));
-    // Changes that came while waiting were disposed of unread: take the set point as it is now.
-    (void)H_DATABASE_bFetchFloat(SLBV, &s_fLowVoltageAlarmSetpoint, nullptr, nullptr);
+    // Supervision runs from here on, also while no alarm task has published its mailbox: the
+    // alarm messages look for it as they are sent, and the shutdown does not need it.
     bool bRun = true;
     while (bRun)
     {

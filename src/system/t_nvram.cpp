@@ -20,6 +20,7 @@ struct UNIT_HEADER_CONTROL
 {
     FOURCHARID id;
     BOOLEAN bRegistered; // the task is subscribed to it
+    BOOLEAN bPending;    // its last write failed: the next save writes it again
 };
 
 // The only settings saved while the unit is in burn-in or shop demonstration.
@@ -34,12 +35,27 @@ constexpr FOURCHARID ID_NVER = FCID("NVER"), ID_CREV = FCID("CREV");
 } // namespace
 
 static UNIT_HEADER_CONTROL s_header[NVR_HEADER_SLOTS];
-static TIMER_INFO* s_pSaveTimer = nullptr;
+static std::atomic<TIMER_INFO*> s_pSaveTimer{nullptr}; // read by the test hook below
 static std::atomic<U32> s_u32ShutdownSaves{0};
+static std::atomic<bool> s_bShutdownSaveOk{false};
+// The settings files cannot be used (a data directory that cannot be written): the unit
+// runs on its defaults and nothing is saved.
+static bool s_bNoFiles = false;
 
 U32 T_NVRAM_u32ShutdownSaves(void)
 {
     return s_u32ShutdownSaves.load();
+}
+
+TICKS T_NVRAM_tSaveTimerRemaining(void)
+{
+    TIMER_INFO* t = s_pSaveTimer;
+    return t ? L_TIMER_GetRemaining(t) : 0;
+}
+
+BOOLEAN T_NVRAM_bShutdownSaveOk(void)
+{
+    return s_bShutdownSaveOk.load() ? TRUE : FALSE;
 }
 
 U32 T_NVRAM_u32FetchItemNumber(FOURCHARID id)
@@ -60,11 +76,16 @@ static bool prvWrite(FOURCHARID id, DB_DATA_TYPE v)
     return H_NVRAM_bWriteFCID(&e) == TRUE;
 }
 
-// A header write that fails is logged; the full save writes every header item again.
-static void prvWriteHeader(FOURCHARID id, DB_DATA_TYPE v)
+// A header write that fails is logged and marked pending: the next full save writes it again
+// (NVER and CREV are written by nothing else).
+static bool prvWriteHeader(FOURCHARID id, DB_DATA_TYPE v)
 {
-    if (!prvWrite(id, v)) log_me("NVRAM - error writing header %.4s", reinterpret_cast<const char*>(&id));
-    H_NVRAM_vFlashWriteBack();
+    bool ok = prvWrite(id, v);
+    ok = H_NVRAM_bFlashWriteBack() && ok;
+    if (!ok) log_me("NVRAM - error writing header %.4s", reinterpret_cast<const char*>(&id));
+    U32 slot = T_NVRAM_u32FetchItemNumber(id);
+    if (slot != 0xFFFFFFFFu) s_header[slot].bPending = !ok;
+    return ok;
 }
 
 static void prvWriteNver(void)
@@ -95,12 +116,31 @@ static void prvLoadIntoStore(const NVR_ENTRY& e)
 
 void T_NVRAM_vInitHardware(void)
 {
+    for (U32 i = 0; i < NVR_HEADER_SLOTS; ++i)
+        s_header[i] = {s_4chHeader[i], FALSE, FALSE};
     NVR_STATE state = H_NVRAM_eInit();
     if (state == STATE_HARDWARE_FAILURE) ERROR_FATAL("NVR Hardware Failure");
     (void)H_DATABASE_bUpdateValueBoolean(FCID("CNVR"), TRUE, P_NORMAL);
     if (state == STATE_VIRGIN) prvWriteNver();
     NVR_ENTRY e = {ID_NVER, {}};
-    if (!H_NVRAM_bGetItemByID(&e)) ERROR_FATAL("NVRAM - no NVR version number");
+    if (!H_NVRAM_bGetItemByID(&e))
+    {
+        // Damaged files (cut short, no version bit, a directory in their place) would stop
+        // every start: keep them aside and begin as a new unit with the defaults.
+        log_me("NVRAM - no NVR version number: settings files moved aside, starting with the defaults");
+        (void)H_NVRAM_bMoveSettingsAside();
+        (void)H_NVRAM_eInit();
+        prvWriteNver();
+        e = {ID_NVER, {}}; // the failed read above left no id in it
+        if (!H_NVRAM_bGetItemByID(&e))
+        {
+            log_me("NVRAM: %s cannot be written, running on the defaults: nothing will be saved",
+                   L_UTILS_cpGetPathnamePtr());
+            H_NVRAM_vCloseFiles();
+            s_bNoFiles = true;
+            return;
+        }
+    }
     if (e.data.u32Value == NVR_VERSION) return;
     // Another layout: keep the model and SCFO, start the files anew in this very run.
     log_me("NVRAM: version %08X replaced by %08X", e.data.u32Value, NVR_VERSION);
@@ -122,7 +162,6 @@ static void prvLoadHeader(void)
 {
     for (U32 i = 0; i < NVR_HEADER_SLOTS; ++i)
     {
-        s_header[i] = {s_4chHeader[i], FALSE};
         NVR_ENTRY e;
         if (!H_NVRAM_bReadUnitHeaderEntry(i, &e))
         {
@@ -152,10 +191,35 @@ static bool prvSavedInDemo(FOURCHARID id)
     return false;
 }
 
-void T_NVRAM_vHandleDataSave(void)
+// Header items whose last write failed.
+static U32 prvWritePendingHeaders(void)
+{
+    U32 failed = 0;
+    for (UNIT_HEADER_CONTROL& h : s_header)
+    {
+        if (!h.bPending) continue;
+        DB_DATA_TYPE v{};
+        BOOLEAN bValid = FALSE;
+        if (h.id == ID_NVER)
+            v.u32Value = NVR_VERSION;
+        else if (!H_DATABASE_bFetch(h.id, &v, &bValid, nullptr) || !bValid)
+            continue; // nothing to write until it has a value again
+        h.bPending = prvWrite(h.id, v) ? FALSE : TRUE;
+        failed += h.bPending ? 1 : 0;
+    }
+    return failed;
+}
+
+BOOLEAN T_NVRAM_bHandleDataSave(void)
 {
     U32 state = 0;
-    if (!H_DATABASE_bFetchU32(FCID("CCST"), &state, nullptr, nullptr)) return;
+    if (!H_DATABASE_bFetchU32(FCID("CCST"), &state, nullptr, nullptr)) return TRUE; // nothing to save yet
+    if (s_bNoFiles)
+    {
+        log_me("NVRAM: settings not saved: %s cannot be written", L_UTILS_cpGetPathnamePtr());
+        return FALSE;
+    }
+    U32 failed = prvWritePendingHeaders();
     bool bRestricted = state == STATE_BURN_IN || state == STATE_POINT_OF_SALE;
     for (char c : {'F', 'S'})
     {
@@ -170,10 +234,13 @@ void T_NVRAM_vHandleDataSave(void)
                 NVR_ENTRY old = {w.id, {}};
                 if (H_NVRAM_bGetItemByID(&old) && old.data.u32Value == w.data.u32Value) continue;
             }
-            (void)prvWrite(w.id, w.data);
+            // A setting not written is tried again at the next save: the file still differs.
+            if (!prvWrite(w.id, w.data)) ++failed;
         }
     }
-    H_NVRAM_vFlashWriteBack();
+    bool ok = H_NVRAM_bFlashWriteBack() && failed == 0;
+    if (!ok) log_me("NVRAM: save failed, %u settings not written", (unsigned)failed);
+    return ok ? TRUE : FALSE;
 }
 
 static void prvHandle(GENERIC_MESSAGE* m)
@@ -187,7 +254,7 @@ static void prvHandle(GENERIC_MESSAGE* m)
             (void)L_TIMER_Release(s_pSaveTimer);
             s_pSaveTimer = nullptr;
         }
-        T_NVRAM_vHandleDataSave();
+        s_bShutdownSaveOk = T_NVRAM_bHandleDataSave() == TRUE;
         ++s_u32ShutdownSaves; // before the disposal below releases the shutdown
         break;
     case CMD_ID_NEW_DATA:
@@ -258,8 +325,11 @@ void T_NVRAM_vMain(void)
                                             DB_NEVER_EXPIRES))
         ERROR_FATAL("Somebody else registered the NVR status");
     T_NVRAM_vInitHardware();
-    prvLoadHeader();
-    prvLoadWalks();
+    if (!s_bNoFiles)
+    {
+        prvLoadHeader();
+        prvLoadWalks();
+    }
     if (H_DATABASE_bUpdateEverythingU32(FCID("TNVR"), M_NVRAM, P_NORMAL, D_MAILBOX, nullptr,
                                         DB_NEVER_EXPIRES))
         ERROR_FATAL("Somebody else registered the NVR Task Maibox");
@@ -278,6 +348,6 @@ void T_NVRAM_vMain(void)
             while (GENERIC_MESSAGE* m = L_MBOX_Receive(M_NVRAM))
                 prvHandle(m);
         else if (s == SEMA_NVRAM_UPDATE)
-            T_NVRAM_vHandleDataSave();
+            (void)T_NVRAM_bHandleDataSave();
     }
 }

@@ -37,12 +37,19 @@ constexpr U32 NVR_VERSION = 0xFFFFFFF8u;
 
 void T_NVRAM_vMain(void);
 // The file check at start: creates, checks the version, starts anew on a layout change.
+// Files without a readable version are moved aside (*.bad) and the unit starts anew; when
+// the data directory cannot be written the unit runs on its defaults and saves nothing.
 void T_NVRAM_vInitHardware(void);
-// The full save: every F and S value the files do not hold yet (or hold differently), and
-// the header items; nothing without a published CCST.
-void T_NVRAM_vHandleDataSave(void);
+// The full save: header items whose last write failed, every F and S value the files do not
+// hold yet (or hold differently), and the other header items; nothing without a published
+// CCST (TRUE). FALSE when a value could not be written or forced to storage.
+BOOLEAN T_NVRAM_bHandleDataSave(void);
 // Shutdown saves finished so far: the orderly shutdown tells the NVRAM task's own
 // acknowledgement from a late one of another task by it.
 U32 T_NVRAM_u32ShutdownSaves(void);
+// Milliseconds to the next periodic save; 0 without the save timer (also after a shutdown).
+TICKS T_NVRAM_tSaveTimerRemaining(void);
+// Result of the last shutdown save.
+BOOLEAN T_NVRAM_bShutdownSaveOk(void);
 // Slot (0..19) of an id in the header list, or 0xFFFFFFFF.
 U32 T_NVRAM_u32FetchItemNumber(FOURCHARID id);

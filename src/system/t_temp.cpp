@@ -358,10 +358,9 @@ void T_TEMP_vMain(void)
         t.eTempAlarmState = TEMP_NOT_PLACED;
     }
 
-    // The alarm task's mailbox; the mailbox is served meanwhile so that a shutdown is
-    // answered even when the alarm task never comes.
-    while (!H_DATABASE_bFetchU32(FCID("TALR"), nullptr, nullptr, nullptr))
-        if (L_SEMA_WaitTicks(SEMA_MBOX_WTEMP, 1) == 0) prvMessages();
+    // The alarm task's mailbox, waited for on the task's own mailbox (readings and a shutdown
+    // are served meanwhile), never by polling.
+    U_TASKMBOX_vAwaitItem(FCID("TALR"), M_WTEMP, SEMA_MBOX_WTEMP, prvMessages, FALSE);
     (void)L_SEMA_Signal(SEMA_TEMP_INIT);
     for (;;)
     {

@@ -96,6 +96,35 @@ static void prvQueueByte(CHANNEL_CONTROL& c, U8 b)
     (void)L_QUEUE_Put(c.queueReceive, &e); // a full queue refuses the byte
 }
 
+// One received byte of a channel past its start: the first line end, triggers, ownership.
+static void prvReceiveByte(CHANNEL_CONTROL& c, U8 b)
+{
+    if (c.bFindInitialCR)
+    {
+        if (prvLineEnd(b))
+        {
+            c.bFindInitialCR = FALSE;
+            c.bLastCharCR = TRUE;
+        }
+        return;
+    }
+    if (c.taskOwner.load() != 0)
+        prvQueueByte(c, b);
+    else if (c.bLastCharCR)
+    {
+        for (CONDITIONAL_CHANNEL_LOCK* l = c.pConditionalList; l; l = l->pNext)
+        {
+            if (l->cTriggerCharacter != b) continue;
+            // Owner and first byte in place before the requester is woken.
+            c.taskOwner.store(l->taskOwner);
+            prvQueueByte(c, b);
+            (void)L_SEMA_Signal(l->semaNotify);
+            break;
+        }
+    }
+    c.bLastCharCR = prvLineEnd(b);
+}
+
 static void T_UART_vHandleReceive(U8 ch)
 {
     CHANNEL_CONTROL& c = s_sControl[ch];
@@ -105,33 +134,15 @@ static void T_UART_vHandleReceive(U8 ch)
             (void)H_UART_u16FetchRx(ch);
         return;
     }
-    while (c.bFindInitialCR && DD_UART_bRxCharAvail(ch))
-    {
-        if (prvLineEnd((U8)H_UART_u16FetchRx(ch)))
-        {
-            c.bFindInitialCR = FALSE;
-            c.bLastCharCR = TRUE;
-        }
-    }
-    while (!c.bFindInitialCR && DD_UART_bRxCharAvail(ch))
-    {
-        const U8 b = (U8)H_UART_u16FetchRx(ch);
-        if (c.taskOwner.load() != 0)
-            prvQueueByte(c, b);
-        else if (c.bLastCharCR)
-        {
-            for (CONDITIONAL_CHANNEL_LOCK* l = c.pConditionalList; l; l = l->pNext)
-            {
-                if (l->cTriggerCharacter != b) continue;
-                // Owner and first byte in place before the requester is woken.
-                c.taskOwner.store(l->taskOwner);
-                prvQueueByte(c, b);
-                (void)L_SEMA_Signal(l->semaNotify);
-                break;
-            }
-        }
-        c.bLastCharCR = prvLineEnd(b);
-    }
+    while (DD_UART_bRxCharAvail(ch))
+        prvReceiveByte(c, (U8)H_UART_u16FetchRx(ch));
+}
+
+void T_UART_vApplyReceived(U8 u8Channel, const U8* pu8Bytes, U32 u32Count)
+{
+    if (u8Channel > 2 || pu8Bytes == nullptr) return;
+    for (U32 i = 0; i < u32Count; ++i)
+        prvReceiveByte(s_sControl[u8Channel], pu8Bytes[i]);
 }
 
 void T_UART_vHandleTransmit(U8 ch)
@@ -247,29 +258,32 @@ static void prvShutdown(void)
     s_bShutdown = TRUE;
 }
 
+void T_UART_vApplyMessage(GENERIC_MESSAGE* m)
+{
+    switch (m->Cmd)
+    {
+    case CMD_ID_CAPTURE_CHANNEL:
+        prvCapture(reinterpret_cast<MSG_CAPTURE_CHANNEL*>(m));
+        break;
+    case CMD_ID_DISCONNECT:
+        prvDisconnect(reinterpret_cast<MSG_DISCONNECT*>(m));
+        break;
+    case CMD_ID_CHANGE_BAUD_RATE:
+        prvChangeBaudRate(reinterpret_cast<MSG_CHANGE_BAUD_RATE*>(m));
+        break;
+    case CMD_ID_SHUTDOWN:
+        prvShutdown();
+        break;
+    default:
+        break;
+    }
+    H_MEMORY_vDumpMail(m);
+}
+
 static void prvMessages(void)
 {
     while (GENERIC_MESSAGE* m = L_MBOX_Receive(M_COM1A))
-    {
-        switch (m->Cmd)
-        {
-        case CMD_ID_CAPTURE_CHANNEL:
-            prvCapture(reinterpret_cast<MSG_CAPTURE_CHANNEL*>(m));
-            break;
-        case CMD_ID_DISCONNECT:
-            prvDisconnect(reinterpret_cast<MSG_DISCONNECT*>(m));
-            break;
-        case CMD_ID_CHANGE_BAUD_RATE:
-            prvChangeBaudRate(reinterpret_cast<MSG_CHANGE_BAUD_RATE*>(m));
-            break;
-        case CMD_ID_SHUTDOWN:
-            prvShutdown();
-            break;
-        default:
-            break;
-        }
-        H_MEMORY_vDumpMail(m);
-    }
+        T_UART_vApplyMessage(m);
 }
 
 void T_UART_vMain(void)

@@ -1,8 +1,11 @@
 #include "system/u_info.h"
 #include "system/h_database.h"
+#include <mutex>
 
 static constexpr FOURCHARID fcidWindow[5] = {FCID("SIS1"), FCID("SIS2"), FCID("SIS3"), FCID("SIS4"),
                                              FCID("SIS5")};
+// The speed and temperature tasks record and place their requests at the same time.
+static std::mutex s_requestsMutex;
 static U32 s_nRequests = 0;
 static FOURCHARID s_fcid[5];
 static U32 s_nWindow[5];
@@ -33,6 +36,7 @@ BOOLEAN U_INFO_bSelectBox(FOURCHARID fcidItemToBeDisplayed, U32 u32Desired_windo
 
 BOOLEAN U_INFO_bDisplayInInfoBox(FOURCHARID fcidItemToBeDisplayed, U32 u32Desired_window)
 {
+    std::lock_guard<std::mutex> lock(s_requestsMutex);
     if (s_nRequests >= 5) return FALSE;
     s_fcid[s_nRequests] = fcidItemToBeDisplayed;
     s_nWindow[s_nRequests] = u32Desired_window;
@@ -42,6 +46,7 @@ BOOLEAN U_INFO_bDisplayInInfoBox(FOURCHARID fcidItemToBeDisplayed, U32 u32Desire
 
 void U_INFO_vReinitializeInfoBoxes(void)
 {
+    std::lock_guard<std::mutex> lock(s_requestsMutex);
     for (U32 i = 0; i < s_nRequests; ++i)
         (void)U_INFO_bSelectBox(s_fcid[i], s_nWindow[i]);
 }

@@ -1,5 +1,6 @@
 #include "system/u_shutdown.h"
 #include "lsvc/gen/lsvc.h"
+#include "lsvc/l_clock.h"
 #include "lsvc/l_mbox.h"
 #include "lsvc/l_sema.h"
 #include "lsvc/l_utils.h"
@@ -7,6 +8,7 @@
 #include "system/h_database.h"
 #include "system/h_memory.h"
 #include "system/t_nvram.h"
+#include <mutex>
 
 constexpr TICKS ACK_WAIT_MS = 500;
 
@@ -42,8 +44,21 @@ static SEND_RESULT prvSendAndWait(MBOX box, GENERIC_MESSAGE* m, TICKS ticks)
     return rc == 0 ? SENT_ACKED : SENT_TIMED_OUT;
 }
 
+// Shutdowns come one at a time: SEMA_SHUTDOWN_KEYB admits one waiter.
+static std::mutex s_shutdownMutex;
+static bool s_bShutDown = false;
+
 void U_SHUTDOWN_vShutdown(const FOURCHARID* pfcidNoKillList)
 {
+    // A second caller waits for the first and then returns: every task has been told, and
+    // the settings are saved (or their failure reported) once.
+    std::lock_guard<std::mutex> lock(s_shutdownMutex);
+    if (s_bShutDown)
+    {
+        log_me("shutdown: already done");
+        return;
+    }
+    s_bShutDown = true;
     GENERIC_MESSAGE* m = prvNewMessage();
     // After a time-out a late acknowledgement may end a later wait early, so from then on no
     // message is reused: each send takes a fresh one and none can sit in two mailboxes.
@@ -71,16 +86,21 @@ void U_SHUTDOWN_vShutdown(const FOURCHARID* pfcidNoKillList)
     {
         log_me("shutdown: NVRAM last, mailbox %d", (int)nvramBox);
         U32 u32Saves = T_NVRAM_u32ShutdownSaves();
-        if (prvSendAndWait(nvramBox, m, 0) == SENT_ACKED)
-        {
-            // A late acknowledgement may have ended the wait: the settings are saved only once
-            // the NVRAM task has counted its shutdown save.
-            while (bLateAckPossible && T_NVRAM_u32ShutdownSaves() == u32Saves)
-                (void)L_SEMA_Wait(SEMA_SHUTDOWN_KEYB);
-            log_me("shutdown: settings saved");
-        }
-        else
+        SEND_RESULT r = prvSendAndWait(nvramBox, m, 0);
+        if (r == SENT_REFUSED)
             H_MEMORY_vFree(m);
+        else
+        {
+            // A late acknowledgement may have ended the wait, and a wait refused (another
+            // waiter on the semaphore) leaves the message with the NVRAM task, never ours to
+            // free: the settings are saved only once the NVRAM task has counted its save.
+            while ((r != SENT_ACKED || bLateAckPossible) && T_NVRAM_u32ShutdownSaves() == u32Saves)
+                if (r != SENT_ACKED || L_SEMA_Wait(SEMA_SHUTDOWN_KEYB) != 0) L_CLOCK_Sleep(10);
+            if (T_NVRAM_bShutdownSaveOk())
+                log_me("shutdown: settings saved");
+            else
+                log_me("shutdown: settings not saved");
+        }
     }
     else
         H_MEMORY_vFree(m);

@@ -2,6 +2,7 @@
 #include "platform/u_reset.h"
 #include "system/error.h"
 #include "system/h_database.h"
+#include "lsvc/l_sema.h"
 
 void U_TASKMBOX_vPublish(FOURCHARID fcid, MBOX mbox, const char* pcFatalText)
 {
@@ -19,4 +20,16 @@ MBOX U_TASKMBOX_mboxFetch(FOURCHARID fcid)
     BOOLEAN bValid = FALSE;
     if (!H_DATABASE_bFetchU32(fcid, &mbox, &bValid, nullptr) || !bValid) return 0;
     return (MBOX)mbox;
+}
+
+void U_TASKMBOX_vAwaitItem(FOURCHARID fcid, MBOX mbox, SEMA sema, void (*pfnServe)(void), BOOLEAN bKeep)
+{
+    // Subscribed before the first look: an item created in between still sends its message.
+    (void)H_DATABASE_bRegisterForDataWithConditions(fcid, mbox, TRUE, TRUE, TRUE);
+    while (!H_DATABASE_bFetchU32(fcid, nullptr, nullptr, nullptr))
+    {
+        (void)L_SEMA_Wait(sema);
+        pfnServe();
+    }
+    if (!bKeep) H_DATABASE_vUnregisterMailbox(fcid, mbox);
 }

@@ -8,3 +8,9 @@
 void U_TASKMBOX_vPublish(FOURCHARID fcid, MBOX mbox, const char* pcFatalText);
 // The mailbox published under fcid, or 0 when it is missing or not valid.
 MBOX U_TASKMBOX_mboxFetch(FOURCHARID fcid);
+// Waits until the store holds fcid, without polling: mbox is subscribed to fcid and the
+// caller sleeps on sema (its mailbox's semaphore) until a message comes; pfnServe drains the
+// mailbox each time (it must dispose of every message, and so answers a shutdown meanwhile).
+// With bKeep FALSE the subscription is dropped once the item is there. Blocks for ever when
+// the item never comes.
+void U_TASKMBOX_vAwaitItem(FOURCHARID fcid, MBOX mbox, SEMA sema, void (*pfnServe)(void), BOOLEAN bKeep);

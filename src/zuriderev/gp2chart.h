@@ -8,7 +8,7 @@
 #pragma once
 #include "graphics/g_types.h"
 #include "lsvc/l_types.h"
-#include "position/gp_navig.h"
+#include "position/nv.h"
 #include "zuriderev/gp2readb.h"
 #include "zuriderev/gp_gl.h"
 

@@ -1,6 +1,6 @@
 // The coordinate maths the map views rely on: the metre/degree conversions at their limits,
 // the easting wrap across the 180 degree meridian and the grid's latitude factor.
-#include "position/gp_navig.h"
+#include "position/nv.h"
 #include <gtest/gtest.h>
 
 TEST(ChartGeodesy, ConversionsAtTheirLimits)

@@ -4,6 +4,9 @@
 #include "system/h_database.h"
 #include "system/u_info.h"
 #include <gtest/gtest.h>
+#include <atomic>
+#include <set>
+#include <thread>
 #include <vector>
 
 namespace
@@ -77,5 +80,37 @@ TEST(InfoSlots, RequestsAreRecordedFiveAtMostAndPlacedAgain)
     EXPECT_EQ(Shown(), (std::vector<U32>{0, 0, 0, 0, 0}));
     U_INFO_vReinitializeInfoBoxes();
     EXPECT_EQ(Shown()[1], kX);
+}
+// 16 tasks asking at once: at most five requests are recorded (the record never runs past
+// its five rows) and no item lands in two boxes. In a process of its own, whose request
+// record is still empty.
+int RaceOfRequests(void)
+{
+    Boxes({0, 0, 0, 0, 0});
+    std::atomic<int> go{0}, accepted{0};
+    std::vector<std::thread> tasks;
+    for (U32 t = 0; t < 16; ++t)
+        tasks.emplace_back(
+            [&, t]
+            {
+                go++;
+                while (go.load() < 16)
+                {
+                }
+                if (U_INFO_bDisplayInInfoBox(FCID("IQA0") + (t << 24), 1 + t % 5)) accepted++;
+            });
+    for (std::thread& t : tasks)
+        t.join();
+    std::set<U32> shown;
+    for (U32 v : Shown())
+        if (v != 0 && !shown.insert(v).second) return 2;
+    U_INFO_vReinitializeInfoBoxes();
+    return accepted.load() == 5 && shown.size() == 5 ? 0 : 1;
+}
+
+TEST(InfoSlots, RequestsFromTasksAtOnceAreCountedAndPlacedOnce)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(exit(RaceOfRequests()), ::testing::ExitedWithCode(0), "");
 }
 } // namespace

@@ -9,7 +9,9 @@
 #include "support/task_runner.h"
 #include "system/t_uart.h"
 #include "system/u_uart.h"
+#include <atomic>
 #include <fcntl.h>
+#include <thread>
 #include <gtest/gtest.h>
 #include <memory>
 #include <termios.h>
@@ -85,6 +87,37 @@ TEST_F(UartTask, TriggerCharacterAtLineStartGivesTheChannel)
     EXPECT_EQ(L_SEMA_GetWaitingTaskID(SEMA_SWITCH_UART_INT), -lsSEMA_PENDING);
     RunAsTask(kTaskB, [] { U_UART_bReleaseChannel(2, FALSE); });
     ASSERT_TRUE(WaitFor([] { return !T_UART_bChannelIsOwned(2); }));
+}
+
+TEST_F(UartTask, APortNobodyDrainsNeverStopsTheTask)
+{
+    // Channel 0's far side reads nothing: far more output than the line buffers.
+    const std::string block(100000, 'N');
+    std::atomic<bool> sent{false};
+    std::thread sender(
+        [&]
+        {
+            RunAsTask(kTaskA, [&]
+                      { EXPECT_TRUE(U_UART_bTransmitData(0, (const U8*)block.data(), (int)block.size())); });
+            sent = true;
+        });
+    ASSERT_TRUE(WaitFor([&] { return sent.load(); }));
+    // The task still serves another channel's capture.
+    RunAsTask(kTaskB, [] { EXPECT_TRUE(U_UART_bAllocateChannel(1)); });
+    EXPECT_TRUE(WaitFor([] { return T_UART_bChannelIsOwned(1); }));
+    // What the line took arrives in order; the rest was dropped.
+    std::string got;
+    for (std::string more; !(more = s_pty[0]->Read(block.size(), 300)).empty();)
+        got += more;
+    EXPECT_GT(got.size(), 0u);
+    EXPECT_LT(got.size(), block.size());
+    EXPECT_EQ(got, std::string(got.size(), 'N'));
+    sender.join();
+    RunAsTask(kTaskB, [] { U_UART_bReleaseChannel(1, FALSE); });
+    ASSERT_TRUE(WaitFor([] { return !T_UART_bChannelIsOwned(1); }));
+    // And once drained the line takes output again.
+    RunAsTask(kTaskA, [] { U_UART_bTransmitData(0, (const U8*)"$OK\r\n", 5); });
+    EXPECT_EQ(s_pty[0]->Read(5), "$OK\r\n");
 }
 
 TEST_F(UartTask, CaptureRulesAndRelease)

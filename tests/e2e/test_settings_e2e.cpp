@@ -93,9 +93,8 @@ TEST_F(Program, KillLosesNothingStoredBefore)
 
 TEST_F(Program, FatalErrorLeavesItsRecordAndExits10)
 {
-    // A bitmap without the version word: the files cannot be trusted.
-    ASSERT_TRUE(HostRoot_bWriteFile(data("nvr_statbit.dat"), std::string(8, '\0')));
-    ASSERT_TRUE(root.start());
+    // Without the NVRAM task the start-up task gives up after 50 x 100 ms.
+    ASSERT_TRUE(root.start({"task_rem", "14"}));
     EXPECT_EQ(root.waitExit(STARTED_MS), 10) << root.output();
     std::ifstream f(data("FATAL.LOG"));
     std::vector<std::string> lines;
@@ -103,8 +102,10 @@ TEST_F(Program, FatalErrorLeavesItsRecordAndExits10)
         lines.push_back(l);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].size(), 24u);
-    EXPECT_EQ(lines[1].rfind("error: NVRAM - no NVR version number in ", 0), 0u) << lines[1];
-    ASSERT_TRUE(root.start());
+    EXPECT_EQ(lines[1].rfind("error: STARTUP: Where's tNVRAM in ", 0), 0u) << lines[1];
+    // Main waited for the start-up task, which never got so far: no later task started.
+    EXPECT_EQ(root.output().find("T_TONE_vMain"), std::string::npos) << root.output();
+    ASSERT_TRUE(root.start({"task_rem", "14"}));
     EXPECT_EQ(root.waitExit(STARTED_MS), 10);
     std::ifstream again(data("FATAL.LOG"));
     int n = 0;
@@ -116,7 +117,10 @@ TEST_F(Program, FatalErrorLeavesItsRecordAndExits10)
 TEST_F(Program, WithoutStartupTaskMainNeverStartsTheRest)
 {
     ASSERT_TRUE(root.start({"task_rem", "18"}));
-    EXPECT_FALSE(root.waitForLog("T_NVRAM_vMain", 1500));
+    // Main starts the serial-port task, then waits for the start-up task for ever: none of
+    // the tasks it starts after that (the tone task first to log) comes.
+    ASSERT_TRUE(root.waitForLog("T_UART_vMain", STARTED_MS)) << root.output();
+    EXPECT_FALSE(root.waitForLog("T_TONE_vMain", 1500)) << root.output();
     root.signal(SIGTERM);
     EXPECT_EQ(root.waitExit(), 2);
 }

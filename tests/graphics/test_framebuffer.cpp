@@ -8,7 +8,11 @@
 #include "platform/dd_root.h"
 #include "platform/h_display.h"
 #include "support/golden_image.h"
+#include "platform/omapfbvideoout.h"
 #include <atomic>
+#include <condition_variable>
+#include <future>
+#include <mutex>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -157,6 +161,25 @@ TEST(Png, WriteFailureIsReported)
     EXPECT_EQ(back, std::vector<COLOR>(px, px + 4));
 }
 
+TEST(Png, HeaderClaimingAHugeImageIsRefusedBeforeAllocating)
+{
+    // 65 bytes that claim 60 000 x 60 000 pixels: refused, no pixel memory is asked for.
+    std::vector<COLOR> got;
+    U32 w = 0, h = 0;
+    EXPECT_FALSE(G_PNG_bReadRgb565(LORVAT_SOURCE_DIR "/tests/fixtures/huge_claim.png", got, &w, &h));
+    EXPECT_TRUE(got.empty());
+    // The largest image the system draws still reads.
+    const std::string path = TestOutputDir() + "/png_largest.png";
+    std::vector<COLOR> px((size_t)G_PNG_MAX_WIDTH * G_PNG_MAX_HEIGHT, 0x07E0);
+    ASSERT_TRUE(
+        G_PNG_bWriteRgb565(path.c_str(), px.data(), G_PNG_MAX_WIDTH, G_PNG_MAX_HEIGHT, G_PNG_MAX_WIDTH));
+    EXPECT_TRUE(G_PNG_bReadRgb565(path.c_str(), got, &w, &h));
+    EXPECT_EQ(w, G_PNG_MAX_WIDTH);
+    px.resize((size_t)(G_PNG_MAX_WIDTH + 1) * 2);
+    ASSERT_TRUE(G_PNG_bWriteRgb565(path.c_str(), px.data(), G_PNG_MAX_WIDTH + 1, 2, G_PNG_MAX_WIDTH + 1));
+    EXPECT_FALSE(G_PNG_bReadRgb565(path.c_str(), got, &w, &h));
+}
+
 TEST(Png, InterlacedReferenceReadsAsItsPixels)
 {
     // A reference picture saved interlaced by some other program.
@@ -189,6 +212,50 @@ TEST(Png, InterlacedReferenceReadsAsItsPixels)
         ASSERT_EQ(got[i],
                   (COLOR)(((rgb[3 * i] >> 3) << 11) | ((rgb[3 * i + 1] >> 2) << 5) | (rgb[3 * i + 2] >> 3)))
             << "pixel " << i;
+}
+
+static std::mutex s_vsyncMutex;
+static std::condition_variable s_vsyncCv;
+static bool s_bInVsync = false, s_bVsyncRelease = false;
+
+static void prvHeldVsync(void)
+{
+    std::unique_lock<std::mutex> lock(s_vsyncMutex);
+    s_bInVsync = true;
+    s_vsyncCv.notify_all();
+    s_vsyncCv.wait(lock, [] { return s_bVsyncRelease; });
+}
+
+TEST(FramebufferPages, AFlipWaitingForVsyncLetsOthersTakePages)
+{
+    const std::string root = MakeRoot(true);
+    H_DISPLAY_vInitScreen(0);
+    U32* page = H_DISPLAY_pu32GetDisplayBuffer();
+    ASSERT_NE(page, nullptr);
+    s_bInVsync = s_bVsyncRelease = false;
+    omapfb_vSetHostVsyncHook(prvHeldVsync);
+    std::thread flip([&] { DD_LCD_vDisplayScreen(page, 0); });
+    {
+        std::unique_lock<std::mutex> lock(s_vsyncMutex);
+        s_vsyncCv.wait(lock, [] { return s_bInVsync; });
+    }
+    // The flip is inside its vsync wait: another task still gets a page at once.
+    auto other = std::async(std::launch::async, [] { return H_DISPLAY_pu32GetDisplayBuffer(); });
+    const bool bServed = other.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    {
+        std::lock_guard<std::mutex> lock(s_vsyncMutex);
+        s_bVsyncRelease = true;
+    }
+    s_vsyncCv.notify_all();
+    flip.join();
+    omapfb_vSetHostVsyncHook(nullptr);
+    EXPECT_TRUE(bServed);
+    U32* got = other.get();
+    EXPECT_NE(got, nullptr);
+    EXPECT_NE(got, page);
+    H_DISPLAY_vFreeDisplayBuffer(got);
+    EXPECT_EQ(DD_LCD_pu32GetFrameBufferPointer(), page);
+    std::filesystem::remove_all(root);
 }
 
 TEST(FramebufferPages, TasksNeverShareAPage)

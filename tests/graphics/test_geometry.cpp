@@ -54,15 +54,21 @@ TEST(Poly, ClipCases)
 
 TEST(Poly, SegmentsGoToTheFiller)
 {
-    std::vector<GL_EDGE> edges(16);
-    GL_POLYFILL fill = {{{0, 0, 100, 100}}, edges.data(), (U32)edges.size(), 0};
-    RING left = {-50, 10, -40, 10, -40, 20, -50, 10};
+    static GL_POLYFILL fill; // four columns of 65 536 edges: never on a stack
+    static SINT mask[4 * 101];
+    ASSERT_EQ(gr_PolyFillInit(&fill, 101, 101, mask), GR_SUCCESS);
+    ASSERT_EQ(gr_PolyFillStart(&fill, nullptr, TRUE), GR_SUCCESS);
+    std::vector<PIXELPOS> left = {{-50, 10}, {-40, 10}, {-40, 20}, {-50, 10}};
     EXPECT_EQ(U_POLY_eClipSegment(&fill, left.data(), 4), GR_SUCCESS);
-    EXPECT_EQ(fill.u32EdgeCount, 0u) << "nothing left: the filler is not called";
-    RING square = {-10, -10, 10, -10, 10, 10, -10, 10, -10, -10};
+    EXPECT_EQ(fill.gtblnoedges, 0) << "nothing left: the filler is not called";
+    std::vector<PIXELPOS> square = {{-10, -10}, {10, -10}, {10, 10}, {-10, 10}, {-10, -10}};
     EXPECT_EQ(U_POLY_eClipSegment(&fill, square.data(), 5), GR_SUCCESS);
-    EXPECT_EQ(fill.u32EdgeCount, 2u) << "the two vertical edges of the clipped square";
-    fill.u32MaxEdges = 3;
+    EXPECT_EQ(fill.gtblnoedges, 2) << "the two vertical edges of the clipped square";
+    EXPECT_EQ(gr_PolyFillProcess(&fill, nullptr), GR_SUCCESS);
+    // Logical rows 1-10 (mask rows 90-99) of columns 0-9.
+    for (SINT row = 0; row <= 100; ++row)
+        EXPECT_EQ((U32)mask[4 * row], (row >= 90 && row <= 99) ? 0x3FFu : 0u) << row;
+    fill.gtblnoedges = GL_MAX_EDGES - 5;
     EXPECT_EQ(U_POLY_eClipSegment(&fill, square.data(), 5), GR_ERR_EDGE_TABLE_FULL);
 }
 

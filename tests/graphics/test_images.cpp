@@ -4,6 +4,7 @@
 #include "graphics/g_image.h"
 #include <cmath>
 #include <gtest/gtest.h>
+#include <vector>
 
 struct Rgba
 {
@@ -157,4 +158,16 @@ TEST(Image16, RunsRepeatTheRowsLastColour)
     Canvas part(6, 3, 0x1234);
     G_IMAGE_PART_vPutNew(&part.bmp, &img, &at, 0.4f, 1.0f);
     EXPECT_EQ(part.drawn(0x1234), Rect(0, 0, 1, 1));
+
+    // Run data from outside: the whole image, or as much as its words hold, never more.
+    Canvas bounded(6, 3, 0x1234);
+    EXPECT_TRUE(G_IMAGE_bPutBounded(&bounded.bmp, &img, &at, 9));
+    EXPECT_EQ(bounded.mem, c.mem);
+    for (U32 n : {0u, 1u, 5u, 8u})
+    {
+        std::vector<U16> cut(words, words + n); // exactly n words: a read past them is reported
+        IMAGE shortImg = {cut.data(), nullptr, 5, 2, 0};
+        Canvas k(6, 3, 0x1234);
+        EXPECT_FALSE(G_IMAGE_bPutBounded(&k.bmp, &shortImg, &at, n)) << n;
+    }
 }

@@ -29,12 +29,13 @@ struct ProgramRun
     std::string dir, out, err;
     pid_t pid = -1;
 
-    explicit ProgramRun(std::vector<std::string> args)
+    explicit ProgramRun(std::vector<std::string> args, bool bDataDir = true)
     {
         char tmpl[] = "/tmp/lorvat-cli-XXXXXX";
         dir = mkdtemp(tmpl);
         out = dir + "/stdout";
         err = dir + "/stderr";
+        mkdir((dir + "/usr").c_str(), 0755); // where the root's own data directory goes
         pid = fork();
         if (pid == 0)
         {
@@ -43,7 +44,10 @@ struct ProgramRun
             dup2(o, 1);
             dup2(e, 2);
             setenv("LORVAT_ROOT", dir.c_str(), 1);
-            setenv("LORVAT_CWD", dir.c_str(), 1);
+            if (bDataDir)
+                setenv("LORVAT_CWD", dir.c_str(), 1);
+            else
+                unsetenv("LORVAT_CWD");
             std::vector<char*> argv;
             const char* bin = getenv("LORVAT_BIN") ? getenv("LORVAT_BIN") : LORVAT_BINARY_DIR "/lorvat";
             argv.push_back(const_cast<char*>(bin));
@@ -86,6 +90,8 @@ TEST(CommandLine, BadWordsEndWithStatusOne)
         {{"bogus"}, "invalid argument bogus"},
         {{"fake_key", "13"}, "invalid argument 13"},
         {{"fake_key", "-1"}, "invalid argument -1"},
+        // Wraps round to 14 in 64 bits: would disable the NVRAM task.
+        {{"task_rem", "18446744073709551630"}, "invalid argument 18446744073709551630"},
     };
     for (const Case& c : cases)
     {
@@ -167,11 +173,12 @@ TEST(DebugExits, QuitTimerActsAtTheFirstLogLineAfterItsDeadline)
 
 TEST(CommandLine, TaskListsAndFlags)
 {
-    char a0[] = "lorvat", a1[] = "task_rem", a2[] = "99,3", a3[] = "notone", a4[] = "quit_sec", a5[] = "12x";
+    char a0[] = "lorvat", a1[] = "task_rem", a2[] = "99,3", a3[] = "notone", a4[] = "quit_sec", a5[] = "12";
     char* argv[] = {a0, a1, a2, a3, a4, a5, nullptr};
     ASSERT_EQ(0, L_UTILS_nParseArgs(6, argv));
     EXPECT_TRUE(task_disabled[3]);
-    for (int id = 1; id <= 71; ++id) EXPECT_EQ(id == 3, task_disabled[id]) << id;
+    for (int id = 1; id <= 71; ++id)
+        EXPECT_EQ(id == 3, task_disabled[id]) << id;
     EXPECT_TRUE(opt_notone);
     EXPECT_EQ(12000u, quit_seconds);
     quit_seconds = 0;
@@ -251,4 +258,56 @@ TEST(Helpers, DataDirectoryDefault)
 {
     unsetenv("LORVAT_CWD");
     EXPECT_STREQ("/usr/lorvat", L_UTILS_cpGetPathnamePtr());
+}
+
+TEST(CommandLine, NumbersAreDigitsOnlyAndInRange)
+{
+    struct Case
+    {
+        const char* word;
+        const char* value;
+        bool ok;
+    } cases[] = {
+        {"task_rem", "18446744073709551630", false}, // 2^64 + 14
+        {"task_rem", "4294967310", false},           // 2^32 + 14
+        {"task_rem", "3,x", false},
+        {"task_rem", "3,", false},
+        {"task_rem", "", false},
+        {"task_rem", "+3", false},
+        {"task_add", "99,3", true},
+        {"fake_key", "12", true},
+        {"fake_key", "13", false},
+        {"fake_key", "18446744073709551617", false}, // 2^64 + 1
+        {"fake_key", "1x", false},
+        {"debug_sec", "4294967301", false},       // 2^32 + 5
+        {"debug_sec", "0", true},                 // a watchdog would end this test program
+        {"quit_sec", "18446744073709552", false}, // times 1000 wraps in 64 bits
+        {"quit_sec", "12x", false},
+        {"quit_sec", " 1", false},
+        {"sleeper", "-1", false},
+        {"sleeper", "4294967295", true},
+    };
+    for (const Case& c : cases)
+    {
+        std::string w = c.word, v = c.value;
+        char a0[] = "lorvat";
+        char* argv[] = {a0, &w[0], &v[0], nullptr};
+        EXPECT_EQ(c.ok ? 0 : 1, L_UTILS_nParseArgs(3, argv)) << c.word << " " << c.value;
+        for (int id = 1; id <= 71; ++id)
+            EXPECT_FALSE(task_disabled[id]) << c.value << " " << id;
+    }
+    quit_seconds = 0;
+    debug_seconds = 0;
+    opt_fakekey = OPT_FAKEKEY_NONE;
+    opt_sleeper = 0;
+}
+
+TEST(CommandLine, DataDirectoryDefaultsToTheHostRootsOwn)
+{
+    ProgramRun r({}, false); // LORVAT_ROOT set, LORVAT_CWD not
+    EXPECT_TRUE(
+        Eventually([&] { return access((r.dir + "/usr/lorvat/nvr_entries.dat").c_str(), F_OK) == 0; }, 20000))
+        << Slurp(r.out);
+    kill(r.pid, SIGTERM);
+    EXPECT_EQ(2, r.Wait());
 }

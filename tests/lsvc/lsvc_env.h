@@ -7,6 +7,7 @@
 #include "lsvc/l_utils.h"
 #include <atomic>
 #include <gtest/gtest.h>
+#include <string>
 
 void LsvcEnsureInit();
 
@@ -28,3 +29,8 @@ template <class P> bool Eventually(P pred, int ms = 5000)
     }
     return pred();
 }
+
+// The table dump (written to standard error) as text.
+std::string CaptureDump();
+// One task's row of a dump: its active count and active time in microseconds; false when absent.
+bool DumpTaskRow(const std::string& dump, TASK id, int* pActive, long long* pMicros);

@@ -77,3 +77,15 @@ TEST(Mbox, ReceiveWaitTicksTimesOutOnAnEmptyBox)
 {
     EXPECT_EQ(nullptr, L_MBOX_ReceiveWaitTicks(M_GATEWAY, 10));
 }
+
+TEST(Mbox, SynchronousSendWithoutASemaphoreIsRefusedBeforeSending)
+{
+    TEST_MSG m{};
+    m.Header.Cmd = CMD_ID_USER_TEST;
+    for (SEMA bad : {0, -1, 318})
+    {
+        EXPECT_EQ(-lsSEMA_INVALID, L_MBOX_SendWait(M_BAROMETER, &m, 3, bad)) << bad;
+        EXPECT_EQ(-lsSEMA_INVALID, L_MBOX_SendWaitTicks(M_BAROMETER, &m, 3, bad, 10)) << bad;
+    }
+    EXPECT_EQ(nullptr, L_MBOX_Receive(M_BAROMETER)) << "the message must still be the sender's";
+}

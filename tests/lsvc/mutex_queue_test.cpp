@@ -71,10 +71,13 @@ TEST(Queue, FullEmptyAndTheirSemaphores)
     ASSERT_EQ(0, L_QUEUE_DefineSema(q, SEMA_FINE_TIMER2, QF));
     ASSERT_EQ(0, L_QUEUE_DefineSema(q, SEMA_FINE_TIMER3, QE));
     U16 v = 1;
+    EXPECT_EQ(-lsSEMA_PENDING, L_SEMA_GetWaitingTaskID(SEMA_PING_QNE));
     EXPECT_EQ(0, L_QUEUE_Put(q, &v));
+    EXPECT_EQ(0, L_SEMA_WaitTicks(SEMA_PING_QNE, 0)); // not empty: signalled at the put
     EXPECT_EQ(-lsSEMA_PENDING, L_SEMA_GetWaitingTaskID(SEMA_FINE_TIMER2));
     v = 2;
     EXPECT_EQ(0, L_QUEUE_Put(q, &v));
+    EXPECT_EQ(0, L_SEMA_WaitTicks(SEMA_PING_QNE, 0));                   // at every put, not only the first
     EXPECT_EQ(-lsSEMA_DONE, L_SEMA_GetWaitingTaskID(SEMA_FINE_TIMER2)); // full after the second put
     EXPECT_EQ(-lsQUEUE_FULL, L_QUEUE_Put(q, &v));
     EXPECT_EQ(2, L_QUEUE_Inquire(q));

@@ -22,6 +22,13 @@ TEST(Sema, MultipleWaitReturnsEarliestAndKeepsTheOthers)
     EXPECT_EQ(b, L_SEMA_WaitMultiple(list));
     EXPECT_EQ(a, L_SEMA_WaitMultiple(list));
     EXPECT_EQ(-lsTIMEOUT, L_SEMA_WaitMultipleTicks(list, 10));
+    // Signal order holds also while a test has frozen the clock.
+    L_CLOCK_vTestFreeze(TRUE);
+    ASSERT_EQ(0, L_SEMA_Signal(b));
+    ASSERT_EQ(0, L_SEMA_Signal(a));
+    EXPECT_EQ(b, L_SEMA_WaitMultiple(list));
+    EXPECT_EQ(a, L_SEMA_WaitMultiple(list));
+    L_CLOCK_vTestFreeze(FALSE);
 }
 
 TEST(Sema, SetPendingForgetsASignal)

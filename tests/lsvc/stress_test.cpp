@@ -1,4 +1,5 @@
-// Many tasks pass messages round a ring while their timers fire; nothing may be lost.
+// Many tasks pass messages round a ring while their timers fire; nothing may be lost, not even
+// one mailbox signal.
 #include "lsvc/l_mbox.h"
 #include "lsvc/l_mem.h"
 #include "lsvc/l_sema.h"
@@ -32,13 +33,14 @@ std::atomic<int> s_next{0};
 void WorkerBody()
 {
     const int me = s_next++;
-    L_MBOX_DefineSema(kBox[me], kMboxSema[me]);
     TIMER_INFO* t = L_TIMER_Start(nullptr, 3, 3 + me, kTimerSema[me]);
     const SEMA list[] = {kMboxSema[me], kTimerSema[me], 0};
     for (;;)
     {
         ERC fired = L_SEMA_WaitMultiple(list);
         if (fired == kTimerSema[me]) s_ticks++;
+        // Only the mailbox semaphore drains the box: a lost arrival signal strands its messages.
+        if (fired != kMboxSema[me]) continue;
         while (GENERIC_MESSAGE* g = L_MBOX_Receive(kBox[me]))
         {
             HOP* h = reinterpret_cast<HOP*>(g);
@@ -59,6 +61,10 @@ void WorkerBody()
 
 TEST(Stress, RingOfTasksLosesNothing)
 {
+    // Bound before any worker runs, as Main binds them: a message that arrives in an unbound
+    // box wakes nobody.
+    for (int i = 0; i < kWorkers; ++i)
+        ASSERT_EQ(0, L_MBOX_DefineSema(kBox[i], kMboxSema[i]));
     for (int i = 0; i < kWorkers; ++i)
         RunAsTask(kTask[i], WorkerBody);
     constexpr int kMessages = 400;
@@ -72,7 +78,7 @@ TEST(Stress, RingOfTasksLosesNothing)
     }
     L_CLOCK_Sleep(3000);
     s_stop = true;
-    // Every message is retired at its next hop; an idle ring is woken by the timers.
+    // Every message is retired at its next hop.
     ASSERT_TRUE(Eventually([] { return s_retired.load() == kMessages; }, 20000)) << s_retired.load();
     EXPECT_EQ(freeBefore, L_MEM_GetAvailable(1));
     EXPECT_GT(s_hops.load(), 10L * kMessages);

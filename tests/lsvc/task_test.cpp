@@ -73,7 +73,12 @@ static void SpinBody()
 TEST(Task, StartHandsOverAndTerminateEndsAnotherTask)
 {
     RunAsTask(SLPTESTTASK, SpinBody);
-    EXPECT_TRUE(L_TASK_bHasThread(SLPTESTTASK)); // Start returned with the thread running
+    // Start returned with the thread running: it has counted itself active already.
+    int active = 0;
+    long long us = 0;
+    ASSERT_TRUE(DumpTaskRow(CaptureDump(), SLPTESTTASK, &active, &us));
+    EXPECT_EQ(1, active);
+    EXPECT_TRUE(L_TASK_bHasThread(SLPTESTTASK));
     ASSERT_TRUE(Eventually([] { return s_selfId.load() == SLPTESTTASK; }));
     EXPECT_EQ(0, L_TASK_Terminate(SLPTESTTASK));
     EXPECT_FALSE(L_TASK_bHasThread(SLPTESTTASK));

@@ -11,10 +11,13 @@
 #include "system/h_memory.h"
 #include "system/h_nvram.h"
 #include "system/state.h"
+#include "lsvc/l_utils.h"
 #include "system/t_nvram.h"
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace
@@ -212,5 +215,75 @@ TEST_F(NvramTask, ResetBringsBackTheSavedLanguageAndEraseRemovesTheFiles)
     request(CMD_ID_SCRATCH_NVR);
     EXPECT_EQ(FileBytes_lSize(entries()), -1);
     EXPECT_EQ(FileBytes_lSize(TempDirs_sData() + "/nvr_statbit.dat"), -1);
+}
+} // namespace
+
+namespace
+{
+// CREV is written only when it changes: a write that failed is made at the next save.
+TEST_F(NvramTask, FailedHeaderWriteIsMadeAtTheNextSave)
+{
+    runNormally();
+    // CREV's slot lies just past the end of the entries file: a size limit there fails it.
+    struct rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    struct rlimit small = saved;
+    small.rlim_cur = (rlim_t)FileBytes_lSize(entries());
+    void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    (void)H_DATABASE_bUpdateValueU32(FCID("CREV"), 0x0102, P_NORMAL);
+    request(CMD_ID_RUN_SYSTEM); // the change notice before it is handled by now
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+    ASSERT_FALSE(stored(FCID("CREV")));
+    saveNow();
+    U32 v = 0;
+    EXPECT_TRUE(stored(FCID("CREV"), &v));
+    EXPECT_EQ(v, 0x0102u);
+}
+} // namespace
+
+namespace
+{
+TEST_F(NvramTask, SavesEveryTenMinutesOnTheUpdateSemaphore)
+{
+    TICKS left = 0;
+    for (int i = 0; i < 500 && (left = T_NVRAM_tSaveTimerRemaining()) == 0; ++i)
+        L_CLOCK_Sleep(10); // the timer is started just after the mailbox is published
+    EXPECT_GT(left, 590000);
+    EXPECT_LE(left, 600000);
+    char row[128];
+    snprintf(row, sizeof row, "cycling not queued owner task #%d (NVRTASK) semaphore #%d (SEMA_NVRAM_UPDATE)",
+             (int)NVRTASK, (int)SEMA_NVRAM_UPDATE);
+    fflush(stderr);
+    testing::internal::CaptureStderr();
+    L_UTILS_vDumpTables();
+    std::string dump = testing::internal::GetCapturedStderr();
+    EXPECT_NE(dump.find(row), std::string::npos) << "a periodic timer on SEMA_NVRAM_UPDATE";
+}
+} // namespace
+
+namespace
+{
+// NVER is the one header item the task does not subscribe to at start: the request does.
+TEST_F(NvramTask, WriteToHeaderSubscribesAndWritesAtOnce)
+{
+    const FOURCHARID NVER = FCID("NVER");
+    U32 v = 0;
+    (void)H_DATABASE_bUpdateValueU32(NVER, 0x12345678u, P_NORMAL);
+    request(CMD_ID_RUN_SYSTEM);
+    ASSERT_TRUE(stored(NVER, &v));
+    EXPECT_EQ(v, NVR_VERSION) << "not subscribed before the request";
+    request(CMD_ID_WRITE_TO_HEADER, NVER);
+    ASSERT_TRUE(stored(NVER, &v));
+    EXPECT_EQ(v, 0x12345678u) << "its present value is written at once";
+    (void)H_DATABASE_bUpdateValueU32(NVER, NVR_VERSION, P_NORMAL);
+    request(CMD_ID_RUN_SYSTEM);
+    ASSERT_TRUE(stored(NVER, &v));
+    EXPECT_EQ(v, NVR_VERSION) << "and every change after it";
+    // An id outside the header list is ignored.
+    (void)H_DATABASE_bUpdateValueU32(FCID("SXYZ"), 4, P_NORMAL);
+    request(CMD_ID_WRITE_TO_HEADER, FCID("SXYZ"));
+    EXPECT_FALSE(stored(FCID("SXYZ")));
 }
 } // namespace

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <mutex>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -176,6 +177,26 @@ TEST_F(Sd, MountTriesPartitionThenWholeDeviceAndReadOnly)
         EXPECT_EQ(s_nPause1000.load(), c.pauses) << c.name;
         EXPECT_EQ(DD_SD_eReadCardType(1), c.ok ? SD_CARD_PRESENT : NO_CARD_PRESENT) << c.name;
     }
+}
+
+TEST_F(Sd, CardDirectoryWithoutWriteBitsMountsReadOnlyOnTheHost)
+{
+    // The host's own mount, as the program does it, also when the tests run as root.
+    LayCard(0, 0);
+    const std::string card = g_pRoot->Path("dev/mmcblk0p1");
+    ASSERT_EQ(mkdir(card.c_str(), 0755), 0);
+    g_pRoot->Write("dev/mmcblk0p1/CHART.DAT", "x");
+    ASSERT_EQ(chmod(card.c_str(), 0555), 0);
+    DD_SD_vUmount(0);
+    ASSERT_TRUE(DD_SD_bInitCard(0));
+    EXPECT_FALSE(DD_SD_bIsHardwareWriteEnabled(0));
+    EXPECT_EQ(g_pRoot->Read("mnt/mmc0/CHART.DAT"), "x");
+    DD_SD_vUmount(0);
+    ASSERT_EQ(chmod(card.c_str(), 0755), 0);
+    ASSERT_TRUE(DD_SD_bInitCard(0));
+    EXPECT_TRUE(DD_SD_bIsHardwareWriteEnabled(0));
+    DD_SD_vUmount(0);
+    ASSERT_EQ(system(("rm -rf " + card).c_str()), 0);
 }
 
 TEST_F(Sd, BusyUnmountGivesUpAfterFiveTries)

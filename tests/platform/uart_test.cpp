@@ -6,6 +6,7 @@
 #include "support/pty.h"
 #include "system/h_uart.h"
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <gtest/gtest.h>
 #include <termios.h>
 #include <unistd.h>
@@ -70,6 +71,12 @@ TEST(Uart, RingHoldsBackWhenFullAndLosesNothing)
     // Let the reader fill the ring while nobody consumes.
     ASSERT_TRUE(WaitFor([] { return L_SEMA_GetWaitingTaskID(SEMA_RECEIVE_RDY_UART0) == -lsSEMA_DONE; }));
     TestSleepMs(50);
+    // The reader of a full ring blocks: it does not wake over and over to look for room.
+    struct rusage before, after;
+    getrusage(RUSAGE_SELF, &before);
+    TestSleepMs(300);
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_nvcsw - before.ru_nvcsw, 300);
     std::string got = Drain(0, sent.size());
     EXPECT_EQ(got, sent);
     EXPECT_FALSE(DD_UART_bRxCharAvail(0));

@@ -11,12 +11,15 @@
 #include "system/h_memory.h"
 #include "system/h_nvram.h"
 #include "system/state.h"
+#include "system/t_nvram.h"
 #include "system/u_shutdown.h"
+#include "support/task_runner.h"
 #include <algorithm>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -25,6 +28,7 @@ struct Receipt
 {
     std::string task;
     void* msg;
+    U32 nvramSaves; // shutdown saves the NVRAM task had made when this task was told
 };
 std::mutex s_mutex;
 std::vector<Receipt> s_receipts;
@@ -44,7 +48,8 @@ template <MBOX box, SEMA sema, FOURCHARID id, int ackAfterMs> void body()
             {
                 FOURCHARID own = id;
                 std::lock_guard<std::mutex> l(s_mutex);
-                s_receipts.push_back({std::string(reinterpret_cast<const char*>(&own), 4), m});
+                s_receipts.push_back(
+                    {std::string(reinterpret_cast<const char*>(&own), 4), m, T_NVRAM_u32ShutdownSaves()});
             }
             if (ackAfterMs < 0) continue;
             L_CLOCK_Sleep(ackAfterMs);
@@ -114,6 +119,33 @@ TEST(Shutdown, NoKillListAndKeyboardSparedNvramLast)
     U_SHUTDOWN_vShutdown(noKill);
     EXPECT_EQ(order(), (std::vector<std::string>{"TVUE"}));
     EXPECT_TRUE(saved(FCID("SABC")));
+    // The NVRAM task came last: it had not saved when the view task was told.
+    std::lock_guard<std::mutex> l(s_mutex);
+    EXPECT_EQ(s_receipts[0].nvramSaves, 0u);
+    EXPECT_EQ(T_NVRAM_u32ShutdownSaves(), 1u);
+}
+
+// Two shutdowns at once (the Power key and an update, say): one runs, the other waits for it;
+// the NVRAM task saves once and no message is freed while a task holds it.
+TEST(Shutdown, TwoAtOnceGiveOneShutdownAndOneSave)
+{
+    startAll({VIEW});
+    startNvram();
+    (void)H_DATABASE_bUpdateValueU32(FCID("SABC"), 1, P_NORMAL);
+    std::atomic<int> done{0};
+    auto run = [&](TASK as)
+    {
+        RunAsTask(as, [&] { U_SHUTDOWN_vShutdown(nullptr); });
+        ++done;
+    };
+    std::thread a(run, (TASK)CHARTTASK), b(run, (TASK)NAVTASK);
+    a.join();
+    b.join();
+    EXPECT_EQ(done.load(), 2);
+    EXPECT_EQ(T_NVRAM_u32ShutdownSaves(), 1u);
+    EXPECT_TRUE(T_NVRAM_bShutdownSaveOk());
+    EXPECT_TRUE(saved(FCID("SABC")));
+    EXPECT_EQ(order(), (std::vector<std::string>{"TVUE"}));
 }
 
 TEST(Shutdown, SilentTaskCostsItsWaitAndHoldsItsOwnMessage)

@@ -2,6 +2,7 @@
 #include "lsvc/l_clock.h"
 #include "lsvc/l_mbox.h"
 #include "system/h_database.h"
+#include "lsvc/l_sema.h"
 #include "system/h_memory.h"
 #include <gtest/gtest.h>
 #include <set>
@@ -289,5 +290,90 @@ TEST(StoreFatal, UnknownUnitsAndRelinquishingNothingEndTheProcess)
     EXPECT_EXIT(H_DATABASE_pcUnitsString((UNIT_TYPE)NUMBER_OF_UNIT_TYPES, 0), ::testing::ExitedWithCode(10),
                 "");
     EXPECT_EXIT(H_DATABASE_vRelinquishOwnership(FCID("INON")), ::testing::ExitedWithCode(10), "");
+}
+} // namespace
+
+namespace
+{
+TEST_F(Store, SubscribersAreToldInTheReverseOrderOfTheirRegistration)
+{
+    // Each box's first message signals its semaphore: the multiple wait gives signal order.
+    ASSERT_EQ(L_MBOX_DefineSema(M_DUMMY, SEMA_MBOX_DUMMY), 0);
+    ASSERT_EQ(L_MBOX_DefineSema(M_CBUG, SEMA_USER_TEST), 0);
+    (void)L_SEMA_SetPending(SEMA_MBOX_DUMMY);
+    (void)L_SEMA_SetPending(SEMA_USER_TEST);
+    (void)H_DATABASE_bRegisterForDataWithConditions(ID, M_DUMMY, FALSE, FALSE, TRUE);
+    (void)H_DATABASE_bRegisterForDataWithConditions(ID, M_CBUG, FALSE, FALSE, TRUE);
+    (void)H_DATABASE_bUpdateValueU32(ID, 1, P_NORMAL);
+    const SEMA list[] = {SEMA_MBOX_DUMMY, SEMA_USER_TEST, 0};
+    EXPECT_EQ(L_SEMA_WaitMultiple(list), SEMA_USER_TEST); // the later subscriber first
+    EXPECT_EQ(L_SEMA_WaitMultiple(list), SEMA_MBOX_DUMMY);
+    (void)L_MBOX_DefineSema(M_DUMMY, 0);
+    (void)L_MBOX_DefineSema(M_CBUG, 0);
+}
+
+TEST_F(Store, ExceptUpdateSparesOneSubscriberOnly)
+{
+    (void)H_DATABASE_bRegisterForDataWithConditions(ID, M_DUMMY, TRUE, FALSE, FALSE);
+    (void)H_DATABASE_bRegisterForDataWithConditions(ID, M_CBUG, TRUE, FALSE, FALSE);
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32Except(ID, 5, P_NORMAL, M_DUMMY));
+    EXPECT_EQ(fetch(ID), 5u);
+    EXPECT_TRUE(drain(M_DUMMY).empty());
+    std::vector<Note> n = drain(M_CBUG);
+    ASSERT_EQ(n.size(), 1u);
+    EXPECT_EQ(n[0].value, 5u);
+    // The flags were cleared as after any write: the same value again is no change.
+    (void)H_DATABASE_bUpdateValueU32(ID, 5, P_NORMAL);
+    EXPECT_TRUE(drain(M_CBUG).empty());
+}
+
+TEST_F(Store, AnnounceAllWalksSendEachItemOnce)
+{
+    (void)H_DATABASE_bUpdateValueU32(FCID("SAAA"), 1, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueU32(FCID("SBBB"), 2, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueU32(FCID("IXXX"), 3, P_NORMAL);
+    (void)H_DATABASE_bRegisterForDataWithConditions(FCID("SNEV"), M_DUMMY, TRUE, TRUE, TRUE); // no value
+    auto ids = [](const std::vector<Note>& n)
+    {
+        std::multiset<FOURCHARID> s;
+        for (const Note& x : n)
+            s.insert(x.id);
+        return s;
+    };
+    H_DATABASE_vSendMailboxAllItemsBeginningWith('S', M_DUMMY);
+    EXPECT_EQ(ids(drain(M_DUMMY)), (std::multiset<FOURCHARID>{FCID("SAAA"), FCID("SBBB")}));
+    H_DATABASE_vSendMailboxAllItemsBeginningWith(0, M_DUMMY);
+    EXPECT_EQ(ids(drain(M_DUMMY)), (std::multiset<FOURCHARID>{FCID("SAAA"), FCID("SBBB"), FCID("IXXX")}));
+    // Every published item the box is subscribed to, whatever its conditions.
+    (void)H_DATABASE_bRegisterForDataWithConditions(FCID("SBBB"), M_DUMMY, FALSE, TRUE, FALSE);
+    (void)H_DATABASE_bRegisterForDataWithConditions(FCID("IXXX"), M_CBUG, TRUE, TRUE, TRUE);
+    H_DATABASE_vSendMailboxAllRegisteredItems(M_DUMMY);
+    std::vector<Note> n = drain(M_DUMMY);
+    ASSERT_EQ(n.size(), 1u);
+    EXPECT_EQ(n[0].id, FCID("SBBB"));
+    EXPECT_EQ(n[0].value, 2u);
+    EXPECT_TRUE(n[0].bValid);
+}
+
+TEST_F(Store, EachKindReadsItsOwnUnitsSetting)
+{
+    struct Case
+    {
+        DATA_TYPE kind;
+        FOURCHARID setting;
+    } cases[] = {
+        {D_TEMPERATURE, FCID("SUTE")}, {D_TEMPERATURE_OFFSET, FCID("SUTE")},
+        {D_SPEED, FCID("SUSP")},       {D_DISTANCE, FCID("SUDS")},
+        {D_HEADING, FCID("SUHD")},     {D_DEPTH, FCID("SUDP")},
+        {D_PRESSURE, FCID("SUPR")},    {D_ALTITUDE, FCID("SUAT")},
+    };
+    U32 unit = 3;
+    for (const Case& c : cases) // a different unit in each setting
+        (void)H_DATABASE_bUpdateValueU32(c.setting, c.setting == FCID("SUTE") ? 3 : ++unit, P_NORMAL);
+    for (const Case& c : cases)
+        EXPECT_EQ((U32)H_DATABASE_CurrentUnits(c.kind), fetch(c.setting)) << c.kind;
+    EXPECT_EQ(H_DATABASE_CurrentUnits(D_VOLTAGE), U_NONE);
+    H_DATABASE_vInit();
+    EXPECT_EQ(H_DATABASE_CurrentUnits(D_SPEED), U_NONE); // no setting published
 }
 } // namespace

@@ -115,3 +115,20 @@ TEST_F(Profiles, SonarDefaultsRefreshBothPairsOfARepeatedSetting)
     EXPECT_EQ(StoreFetchU32(FCID("S149")), 5u);
 }
 } // namespace
+
+namespace
+{
+TEST_F(Profiles, RestoreWritesOnlyWhatDiffersFromTheDefaults)
+{
+    (void)H_DATABASE_bUpdateValueU32(FCID("S103"), 3, P_NORMAL); // profile 1, pair SCLG
+    (void)H_DATABASE_bUpdateValueU32(FCID("S101"), 0, P_NORMAL); // SNWD at its default
+    (void)H_DATABASE_bUpdateValueU32(FCID("SUPC"), 0, P_NORMAL);
+    ASSERT_TRUE(H_PROFILE_bLoadChartProfile());
+    watch(FCID("SCLG"));
+    watch(FCID("SNWD"));
+    EXPECT_TRUE(H_PROFILE_bRestoreChartMenuSetting());
+    EXPECT_EQ(writes(), 1);
+    EXPECT_EQ(StoreFetchU32(FCID("SCLG")), 3u);
+    EXPECT_FALSE(H_DATABASE_bFetchU32(FCID("SNWD"), nullptr, nullptr, nullptr));
+}
+} // namespace

@@ -194,6 +194,71 @@ TEST_F(TrueType, JapaneseDrawsGlyphsOfTheWideFace)
     EXPECT_TRUE(GoldenMatches(sheet.bmp, "tests/text/ref", "wide_text"));
 }
 
+// A UTF-8 literal as a big-endian UTF-16 UI string (characters of the first plane).
+std::string Wide(const char* pcUtf8)
+{
+    std::string out;
+    for (const unsigned char* p = (const unsigned char*)pcUtf8; *p;)
+    {
+        unsigned u = *p++;
+        if (u >= 0xE0)
+        {
+            u = ((u & 0x0F) << 12) | ((p[0] & 0x3F) << 6) | (p[1] & 0x3F);
+            p += 2;
+        }
+        else if (u >= 0xC0)
+            u = ((u & 0x1F) << 6) | (*p++ & 0x3F);
+        out += (char)(u >> 8);
+        out += (char)(u & 0xFF);
+    }
+    return out + std::string(2, '\0');
+}
+
+// Characters of a UTF-16 text without a glyph in a wide font (spaces excepted).
+int MissingGlyphs(const char* pcWide, const FONT_DEF* pFont)
+{
+    int missing = 0;
+    for (const char* p = pcWide; p[0] || p[1]; p += 2)
+    {
+        const unsigned u = ((unsigned char)p[0] << 8) | (unsigned char)p[1];
+        const char acOne[4] = {p[0], p[1], 0, 0};
+        if (u != 0x20 && u != 0x3000 && Width(acOne, pFont) == 0) missing++;
+    }
+    return missing;
+}
+
+TEST_F(TrueType, KoreanJapaneseAndChineseHaveEveryGlyph)
+{
+    struct
+    {
+        int nLanguage;
+        const char* pcUtf8;
+    } cases[] = {{LANGUAGE_KOREAN, "항구 입구 경고 수심 웨이포인트 뷁"},
+                 {LANGUAGE_JAPANESE, "港の入口 ウェイポイント ひらがな"},
+                 {LANGUAGE_CHINESE_SIMPLIFIED, "港口入口 航点 水深警报"},
+                 {LANGUAGE_CHINESE_TRADITIONAL, "港口入口 航點 水深警報"}};
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE(c.pcUtf8);
+        SetLanguage(c.nLanguage);
+        const std::string text = Wide(c.pcUtf8);
+        EXPECT_EQ(MissingGlyphs(text.c_str(), WIDE17), 0);
+        Surface s(400, 40);
+        POINT pt = {2, 10};
+        G_STRING_vPut(s.bmp, BLACK, &pt, WIDE17, (const BYTE*)text.c_str());
+        EXPECT_GT(s.Inked().count, 100);
+    }
+    // Every text of the tables in every wide language.
+    for (int nLang = LANGUAGE_JAPANESE; nLang < (int)TEXT_LANGUAGE_COUNT; nLang++)
+    {
+        SetLanguage(nLang);
+        for (unsigned i = 0; i < g_u32TextEntryCount; i++)
+            EXPECT_EQ(MissingGlyphs(g_aTextEntries[i].ppcText[nLang], WIDE17), 0)
+                << g_aTextEntries[i].pcName << " in language " << nLang;
+    }
+    SetLanguage(0);
+}
+
 TEST_F(TrueType, ClippingAndEdges)
 {
     Surface s(60, 40);
@@ -280,6 +345,36 @@ TEST_F(TrueType, FixedPitchNumbers)
     G_TRUETYPE_vPutNumWidthFixed(s.bmp, "12.5", &pt, BLACK, 32, 0);
     EXPECT_EQ(pt.x, 5);
     EXPECT_LT(s.Inked().right, 5 + (S32)G_TRUETYPE_u32GetWidthNumWidthFixed("12.5", 32, 0));
+}
+
+TEST_F(TrueType, BoldFixedPitchDigitsInWideTextTakeTheBoldPitch)
+{
+    const U32 bold = G_TRUETYPE_u32GetWidth("0", 32, 0);
+    ASSERT_NE(bold, G_TRUETYPE_u32GetWidth("0", 32, 1));
+    WideMode wide;
+    EXPECT_EQ(G_TRUETYPE_u32GetWidthNumWidthFixed("11", 32, 0), 2 * bold);
+    EXPECT_EQ(G_TRUETYPE_u32GetWidthNumWidthFixed("-8/8", 32, 0), 4 * bold);
+}
+
+TEST_F(TrueType, TextDrawnAgainComesFromTheCaches)
+{
+    // Run also with GLIBC_TUNABLES=glibc.malloc.perturb=85 (test text.glyph_cache_perturbed).
+    const char acLine[] = "Harbour Entrance 1234567890 ABCDEF";
+    ASSERT_EQ(std::strlen(acLine), 34u);
+    Surface s(400, 40);
+    for (const FONT_DEF* pFont : {BOLD17, REG17, myriad_pro_bold_size32_font_def_ptr})
+    {
+        POINT pt = {2, 10};
+        G_TRUETYPE_M_vPut(s.bmp, acLine, &pt, BLACK, pFont);
+        const U32 u32Before = G_TRUETYPE_u32FreeTypeAllocations();
+        for (int i = 0; i < 3; i++)
+        {
+            pt = {2, 10};
+            G_TRUETYPE_M_vPut(s.bmp, acLine, &pt, BLACK, pFont);
+            (void)Width(acLine, pFont);
+        }
+        EXPECT_EQ(G_TRUETYPE_u32FreeTypeAllocations(), u32Before) << pFont->u32Height;
+    }
 }
 
 TEST_F(TrueType, FontSetFollowsTheLanguageAndAsciiModeStaysInItsThread)
@@ -397,5 +492,15 @@ TEST_F(TrueType, RotatedLabels)
     vDrawRotateDepth(sheet.bmp, "12.5", &aDepth, BLACK, BOLD17, pDec, &origin, 0.0, 0, 0, FALSE, 0);
     vDrawRotateText(sheet.bmp, "Pier", &aBox, BLACK, REG17, &origin, -0.3, 0, 0, TRUE, 0xFFE0);
     EXPECT_TRUE(GoldenMatches(sheet.bmp, "tests/text/ref", "rotated_labels"));
+
+    // Larger than the largest block (about 35 wide glyphs at size 133): skipped, not fatal.
+    Surface big(800, 480);
+    const POINT aBig = {10, 200};
+    vDrawRotateText(big.bmp, "Harbour Entrance", &aBig, BLACK, myriad_pro_bold_size133_font_def_ptr, &origin,
+                    0.1, 1, 0xFFFF, TRUE, 0xFFE0);
+    EXPECT_EQ(big.Inked().count, 0);
+    vDrawRotateText(big.bmp, "Harbour", &aBig, BLACK, myriad_pro_bold_size44_font_def_ptr, &origin, 0.1, 1,
+                    0xFFFF, TRUE, 0xFFE0);
+    EXPECT_GT(big.Inked().count, 0);
 }
 } // namespace

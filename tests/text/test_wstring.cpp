@@ -183,14 +183,59 @@ TEST_F(WString, TemplatesTakeTheirArguments)
     std::vector<char> big(100, 'x');
     U_WSTRING_vReplaceCrossHatchWithNString(one.data(), big.data(), (U32)big.size(), apLong, 1, FALSE, FALSE);
     EXPECT_EQ(Bytes(big.data(), 2 * 42 + 2), W(("[" + sArg + "]").c_str()));
-    // An argument that is UTF-16 already is taken whole.
+    // A UTF-16 argument goes through the wide call, and is taken whole.
     std::string sWideArg = W("ABCDEFGH");
     char* apWide[] = {sWideArg.data()};
-    U_WSTRING_vReplaceCrossHatchWithNString(one.data(), big.data(), (U32)big.size(), apWide, 1, FALSE, FALSE);
+    U_WSTRING_vReplaceCrossHatchWithWString(one.data(), big.data(), (U32)big.size(), apWide, 1, FALSE, FALSE);
     EXPECT_EQ(Bytes(big.data(), 2 * 10 + 2), W("[ABCDEFGH]"));
     char acTiny[8];
     std::memset(acTiny, 'x', sizeof acTiny);
     U_WSTRING_vReplaceCrossHatchWithNString(one.data(), acTiny, 6, apLong, 1, FALSE, FALSE);
     EXPECT_EQ(Bytes(acTiny, 8), std::string("\0[\0a\0\0xx", 8));
+}
+// "0°C" in the 8-bit font code: its first two bytes read like the Katakana unit 0x30B0. Each
+// buffer is exactly as long as its text, so a read past the end is a sanitizer report.
+TEST(WStringNumbersWithUnits, ZeroDegreesStaysInItsBuffer)
+{
+    H_DATABASE_vInit();
+    const char acText[] = "0\xB0"
+                          "C";
+    const std::string expected("\0"
+                               "0"
+                               "\0\xB0"
+                               "\0"
+                               "C"
+                               "\0\0",
+                               8);
+    for (int nLang = 22; nLang <= 26; nLang++)
+    {
+        SCOPED_TRACE(nLang);
+        SetLanguage((U32)nLang);
+        std::vector<char> src(acText, acText + sizeof acText);
+        char acOut[64];
+        U_WSTRING_vNarrow2Unicode(acOut, src.data(), 0);
+        EXPECT_EQ(Bytes(acOut, 8), expected);
+        U_WSTRING_vNarrow2Unicode(acOut, src.data(), 4); // two characters, no terminator
+        EXPECT_EQ(Bytes(acOut, 4), expected.substr(0, 4));
+
+        char* apArgs[] = {src.data()};
+        std::string t = W("T #");
+        U_WSTRING_vReplaceCrossHatchWithNString(t.data(), acOut, sizeof acOut, apArgs, 1, FALSE, FALSE);
+        EXPECT_EQ(Bytes(acOut, 12), W("T ").substr(0, 4) + expected);
+
+        std::vector<char> inPlace(src);
+        inPlace.resize(sizeof acText); // no room for a 0x0000 after "0°": 8-bit text
+        U_WSTRING_vReplaceNarrowWithWide(inPlace.data(), (U32)inPlace.size());
+        EXPECT_EQ(Bytes(inPlace.data(), 4), expected.substr(0, 2) + std::string(2, '\0'));
+        std::vector<char> roomy(src);
+        roomy.resize(8, 0);
+        U_WSTRING_vReplaceNarrowWithWide(roomy.data(), (U32)roomy.size());
+
+        // With a limit, a source that looks wide is read no further than the limit.
+        std::vector<char> dest(4);
+        U_WSTRING_vAscii2Unicode(dest.data(), src.data(), (U32)src.size(), FALSE);
+        U_WSTRING_vUnicode2Ascii(dest.data(), src.data(), (U32)src.size(), FALSE);
+    }
+    SetLanguage(0);
 }
 } // namespace

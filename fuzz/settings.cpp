@@ -1,0 +1,62 @@
+// The settings files as the NVRAM task finds them at start, of any content and size: the
+// input is cut into the bitmap, sonar, personal and entries files (three 16-bit lengths
+// first, the entries file takes the rest), which are then read as at start and loaded into
+// the store.
+#include "system/h_database.h"
+#include "system/h_nvram.h"
+#include "fuzz/support/fuzz_root.h"
+#include "fuzz/support/fuzz_services.h"
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+static std::string s_data;
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    s_data = FuzzRootOnce() + "/usr/lorvat";
+    FuzzServicesOnce();
+    H_DATABASE_vInit();
+    return 0;
+}
+
+static void prvWrite(const char* name, const uint8_t* p, size_t n)
+{
+    FILE* f = fopen((s_data + "/" + name).c_str(), "wb");
+    if (!f) return;
+    (void)!fwrite(p, 1, n, f);
+    fclose(f);
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 6 || size > 256 * 1024) return 0;
+    size_t len[3], off = 6;
+    for (int i = 0; i < 3; ++i)
+        len[i] = (size_t)(data[2 * i] | data[2 * i + 1] << 8);
+    const char* names[3] = {"nvr_statbit.dat", "sonar.dat", "personal.dat"};
+    for (int i = 0; i < 3; ++i)
+    {
+        const size_t n = len[i] < size - off ? len[i] : size - off;
+        prvWrite(names[i], data + off, n);
+        off += n;
+    }
+    prvWrite("nvr_entries.dat", data + off, size - off);
+    H_NVRAM_vCloseFiles(); // opened anew on these files
+
+    (void)H_NVRAM_eInit();
+    NVR_ENTRY e;
+    for (U32 i = 0; i < NVR_HEADER_SLOTS; ++i)
+        if (H_NVRAM_bReadUnitHeaderEntry(i, &e)) (void)H_DATABASE_bUpdateValue(e.id, e.data, P_NORMAL);
+    for (U32 i = 0; H_NVRAM_bReadFEntry(i, &e); ++i)
+        if (e.id != 0xFFFFFFFFu) (void)H_DATABASE_bUpdateValue(e.id, e.data, P_NORMAL);
+    for (U32 i = 0; H_NVRAM_bReadSEntry(i, &e); ++i)
+        (void)H_DATABASE_bUpdateValue(e.id, e.data, P_NORMAL);
+    SONAR_DATA_BLOCK sonar;
+    (void)H_NVRAM_bReadSonarData(&sonar);
+    PERSONALIZATION_DATA_BLOCK person;
+    (void)H_NVRAM_bReadPersonalizationData(&person);
+    e = {FCID("SLNG"), {}};
+    (void)H_NVRAM_bGetItemByID(&e);
+    return 0;
+}

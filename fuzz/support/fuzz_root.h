@@ -1,0 +1,30 @@
+// A host root and data directory of the fuzz process's own, so that a target never opens the
+// machine's devices or files: call FuzzRootOnce() first in LLVMFuzzerInitialize. It is
+// removed when the process exits.
+#pragma once
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+inline const std::string& FuzzRootOnce(void)
+{
+    static std::string s_root;
+    static std::once_flag s_once;
+    std::call_once(s_once,
+                   []
+                   {
+                       const char* tmp = getenv("TMPDIR");
+                       s_root = std::string(tmp && *tmp ? tmp : "/tmp") + "/lorvat-fuzz-" +
+                                std::to_string(getpid());
+                       (void)mkdir(s_root.c_str(), 0755);
+                       (void)mkdir((s_root + "/usr").c_str(), 0755);
+                       (void)mkdir((s_root + "/usr/lorvat").c_str(), 0755);
+                       std::atexit([] { std::filesystem::remove_all(s_root); });
+                       setenv("LORVAT_ROOT", s_root.c_str(), 1);
+                       setenv("LORVAT_CWD", (s_root + "/usr/lorvat").c_str(), 1);
+                   });
+    return s_root;
+}
