@@ -2,6 +2,7 @@
 // one per call, further rounds for the next ten; objects by unique id; the outcode tests
 // of the layer and feature readers.
 #include "zuriderev/gp2chart.h"
+#include "zuriderev/gp_util.h"
 #include <cmath>
 #include <cstring>
 
@@ -161,7 +162,7 @@ ERRORCODE prvFind(MAPCONTEXT2* pMap, Kind kind, SINT layerCode, FEATURECONTEXT2*
     if (!bNew && memcmp(pSearch->ucValidString, VALID, sizeof VALID) != 0) return CH2_ERR_SEARCH_NOT_STARTED;
     if (bNew)
     {
-        memcpy(pSearch->ucValidString, VALID, sizeof VALID);
+        ut_strcpy(pSearch->ucValidString, VALID);
         if (kind != Kind::Point) pSearch->sCriteria.usVALFLAG = 0;
     }
     else if (pSearch->iNearestIdx < pSearch->iNearestCount)

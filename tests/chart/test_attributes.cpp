@@ -30,15 +30,21 @@ class ChartAttributes : public ChartMap
 {
   protected:
     // The first feature of a layer holding one point of the class with the attribute data,
-    // the positions marked present.
+    // the named attributes (or the mask's positions) marked present.
     FEATURECONTEXT2 feat = {};
-    void OnePoint(U8 cls, std::initializer_list<int> positions, std::vector<uint8_t> data,
+    void OnePoint(U8 cls, std::initializer_list<const char*> present, std::vector<uint8_t> data,
                   uint8_t layerCode = 176, uint16_t unitBits = 0, uint8_t zoom = 0x0F)
     {
+        OnePointMasked(nv2::MaskFor(cls, present), data, layerCode, unitBits, zoom);
+    }
+    void OnePointMasked(nv2::Mask mask, std::vector<uint8_t> data, uint8_t layerCode = 176,
+                        uint16_t unitBits = 0, uint8_t zoom = 0x0F)
+    {
+        const U8 cls = mask.cls;
         nv2::Layer l;
         l.code = layerCode;
         l.unitBits = unitBits;
-        l.masks = {nv2::MaskOf(cls, positions)};
+        l.masks = {mask};
         l.features = {Record(40, 2).u8(cls).u8(zoom).attrs(data).u32(5).u32(5)};
         nv2::Chart c;
         c.maps = {MetreMap({l})};
@@ -189,7 +195,7 @@ TEST_F(ChartAttributes, SoundingValueInMetresAndFeet)
     for (const auto& k : {std::pair<uint8_t, uint16_t>{176, 0}, {140, 1}})
     {
         ChartFiles_vReset();
-        OnePoint(WRECKS, {0, 13}, data, k.first, k.second);
+        OnePoint(WRECKS, {"uniqid", "VALSOU"}, data, k.first, k.second);
         ATTRIBUTEINFO2 a = {};
         EXPECT_EQ(Specific(VALSOU, &a), CH2_SUCCESS);
         EXPECT_EQ(a.ucAttributeType, 4);
@@ -232,7 +238,7 @@ TEST_F(ChartAttributes, LightSectorsColoursAndName)
     {
         ChartFiles_vReset();
         // LIGHTS: uniqid 0, COLOUR 2 (list), OBJNAM 12, SECTR1 14.
-        OnePoint(LIGHTS, {0, 2, 12, 14},
+        OnePoint(LIGHTS, {"uniqid", "COLOUR", "OBJNAM", "SECTR1"},
                  Cat({Le32(5), {3, 1, 3, 1}, {0x34, 0x12}, {(uint8_t)k.stored, (uint8_t)(k.stored >> 8)}}),
                  88);
         ATTRIBUTEINFO2 a = {};
@@ -256,7 +262,7 @@ TEST_F(ChartAttributes, LightSectorsColoursAndName)
 
     // Only positions 0 and 12: uniqid (4 bytes) is skipped to reach the name.
     ChartFiles_vReset();
-    OnePoint(LIGHTS, {0, 12}, Cat({Le32(5), {0x22, 0x11}}), 88);
+    OnePointMasked(nv2::MaskOf(LIGHTS, {0, 12}), Cat({Le32(5), {0x22, 0x11}}), 88);
     ASSERT_EQ(Specific(OBJNAM, &a), CH2_SUCCESS);
     EXPECT_EQ(a.uAttributeValue.ulResourceId, 0x1122u);
 }
@@ -265,7 +271,7 @@ TEST_F(ChartAttributes, DisplayControlForZoomLevelsFourToSix)
 {
     // annota: uniqid 0, OBJNAM 1, subcat 2, dspcnt 3; zoom 4..6: three entries, the second
     // the same as the first.
-    OnePoint(ANNOTA, {0, 3},
+    OnePoint(ANNOTA, {"uniqid", "dspcnt"},
              Cat({Le32(1), {0x21, 0x05, 0x02, 0xFD, 0x04}, {0xFF}, {0x40, 0x00, 0x00, 0x01, 0x02}}), 16, 0,
              0x46);
     ATTRIBUTEINFO2 a = {};
@@ -286,20 +292,20 @@ TEST_F(ChartAttributes, MissingDataAndMasksThatPromiseTooMuch)
 {
     ATTRIBUTEINFO2 a = {};
     // No attribute data at all.
-    OnePoint(WRECKS, {0}, {});
+    OnePoint(WRECKS, {"uniqid"}, {});
     EXPECT_EQ(Specific(UNIQID, &a), CH2_WARN_NO_ATTRIBUTES);
     // Marked present beyond the stored bytes: not found, nothing read past them.
     ChartFiles_vReset();
-    OnePoint(WRECKS, {0, 13}, Le32(9));
+    OnePoint(WRECKS, {"uniqid", "VALSOU"}, Le32(9));
     EXPECT_EQ(Specific(VALSOU, &a), CH2_ERR_ATTRIBUTE_NOT_FOUND);
     // A marked position without a list entry.
     ChartFiles_vReset();
-    OnePoint(WRECKS, {40}, {1, 2, 3, 4});
+    OnePointMasked(nv2::MaskOf(WRECKS, {40}), {1, 2, 3, 4});
     ERRORCODE st = 0;
     ASSERT_TRUE(OnTask([&] { st = ch2_GetAttribute(&map, &feat, &a, 1); }));
     EXPECT_EQ(st, CH2_ERR_NO_LIST_ENTRY);
     // An enumeration stored as unknown.
     ChartFiles_vReset();
-    OnePoint(WRECKS, {1}, {255});
+    OnePoint(WRECKS, {"CATWRK"}, {255});
     EXPECT_EQ(Specific(CATWRK, &a), CH2_WARN_VALUE_UNKNOWN);
 }

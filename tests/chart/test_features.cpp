@@ -582,7 +582,8 @@ TEST_F(ChartFeatures, TheSampleChartOfEveryRecordType)
         {
             LAYERCONTEXT2 layer = {};
             FEATURECONTEXT2 f = {};
-            for (ERRORCODE st = ch2_GetLayer(&map, &layer, 1); st == CH2_SUCCESS; st = ch2_GetLayer(&map, &layer, 0))
+            for (ERRORCODE st = ch2_GetLayer(&map, &layer, 1); st == CH2_SUCCESS;
+                 st = ch2_GetLayer(&map, &layer, 0))
             {
                 int n = 0;
                 while (ch2_GetFeature(&map, &layer, &f, 3) == CH2_SUCCESS)
