@@ -360,6 +360,12 @@ ERRORCODE ch2_GetFeature(MAPCONTEXT2* pMap, LAYERCONTEXT2* pLayer, FEATURECONTEX
             SetRecordPointer(pRec, pLayer->ulAddressOfNextFeature);
             if (prvNextElement(pMap, pLayer, pFeat, flags))
             {
+                if (pLayer->ulAddressOfNextFeature >= pFeat->ulEndOfRecord)
+                {
+                    // That was the last element: the next call starts a new record.
+                    pFeat->bIsFeatureRecord = TRUE;
+                    pLayer->ulAddressOfNextFeature = pFeat->ulEndOfRecord;
+                }
                 prvDeliver(pLayer, pFeat);
                 return CH2_SUCCESS;
             }

@@ -1,5 +1,7 @@
 // The chart reader: record cursor, map directory and headers, zoom and view placement,
-// metre/pixel conversions, text resources and the port-services directory.
+// metre/pixel conversions, text resources and the port-services directory; layers and
+// features, their geometry and attributes with the kit's object tables, range and
+// view-box calculations, and the chart object search.
 //
 // All contexts belong to the caller; the reader keeps no state and allocates nothing. Bytes
 // come through the read callbacks (gp2readb.h): a failed read unwinds to the calling task's

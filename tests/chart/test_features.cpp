@@ -305,6 +305,9 @@ TEST_F(ChartFeatures, PointRecordsOfEveryType)
             EXPECT_DOUBLE_EQ(g.sFeatureRecordInfo.fValue, want[i].value) << i;
         }
     }
+    // Elements of a multi-element record remain until its last one is delivered.
+    EXPECT_FALSE(w.features[6].bIsFeatureRecord);
+    EXPECT_TRUE(w.features[7].bIsFeatureRecord);
     // The address behind the attributes of a single point.
     EXPECT_EQ(w.features[1].usLengthOfAttributeData, 4);
     EXPECT_EQ(w.features[1].ulVectorOrRelationDataAddress, w.features[1].ulAddressOfStartOfAttributes + 4);
