@@ -542,6 +542,18 @@ TEST_F(ChartFeatures, FullBuffersPartsAndEmptyGeometry)
     EXPECT_EQ(st, (std::vector<ERRORCODE>{CH2_SUCCESS, CH2_SUCCESS}));
     EXPECT_EQ(state, (std::vector<int>{LAYERSTATE_ENDOF_RECORD2, LAYERSTATE_ENDOF_RECORD2}));
     EXPECT_EQ(points, (std::vector<int>{0, 2}));
+
+    // The second pointer starts a new part: the first block ends with success in state 6.
+    ChartFiles_vReset();
+    nv2::Chart two;
+    two.coords = {Block(0, 0, {0x11, 0x00}), Block(9, 9, {0x11, 0x00})};
+    two.maps = {MetreMap({LayerOf(38, {Area({{0}, {1, 0x80000000}})})})};
+    ASSERT_TRUE(Open(two));
+    View(14);
+    const Calls rings = Geometry();
+    EXPECT_EQ(rings.st, (std::vector<ERRORCODE>{CH2_SUCCESS, CH2_SUCCESS}));
+    EXPECT_EQ(rings.state, (std::vector<int>{LAYERSTATE_BUFFER_RETURNED2, LAYERSTATE_ENDOF_RECORD2}));
+    EXPECT_EQ(Pairs(rings.points[1]), (std::vector<std::pair<int, int>>{{9, 9}, {10, 10}}));
 }
 
 TEST_F(ChartFeatures, LoopsInChainsAndListsFailLikeAFailedRead)

@@ -114,8 +114,9 @@ class ChartSearch : public ChartMap
 TEST_F(ChartSearch, ElevenPointsInTwoRounds)
 {
     std::vector<nv2::Rec> f;
-    for (int i = 10; i >= 0; --i) // stored farthest first
-        f.push_back(Wreck(10 + 10 * i, 100));
+    for (int i = 10; i >= 0; --i) // soundings, stored farthest first
+        f.push_back(
+            Record(44).u8(SOUNDG).u8(0x0F).attrs({}).u16(0x4000 | i).u32((uint32_t)(10 + 10 * i)).u32(100));
     nv2::Chart c;
     c.maps = {MetreMap({PointLayer(f)})};
     ASSERT_TRUE(Open(c));
