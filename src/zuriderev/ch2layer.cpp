@@ -31,7 +31,6 @@ void prvStep(U32* pSteps, SINT iChartId)
     if (++*pSteps > ch2_u32WalkLimit(iChartId)) U_CHART_CACHE_vFailRead();
 }
 
-
 bool prvUnitLayer(U8 code)
 {
     const U8 id = code & 0xFC;

@@ -77,7 +77,6 @@ S32 prvAdd(S32 a, S32 b)
     return (S32)((U32)a + (U32)b); // wraps on absurd data instead of overflowing
 }
 
-
 void prvAppend(VECTORCONTEXT2* pVec, MAPDATA2* pData)
 {
     pData->iBuf[pData->iCount++] = pVec->iAbsoluteX;

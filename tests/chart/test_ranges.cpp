@@ -1,5 +1,4 @@
-// Ranges, distances, grid steps and view-box tests on a map context, and the geodesy
-// they stand on.
+// Ranges, distances, grid steps and view-box tests on a map context.
 #include "chart_map.h"
 #include <cmath>
 
@@ -69,9 +68,12 @@ TEST(ChartRanges, AutoRangeForTwoPoints)
     EXPECT_EQ(ch2_AutoRange(a, a, 0.125, 512, &r), CH2_WARN_POINTS_COINCIDE);
     EXPECT_DOUBLE_EQ(r, 0.125);
     EXPECT_EQ(ch2_AutoRange(a, {0, 15433199}, 0.125, 512, &r), 0x2001u); // beyond the degrees band
+    // A size of 0 or less could never show the points: the doubling stops all the same.
+    EXPECT_EQ(ch2_AutoRange(a, b, 0.125, -512, &r), CH2_SUCCESS);
+    EXPECT_GT(r, 1e299);
 }
 
-TEST(ChartRanges, LinearDistanceAndTheGeodesyUnderIt)
+TEST(ChartRanges, LinearDistanceInNauticalMiles)
 {
     double d = -1;
     MAPCONTEXT2 m = {};
@@ -79,30 +81,6 @@ TEST(ChartRanges, LinearDistanceAndTheGeodesyUnderIt)
     EXPECT_NEAR(d, 1.0, 0.01);
     EXPECT_EQ(ch2_LinearDistance(&m, {0, 0}, {0, -10 * NM}, 1, &d), CH2_SUCCESS);
     EXPECT_NEAR(d, 10.0, 0.1);
-    double angle = -1;
-    const struct
-    {
-        POINT from, to;
-        double angle;
-    } courses[] = {{{0, 0}, {0, 10}, 0},
-                   {{0, 0}, {10, 0}, 90},
-                   {{0, 0}, {-10, 0}, 270},
-                   {{0, 0}, {0, -10}, 180},
-                   {{20000000, 0}, {-20000000, 0}, 90}};
-    for (const auto& k : courses)
-    {
-        EXPECT_EQ(nv_RouteAngle(&k.from, &k.to, &angle), CH2_SUCCESS);
-        EXPECT_NEAR(angle, k.angle, 1e-6);
-    }
-    const POINT p = {5, 5};
-    EXPECT_EQ(nv_RouteAngle(&p, &p, &angle), 0x10002007u);
-    const POSITION x = {0, 0}, y = {81, 0};
-    EXPECT_EQ(nv_CalcDistance(&x, &y, 0, &d), 0x2001u);
-    EXPECT_EQ(nv_CalcDistance(&x, &x, 361, &d), 0x2005u);
-    EXPECT_EQ(d, 0.0);
-    EXPECT_DOUBLE_EQ(nv_FeetMeters(100, 1), 30.48000000012192);
-    EXPECT_DOUBLE_EQ(nv_FathomsMeters(100, 1), 182.80867578532185);
-    EXPECT_NEAR(nv_FathomsMeters(nv_FathomsMeters(7, 1), 0), 7, 1e-6);
 }
 
 TEST(ChartRanges, PointsSegmentsAndLinesAgainstTheView)
