@@ -371,7 +371,6 @@ typedef struct featurecontext2_tag
     // Reader state of a multi-element record (not part of the delivered feature).
     U32 ulEndOfRecord;
     U8 ucLengthWidth;
-    S32 slRecordWidth;
 } FEATURECONTEXT2;
 
 constexpr int CH2_RELATION_ENTRIES = 128;

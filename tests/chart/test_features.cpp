@@ -184,8 +184,12 @@ TEST_F(ChartFeatures, SpatialBoxesOfTheLayerChain)
 {
     nv2::Chart c;
     // The view covers metres 0..512: a box west of it is jumped, one overlapping it is not.
+    // A record of another type is read as a layer and passed over.
+    Layer stray;
+    stray.raw = true;
+    stray.record = Record(12).u8(99).u16(0).u32(0).u32(0).u32(0).u32(0);
     c.maps = {MetreMap({nv2::ChainBox(-5000, 0, -4000, 100, 2), LayerOf(20, {}),
-                        nv2::ChainBox(-10, 0, 10, 10, 2), LayerOf(24, {}), LayerOf(28, {})})};
+                        nv2::ChainBox(-10, 0, 10, 10, 2), LayerOf(24, {}), stray, LayerOf(28, {})})};
     ASSERT_TRUE(Open(c));
     View(14);
     std::vector<int> codes;

@@ -81,6 +81,11 @@ TEST(ChartRanges, LinearDistanceInNauticalMiles)
     EXPECT_NEAR(d, 1.0, 0.01);
     EXPECT_EQ(ch2_LinearDistance(&m, {0, 0}, {0, -10 * NM}, 1, &d), CH2_SUCCESS);
     EXPECT_NEAR(d, 10.0, 0.1);
+    // Absolute pixels of a map of one metre a unit: the same mile.
+    m.sMapHeader.slRightInMercatorMeters = m.sMapHeader.slTopInMercatorMeters = 65536;
+    m.sMapHeader.slResolutionX = m.sMapHeader.slResolutionY = 65536 << 14;
+    EXPECT_EQ(ch2_LinearDistance(&m, {0, 0}, {NM << 14, 0}, 0, &d), CH2_SUCCESS);
+    EXPECT_NEAR(d, 1.0, 0.01);
 }
 
 TEST(ChartRanges, PointsSegmentsAndLinesAgainstTheView)
