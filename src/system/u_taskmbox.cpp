@@ -1,4 +1,5 @@
 #include "system/u_taskmbox.h"
+#include "lsvc/l_mbox.h"
 #include "platform/u_reset.h"
 #include "system/error.h"
 #include "system/h_database.h"
@@ -19,4 +20,12 @@ MBOX U_TASKMBOX_mboxFetch(FOURCHARID fcid)
     BOOLEAN bValid = FALSE;
     if (!H_DATABASE_bFetchU32(fcid, &mbox, &bValid, nullptr) || !bValid) return 0;
     return (MBOX)mbox;
+}
+
+BOOLEAN U_TASKMBOX_bPost(void* pMessage, MBOX box)
+{
+    if (!pMessage) return FALSE;
+    if (L_MBOX_Send(box, pMessage, NORMAL_PRIORITY, 0) == 0) return TRUE;
+    H_MEMORY_vFree(pMessage);
+    return FALSE;
 }
