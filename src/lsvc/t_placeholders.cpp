@@ -73,7 +73,7 @@ static const MBOX s_aRunSystemBoxes[29] = {
 };
 
 // A stand-in view fills its window with a colour of its own; a stand-in overlay draws a
-// yellow band at the top of its window. Both show their number and name.
+// yellow band at the bottom of its window. Both show their number and name.
 static void prvStandInLayer(BITMAP* pBitmap, WINDOW_SPECIFICATION* ps)
 {
     static const COLOR s_aViewColors[8] = {0x001F, 0x07E0, 0x7BEF, 0x8010, 0x0410, 0x4208, 0xA145, 0x2A69};
@@ -81,13 +81,13 @@ static void prvStandInLayer(BITMAP* pBitmap, WINDOW_SPECIFICATION* ps)
     const WINDOW_LOCATION& w = ps->drawWindow;
     const bool bView = layer == ps->currentLayer;
     const S32 height = bView ? w.s32ClipTop - w.s32ClipBottom + 1 : 60;
-    POINT at = {w.s32ClipLeft, w.s32ClipTop - height + 1};
+    POINT at = {w.s32ClipLeft, w.s32ClipBottom};
     G_BOX_vDrawFilled(pBitmap, bView ? s_aViewColors[layer % 8] : 0xFFE0, &at,
                       (U32)(w.s32ClipRight - w.s32ClipLeft + 1), (U32)height);
     char text[96];
     const char* name = U_VIEW_pcLayerName(layer);
     snprintf(text, sizeof text, "%s %d %s", bView ? "view" : "overlay", (int)layer, name ? name : "");
-    POINT p = {w.s32ClipLeft + 12, w.s32ClipTop - 36};
+    POINT p = {w.s32ClipLeft + 12, bView ? w.s32ClipTop - 36 : w.s32ClipBottom + 22};
     G_STRING_vPut(pBitmap, bView ? 0xFFFF : 0x0000, &p, myriad_pro_bold_size19_font_def_ptr,
                   reinterpret_cast<const BYTE*>(text));
 }

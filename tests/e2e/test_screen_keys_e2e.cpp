@@ -92,7 +92,7 @@ TEST_F(Screen, ViewKeyShowsTheNextViewAndHeldPowerCountsDownAndPowersOff)
     control("layer 240 39", "control: layer 240 over 39");
     control("set CVEW 39", "control: set CVEW = 39");
     std::vector<COLOR> page = waitForPixel("screen_view39", 400, 240, VIEW_39);
-    EXPECT_EQ(at(page, 780, 450), OVERLAY) << "overlay 240 over view 39";
+    EXPECT_EQ(at(page, 780, 30), OVERLAY) << "overlay 240 over view 39";
 
     KeyFifo keys(root.root());
     ASSERT_TRUE(keys.ok());
@@ -101,7 +101,7 @@ TEST_F(Screen, ViewKeyShowsTheNextViewAndHeldPowerCountsDownAndPowersOff)
     ASSERT_TRUE(keys.release(DKEY_VIEW));
     ASSERT_TRUE(root.waitForLog("update CVEW to 46", 5000)) << root.output();
     page = waitForPixel("screen_view46", 400, 240, VIEW_46);
-    EXPECT_EQ(at(page, 780, 450), VIEW_46) << "overlay 240 belongs to view 39 only";
+    EXPECT_EQ(at(page, 780, 30), VIEW_46) << "overlay 240 belongs to view 39 only";
 
     ASSERT_TRUE(keys.press(DKEY_POWER));
     ASSERT_TRUE(root.waitForLog("shutdown countdown 2", 5000)) << root.output();
