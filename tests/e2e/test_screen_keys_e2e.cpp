@@ -103,6 +103,15 @@ TEST_F(Screen, ViewKeyShowsTheNextViewAndHeldPowerCountsDownAndPowersOff)
     page = waitForPixel("screen_view46", 400, 240, VIEW_46);
     EXPECT_EQ(at(page, 780, 30), VIEW_46) << "overlay 240 belongs to view 39 only";
 
+    // EXIT steps back through the same cycle, wrapping from the lowest view to the highest.
+    for (int expect : {39, 46})
+    {
+        ASSERT_TRUE(keys.press(DKEY_EXIT));
+        usleep(100000);
+        ASSERT_TRUE(keys.release(DKEY_EXIT));
+        (void)waitForPixel("screen_exit", 400, 240, expect == 39 ? VIEW_39 : VIEW_46);
+    }
+
     ASSERT_TRUE(keys.press(DKEY_POWER));
     ASSERT_TRUE(root.waitForLog("shutdown countdown 2", 5000)) << root.output();
     page = waitForPixel("screen_countdown", 400, 200, DIALOG_BODY);
@@ -110,6 +119,7 @@ TEST_F(Screen, ViewKeyShowsTheNextViewAndHeldPowerCountsDownAndPowersOff)
     ASSERT_TRUE(root.waitForLog("shutdown countdown 0", 5000)) << root.output();
     ASSERT_TRUE(root.waitForLog("exit from file", 15000)) << root.output();
     EXPECT_EQ(root.waitExit(15000), 10);
+    EXPECT_EQ(at(picture("screen_off"), 400, 240), 0) << "the display is blank after the power-off";
     const std::string out = root.output();
     EXPECT_NE(out.find("shutdown: settings saved"), std::string::npos) << out;
     EXPECT_NE(out.find("status 10"), std::string::npos) << out;
@@ -151,11 +161,25 @@ TEST_F(Screen, QuietStartAndThePowerMenuBacklightReachesTheBrightnessFile)
     ASSERT_TRUE(keys.press(DKEY_CURSOR_LEFT));
     usleep(100000);
     ASSERT_TRUE(keys.release(DKEY_CURSOR_LEFT));
+    usleep(100000); // a release and a press within one poll would be a change of direction only
     std::string after;
     for (int i = 0; i < 200 && (after = HostRoot_sReadFile(brightness)) == before; ++i)
         usleep(50000);
     EXPECT_NE(after, before);
     EXPECT_LT(atoi(after.c_str()), atoi(before.c_str())) << "one level dimmer";
+
+    // Night mode on, in the row below: the backlight follows it to level 6.
+    for (DKEY_ID k : {DKEY_CURSOR_DOWN, DKEY_CURSOR_RIGHT})
+    {
+        ASSERT_TRUE(keys.press(k));
+        usleep(100000);
+        ASSERT_TRUE(keys.release(k));
+        usleep(100000);
+    }
+    std::string night;
+    for (int i = 0; i < 200 && (night = HostRoot_sReadFile(brightness)) == after; ++i)
+        usleep(50000);
+    EXPECT_LT(atoi(night.c_str()), atoi(after.c_str())) << "level 6 is dimmer than 9";
 
     std::ofstream(root.path("tmp/lorvat/control")) << "shutdown\n";
     EXPECT_EQ(root.waitExit(10000), 10);

@@ -68,3 +68,15 @@ COLOR UiEnv_colAt(const std::vector<COLOR>& page, int x, int y)
     const size_t i = (size_t)(OMAPFB_HEIGHT - 1 - y) * OMAPFB_WIDTH + (size_t)x;
     return i < page.size() ? page[i] : 0;
 }
+
+void UiEnv_vRunSystemOnce(void)
+{
+    static bool s_bDone = false;
+    if (s_bDone) return;
+    s_bDone = true;
+    auto* m = static_cast<GENERIC_MESSAGE*>(H_MEMORY_pvMalloc(sizeof(GENERIC_MESSAGE)));
+    memset(m, 0, sizeof *m);
+    m->Cmd = CMD_ID_RUN_SYSTEM;
+    (void)L_MBOX_Send(M_VIEW, m, NORMAL_PRIORITY, 0);
+    UiEnv_vSyncView();
+}

@@ -9,6 +9,8 @@
 void UiEnv_vSyncKeyboard(void);
 // Returns once the view task has handled every message sent to it before the call.
 void UiEnv_vSyncView(void);
+// Sends CMD_ID_RUN_SYSTEM to the view task once per test program and waits until it is handled.
+void UiEnv_vRunSystemOnce(void);
 // Takes every message of the mailbox; the key events among them, in order.
 std::vector<MSG_KEY_CHANGE> UiEnv_vTakeKeys(MBOX box);
 // Waits (about 10 s at most) for n key events in the mailbox; all taken so far.

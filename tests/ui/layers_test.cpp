@@ -377,3 +377,25 @@ TEST(LayerIds, TableAndTheTwoDimensionalHistoryViews)
     }
 }
 } // namespace
+
+namespace
+{
+TEST(SimulationNotice, RegisteredInTheSimulationStatesOnly)
+{
+    UiEnv_vRunSystemOnce();
+    const struct
+    {
+        U32 state;
+        bool shown;
+    } cases[] = {{4, true}, {3, false}, {6, true}, {11, true}, {9, false}};
+    for (const auto& c : cases)
+    {
+        (void)H_DATABASE_bUpdateValueU32(FCID("CCST"), c.state, P_NORMAL);
+        EXPECT_TRUE(
+            WaitFor([&] { return (T_VIEW_bIsLayerActive(SIMULATION_MESSAGE_LAYER) != FALSE) == c.shown; }))
+            << c.state;
+    }
+    (void)H_DATABASE_bUpdateValueU32(FCID("CCST"), 3, P_NORMAL);
+    EXPECT_TRUE(WaitFor([] { return T_VIEW_bIsLayerActive(SIMULATION_MESSAGE_LAYER) == FALSE; }));
+}
+} // namespace
