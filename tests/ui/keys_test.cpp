@@ -6,6 +6,11 @@
 #include "support/dev_root.h"
 #include "support/key_fifo.h"
 #include "support/ui_env.h"
+#include "lsvc/l_mbox.h"
+#include "system/h_memory.h"
+#include "system/h_database.h"
+#include "ui/t_display.h"
+#include "ui/t_keyboard.h"
 #include "ui/t_view.h"
 #include "ui/u_keyboard.h"
 #include <gtest/gtest.h>
@@ -154,5 +159,48 @@ TEST_F(Keys, PowerHeldAMomentShowsTheCountdownAndReleaseRemovesIt)
     ASSERT_TRUE(WaitFor([] { return T_VIEW_bIsLayerActive(SHUTDOWN_LAYER) != FALSE; }));
     ASSERT_TRUE(s_pKeys->release(DKEY_POWER));
     ASSERT_TRUE(WaitFor([] { return T_VIEW_bIsLayerActive(SHUTDOWN_LAYER) == FALSE; }));
+}
+TEST_F(Keys, StandbySwallowsEveryKeyButPowerWhichEndsIt)
+{
+    ASSERT_TRUE(U_KEYBOARD_bRegisterKeys(M_NAV, KEY_BIT_ZOOM_IN, KEY_CHANGE, FALSE, FALSE, NOT_CURSOR_KEY,
+                                         REGISTER_MENU));
+    T_DISPLAY_vStandbyMode(TRUE);
+    UiEnv_vSyncKeyboard();
+    BOOLEAN standby = FALSE;
+    ASSERT_TRUE(H_DATABASE_bFetchBoolean(FCID("CSBM"), &standby, nullptr, nullptr));
+    EXPECT_TRUE(standby);
+    EXPECT_EQ(g_pRoot->Read("sys/class/pwm/ehrpwm.2:0/run").substr(0, 1), "0");
+    Tap(DKEY_ZOOM_IN, HKEY_ZOOM_IN);
+    Tap(DKEY_POWER, HKEY_POWER);
+    ASSERT_TRUE(WaitFor(
+        [&] { return H_DATABASE_bFetchBoolean(FCID("CSBM"), &standby, nullptr, nullptr) && !standby; }));
+    EXPECT_EQ(g_pRoot->Read("sys/class/pwm/ehrpwm.2:0/run").substr(0, 1), "1");
+    UiEnv_vSyncKeyboard();
+    EXPECT_TRUE(UiEnv_vTakeKeys(M_NAV).empty()) << "the zoom key went to the display task";
+    Tap(DKEY_ZOOM_IN, HKEY_ZOOM_IN);
+    EXPECT_EQ(UiEnv_vWaitKeys(M_NAV, 2).size(), 2u);
+}
+
+TEST_F(Keys, RestoreDefaultsWritesTheItemsAndResetsEveryOtherTask)
+{
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("SBAK"), 4, P_NORMAL, D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("TTST"), M_CHART, P_NORMAL, D_MAILBOX, nullptr,
+                                          DB_NEVER_EXPIRES);
+    T_KEYBOARD_vRestoreFactoryDefaults();
+    U32 v = 0;
+    BOOLEAN b = FALSE;
+    EXPECT_TRUE(H_DATABASE_bFetchU32(FCID("SBAK"), &v, nullptr, nullptr));
+    EXPECT_EQ(v, 10u);
+    EXPECT_TRUE(H_DATABASE_bFetchBoolean(FCID("SDBV"), &b, nullptr, nullptr) && b);
+    EXPECT_TRUE(H_DATABASE_bFetchBoolean(FCID("SRDF"), &b, nullptr, nullptr) && b);
+    EXPECT_TRUE(H_DATABASE_bFetchBoolean(FCID("SCDW"), &b, nullptr, nullptr) && !b);
+    int resets = 0;
+    while (GENERIC_MESSAGE* m = L_MBOX_Receive(M_CHART))
+    {
+        resets += m->Cmd == CMD_ID_RESET_POS;
+        H_MEMORY_vDumpMail(m);
+    }
+    EXPECT_EQ(resets, 1);
+    H_DATABASE_vDeleteEntry(FCID("TTST"));
 }
 } // namespace
