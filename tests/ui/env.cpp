@@ -36,14 +36,16 @@ class UiEnv : public ::testing::Environment
         U_FONTS_vSelectFontSet(LANGUAGE_ENGLISH);
         (void)H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL, D_UNKNOWN, nullptr,
                                               DB_NEVER_EXPIRES);
+        // The keyboard task first, so that the display task takes POWER at its start (in the
+        // program it retries every 100 ms until the keyboard task is there).
+        ASSERT_EQ(L_TASK_Start(KBDTASK), 0);
+        ASSERT_TRUE(
+            WaitFor([] { return H_DATABASE_bFetch(FCID("TKBD"), nullptr, nullptr, nullptr) != FALSE; }));
         ASSERT_EQ(L_TASK_Start(DISPTASK), 0);
         ASSERT_EQ(L_SEMA_WaitTicks(SEMA_DISPINIT_COMPLETE, 10000), 0);
         ASSERT_EQ(L_TASK_Start(VIEWTASK), 0);
         ASSERT_TRUE(
             WaitFor([] { return H_DATABASE_bFetch(FCID("TVUE"), nullptr, nullptr, nullptr) != FALSE; }));
-        ASSERT_EQ(L_TASK_Start(KBDTASK), 0);
-        ASSERT_TRUE(
-            WaitFor([] { return H_DATABASE_bFetch(FCID("TKBD"), nullptr, nullptr, nullptr) != FALSE; }));
         UiEnv_vSyncKeyboard();
     }
 };
