@@ -2,6 +2,9 @@
 // used, removal, split panes and their divider, the express and "Views" menu requests, the
 // refresh throttle.
 #include "graphics/color.h"
+#include "graphics/g_box.h"
+#include "graphics/g_png.h"
+#include "support/golden_image.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_clock.h"
 #include "lsvc/l_mbox.h"
@@ -397,5 +400,55 @@ TEST(SimulationNotice, RegisteredInTheSimulationStatesOnly)
     }
     (void)H_DATABASE_bUpdateValueU32(FCID("CCST"), 3, P_NORMAL);
     EXPECT_TRUE(WaitFor([] { return T_VIEW_bIsLayerActive(SIMULATION_MESSAGE_LAYER) == FALSE; }));
+}
+} // namespace
+
+namespace
+{
+void FillWhite(BITMAP* b, WINDOW_SPECIFICATION* ps)
+{
+    const WINDOW_LOCATION& w = ps->drawWindow;
+    POINT at = {w.s32ClipLeft, w.s32ClipBottom};
+    G_BOX_vDrawFilled(b, 0xFFFF, &at, (U32)(w.s32ClipRight - w.s32ClipLeft + 1),
+                      (U32)(w.s32ClipTop - w.s32ClipBottom + 1));
+    Record(b, ps);
+}
+
+TEST_F(Layers, WithAnExpressMenuOpenTheInactivePaneIsDimmedAndTheActiveOneFramed)
+{
+    constexpr FOURCHARID SPLIT = FCID("SSPZ");
+    const LAYER_ID v = CHART_PLUS_SI_VIEW_PRIORITY;
+    (void)H_DATABASE_bUpdateEverythingS32(SPLIT, 50, P_NORMAL, D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
+    m_registered.push_back(v);
+    for (SPLIT_WINDOW_TYPE loc : {SPLIT_LEFT_WINDOW, SPLIT_RIGHT_WINDOW})
+        ASSERT_TRUE(U_VIEW_bRegisterLayerSplit(FillWhite, v, USED_BY_NONE, (U32)v, 0, TRUE, nullptr, nullptr,
+                                               nullptr, loc, SPLIT));
+    UiEnv_vSyncView();
+    (void)H_DATABASE_bUpdateValueS32(FCID("CVAS"), SPLIT_RIGHT_WINDOW, P_NORMAL);
+    auto shown = [](int x, int y, COLOR c)
+    {
+        std::vector<COLOR> page;
+        const bool ok = WaitFor(
+            [&]
+            {
+                page = UiEnv_vShownPage();
+                return !page.empty() && UiEnv_colAt(page, x, y) == c;
+            });
+        return ok ? page : std::vector<COLOR>();
+    };
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("CMNU"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
+    View(v);
+    (void)Frame();
+    std::vector<COLOR> page = shown(200, 240, 0xFFFF);
+    ASSERT_FALSE(page.empty());
+    EXPECT_EQ(UiEnv_colAt(page, 403, 240), 0xFFFF) << "no frame without the express menu";
+
+    (void)H_DATABASE_bUpdateValueU32(FCID("CMNU"), 2, P_NORMAL);
+    (void)Frame();
+    page = shown(403, 240, gCOLOR_pcolColorTable[240]);
+    ASSERT_FALSE(page.empty()) << "the active pane's frame";
+    EXPECT_NE(UiEnv_colAt(page, 200, 240), 0xFFFF) << "the inactive pane is dimmed";
+    (void)G_PNG_bWriteRgb565((TestOutputDir() + "/panes_express.png").c_str(), page.data(), 800, 480, 800);
+    (void)H_DATABASE_bUpdateValueU32(FCID("CMNU"), 0, P_NORMAL);
 }
 } // namespace
