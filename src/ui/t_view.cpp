@@ -65,9 +65,9 @@ enum EXPEDITED_VIEW_UPDATE
     EVU_IN_PROGRESS = 2,
 };
 
-constexpr FOURCHARID CVEW = FCID("CVEW"), CVAS = FCID("CVAS"), SVEW = FCID("SVEW"), SDBO = FCID("SDBO"),
-                     CSD0 = FCID("CSD0"), CSD1 = FCID("CSD1"), CCST = FCID("CCST"), SMSG = FCID("SMSG"),
-                     SMSU = FCID("SMSU"), CDSM = FCID("CDSM"), CMNU = FCID("CMNU");
+constexpr FOURCHARID CVEW = FCID("CVEW"), CVAS = FCID("CVAS"), SDBO = FCID("SDBO"), CSD0 = FCID("CSD0"),
+                     CSD1 = FCID("CSD1"), CCST = FCID("CCST"), SMSG = FCID("SMSG"), SMSU = FCID("SMSU"),
+                     CDSM = FCID("CDSM"), CMNU = FCID("CMNU");
 constexpr U16 PRIORITY_UNKNOWN = 101;
 constexpr TICKS REFRESH_PERIOD_MS = 100;
 constexpr U32 EXPRESS_MENU = 2;
