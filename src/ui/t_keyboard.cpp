@@ -375,8 +375,9 @@ void T_KEYBOARD_vDrawShutdownMessage(BITMAP* pBitmap, WINDOW_SPECIFICATION*)
         if (wide)
         {
             char* args[1] = {digit};
+            // "#" or a braced "{...}" placeholder, as the language's text has it.
             U_WSTRING_vReplaceCrossHatchWithNString(text, out, sizeof s_byteShutdownMessageBuffer, args, 1,
-                                                    FALSE, FALSE);
+                                                    FALSE, TRUE);
         }
         else
         {

@@ -114,8 +114,20 @@ TEST_F(Screen, ViewKeyShowsTheNextViewAndHeldPowerCountsDownAndPowersOff)
 
     ASSERT_TRUE(keys.press(DKEY_POWER));
     ASSERT_TRUE(root.waitForLog("shutdown countdown 2", 5000)) << root.output();
-    page = waitForPixel("screen_countdown", 400, 200, DIALOG_BODY);
+    const std::vector<COLOR> two = waitForPixel("screen_countdown_2", 400, 200, DIALOG_BODY);
     ASSERT_TRUE(root.waitForLog("shutdown countdown 1", 5000)) << root.output();
+    // The digit changes: the text area of the dialog differs from the picture before.
+    auto textDiffers = [&two](const std::vector<COLOR>& p)
+    {
+        for (int y = 225; y < 255 && !p.empty(); ++y)
+            for (int x = 250; x < 550; ++x)
+                if (at(p, x, y) != at(two, x, y)) return true;
+        return false;
+    };
+    for (int i = 0; i < 100 && !textDiffers(page = picture("screen_countdown_1")); ++i)
+        usleep(20000);
+    EXPECT_TRUE(textDiffers(page)) << "\"1\" follows \"2\"";
+    EXPECT_EQ(at(page, 400, 200), DIALOG_BODY);
     ASSERT_TRUE(root.waitForLog("shutdown countdown 0", 5000)) << root.output();
     ASSERT_TRUE(root.waitForLog("exit from file", 15000)) << root.output();
     EXPECT_EQ(root.waitExit(15000), 10);
