@@ -52,7 +52,7 @@ const U32 s_aMenuItemList[PwrMnu_Last_Item] = {PwrMnu_Backlight_Adj, PwrMnu_Cont
 const U32 s_u32MenuItemCount = PwrMnu_Last_Item;
 std::atomic<U32> s_u32ActiveMenuIndex{0}, s_u32TopMenuIndex{0};
 U32 s_u32BottomMenuIndex = PwrMnu_Last_Item - 1;
-BOOLEAN s_bBacklightChanged = FALSE;
+std::atomic<BOOLEAN> s_bBacklightChanged{FALSE}; // also set by the draw function (night mode)
 const DB_TEXT_TABLE s_paBackgroundColorChoices[2] = {Off, On};
 const U32 s_aBackgroundColorValues[2] = {PALETTE_NORMAL, PALETTE_NIGHT};
 U32 u32PaletteSaved = PALETTE_NONE_SEEN;
