@@ -440,19 +440,33 @@ void T_DISPLAY_vDrawLayer(BITMAP* b, WINDOW_SPECIFICATION*)
         switch (s_aMenuItemList[index])
         {
         case PwrMnu_Backlight_Adj:
-            prvText(b, x + 14, baseline, lightLabel, ink);
             if (selected)
             {
-                // The level as a bar between its end labels.
-                const S32 barX = x + 14 + (S32)labelW + 14;
-                const S32 barW = (S32)boxW - (barX - x) - 12 - (S32)prvWidth(value) - 10;
-                prvFill(b, barX, baseline, (U32)(barW > 0 ? barW : 1), 10, 237);
-                const U32 filled = (U32)(barW > 0 ? barW : 0) * level / DISPLAY_BACKLIGHT_MAX;
-                if (filled) prvFill(b, barX, baseline, filled, 10, 242);
-                prvText(b, x + (S32)boxW - 12 - (S32)prvWidth(value), baseline, value, ink);
+                // Label and level above, the level as a bar between its end labels below: the
+                // minimum and "10" (1 and 11 in the wide-text languages, whose scale counts
+                // from 1).
+                const S32 upper = rowBottom + 30, lower = rowBottom + 7;
+                prvText(b, x + 14, upper, lightLabel, ink);
+                prvText(b, x + (S32)boxW - 12 - (S32)prvWidth(value), upper, value, ink);
+                char lo[8], hi[8];
+                prvNumber(lo, sizeof lo, "%d", wide ? 1 : 0);
+                prvNumber(hi, sizeof hi, "%d", wide ? 11 : 10);
+                const S32 hiX = x + (S32)boxW - 12 - (S32)prvWidth(hi);
+                const S32 barX = x + 14 + (S32)prvWidth(lo) + 8, barW = hiX - 8 - barX;
+                prvText(b, x + 14, lower, lo, ink);
+                prvText(b, hiX, lower, hi, ink);
+                if (barW > 0)
+                {
+                    prvFill(b, barX, lower + 2, (U32)barW, 10, 237);
+                    const U32 filled = (U32)barW * level / DISPLAY_BACKLIGHT_MAX;
+                    if (filled) prvFill(b, barX, lower + 2, filled, 10, 242);
+                }
             }
             else
+            {
+                prvText(b, x + 14, baseline, lightLabel, ink);
                 prvText(b, x + (S32)boxW - 12 - (S32)prvWidth(value), baseline, value, ink);
+            }
             break;
         case PwrMnu_Contrast_Adj:
         {
