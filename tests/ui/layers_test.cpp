@@ -247,6 +247,19 @@ TEST_F(Layers, ViewsEntryForAnExistingDisplayItemAndSwitchedOffViewsAreSkipped)
         H_MEMORY_vDumpMail(m);
     }
     EXPECT_EQ(entries, (std::vector<FOURCHARID>{ON39, ON45, ON46}));
+    // Removing a view takes its entry out of the "Views" tab.
+    ASSERT_TRUE(U_VIEW_bUnRegisterLayer(CHART_PLUS_CHART_VIEW_PRIORITY));
+    UiEnv_vSyncView();
+    int removals = 0;
+    while (GENERIC_MESSAGE* m = L_MBOX_Receive(M_MENU))
+    {
+        const auto* r = reinterpret_cast<MSG_REMOVE_MENU*>(m);
+        removals += m->Cmd == CMD_ID_UNREGISTER_MENU_ITEM && r->pTabName == Views && r->pMenuName == Views;
+        H_MEMORY_vDumpMail(m);
+    }
+    EXPECT_EQ(removals, 1);
+    Add(CHART_PLUS_CHART_VIEW_PRIORITY, USED_BY_NONE, ON45);
+    UiEnv_vSyncView();
     H_DATABASE_vDeleteEntry(FCID("TMNU"));
 
     View(CHART_PLUS_BIRDS_EYE_VIEW_PRIORITY);
@@ -450,5 +463,45 @@ TEST_F(Layers, WithAnExpressMenuOpenTheInactivePaneIsDimmedAndTheActiveOneFramed
     EXPECT_NE(UiEnv_colAt(page, 200, 240), 0xFFFF) << "the inactive pane is dimmed";
     (void)G_PNG_bWriteRgb565((TestOutputDir() + "/panes_express.png").c_str(), page.data(), 800, 480, 800);
     (void)H_DATABASE_bUpdateValueU32(FCID("CMNU"), 0, P_NORMAL);
+}
+} // namespace
+
+#include "info/t_info.h"
+
+namespace
+{
+TEST(DataBoxes, ColumnMovesTheVerticalSplitAndIsAbsentOnSystemScreens)
+{
+    constexpr FOURCHARID SDBO = FCID("SDBO"), SIS1 = FCID("SIS1");
+    (void)H_DATABASE_bUpdateEverythingU32(SIS1, FCID("CCST"), P_NORMAL, D_FCID, nullptr, DB_NEVER_EXPIRES);
+    (void)H_DATABASE_bUpdateEverythingU32(SDBO, DATA_BOXES_ON, P_NORMAL, D_UNKNOWN, nullptr,
+                                          DB_NEVER_EXPIRES);
+    // A registered view, so that the view task keeps it current.
+    ASSERT_TRUE(U_VIEW_bRegisterLayer(Record, CHART_PLUS_CHART_VIEW_PRIORITY, USED_BY_NONE, 0, 0, TRUE,
+                                      nullptr, nullptr, nullptr));
+    UiEnv_vSyncView();
+    (void)H_DATABASE_bUpdateValueS32(FCID("CVEW"), CHART_PLUS_CHART_VIEW_PRIORITY, P_NORMAL);
+    EXPECT_EQ(T_INFO_u32XOrigin(), 160u);
+    BITMAP page = {};
+    page.pixels_wide = 800;
+    page.pixels_high = 480;
+    page.s32ClipRight = 799;
+    page.s32ClipTop = 479;
+    // The divider is centred at 160 + 50 % of 640 = 480 once the view task has seen SDBO.
+    EXPECT_TRUE(
+        WaitFor([&] { return T_VIEW_sPaneWindow(&page, SPLIT_LEFT_WINDOW, 50, FALSE).s32ClipRight == 477; }));
+    EXPECT_EQ(T_VIEW_sPaneWindow(&page, SPLIT_RIGHT_WINDOW, 50, FALSE).s32ClipLeft, 483);
+    EXPECT_EQ(T_VIEW_sPaneWindow(&page, SPLIT_LEFT_WINDOW, 50, FALSE).s32ClipLeft, 0);
+
+    (void)H_DATABASE_bUpdateValueS32(FCID("CVEW"), STARTUP_CHART_DISCLAIMER, P_NORMAL);
+    EXPECT_EQ(T_INFO_u32XOrigin(), 0u);
+    (void)H_DATABASE_bUpdateValueU32(SIS1, 0, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueS32(FCID("CVEW"), CHART_PLUS_CHART_VIEW_PRIORITY, P_NORMAL);
+    EXPECT_EQ(T_INFO_u32XOrigin(), 0u) << "no box in use";
+    (void)H_DATABASE_bUpdateValueU32(SDBO, 0, P_NORMAL);
+    EXPECT_TRUE(
+        WaitFor([&] { return T_VIEW_sPaneWindow(&page, SPLIT_LEFT_WINDOW, 50, FALSE).s32ClipRight == 397; }));
+    (void)U_VIEW_bUnRegisterLayer(CHART_PLUS_CHART_VIEW_PRIORITY);
+    UiEnv_vSyncView();
 }
 } // namespace
