@@ -1,0 +1,19 @@
+// The waypoint manager's services to the navigation store: default names, the waypoint
+// search, and its note window and lists (the window comes with the manager itself).
+#pragma once
+#include "lsvc/l_types.h"
+#include "nav/u_nav_twr.h"
+
+// "WP%03d" ("IC%03d" with SICE on) of the largest default-name number + 1, written to SWID.
+char* T_NAV_GROUP_pGetDefaultWaypointName(void);
+// The same number as "%03d", big-endian UTF-16, written to SWID.
+char* T_NAV_GROUP_pGetDefaultWaypointNameForUNICODE(void);
+// The first live slot of kind 1 or 3 equal in kind, lock bit, icon, depth, date-time,
+// position and name; 0xFFFF when none.
+U16 T_NAV_GROUP_u16FindWaypoint(WAYPOINT* pWaypoint);
+// Shows a note in the manager's note window (logged while the window does not exist).
+void T_NAV_GROUP_vSetNavUIRawNoteWithTimeout(char* pString, U32 nUINoteCountdown);
+// TRUE while the manager's input state is its sleep state.
+BOOLEAN T_NAV_GROUP_vKeepInputStateMode(void);
+// Refreshes the manager window's lists.
+void T_NAV_GROUP_vRefreshData(void);
