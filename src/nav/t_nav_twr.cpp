@@ -1345,7 +1345,7 @@ BOOLEAN T_NAV_bSetGroupSlot(U16 id, GROUP_SLOT* p)
     NavLock lock;
     std::snprintf(s_acGroupSlotError, sizeof s_acGroupSlotError, "Set Group Slot ERR: ");
     U16 slot = id == NAV_ID_ROOT_LOCKED_BODY ? LAST_SLOT : (U16)(id & 0x3FFF);
-    if ((id & 0xC000) != NAV_ID_GROUP || (id & 0x0FFF) > LAST_SLOT)
+    if (id != NAV_ID_ROOT_LOCKED_BODY && ((id & 0xC000) != NAV_ID_GROUP || (id & 0x0FFF) > LAST_SLOT))
     {
         GroupNote("SLOT INDEX INVALID !!!");
         return FALSE;
