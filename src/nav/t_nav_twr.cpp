@@ -3328,7 +3328,22 @@ void T_NAV_vSaveRouteFromMMC(U32 n, ROUTE* p, BOOLEAN b)
     if (n < NAV_MAX_ROUTES && s_pImportRoutes) s_pImportRoutes[n] = *p;
 }
 
-TRACK_HEADER* T_NAV_pGetTrackHeaderTableFromMMC(void)
+TRACK_HEADER* T_NAV_pGetTrackHeaderFromMMC(U32 n)
 {
-    return s_pImportTracks;
+    return (n < NAV_MAX_TRACKS && s_pImportTracks) ? &s_pImportTracks[n] : nullptr;
+}
+
+U16 T_NAV_nAddTrackFromMMC(TRACK* pTrack, U32 u32DateTime, char* sName, BOOLEAN bOverridePointOfSale)
+{
+    (void)sName;
+    (void)bOverridePointOfSale;
+    NavLock lock;
+    for (U16 i = 0; s_pImportTracks && i < NAV_MAX_TRACKS; ++i)
+        if (s_pImportTracks[i].u16Count == 0)
+        {
+            pTrack->sHeader.u32DateTime = u32DateTime;
+            s_pImportTracks[i] = pTrack->sHeader;
+            return i;
+        }
+    return NAV_NONE;
 }

@@ -316,5 +316,8 @@ void T_NAV_vSaveRouteEX(NAV_DATA_SPACE* pData, U32 n, ROUTE* p, BOOLEAN b);
 ROUTE* T_NAV_pGetRouteFromMMC(U32 n);
 U16 T_NAV_u16FindAvailableRouteFromMMC(void);
 void T_NAV_vSaveRouteFromMMC(U32 n, ROUTE* p, BOOLEAN b);
-// The import buffer's track headers (for the track-header import variants).
-TRACK_HEADER* T_NAV_pGetTrackHeaderTableFromMMC(void);
+// Header n of the import buffer (null at 50 or above, or without a buffer).
+TRACK_HEADER* T_NAV_pGetTrackHeaderFromMMC(U32 n);
+// The first free import header takes the track's header with the date-time (locks); the
+// points stay with the caller; sName and the flag are not used. The slot, or 0xFFFF.
+U16 T_NAV_nAddTrackFromMMC(TRACK* pTrack, U32 u32DateTime, char* sName, BOOLEAN bOverridePointOfSale);

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -768,6 +769,13 @@ TEST_F(NavStore, ImportBufferAndSpaces)
     WAYPOINT w = Wpt(NAV_SLOT_WAYPOINT, false);
     EXPECT_EQ(NAV_NONE, T_NAV_u16ReplaceRootGroup(&w, TRUE));
     EXPECT_EQ(0, T_NAV_pGetWaypointFromMMC(0)->u8StatusByte);
+    std::unique_ptr<TRACK> track(new TRACK());
+    TRACK* t = track.get();
+    t->sHeader.u16Count = 5;
+    EXPECT_EQ(0, T_NAV_nAddTrackFromMMC(t, 77, nullptr, FALSE));
+    EXPECT_EQ(1, T_NAV_nAddTrackFromMMC(t, 78, nullptr, FALSE));
+    EXPECT_EQ(78u, T_NAV_pGetTrackHeaderFromMMC(1)->u32DateTime);
+    EXPECT_EQ(nullptr, T_NAV_pGetTrackHeaderFromMMC(50));
     T_NAV_vFreeImportingBuffer();
     EXPECT_EQ(nullptr, T_NAV_pGetWaypointFromMMC(0));
 
