@@ -17,3 +17,12 @@ void T_NAV_GROUP_vSetNavUIRawNoteWithTimeout(char* pString, U32 nUINoteCountdown
 BOOLEAN T_NAV_GROUP_vKeepInputStateMode(void);
 // Refreshes the manager window's lists.
 void T_NAV_GROUP_vRefreshData(void);
+// The default name of the next shared route ("RT%03d", wide "RT%02d" of its slot + 1), or
+// null when no shared route slot is free.
+char* T_NAV_GROUP_pGetDefaultRouteName(void);
+
+// Per-slot flags: the waypoint is linked (itself, or as a point of a shown route) in a group
+// that is not hidden. The walk runs on the navigation task; the drawing reads the flags.
+void T_NAV_GROUP_vCheckWaypointInVisibleGroup(void);
+void T_NAV_GROUP_vSetWaypointVisible(S32 nIndex);
+BOOLEAN T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(U32 index); // FALSE for 3000 and above

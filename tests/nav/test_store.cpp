@@ -13,6 +13,7 @@
 #include "system/h_database.h"
 #include "system/state.h"
 #include "system/u_crc16.h"
+#include "wptmgr/t_nav_group.h"
 #include "wptmgr/t_nav_group_data.h"
 #include <algorithm>
 #include <atomic>
@@ -788,4 +789,34 @@ TEST_F(NavStore, ImportBufferAndSpaces)
     EXPECT_EQ(0, T_NAV_u16RouteAddEX(s, &r));
     EXPECT_TRUE(T_NAV_bDeleteRouteEX(s, 0, FALSE));
     T_NAV_vFreeNavDataBuffer();
+}
+
+TEST_F(NavStore, DefaultNamesAndVisibilityFlags)
+{
+    H_DATABASE_bUpdateValueBoolean(FCID("SICE"), TRUE, 2);
+    WAYPOINT named = Wpt(NAV_SLOT_WAYPOINT, false, 0, 0, "WP041");
+    T_NAV_vSaveWaypoint(20, &named, FALSE, FALSE);
+    EXPECT_STREQ("IC042", T_NAV_GROUP_pGetDefaultWaypointName());
+    EXPECT_EQ(42, Swid());
+    EXPECT_STREQ("RT001", T_NAV_GROUP_pGetDefaultRouteName());
+
+    // A hidden group under the root holds a waypoint; a shown route in the root uses it later.
+    U16 group = T_NAV_nAllocGroupSlot(FALSE);
+    GROUP_HEADER h = {};
+    h.u8StatusByte = NAV_SLOT_GROUP_HEADER | NAV_STATUS_HIDE;
+    h.u16ParentIndex = 0xC000;
+    h.u16FirstBodyIndex = NAV_NONE;
+    std::strcpy(h.sName, "Hidden");
+    ASSERT_TRUE(T_NAV_bSetGroupSlot(group, (GROUP_SLOT*)&h));
+    ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(0xC000, group));
+    U16 w = Add(Wpt(NAV_SLOT_WAYPOINT, false, 3, 3, "In"));
+    ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(group, w));
+    T_NAV_GROUP_vCheckWaypointInVisibleGroup();
+    EXPECT_FALSE(T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(w));
+    ROUTE r = Route({w});
+    U16 rt = T_NAV_u16RouteAdd(&r);
+    ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(0xC000, U_NAV_TWR_u16RouteId(rt)));
+    T_NAV_GROUP_vCheckWaypointInVisibleGroup();
+    EXPECT_TRUE(T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(w));
+    EXPECT_FALSE(T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(3000));
 }
