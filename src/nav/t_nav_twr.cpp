@@ -2369,7 +2369,7 @@ int T_NAV_nCompareRouteNames(const void* a, const void* b)
 int T_NAV_nCompareTracks(const void* a, const void* b)
 {
     return U_WSTRING_s32w_strncmp(T_NAV_pGetTrackHeader(*(const U16*)a)->sName,
-                                  T_NAV_pGetTrackHeader(*(const U16*)b)->sName, 0);
+                                  T_NAV_pGetTrackHeader(*(const U16*)b)->sName, sizeof(TRACK_HEADER::sName));
 }
 
 void T_NAV_vGetTwrPointName(ST_POINT_TYPE_INDEX* p, char* pBuf, int nBufLen, BOOLEAN bIncludeStartEnd)
@@ -2678,10 +2678,32 @@ void T_NAV_vStoreAllSyncedGroupNavDataReceived(WAYPOINT* pNetworkWaypoints, U32 
                (unsigned)nTotalSyncedWpts, (unsigned)nTotalsyncedRoutes);
         return;
     }
+    // Converted and checked whole before anything is stored: a bad record refuses the block.
+    std::vector<WAYPOINT> slots(pNetworkWaypoints, pNetworkWaypoints + nTotalSyncedWpts);
+    std::vector<ROUTE> routes(pNetworkRoutes, pNetworkRoutes + nTotalsyncedRoutes);
+    for (WAYPOINT& w : slots)
+    {
+        T_NAV_DATA_vGNDBigEndianToHost(3, 2, (U8*)&w);
+        U8 k = U_NAV_TWR_u8Kind(w.u8StatusByte);
+        if (!(k == NAV_SLOT_FREE || IsWaypointKind(k) || U_NAV_TWR_bIsGroupKind(k)))
+        {
+            log_me("NAVSYNC: block holds a slot of kind %u, refused", k);
+            return;
+        }
+    }
+    for (ROUTE& r : routes)
+    {
+        T_NAV_DATA_vGNDBigEndianToHost(3, 3, (U8*)&r);
+        if (U_NAV_TWR_u32RouteCount(&r) > NAV_MAX_ROUTE_LEGS)
+        {
+            log_me("NAVSYNC: block holds a route of %u legs, refused", (unsigned)U_NAV_TWR_u32RouteCount(&r));
+            return;
+        }
+    }
     for (U32 i = 0; i < nTotalSyncedWpts; ++i)
     {
-        T_NAV_DATA_vGNDBigEndianToHost(3, 2, (U8*)&pNetworkWaypoints[i]);
-        s_aWaypoint[i] = pNetworkWaypoints[i];
+        pNetworkWaypoints[i] = slots[i];
+        s_aWaypoint[i] = slots[i];
         T_NAV_NVRAM_vSaveWaypoint(&s_aWaypoint[i], (U16)i, FALSE);
     }
     for (S32 i = (S32)nTotalSyncedWpts; i <= s_nMaxShareWaypointIndex; ++i)
@@ -2691,8 +2713,8 @@ void T_NAV_vStoreAllSyncedGroupNavDataReceived(WAYPOINT* pNetworkWaypoints, U32 
     }
     for (U32 i = 0; i < nTotalsyncedRoutes; ++i)
     {
-        T_NAV_DATA_vGNDBigEndianToHost(3, 3, (U8*)&pNetworkRoutes[i]);
-        s_aRoute[i] = pNetworkRoutes[i];
+        pNetworkRoutes[i] = routes[i];
+        s_aRoute[i] = routes[i];
         T_NAV_NVRAM_vSaveRoute(&s_aRoute[i], (U16)i, FALSE);
         s_RouteBackup[i] = s_aRoute[i];
     }

@@ -624,6 +624,17 @@ TEST_F(NavStore, SyncBufferRoundTripAndLockedItemsProtected)
     EXPECT_EQ(hash, T_NAV_u32HashAllSharedNavData());
     EXPECT_TRUE(FileExists("wpts", w));
 
+    // A block with a slot of no known kind, or a route of more legs than a route holds, is
+    // refused whole.
+    std::vector<U8> odd(buf);
+    odd[12 + 28] = 9;
+    T_NAV_vStoreAllSyncedGroupNavDataReceived((WAYPOINT*)(odd.data() + 12), 3, nullptr, 0);
+    odd = buf;
+    odd[12 + 3 * 28 + 3] = 60; // low byte of the big-endian count word
+    T_NAV_vStoreAllSyncedGroupNavDataReceived((WAYPOINT*)(odd.data() + 12), 3,
+                                              (ROUTE*)(odd.data() + 12 + 3 * 28), 1);
+    EXPECT_EQ(hash, T_NAV_u32HashAllSharedNavData());
+
     // A block that reaches the locked items is refused whole.
     std::vector<WAYPOINT> big(locked + 1);
     for (WAYPOINT& x : big)
