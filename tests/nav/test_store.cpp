@@ -831,3 +831,62 @@ TEST_F(NavStore, DefaultNamesAndVisibilityFlags)
     EXPECT_TRUE(T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(w));
     EXPECT_FALSE(T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(3000));
 }
+
+TEST_F(NavStore, FirstGroupedStartLinksEverythingIntoANewRoot)
+{
+    T_NAV_NVRAM_vErase();
+    T_NAV_NVRAM_vInit();
+    for (U16 i = 0; i < 20; ++i)
+    {
+        WAYPOINT w = Wpt(NAV_SLOT_WAYPOINT, false, i, i);
+        T_NAV_NVRAM_vSaveWaypoint(&w, i, FALSE);
+    }
+    for (U16 i = 2984; i < 2999; ++i)
+    {
+        WAYPOINT w = Wpt(NAV_SLOT_WAYPOINT, true, i, i);
+        T_NAV_NVRAM_vSaveWaypoint(&w, i, FALSE);
+    }
+    for (U16 r = 0; r < 2; ++r)
+    {
+        ROUTE route = Route({0, 1});
+        T_NAV_NVRAM_vSaveRoute(&route, r, FALSE);
+    }
+    std::unique_ptr<TRACK> track(new TRACK());
+    U_NAV_vAddTrackPoint(track.get(), {1, 1}, 0, FALSE);
+    for (U16 t = 0; t < 3; ++t)
+        T_NAV_NVRAM_vSaveTrack(track.get(), t, FALSE);
+
+    T_NAV_vInitTracksWaypointsRoutes();
+    const U16 root = T_NAV_GROUP_DATA_nGetRootGroup();
+    ASSERT_EQ(0xC000 | 20, root);
+    std::vector<U16> shared;
+    U16 body = T_NAV_pGetGroupSlot(root)->header.u16FirstBodyIndex;
+    int bodies = 0;
+    while (body != NAV_ID_ROOT_LOCKED_BODY)
+    {
+        ASSERT_NE(nullptr, T_NAV_pGetGroupSlot(body));
+        const GROUP_BODY& b = T_NAV_pGetGroupSlot(body)->body;
+        ++bodies;
+        for (U16 c : b.u16Item)
+            if (c != NAV_NONE) shared.push_back(c);
+        body = b.u16NextIndex;
+    }
+    EXPECT_EQ(3, bodies);
+    ASSERT_EQ(25u, shared.size());
+    for (U16 i = 0; i < 20; ++i)
+        EXPECT_EQ(i, shared[i]);
+    EXPECT_EQ(U_NAV_TWR_u16RouteId(0), shared[20]);
+    EXPECT_EQ(U_NAV_TWR_u16RouteId(1), shared[21]);
+    const U16 unit = T_NAV_GROUP_DATA_u16Getu7UnitID();
+    EXPECT_EQ(U_NAV_TWR_u16TrackId(2, unit), shared[24]);
+
+    const GROUP_BODY& lockedBody = T_NAV_pGetGroupSlot(NAV_ID_ROOT_LOCKED_BODY)->body;
+    EXPECT_EQ(145, lockedBody.u8StatusByte);
+    EXPECT_EQ(2984, lockedBody.u16Item[0]);
+    EXPECT_EQ(2995, lockedBody.u16Item[11]);
+    ASSERT_NE(NAV_NONE, lockedBody.u16NextIndex);
+    const GROUP_BODY& second = T_NAV_pGetGroupSlot(lockedBody.u16NextIndex)->body;
+    EXPECT_EQ(2996, second.u16Item[0]);
+    EXPECT_EQ(2998, second.u16Item[2]);
+    EXPECT_EQ(NAV_NONE, second.u16Item[3]);
+}
