@@ -108,6 +108,19 @@ class NavStore : public ::testing::Test
         WAYPOINT w = Wpt(NAV_SLOT_TEMPORARY, locked, x, y);
         return T_NAV_u16WaypointAdd(&w, TRUE, FALSE);
     }
+    // A shared group under the root; 0xFFFF when it could not be made or linked.
+    U16 SubGroup(const char* name, bool hidden)
+    {
+        U16 group = T_NAV_nAllocGroupSlot(FALSE);
+        GROUP_HEADER h = {};
+        h.u8StatusByte = (U8)(NAV_SLOT_GROUP_HEADER | (hidden ? NAV_STATUS_HIDE : 0));
+        h.u16ParentIndex = 0xC000;
+        h.u16FirstBodyIndex = NAV_NONE;
+        std::strncpy(h.sName, name, sizeof h.sName - 1);
+        if (!T_NAV_bSetGroupSlot(group, (GROUP_SLOT*)&h) || !T_NAV_GROUP_DATA_bAddLink(0xC000, group))
+            return NAV_NONE;
+        return group;
+    }
     U16 Add(WAYPOINT w, bool import = true) { return T_NAV_u16WaypointAdd(&w, import ? TRUE : FALSE, FALSE); }
 };
 } // namespace
@@ -291,6 +304,8 @@ TEST_F(NavStore, CompactionRenumbersEveryReference)
     ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(0xC000, 10));
     ROUTE r = Route({2, 10, 3}, true);
     ASSERT_TRUE(T_NAV_bSaveRoute(5, &r, FALSE));
+    ASSERT_TRUE(
+        T_NAV_GROUP_DATA_bAddLink(0xC000, U_NAV_TWR_u16RouteId(5))); // kept by the restart's collection
     *T_NAV_pGetCurrentRoute() = Route({NAV_NONE, 10});
     for (const char* id : {"ICWP", "CLWC", "ITWP", "IGWP"})
         H_DATABASE_bUpdateValueU32(FOURCHARID(id[0], id[1], id[2], id[3]), 10, 2);
@@ -753,8 +768,8 @@ TEST_F(NavStore, ReloadGivesTheSameSlotsAndHashes)
     U16 mob = Add(Wpt(NAV_SLOT_MOB, false, 50, 60, "MOB"), false);
     ROUTE r = Route({s, l});
     U16 rt = T_NAV_u16RouteAdd(&r);
-    ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(0xC000, s));
-    ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(0xC000, l));
+    for (U16 id : {s, l, mob, U_NAV_TWR_u16RouteId(rt)})
+        ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(0xC000, id)) << id;
     std::vector<WAYPOINT> slots(NAV_MAX_WAYPOINT_SLOTS);
     for (U16 i = 0; i < NAV_MAX_WAYPOINT_SLOTS; ++i)
         slots[i] = *T_NAV_pGetWaypoint(i);
@@ -812,14 +827,8 @@ TEST_F(NavStore, DefaultNamesAndVisibilityFlags)
     EXPECT_STREQ("RT001", T_NAV_GROUP_pGetDefaultRouteName());
 
     // A hidden group under the root holds a waypoint; a shown route in the root uses it later.
-    U16 group = T_NAV_nAllocGroupSlot(FALSE);
-    GROUP_HEADER h = {};
-    h.u8StatusByte = NAV_SLOT_GROUP_HEADER | NAV_STATUS_HIDE;
-    h.u16ParentIndex = 0xC000;
-    h.u16FirstBodyIndex = NAV_NONE;
-    std::strcpy(h.sName, "Hidden");
-    ASSERT_TRUE(T_NAV_bSetGroupSlot(group, (GROUP_SLOT*)&h));
-    ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(0xC000, group));
+    U16 group = SubGroup("Hidden", true);
+    ASSERT_NE(NAV_NONE, group);
     U16 w = Add(Wpt(NAV_SLOT_WAYPOINT, false, 3, 3, "In"));
     ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(group, w));
     T_NAV_GROUP_vCheckWaypointInVisibleGroup();
@@ -889,4 +898,47 @@ TEST_F(NavStore, FirstGroupedStartLinksEverythingIntoANewRoot)
     EXPECT_EQ(2996, second.u16Item[0]);
     EXPECT_EQ(2998, second.u16Item[2]);
     EXPECT_EQ(NAV_NONE, second.u16Item[3]);
+}
+
+TEST_F(NavStore, CollectionMergesDuplicatesAndDeletesWhatNoGroupReaches)
+{
+    U16 group = SubGroup("Sub", false);
+    ASSERT_NE(NAV_NONE, group);
+    // Two identical waypoints linked from different groups, and a route through the second.
+    U16 first = Add(Wpt(NAV_SLOT_WAYPOINT, false, 8, 8, "Twin"));
+    U16 second = Add(Wpt(NAV_SLOT_WAYPOINT, false, 8, 8, "Twin"));
+    ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(0xC000, first));
+    ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(group, second));
+    ROUTE r = Route({second});
+    U16 rt = T_NAV_u16RouteAdd(&r);
+    ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(group, U_NAV_TWR_u16RouteId(rt)));
+    U16 lonely = Add(Wpt(NAV_SLOT_WAYPOINT, false, 9, 9, "Lonely"));
+    U16 temp = Temp(false);
+    // A waypoint freed behind the tree's back.
+    U16 gone = Add(Wpt(NAV_SLOT_WAYPOINT, false, 10, 10, "Gone"));
+    ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(0xC000, gone));
+    (void)T_NAV_bDeleteWaypoint(gone, FALSE);
+    T_NAV_TWR_vStatisticWaypointStore(TRUE);
+    T_NAV_TWR_vStatisticRouteStore(TRUE);
+
+    T_NAV_GROUP_DATA_vScanGroupForGarbageCollectionEX(nullptr, 0xC000);
+    EXPECT_EQ(NAV_SLOT_FREE, U_NAV_TWR_u8Kind(T_NAV_pGetWaypoint(second)->u8StatusByte));
+    EXPECT_EQ(first, T_NAV_pGetRoute(rt)->anWaypoint[0]);
+    EXPECT_EQ(first,
+              T_NAV_pGetGroupSlot(T_NAV_pGetGroupSlot(group)->header.u16FirstBodyIndex)->body.u16Item[0]);
+    EXPECT_EQ(NAV_SLOT_FREE, U_NAV_TWR_u8Kind(T_NAV_pGetWaypoint(lonely)->u8StatusByte));
+    EXPECT_FALSE(FileExists("wpts", lonely));
+    EXPECT_EQ(NAV_SLOT_TEMPORARY, U_NAV_TWR_u8Kind(T_NAV_pGetWaypoint(temp)->u8StatusByte));
+    const GROUP_BODY& rootBody = T_NAV_pGetGroupSlot(0xC001)->body;
+    EXPECT_EQ(std::find(rootBody.u16Item, rootBody.u16Item + 12, gone), rootBody.u16Item + 12);
+    EXPECT_NE(nullptr, T_NAV_pGetGroupSlot(group));
+
+    // A group nothing links goes with its file.
+    EXPECT_FALSE(T_NAV_GROUP_DATA_bAddLink(0xC000, group)); // already linked
+    GROUP_BODY& cells = T_NAV_pGetGroupSlot(0xC001)->body;
+    std::replace(cells.u16Item, cells.u16Item + 12, group, NAV_NONE);
+    ASSERT_TRUE(T_NAV_bSetGroupSlot(0xC001, (GROUP_SLOT*)&cells));
+    T_NAV_GROUP_DATA_vScanGroupForGarbageCollection(0xC000);
+    EXPECT_EQ(nullptr, T_NAV_pGetGroupSlot(group));
+    EXPECT_FALSE(FileExists("wpts", group & 0x3FFF));
 }
