@@ -370,6 +370,12 @@ bool IsWide()
 {
     return U_WSTRING_bIsUnicodeLanguage() != FALSE;
 }
+// Name order; in the wide languages the UTF-16 names are compared as such.
+int NameOrder(const char* a, const char* b, U32 len)
+{
+    if (IsWide()) return U_WSTRING_s32w_strncmp(a, b, len);
+    return std::strncmp(a, b, len);
+}
 // Names of kinds other than 0 and 17 are widened in place, bounded to their 12 bytes.
 void WidenSlotName(WAYPOINT* w)
 {
@@ -1705,7 +1711,7 @@ void T_NAV_vGetRoutes(U32* pnCount, U16* pu16Indexes)
     for (U16 i = 0; i < NAV_MAX_ROUTES; ++i)
         if (!U_NAV_TWR_bRouteFree(&s_aRoute[i])) pu16Indexes[count++] = i;
     std::stable_sort(pu16Indexes, pu16Indexes + count,
-                     [](U16 a, U16 b) { return std::strncmp(s_aRoute[a].sName, s_aRoute[b].sName, 20) < 0; });
+                     [](U16 a, U16 b) { return NameOrder(s_aRoute[a].sName, s_aRoute[b].sName, 20) < 0; });
     *pnCount = count;
 }
 
@@ -1811,7 +1817,8 @@ U32 T_NAV_vGetRoutesUsingWaypoint(U32 n, S32* routeList)
         }
         if (routeList[3] >= 0 && dt(r) <= dt(routeList[3]))
         {
-            routeList[4] = r;
+            // The last cell keeps the newest of the routes behind the first four.
+            if (routeList[4] < 0 || dt(r) > dt(routeList[4])) routeList[4] = r;
             continue;
         }
         int at = 0;
@@ -2337,12 +2344,6 @@ double SlotDistance(U16 n)
     if (n >= SLOTS) return -1.0;
     if (s_adDistance[n] < 0) s_adDistance[n] = DistanceNM(s_ptBoatMM, s_posBoat, s_aWaypoint[n].pt);
     return s_adDistance[n];
-}
-// Name order; in the wide languages the UTF-16 names are compared as such.
-int NameOrder(const char* a, const char* b, U32 len)
-{
-    if (IsWide()) return U_WSTRING_s32w_strncmp(a, b, len);
-    return std::strncmp(a, b, len);
 }
 int Sign(double d)
 {

@@ -427,7 +427,16 @@ TEST_F(NavStore, RouteQueries)
     EXPECT_EQ(5u, T_NAV_vGetRoutesUsingWaypoint(12, list));
     for (int i = 0; i < 4; ++i)
         EXPECT_GE(T_NAV_pGetRoute(list[i])->u32DateTime, T_NAV_pGetRoute(list[i + 1])->u32DateTime);
-    EXPECT_EQ(106u, T_NAV_pGetRoute(list[0])->u32DateTime);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(106u - i, T_NAV_pGetRoute(list[i])->u32DateTime) << i; // the five newest
+    // An older route found later does not push a newer one out of the last cell.
+    for (U32 dt : {10u, 9u, 8u, 7u, 5u, 1u})
+    {
+        ROUTE r = Route({3, 13}, false, dt);
+        ASSERT_NE(NAV_NONE, T_NAV_u16RouteAdd(&r));
+    }
+    EXPECT_EQ(5u, T_NAV_vGetRoutesUsingWaypoint(13, list));
+    EXPECT_EQ(5u, T_NAV_pGetRoute(list[4])->u32DateTime);
 
     ROUTE a = Route({2, 3}), b = Route({2, 3});
     b.u32CountWord |= ROUTE_HIDE;
