@@ -322,12 +322,12 @@ void DamWriter_TreeInto(const DamWriterTree& tree, DamWriterTileFile* file)
 #include <fstream>
 #include <sys/stat.h>
 
-const char* const kDamCardDir = "/mnt/mmc0/VUVEDAVA/CHARTS/";
+const char* const kDamCardDir = "/mnt/mmc1/VUVEDAVA/CHARTS/";
 
 void DamWriter_Put(const std::string& name, const std::vector<uint8_t>& bytes)
 {
     const std::string root = TempDirs_sRoot();
-    for (const char* part : {"/mnt", "/mnt/mmc0", "/mnt/mmc0/VUVEDAVA", "/mnt/mmc0/VUVEDAVA/CHARTS"})
+    for (const char* part : {"/mnt", "/mnt/mmc1", "/mnt/mmc1/VUVEDAVA", "/mnt/mmc1/VUVEDAVA/CHARTS"})
         mkdir((root + part).c_str(), 0755);
     std::ofstream(root + kDamCardDir + name, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), (std::streamsize)bytes.size());

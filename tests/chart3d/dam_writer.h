@@ -100,5 +100,5 @@ struct DamWriterTree
 void DamWriter_TreeInto(const DamWriterTree& tree, DamWriterTileFile* file);
 
 // The card folder of the tests' datasets under the host root, and a file written into it.
-extern const char* const kDamCardDir; // "/mnt/mmc0/VUVEDAVA/CHARTS/"
+extern const char* const kDamCardDir; // "/mnt/mmc1/VUVEDAVA/CHARTS/", a card of their own
 void DamWriter_Put(const std::string& name, const std::vector<uint8_t>& bytes);
