@@ -329,6 +329,8 @@ void DamWriter_Put(const std::string& name, const std::vector<uint8_t>& bytes)
     const std::string root = TempDirs_sRoot();
     for (const char* part : {"/mnt", "/mnt/mmc1", "/mnt/mmc1/VUVEDAVA", "/mnt/mmc1/VUVEDAVA/CHARTS"})
         mkdir((root + part).c_str(), 0755);
+    const size_t slash = name.rfind('/');
+    if (slash != std::string::npos) mkdir((root + kDamCardDir + name.substr(0, slash)).c_str(), 0755);
     std::ofstream(root + kDamCardDir + name, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), (std::streamsize)bytes.size());
 }

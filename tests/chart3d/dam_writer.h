@@ -101,4 +101,5 @@ void DamWriter_TreeInto(const DamWriterTree& tree, DamWriterTileFile* file);
 
 // The card folder of the tests' datasets under the host root, and a file written into it.
 extern const char* const kDamCardDir; // "/mnt/mmc1/VUVEDAVA/CHARTS/", a card of their own
+// name may have one folder in front ("3D/ST000000.tdm").
 void DamWriter_Put(const std::string& name, const std::vector<uint8_t>& bytes);
