@@ -13,6 +13,7 @@
 #include <vector>
 
 static std::string s_dir;
+static bool s_tried = false, s_ready = false;
 
 // One tile "T" of 80 m (9 x 9 samples of 10 m) at the origin, no super-tiles.
 static std::vector<uint8_t> vInfo()
@@ -34,6 +35,8 @@ static std::vector<uint8_t> vInfo()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    if (s_tried) return 0;
+    s_tried = true;
     FuzzServicesOnce();
     char tmpl[] = "/tmp/lorvat-dam-tile-fuzz-XXXXXX";
     if (mkdtemp(tmpl) == nullptr) return 0;
@@ -51,17 +54,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     if (f == nullptr) return 0;
     std::fwrite(info.data(), 1, info.size(), f);
     std::fclose(f);
-    if (!InitZedAre(1 << 20, nullptr, 256, 4096, nullptr) || !OpenDataset((s_dir + "/x.DDS").c_str()))
-        s_dir.clear();
+    s_ready = InitZedAre(1 << 20, nullptr, 256, 4096, nullptr) && OpenDataset((s_dir + "/x.DDS").c_str());
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 192 || size > (256u << 10)) return 0;
-    static bool s_init = (LLVMFuzzerInitialize(nullptr, nullptr), true);
-    (void)s_init;
-    if (s_dir.empty()) return 0;
+    (void)LLVMFuzzerInitialize(nullptr, nullptr);
+    if (!s_ready) return 0;
     std::vector<uint8_t> tile(data, data + size);
     if (tile[106] > 12) tile[106] = 12;
     FILE* f = std::fopen((s_dir + "/T.dam").c_str(), "wb");

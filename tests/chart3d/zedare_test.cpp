@@ -328,3 +328,20 @@ TEST_F(ZedAreApi, HeightColourBandsAndContours)
     int a, b, c, d;
     EXPECT_EQ(GetTextureLink(0, 1, name, &a, &b, &c, &d), 0); // no link file open
 }
+
+TEST_F(ZedAreApi, TileCornersOutsideTheGridAreRefused)
+{
+    Open();
+    const int32_t corners[][2] = {{-1, 0}, {9, 0}, {0, 0x10000000}};
+    for (const auto& c : corners)
+    {
+        DamWriterTileFile f;
+        DamWriterTree tree;
+        tree.z = Slope;
+        DamWriter_TreeInto(tree, &f);
+        f.corners[1][0] = c[0], f.corners[1][1] = c[1];
+        DamWriter_Put("T0002.dam", DamWriter_TileFile(f));
+        EXPECT_EQ(LoadTile(2), 0) << c[0] << "," << c[1];
+        EXPECT_EQ(GetTileStatus(2), 0);
+    }
+}
