@@ -151,6 +151,8 @@ bool bSplit(const DamNode* n, const Ctx& c)
 
 int nRefine(DamNode* n, const Ctx& c, DamMeshOut* o, int capacity)
 {
+    // No triangle fits any more: a damaged tree must not be walked on for nothing.
+    if (capacity <= 3) return 0;
     if (!bSplit(n, c))
     {
         const Vtx v[3] = {V0(n), V1(n), V2(n)};

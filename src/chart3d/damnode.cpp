@@ -1,5 +1,6 @@
 #include "chart3d/DamTile.h"
 #include "chart3d/DamTree.h"
+#include "chart3d/DamFixed.h"
 #include <cmath>
 #include <cstdlib>
 
@@ -101,9 +102,10 @@ float fPlane(const float x[3], const float y[3], const float z[3], float px, flo
     return (a * x[0] + b * y[0] + g * z[0] - a * px - b * py) / g;
 }
 
+// Saturating: a face of damaged heights can interpolate beyond the range.
 int32_t nToFixed(float f)
 {
-    return f == 0.0f ? 0 : ((int32_t)(f * 16.0f) + 1) >> 1;
+    return DamFixed_FromFloat(f);
 }
 } // namespace
 

@@ -221,6 +221,8 @@ int DamTile_LoadDamData(DamTile* t, const char* path, int startOffset, int level
         cx[k] = h.i32(56 + 12 * k), cy[k] = h.i32(60 + 12 * k),
         cz[k] = DamFixed_FromFloat(h.f32(64 + 12 * k));
         cn[k] = h.u16(108 + 2 * k);
+        // Corners are samples of the grid; beyond it grid x 8 would not fit 32 bits.
+        if (cx[k] < 0 || cy[k] < 0 || cx[k] >= grid || cy[k] >= grid) return DAM_ERR_FORMAT;
     }
     const int order[2][3] = {{0, 1, 3}, {2, 3, 1}};
     for (int hh = 0; hh < 2; ++hh)
@@ -365,7 +367,7 @@ int DoLoadStage(int tile, int stage)
     const int32_t* s = &t->stageTable[7 * stage];
     const int runs[2][2] = {{s[0], s[2]}, {s[3], s[5]}};
     for (const auto& run : runs)
-        for (int b = run[0]; b < run[0] + run[1]; ++b)
+        for (int64_t b = run[0]; b < (int64_t)run[0] + run[1]; ++b) // runs from the file: no wrap
         {
             if (b < 0 || b >= t->totalBlocks)
             {
@@ -373,7 +375,7 @@ int DoLoadStage(int tile, int stage)
                 return DAM_ERR_RANGE;
             }
             if (t->blockSlots[b] != -1) continue;
-            const int r = DamTile_LoadBlock(t, b);
+            const int r = DamTile_LoadBlock(t, (int)b);
             if (r != 0)
             {
                 DamTile_sLoadBlockCallback = keep;

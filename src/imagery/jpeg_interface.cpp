@@ -159,11 +159,11 @@ int JpegDecodeStream(FILE* file, TJpegParams* p, int num, int denom, JpegChecks 
         iit_jpeg_mem_src(&cinfo, &src);
     }
     if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) longjmp(err.back, 1);
-    bool fits =
-        cinfo.num_components == p->components &&
-        (checks != JPEG_CHECK_ALL ||
-         ((int)cinfo.image_width == p->width && (int)cinfo.image_height == p->height)) &&
-        IitImageBytes(cinfo.image_width, cinfo.image_height, cinfo.num_components) <= p->destinationSize;
+    bool fits = cinfo.num_components == p->components &&
+                (checks != JPEG_CHECK_ALL ||
+                 ((int)cinfo.image_width == p->width && (int)cinfo.image_height == p->height)) &&
+                (checks == JPEG_CHECK_OUTPUT || IitImageBytes(cinfo.image_width, cinfo.image_height,
+                                                              cinfo.num_components) <= p->destinationSize);
     if (!fits) longjmp(err.back, 1);
     cinfo.scale_num = (unsigned)num;
     cinfo.scale_denom = (unsigned)denom;

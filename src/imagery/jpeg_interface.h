@@ -55,6 +55,7 @@ enum JpegChecks
 {
     JPEG_CHECK_COMPONENTS = 0, // the stream's components must equal the record's
     JPEG_CHECK_ALL = 1,        // width and height as well
+    JPEG_CHECK_OUTPUT = 2,     // components; only the decoded picture must fit the destination
 };
 enum JpegSmoothing
 {

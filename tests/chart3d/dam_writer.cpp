@@ -192,6 +192,30 @@ std::vector<uint8_t> DamWriter_TileFile(const DamWriterTileFile& t)
                 o.le(b.size(), t.aux[i][k]);
         }
     }
+    // Textures and the validity map: offset, size (and dimension, codec) in the header.
+    const auto tex = [&](size_t at, const DamWriterTileFile::Texture& x)
+    {
+        if (x.stream.empty()) return;
+        o.le(at, (int32_t)b.size()), o.le(at + 4, (int32_t)x.stream.size());
+        o.le(at + 8, x.dimension), o.le(at + 10, x.codec);
+        o.at(b.size(), x.stream.data(), x.stream.size());
+    };
+    tex(136, t.rgb);
+    tex(156, t.heightMap);
+    tex(180, t.shading);
+    std::vector<uint8_t> stored = t.validityStored;
+    if (stored.empty() && !t.validity.empty())
+    {
+        uLongf len = compressBound(t.validity.size());
+        stored.resize(len);
+        compress2(stored.data(), &len, t.validity.data(), t.validity.size(), 9);
+        stored.resize(len);
+    }
+    if (!stored.empty())
+    {
+        o.le(148, (int32_t)b.size()), o.le(152, (int32_t)stored.size());
+        o.at(b.size(), stored.data(), stored.size());
+    }
     return b;
 }
 
@@ -292,4 +316,21 @@ void DamWriter_TreeInto(const DamWriterTree& tree, DamWriterTileFile* file)
     for (auto& b : file->blocks)
         largest = std::max(largest, b.size());
     file->blockSize = (uint16_t)std::max<size_t>(largest, 64);
+}
+
+#include "support/temp_dirs.h"
+#include <fstream>
+#include <sys/stat.h>
+
+const char* const kDamCardDir = "/mnt/mmc1/VUVEDAVA/CHARTS/";
+
+void DamWriter_Put(const std::string& name, const std::vector<uint8_t>& bytes)
+{
+    const std::string root = TempDirs_sRoot();
+    for (const char* part : {"/mnt", "/mnt/mmc1", "/mnt/mmc1/VUVEDAVA", "/mnt/mmc1/VUVEDAVA/CHARTS"})
+        mkdir((root + part).c_str(), 0755);
+    const size_t slash = name.rfind('/');
+    if (slash != std::string::npos) mkdir((root + kDamCardDir + name.substr(0, slash)).c_str(), 0755);
+    std::ofstream(root + kDamCardDir + name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), (std::streamsize)bytes.size());
 }

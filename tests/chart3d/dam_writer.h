@@ -71,6 +71,15 @@ struct DamWriterTileFile
     int32_t stageCountOverride = -1;
     uint16_t heightMapCodec = 0;
     float heightMapMin = 0, heightMapMax = 0;
+    // Textures, stored after the rest: a codestream, its dimension and codec (1 JPEG 2000, 2
+    // JPEG); the height map's codec here wins over heightMapCodec when set.
+    struct Texture
+    {
+        std::vector<uint8_t> stream;
+        uint16_t dimension = 0, codec = 0;
+    } rgb, heightMap, shading;
+    std::vector<uint8_t> validity;       // decoded bitmap, stored zlib-compressed
+    std::vector<uint8_t> validityStored; // stored as it is when not empty
 };
 
 std::vector<uint8_t> DamWriter_TileFile(const DamWriterTileFile& t);
@@ -89,3 +98,8 @@ struct DamWriterTree
 
 // Fills the tile file's corners, depth, grid size and blocks (one or two per half).
 void DamWriter_TreeInto(const DamWriterTree& tree, DamWriterTileFile* file);
+
+// The card folder of the tests' datasets under the host root, and a file written into it.
+extern const char* const kDamCardDir; // "/mnt/mmc1/VUVEDAVA/CHARTS/", a card of their own
+// name may have one folder in front ("3D/ST000000.tdm").
+void DamWriter_Put(const std::string& name, const std::vector<uint8_t>& bytes);

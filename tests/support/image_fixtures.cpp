@@ -24,7 +24,7 @@ Bytes Fix_Photo(int width, int height, int seed)
     return rgb;
 }
 
-Bytes Fix_Jpeg(const Bytes& rgb, int width, int height, int quality)
+Bytes Fix_Jpeg(const Bytes& rgb, int width, int height, int quality, int components)
 {
     jpeg_compress_struct c;
     jpeg_error_mgr err;
@@ -35,14 +35,14 @@ Bytes Fix_Jpeg(const Bytes& rgb, int width, int height, int quality)
     jpeg_mem_dest(&c, &out, &size);
     c.image_width = (JDIMENSION)width;
     c.image_height = (JDIMENSION)height;
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
+    c.input_components = components;
+    c.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&c);
     jpeg_set_quality(&c, quality, TRUE);
     jpeg_start_compress(&c, TRUE);
     for (int y = 0; y < height; ++y)
     {
-        JSAMPROW row = const_cast<JSAMPROW>(&rgb[(size_t)y * width * 3]);
+        JSAMPROW row = const_cast<JSAMPROW>(&rgb[(size_t)y * width * components]);
         jpeg_write_scanlines(&c, &row, 1);
     }
     jpeg_finish_compress(&c);
@@ -170,7 +170,7 @@ void prvQuiet(const char*, void*) {}
 } // namespace
 
 bool Fix_WriteJp2(const std::string& path, const Bytes& rgb, int width, int height, int tile, int resolutions,
-                  bool codestream)
+                  bool codestream, int components)
 {
     opj_cparameters_t p;
     opj_set_default_encoder_parameters(&p);
@@ -192,12 +192,13 @@ bool Fix_WriteJp2(const std::string& path, const Bytes& rgb, int width, int heig
         c.h = (OPJ_UINT32)height;
         c.prec = 8;
     }
-    opj_image_t* img = opj_image_create(3, cp, OPJ_CLRSPC_SRGB);
+    const int n = components == 1 ? 1 : 3;
+    opj_image_t* img = opj_image_create((OPJ_UINT32)n, cp, n == 1 ? OPJ_CLRSPC_GRAY : OPJ_CLRSPC_SRGB);
     img->x1 = (OPJ_UINT32)width;
     img->y1 = (OPJ_UINT32)height;
-    for (int c = 0; c < 3; ++c)
+    for (int c = 0; c < n; ++c)
         for (size_t i = 0; i < (size_t)width * height; ++i)
-            img->comps[c].data[i] = rgb[i * 3 + c];
+            img->comps[c].data[i] = rgb[i * n + c];
     opj_codec_t* codec = opj_create_compress(codestream ? OPJ_CODEC_J2K : OPJ_CODEC_JP2);
     opj_set_error_handler(codec, prvQuiet, nullptr);
     opj_set_warning_handler(codec, prvQuiet, nullptr);

@@ -12,8 +12,8 @@ typedef std::vector<uint8_t> Bytes;
 
 // A smooth synthetic photo (gradients, rings and a few hard edges), RGB, row by row.
 Bytes Fix_Photo(int width, int height, int seed = 0);
-// One JPEG stream of the RGB pixels.
-Bytes Fix_Jpeg(const Bytes& rgb, int width, int height, int quality = 92);
+// One JPEG stream of the RGB pixels (grey ones with components 1).
+Bytes Fix_Jpeg(const Bytes& rgb, int width, int height, int quality = 92, int components = 3);
 bool Fix_WriteFile(const std::string& path, const Bytes& bytes);
 Bytes Fix_ReadFile(const std::string& path);
 
@@ -43,9 +43,9 @@ uint32_t Fix_Get32(const Bytes& b, size_t offset);
 void Fix_Put32(Bytes& b, size_t offset, uint32_t v);
 
 // A JPEG 2000 file (JP2 box format, or a bare codestream when codestream is set), lossless,
-// in tiles of tile x tile (0: one tile), with resolutions levels.
+// in tiles of tile x tile (0: one tile), with resolutions levels; grey pixels with components 1.
 bool Fix_WriteJp2(const std::string& path, const Bytes& rgb, int width, int height, int tile,
-                  int resolutions = 5, bool codestream = false);
+                  int resolutions = 5, bool codestream = false, int components = 3);
 // OpenJPEG's own decode of a file at reduce levels, as RGB rows; empty on failure.
 Bytes Fix_DecodeJp2(const std::string& path, int reduce, int* width, int* height);
 
