@@ -114,7 +114,13 @@ class Layers : public ::testing::Test
             }));
         return frame;
     }
-    static void View(LAYER_ID v) { (void)H_DATABASE_bUpdateValueS32(FCID("CVEW"), v, P_NORMAL); }
+    // The view task has taken the change before the next frame is asked for: its store
+    // notice is in the mailbox ahead of the synchronising message.
+    static void View(LAYER_ID v)
+    {
+        (void)H_DATABASE_bUpdateValueS32(FCID("CVEW"), v, P_NORMAL);
+        UiEnv_vSyncView();
+    }
 };
 
 TEST_F(Layers, TwoTasksLayersDrawInIdOrderWithTheirViewsOverlays)
