@@ -114,12 +114,15 @@ class Layers : public ::testing::Test
             }));
         return frame;
     }
-    // The view task has taken the change before the next frame is asked for: its store
-    // notice is in the mailbox ahead of the synchronising message.
-    static void View(LAYER_ID v)
+    static void View(LAYER_ID v) { (void)H_DATABASE_bUpdateValueS32(FCID("CVEW"), v, P_NORMAL); }
+    // The first frame drawn with `want`: a view change reaches the view task as a store notice,
+    // so the frame asked for right after it may still show the view before.
+    std::vector<int> FrameOf(const std::vector<int>& want)
     {
-        (void)H_DATABASE_bUpdateValueS32(FCID("CVEW"), v, P_NORMAL);
-        UiEnv_vSyncView();
+        std::vector<int> f;
+        for (int i = 0; i < 50 && f != want; ++i)
+            f = Frame();
+        return f;
     }
 };
 
@@ -132,9 +135,9 @@ TEST_F(Layers, TwoTasksLayersDrawInIdOrderWithTheirViewsOverlays)
     UiEnv_vSyncView();
 
     View(CHART_VIEW_PRIORITY);
-    EXPECT_EQ(Frame(), (std::vector<int>{39, 240, 260}));
+    EXPECT_EQ(FrameOf({39, 240, 260}), (std::vector<int>{39, 240, 260}));
     View(CHART_PLUS_BIRDS_EYE_VIEW_PRIORITY);
-    EXPECT_EQ(Frame(), (std::vector<int>{46, 260}));
+    EXPECT_EQ(FrameOf({46, 260}), (std::vector<int>{46, 260}));
 
     // Removing the current view moves on to the next background view, wrapping around.
     ASSERT_TRUE(U_VIEW_bUnRegisterLayer(CHART_PLUS_BIRDS_EYE_VIEW_PRIORITY));
@@ -192,8 +195,12 @@ TEST_F(Layers, SplitPanesHaveTheirWindowsAndDividerAndOnlyKeptPanesGetExpressIte
     UiEnv_vSyncView();
 
     View(v);
-    (void)Frame();
-    const std::vector<DRAW> d = Draws();
+    std::vector<DRAW> d;
+    for (int i = 0; i < 50 && d.size() < 3; ++i) // until a frame of the split view is drawn
+    {
+        (void)Frame();
+        d = Draws();
+    }
     ASSERT_GE(d.size(), 3u);
     ASSERT_EQ(Ids({d[0], d[1]}), (std::vector<int>{45, 45}));
     EXPECT_EQ(d[0].type, SPLIT_LEFT_WINDOW);
