@@ -136,8 +136,35 @@ TEST_F(DamHeights, RecordsOutsideTheirBlockAreAbsent)
     DamTile* t = gDatasetMgr.loadedTiles[0];
     int32_t h = 0;
     EXPECT_EQ(DamTile_GetMeshValue(t, 8, 8, 3, &h, nullptr, nullptr), 1);
-    // A reference to a block past the tile's blocks gives no child either.
-    uint8_t bytes[3] = {0x05, 0xC0, 0x00}; // block 3, offset 5
-    EXPECT_EQ((bytes[0] | (bytes[1] << 8) | (bytes[2] << 16)) >> 14, 3);
-    EXPECT_EQ((bytes[0] | (bytes[1] << 8) | (bytes[2] << 16)) & 0x3FFF, 5);
+}
+
+TEST(DamNodes, RecordsDecodeAsStored)
+{
+    DamTile* t = DamTile_New(0);
+    ASSERT_NE(t, nullptr);
+    t->gridStep = 80;
+    DamNode* n = &t->half[0]->stack[1];
+    n->v0x = 0, n->v0y = 0, n->v1x = 8, n->v1y = 0, n->v2x = 0, n->v2y = 8;
+    n->h0 = 0, n->h1 = 100, n->h2 = 200;
+    // Water escape, an 8-bit delta, a 16-bit error, then the left child inline; values halved.
+    const uint8_t water[] = {0x71, 20, 0, (uint8_t)-6, 40, 0, 0x00, 0, 0, 0, 0};
+    n->blockEnd = water + sizeof water;
+    ASSERT_EQ(DamNode_InitBlockNode(n, nullptr, 0, water), 1);
+    EXPECT_EQ(n->newWater, 10);
+    EXPECT_EQ(n->height, 150 - 3);
+    EXPECT_EQ(n->error, 20);
+    EXPECT_EQ(n->flags, 0x11); // bits 5 and 6 cleared after the escape
+    EXPECT_EQ(n->leftData, water + 6);
+    EXPECT_EQ(n->rightData, nullptr);
+    // A left child in another block: three bytes 05 C0 00 name block 3, offset 5.
+    const uint8_t ref[] = {0x05, 0, 0, 0, 0, 0x05, 0xC0, 0x00};
+    n->blockEnd = ref + sizeof ref;
+    ASSERT_EQ(DamNode_InitBlockNode(n, nullptr, 0, ref), 1);
+    EXPECT_EQ(n->leftBlock, 3);
+    EXPECT_EQ(n->leftOffset, 5);
+    EXPECT_EQ(n->leftData, nullptr);
+    // A record cut short by the end of its block is absent.
+    n->blockEnd = ref + 6;
+    EXPECT_EQ(DamNode_InitBlockNode(n, nullptr, 0, ref), 0);
+    DamTile_Delete(t);
 }
