@@ -2,6 +2,7 @@
 // acceleration, and hands out one event per change. Used by the keyboard task's 25 ms poll.
 #pragma once
 #include "lsvc/l_types.h"
+#include "lsvc/message.h"
 
 enum HKEY_ID
 {
@@ -44,6 +45,29 @@ enum CURSOR_MODE
     CURSOR_4 = 1, // diagonals refused
     CURSOR_8 = 2, // diagonals allowed
     NOT_CURSOR_KEY = 3
+};
+
+// Unit key bits of key events.
+constexpr U32 KEY_BIT_VIEW = 0x2, KEY_BIT_EXIT = 0x8, KEY_BIT_CURSOR = 0x10, KEY_BIT_ZOOM_IN = 0x20,
+              KEY_BIT_ZOOM_OUT = 0x40;
+
+// A key event (Cmd CMD_ID_KEY_CHANGE): from the keyboard task to a key's registrant, or from
+// another task to the view-key, menu or navigation task as if pressed on the unit.
+struct MSG_KEY_CHANGE
+{
+    GENERIC_MESSAGE Header;
+    U32 key;                // key bit
+    KEY_STATE state;        // KEY_DOWN, KEY_UP
+    U32 count;              // 1 for the first event of a press, then the repeat count
+    CURSOR_POSITION cursor; // direction of a cursor-pad event, else 0
+};
+
+// Asks the keyboard task for a shutdown (Cmd CMD_ID_INITIATE_SHUTDOWN).
+struct MSG_INITIATE_SHUTDOWN
+{
+    GENERIC_MESSAGE Header;
+    BOOLEAN bReset;
+    BOOLEAN bPowerOff;
 };
 
 // Starts the key reader and takes the keys as they are now, so keys held at start give no
