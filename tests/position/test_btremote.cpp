@@ -35,7 +35,7 @@ class BtRemote : public ::testing::Test
     void SetUp() override { Drain(); }
     static void Drain()
     {
-        for (MBOX b : {M_NMEA, M_NAV, M_MENU})
+        for (MBOX b : {M_NMEA, M_NAV, M_MENU, M_VIEWKEY})
             while (GENERIC_MESSAGE* m = L_MBOX_Receive(b))
                 H_MEMORY_vDumpMail(m);
     }
@@ -242,4 +242,40 @@ TEST_F(BtRemote, OperatingModeReports)
         EXPECT_EQ(StoreFetchU32(FCID("IBTR")), c.connected) << c.status;
         EXPECT_EQ(StoreFetchU32(FCID("IBTD")), c.dongle) << c.status;
     }
+}
+
+TEST_F(BtRemote, MenuHeldStepsTheDetailLevelOnceAtOneSecond)
+{
+    Set("SK64", 0);
+    Button(REMOTE_KEY_MENU, REMOTE_KEY_PRESS, 10000);
+    // At 1000 ms the held action steps "Chart Detail Level" through the menu task.
+    ExpectKey(M_MENU, KEY_BIT_CURSOR, KEY_DOWN, CURSOR_EAST);
+    ExpectKey(M_MENU, KEY_BIT_CURSOR, KEY_UP, CURSOR_EAST);
+    Button(REMOTE_KEY_MENU, REMOTE_KEY_RELEASE, 11200);
+    Generic(BLUETOOTH_TYPE_HB, 50);
+    EXPECT_EQ(L_MBOX_Receive(M_MENU), nullptr); // the release does nothing more
+}
+
+TEST_F(BtRemote, ViewKeysAndTheDoublePress)
+{
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("TVUE"), M_VIEWKEY, 2, D_MAILBOX, nullptr, DB_NEVER_EXPIRES);
+    Button(REMOTE_KEY_VIEW2, REMOTE_KEY_PRESS, 100);
+    Button(REMOTE_KEY_VIEW2, REMOTE_KEY_RELEASE, 150);
+    ExpectKey(M_VIEWKEY, KEY_BIT_VIEW, KEY_DOWN, (CURSOR_POSITION)0);
+    ExpectKey(M_VIEWKEY, KEY_BIT_VIEW, KEY_UP, (CURSOR_POSITION)0);
+    // Both view keys together do nothing, and further presses wait for a release.
+    Button(REMOTE_KEY_VIEW1, REMOTE_KEY_PRESS, 200);
+    ExpectKey(M_VIEWKEY, KEY_BIT_EXIT, KEY_DOWN, (CURSOR_POSITION)0);
+    ExpectKey(M_VIEWKEY, KEY_BIT_EXIT, KEY_UP, (CURSOR_POSITION)0);
+    Button(REMOTE_KEY_VIEW2, REMOTE_KEY_PRESS, 210);
+    Button(REMOTE_KEY_PLUS, REMOTE_KEY_PRESS, 220);
+    Generic(BLUETOOTH_TYPE_HB, 50);
+    EXPECT_EQ(L_MBOX_Receive(M_VIEWKEY), nullptr);
+    EXPECT_EQ(L_MBOX_Receive(M_NAV), nullptr);
+    Button(REMOTE_KEY_VIEW1, REMOTE_KEY_RELEASE, 300);
+    Button(REMOTE_KEY_VIEW1, REMOTE_KEY_PRESS, 400);
+    Button(REMOTE_KEY_VIEW1, REMOTE_KEY_RELEASE, 450);
+    ExpectKey(M_VIEWKEY, KEY_BIT_EXIT, KEY_DOWN, (CURSOR_POSITION)0);
+    ExpectKey(M_VIEWKEY, KEY_BIT_EXIT, KEY_UP, (CURSOR_POSITION)0);
+    H_DATABASE_vDeleteEntry(FCID("TVUE"));
 }
