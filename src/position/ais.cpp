@@ -507,7 +507,8 @@ bool AISManager::ais_GetEncaplsulatedString(char* s, char*& field)
     enCode_ais code;
     field = nullptr;
     if (!findStringCode(s, code)) return false;
-    const int commas = code == AIS_CODE_ABM ? 6 : code == AIS_CODE_BBM ? 5 : 4;
+    // Counted after the comma that ends the address field.
+    const int commas = 1 + (code == AIS_CODE_ABM ? 6 : code == AIS_CODE_BBM ? 5 : 4);
     int seen = 0;
     for (char* p = s; *p; ++p)
         if (*p == ',' && ++seen == commas)

@@ -99,7 +99,6 @@ TEST(AisIntake, ClassAPositionReport)
     Pool pool;
     std::string line = "!AIVDM,1,1,,A,15M:Ih001so??E0EVLT9:GDt0000,0*53\r\n";
     enCode_ais code = AIS_CODE_NONE;
-    // The checksum was formed over '<' where the transmitter sent '?'.
     ASSERT_EQ(ais_MsgCheck(line.data(), &code), AIS_SUCCESS);
     EXPECT_EQ(code, AIS_CODE_VDM);
     ASSERT_EQ(pool.Feed(line.substr(1, line.size() - 3)), AIS_SUCCESS);
@@ -171,6 +170,12 @@ TEST(AisIntake, SentenceChecks)
         enCode_ais code;
         EXPECT_EQ(ais_MsgCheck(s.data(), &code), c.expected) << c.line;
     }
+    // A transmitter that formed its sum over '<' but sent '?': repaired in place.
+    std::string repaired = AisLine(AisVdm("15M:Ih001so<0E0EVLT9:GDt0000"));
+    repaired[repaired.find('<')] = '?';
+    enCode_ais vdm;
+    EXPECT_EQ(ais_MsgCheck(repaired.data(), &vdm), AIS_SUCCESS);
+    EXPECT_NE(repaired.find("so<0"), std::string::npos);
     // A retry that does not mend the sum leaves the sentence as it came.
     std::string q = AisLine(AisVdm("1??")).replace(1, 1, "B");
     const std::string before = q;
