@@ -221,27 +221,31 @@ TEST_F(BtRemote, SilenceDisconnectsButAClockJumpDoesNot)
 
 TEST_F(BtRemote, OperatingModeReports)
 {
-    struct Case
-    {
-        const char* status;
-        U32 connected, dongle;
-    };
-    // A mode of 'G' (not hexadecimal) is no mode at all.
-    const Case cases[] = {{"05", 1, 1}, {"03", 0, 1}, {"0G", 0, 1}, {"05", 1, 1}};
-    Button(REMOTE_KEY_DATA_BOX, REMOTE_KEY_PRESS, 10);
-    Button(REMOTE_KEY_DATA_BOX, REMOTE_KEY_RELEASE, 20);
-    for (const Case& c : cases)
+    const auto mode = [](const char* status)
     {
         MSG_BLUETOOTH_REMOTE_STATUS m{};
         m.eMsgtype = BLUETOOTH_TYPE_STATUS;
         m.eStatusType = REMOTE_STATUS_TYPE_OP_MODE;
-        memcpy(m.au8Status, c.status, 2);
+        memcpy(m.au8Status, status, 2);
         Deliver(m);
-        if (c.connected) Button(REMOTE_KEY_DATA_BOX, REMOTE_KEY_PRESS, 30);
-        if (c.connected) Button(REMOTE_KEY_DATA_BOX, REMOTE_KEY_RELEASE, 40);
-        EXPECT_EQ(StoreFetchU32(FCID("IBTR")), c.connected) << c.status;
-        EXPECT_EQ(StoreFetchU32(FCID("IBTD")), c.dongle) << c.status;
-    }
+    };
+    Button(REMOTE_KEY_DATA_BOX, REMOTE_KEY_PRESS, 10);
+    Button(REMOTE_KEY_DATA_BOX, REMOTE_KEY_RELEASE, 20);
+    mode("03"); // not paired
+    EXPECT_EQ(StoreFetchU32(FCID("IBTR")), 0u);
+    EXPECT_EQ(StoreFetchU32(FCID("IBTD")), 1u);
+    // A completed pairing connects without a key press.
+    T_BTREMOTE_vSyncNewRemote();
+    (void)L_SEMA_SetPending(SEMA_KEYCLICK_GOOD);
+    mode("05");
+    EXPECT_EQ(StoreFetchU32(FCID("IBTR")), 1u);
+    EXPECT_EQ(L_SEMA_WaitTicks(SEMA_KEYCLICK_GOOD, 5000), 0);
+    // ':' is no hexadecimal digit: no mode, the connection stays.
+    mode("0:");
+    EXPECT_EQ(StoreFetchU32(FCID("IBTR")), 1u);
+    mode("06"); // idle
+    EXPECT_EQ(StoreFetchU32(FCID("IBTR")), 0u);
+    Drain();
 }
 
 TEST_F(BtRemote, MenuHeldStepsTheDetailLevelOnceAtOneSecond)
