@@ -795,6 +795,23 @@ static void prvNewData(const MESSAGE_NEW_DATA* m)
         s_u32Siuf = v;
 }
 
+// A unit key while the data bar or the sync dialog is up: the bar goes; EXIT or the cursor
+// pad to the right closes the dialog, any other key is refused.
+static void prvUnitKey(const MSG_KEY_CHANGE* k)
+{
+    prvDataBarOff();
+    if (!s_bSyncMessage || k->state != KEY_DOWN) return;
+    if (k->key == KEY_BIT_EXIT || (k->key == KEY_BIT_CURSOR && k->cursor == CURSOR_EAST))
+    {
+        (void)L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
+        (void)L_MUTEX_Lock(RES_BT_REMOTE);
+        s_bSyncMessage = FALSE;
+        (void)L_MUTEX_Unlock(RES_BT_REMOTE);
+    }
+    else
+        (void)L_SEMA_Signal(SEMA_KEYCLICK_BAD);
+}
+
 static void prvMessages(void)
 {
     while (GENERIC_MESSAGE* m = L_MBOX_Receive(M_BT_REMOTE))
@@ -816,7 +833,7 @@ static void prvMessages(void)
             (void)H_DATABASE_bFetchU32(CCST, &s_u32SystemState, nullptr, nullptr);
             break;
         case CMD_ID_KEY_CHANGE:
-            if (!s_bInIceMode) prvDataBarOff();
+            if (!s_bInIceMode) prvUnitKey(reinterpret_cast<MSG_KEY_CHANGE*>(m));
             break;
         case CMD_ID_BLUETOOTH_REMOTE_RX:
             if (!s_bInIceMode) prvRemoteMessage(m);

@@ -283,3 +283,37 @@ TEST_F(BtRemote, ViewKeysAndTheDoublePress)
     ExpectKey(M_VIEWKEY, KEY_BIT_EXIT, KEY_UP, (CURSOR_POSITION)0);
     H_DATABASE_vDeleteEntry(FCID("TVUE"));
 }
+
+TEST_F(BtRemote, SyncDialogKeys)
+{
+    const auto key = [](U32 bit, CURSOR_POSITION cursor)
+    {
+        MSG_KEY_CHANGE k{};
+        k.Header.Cmd = CMD_ID_KEY_CHANGE;
+        k.key = bit;
+        k.state = KEY_DOWN;
+        k.count = 1;
+        k.cursor = cursor;
+        ASSERT_EQ(L_MBOX_SendWaitTicks(M_BT_REMOTE, &k, NORMAL_PRIORITY, SEMA_MBOX_DUMMY, 10000), 0);
+    };
+    const auto mode = [](const char* status)
+    {
+        MSG_BLUETOOTH_REMOTE_STATUS m{};
+        m.eMsgtype = BLUETOOTH_TYPE_STATUS;
+        m.eStatusType = REMOTE_STATUS_TYPE_OP_MODE;
+        memcpy(m.au8Status, status, 2);
+        Deliver(m);
+    };
+    mode("03");
+    T_BTREMOTE_vSyncNewRemote();
+    (void)L_SEMA_SetPending(SEMA_KEYCLICK_BAD);
+    (void)L_SEMA_SetPending(SEMA_KEYCLICK_GOOD);
+    key(KEY_BIT_ZOOM_IN, (CURSOR_POSITION)0);
+    EXPECT_EQ(L_SEMA_WaitTicks(SEMA_KEYCLICK_BAD, 5000), 0);
+    key(KEY_BIT_CURSOR, CURSOR_EAST); // closes the dialog
+    EXPECT_EQ(L_SEMA_WaitTicks(SEMA_KEYCLICK_GOOD, 5000), 0);
+    mode("05"); // the dialog is gone: no pairing completes
+    EXPECT_EQ(StoreFetchU32(FCID("IBTR")), 0u);
+    EXPECT_EQ(StoreFetchU32(FCID("IBTD")), 1u);
+    Drain();
+}
