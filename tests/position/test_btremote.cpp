@@ -78,6 +78,15 @@ class BtRemote : public ::testing::Test
         run.Cmd = CMD_ID_RUN_SYSTEM; // not a remote message: leaves the last-heard time alone
         ASSERT_EQ(L_MBOX_SendWaitTicks(M_BT_REMOTE, &run, NORMAL_PRIORITY, SEMA_MBOX_DUMMY, 10000), 0);
     }
+    // An operating-mode report of two status characters.
+    static void Mode(const char* status)
+    {
+        MSG_BLUETOOTH_REMOTE_STATUS m{};
+        m.eMsgtype = BLUETOOTH_TYPE_STATUS;
+        m.eStatusType = REMOTE_STATUS_TYPE_OP_MODE;
+        memcpy(m.au8Status, status, 2);
+        Deliver(m);
+    }
     static MSG_BLUETOOTH_REMOTE_GENERIC* NextTx(TICKS ms = 5000)
     {
         return reinterpret_cast<MSG_BLUETOOTH_REMOTE_GENERIC*>(L_MBOX_ReceiveWaitTicks(M_NMEA, ms));
@@ -221,29 +230,21 @@ TEST_F(BtRemote, SilenceDisconnectsButAClockJumpDoesNot)
 
 TEST_F(BtRemote, OperatingModeReports)
 {
-    const auto mode = [](const char* status)
-    {
-        MSG_BLUETOOTH_REMOTE_STATUS m{};
-        m.eMsgtype = BLUETOOTH_TYPE_STATUS;
-        m.eStatusType = REMOTE_STATUS_TYPE_OP_MODE;
-        memcpy(m.au8Status, status, 2);
-        Deliver(m);
-    };
     Button(REMOTE_KEY_DATA_BOX, REMOTE_KEY_PRESS, 10);
     Button(REMOTE_KEY_DATA_BOX, REMOTE_KEY_RELEASE, 20);
-    mode("03"); // not paired
+    Mode("03"); // not paired
     EXPECT_EQ(StoreFetchU32(FCID("IBTR")), 0u);
     EXPECT_EQ(StoreFetchU32(FCID("IBTD")), 1u);
     // A completed pairing connects without a key press.
     T_BTREMOTE_vSyncNewRemote();
     (void)L_SEMA_SetPending(SEMA_KEYCLICK_GOOD);
-    mode("05");
+    Mode("05");
     EXPECT_EQ(StoreFetchU32(FCID("IBTR")), 1u);
     EXPECT_EQ(L_SEMA_WaitTicks(SEMA_KEYCLICK_GOOD, 5000), 0);
     // ':' is no hexadecimal digit: no mode, the connection stays.
-    mode("0:");
+    Mode("0:");
     EXPECT_EQ(StoreFetchU32(FCID("IBTR")), 1u);
-    mode("06"); // idle
+    Mode("06"); // idle
     EXPECT_EQ(StoreFetchU32(FCID("IBTR")), 0u);
     Drain();
 }
@@ -296,15 +297,7 @@ TEST_F(BtRemote, SyncDialogKeys)
         k.cursor = cursor;
         ASSERT_EQ(L_MBOX_SendWaitTicks(M_BT_REMOTE, &k, NORMAL_PRIORITY, SEMA_MBOX_DUMMY, 10000), 0);
     };
-    const auto mode = [](const char* status)
-    {
-        MSG_BLUETOOTH_REMOTE_STATUS m{};
-        m.eMsgtype = BLUETOOTH_TYPE_STATUS;
-        m.eStatusType = REMOTE_STATUS_TYPE_OP_MODE;
-        memcpy(m.au8Status, status, 2);
-        Deliver(m);
-    };
-    mode("03");
+    Mode("03");
     T_BTREMOTE_vSyncNewRemote();
     (void)L_SEMA_SetPending(SEMA_KEYCLICK_BAD);
     (void)L_SEMA_SetPending(SEMA_KEYCLICK_GOOD);
@@ -312,7 +305,7 @@ TEST_F(BtRemote, SyncDialogKeys)
     EXPECT_EQ(L_SEMA_WaitTicks(SEMA_KEYCLICK_BAD, 5000), 0);
     key(KEY_BIT_CURSOR, CURSOR_EAST); // closes the dialog
     EXPECT_EQ(L_SEMA_WaitTicks(SEMA_KEYCLICK_GOOD, 5000), 0);
-    mode("05"); // the dialog is gone: no pairing completes
+    Mode("05"); // the dialog is gone: no pairing completes
     EXPECT_EQ(StoreFetchU32(FCID("IBTR")), 0u);
     EXPECT_EQ(StoreFetchU32(FCID("IBTD")), 1u);
     Drain();
