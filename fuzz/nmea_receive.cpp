@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1 || size > 8192) return 0;
-    static const U32 s_aStates[4] = {STATE_NORMAL_RUN, STATE_SIMULATION, STATE_POINT_OF_SALE, STATE_DIAGNOSTIC};
+    static const U32 s_aStates[4] = {STATE_NORMAL_RUN, STATE_SIMULATION, STATE_POINT_OF_SALE,
+                                     STATE_DIAGNOSTIC};
     const U8 sel = data[0];
     NMEA_PORT_INFO* p = T_NMEA_pInitPortInfo((sel & 1) ? ID_EXTERNAL_GPS : ID_INTERNAL_GPS);
     if (!p) return 0;

@@ -505,7 +505,8 @@ static void prvRun(void)
 
 void T_NMEA_vHandleMessage(GENERIC_MESSAGE* m)
 {
-    const S32 value = reinterpret_cast<COMPASS_MSG*>(m)->s32CompassCmd;
+    // The value of the one-value commands (GPS_DETECT_MSG, GPS_RATE_MSG, COMPASS_MSG).
+    auto value = [m] { return reinterpret_cast<const COMPASS_MSG*>(m)->s32CompassCmd; };
     switch (m->Cmd)
     {
     case CMD_ID_SHUTDOWN:
@@ -521,7 +522,7 @@ void T_NMEA_vHandleMessage(GENERIC_MESSAGE* m)
         prvRun();
         break;
     case CMD_ID_NMEA_GPS_DETECT:
-        if (NMEA_PORT_INFO* p = T_NMEA_pGetPortInfo((GPS_SOURCE_ID)value))
+        if (NMEA_PORT_INFO* p = T_NMEA_pGetPortInfo((GPS_SOURCE_ID)value()))
         {
             p->bSentenceReceived = TRUE;
             T_NMEA_vGPSDetected(p);
@@ -530,7 +531,7 @@ void T_NMEA_vHandleMessage(GENERIC_MESSAGE* m)
     case CMD_ID_NMEA_GPS_RATE:
         for (NMEA_PORT_INFO* p : s_apPortInfo)
             if (p && p->ePortType == NMEA_PORT_TYPE_SERIAL && p->eGPSType != GPS_TYPE_DISCONNECTED)
-                T_NMEA_vSetupSentences(p, value);
+                T_NMEA_vSetupSentences(p, value());
         break;
     case CMD_ID_NMEA_GPS_RESET:
     {

@@ -217,3 +217,52 @@ TEST(NmeaRun, PlainTalkerIsTakenAsItIsAfterThreeRounds)
     EXPECT_EQ(External()->eState, NMEA_STATE_ONLINE);
     EXPECT_EQ(s_nDetectedSignals, 1);
 }
+
+TEST(NmeaRun, SirfInBinaryIsSetUpForSbasAndSwitchedToNmea)
+{
+    NmeaSim sirf(2, NmeaSim::SIRF, 4800);
+    sirf.SetBinary(true);
+    NmeaBench_OnTask([] { (void)T_NMEA_pInitPortInfo(ID_EXTERNAL_GPS); });
+    (void)NmeaBench_Sent(2);
+    std::vector<NMEA_STATE> states;
+    std::string heard;
+    for (int i = 0; i < 8 && External()->eState != NMEA_STATE_ONLINE; ++i)
+    {
+        sirf.Step();
+        heard += sirf.Heard();
+        Tick();
+        states.push_back(External()->eState);
+    }
+    heard += NmeaBench_Sent(2);
+    ASSERT_EQ(External()->eState, NMEA_STATE_ONLINE);
+    EXPECT_EQ(External()->eGPSType, GPS_TYPE_NAVMAN);
+    EXPECT_TRUE(External()->bConfiguredNavmanSBAS);
+    EXPECT_FALSE(sirf.Binary());
+    const std::vector<NMEA_STATE> path = {NMEA_STATE_NAVMAN_SBAS_1, NMEA_STATE_NAVMAN_SBAS_2,
+                                          NMEA_STATE_NAVMAN_SBAS_3, NMEA_STATE_ONLINE};
+    EXPECT_EQ(states, path);
+    const size_t sbas = heard.find(std::string("\xA0\xA2\x00\x07\x85\x01", 6));
+    const size_t nmea = heard.find(std::string("\xA0\xA2\x00\x18\x81\x02", 6));
+    ASSERT_NE(sbas, std::string::npos);
+    ASSERT_NE(nmea, std::string::npos);
+    EXPECT_LT(sbas, nmea);
+    // The chart set of SiRF sentences once NMEA came back.
+    EXPECT_NE(heard.find(NmeaBench_Sentence("$PSRF103,04,00,05,01")), std::string::npos);
+    EXPECT_NE(heard.find(NmeaBench_Sentence("$PSRF103,07,00,05,01")), std::string::npos);
+}
+
+TEST(NmeaRun, HeadingCompassGoesStraightOnline)
+{
+    NmeaSim compass(2, NmeaSim::COMPASS, 4800);
+    NmeaBench_OnTask([] { (void)T_NMEA_pInitPortInfo(ID_EXTERNAL_GPS); });
+    (void)NmeaBench_Sent(2);
+    for (int i = 0; i < 4 && External()->eState != NMEA_STATE_ONLINE; ++i)
+    {
+        compass.Step();
+        Tick();
+    }
+    EXPECT_EQ(External()->eState, NMEA_STATE_ONLINE);
+    EXPECT_EQ(External()->eGPSType, GPS_TYPE_COMPASS);
+    EXPECT_EQ(FetchU32(FCID("GPSC")), 5u);
+    EXPECT_EQ(compass.Heard().find("$PUBX"), std::string::npos); // no receiver queries
+}
