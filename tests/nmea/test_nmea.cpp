@@ -452,3 +452,51 @@ TEST(NmeaBridge, OnlyInServiceStatesNeverTheProgramFrameEndsWhenIdle)
     EXPECT_FALSE(T_NMEA_bBridgeOn());
     NmeaBench_SetU32("CCST", STATE_NORMAL_RUN);
 }
+
+TEST(NmeaCommands, OutputOnMovesTheExternalLineTo4800AndBack)
+{
+    (void)NmeaBench_Sent(2);
+    NmeaBench_SetU32("SNOE", 1);
+    std::string sent = NmeaBench_Sent(2);
+    // Type unknown: both receivers' rate commands, each at the three rates.
+    size_t n = 0;
+    for (size_t p = sent.find("$PUBX,41,1,0007,0003,4800,0*"); p != std::string::npos;
+         p = sent.find("$PUBX,41,1,0007,0003,4800,0*", p + 1))
+        ++n;
+    EXPECT_EQ(n, 3u);
+    EXPECT_NE(sent.find(NmeaBench_Sentence("$PSRF100,1,4800,8,1,0")), std::string::npos);
+    NmeaBench_UartSync();
+    EXPECT_EQ(NmeaBench_Speed(2), 4800);
+    NmeaBench_Wake(SEMA_MBOX_NMEA); // the sentence-set request it posted to itself
+    NmeaBench_SetU32("SNOE", 0);
+    sent = NmeaBench_Sent(2);
+    EXPECT_NE(sent.find("$PUBX,41,1,0007,0003,38400,0*"), std::string::npos);
+    EXPECT_EQ(External()->eSentenceRate, NMEA_SENTENCE_RATE_CHART);
+    NmeaBench_UartSync();
+    EXPECT_EQ(NmeaBench_Speed(2), 38400);
+    NmeaBench_Wake(SEMA_MBOX_NMEA);
+}
+
+TEST(NmeaConfig, TwentySecondsOfFixSwitchToHighSensitivityOnce)
+{
+    NMEA_PORT_INFO* p = Internal();
+    p->eState = NMEA_STATE_ONLINE;
+    p->eGPSType = GPS_TYPE_UBLOX;
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("IPFI"), 1, P_NORMAL, D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("IGSM"), 6, P_NORMAL, D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
+    (void)NmeaBench_Sent(1);
+    const std::string high = "\xB5\x62\x06\x11\x02\x00\x02\x00\x1B\x85";
+    std::string sent;
+    for (int i = 0; i < 45; ++i)
+    {
+        p->nDataTimeout = 0; // the receiver keeps talking
+        NmeaBench_OnTask([] { T_NMEA_vHandleTimer(nullptr); });
+        sent += NmeaBench_Sent(1);
+        if (i == 38) EXPECT_EQ(sent.find(high), std::string::npos);
+    }
+    const size_t at = sent.find(high);
+    EXPECT_NE(at, std::string::npos);
+    EXPECT_EQ(sent.find(high, at + 1), std::string::npos);
+    H_DATABASE_vDeleteEntry(FCID("IPFI"));
+    (void)T_NMEA_pInitPortInfo(ID_INTERNAL_GPS);
+}
