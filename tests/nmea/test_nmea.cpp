@@ -500,3 +500,28 @@ TEST(NmeaConfig, TwentySecondsOfFixSwitchToHighSensitivityOnce)
     H_DATABASE_vDeleteEntry(FCID("IPFI"));
     (void)T_NMEA_pInitPortInfo(ID_INTERNAL_GPS);
 }
+
+TEST(NmeaCommands, ResetAndSourceNameByStoreItem)
+{
+    NMEA_PORT_INFO* p = Internal();
+    p->eGPSType = GPS_TYPE_UBLOX;
+    (void)NmeaBench_Sent(1);
+    (void)NmeaBench_Sent(2);
+    L_CLOCK_vTestAdvance(1000);                       // clear of any earlier initialisation
+    T_NMEA_vResetGPS(NMEA_RESET_COLD, ID_NMEA2K_GPS); // no port: nothing
+    T_NMEA_vResetGPS(NMEA_RESET_COLD, ID_INTERNAL_GPS);
+    NmeaBench_Wake(SEMA_MBOX_NMEA);
+    EXPECT_EQ(NmeaBench_Hex(NmeaBench_Sent(1).substr(0, 12)), "B5 62 06 04 04 00 FF FF 02 00 0E 61");
+    EXPECT_EQ(NmeaBench_Sent(2), "");
+    (void)T_NMEA_pInitPortInfo(ID_INTERNAL_GPS);
+
+    for (auto [cgps, name] : {std::pair<U32, const char*>{7, "Internal GPS"},
+                              {6, "External GPS"},
+                              {13, "External GPS"},
+                              {14, "Auto"}})
+    {
+        (void)H_DATABASE_bUpdateEverythingU32(FCID("CGPS"), cgps, P_HIGHEST, D_UNKNOWN, nullptr,
+                                              DB_NEVER_EXPIRES);
+        EXPECT_STREQ(reinterpret_cast<const char*>(T_NMEA_pGPSSource()), name);
+    }
+}

@@ -269,6 +269,25 @@ void PhaseCompass()
     EXPECT_EQ(compass.Heard().find("$PUBX"), std::string::npos); // no receiver queries
 }
 
+// NMEA output on and nobody on the external line: 4800, offline and locked after the scan.
+void PhaseOutputOn()
+{
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("SNOE"), 1, P_NORMAL, D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
+    NmeaBench_Wake(SEMA_MBOX_NMEA);
+    NmeaBench_Wake(SEMA_MBOX_NMEA); // the sentence-set request it posts to itself
+    (void)NmeaBench_Sent(2);
+    while (s_nTicks < 41)
+    {
+        s_extSilent.Step();
+        Tick();
+    }
+    NmeaBench_UartSync();
+    EXPECT_EQ(External()->eState, NMEA_STATE_OFFLINE);
+    EXPECT_EQ(External()->pSerialInfo->nBaudRate, 4800);
+    EXPECT_TRUE(T_NMEA_bChannelLocked(2));
+    EXPECT_EQ(NmeaBench_Speed(2), 4800);
+}
+
 // Each scenario needs the task fresh from its run: one per process, as ctest runs them.
 bool Fresh()
 {
@@ -315,4 +334,10 @@ TEST(NmeaRun, HeadingCompassGoesStraightOnline)
 {
     if (!Fresh()) GTEST_SKIP() << "needs a process of its own";
     PhaseCompass();
+}
+
+TEST(NmeaRun, OutputOnWithoutAReceiverEndsAt4800Offline)
+{
+    if (!Fresh()) GTEST_SKIP() << "needs a process of its own";
+    PhaseOutputOn();
 }
