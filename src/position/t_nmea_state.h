@@ -1,0 +1,45 @@
+// Task-wide state of the NMEA task, shared by its source files (NMEA task thread only).
+#pragma once
+#include "position/t_nmea.h"
+
+struct NMEA_TASK_STATE
+{
+    U32 u32SystemState;        // copy of CCST
+    BOOLEAN bIgnoreInput;      // received bytes discarded until run
+    BOOLEAN bEchoReceivedData; // bridge between the external line and the internal receiver
+    U32 u32BridgeLastByte;     // milliseconds of the last bridged byte
+    S8 s8AcquisitionPeriod;    // ticks left in the port-scan period
+    BOOLEAN bPortScanTimeOut;
+    U32 u32SGPP; // last applied source selection
+    BOOLEAN bNmeaOutOn;
+    NMEA_TALKER_ID_TYPE eNmeaTalkerId;
+    U32 u32UbloxGPSFreq;
+    BOOLEAN bStartupAutoModeFix;
+    U32 u32AcquisitionTimeOut;
+    BOOLEAN bGPSDetected, bExtGPSConnected;
+    BOOLEAN balready_disconnected, bcompassIdentified, bCompassMenusOn;
+    U32 u32DataBoxOption; // copy of SDBO
+    char cEfuseOtpString[412];
+    char cEfuseLlcString[100];
+};
+extern NMEA_TASK_STATE g_sNmea;
+
+// Port turn and detection helpers shared between the files.
+NMEA_PORT_INFO* T_NMEA_pPortAt(int nIndex);
+QUEUE T_NMEA_qTransmit(U8 u8Channel);
+QUEUE T_NMEA_qReceive(U8 u8Channel);
+// Polls the channel's transmit queue every 100 ms until empty, then 100 ms more.
+void T_NMEA_vDrain(U8 u8Channel);
+// Prints a "*"-ended format with one value, fills in checksum and CR LF, sends it.
+void T_NMEA_vSendSentence(U8 u8Channel, const char* pcFormat, long lValue);
+// Posts a message carrying one 32-bit value to the NMEA task's own mailbox.
+void T_NMEA_vPostValue(CMD_ID eCmd, S32 s32Value);
+// The bridge ends after this much silence (milliseconds).
+constexpr U32 NMEA_BRIDGE_IDLE_MS = 10u * 60u * 1000u;
+void T_NMEA_vClearScanStatus(U8 u8Channel);
+void T_NMEA_vLockChannel(U8 u8Channel);
+// After the port turns of a tick: bridge check, scan period, output divider.
+void T_NMEA_vTimerTail(void);
+void T_NMEA_vHandleTransmit(void);
+// Internal receiver bytes towards the external line while the bridge is on.
+void T_NMEA_vBridgeTouch(void);
