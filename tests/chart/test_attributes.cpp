@@ -188,6 +188,40 @@ TEST(ChartTables, ValueTextsAndDetails)
         EXPECT_EQ(f[i], want[i]) << i;
 }
 
+TEST(ChartTables, HorizontalDatumAndSeaAreaTexts)
+{
+    // The attributes behind each are read too: a changed slot count would shift their texts.
+    constexpr U16 CATSEA = 58, HORDAT = 93;
+    const struct
+    {
+        U16 code;
+        SINT value;
+        const char* text; // nullptr: a value without a text
+    } cases[] = {
+        {HORDAT, 1, "WGS 72"},
+        {HORDAT, 2, "WGS 84"},
+        {HORDAT, 3, nullptr},
+        {HORDAT, 4, nullptr},
+        {HORDAT, 6, "Afgooye"},
+        {HORDAT, 7, nullptr}, // past its six slots
+        {CATSEA, 1, nullptr},
+        {CATSEA, 2, "Gat"},
+        {CATSEA, 6, "Trench"},
+        {CATSEA, 7, nullptr},
+        {CATSEA, 254, "Data not available"},
+        {59, 1, "Silo in general"}, // CATSIL, the attribute after CATSEA
+        {96, 1, "Metres"},          // HUNITS, the attribute after HORDAT
+    };
+    for (const auto& c : cases)
+    {
+        const char* got = ch2_GetAttributeEnumText(c.code, c.value);
+        if (c.text)
+            EXPECT_STREQ(got, c.text) << c.code << " " << c.value;
+        else
+            EXPECT_EQ(got, nullptr) << c.code << " " << c.value;
+    }
+}
+
 TEST_F(ChartAttributes, SoundingValueInMetresAndFeet)
 {
     // WRECKS: uniqid at 0, VALSOU at 13 (M, divisor 100).
