@@ -1,0 +1,174 @@
+// The chart presentation library: the per-render window record, the presentation settings,
+// the draw flags kept across the layers of one render, the drawing helpers every
+// symbolisation module shares, the rotation of vector data and the spot soundings.
+//
+// The library allocates nothing and takes no lock: every record belongs to its caller and a
+// render runs on the caller's thread.
+#pragma once
+#include "graphics/g_types.h"
+#include "zuriderev/gp_gl.h"
+
+// ---- statuses --------------------------------------------------------------------------
+#define PL_SUCCESS 0x80000000u
+#define PL_WARN_END_OF_LAYERS 0x10008110u   // no further layer in the map
+#define PL_WARN_END_OF_FEATURES 0x10008111u // no further object in the layer
+#define PL_ERR_ABORTED 0x8100u              // the checkpoint callback asked to stop
+#define PL_ERR_DEPTH_UNIT 0x8104u           // depth units not convertible
+
+// ---- settings types --------------------------------------------------------------------
+typedef enum
+{
+    BEGIN_PL_DEPTHUNIT = 0,
+    PL_METERS = 1,
+    PL_FEET = 2,
+    PL_FATHOMS = 3,
+    END_PL_DEPTHUNIT = 4
+} PL_DEPTHUNIT;
+
+typedef enum
+{
+    PL_TOGGLE_OFF = 1,
+    PL_TOGGLE_ON = 2,
+    PL_TOGGLE_AUTO = 3
+} PL_TOGGLE;
+
+typedef enum
+{
+    PL_TOGGLE_US = 1,
+    PL_TOGGLE_INT = 2
+} PL_PRESENTATION;
+
+typedef enum
+{
+    PL_DISPMODE_DAY = 1,
+    PL_DISPMODE_NIGHT = 2,
+    PL_DISPMODE_BRIGHT = 3
+} PL_DISPLAYMODE;
+
+typedef enum
+{
+    PL_STANDARD = 1,
+    PL_DETAILED = 2,
+    PL_USER = 3
+} PL_CHARTDETAIL;
+
+typedef enum
+{
+    AP_NONE = 1,
+    AP_LAND_ONLY = 2,
+    AP_FULL = 3
+} AP_VIEWTYPE;
+
+// Chart unit codes of layer and attribute records.
+#define PL_CHART_UNIT_METRES 2
+#define PL_CHART_UNIT_FEET 3
+#define PL_CHART_UNIT_FATHOMS 4
+
+// Bit 31 set: a direct RGB565 colour in the low half; otherwise a kit palette index.
+typedef UINT32 WL_COLOR;
+#define PL_DIRECT_COLOUR(rgb) (0x80000000u | (UINT32)(rgb))
+// As a pattern index: a solid fill.
+#define PL_NO_PATTERN 99
+
+#define PL_GROUPS 33
+
+// ---- records ---------------------------------------------------------------------------
+typedef BOOL (*PL_CHECKPOINT_CALLBACK)(void);
+typedef void (*PL_LAYERCODE_CALLBACK)(void* windowInfo, UCHAR layerCode);
+
+typedef struct
+{
+    GP_ROTCONTEXT* pChRotContext; // rotation of the chart
+    GL_POLYFILL* pPolyFillDescr;
+    VSCREENPTR pPolyFillMem;
+    PIXELDIM regularDim, oldEyesDim; // normal and large symbol size
+    PL_TOGGLE oldEyesValue;
+    PL_TOGGLE chArUpdateReq;
+} PL_RE_OE_DATA;
+
+typedef struct
+{
+    BOOL pltGroupOn[PL_GROUPS]; // one visibility flag per object group
+    GR_CONTEXT* ptrGC;
+    PL_RE_OE_DATA plReOeData;
+    POINT* ptrCenterRel;   // view centre, view pixels
+    POINT* ptrCenterPixel; // where it lands on the surface
+    PL_CHECKPOINT_CALLBACK pCheckpointFunction;
+    PL_LAYERCODE_CALLBACK LayerCodeCallback;
+} PLTK_WINDOWINFO;
+
+typedef struct
+{
+    PL_DEPTHUNIT DepthUnit;
+    UCHAR ucDepthContour;  // deepest contour drawn, DepthUnit; 255 all
+    UCHAR ucSafetyContour; // DepthUnit; 0 none
+    GP_ROTCONTEXT* pRotateInfo;
+    GL_POLYFILL* pPolyFillDescr;
+    PL_TOGGLE LightSectorsOn, OldEyesOn, PortogueseSeabedAreaOn;
+    PL_PRESENTATION PresentationType;
+    PL_DISPLAYMODE DispMode;
+    PL_CHARTDETAIL ChartDetail;
+    AP_VIEWTYPE APViewType;
+} PLT_CONSTDBASE;
+
+typedef struct
+{
+    UCHAR ucLayerType; // 0 point, 1 line, 2 area, 3 none
+    BOOL bRequiredRedraw;
+    BOOL bDrgAreaFound;
+} PL_DRAW_FLAGS;
+
+// One stroke of a line or border: the line type is a pattern index of pattern table 0.
+typedef struct
+{
+    WL_COLOR LineColor;
+    UCHAR LineType;
+    UCHAR PixelSize;
+    UCHAR Mode;
+} LINE_DATA;
+
+// ---- window record and switches (pl_layer.cpp) -----------------------------------------
+ERRORCODE pltr_InitWL(PLTK_WINDOWINFO* wi, GR_CONTEXT* gc, GP_ROTCONTEXT* rotation, POINT* centreRel,
+                      POINT* centrePixel);
+void pl_CreekBedsOn(BOOL on);
+BOOL pl_AreCreekBedsOn(void);
+void pl_NatureOfSeabedOn(BOOL on);
+BOOL pl_IsNatureOfSeabedOn(void);
+PLTK_WINDOWINFO* pl_SetDryingLinesOn(PLTK_WINDOWINFO* wi);
+
+// ---- helpers (pl_util.cpp) -------------------------------------------------------------
+static inline SINT plu_GetIndex(UCHAR layerCode)
+{
+    return layerCode >> 2;
+}
+GR_CONTEXT* plur_GetChartAreaGC(PLTK_WINDOWINFO* wi);
+ERRORCODE plu_PrepareWLForDrawing(GR_CONTEXT* gc, int mode, int width, WL_COLOR colour,
+                                  PTTRNTYPE patternTable, PTTRNTABLENDX patternIndex);
+ERRORCODE plu_ResetWL(GR_CONTEXT* gc);
+ERRORCODE plr_PrepareWLForDrawingLines(const LINE_DATA* line, GR_CONTEXT* gc);
+// buffer[0] the coordinate count 2n, then n (x, y) pairs.
+ERRORCODE plur_DrawLineBuffer(GR_CONTEXT* gc, const SINT* buffer);
+// Converts in place from the user's unit into the chart unit (2 m, 3 ft, 4 fathoms).
+ERRORCODE pl_ConvertDepthValue(SINT* value, UCHAR chartUnit, PL_DEPTHUNIT from);
+
+// ---- rotation (pl_rot.cpp) -------------------------------------------------------------
+ERRORCODE plr_RotatePointOnChartArea(PLTK_WINDOWINFO* wi, const SINT point[2], BOOL rotate, BOOL large,
+                                     SINT out[2]);
+ERRORCODE plr_RotateVectorialData(PLTK_WINDOWINFO* wi, const GP_ROTCONTEXT* rotateInfo, PIXELPOS* points,
+                                  int count, BOOL rotate, BOOL large);
+
+// ---- spot soundings (spotsdg.cpp) ------------------------------------------------------
+// Units 0 metres, 1 feet, 2 fathoms.
+#define PL_SOUNDING_NO_TENTHS 0x01
+#define PL_SOUNDING_DRYING 0x02
+ERRORCODE ConvertSpotSoundings(double value, int fromUnit, int toUnit, SINT* whole, SINT* tenths,
+                               UCHAR* flags);
+// tenths -1: none.
+void PrintSpotSoundings(PLTK_WINDOWINFO* wi, SINT x, SINT y, BOOL drying, SINT whole, SINT tenths,
+                        PL_TOGGLE oldEyes);
+// The sounding index of a chart unit code and of a presentation depth unit (0 when unknown).
+int pl_SoundingUnitOfChartUnit(UCHAR chartUnit);
+int pl_SoundingUnitOfDepthUnit(PL_DEPTHUNIT unit);
+
+// ---- symbol and pattern slots (pltk.cpp) -----------------------------------------------
+ERRORCODE plt_InstallPatternsAndBitmaps(void);

@@ -1,0 +1,52 @@
+// Moves chart points and point buffers from view pixels into the drawing surface: relative
+// to the view centre, doubled for large symbols, turned by the chart rotation, placed around
+// the centre pixel.
+#include "zuriderev/pl_defs.h"
+
+namespace
+{
+// Points and buffers are turned by one test: a rotation context whose angle is not 0.
+bool prvTurns(const GP_ROTCONTEXT* rot)
+{
+    return rot != nullptr && rot->AngleRad != 0.0;
+}
+
+ERRORCODE prvTransform(PLTK_WINDOWINFO* wi, SINT x, SINT y, bool turn, bool large, SINT* ox, SINT* oy)
+{
+    SINT dx = x - wi->ptrCenterRel->x, dy = y - wi->ptrCenterRel->y;
+    if (large)
+    {
+        dx *= 2;
+        dy *= 2;
+    }
+    if (turn)
+    {
+        const ERRORCODE e = gr_RotatePoint(wi->plReOeData.pChRotContext, dx, dy, &dx, &dy);
+        if (GP_bIsError(e)) return e;
+    }
+    *ox = dx + wi->ptrCenterPixel->x;
+    *oy = dy + wi->ptrCenterPixel->y;
+    return PL_SUCCESS;
+}
+} // namespace
+
+ERRORCODE plr_RotatePointOnChartArea(PLTK_WINDOWINFO* wi, const SINT point[2], BOOL rotate, BOOL large,
+                                     SINT out[2])
+{
+    const bool turn = rotate && prvTurns(wi->plReOeData.pChRotContext);
+    return prvTransform(wi, point[0], point[1], turn, large, &out[0], &out[1]);
+}
+
+ERRORCODE plr_RotateVectorialData(PLTK_WINDOWINFO* wi, const GP_ROTCONTEXT* rotateInfo, PIXELPOS* points,
+                                  int count, BOOL rotate, BOOL large)
+{
+    if (count < 1) return PL_SUCCESS;
+    const bool turn = rotate && prvTurns(rotateInfo) && wi->plReOeData.pChRotContext != nullptr;
+    for (int i = 0; i < count; ++i)
+    {
+        const ERRORCODE e =
+            prvTransform(wi, points[i].px, points[i].py, turn, large, &points[i].px, &points[i].py);
+        if (e != PL_SUCCESS) return e;
+    }
+    return PL_SUCCESS;
+}
