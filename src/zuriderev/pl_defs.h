@@ -127,6 +127,64 @@ typedef struct
     UCHAR Mode;
 } LINE_DATA;
 
+#define PL_MAX_STROKES 10
+#define PL_MAX_FILLS 10
+
+// Area draw styles.
+#define PL_AREA_NOTHING 1
+#define PL_AREA_FILL_AND_BORDER 2
+#define PL_AREA_BORDER_ONLY 3
+#define PL_AREA_FILL_ONLY 4
+
+typedef struct
+{
+    WL_COLOR AreaColor;
+    PTTRNTYPE AreaPttrnType;
+    PTTRNTABLENDX AreaPttrnNdx; // 99 solid
+} AREA_DATA;
+
+typedef struct
+{
+    SINT DrawStyle;
+    UCHAR NumOfLines;
+    LINE_DATA BorderData[PL_MAX_STROKES];
+    UCHAR NumOfAreas;
+    AREA_DATA AreaData[PL_MAX_FILLS];
+} AREA_LAYER_DATA;
+
+// Depth limits of a depth-area layer: tenths of the chart unit.
+#define PL_DEPTH_UNDEFINED_LOW 0x7FFFFFFE
+#define PL_DEPTH_UNDEFINED 0x7FFFFFFF
+
+typedef struct
+{
+    UCHAR ucLayerCode;
+    SLONG slLowerLimit, slUpperLimit; // depth areas (code 38) only
+    UCHAR ucChartUnit;
+    UCHAR ucSafetyContour;
+    PL_DEPTHUNIT DepthUnit;
+    PL_DISPLAYMODE DispMode;
+    PL_TOGGLE PortogueseSeabedAreaOn;
+} AREA_DRAW_INFO;
+
+typedef struct
+{
+    UCHAR NumOfLines;
+    LINE_DATA LineData[PL_MAX_STROKES];
+} LINE_LAYER_DATA;
+
+typedef struct
+{
+    UCHAR ucLayerCode;
+    AP_VIEWTYPE APViewType;
+    UCHAR ucDepthContour;
+    PL_DEPTHUNIT DepthUnit;
+    PL_DISPLAYMODE DispMode;
+} LINE_DRAW_INFO;
+
+// The fill colour of a layer code's default area row (asked only for rows with a fill).
+WL_COLOR plt_GetAreaLayerColor(UCHAR layerCode);
+
 // ---- window record and switches (pl_layer.cpp) -----------------------------------------
 ERRORCODE pltr_InitWL(PLTK_WINDOWINFO* wi, GR_CONTEXT* gc, GP_ROTCONTEXT* rotation, POINT* centreRel,
                       POINT* centrePixel);

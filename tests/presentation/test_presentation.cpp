@@ -1,6 +1,6 @@
 // The presentation library's shared pieces: window record and switches, drawing helpers,
 // depth conversion, rotation of vector data, spot soundings and the symbol slots.
-#include "kit_surface.h"
+#include "zuriderev/kit_surface.h"
 #include "zuriderev/pl_defs.h"
 #include "zuriderev/pltk.h"
 #include <cmath>

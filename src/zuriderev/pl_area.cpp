@@ -1,0 +1,257 @@
+// Area symbolisation: default rows, list fills, depth colouring and the seabed, land-region
+// and vegetation rules.
+#include "zuriderev/pl_priv.h"
+#include <algorithm>
+#include <array>
+
+namespace
+{
+constexpr std::array<PL_AREA_ROW, 64> prvAreaRows()
+{
+    std::array<PL_AREA_ROW, 64> t{};
+    for (auto& r : t)
+        r = {-1, 0, 0, FALSE, 0, 0, 0};
+#define PL_AREA_BORDER(id, c, ty, w) t[(id) >> 2] = {c, ty, w, FALSE, 0, 0, 0};
+#define PL_AREA_FILL(id, c, tb, ix) t[(id) >> 2] = {-1, 0, 0, TRUE, c, tb, ix};
+#define PL_AREA_BOTH(id, bc, ty, w, fc, tb, ix) t[(id) >> 2] = {bc, ty, w, TRUE, fc, tb, ix};
+#include "zuriderev/pl_area.def"
+#undef PL_AREA_BORDER
+#undef PL_AREA_FILL
+#undef PL_AREA_BOTH
+    return t;
+}
+
+constexpr WL_COLOR s_colLand = 3;
+constexpr WL_COLOR rgb(UINT16 v)
+{
+    return PL_DIRECT_COLOUR(v);
+}
+
+struct FILL
+{
+    WL_COLOR colour;
+    PTTRNTYPE table;
+    PTTRNTABLENDX index;
+};
+
+struct LIST_FILL
+{
+    UCHAR value;
+    FILL fill;
+};
+
+constexpr LIST_FILL s_aRestrn[] = {{1, {13, 5, 3}}, {3, {13, 5, 6}}, {7, {9, 5, 5}}, {11, {13, 5, 4}}};
+constexpr LIST_FILL s_aCatach[] = {{1, {13, 5, 0}}, {4, {13, 5, 7}}, {5, {13, 5, 1}}, {6, {13, 5, 2}}};
+constexpr LIST_FILL s_aCatmpa[] = {{3, {13, 5, 11}}, {4, {13, 5, 7}}, {5, {13, 5, 8}}};
+constexpr LIST_FILL s_aCatrea[] = {{4, {13, 5, 9}},  {5, {13, 5, 9}},  {6, {13, 5, 9}}, {7, {13, 5, 9}},
+                                   {22, {13, 5, 9}}, {23, {13, 5, 9}}, {9, {13, 5, 7}}, {14, {13, 5, 8}}};
+
+void prvSetFills(AREA_LAYER_DATA* out, std::initializer_list<FILL> fills)
+{
+    out->NumOfAreas = 0;
+    for (const FILL& f : fills)
+        pl_AddFill(out, f.colour, f.table, f.index);
+}
+
+void prvNoBorder(AREA_LAYER_DATA* out)
+{
+    out->NumOfLines = 0;
+}
+
+bool prvIsSet(const UCHAR* v, int n, std::initializer_list<UCHAR> want)
+{
+    if (n != (int)want.size()) return false;
+    for (UCHAR w : want)
+        if (std::find(v, v + n, w) == v + n) return false;
+    return true;
+}
+
+bool prvSingle(const UCHAR* v, int n, std::initializer_list<UCHAR> any)
+{
+    return n == 1 && std::find(any.begin(), any.end(), v[0]) != any.end();
+}
+} // namespace
+
+namespace
+{
+constexpr std::array<PL_AREA_ROW, 64> s_aRows = prvAreaRows();
+}
+
+SINT pl_AreaDefaultStyle(UCHAR layerCode)
+{
+    const PL_AREA_ROW& r = s_aRows[plu_GetIndex(layerCode)];
+    const bool border = r.borderColour >= 0;
+    if (border && r.bFill) return PL_AREA_FILL_AND_BORDER;
+    if (border) return PL_AREA_BORDER_ONLY;
+    return r.bFill ? PL_AREA_FILL_ONLY : PL_AREA_NOTHING;
+}
+
+WL_COLOR plt_GetAreaLayerColor(UCHAR layerCode)
+{
+    return s_aRows[plu_GetIndex(layerCode)].fillColour;
+}
+
+void pl_AddFill(AREA_LAYER_DATA* out, WL_COLOR colour, PTTRNTYPE table, PTTRNTABLENDX index)
+{
+    // Two lists of 15 values on top of a default fill can ask for more than the record holds.
+    if (out->NumOfAreas >= PL_MAX_FILLS) return;
+    out->AreaData[out->NumOfAreas++] = {colour, table, index};
+}
+
+void pl_AddBorder(AREA_LAYER_DATA* out, WL_COLOR colour, UCHAR type, UCHAR width)
+{
+    if (out->NumOfLines >= PL_MAX_STROKES) return;
+    out->BorderData[out->NumOfLines++] = {colour, type, width, 0};
+}
+
+void pl_AreaDefaults(UCHAR layerCode, AREA_LAYER_DATA* out)
+{
+    out->NumOfLines = out->NumOfAreas = 0;
+    out->DrawStyle = PL_AREA_NOTHING;
+    const PL_AREA_ROW& r = s_aRows[plu_GetIndex(layerCode)];
+    if (r.borderColour >= 0) pl_AddBorder(out, (WL_COLOR)r.borderColour, r.borderType, r.borderWidth);
+    if (r.bFill) pl_AddFill(out, r.fillColour, r.fillTable, r.fillIndex);
+}
+
+void pl_ListFills(AREA_LAYER_DATA* out, PL_FILL_LIST list, const UCHAR* values, int count)
+{
+    const LIST_FILL* table = s_aRestrn;
+    size_t n = std::size(s_aRestrn);
+    if (list == PL_LIST_CATACH) table = s_aCatach, n = std::size(s_aCatach);
+    if (list == PL_LIST_CATMPA) table = s_aCatmpa, n = std::size(s_aCatmpa);
+    if (list == PL_LIST_CATREA) table = s_aCatrea, n = std::size(s_aCatrea);
+    count = std::min(count, PL_LIST_VALUES);
+    for (int i = 0; i < count; ++i)
+        for (size_t k = 0; k < n; ++k)
+            if (table[k].value == values[i])
+                pl_AddFill(out, table[k].fill.colour, table[k].fill.table, table[k].fill.index);
+}
+
+ERRORCODE pl_DepthColouring(const AREA_DRAW_INFO* info, AREA_LAYER_DATA* out)
+{
+    if (out->NumOfAreas == 0) return PL_SUCCESS;
+    AREA_DATA& fill = out->AreaData[0];
+    const SLONG L = info->slLowerLimit, U = info->slUpperLimit;
+    const auto undefined = [](SLONG v) { return v == PL_DEPTH_UNDEFINED || v == PL_DEPTH_UNDEFINED_LOW; };
+    bool keep = false;
+    if (U <= 0)
+        fill.AreaColor = 2;
+    else if (info->ucSafetyContour == 0)
+        keep = true;
+    else if (undefined(L))
+        fill.AreaColor = 6;
+    else
+    {
+        SINT S = info->ucSafetyContour;
+        const ERRORCODE e = pl_ConvertDepthValue(&S, info->ucChartUnit, info->DepthUnit);
+        if (e != PL_SUCCESS) return e;
+        S *= 10;
+        if (L >= S)
+            keep = true;
+        else
+            fill.AreaColor = (undefined(U) || L == 0 || U < S) ? 6 : 14;
+    }
+    // Deep water stays unfilled.
+    if (keep && fill.AreaColor == 15)
+    {
+        if (info->DispMode == PL_DISPMODE_NIGHT) fill.AreaColor = 0;
+        for (int i = 1; i < out->NumOfAreas; ++i)
+            out->AreaData[i - 1] = out->AreaData[i];
+        --out->NumOfAreas;
+    }
+    return PL_SUCCESS;
+}
+
+void pl_SeabedAreaRule(AREA_LAYER_DATA* out, bool present, UCHAR natsur, BOOL creekBeds, BOOL natureOfSeabed)
+{
+    if (!present) return;
+    const bool creek = natsur == 6 || natsur == 98;
+    const bool nature = natsur == 1 || natsur == 4 || natsur == 9;
+    if ((creek && !creekBeds) || (!creek && !natureOfSeabed))
+    {
+        out->NumOfLines = out->NumOfAreas = 0;
+        return;
+    }
+    if (!creek && !nature)
+    {
+        out->NumOfAreas = 0; // the default border only
+        return;
+    }
+    const WL_COLOR c = natsur == 1 ? 10 : natsur == 4 ? 11 : natsur == 9 ? rgb(0x8400) : 9;
+    prvNoBorder(out);
+    prvSetFills(out, {{11, 1, 9}, {c, 1, 10}, {15, 1, 11}});
+}
+
+bool pl_LandRegionNeedsVegetation(const UCHAR* catlnd, int count)
+{
+    return prvSingle(catlnd, count, {9});
+}
+
+void pl_LandRegionRule(AREA_LAYER_DATA* out, const UCHAR* v, int n, int catveg)
+{
+    n = std::min(n, PL_LIST_VALUES);
+    if (prvIsSet(v, n, {2, 12}) || prvSingle(v, n, {2, 12}))
+        prvSetFills(out, {{rgb(0x07FF), 1, 99}, {rgb(0x8430), 5, 13}, {rgb(0x001F), 5, 14}});
+    else if (prvSingle(v, n, {8}))
+        prvSetFills(out,
+                    {{rgb(0x07FF), 1, 99}, {rgb(0x8400), 5, 15}, {rgb(0x8410), 5, 16}, {rgb(0x001F), 5, 17}});
+    else if (prvSingle(v, n, {9}))
+    {
+        if (catveg == 74)
+            prvSetFills(
+                out,
+                {{rgb(0xD7EE), 1, 99}, {rgb(0x0C66), 5, 21}, {rgb(0xEFE6), 5, 22}, {rgb(0x8400), 5, 23}});
+        else if (catveg == 75)
+            prvSetFills(out, {{rgb(0xEFB8), 1, 99}, {rgb(0x8198), 5, 24}, {rgb(0xAD02), 5, 25}});
+        else
+            return;
+    }
+    else if (prvSingle(v, n, {11}))
+    {
+        out->NumOfAreas = out->NumOfLines = 0;
+        pl_AddBorder(out, rgb(0x2380), 0, 5);
+        return;
+    }
+    else if (prvSingle(v, n, {18}))
+        prvSetFills(out, {{rgb(0xC618), 1, 99}, {0, 5, 19}, {15, 5, 20}});
+    else if (prvSingle(v, n, {20}))
+        prvSetFills(out, {{rgb(0xDEE0), 1, 99}, {rgb(0x8400), 5, 18}});
+    else if (prvSingle(v, n, {21}))
+        prvSetFills(out, {{15, 1, 99}, {rgb(0xCE79), 4, 2}});
+    else
+        return;
+    prvNoBorder(out);
+}
+
+void pl_VegetationRule(AREA_LAYER_DATA* out, const UCHAR* v, int n)
+{
+    n = std::min(n, PL_LIST_VALUES);
+    if (prvSingle(v, n, {1, 2}) || prvIsSet(v, n, {1, 2}))
+        prvSetFills(out, {{rgb(0xA7EE), 1, 99}});
+    else if (prvSingle(v, n, {4, 6, 20}) || prvIsSet(v, n, {4, 20}))
+        prvSetFills(out, {{rgb(0xD7EE), 1, 99}, {rgb(0x4E80), 5, 26}, {rgb(0x8400), 5, 27}});
+    else if (prvSingle(v, n, {5, 14, 15}) || prvIsSet(v, n, {5, 15}))
+        prvSetFills(out, {{rgb(0x65C0), 1, 99}, {rgb(0x0400), 5, 28}, {rgb(0x8400), 5, 29}});
+    else if (prvSingle(v, n, {7, 21}) || prvIsSet(v, n, {7, 21}))
+        prvSetFills(out, {{15, 1, 99}, {rgb(0x6DC8), 4, 0}});
+    else if (prvSingle(v, n, {10}))
+        prvSetFills(out, {{rgb(0xEF70), 1, 99}, {rgb(0x7C10), 5, 30}, {rgb(0xEC70), 5, 31}});
+    else if (prvSingle(v, n, {11}))
+        prvSetFills(out, {{rgb(0x07FF), 1, 99}, {rgb(0x8400), 5, 32}, {rgb(0x001F), 5, 33}});
+    else if (prvSingle(v, n, {12}))
+        prvSetFills(out, {{rgb(0x2380), 1, 99}});
+    else
+        return;
+    prvNoBorder(out);
+}
+
+void pl_FinishAreaData(AREA_LAYER_DATA* out, PL_DISPLAYMODE mode)
+{
+    const bool lines = out->NumOfLines > 0, fills = out->NumOfAreas > 0;
+    out->DrawStyle = lines && fills ? PL_AREA_FILL_AND_BORDER
+                     : lines        ? PL_AREA_BORDER_ONLY
+                     : fills        ? PL_AREA_FILL_ONLY
+                                    : PL_AREA_NOTHING;
+    if (mode == PL_DISPMODE_NIGHT && lines && out->BorderData[0].LineColor == 0)
+        out->BorderData[0].LineColor = 15;
+}

@@ -1,0 +1,84 @@
+// Inside the presentation library: the default tables and the symbolisation rules, each a
+// function of the attribute values the object reading hands them.
+#pragma once
+#include "zuriderev/pl_defs.h"
+
+// At most this many values of an attribute list are examined.
+#define PL_LIST_VALUES 15
+
+// ---- area rules (pl_area.cpp) ----------------------------------------------------------
+typedef struct
+{
+    SCHAR borderColour; // -1: no border row
+    UCHAR borderType, borderWidth;
+    BOOL bFill;
+    WL_COLOR fillColour;
+    PTTRNTYPE fillTable;
+    PTTRNTABLENDX fillIndex;
+} PL_AREA_ROW;
+SINT pl_AreaDefaultStyle(UCHAR layerCode);
+
+// Step 1 of the area rule: both counts cleared, then the default row of the layer id.
+void pl_AreaDefaults(UCHAR layerCode, AREA_LAYER_DATA* out);
+// Appends a fill or a border; more than the ten a record holds are not appended.
+void pl_AddFill(AREA_LAYER_DATA* out, WL_COLOR colour, PTTRNTYPE table, PTTRNTABLENDX index);
+void pl_AddBorder(AREA_LAYER_DATA* out, WL_COLOR colour, UCHAR type, UCHAR width);
+
+typedef enum
+{
+    PL_LIST_RESTRN,
+    PL_LIST_CATACH,
+    PL_LIST_CATMPA,
+    PL_LIST_CATREA
+} PL_FILL_LIST;
+// One fill per matching value of the first 15, in list order.
+void pl_ListFills(AREA_LAYER_DATA* out, PL_FILL_LIST list, const UCHAR* values, int count);
+// Depth colouring of a depth area against the safety contour: PL_SUCCESS or PL_ERR_DEPTH_UNIT.
+ERRORCODE pl_DepthColouring(const AREA_DRAW_INFO* info, AREA_LAYER_DATA* out);
+// Seabed area by its first NATSUR value (present false: none read).
+void pl_SeabedAreaRule(AREA_LAYER_DATA* out, bool present, UCHAR natsur, BOOL creekBeds, BOOL natureOfSeabed);
+// TRUE when the land-region list asks for the CATVEG list (the single value 9).
+bool pl_LandRegionNeedsVegetation(const UCHAR* catlnd, int count);
+// catveg: the first CATVEG value, or -1 when none was read.
+void pl_LandRegionRule(AREA_LAYER_DATA* out, const UCHAR* catlnd, int count, int catveg);
+void pl_VegetationRule(AREA_LAYER_DATA* out, const UCHAR* catveg, int count);
+// Steps 3 and 4 of the area rule: the draw style from the counts, the night border.
+void pl_FinishAreaData(AREA_LAYER_DATA* out, PL_DISPLAYMODE mode);
+
+// ---- line rules (pl_line.cpp) ----------------------------------------------------------
+#define PL_NO_LINE_TYPE 8
+typedef struct
+{
+    UCHAR colour, type, width; // type 8: no line
+} PL_LINE_ROW;
+bool pl_LineLayerDrawn(UCHAR layerCode);
+// The default stroke of the layer id (none for a type-8 row), at night in colour 15 for the
+// codes whose black strokes would vanish.
+void pl_LineDefaults(UCHAR layerCode, PL_DISPLAYMODE mode, LINE_LAYER_DATA* out);
+void pl_AddStroke(LINE_LAYER_DATA* out, WL_COLOR colour, UCHAR type, UCHAR width);
+// valdcoRead: VALDCO read with plain success; unit its chart unit code.
+ERRORCODE pl_DepthContourRule(bool valdcoRead, double valdco, UCHAR unit, const LINE_DRAW_INFO* info,
+                              LINE_LAYER_DATA* out);
+void pl_RecommendedTrackRule(bool present, UCHAR cattrk, PL_DISPLAYMODE mode, LINE_LAYER_DATA* out);
+void pl_RiverRule(bool firstStatusIs5, LINE_LAYER_DATA* out);
+void pl_RoadRule(bool present, UCHAR catroa, SINT zoomLevel, LINE_LAYER_DATA* out);
+
+// ---- point rules (pl_point.cpp) --------------------------------------------------------
+#define PL_NO_SYMBOL 255
+typedef struct
+{
+    BMAPTYPE type;     // bitmap slot
+    BMAPTABLENDX cell; // 255 none
+} PL_SYMBOL;
+// The default cell of a point layer id (255 none), and whether the id has a rule of its own.
+UCHAR pl_PointDefaultCell(UCHAR layerCode);
+bool pl_PointLayerHasRule(UCHAR layerCode);
+UCHAR pl_PortServiceCell(int catser);
+// Large symbols: OldEyesOn on, or the view range at most 0.5.
+bool pl_bLarge(PL_TOGGLE oldEyes, double range);
+PL_SYMBOL pl_WreckSymbol(bool present, UCHAR catwrk, PL_DISPLAYMODE mode, PL_TOGGLE oldEyes, double range);
+PL_SYMBOL pl_RockSymbol(bool present, UCHAR watlev, PL_DISPLAYMODE mode, PL_TOGGLE oldEyes, double range);
+// Radio calling-in point by TRAFIC and ORIENT (orient absent: 0).
+UCHAR pl_CallingInCell(bool traficPresent, UCHAR trafic, bool orientPresent, double orient);
+// Seabed letters of a NATSUR value, or null.
+const char* pl_SeabedText(int natsur);
