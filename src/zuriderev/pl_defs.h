@@ -182,6 +182,50 @@ typedef struct
     PL_DISPLAYMODE DispMode;
 } LINE_DRAW_INFO;
 
+// ---- light and navaid groups --------------------------------------------------------
+#define PL_GROUP_ENTRIES 30
+#define PL_ERR_GROUP_FULL 0x8122u // a 31st light or aid at one position
+#define PL_SECTOR_NONE -1.0
+
+typedef struct
+{
+    ULONG ulColour[15], ulCatlit[15], ulLitvis[15]; // 255: none
+    double fValnmr;                                 // nautical miles, 0 when absent
+} LIGHT_DATA;
+
+typedef struct
+{
+    double fSectr1, fSectr2; // degrees; -1.0 none
+    BOOL bIsSectorPresent;
+} SECTOR_DATA;
+
+typedef struct
+{
+    LIGHT_DATA sLightData[PL_GROUP_ENTRIES];
+    SECTOR_DATA sSectorData[PL_GROUP_ENTRIES];
+    SINT iIndex; // last light, -1 empty
+} LIGHT_GROUPDATA;
+
+typedef struct
+{
+    ULONG ulColour[15];
+    ULONG ulCatras, ulTopshp, ulMarsys, ulBoyshp, ulBcnshp, ulCatcam; // first values; 255 none
+    SINT iNoInList;                                                   // COLOUR values held
+} NAVAID_DATA;
+
+typedef struct
+{
+    UCHAR ucObjtype[PL_GROUP_ENTRIES]; // 255 none
+    NAVAID_DATA sNavaidData[PL_GROUP_ENTRIES];
+    BOOL bIsFloating;
+    SINT iIndex; // last aid, -1 empty
+} NAVAID_GROUPDATA;
+
+void pl_ClearLightGroupData(LIGHT_GROUPDATA* g);
+void pl_ClearNavaidGroupData(NAVAID_GROUPDATA* g);
+// Draws one sector limit line from the light at (x, y) at the screen angle *angle (radians).
+ERRORCODE plr_DrawOrientedBeam(GR_CONTEXT* gc, SINT x, SINT y, const double* angle);
+
 // The fill colour of a layer code's default area row (asked only for rows with a fill).
 WL_COLOR plt_GetAreaLayerColor(UCHAR layerCode);
 

@@ -58,9 +58,9 @@ ERRORCODE pl_DepthContourRule(bool valdcoRead, double valdco, UCHAR unit, const 
     {
         const ERRORCODE e = pl_ConvertDepthValue(&c, unit, info->DepthUnit);
         if (e != PL_SUCCESS) return e;
-        // A corrupt value beyond any depth is compared as the deepest contour.
+        // A corrupt value (beyond any depth, or not a number) is compared as the deepest contour.
         const double rounded = valdco + 0.5;
-        const SINT depth = rounded >= 2147483647.0    ? 2147483647
+        const SINT depth = !(rounded < 2147483647.0)  ? 2147483647
                            : rounded <= -2147483648.0 ? INT32_MIN
                                                       : (SINT)rounded;
         if (c != 255 && c < depth) return PL_SUCCESS;

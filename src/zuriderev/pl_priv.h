@@ -82,3 +82,57 @@ PL_SYMBOL pl_RockSymbol(bool present, UCHAR watlev, PL_DISPLAYMODE mode, PL_TOGG
 UCHAR pl_CallingInCell(bool traficPresent, UCHAR trafic, bool orientPresent, double orient);
 // Seabed letters of a NATSUR value, or null.
 const char* pl_SeabedText(int natsur);
+
+// ---- lights and navaids (pl_nav.cpp) ---------------------------------------------------
+// The object classes the light and navaid rules tell apart.
+typedef enum
+{
+    PL_NAV_OTHER = 0,
+    PL_NAV_LIGHTS,
+    PL_NAV_BCNCAR,
+    PL_NAV_BCNISD,
+    PL_NAV_BCNLAT,
+    PL_NAV_BCNSAW,
+    PL_NAV_BCNSPP,
+    PL_NAV_BOYCAR,
+    PL_NAV_BOYINB,
+    PL_NAV_BOYISD,
+    PL_NAV_BOYLAT,
+    PL_NAV_BOYSAW,
+    PL_NAV_BOYSPP,
+    PL_NAV_DAYMAR,
+    PL_NAV_FOGSIG,
+    PL_NAV_LITFLT,
+    PL_NAV_LITVES,
+    PL_NAV_RADRFL,
+    PL_NAV_RADSTA,
+    PL_NAV_RDOSTA,
+    PL_NAV_RETRFL,
+    PL_NAV_RTPBCN,
+    PL_NAV_RADLNE,
+    PL_NAV_TOPMAR,
+    PL_NAV_BRIDGE,
+    PL_NAV_BUISGL,
+    PL_NAV_LNDMRK,
+    PL_NAV_MORFAC,
+    PL_NAV_OFSPLF,
+    PL_NAV_PILPNT,
+    PL_NAV_SLCONS
+} PL_NAVCLASS;
+
+// Appends to a group: PL_SUCCESS, or PL_ERR_GROUP_FULL with the group unchanged.
+ERRORCODE pl_AddLightToGroup(LIGHT_GROUPDATA* g, const LIGHT_DATA* light, const SECTOR_DATA* sector);
+ERRORCODE pl_AddNavaidToGroup(NAVAID_GROUPDATA* g, PL_NAVCLASS cls, const NAVAID_DATA* aid);
+// TRUE when the group already holds an aid a light of it stands on.
+bool pl_LightStandsOnAid(const NAVAID_GROUPDATA* g, PL_PRESENTATION presentation);
+// Old-eyes table with the large cell when OldEyesOn is on and the range at most 0.5, the
+// normal large table when one of the two holds, else the small table with the small cell.
+PL_SYMBOL pl_SizeRule(PL_TOGGLE oldEyes, double range, BMAPTYPE oeSlot, BMAPTYPE largeSlot,
+                      BMAPTYPE smallSlot, UCHAR largeCell, UCHAR smallCell);
+PL_SYMBOL pl_SectorLightSymbol(bool onAid, PL_PRESENTATION presentation, PL_TOGGLE oldEyes, double range);
+PL_SYMBOL pl_LightSymbol(PL_NAVCLASS carrier, const LIGHT_DATA* light, PL_PRESENTATION presentation,
+                         PL_TOGGLE oldEyes, double range);
+PL_SYMBOL pl_NavaidSymbol(PL_NAVCLASS cls, const NAVAID_DATA* aid, PL_PRESENTATION presentation,
+                          PL_TOGGLE oldEyes, double range);
+// The sectors of every light of the group with a sector present, around (x, y).
+ERRORCODE pl_DrawLightSectors(GR_CONTEXT* gc, SINT x, SINT y, double rotation, const LIGHT_GROUPDATA* g);

@@ -2,6 +2,7 @@
 // to the view centre, doubled for large symbols, turned by the chart rotation, placed around
 // the centre pixel.
 #include "zuriderev/pl_defs.h"
+#include <cstdint>
 
 namespace
 {
@@ -11,21 +12,24 @@ bool prvTurns(const GP_ROTCONTEXT* rot)
     return rot != nullptr && rot->AngleRad != 0.0;
 }
 
+// Coordinates decoded from a corrupt chart can be anywhere: the sums saturate, never wrap.
+SINT prvSat(int64_t v)
+{
+    return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : (SINT)v;
+}
+
 ERRORCODE prvTransform(PLTK_WINDOWINFO* wi, SINT x, SINT y, bool turn, bool large, SINT* ox, SINT* oy)
 {
-    SINT dx = x - wi->ptrCenterRel->x, dy = y - wi->ptrCenterRel->y;
-    if (large)
-    {
-        dx *= 2;
-        dy *= 2;
-    }
+    const int64_t k = large ? 2 : 1;
+    SINT dx = prvSat(k * ((int64_t)x - wi->ptrCenterRel->x)),
+         dy = prvSat(k * ((int64_t)y - wi->ptrCenterRel->y));
     if (turn)
     {
         const ERRORCODE e = gr_RotatePoint(wi->plReOeData.pChRotContext, dx, dy, &dx, &dy);
         if (GP_bIsError(e)) return e;
     }
-    *ox = dx + wi->ptrCenterPixel->x;
-    *oy = dy + wi->ptrCenterPixel->y;
+    *ox = prvSat((int64_t)dx + wi->ptrCenterPixel->x);
+    *oy = prvSat((int64_t)dy + wi->ptrCenterPixel->y);
     return PL_SUCCESS;
 }
 } // namespace

@@ -1,5 +1,6 @@
 // Default tables and symbolisation rules of the area, line and point drawing.
 #include "zuriderev/pl_priv.h"
+#include <cmath>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -223,6 +224,8 @@ TEST(LineRule, DepthContoursAgainstTheContourLimit)
         {true, 10, 255, PL_METERS, true},    {false, 10, 255, PL_METERS, false},
         {true, 9.4, 30, PL_FEET, true},      {true, 9.5, 30, PL_FEET, false},
         {true, 1e300, 10, PL_METERS, false},
+        {true, std::nan(""), 10, PL_METERS, false},
+        {true, std::nan(""), 255, PL_METERS, true},
     };
     for (auto& c : cases)
     {
