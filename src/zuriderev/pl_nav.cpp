@@ -163,19 +163,19 @@ int prvCardinalOffset(const NAVAID_DATA* a, ULONG* category)
     return *category = 255, 0;
 }
 
-UCHAR prvIntBuoy(PL_NAVCLASS cls, const NAVAID_DATA* a)
+UCHAR prvIntBuoy(PL_CLASS cls, const NAVAID_DATA* a)
 {
     const ULONG shape = a->ulBoyshp;
     const bool simpleShape = shape >= 1 && shape <= 5;
     const bool none = a->iNoInList == 0;
     switch (cls)
     {
-    case PL_NAV_BOYLAT:
+    case PL_CLS_BOYLAT:
     {
         const BLOCK b = prvBlock(shape >= 1 && shape <= 8 ? shape : 1, 60);
         return none ? (UCHAR)b.base : prvIn(b, prvLateralOffset(a));
     }
-    case PL_NAV_BOYCAR:
+    case PL_CLS_BOYCAR:
     {
         ULONG category;
         const int offset = prvCardinalOffset(a, &category);
@@ -183,20 +183,20 @@ UCHAR prvIntBuoy(PL_NAVCLASS cls, const NAVAID_DATA* a)
         if (simpleShape && offset && a->ulCatcam == category) return prvIn(prvBlock(shape, 77), offset);
         return (UCHAR)(offset ? 77 + offset : 77);
     }
-    case PL_NAV_BOYISD:
+    case PL_CLS_BOYISD:
         if (none) return (UCHAR)prvBlock(shape, 77).base;
         return prvIs(a, {BLACK, RED, BLACK}) ? prvIn(prvBlock(shape, 77), 13) : 90;
-    case PL_NAV_BOYSAW:
+    case PL_CLS_BOYSAW:
         if (none) return (UCHAR)prvBlock(shape, 77).base;
         return prvIs(a, {WHITE, RED}) || prvIs(a, {RED, WHITE}) ? prvIn(prvBlock(shape, 77), 14) : 91;
-    case PL_NAV_BOYSPP:
+    case PL_CLS_BOYSPP:
     {
         const BLOCK b = prvBlock(shape >= 1 && shape <= 7 ? shape : 5, 111);
         if (none) return (UCHAR)b.base;
         const int offset = a->iNoInList == 1 ? prvColourOffset(a->ulColour[0]) : -1;
         return offset > 0 ? prvIn(b, offset) : 111;
     }
-    case PL_NAV_BOYINB:
+    case PL_CLS_BOYINB:
     {
         if (none) return (UCHAR)prvBlock(shape, 60).base;
         const int offset = a->iNoInList == 1 ? prvColourOffset(a->ulColour[0]) : -1;
@@ -216,23 +216,23 @@ UCHAR prvSpecialBeacon(const NAVAID_DATA* a)
     return 4;
 }
 
-PL_SYMBOL prvIntBeacon(PL_NAVCLASS cls, const NAVAID_DATA* a, PL_TOGGLE oldEyes, double range)
+PL_SYMBOL prvIntBeacon(PL_CLASS cls, const NAVAID_DATA* a, PL_TOGGLE oldEyes, double range)
 {
     UCHAR cell = 4;
     ULONG category = 255;
     const int cardinal = prvCardinalOffset(a, &category);
     switch (cls)
     {
-    case PL_NAV_BCNCAR:
+    case PL_CLS_BCNCAR:
         cell = cardinal ? (UCHAR)cardinal : 4;
         break;
-    case PL_NAV_BCNISD:
+    case PL_CLS_BCNISD:
         cell = 13;
         break;
-    case PL_NAV_BCNSAW:
+    case PL_CLS_BCNSAW:
         cell = 14;
         break;
-    case PL_NAV_BCNSPP:
+    case PL_CLS_BCNSPP:
         cell = prvSpecialBeacon(a);
         break;
     default:
@@ -253,8 +253,8 @@ PL_SYMBOL prvIntBeacon(PL_NAVCLASS cls, const NAVAID_DATA* a, PL_TOGGLE oldEyes,
     }
     else if (shape == 5 || shape == 7)
     {
-        if (cls == PL_NAV_BCNCAR && !(cardinal && a->ulCatcam == category)) cell = small = 4;
-        if (cls == PL_NAV_BCNSPP && a->iNoInList == 1)
+        if (cls == PL_CLS_BCNCAR && !(cardinal && a->ulCatcam == category)) cell = small = 4;
+        if (cls == PL_CLS_BCNSPP && a->iNoInList == 1)
         {
             const ULONG c = a->ulColour[0];
             cell = small = c == BLACK                    ? 4
@@ -294,47 +294,47 @@ PL_SYMBOL prvTopmark(const NAVAID_DATA* a, PL_PRESENTATION presentation, PL_TOGG
 }
 
 // Classes both presentations draw alike; false when cls is none of them.
-bool prvCommonAid(PL_NAVCLASS cls, const NAVAID_DATA* a, PL_PRESENTATION presentation, PL_TOGGLE oldEyes,
+bool prvCommonAid(PL_CLASS cls, const NAVAID_DATA* a, PL_PRESENTATION presentation, PL_TOGGLE oldEyes,
                   double range, PL_SYMBOL* out)
 {
     switch (cls)
     {
-    case PL_NAV_DAYMAR:
+    case PL_CLS_DAYMAR:
     {
         const ULONG t = a->ulTopshp;
         *out = prvNavLarge(oldEyes, t == 24 ? 154 : t == 25 ? 155 : 153);
         return true;
     }
-    case PL_NAV_FOGSIG:
+    case PL_CLS_FOGSIG:
         *out = prvNavLarge(oldEyes, 156);
         return true;
-    case PL_NAV_LITFLT:
+    case PL_CLS_LITFLT:
         *out = prvNavSized(oldEyes, range, 157, 138);
         return true;
-    case PL_NAV_LITVES:
+    case PL_CLS_LITVES:
         *out = prvNavSized(oldEyes, range, 158, 139);
         return true;
-    case PL_NAV_RADRFL:
+    case PL_CLS_RADRFL:
         *out = prvNavLarge(oldEyes, 159);
         return true;
-    case PL_NAV_RADSTA:
+    case PL_CLS_RADSTA:
         *out = a->ulCatras == 1   ? prvNavLarge(oldEyes, 151)
                : a->ulCatras == 2 ? prvNavLarge(oldEyes, 160)
                                   : prvPoint(oldEyes, 10);
         return true;
-    case PL_NAV_RDOSTA:
+    case PL_CLS_RDOSTA:
         *out = prvNavLarge(oldEyes, 160);
         return true;
-    case PL_NAV_RETRFL:
+    case PL_CLS_RETRFL:
         *out = prvNavLarge(oldEyes, 162);
         return true;
-    case PL_NAV_RTPBCN:
+    case PL_CLS_RTPBCN:
         *out = prvNavLarge(oldEyes, 161);
         return true;
-    case PL_NAV_RADLNE:
+    case PL_CLS_RADLNE:
         *out = s_none;
         return true;
-    case PL_NAV_TOPMAR:
+    case PL_CLS_TOPMAR:
         *out = prvTopmark(a, presentation, oldEyes, range);
         return true;
     default:
@@ -342,28 +342,28 @@ bool prvCommonAid(PL_NAVCLASS cls, const NAVAID_DATA* a, PL_PRESENTATION present
     }
 }
 
-PL_SYMBOL prvUsAid(PL_NAVCLASS cls, const NAVAID_DATA* a, PL_TOGGLE oldEyes, double range)
+PL_SYMBOL prvUsAid(PL_CLASS cls, const NAVAID_DATA* a, PL_TOGGLE oldEyes, double range)
 {
     switch (cls)
     {
-    case PL_NAV_BCNCAR:
+    case PL_CLS_BCNCAR:
         return prvNavSized(oldEyes, range, 4, 4);
-    case PL_NAV_BCNISD:
+    case PL_CLS_BCNISD:
     {
         const UCHAR c = prvIs(a, {BLACK, RED, BLACK}) ? 13 : 4;
         return prvNavSized(oldEyes, range, c, c);
     }
-    case PL_NAV_BCNSAW:
+    case PL_CLS_BCNSAW:
     {
         const UCHAR c = prvIs(a, {WHITE, RED}) || prvIs(a, {RED, WHITE}) ? 14 : 4;
         return prvNavSized(oldEyes, range, c, c);
     }
-    case PL_NAV_BCNSPP:
+    case PL_CLS_BCNSPP:
     {
         const UCHAR c = prvSpecialBeacon(a);
         return prvNavSized(oldEyes, range, c, c);
     }
-    case PL_NAV_BCNLAT:
+    case PL_CLS_BCNLAT:
     {
         const bool red = prvIs(a, {RED}) || prvIs(a, {RED, GREEN}) || prvIs(a, {RED, GREEN, RED});
         const bool green = prvIs(a, {GREEN}) || prvIs(a, {GREEN, RED}) || prvIs(a, {GREEN, RED, GREEN});
@@ -371,13 +371,13 @@ PL_SYMBOL prvUsAid(PL_NAVCLASS cls, const NAVAID_DATA* a, PL_TOGGLE oldEyes, dou
         if (green) return prvNavLarge(oldEyes, a->ulMarsys == 1 ? 22 : a->ulMarsys == 2 ? 20 : 2);
         return a->iNoInList >= 4 ? prvNavLarge(oldEyes, 4) : s_none;
     }
-    case PL_NAV_BOYCAR:
+    case PL_CLS_BOYCAR:
         return prvNavSized(oldEyes, range, 81, 77);
-    case PL_NAV_BOYINB:
+    case PL_CLS_BOYINB:
         return prvNavLarge(oldEyes, prvSingle(a, RED) ? 142 : prvSingle(a, GREEN) ? 143 : 141);
-    case PL_NAV_BOYISD:
+    case PL_CLS_BOYISD:
         return prvNavLarge(oldEyes, 147);
-    case PL_NAV_BOYLAT:
+    case PL_CLS_BOYLAT:
     {
         UCHAR c = 141;
         if (prvIs(a, {RED})) c = 142;
@@ -388,31 +388,31 @@ PL_SYMBOL prvUsAid(PL_NAVCLASS cls, const NAVAID_DATA* a, PL_TOGGLE oldEyes, dou
         if (prvIs(a, {GREEN, RED, GREEN})) c = 146;
         return prvNavLarge(oldEyes, c);
     }
-    case PL_NAV_BOYSAW:
+    case PL_CLS_BOYSAW:
         return prvNavLarge(oldEyes, 148);
-    case PL_NAV_BOYSPP:
+    case PL_CLS_BOYSPP:
         return prvNavLarge(oldEyes, prvSingle(a, YELLOW) ? 144 : prvIs(a, {RED, GREEN}) ? 149 : 141);
     default:
         return prvPoint(oldEyes, 17);
     }
 }
 
-bool prvIsOneOf(PL_NAVCLASS cls, std::initializer_list<PL_NAVCLASS> set)
+bool prvIsOneOf(PL_CLASS cls, std::initializer_list<PL_CLASS> set)
 {
-    for (PL_NAVCLASS c : set)
+    for (PL_CLASS c : set)
         if (c == cls) return true;
     return false;
 }
 
-bool prvUsBuoy(PL_NAVCLASS c)
+bool prvUsBuoy(PL_CLASS c)
 {
-    return prvIsOneOf(c, {PL_NAV_BOYINB, PL_NAV_BOYISD, PL_NAV_BOYLAT, PL_NAV_BOYSAW, PL_NAV_BOYSPP});
+    return prvIsOneOf(c, {PL_CLS_BOYINB, PL_CLS_BOYISD, PL_CLS_BOYLAT, PL_CLS_BOYSAW, PL_CLS_BOYSPP});
 }
 
-bool prvIntAid(PL_NAVCLASS c)
+bool prvIntAid(PL_CLASS c)
 {
-    return prvUsBuoy(c) || prvIsOneOf(c, {PL_NAV_BCNCAR, PL_NAV_BCNISD, PL_NAV_BCNLAT, PL_NAV_BCNSAW,
-                                          PL_NAV_BCNSPP, PL_NAV_BOYCAR});
+    return prvUsBuoy(c) || prvIsOneOf(c, {PL_CLS_BCNCAR, PL_CLS_BCNISD, PL_CLS_BCNLAT, PL_CLS_BCNSAW,
+                                          PL_CLS_BCNSPP, PL_CLS_BOYCAR});
 }
 
 PL_SYMBOL prvOnAidFlare(ULONG c, PL_TOGGLE oldEyes, double range)
@@ -500,7 +500,7 @@ ERRORCODE pl_AddLightToGroup(LIGHT_GROUPDATA* g, const LIGHT_DATA* light, const 
     return PL_SUCCESS;
 }
 
-ERRORCODE pl_AddNavaidToGroup(NAVAID_GROUPDATA* g, PL_NAVCLASS cls, const NAVAID_DATA* aid)
+ERRORCODE pl_AddNavaidToGroup(NAVAID_GROUPDATA* g, PL_CLASS cls, const NAVAID_DATA* aid)
 {
     if (g->iIndex + 1 >= PL_GROUP_ENTRIES) return PL_ERR_GROUP_FULL;
     ++g->iIndex;
@@ -513,7 +513,7 @@ bool pl_LightStandsOnAid(const NAVAID_GROUPDATA* g, PL_PRESENTATION presentation
 {
     for (int i = 0; i <= g->iIndex && i < PL_GROUP_ENTRIES; ++i)
     {
-        const PL_NAVCLASS c = (PL_NAVCLASS)g->ucObjtype[i];
+        const PL_CLASS c = (PL_CLASS)g->ucObjtype[i];
         if (presentation == PL_TOGGLE_INT && prvIntAid(c)) return true;
         if (presentation == PL_TOGGLE_US && prvUsBuoy(c)) return true;
     }
@@ -538,15 +538,15 @@ PL_SYMBOL pl_SectorLightSymbol(bool onAid, PL_PRESENTATION presentation, PL_TOGG
     return {s_ucLightsSmall, (UCHAR)(oe || near ? 12 : 4)};
 }
 
-PL_SYMBOL pl_LightSymbol(PL_NAVCLASS carrier, const LIGHT_DATA* light, PL_PRESENTATION presentation,
+PL_SYMBOL pl_LightSymbol(PL_CLASS carrier, const LIGHT_DATA* light, PL_PRESENTATION presentation,
                          PL_TOGGLE oldEyes, double range)
 {
     const ULONG c = light->ulColour[0], k = light->ulCatlit[0];
     const BMAPTYPE lights = prvOE(oldEyes) ? s_ucLightsOE : s_ucLights;
     const bool onAid =
         prvIntAid(carrier) ||
-        prvIsOneOf(carrier, {PL_NAV_BRIDGE, PL_NAV_BUISGL, PL_NAV_DAYMAR, PL_NAV_LITFLT, PL_NAV_LITVES,
-                             PL_NAV_LNDMRK, PL_NAV_MORFAC, PL_NAV_OFSPLF, PL_NAV_PILPNT, PL_NAV_SLCONS});
+        prvIsOneOf(carrier, {PL_CLS_BRIDGE, PL_CLS_BUISGL, PL_CLS_DAYMAR, PL_CLS_LITFLT, PL_CLS_LITVES,
+                             PL_CLS_LNDMRK, PL_CLS_MORFAC, PL_CLS_OFSPLF, PL_CLS_PILPNT, PL_CLS_SLCONS});
     if (presentation == PL_TOGGLE_INT)
     {
         if (onAid) return prvOnAidFlare(c, oldEyes, range);
@@ -573,7 +573,7 @@ PL_SYMBOL pl_LightSymbol(PL_NAVCLASS carrier, const LIGHT_DATA* light, PL_PRESEN
     return pl_SizeRule(oldEyes, range, s_ucLightsOE, s_ucLights, s_ucLightsSmall, 0, 0);
 }
 
-PL_SYMBOL pl_NavaidSymbol(PL_NAVCLASS cls, const NAVAID_DATA* aid, PL_PRESENTATION presentation,
+PL_SYMBOL pl_NavaidSymbol(PL_CLASS cls, const NAVAID_DATA* aid, PL_PRESENTATION presentation,
                           PL_TOGGLE oldEyes, double range)
 {
     if (presentation != PL_TOGGLE_INT && presentation != PL_TOGGLE_US) return s_none;
@@ -582,7 +582,7 @@ PL_SYMBOL pl_NavaidSymbol(PL_NAVCLASS cls, const NAVAID_DATA* aid, PL_PRESENTATI
     if (presentation == PL_TOGGLE_US) return prvUsAid(cls, aid, oldEyes, range);
     const UCHAR buoy = prvIntBuoy(cls, aid);
     if (buoy != PL_NO_SYMBOL) return prvNavSized(oldEyes, range, buoy, (UCHAR)(buoy - 4));
-    if (prvIsOneOf(cls, {PL_NAV_BCNCAR, PL_NAV_BCNISD, PL_NAV_BCNLAT, PL_NAV_BCNSAW, PL_NAV_BCNSPP}))
+    if (prvIsOneOf(cls, {PL_CLS_BCNCAR, PL_CLS_BCNISD, PL_CLS_BCNLAT, PL_CLS_BCNSAW, PL_CLS_BCNSPP}))
         return prvIntBeacon(cls, aid, oldEyes, range);
     return prvPoint(oldEyes, 17);
 }

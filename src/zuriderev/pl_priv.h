@@ -84,45 +84,18 @@ UCHAR pl_CallingInCell(bool traficPresent, UCHAR trafic, bool orientPresent, dou
 const char* pl_SeabedText(int natsur);
 
 // ---- lights and navaids (pl_nav.cpp) ---------------------------------------------------
-// The object classes the light and navaid rules tell apart.
+// The object classes the rules tell apart (the reader's class codes map onto these).
 typedef enum
 {
-    PL_NAV_OTHER = 0,
-    PL_NAV_LIGHTS,
-    PL_NAV_BCNCAR,
-    PL_NAV_BCNISD,
-    PL_NAV_BCNLAT,
-    PL_NAV_BCNSAW,
-    PL_NAV_BCNSPP,
-    PL_NAV_BOYCAR,
-    PL_NAV_BOYINB,
-    PL_NAV_BOYISD,
-    PL_NAV_BOYLAT,
-    PL_NAV_BOYSAW,
-    PL_NAV_BOYSPP,
-    PL_NAV_DAYMAR,
-    PL_NAV_FOGSIG,
-    PL_NAV_LITFLT,
-    PL_NAV_LITVES,
-    PL_NAV_RADRFL,
-    PL_NAV_RADSTA,
-    PL_NAV_RDOSTA,
-    PL_NAV_RETRFL,
-    PL_NAV_RTPBCN,
-    PL_NAV_RADLNE,
-    PL_NAV_TOPMAR,
-    PL_NAV_BRIDGE,
-    PL_NAV_BUISGL,
-    PL_NAV_LNDMRK,
-    PL_NAV_MORFAC,
-    PL_NAV_OFSPLF,
-    PL_NAV_PILPNT,
-    PL_NAV_SLCONS
-} PL_NAVCLASS;
+    PL_CLS_OTHER = 0,
+#define PL_CLASS(acronym) PL_CLS_##acronym,
+#include "zuriderev/pl_classes.def"
+#undef PL_CLASS
+} PL_CLASS;
 
 // Appends to a group: PL_SUCCESS, or PL_ERR_GROUP_FULL with the group unchanged.
 ERRORCODE pl_AddLightToGroup(LIGHT_GROUPDATA* g, const LIGHT_DATA* light, const SECTOR_DATA* sector);
-ERRORCODE pl_AddNavaidToGroup(NAVAID_GROUPDATA* g, PL_NAVCLASS cls, const NAVAID_DATA* aid);
+ERRORCODE pl_AddNavaidToGroup(NAVAID_GROUPDATA* g, PL_CLASS cls, const NAVAID_DATA* aid);
 // TRUE when the group already holds an aid a light of it stands on.
 bool pl_LightStandsOnAid(const NAVAID_GROUPDATA* g, PL_PRESENTATION presentation);
 // Old-eyes table with the large cell when OldEyesOn is on and the range at most 0.5, the
@@ -130,9 +103,34 @@ bool pl_LightStandsOnAid(const NAVAID_GROUPDATA* g, PL_PRESENTATION presentation
 PL_SYMBOL pl_SizeRule(PL_TOGGLE oldEyes, double range, BMAPTYPE oeSlot, BMAPTYPE largeSlot,
                       BMAPTYPE smallSlot, UCHAR largeCell, UCHAR smallCell);
 PL_SYMBOL pl_SectorLightSymbol(bool onAid, PL_PRESENTATION presentation, PL_TOGGLE oldEyes, double range);
-PL_SYMBOL pl_LightSymbol(PL_NAVCLASS carrier, const LIGHT_DATA* light, PL_PRESENTATION presentation,
+PL_SYMBOL pl_LightSymbol(PL_CLASS carrier, const LIGHT_DATA* light, PL_PRESENTATION presentation,
                          PL_TOGGLE oldEyes, double range);
-PL_SYMBOL pl_NavaidSymbol(PL_NAVCLASS cls, const NAVAID_DATA* aid, PL_PRESENTATION presentation,
+PL_SYMBOL pl_NavaidSymbol(PL_CLASS cls, const NAVAID_DATA* aid, PL_PRESENTATION presentation,
                           PL_TOGGLE oldEyes, double range);
 // The sectors of every light of the group with a sector present, around (x, y).
 ERRORCODE pl_DrawLightSectors(GR_CONTEXT* gc, SINT x, SINT y, double rotation, const LIGHT_GROUPDATA* g);
+
+// ---- chart-detail decision (pl_layer.cpp) ----------------------------------------------
+typedef enum
+{
+    PL_DETAIL_GROUP,  // the flag of `group`
+    PL_DETAIL_ALWAYS, // drawn
+    PL_DETAIL_NEVER,  // not drawn
+    PL_DETAIL_RESTRN, // group 13, or 14 by the RESTRN list (pl_DetailGroupOfRestrn)
+    PL_DETAIL_VALDCO, // by VALDCO (pl_DetailOfValdco)
+    PL_DETAIL_VALSOU  // group 1 or 20 by VALSOU (pl_DetailGroupOfValsou)
+} PL_DETAIL_KIND;
+
+typedef struct
+{
+    PL_DETAIL_KIND kind;
+    int group;
+} PL_DETAIL_RULE;
+
+// What decides whether an object of this layer code and class is drawn below the detailed
+// chart detail.
+PL_DETAIL_RULE pl_ChartDetailRule(UCHAR layerCode, PL_CLASS cls);
+int pl_DetailGroupOfRestrn(bool present, const UCHAR* values, int count);
+// read: VALDCO read with plain success; real: a real value.
+PL_DETAIL_RULE pl_DetailOfValdco(bool read, bool real, double value);
+int pl_DetailGroupOfValsou(bool present, double value);

@@ -43,7 +43,7 @@ TEST(Navaids, RedLateralCanBuoyAndItsLightBySizeRule)
     NAVAID_GROUPDATA aids;
     pl_ClearNavaidGroupData(&aids);
     const NAVAID_DATA buoy = Aid({3}, 2);
-    ASSERT_EQ(pl_AddNavaidToGroup(&aids, PL_NAV_BOYLAT, &buoy), PL_SUCCESS);
+    ASSERT_EQ(pl_AddNavaidToGroup(&aids, PL_CLS_BOYLAT, &buoy), PL_SUCCESS);
     ASSERT_TRUE(pl_LightStandsOnAid(&aids, PL_TOGGLE_INT));
     const LIGHT_DATA red = Light(3);
     struct
@@ -53,10 +53,10 @@ TEST(Navaids, RedLateralCanBuoyAndItsLightBySizeRule)
     } cases[] = {{0.25, 53, 38, 57, 2}, {2, 60, 34, 64, 1}};
     for (auto& c : cases)
     {
-        const PL_SYMBOL b = pl_NavaidSymbol(PL_NAV_BOYLAT, &buoy, PL_TOGGLE_INT, PL_TOGGLE_OFF, c.range);
+        const PL_SYMBOL b = pl_NavaidSymbol(PL_CLS_BOYLAT, &buoy, PL_TOGGLE_INT, PL_TOGGLE_OFF, c.range);
         EXPECT_EQ(b.type, c.buoySlot);
         EXPECT_EQ(b.cell, c.buoyCell);
-        const PL_SYMBOL l = pl_LightSymbol(PL_NAV_BOYSPP, &red, PL_TOGGLE_INT, PL_TOGGLE_OFF, c.range);
+        const PL_SYMBOL l = pl_LightSymbol(PL_CLS_BOYSPP, &red, PL_TOGGLE_INT, PL_TOGGLE_OFF, c.range);
         EXPECT_EQ(l.type, c.lightSlot);
         EXPECT_EQ(l.cell, c.lightCell);
     }
@@ -73,7 +73,7 @@ TEST(Navaids, SizeRuleTakesTheOldEyesTableOnlyWhenBothHold)
     } cases[] = {{PL_TOGGLE_ON, 0.3, 52, 62}, {PL_TOGGLE_ON, 0.7, 53, 62}, {PL_TOGGLE_OFF, 0.7, 60, 58}};
     for (auto& c : cases)
     {
-        const PL_SYMBOL s = pl_NavaidSymbol(PL_NAV_BOYLAT, &buoy, PL_TOGGLE_INT, c.oldEyes, c.range);
+        const PL_SYMBOL s = pl_NavaidSymbol(PL_CLS_BOYLAT, &buoy, PL_TOGGLE_INT, c.oldEyes, c.range);
         EXPECT_EQ(s.type, c.slot) << c.range;
         EXPECT_EQ(s.cell, c.cell) << c.range;
     }
@@ -83,38 +83,38 @@ TEST(Navaids, BuoyAndBeaconCells)
 {
     struct
     {
-        PL_NAVCLASS cls;
+        PL_CLASS cls;
         NAVAID_DATA aid;
         PL_PRESENTATION p;
         int cell;
     } cases[] = {
-        {PL_NAV_BOYCAR, Aid({2, 6}, 2, 255, 1), PL_TOGGLE_INT, 46}, // north in the can block
-        {PL_NAV_BOYCAR, Aid({6, 2, 6}, 6), PL_TOGGLE_INT, 89},      // pattern alone: pillar west
-        {PL_NAV_BOYCAR, Aid({}, 7), PL_TOGGLE_INT, 128},            // super-buoy base
-        {PL_NAV_BOYISD, Aid({2, 3, 2}, 3), PL_TOGGLE_INT, 107},     // spherical isolated danger
-        {PL_NAV_BOYISD, Aid({2, 3}, 3), PL_TOGGLE_INT, 90},
-        {PL_NAV_BOYSAW, Aid({3, 1}, 4), PL_TOGGLE_INT, 91},
-        {PL_NAV_BOYSPP, Aid({6}, 8), PL_TOGGLE_INT, 114}, // ice buoy: spar block
-        {PL_NAV_BOYSPP, Aid({6, 2}, 2), PL_TOGGLE_INT, 111},
-        {PL_NAV_BOYINB, Aid({4}, 6), PL_TOGGLE_INT, 32},  // barrel installation green
-        {PL_NAV_BOYINB, Aid({7}, 1), PL_TOGGLE_INT, 140}, // super-buoy block grey
-        {PL_NAV_BCNLAT, Aid({3, 4, 3}), PL_TOGGLE_INT, 7},
-        {PL_NAV_BCNCAR, Aid({6, 2}), PL_TOGGLE_INT, 10},
-        {PL_NAV_BCNCAR, Aid({6, 2}, 255, 5, 1), PL_TOGGLE_INT, 4}, // category disagrees
-        {PL_NAV_BCNSPP, Aid({}, 255, 1), PL_TOGGLE_INT, 18},       // stake
-        {PL_NAV_BCNLAT, Aid({3}), PL_TOGGLE_US, 1},
-        {PL_NAV_BOYLAT, Aid({4, 3, 4}), PL_TOGGLE_US, 146},
-        {PL_NAV_OTHER, Aid({}), PL_TOGGLE_US, 17},
+        {PL_CLS_BOYCAR, Aid({2, 6}, 2, 255, 1), PL_TOGGLE_INT, 46}, // north in the can block
+        {PL_CLS_BOYCAR, Aid({6, 2, 6}, 6), PL_TOGGLE_INT, 89},      // pattern alone: pillar west
+        {PL_CLS_BOYCAR, Aid({}, 7), PL_TOGGLE_INT, 128},            // super-buoy base
+        {PL_CLS_BOYISD, Aid({2, 3, 2}, 3), PL_TOGGLE_INT, 107},     // spherical isolated danger
+        {PL_CLS_BOYISD, Aid({2, 3}, 3), PL_TOGGLE_INT, 90},
+        {PL_CLS_BOYSAW, Aid({3, 1}, 4), PL_TOGGLE_INT, 91},
+        {PL_CLS_BOYSPP, Aid({6}, 8), PL_TOGGLE_INT, 114}, // ice buoy: spar block
+        {PL_CLS_BOYSPP, Aid({6, 2}, 2), PL_TOGGLE_INT, 111},
+        {PL_CLS_BOYINB, Aid({4}, 6), PL_TOGGLE_INT, 32},  // barrel installation green
+        {PL_CLS_BOYINB, Aid({7}, 1), PL_TOGGLE_INT, 140}, // super-buoy block grey
+        {PL_CLS_BCNLAT, Aid({3, 4, 3}), PL_TOGGLE_INT, 7},
+        {PL_CLS_BCNCAR, Aid({6, 2}), PL_TOGGLE_INT, 10},
+        {PL_CLS_BCNCAR, Aid({6, 2}, 255, 5, 1), PL_TOGGLE_INT, 4}, // category disagrees
+        {PL_CLS_BCNSPP, Aid({}, 255, 1), PL_TOGGLE_INT, 18},       // stake
+        {PL_CLS_BCNLAT, Aid({3}), PL_TOGGLE_US, 1},
+        {PL_CLS_BOYLAT, Aid({4, 3, 4}), PL_TOGGLE_US, 146},
+        {PL_CLS_OTHER, Aid({}), PL_TOGGLE_US, 17},
     };
     for (auto& c : cases)
         EXPECT_EQ(pl_NavaidSymbol(c.cls, &c.aid, c.p, PL_TOGGLE_OFF, 0.25).cell, c.cell)
             << c.cls << " " << c.cell;
     NAVAID_DATA bcn = Aid({3});
     bcn.ulMarsys = 2;
-    EXPECT_EQ(pl_NavaidSymbol(PL_NAV_BCNLAT, &bcn, PL_TOGGLE_US, PL_TOGGLE_OFF, 3).cell, 21);
+    EXPECT_EQ(pl_NavaidSymbol(PL_CLS_BCNLAT, &bcn, PL_TOGGLE_US, PL_TOGGLE_OFF, 3).cell, 21);
     NAVAID_DATA top = Aid({3});
     top.ulTopshp = 1;
-    const PL_SYMBOL t = pl_NavaidSymbol(PL_NAV_TOPMAR, &top, PL_TOGGLE_INT, PL_TOGGLE_OFF, 3);
+    const PL_SYMBOL t = pl_NavaidSymbol(PL_CLS_TOPMAR, &top, PL_TOGGLE_INT, PL_TOGGLE_OFF, 3);
     EXPECT_EQ(t.type, 60);
     EXPECT_EQ(t.cell, 153);
 }
@@ -127,7 +127,7 @@ TEST(Navaids, OldEyesNewLightsStayInsideSlot63)
         for (double valnmr : {5.0, 20.0})
         {
             const LIGHT_DATA l = Light(colour, 255, valnmr);
-            const PL_SYMBOL s = pl_LightSymbol(PL_NAV_OTHER, &l, PL_TOGGLE_INT, PL_TOGGLE_ON, 0.4);
+            const PL_SYMBOL s = pl_LightSymbol(PL_CLS_OTHER, &l, PL_TOGGLE_INT, PL_TOGGLE_ON, 0.4);
             EXPECT_EQ(s.type, 63);
             EXPECT_LT(s.cell, 6) << colour;
         }
@@ -137,7 +137,7 @@ TEST(Navaids, OldEyesNewLightsStayInsideSlot63)
     EXPECT_EQ(pl_SectorLightSymbol(false, PL_TOGGLE_INT, PL_TOGGLE_OFF, 0.4).cell, 12);
     EXPECT_EQ(pl_SectorLightSymbol(false, PL_TOGGLE_INT, PL_TOGGLE_OFF, 4).cell, 4);
     const LIGHT_DATA red = Light(3, 255, 5);
-    const PL_SYMBOL flare = pl_LightSymbol(PL_NAV_OTHER, &red, PL_TOGGLE_INT, PL_TOGGLE_OFF, 0.4);
+    const PL_SYMBOL flare = pl_LightSymbol(PL_CLS_OTHER, &red, PL_TOGGLE_INT, PL_TOGGLE_OFF, 0.4);
     EXPECT_EQ(flare.type, 64);
     EXPECT_EQ(flare.cell, 18);
 }
@@ -153,10 +153,10 @@ TEST(Navaids, TheThirtyFirstAidOrLightIsRefused)
     const SECTOR_DATA s{PL_SECTOR_NONE, PL_SECTOR_NONE, FALSE};
     for (int i = 0; i < PL_GROUP_ENTRIES; ++i)
     {
-        ASSERT_EQ(pl_AddNavaidToGroup(&aids, PL_NAV_BOYLAT, &a), PL_SUCCESS);
+        ASSERT_EQ(pl_AddNavaidToGroup(&aids, PL_CLS_BOYLAT, &a), PL_SUCCESS);
         ASSERT_EQ(pl_AddLightToGroup(&lights, &l, &s), PL_SUCCESS);
     }
-    EXPECT_EQ(pl_AddNavaidToGroup(&aids, PL_NAV_BOYLAT, &a), 0x8122u);
+    EXPECT_EQ(pl_AddNavaidToGroup(&aids, PL_CLS_BOYLAT, &a), 0x8122u);
     EXPECT_EQ(pl_AddLightToGroup(&lights, &l, &s), 0x8122u);
     EXPECT_EQ(aids.iIndex, 29);
     EXPECT_EQ(lights.iIndex, 29);

@@ -11,7 +11,7 @@
 namespace
 {
 FONT s_aFonts[6];
-SINT (*const s_apfnFonts[6])
+SINT(*const s_apfnFonts[6])
 (FONT*) = {fnt_INIT_Zuriderev06x09,       fnt_INIT_Zuriderev06x11,       fnt_INIT_Zuriderev09x15,
            fnt_INIT_Zuriderev12x17_OldEy, fnt_INIT_Zuriderev12x21_OldEy, fnt_INIT_Zuriderev18x29_OldEy};
 

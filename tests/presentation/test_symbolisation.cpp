@@ -220,9 +220,12 @@ TEST(LineRule, DepthContoursAgainstTheContourLimit)
         PL_DEPTHUNIT unit;
         bool drawn;
     } cases[] = {
-        {true, 10, 10, PL_METERS, true},     {true, 10, 9, PL_METERS, false},
-        {true, 10, 255, PL_METERS, true},    {false, 10, 255, PL_METERS, false},
-        {true, 9.4, 30, PL_FEET, true},      {true, 9.5, 30, PL_FEET, false},
+        {true, 10, 10, PL_METERS, true},
+        {true, 10, 9, PL_METERS, false},
+        {true, 10, 255, PL_METERS, true},
+        {false, 10, 255, PL_METERS, false},
+        {true, 9.4, 30, PL_FEET, true},
+        {true, 9.5, 30, PL_FEET, false},
         {true, 1e300, 10, PL_METERS, false},
         {true, std::nan(""), 10, PL_METERS, false},
         {true, std::nan(""), 255, PL_METERS, true},
@@ -335,4 +338,42 @@ TEST(PointRule, CallingInPointsPortServicesAndSeabedLetters)
     EXPECT_EQ(pl_SeabedText(10), nullptr);
     EXPECT_TRUE(pl_bLarge(PL_TOGGLE_OFF, 0.5));
     EXPECT_FALSE(pl_bLarge(PL_TOGGLE_OFF, 0.51));
+}
+
+TEST(ChartDetail, RulesByLayerCodeAndClass)
+{
+    struct
+    {
+        UCHAR code;
+        PL_CLASS cls;
+        PL_DETAIL_KIND kind;
+        int group;
+    } cases[] = {
+        {10, PL_CLS_ADMARE, PL_DETAIL_GROUP, 18},  {9, PL_CLS_OTHER, PL_DETAIL_GROUP, 20},
+        {14, PL_CLS_ACHARE, PL_DETAIL_RESTRN, 13}, {13, PL_CLS_OTHER, PL_DETAIL_GROUP, 13},
+        {137, PL_CLS_OTHER, PL_DETAIL_ALWAYS, 0},  {26, PL_CLS_CBLSUB, PL_DETAIL_GROUP, 20},
+        {25, PL_CLS_OTHER, PL_DETAIL_GROUP, 6},    {34, PL_CLS_PYLONS, PL_DETAIL_GROUP, 6},
+        {37, PL_CLS_DEPCNT, PL_DETAIL_VALDCO, 4},  {38, PL_CLS_OTHER, PL_DETAIL_ALWAYS, 0},
+        {61, PL_CLS_COALNE, PL_DETAIL_GROUP, 5},   {113, PL_CLS_OTHER, PL_DETAIL_NEVER, 0},
+        {140, PL_CLS_OTHER, PL_DETAIL_GROUP, 0},   {149, PL_CLS_FAIRWY, PL_DETAIL_GROUP, 3},
+        {150, PL_CLS_RCRTCL, PL_DETAIL_GROUP, 10}, {148, PL_CLS_OTHER, PL_DETAIL_GROUP, 9},
+        {174, PL_CLS_RIVERS, PL_DETAIL_GROUP, 2},  {176, PL_CLS_WRECKS, PL_DETAIL_VALSOU, 20},
+        {106, PL_CLS_PONTON, PL_DETAIL_ALWAYS, 0}, {64, PL_CLS_OTHER, PL_DETAIL_GROUP, 20},
+    };
+    for (auto& c : cases)
+    {
+        const PL_DETAIL_RULE r = pl_ChartDetailRule(c.code, c.cls);
+        EXPECT_EQ(r.kind, c.kind) << (int)c.code;
+        EXPECT_EQ(r.group, c.group) << (int)c.code;
+    }
+    const UCHAR restrn[] = {7, 1};
+    EXPECT_EQ(pl_DetailGroupOfRestrn(true, restrn, 2), 14);
+    EXPECT_EQ(pl_DetailGroupOfRestrn(true, restrn, 1), 13);
+    EXPECT_EQ(pl_DetailGroupOfRestrn(false, restrn, 2), 13);
+    EXPECT_EQ(pl_DetailOfValdco(false, true, 0).kind, PL_DETAIL_NEVER);
+    EXPECT_EQ(pl_DetailOfValdco(true, true, 0).group, 4);
+    EXPECT_EQ(pl_DetailOfValdco(true, true, 5).kind, PL_DETAIL_ALWAYS);
+    EXPECT_EQ(pl_DetailGroupOfValsou(true, 50), 1);
+    EXPECT_EQ(pl_DetailGroupOfValsou(true, 50.5), 20);
+    EXPECT_EQ(pl_DetailGroupOfValsou(false, 1), 20);
 }
