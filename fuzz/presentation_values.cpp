@@ -83,6 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             (void)pl_CallingInCell(true, op[1], op[2] & 1, value);
             (void)pl_PortServiceCell(a);
             (void)pl_SeabedText(b);
+            (void)pl_PhotoCell(op[3] & 1, value, (double)a / 1000.0);
             break;
         case 4:
         {

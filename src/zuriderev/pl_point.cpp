@@ -127,3 +127,193 @@ const char* pl_SeabedText(int natsur)
         return nullptr;
     }
 }
+
+namespace
+{
+constexpr BMAPTYPE s_ucPointOE = 50, s_ucPoint = 55;
+
+PL_SYMBOL prvPoint(PL_TOGGLE oldEyes, UCHAR cell)
+{
+    return {oldEyes == PL_TOGGLE_ON ? s_ucPointOE : s_ucPoint, cell};
+}
+
+PL_SYMBOL prvNone(PL_TOGGLE oldEyes)
+{
+    return prvPoint(oldEyes, PL_NO_SYMBOL);
+}
+
+// Port buoy cells by BOYSHP row and COLOUR column (2, 3, 4, 6, 7, 8, other), large / small.
+struct PORT_CELL
+{
+    UCHAR large, small;
+};
+constexpr PORT_CELL s_aPortBuoys[3][7] = {
+    {{57, 53}, {54, 50}, {55, 51}, {56, 52}, {59, 55}, {58, 54}, {138, 134}},             // BOYSHP 2
+    {{34, 30}, {31, 27}, {32, 28}, {33, 29}, {36, 32}, {35, 31}, {138, 134}},             // 6
+    {{138, 134}, {135, 131}, {136, 132}, {137, 133}, {140, 136}, {139, 135}, {138, 134}}, // 7
+};
+} // namespace
+
+PL_SYMBOL pl_ControlPointSymbol(PL_PRESENTATION p, PL_CLASS cls, bool present, UCHAR catctr,
+                                PL_TOGGLE oldEyes)
+{
+    if (!present) return prvNone(oldEyes);
+    if (p == PL_TOGGLE_US) return prvPoint(oldEyes, 8);
+    if (p != PL_TOGGLE_INT) return prvNone(oldEyes);
+    if (cls != PL_CLS_CTRPNT) return prvPoint(oldEyes, 8);
+    static constexpr UCHAR s_aCells[4] = {45, 31, 17, 1};
+    return prvPoint(oldEyes, catctr >= 1 && catctr <= 4 ? s_aCells[catctr - 1] : PL_NO_SYMBOL);
+}
+
+PL_SYMBOL pl_AirportSymbol(PL_PRESENTATION p, PL_CLASS cls, PL_TOGGLE oldEyes)
+{
+    if (p == PL_TOGGLE_INT) return prvPoint(oldEyes, cls == PL_CLS_PYLONS ? 17 : 9);
+    return p == PL_TOGGLE_US ? prvPoint(oldEyes, 9) : prvNone(oldEyes);
+}
+
+PL_SYMBOL pl_FishingSymbol(PL_PRESENTATION p, PL_CLASS cls, PL_TOGGLE oldEyes)
+{
+    if (p == PL_TOGGLE_INT) return prvPoint(oldEyes, cls == PL_CLS_MARCUL ? 23 : 16);
+    return p == PL_TOGGLE_US ? prvPoint(oldEyes, 16) : prvNone(oldEyes);
+}
+
+PL_SYMBOL pl_StationSymbol(PL_PRESENTATION p, PL_CLASS cls, PL_TOGGLE oldEyes)
+{
+    if (p == PL_TOGGLE_US) return prvPoint(oldEyes, cls == PL_CLS_PILBOP ? 33 : 38);
+    if (p != PL_TOGGLE_INT) return prvNone(oldEyes);
+    switch (cls)
+    {
+    case PL_CLS_CGUSTA:
+        return prvPoint(oldEyes, 3);
+    case PL_CLS_PILBOP:
+        return prvPoint(oldEyes, 33);
+    case PL_CLS_RSCSTA:
+        return prvPoint(oldEyes, 36);
+    case PL_CLS_SISTAT:
+    case PL_CLS_SISTAW:
+        return prvPoint(oldEyes, 38);
+    default:
+        return prvPoint(oldEyes, 17);
+    }
+}
+
+PL_SYMBOL pl_ShorelineSymbol(PL_CLASS cls, bool present, UCHAR catslc, PL_TOGGLE oldEyes)
+{
+    if (cls != PL_CLS_SLCONS) return prvPoint(oldEyes, 27);
+    return prvPoint(oldEyes, present && catslc == 12 ? 34 : PL_NO_SYMBOL);
+}
+
+PL_SYMBOL pl_ObstructionSymbol(PL_DISPLAYMODE mode, PL_TOGGLE oldEyes, double range)
+{
+    const bool night = mode == PL_DISPMODE_NIGHT;
+    if (!pl_bLarge(oldEyes, range)) return {s_ucWroSmall, (UCHAR)(night ? 8 : 0)};
+    return {oldEyes == PL_TOGGLE_ON && range <= 0.5 ? s_ucWroLarge : s_ucWro, (UCHAR)(night ? 9 : 0)};
+}
+
+PL_SYMBOL pl_LandmarkSymbol(PL_PRESENTATION p, PL_CLASS cls, UCHAR functn, UCHAR catlmk, UCHAR catpra,
+                            UCHAR catsil, PL_TOGGLE oldEyes)
+{
+    if (p == PL_TOGGLE_US) return prvPoint(oldEyes, 21);
+    if (p != PL_TOGGLE_INT) return prvNone(oldEyes);
+    const bool church = functn == 20 || functn == 21, tower = functn >= 29 && functn <= 31;
+    switch (cls)
+    {
+    case PL_CLS_BUISGL:
+        if (church) return prvPoint(oldEyes, 4);
+        if (functn >= 22 && functn <= 25) return prvPoint(oldEyes, 42);
+        if (functn == 26 || functn == 27) return prvPoint(oldEyes, 28);
+        return prvPoint(oldEyes, functn == 35 ? 43 : 2);
+    case PL_CLS_FORSTC:
+        return prvPoint(oldEyes, 15);
+    case PL_CLS_LNDMRK:
+        switch (catlmk)
+        {
+        case 1:
+            return {(BMAPTYPE)(oldEyes == PL_TOGGLE_ON ? 52 : 53), 152};
+        case 2:
+            return prvPoint(oldEyes, 7);
+        case 3:
+            return prvPoint(oldEyes, 5);
+        case 4:
+            return prvPoint(oldEyes, 11);
+        case 5:
+            return prvPoint(oldEyes, 14);
+        case 6:
+            return prvPoint(oldEyes, 13);
+        case 7:
+            return prvPoint(oldEyes, tower ? 29 : 30);
+        case 9:
+        case 10:
+        case 12:
+        case 13:
+            return prvPoint(oldEyes, 25);
+        case 15:
+            return prvPoint(oldEyes, church ? 4 : 21);
+        case 17:
+            return prvPoint(oldEyes, church ? 4 : tower ? 46 : 47);
+        case 18:
+            return prvPoint(oldEyes, 51);
+        case 19:
+            return prvPoint(oldEyes, 50);
+        case 20:
+            return prvPoint(oldEyes, church ? 4 : (functn == 26 || functn == 27) ? 28 : 21);
+        default:
+            return prvPoint(oldEyes, 21);
+        }
+    case PL_CLS_PRDARE:
+        if (catpra == 1 || catpra == 2) return prvPoint(oldEyes, 24);
+        return prvPoint(oldEyes, catpra == 5 ? 13 : catpra == 8 ? 43 : catpra == 9 ? 50 : 41);
+    case PL_CLS_SILTNK:
+        return prvPoint(oldEyes, catsil == 2 ? 44 : catsil == 3 ? 47 : catsil == 4 ? 48 : 43);
+    default:
+        return prvPoint(oldEyes, 21);
+    }
+}
+
+PL_SYMBOL pl_SeabedPointSymbol(PL_CLASS cls, bool present, UCHAR natsur, PL_TOGGLE oldEyes, const char** text)
+{
+    *text = nullptr;
+    if (!present)
+    {
+        if (cls == PL_CLS_WEDKLP) *text = "Wd";
+        return prvNone(oldEyes);
+    }
+    if (cls != PL_CLS_SBDARE) return prvPoint(oldEyes, 37);
+    *text = pl_SeabedText(natsur);
+    return prvNone(oldEyes);
+}
+
+PL_SYMBOL pl_PortSymbol(PL_PRESENTATION p, PL_CLASS cls, UCHAR catmor, UCHAR boyshp, UCHAR colour,
+                        PL_TOGGLE oldEyes, double range)
+{
+    if (p == PL_TOGGLE_US) return prvPoint(oldEyes, cls == PL_CLS_MORFAC ? 26 : 10);
+    if (p != PL_TOGGLE_INT) return prvNone(oldEyes);
+    if (cls != PL_CLS_MORFAC) return prvPoint(oldEyes, 10);
+    PORT_CELL cell = {138, 134};
+    if (catmor == 7)
+    {
+        const int row = boyshp == 2 ? 0 : boyshp == 6 ? 1 : boyshp == 7 ? 2 : -1;
+        static constexpr UCHAR s_aColumns[] = {2, 3, 4, 6, 7, 8};
+        int column = 6;
+        for (int i = 0; i < 6; ++i)
+            if (s_aColumns[i] == colour) column = i;
+        if (row >= 0) cell = s_aPortBuoys[row][column];
+    }
+    const bool oe = oldEyes == PL_TOGGLE_ON, near = range <= 0.5;
+    if (oe || near) return {(BMAPTYPE)(oe && near ? 52 : 53), cell.large};
+    return {60, cell.small};
+}
+
+UCHAR pl_PhotoCell(bool present, double orient, double rotation)
+{
+    if (!present) return 0;
+    const int turned = (int)(rotation * 57.29577951308);
+    double a = orient;
+    if (turned > 180) a += 360;
+    a -= turned;
+    if (!(a > -1e9 && a < 1e9)) return 0;
+    a = std::fmod(a, 360.0);
+    if (a < 0) a += 360.0;
+    if (a < 22.5 || a == 360.0) return 0;
+    return (UCHAR)((int)((a + 11.25) * 0.044444) & 15);
+}

@@ -3,6 +3,15 @@
 #pragma once
 #include "zuriderev/pl_defs.h"
 
+// The object classes the rules tell apart (the reader's class codes map onto these).
+typedef enum
+{
+    PL_CLS_OTHER = 0,
+#define PL_CLASS(acronym) PL_CLS_##acronym,
+#include "zuriderev/pl_classes.def"
+#undef PL_CLASS
+} PL_CLASS;
+
 // At most this many values of an attribute list are examined.
 #define PL_LIST_VALUES 15
 
@@ -83,15 +92,27 @@ UCHAR pl_CallingInCell(bool traficPresent, UCHAR trafic, bool orientPresent, dou
 // Seabed letters of a NATSUR value, or null.
 const char* pl_SeabedText(int natsur);
 
+// Point-table symbols of the simpler layer rules (slot 55, or 50 with OldEyesOn).
+PL_SYMBOL pl_ControlPointSymbol(PL_PRESENTATION p, PL_CLASS cls, bool present, UCHAR catctr,
+                                PL_TOGGLE oldEyes);
+PL_SYMBOL pl_AirportSymbol(PL_PRESENTATION p, PL_CLASS cls, PL_TOGGLE oldEyes);
+PL_SYMBOL pl_FishingSymbol(PL_PRESENTATION p, PL_CLASS cls, PL_TOGGLE oldEyes);
+PL_SYMBOL pl_StationSymbol(PL_PRESENTATION p, PL_CLASS cls, PL_TOGGLE oldEyes);
+PL_SYMBOL pl_ShorelineSymbol(PL_CLASS cls, bool present, UCHAR catslc, PL_TOGGLE oldEyes);
+PL_SYMBOL pl_ObstructionSymbol(PL_DISPLAYMODE mode, PL_TOGGLE oldEyes, double range);
+// First values of FUNCTN, CATLMK, CATPRA and CATSIL, 0 when absent.
+PL_SYMBOL pl_LandmarkSymbol(PL_PRESENTATION p, PL_CLASS cls, UCHAR functn, UCHAR catlmk, UCHAR catpra,
+                            UCHAR catsil, PL_TOGGLE oldEyes);
+// Seabed point: the symbol and the letters (null: none).
+PL_SYMBOL pl_SeabedPointSymbol(PL_CLASS cls, bool present, UCHAR natsur, PL_TOGGLE oldEyes,
+                               const char** text);
+// Mooring and port points; catmor, boyshp and colour 0 when absent.
+PL_SYMBOL pl_PortSymbol(PL_PRESENTATION p, PL_CLASS cls, UCHAR catmor, UCHAR boyshp, UCHAR colour,
+                        PL_TOGGLE oldEyes, double range);
+// Photo point cell by ORIENT against the chart rotation (radians).
+UCHAR pl_PhotoCell(bool present, double orient, double rotation);
+
 // ---- lights and navaids (pl_nav.cpp) ---------------------------------------------------
-// The object classes the rules tell apart (the reader's class codes map onto these).
-typedef enum
-{
-    PL_CLS_OTHER = 0,
-#define PL_CLASS(acronym) PL_CLS_##acronym,
-#include "zuriderev/pl_classes.def"
-#undef PL_CLASS
-} PL_CLASS;
 
 // Appends to a group: PL_SUCCESS, or PL_ERR_GROUP_FULL with the group unchanged.
 ERRORCODE pl_AddLightToGroup(LIGHT_GROUPDATA* g, const LIGHT_DATA* light, const SECTOR_DATA* sector);

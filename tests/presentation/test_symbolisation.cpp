@@ -377,3 +377,49 @@ TEST(ChartDetail, RulesByLayerCodeAndClass)
     EXPECT_EQ(pl_DetailGroupOfValsou(true, 50.5), 20);
     EXPECT_EQ(pl_DetailGroupOfValsou(false, 1), 20);
 }
+
+TEST(PointRule, LayerRulesByPresentationAndClass)
+{
+    struct
+    {
+        PL_SYMBOL got;
+        int slot, cell;
+    } cases[] = {
+        {pl_ControlPointSymbol(PL_TOGGLE_INT, PL_CLS_CTRPNT, true, 2, PL_TOGGLE_OFF), 55, 31},
+        {pl_ControlPointSymbol(PL_TOGGLE_INT, PL_CLS_CTRPNT, true, 5, PL_TOGGLE_OFF), 55, PL_NO_SYMBOL},
+        {pl_ControlPointSymbol(PL_TOGGLE_US, PL_CLS_CTRPNT, false, 0, PL_TOGGLE_OFF), 55, PL_NO_SYMBOL},
+        {pl_AirportSymbol(PL_TOGGLE_INT, PL_CLS_PYLONS, PL_TOGGLE_ON), 50, 17},
+        {pl_FishingSymbol(PL_TOGGLE_US, PL_CLS_MARCUL, PL_TOGGLE_OFF), 55, 16},
+        {pl_StationSymbol(PL_TOGGLE_INT, PL_CLS_SISTAW, PL_TOGGLE_OFF), 55, 38},
+        {pl_StationSymbol(PL_TOGGLE_US, PL_CLS_CGUSTA, PL_TOGGLE_OFF), 55, 38},
+        {pl_ShorelineSymbol(PL_CLS_SLCONS, true, 12, PL_TOGGLE_OFF), 55, 34},
+        {pl_ShorelineSymbol(PL_CLS_SLCONS, true, 3, PL_TOGGLE_OFF), 55, PL_NO_SYMBOL},
+        {pl_ObstructionSymbol(PL_DISPMODE_NIGHT, PL_TOGGLE_OFF, 0.4), 58, 9},
+        {pl_ObstructionSymbol(PL_DISPMODE_DAY, PL_TOGGLE_OFF, 0.6), 56, 0},
+        {pl_LandmarkSymbol(PL_TOGGLE_INT, PL_CLS_LNDMRK, 0, 1, 0, 0, PL_TOGGLE_OFF), 53, 152},
+        {pl_LandmarkSymbol(PL_TOGGLE_INT, PL_CLS_LNDMRK, 30, 17, 0, 0, PL_TOGGLE_OFF), 55, 46},
+        {pl_LandmarkSymbol(PL_TOGGLE_INT, PL_CLS_BUISGL, 35, 0, 0, 0, PL_TOGGLE_OFF), 55, 43},
+        {pl_LandmarkSymbol(PL_TOGGLE_INT, PL_CLS_SILTNK, 0, 0, 0, 3, PL_TOGGLE_OFF), 55, 47},
+        {pl_LandmarkSymbol(PL_TOGGLE_US, PL_CLS_BUISGL, 20, 0, 0, 0, PL_TOGGLE_OFF), 55, 21},
+        {pl_PortSymbol(PL_TOGGLE_INT, PL_CLS_MORFAC, 7, 6, 4, PL_TOGGLE_OFF, 0.3), 53, 32},
+        {pl_PortSymbol(PL_TOGGLE_INT, PL_CLS_MORFAC, 7, 2, 9, PL_TOGGLE_OFF, 3), 60, 134},
+        {pl_PortSymbol(PL_TOGGLE_INT, PL_CLS_MORFAC, 7, 7, 8, PL_TOGGLE_ON, 0.3), 52, 139},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        EXPECT_EQ(cases[i].got.type, cases[i].slot) << i;
+        EXPECT_EQ(cases[i].got.cell, cases[i].cell) << i;
+    }
+    const char* text = "x";
+    EXPECT_EQ(pl_SeabedPointSymbol(PL_CLS_SBDARE, true, 4, PL_TOGGLE_OFF, &text).cell, PL_NO_SYMBOL);
+    EXPECT_STREQ(text, "S");
+    pl_SeabedPointSymbol(PL_CLS_SBDARE, true, 10, PL_TOGGLE_OFF, &text);
+    EXPECT_EQ(text, nullptr);
+    pl_SeabedPointSymbol(PL_CLS_WEDKLP, false, 0, PL_TOGGLE_OFF, &text);
+    EXPECT_STREQ(text, "Wd");
+    const double rad = 3.14159265358979 / 180;
+    EXPECT_EQ(pl_PhotoCell(true, 40, 40 * rad + 1e-9), 0);
+    EXPECT_EQ(pl_PhotoCell(true, 130, 40 * rad + 1e-9), 4);
+    EXPECT_EQ(pl_PhotoCell(false, 130, 0), 0);
+    EXPECT_EQ(pl_PhotoCell(true, std::nan(""), 0), 0);
+}
