@@ -2,6 +2,7 @@
 // seabed and port-service choices.
 #include "zuriderev/pl_priv.h"
 #include <array>
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -316,4 +317,41 @@ UCHAR pl_PhotoCell(bool present, double orient, double rotation)
     if (a < 0) a += 360.0;
     if (a < 22.5 || a == 360.0) return 0;
     return (UCHAR)((int)((a + 11.25) * 0.044444) & 15);
+}
+
+PL_SYMBOL pl_AnnotationSymbol(PL_CLASS cls, U32 category, UCHAR subcat, PL_TOGGLE oldEyes)
+{
+    if (cls != PL_CLS_annota) return prvPoint(oldEyes, 10);
+    static constexpr UCHAR s_aCells[5] = {40, 39, 35, PL_NO_SYMBOL, 6};
+    if (category == 208 && subcat >= 1 && subcat <= 5) return prvPoint(oldEyes, s_aCells[subcat - 1]);
+    return prvNone(oldEyes);
+}
+
+int pl_AnnotationText(bool objnamPresent, U16 textId, const RESOURCECONTEXT2* texts, char* out, int room)
+{
+    if (room < 1) return 0;
+    out[0] = 0;
+    // No OBJNAM, no text id: nothing is fetched.
+    if (!objnamPresent || room < 2) return 0;
+    U16 length = (U16)std::min(room - 1, 1023);
+    if (ch2_GetResourceText(textId, texts, out, &length) != CH2_SUCCESS) length = 0;
+    out[length] = 0;
+    return length;
+}
+
+WL_COLOR pl_AnnotationTextColour(UCHAR cell, PL_DISPLAYMODE mode)
+{
+    const bool night = mode == PL_DISPMODE_NIGHT;
+    if (cell == 10 || cell == PL_NO_SYMBOL) return night ? 15 : 0;
+    if (cell == 40) return night ? 0 : 15;
+    return 0;
+}
+
+void pl_JustifyText(int j, int n, SINT W, SINT H, SINT D, SINT* x, SINT* y)
+{
+    if (j >= 0 && j <= 2) *y -= H;
+    if (j >= 3 && j <= 5) *y -= D + (H - D) / 2;
+    if (j >= 9 && j <= 11) *y -= D;
+    if (j >= 0 && j <= 11 && j % 3 == 1) *x -= n * W / 2;
+    if (j >= 0 && j <= 11 && j % 3 == 2) *x -= n * W;
 }

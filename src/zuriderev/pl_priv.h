@@ -1,6 +1,7 @@
 // Inside the presentation library: the default tables and the symbolisation rules, each a
 // function of the attribute values the object reading hands them.
 #pragma once
+#include "zuriderev/gp2chart.h"
 #include "zuriderev/pl_defs.h"
 
 // The object classes the rules tell apart (the reader's class codes map onto these).
@@ -111,6 +112,15 @@ PL_SYMBOL pl_PortSymbol(PL_PRESENTATION p, PL_CLASS cls, UCHAR catmor, UCHAR boy
                         PL_TOGGLE oldEyes, double range);
 // Photo point cell by ORIENT against the chart rotation (radians).
 UCHAR pl_PhotoCell(bool present, double orient, double rotation);
+
+// Annotations: the symbol by class, layer category and subcat (0 when absent).
+PL_SYMBOL pl_AnnotationSymbol(PL_CLASS cls, U32 category, UCHAR subcat, PL_TOGGLE oldEyes);
+// The OBJNAM text into out (room bytes with the terminator); an annotation without OBJNAM
+// has no text. Returns the text length.
+int pl_AnnotationText(bool objnamPresent, U16 textId, const RESOURCECONTEXT2* texts, char* out, int room);
+WL_COLOR pl_AnnotationTextColour(UCHAR cell, PL_DISPLAYMODE mode);
+// Moves the anchor (x, y) by justification j for n characters of a W x H font with descender D.
+void pl_JustifyText(int j, int n, SINT W, SINT H, SINT D, SINT* x, SINT* y);
 
 // ---- lights and navaids (pl_nav.cpp) ---------------------------------------------------
 

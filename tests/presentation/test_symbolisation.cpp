@@ -423,3 +423,30 @@ TEST(PointRule, LayerRulesByPresentationAndClass)
     EXPECT_EQ(pl_PhotoCell(false, 130, 0), 0);
     EXPECT_EQ(pl_PhotoCell(true, std::nan(""), 0), 0);
 }
+
+TEST(PointRule, AnnotationsSymbolTextAndPlacement)
+{
+    EXPECT_EQ(pl_AnnotationSymbol(PL_CLS_annota, 208, 1, PL_TOGGLE_OFF).cell, 40);
+    EXPECT_EQ(pl_AnnotationSymbol(PL_CLS_annota, 208, 4, PL_TOGGLE_OFF).cell, PL_NO_SYMBOL);
+    EXPECT_EQ(pl_AnnotationSymbol(PL_CLS_annota, 207, 1, PL_TOGGLE_OFF).cell, PL_NO_SYMBOL);
+    EXPECT_EQ(pl_AnnotationSymbol(PL_CLS_OTHER, 0, 0, PL_TOGGLE_ON).type, 50);
+    // Without OBJNAM there is no text id, so no text: the resource table is not consulted.
+    char text[8] = "stale";
+    EXPECT_EQ(pl_AnnotationText(false, 0, nullptr, text, sizeof text), 0);
+    EXPECT_STREQ(text, "");
+    EXPECT_EQ(pl_AnnotationTextColour(10, PL_DISPMODE_NIGHT), 15u);
+    EXPECT_EQ(pl_AnnotationTextColour(40, PL_DISPMODE_DAY), 15u);
+    EXPECT_EQ(pl_AnnotationTextColour(6, PL_DISPMODE_NIGHT), 0u);
+    struct
+    {
+        int j;
+        SINT x, y;
+    } cases[] = {{0, 100, 89}, {4, 85, 94}, {8, 70, 100}, {10, 85, 98}, {12, 100, 100}};
+    for (auto& c : cases)
+    {
+        SINT x = 100, y = 100;
+        pl_JustifyText(c.j, 5, 6, 11, 2, &x, &y);
+        EXPECT_EQ(x, c.x) << c.j;
+        EXPECT_EQ(y, c.y) << c.j;
+    }
+}
