@@ -1,6 +1,7 @@
 // Area symbolisation: default rows, list fills, depth colouring and the seabed, land-region
 // and vegetation rules.
 #include "zuriderev/pl_priv.h"
+#include "graphics/u_poly.h"
 #include <algorithm>
 #include <array>
 
@@ -254,4 +255,110 @@ void pl_FinishAreaData(AREA_LAYER_DATA* out, PL_DISPLAYMODE mode)
                                     : PL_AREA_NOTHING;
     if (mode == PL_DISPMODE_NIGHT && lines && out->BorderData[0].LineColor == 0)
         out->BorderData[0].LineColor = 15;
+}
+
+namespace
+{
+// Rotates the buffer's points in place into the drawing surface.
+ERRORCODE prvRotateBuffer(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* settings, SINT* buffer, PIXELPOS* points,
+                          int* count)
+{
+    *count = std::clamp(buffer[0] / 2, 0, PL_MAX_VECTOR_POINTS);
+    for (int i = 0; i < *count; ++i)
+        points[i] = {buffer[1 + 2 * i], buffer[2 + 2 * i]};
+    const ERRORCODE e = plr_RotateVectorialData(wi, settings->pRotateInfo, points, *count, TRUE,
+                                                settings->OldEyesOn == PL_TOGGLE_ON);
+    for (int i = 0; i < *count; ++i)
+        buffer[1 + 2 * i] = points[i].px, buffer[2 + 2 * i] = points[i].py;
+    buffer[0] = 2 * *count;
+    return e;
+}
+
+bool prvStop(PLTK_WINDOWINFO* wi, int* vectors)
+{
+    return (++*vectors % 64) == 0 && wi->pCheckpointFunction && wi->pCheckpointFunction();
+}
+
+ERRORCODE prvFill(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* settings, const AREA_LAYER_DATA* area,
+                  PL_VECTOR_SOURCE source, void* context, int* vectors)
+{
+    GL_POLYFILL* pf = settings->pPolyFillDescr;
+    GR_CONTEXT* gc = wi->ptrGC;
+    ERRORCODE e = gr_PolyFillStart(pf, nullptr, TRUE);
+    if (GP_bIsError(e)) return e;
+    SINT buffer[1 + 2 * PL_MAX_VECTOR_POINTS];
+    PIXELPOS points[PL_MAX_VECTOR_POINTS];
+    for (bool done = false, restart = true; !done; restart = false)
+    {
+        bool hidden = false;
+        if ((e = source(context, restart, buffer, &hidden, &done)) != PL_SUCCESS) return e;
+        if (buffer[0] > 3)
+        {
+            int n;
+            if (GP_bIsError(e = prvRotateBuffer(wi, settings, buffer, points, &n))) return e;
+            if (GP_bIsError(e = U_POLY_eClipSegment(pf, points, n))) return e;
+        }
+        if (prvStop(wi, vectors)) return PL_ERR_ABORTED;
+    }
+    e = gr_PolyFillProcess(pf, wi->pCheckpointFunction);
+    if (e == GR_ERR_STOPPED) return PL_ERR_ABORTED;
+    if (GP_bIsError(e) || e == GR_WARN_NOTHING_TO_FILL) return GP_bIsError(e) ? e : PL_SUCCESS;
+    for (int i = 0; i < area->NumOfAreas; ++i)
+    {
+        const AREA_DATA& f = area->AreaData[i];
+        if (GP_bIsError(e = plu_PrepareWLForDrawing(gc, GR_MODE_REPLACE, 1, f.AreaColor, f.AreaPttrnType,
+                                                    f.AreaPttrnNdx)))
+            return e;
+        e = gr_PolyFillDraw(pf, gc, (SINT)f.AreaColor, wi->pCheckpointFunction);
+        if (e == GR_ERR_STOPPED) return PL_ERR_ABORTED;
+        if (GP_bIsError(e)) return e;
+        if (GP_bIsError(e = plu_ResetWL(gc))) return e;
+    }
+    // What no area covered is painted afterwards through the inverse mask.
+    if (area->NumOfAreas > 0 && pf->inversefillmask && GP_bIsError(e = gr_PolyFillAddToInverseMask(pf)))
+        return e;
+    return PL_SUCCESS;
+}
+
+ERRORCODE prvBorder(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* settings, const AREA_LAYER_DATA* area,
+                    PL_VECTOR_SOURCE source, void* context, int* vectors)
+{
+    GR_CONTEXT* gc = wi->ptrGC;
+    SINT buffer[1 + 2 * PL_MAX_VECTOR_POINTS];
+    PIXELPOS points[PL_MAX_VECTOR_POINTS];
+    ERRORCODE e;
+    for (bool done = false, restart = true; !done; restart = false)
+    {
+        bool hidden = false;
+        if ((e = source(context, restart, buffer, &hidden, &done)) != PL_SUCCESS) return e;
+        if (buffer[0] >= 2)
+        {
+            int n;
+            if (GP_bIsError(e = prvRotateBuffer(wi, settings, buffer, points, &n))) return e;
+            for (int k = 0; !hidden && k < area->NumOfLines; ++k)
+            {
+                if (GP_bIsError(e = plr_PrepareWLForDrawingLines(&area->BorderData[k], gc))) return e;
+                if (GP_bIsError(e = plur_DrawLineBuffer(gc, buffer))) return e;
+                if (GP_bIsError(e = plu_ResetWL(gc))) return e;
+            }
+        }
+        if (prvStop(wi, vectors)) return PL_ERR_ABORTED;
+    }
+    return PL_SUCCESS;
+}
+} // namespace
+
+ERRORCODE pl_DrawAreaObject(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* settings, const AREA_LAYER_DATA* area,
+                            PL_VECTOR_SOURCE source, void* context, int* vectors)
+{
+    const SINT style = area->DrawStyle;
+    ERRORCODE e;
+    if ((style == PL_AREA_FILL_AND_BORDER || style == PL_AREA_FILL_ONLY) && settings->pPolyFillDescr &&
+        (e = prvFill(wi, settings, area, source, context, vectors)) != PL_SUCCESS)
+        return e;
+    if ((style == PL_AREA_FILL_AND_BORDER || style == PL_AREA_BORDER_ONLY) &&
+        (e = prvBorder(wi, settings, area, source, context, vectors)) != PL_SUCCESS)
+        return e;
+    if (wi->pCheckpointFunction && wi->pCheckpointFunction()) return PL_ERR_ABORTED;
+    return PL_SUCCESS;
 }

@@ -55,6 +55,16 @@ void pl_VegetationRule(AREA_LAYER_DATA* out, const UCHAR* catveg, int count);
 // Steps 3 and 4 of the area rule: the draw style from the counts, the night border.
 void pl_FinishAreaData(AREA_LAYER_DATA* out, PL_DISPLAYMODE mode);
 
+// The vectors of one object, as the vector reader hands them: buffer[0] the coordinate count
+// 2n (n at most 64), then n (x, y) view pixels. restart goes back to the first vector;
+// *done is set with the last one.
+#define PL_MAX_VECTOR_POINTS 64
+typedef ERRORCODE (*PL_VECTOR_SOURCE)(void* context, bool restart, SINT* buffer, bool* hidden, bool* done);
+// Fills (styles 2 and 4) and strokes (styles 2 and 3) one area object; *vectors counts the
+// vectors read across the layer for the checkpoint polled every 64.
+ERRORCODE pl_DrawAreaObject(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* settings, const AREA_LAYER_DATA* area,
+                            PL_VECTOR_SOURCE source, void* context, int* vectors);
+
 // ---- line rules (pl_line.cpp) ----------------------------------------------------------
 #define PL_NO_LINE_TYPE 8
 typedef struct
