@@ -259,26 +259,6 @@ void pl_FinishAreaData(AREA_LAYER_DATA* out, PL_DISPLAYMODE mode)
 
 namespace
 {
-// Rotates the buffer's points in place into the drawing surface.
-ERRORCODE prvRotateBuffer(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* settings, SINT* buffer, PIXELPOS* points,
-                          int* count)
-{
-    *count = std::clamp(buffer[0] / 2, 0, PL_MAX_VECTOR_POINTS);
-    for (int i = 0; i < *count; ++i)
-        points[i] = {buffer[1 + 2 * i], buffer[2 + 2 * i]};
-    const ERRORCODE e = plr_RotateVectorialData(wi, settings->pRotateInfo, points, *count, TRUE,
-                                                settings->OldEyesOn == PL_TOGGLE_ON);
-    for (int i = 0; i < *count; ++i)
-        buffer[1 + 2 * i] = points[i].px, buffer[2 + 2 * i] = points[i].py;
-    buffer[0] = 2 * *count;
-    return e;
-}
-
-bool prvStop(PLTK_WINDOWINFO* wi, int* vectors)
-{
-    return (++*vectors % 64) == 0 && wi->pCheckpointFunction && wi->pCheckpointFunction();
-}
-
 ERRORCODE prvFill(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* settings, const AREA_LAYER_DATA* area,
                   PL_VECTOR_SOURCE source, void* context, int* vectors)
 {
@@ -294,11 +274,12 @@ ERRORCODE prvFill(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* settings, const ARE
         if ((e = source(context, restart, buffer, &hidden, &done)) != PL_SUCCESS) return e;
         if (buffer[0] > 3)
         {
-            int n;
-            if (GP_bIsError(e = prvRotateBuffer(wi, settings, buffer, points, &n))) return e;
-            if (GP_bIsError(e = U_POLY_eClipSegment(pf, points, n))) return e;
+            if (GP_bIsError(e = plr_RotateBuffer(wi, settings, buffer))) return e;
+            for (int i = 0; i < buffer[0] / 2; ++i)
+                points[i] = {buffer[1 + 2 * i], buffer[2 + 2 * i]};
+            if (GP_bIsError(e = U_POLY_eClipSegment(pf, points, buffer[0] / 2))) return e;
         }
-        if (prvStop(wi, vectors)) return PL_ERR_ABORTED;
+        if (pl_PollEvery64(wi, vectors)) return PL_ERR_ABORTED;
     }
     e = gr_PolyFillProcess(pf, wi->pCheckpointFunction);
     if (e == GR_ERR_STOPPED) return PL_ERR_ABORTED;
@@ -320,12 +301,13 @@ ERRORCODE prvFill(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* settings, const ARE
     return PL_SUCCESS;
 }
 
-ERRORCODE prvBorder(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* settings, const AREA_LAYER_DATA* area,
-                    PL_VECTOR_SOURCE source, void* context, int* vectors)
+} // namespace
+
+ERRORCODE pl_DrawAreaBorder(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* settings, const AREA_LAYER_DATA* area,
+                            PL_VECTOR_SOURCE source, void* context, int* vectors)
 {
     GR_CONTEXT* gc = wi->ptrGC;
     SINT buffer[1 + 2 * PL_MAX_VECTOR_POINTS];
-    PIXELPOS points[PL_MAX_VECTOR_POINTS];
     ERRORCODE e;
     for (bool done = false, restart = true; !done; restart = false)
     {
@@ -333,8 +315,7 @@ ERRORCODE prvBorder(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* settings, const A
         if ((e = source(context, restart, buffer, &hidden, &done)) != PL_SUCCESS) return e;
         if (buffer[0] >= 2)
         {
-            int n;
-            if (GP_bIsError(e = prvRotateBuffer(wi, settings, buffer, points, &n))) return e;
+            if (GP_bIsError(e = plr_RotateBuffer(wi, settings, buffer))) return e;
             for (int k = 0; !hidden && k < area->NumOfLines; ++k)
             {
                 if (GP_bIsError(e = plr_PrepareWLForDrawingLines(&area->BorderData[k], gc))) return e;
@@ -342,11 +323,10 @@ ERRORCODE prvBorder(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* settings, const A
                 if (GP_bIsError(e = plu_ResetWL(gc))) return e;
             }
         }
-        if (prvStop(wi, vectors)) return PL_ERR_ABORTED;
+        if (pl_PollEvery64(wi, vectors)) return PL_ERR_ABORTED;
     }
     return PL_SUCCESS;
 }
-} // namespace
 
 ERRORCODE pl_DrawAreaObject(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* settings, const AREA_LAYER_DATA* area,
                             PL_VECTOR_SOURCE source, void* context, int* vectors)
@@ -357,7 +337,7 @@ ERRORCODE pl_DrawAreaObject(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* settings,
         (e = prvFill(wi, settings, area, source, context, vectors)) != PL_SUCCESS)
         return e;
     if ((style == PL_AREA_FILL_AND_BORDER || style == PL_AREA_BORDER_ONLY) &&
-        (e = prvBorder(wi, settings, area, source, context, vectors)) != PL_SUCCESS)
+        (e = pl_DrawAreaBorder(wi, settings, area, source, context, vectors)) != PL_SUCCESS)
         return e;
     if (wi->pCheckpointFunction && wi->pCheckpointFunction()) return PL_ERR_ABORTED;
     return PL_SUCCESS;

@@ -60,6 +60,13 @@ void pl_FinishAreaData(AREA_LAYER_DATA* out, PL_DISPLAYMODE mode);
 // *done is set with the last one.
 #define PL_MAX_VECTOR_POINTS 64
 typedef ERRORCODE (*PL_VECTOR_SOURCE)(void* context, bool restart, SINT* buffer, bool* hidden, bool* done);
+// Rotates a vector buffer in place (count clamped to 64 points) with the settings' rotation.
+ERRORCODE plr_RotateBuffer(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* settings, SINT* buffer);
+// Counts a vector; every 64th asks the checkpoint: true to stop.
+bool pl_PollEvery64(PLTK_WINDOWINFO* wi, int* vectors);
+// Strokes the object's vectors once per border line, hidden vectors left out.
+ERRORCODE pl_DrawAreaBorder(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* settings, const AREA_LAYER_DATA* area,
+                            PL_VECTOR_SOURCE source, void* context, int* vectors);
 // Fills (styles 2 and 4) and strokes (styles 2 and 3) one area object; *vectors counts the
 // vectors read across the layer for the checkpoint polled every 64.
 ERRORCODE pl_DrawAreaObject(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* settings, const AREA_LAYER_DATA* area,
@@ -82,6 +89,9 @@ ERRORCODE pl_DepthContourRule(bool valdcoRead, double valdco, UCHAR unit, const 
 void pl_RecommendedTrackRule(bool present, UCHAR cattrk, PL_DISPLAYMODE mode, LINE_LAYER_DATA* out);
 void pl_RiverRule(bool firstStatusIs5, LINE_LAYER_DATA* out);
 void pl_RoadRule(bool present, UCHAR catroa, SINT zoomLevel, LINE_LAYER_DATA* out);
+// Strokes every vector of a line object once per stroke, hidden ones included.
+ERRORCODE pl_DrawLineObject(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* settings, const LINE_LAYER_DATA* line,
+                            PL_VECTOR_SOURCE source, void* context, int* vectors);
 
 // ---- point rules (pl_point.cpp) --------------------------------------------------------
 #define PL_NO_SYMBOL 255

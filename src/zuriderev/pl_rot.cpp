@@ -1,7 +1,8 @@
 // Moves chart points and point buffers from view pixels into the drawing surface: relative
 // to the view centre, doubled for large symbols, turned by the chart rotation, placed around
 // the centre pixel.
-#include "zuriderev/pl_defs.h"
+#include "zuriderev/pl_priv.h"
+#include <algorithm>
 #include <cstdint>
 
 namespace
@@ -53,4 +54,23 @@ ERRORCODE plr_RotateVectorialData(PLTK_WINDOWINFO* wi, const GP_ROTCONTEXT* rota
         if (e != PL_SUCCESS) return e;
     }
     return PL_SUCCESS;
+}
+
+ERRORCODE plr_RotateBuffer(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* settings, SINT* buffer)
+{
+    const int count = std::clamp(buffer[0] / 2, 0, PL_MAX_VECTOR_POINTS);
+    PIXELPOS points[PL_MAX_VECTOR_POINTS];
+    for (int i = 0; i < count; ++i)
+        points[i] = {buffer[1 + 2 * i], buffer[2 + 2 * i]};
+    const ERRORCODE e = plr_RotateVectorialData(wi, settings->pRotateInfo, points, count, TRUE,
+                                                settings->OldEyesOn == PL_TOGGLE_ON);
+    for (int i = 0; i < count; ++i)
+        buffer[1 + 2 * i] = points[i].px, buffer[2 + 2 * i] = points[i].py;
+    buffer[0] = 2 * count;
+    return e;
+}
+
+bool pl_PollEvery64(PLTK_WINDOWINFO* wi, int* vectors)
+{
+    return (++*vectors % 64) == 0 && wi->pCheckpointFunction && wi->pCheckpointFunction();
 }

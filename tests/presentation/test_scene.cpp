@@ -99,10 +99,8 @@ TEST(Scene, LandDepthCoastlineSoundingAndBuoy)
     LINE_LAYER_DATA coast;
     pl_LineDefaults(61, settings.DispMode, &coast);
     ASSERT_EQ(coast.NumOfLines, 1);
-    const SINT coastline[] = {4, 100, 10, 100, 230};
-    ASSERT_EQ(plr_PrepareWLForDrawingLines(&coast.LineData[0], &s.gc), PL_SUCCESS);
-    ASSERT_EQ(plur_DrawLineBuffer(&s.gc, coastline), PL_SUCCESS);
-    plu_ResetWL(&s.gc);
+    VECTORS coastline{{{100, 10, 100, 230}}};
+    ASSERT_EQ(pl_DrawLineObject(&wi, &settings, &coast, Source, &coastline, &vectors), PL_SUCCESS);
     // Point layers draw with symbol transparency on (colour 7), which keeps text unboxed too.
     gr_SetTranspAttr(&s.gc, 1, 7);
     // A sounding of 12.3 m in the open water.
@@ -151,4 +149,46 @@ TEST(Scene, LandDepthCoastlineSoundingAndBuoy)
             px[(size_t)(H - 1 - y) * W + x] = s.at(x, y);
     EXPECT_TRUE(
         G_PNG_bWriteRgb565((TestOutputDir() + "/presentation_scene.png").c_str(), px.data(), W, H, W));
+}
+
+namespace
+{
+int s_iPolls;
+BOOL StopAtOnce(void)
+{
+    ++s_iPolls;
+    return TRUE;
+}
+} // namespace
+
+// The checkpoint is asked every 64 vectors across the objects of a layer and after each area.
+TEST(Scene, CheckpointStopsLongObjects)
+{
+    KitSurface s(64, 64);
+    GP_ROTCONTEXT rot;
+    gr_ResetRotationContext(&rot);
+    POINT centre{32, 32};
+    PLTK_WINDOWINFO wi;
+    pltr_InitWL(&wi, &s.gc, &rot, &centre, &centre);
+    wi.pCheckpointFunction = StopAtOnce;
+    PLT_CONSTDBASE settings{};
+    settings.pRotateInfo = &rot;
+    settings.OldEyesOn = PL_TOGGLE_OFF;
+    VECTORS many;
+    for (int i = 0; i < 100; ++i)
+        many.rings.push_back({1, 1, 30, 30});
+    LINE_LAYER_DATA line;
+    pl_LineDefaults(61, PL_DISPMODE_DAY, &line);
+    int vectors = 0;
+    s_iPolls = 0;
+    EXPECT_EQ(pl_DrawLineObject(&wi, &settings, &line, Source, &many, &vectors), PL_ERR_ABORTED);
+    EXPECT_EQ(vectors, 64);
+    EXPECT_EQ(s_iPolls, 1);
+    AREA_LAYER_DATA border;
+    pl_AreaDefaults(50, &border);
+    pl_FinishAreaData(&border, PL_DISPMODE_DAY);
+    VECTORS one{{{1, 1, 30, 30}}};
+    vectors = 0;
+    EXPECT_EQ(pl_DrawAreaObject(&wi, &settings, &border, Source, &one, &vectors), PL_ERR_ABORTED);
+    EXPECT_EQ(s_iPolls, 2);
 }
