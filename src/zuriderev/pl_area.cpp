@@ -306,26 +306,7 @@ ERRORCODE prvFill(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* settings, const ARE
 ERRORCODE pl_DrawAreaBorder(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* settings, const AREA_LAYER_DATA* area,
                             PL_VECTOR_SOURCE source, void* context, int* vectors)
 {
-    GR_CONTEXT* gc = wi->ptrGC;
-    SINT buffer[1 + 2 * PL_MAX_VECTOR_POINTS];
-    ERRORCODE e;
-    for (bool done = false, restart = true; !done; restart = false)
-    {
-        bool hidden = false;
-        if ((e = source(context, restart, buffer, &hidden, &done)) != PL_SUCCESS) return e;
-        if (buffer[0] >= 2)
-        {
-            if (GP_bIsError(e = plr_RotateBuffer(wi, settings, buffer))) return e;
-            for (int k = 0; !hidden && k < area->NumOfLines; ++k)
-            {
-                if (GP_bIsError(e = plr_PrepareWLForDrawingLines(&area->BorderData[k], gc))) return e;
-                if (GP_bIsError(e = plur_DrawLineBuffer(gc, buffer))) return e;
-                if (GP_bIsError(e = plu_ResetWL(gc))) return e;
-            }
-        }
-        if (pl_PollEvery64(wi, vectors)) return PL_ERR_ABORTED;
-    }
-    return PL_SUCCESS;
+    return pl_StrokeVectors(wi, settings, area->BorderData, area->NumOfLines, true, source, context, vectors);
 }
 
 ERRORCODE pl_DrawAreaObject(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* settings, const AREA_LAYER_DATA* area,

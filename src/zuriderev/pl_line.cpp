@@ -105,27 +105,5 @@ void pl_RoadRule(bool present, UCHAR catroa, SINT zoomLevel, LINE_LAYER_DATA* ou
 ERRORCODE pl_DrawLineObject(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* settings, const LINE_LAYER_DATA* line,
                             PL_VECTOR_SOURCE source, void* context, int* vectors)
 {
-    GR_CONTEXT* gc = wi->ptrGC;
-    SINT buffer[1 + 2 * PL_MAX_VECTOR_POINTS];
-    ERRORCODE e;
-    for (bool done = false, restart = true; !done; restart = false)
-    {
-        bool hidden = false;
-        if ((e = source(context, restart, buffer, &hidden, &done)) != PL_SUCCESS) return e;
-        if (buffer[0] >= 2 && line->NumOfLines > 0)
-        {
-            if (GP_bIsError(e = plr_RotateBuffer(wi, settings, buffer))) return e;
-            for (int k = 0; k < line->NumOfLines; ++k)
-            {
-                const LINE_DATA& l = line->LineData[k];
-                if (GP_bIsError(
-                        e = plu_PrepareWLForDrawing(gc, l.Mode, l.PixelSize, l.LineColor, 0, l.LineType)))
-                    return e;
-                if (GP_bIsError(e = plur_DrawLineBuffer(gc, buffer))) return e;
-            }
-            if (GP_bIsError(e = plu_ResetWL(gc))) return e;
-        }
-        if (pl_PollEvery64(wi, vectors)) return PL_ERR_ABORTED;
-    }
-    return PL_SUCCESS;
+    return pl_StrokeVectors(wi, settings, line->LineData, line->NumOfLines, false, source, context, vectors);
 }

@@ -64,6 +64,10 @@ typedef ERRORCODE (*PL_VECTOR_SOURCE)(void* context, bool restart, SINT* buffer,
 ERRORCODE plr_RotateBuffer(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* settings, SINT* buffer);
 // Counts a vector; every 64th asks the checkpoint: true to stop.
 bool pl_PollEvery64(PLTK_WINDOWINFO* wi, int* vectors);
+// Strokes every vector of an object once per stroke (prepare, polyline, reset); hidden
+// vectors are left out when skipHidden is set.
+ERRORCODE pl_StrokeVectors(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* settings, const LINE_DATA* strokes,
+                           int count, bool skipHidden, PL_VECTOR_SOURCE source, void* context, int* vectors);
 // Strokes the object's vectors once per border line, hidden vectors left out.
 ERRORCODE pl_DrawAreaBorder(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* settings, const AREA_LAYER_DATA* area,
                             PL_VECTOR_SOURCE source, void* context, int* vectors);

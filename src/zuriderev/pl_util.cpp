@@ -1,5 +1,5 @@
 // Drawing helpers shared by the point, line and area drawing, and the depth conversion.
-#include "zuriderev/pl_defs.h"
+#include "zuriderev/pl_priv.h"
 
 GR_CONTEXT* plur_GetChartAreaGC(PLTK_WINDOWINFO* wi)
 {
@@ -73,5 +73,30 @@ ERRORCODE pl_ConvertDepthValue(SINT* value, UCHAR chartUnit, PL_DEPTHUNIT from)
         return PL_ERR_DEPTH_UNIT;
     const SINT factor = s_aDepthFactors[from - PL_METERS][chartUnit - PL_CHART_UNIT_METRES];
     if (factor != 1024) *value = (SINT)((int64_t)*value * factor / 1024);
+    return PL_SUCCESS;
+}
+
+ERRORCODE pl_StrokeVectors(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* settings, const LINE_DATA* strokes,
+                           int count, bool skipHidden, PL_VECTOR_SOURCE source, void* context, int* vectors)
+{
+    GR_CONTEXT* gc = wi->ptrGC;
+    SINT buffer[1 + 2 * PL_MAX_VECTOR_POINTS];
+    for (bool done = false, restart = true; !done; restart = false)
+    {
+        bool hidden = false;
+        const ERRORCODE e = source(context, restart, buffer, &hidden, &done);
+        if (e != PL_SUCCESS) return e;
+        if (buffer[0] >= 2 && count > 0 && !(hidden && skipHidden))
+        {
+            PL_TRY(plr_RotateBuffer(wi, settings, buffer));
+            for (int k = 0; k < count; ++k)
+            {
+                PL_TRY(plr_PrepareWLForDrawingLines(&strokes[k], gc));
+                PL_TRY(plur_DrawLineBuffer(gc, buffer));
+                PL_TRY(plu_ResetWL(gc));
+            }
+        }
+        if (pl_PollEvery64(wi, vectors)) return PL_ERR_ABORTED;
+    }
     return PL_SUCCESS;
 }
