@@ -1,4 +1,6 @@
-# make run: install what is missing, build, start the unit on a fresh host root.
+# make run: install what is missing, build, start the unit on the host root (build/simroot),
+#           keeping its data directory from the last run; make run FRESH=1 starts afresh.
+# make root: lay out the host root only (to start tools/nmeafeed before the unit).
 # make test: install what is missing, run each fuzz target for a short fixed time (FUZZ_SECONDS)
 #            in a clang build, then build with the sanitizers and run every test.
 # make fuzz: the fuzz targets alone, for as long as asked (make fuzz FUZZ_SECONDS=600).
@@ -13,7 +15,10 @@ TSAN_TESTS := lsvc;nvram_task;shutdown;system
 SIMROOT ?= build/simroot
 FUZZ_SECONDS ?= 10
 
-.PHONY: deps run test fuzz tsan build-run build-test build-fuzz run-fuzz clean
+FRESH ?=
+ROOT_ABS = $(abspath $(SIMROOT))
+
+.PHONY: deps run root test fuzz tsan build-run build-test build-fuzz run-fuzz clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -34,9 +39,21 @@ build-fuzz: deps
 run-fuzz: build-fuzz
 	cd $(FUZZ_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout $$(( $(FUZZ_SECONDS) + 120 ))
 
-run: build-run
-	rm -rf $(SIMROOT) && bash scripts/simroot.sh $(SIMROOT)
-	LORVAT_ROOT=$(abspath $(SIMROOT)) LORVAT_CWD=$(abspath $(SIMROOT))/usr/lorvat $(RUN_BUILD)/lorvat
+# The device files are laid out again each time; the settings in usr/lorvat and the serial
+# links of a running nmeafeed stay unless FRESH is given.
+root:
+	@if [ -n "$(FRESH)" ]; then rm -rf $(SIMROOT); fi
+	@bash scripts/simroot.sh $(SIMROOT) >/dev/null
+	@echo "host root $(ROOT_ABS) (settings in $(ROOT_ABS)/usr/lorvat)"
+
+# Until the chart and navigation tasks register their views, the start-up stand-in registers
+# stand-in views 39 and 46 and an overlay over view 39. Status 10 is the orderly power-off.
+run: build-run root
+	@echo "tools in $(RUN_BUILD): keysend $(ROOT_ABS) view | fbshot shot.png $(ROOT_ABS) | nmeafeed $(ROOT_ABS) FILE"
+	@(timeout 60 sh -c 'f=$(ROOT_ABS)/tmp/lorvat/control; until [ -p $$f ]; do sleep 0.2; done; \
+	  printf "layer 39 0\nlayer 46 0\nlayer 240 39\nset CVEW 46\n" > $$f' &)
+	@LORVAT_ROOT=$(ROOT_ABS) LORVAT_CWD=$(ROOT_ABS)/usr/lorvat $(RUN_BUILD)/lorvat; s=$$?; \
+	  if [ $$s -eq 10 ]; then echo "lorvat: powered off (status 10)"; else exit $$s; fi
 
 # The fuzz run goes first, so the last lines are the whole suite's summary.
 test: build-test

@@ -20,4 +20,13 @@ for a in 0 1 2; do printf '\0\x08' > "$root"/dev/ainput$a; done
 echo 100 > "$root"/sys/class/backlight/pwm-backlight/brightness
 echo 1 > "$root"/sys/class/pwm/ehrpwm.2:0/run
 echo 0 > "$root"/sys/module/board_am335x_kerlane/parameters/system_id
+# Card slots: slot 0 is MMC host 0 (block device mmcblk0), slot 1 host 2 (mmcblk2), each with
+# its card's sysfs entry (CID, type). A card is then a directory ROOT/dev/mmcblkNp1.
+for slot in "0 0" "2 2"; do
+  set -- $slot
+  card="$root/sys/class/mmc_host/mmc$1/mmc$1:0001"
+  mkdir -p "$card/block/mmcblk$2"
+  [ -f "$card/cid" ] || echo "0353445346524730327f24c9a9012e0$2" > "$card/cid"
+  [ -f "$card/type" ] || echo SD > "$card/type"
+done
 echo "$root"

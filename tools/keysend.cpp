@@ -35,7 +35,11 @@ int main(int argc, char** argv)
 {
     if (argc < 3)
     {
-        fprintf(stderr, "usage: %s ROOT KEY [HOLD_MS] ...\n", argv[0]);
+        fprintf(stderr,
+                "usage: %s ROOT KEY [HOLD_MS] ...\n"
+                "KEY: power menu exit view zoomin zoomout mark goto info up down left right\n"
+                "HOLD_MS: how long the key is held, 100 ms unless given\n",
+                argv[0]);
         return 1;
     }
     const std::string path = std::string(argv[1]) + "/dev/input/event6";

@@ -12,6 +12,12 @@
 #include "system/main.h"
 #include "system/state.h"
 #include "system/u_shutdown.h"
+#include "graphics/g_box.h"
+#include "graphics/g_string.h"
+#include "graphics/g_truetype.h"
+#include "lsvc/l_sema.h"
+#include "graphics/u_fonts.h"
+#include "ui/u_view.h"
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -29,10 +35,6 @@
         L_TASK_Terminate(0);                                                                                 \
     }
 
-PLACEHOLDER(T_DISPLAY_vMain)
-PLACEHOLDER(T_VIEW_vMain)
-PLACEHOLDER(T_VIEWKEY_vMain)
-PLACEHOLDER(T_KEYBOARD_vMain)
 PLACEHOLDER(T_INFO_vMain)
 PLACEHOLDER(T_CHART_vMain)
 PLACEHOLDER(T_MENU_vMain)
@@ -60,6 +62,8 @@ PLACEHOLDER(T_CHART_SELECT_vMain)
 //   "set ABCD n"   writes setting ABCD = n (unsigned) with priority 2
 //   "get ABCD"     logs "control: ABCD = n", or "control: ABCD absent"
 //   "shutdown"     the orderly shutdown, then the reset (exit 10)
+//   "layer L W"    registers a stand-in layer L over view W (W 0: a background view) for the
+//                  tasks that will register views and overlays; "unlayer L" removes it
 
 static const MBOX s_aRunSystemBoxes[29] = {
     M_DISPLAY, M_KEYB,       M_MENU,         M_NVRAM,      M_VIEWKEY,   M_VIEW,  M_COM1A,   M_INLINETEST,
@@ -68,8 +72,42 @@ static const MBOX s_aRunSystemBoxes[29] = {
     M_PROCESS, M_HISTORY,    M_SYSTIME_EDIT, M_MESSAGEBOX, M_BT_REMOTE,
 };
 
+// A stand-in view fills its window with a colour of its own; a stand-in overlay draws a
+// yellow band at the bottom of its window. Both show their number and name.
+static void prvStandInLayer(BITMAP* pBitmap, WINDOW_SPECIFICATION* ps)
+{
+    static const COLOR s_aViewColors[8] = {0x001F, 0x07E0, 0x7BEF, 0x8010, 0x0410, 0x4208, 0xA145, 0x2A69};
+    const LAYER_ID layer = (LAYER_ID)ps->u32User;
+    const WINDOW_LOCATION& w = ps->drawWindow;
+    const bool bView = layer == ps->currentLayer;
+    const S32 height = bView ? w.s32ClipTop - w.s32ClipBottom + 1 : 60;
+    POINT at = {w.s32ClipLeft, w.s32ClipBottom};
+    G_BOX_vDrawFilled(pBitmap, bView ? s_aViewColors[layer % 8] : 0xFFE0, &at,
+                      (U32)(w.s32ClipRight - w.s32ClipLeft + 1), (U32)height);
+    char text[96];
+    const char* name = U_VIEW_pcLayerName(layer);
+    snprintf(text, sizeof text, "%s %d %s", bView ? "view" : "overlay", (int)layer, name ? name : "");
+    POINT p = {w.s32ClipLeft + 12, bView ? w.s32ClipTop - 36 : w.s32ClipBottom + 22};
+    G_STRING_vPut(pBitmap, bView ? 0xFFFF : 0x0000, &p, myriad_pro_bold_size19_font_def_ptr,
+                  reinterpret_cast<const BYTE*>(text));
+}
+
 static void prvStandInCommand(char* line)
 {
+    int layer = 0, where = 0;
+    if (sscanf(line, "layer %d %d", &layer, &where) == 2 && layer > 0 && layer <= VIRTUAL_DISPLAY_VIEW_LAYER)
+    {
+        BOOLEAN sent = U_VIEW_bRegisterLayer(prvStandInLayer, (LAYER_ID)layer, (LAYER_ID)where, (U32)layer, 0,
+                                             TRUE, nullptr, nullptr, nullptr);
+        log_me("control: layer %d over %d%s", layer, where, sent ? "" : " refused");
+        return;
+    }
+    if (sscanf(line, "unlayer %d", &layer) == 1)
+    {
+        BOOLEAN sent = U_VIEW_bUnRegisterLayer((LAYER_ID)layer);
+        log_me("control: unlayer %d%s", layer, sent ? "" : " refused");
+        return;
+    }
     char id[5] = {};
     unsigned long value = 0;
     if (sscanf(line, "set %4s %lu", id, &value) == 2 && strlen(id) == 4)
@@ -116,7 +154,15 @@ void T_STARTUP_vMain(void)
         ERROR_FATAL("Somebody else registered the Startup Task Mailbox");
     (void)H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_STARTUP, P_NORMAL, D_UNKNOWN, nullptr,
                                           DB_NEVER_EXPIRES);
-    for (TASK t : {DISPTASK, VIEWTASK, ADCTASK, VIEWKEYTASK, NVRTASK})
+    (void)G_TRUETYPE_bInit();
+    U_FONTS_vSelectFontSet(LANGUAGE_ENGLISH);
+    // The display task first (the pages), then the view task (its mailbox item).
+    (void)L_TASK_Start(DISPTASK);
+    (void)L_SEMA_Wait(SEMA_DISPINIT_COMPLETE);
+    (void)L_TASK_Start(VIEWTASK);
+    while (!H_DATABASE_bFetch(FCID("TVUE"), nullptr, nullptr, nullptr))
+        L_CLOCK_Sleep(1);
+    for (TASK t : {ADCTASK, VIEWKEYTASK, NVRTASK})
         (void)L_TASK_Start(t);
     int attempt = 0;
     for (;; ++attempt)
@@ -133,6 +179,10 @@ void T_STARTUP_vMain(void)
 
     (void)H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL, D_UNKNOWN, nullptr,
                                           DB_NEVER_EXPIRES);
+    // No quick set-up runs here: it counts as done, so the power menu can open.
+    if (!H_DATABASE_bFetch(FCID("SQCD"), nullptr, nullptr, nullptr))
+        (void)H_DATABASE_bUpdateEverythingBoolean(FCID("SQCD"), TRUE, P_NORMAL, D_UNKNOWN, nullptr,
+                                                  DB_NEVER_EXPIRES);
     for (MBOX box : s_aRunSystemBoxes)
     {
         auto* m = static_cast<GENERIC_MESSAGE*>(H_MEMORY_pvMalloc(sizeof(GENERIC_MESSAGE)));

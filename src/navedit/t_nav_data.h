@@ -1,9 +1,48 @@
-// Data exchange services used by the navigation store.
+// Data exchange services used by the navigation store: the export record header, the byte
+// order of single records (host little-endian, wire big-endian) and the conversion of a
+// received record into the current version.
 #pragma once
 #include "lsvc/l_types.h"
 #include "nav/u_nav_twr.h"
+
+// Export item header, 8 bytes; u16Size and u16Index are big-endian on the wire.
+typedef struct tag_NAV_DATA_STRUCTURE_HEADER
+{
+    U8 u8Type;    // 1 track, 2 waypoint slot, 3 route, 4 vTrail track; 0 after a refused record
+    U8 u8Version; // record version
+    U16 u16Size;  // 8 + record bytes; 0 for a version-3 track
+    U16 u16Index; // index in the source store
+    U16 u16Reserved;
+} NAV_DATA_STRUCTURE_HEADER;
+static_assert(sizeof(NAV_DATA_STRUCTURE_HEADER) == 8, "export header");
+
+constexpr U8 NAV_DATA_TYPE_TRACK = 1, NAV_DATA_TYPE_SLOT = 2, NAV_DATA_TYPE_ROUTE = 3;
+constexpr U32 NAV_ROUTE_V1_SIZE = 68, NAV_TRACK_V1_SIZE = 2840, NAV_TRACK_V2_SIZE = 8040;
 
 // Records the highest waypoint-file version seen for a slot (0..2999; others are ignored) in
 // a 3000-entry table made on first use, so that waypoints saved by an older version can be
 // written again in the current one. pWaypt is not used. The store's scan, at start-up.
 void T_NAV_DATA_vFixBadKeelfastIcon(U16 u16Index, U8 u8Version, WAYPOINT* pWaypt);
+// Writes again, in the current version, every used slot the scan found in an older file
+// version, then forgets the flags. Once, after the store's start-up scan.
+void T_NAV_DATA_vRewriteFlaggedWaypoints(WAYPOINT* pWaypoints);
+
+// A header followed by its record, host order, converted in place to wire order (type 1
+// TRACK, 2 slot by its kind, 3 ROUTE; other types: header only).
+void T_NAV_DATA_vHostToBigEndian(U8* pSource);
+// Header and record (apart) from wire to host order, by type and version; a combination
+// this system does not read leaves the record as it was and sets u8Type to 0. The record
+// must hold the bytes its type and version take (up to 131 072 for a track).
+void T_NAV_DATA_vBigEndianToHost(NAV_DATA_STRUCTURE_HEADER* pHeader, U8* pSource);
+// Headerless records in place (network synchronisation): 1 track, 2 slot by kind (a free
+// slot is left alone), 3 route, 16 group header, 17 group body; dataVersion has no effect.
+void T_NAV_DATA_vGNDHostToBigEndian(U8 DataType, U8* pSource);
+void T_NAV_DATA_vGNDBigEndianToHost(U8 dataVersion, U8 dataType, U8* pSource);
+// A host-order header and its record (pSource) raised to version 3 into pDestData (a slot,
+// a route or a TRACK); a header for it when pDestHeader is not null. The new u16Size: 36,
+// 136, or 0 for a track and for an unknown type (nothing written).
+S32 T_NAV_DATA_nConvertRecord(void* pDestHeader, void* pDestData, const U8* pSource);
+// Equal counts, first delta, date-time, the four points and names (wide-aware, 20 bytes).
+BOOLEAN T_NAV_DATA_bTrackCompareEX(TRACK* pTrack1, TRACK* pTrack2);
+// The same on two headers.
+BOOLEAN T_NAV_DATA_bTrackHeaderCompare(const TRACK_HEADER* a, const TRACK_HEADER* b);

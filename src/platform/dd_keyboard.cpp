@@ -15,6 +15,11 @@
 static constexpr U16 s_au16KeyCode[DKEY_NUM_KEYS] = {46, 50, 30, 28, 106, 103, 36, 18, 24, 105, 108, 23, 49};
 
 static std::atomic<BOOLEAN> s_state[DKEY_NUM_KEYS];
+
+U16 DD_KEYBOARD_u16KeyCode(DKEY_ID slot)
+{
+    return (int)slot >= 0 && slot < DKEY_NUM_KEYS ? s_au16KeyCode[slot] : 0;
+}
 static std::once_flag s_onceThread;
 
 // Fake key: slot opt_fakekey is pressed for 100 ms and released for 250 ms.

@@ -31,5 +31,7 @@ U32 DD_KEYBOARD_u32ApplyRecords(const U8* pu8Bytes, U32 u32Count);
 // fake_key option is on. Keyboard task only.
 void DD_KEYBOARD_vGetState(BOOLEAN* pbList);
 void DD_KEYBOARD_vPhasedScan(void);
+// The input key code that sets the slot (0 for a slot outside the table).
+U16 DD_KEYBOARD_u16KeyCode(DKEY_ID slot);
 // The Power slot as the reader left it, without the fake key step.
 BOOLEAN DD_KEYBOARD_bPowerSlot(void);

@@ -178,13 +178,15 @@ static std::string prvMountPoint(U32 u32DeviceIndex)
     return DD_ROOT_Path(path);
 }
 
-static void prvUmountRetry(const std::string& path)
+// bQuietUnmounted: a mount point with nothing mounted (EINVAL at the first try) is not logged.
+static void prvUmountRetry(const std::string& path, bool bQuietUnmounted = false)
 {
     for (int retry = 5; retry >= 1; --retry)
     {
         errno = 0;
         int r = prvUmount(path.c_str());
         int e = r == 0 ? 0 : errno;
+        if (bQuietUnmounted && retry == 5 && e == EINVAL) return;
         log_me("Unmounting %s, retry = %d, result = %d, error = %d, %s", path.c_str(), retry, r, e,
                strerror(e));
         if (r == 0 || e != EBUSY) return;
@@ -208,8 +210,9 @@ void DD_SD_vInit(void)
         s.eCardPresent = NO_CARD_PRESENT;
         s.bReadOnly = TRUE;
     }
-    prvUmountRetry(prvMountPoint(0));
-    prvUmountRetry(prvMountPoint(1));
+    // At start nothing is mounted as a rule: only a mount left behind is worth a line.
+    prvUmountRetry(prvMountPoint(0), true);
+    prvUmountRetry(prvMountPoint(1), true);
 }
 
 // The first directory entry whose name begins with prefix, or "".

@@ -1,4 +1,5 @@
 #include "system/u_taskmbox.h"
+#include "lsvc/l_mbox.h"
 #include "platform/u_reset.h"
 #include "system/error.h"
 #include "system/h_database.h"
@@ -32,4 +33,12 @@ void U_TASKMBOX_vAwaitItem(FOURCHARID fcid, MBOX mbox, SEMA sema, void (*pfnServ
         pfnServe();
     }
     if (!bKeep) H_DATABASE_vUnregisterMailbox(fcid, mbox);
+}
+
+BOOLEAN U_TASKMBOX_bPost(void* pMessage, MBOX box)
+{
+    if (!pMessage) return FALSE;
+    if (L_MBOX_Send(box, pMessage, NORMAL_PRIORITY, 0) == 0) return TRUE;
+    H_MEMORY_vFree(pMessage);
+    return FALSE;
 }

@@ -134,3 +134,10 @@ ERRORCODE ch2_ChartPresence(SINT iChartId)
     CHARTCONTEXT2 c = {iChartId, MARK_ADDRESS, 0};
     return ch2_ReadLong(&c) == FORMAT_MARK ? CH2_SUCCESS : CH2_WARN_CHART_NOT_PRESENT;
 }
+
+U32 ch2_ReadCount(CHARTCONTEXT2* pChart, U8 width)
+{
+    if (width == 1) return (U32)ch2_ReadByte(pChart);
+    if (width == 2) return (U32)ch2_ReadWord(pChart);
+    return ch2_ReadLong(pChart);
+}

@@ -12,9 +12,10 @@ TEST(ChartFuzzSeeds, AreTheGeneratorsSampleCharts)
         {"two_maps.nv2", nv2::Build(nv2::TwoMapChart())},
         {"wide.nv2", nv2::Build(nv2::WideChart())},
         {"hand_made.nv2", std::vector<uint8_t>(std::begin(kNv2HandMade), std::end(kNv2HandMade))},
+        {"features.nv2", nv2::Build(nv2::FeatureChart())},
     };
     const bool bUpdate = getenv("LORVAT_UPDATE_SEEDS") != nullptr;
-    for (const char* target : {"chart_records", "chart_directory"})
+    for (const char* target : {"chart_records", "chart_directory", "chart_features"})
     {
         for (const auto& seed : seeds)
         {

@@ -164,7 +164,9 @@ TEST_F(Settings, SaveThatCannotBeWrittenIsReportedNotClaimed)
     std::ofstream(root.path("tmp/lorvat/control")) << "shutdown\n";
     EXPECT_EQ(root.waitExit(10000), 10) << root.output();
     std::string out = root.output();
-    EXPECT_NE(out.find("NVRAM: save failed, 1 settings not written"), std::string::npos) << out;
+    // S1A3 cannot be written; what else the tasks changed meanwhile may fail with it.
+    EXPECT_NE(out.find("NVRAM: save failed, "), std::string::npos) << out;
+    EXPECT_NE(out.find(" settings not written"), std::string::npos) << out;
     EXPECT_NE(out.find("shutdown: settings not saved"), std::string::npos) << out;
     EXPECT_EQ(out.find("shutdown: settings saved"), std::string::npos) << out;
     ASSERT_TRUE(startAndWait());

@@ -124,7 +124,7 @@ TEST_F(Sd, InsertedCardIsSignalledOnceMountedAndUnmountedOnRemoval)
 
 TEST_F(Sd, MountTriesPartitionThenWholeDeviceAndReadOnly)
 {
-    LayCard(2, 1);
+    LayCard(2, 2);
     m_hooks.pfnMount = FakeMount;
     struct Case
     {
@@ -142,7 +142,7 @@ TEST_F(Sd, MountTriesPartitionThenWholeDeviceAndReadOnly)
          },
          true,
          true,
-         {"rw mmcblk1p1", "rw mmcblk1p1", "rw mmcblk1p1", "rw mmcblk1"},
+         {"rw mmcblk2p1", "rw mmcblk2p1", "rw mmcblk2p1", "rw mmcblk2"},
          3},
         {"write protected",
          [](const char*, bool ro) -> int
@@ -152,7 +152,7 @@ TEST_F(Sd, MountTriesPartitionThenWholeDeviceAndReadOnly)
          },
          true,
          false,
-         {"rw mmcblk1p1", "ro mmcblk1p1"},
+         {"rw mmcblk2p1", "ro mmcblk2p1"},
          0},
         {"unreadable",
          [](const char*, bool) -> int
@@ -162,7 +162,7 @@ TEST_F(Sd, MountTriesPartitionThenWholeDeviceAndReadOnly)
          },
          false,
          false,
-         {"rw mmcblk1p1", "rw mmcblk1p1", "rw mmcblk1p1", "rw mmcblk1", "rw mmcblk1", "rw mmcblk1"},
+         {"rw mmcblk2p1", "rw mmcblk2p1", "rw mmcblk2p1", "rw mmcblk2", "rw mmcblk2", "rw mmcblk2"},
          5},
     };
     for (const Case& c : cases)

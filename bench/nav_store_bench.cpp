@@ -1,0 +1,68 @@
+// The waypoint store when it is nearly full: adding, finding and deleting one waypoint, and
+// the full declutter rescan a scale change costs.
+#include "lsvc/l_utils.h"
+#include "nav/t_nav_nvram.h"
+#include "nav/t_nav_twr.h"
+#include "system/h_database.h"
+#include "system/state.h"
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <mutex>
+
+static void prvFullStore()
+{
+    static std::once_flag once;
+    std::call_once(once,
+                   []
+                   {
+                       static char dir[] = "/tmp/lorvat-bench-navstore-XXXXXX";
+                       if (mkdtemp(dir) == nullptr) std::abort();
+                       setenv("LORVAT_CWD", dir, 1);
+                       opt_nolog = TRUE;
+                       L_UTILS_vInitServices();
+                       H_DATABASE_vInit();
+                       (void)H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, 2);
+                       (void)H_DATABASE_bUpdateValueU32(FCID("SNCS"), 18, 2);
+                       (void)H_DATABASE_bUpdateValueU32(FCID("SNCL"), 18, 2);
+                       T_NAV_vInitTracksWaypointsRoutes();
+                       // Temporary waypoints fill both partitions without files.
+                       T_NAV_TWR_vSetMultiWaypointFlag(TRUE);
+                       for (U32 i = 0;; ++i)
+                       {
+                           WAYPOINT w = {};
+                           w.u8StatusByte = (U8)(NAV_SLOT_TEMPORARY | (i % 2 ? NAV_STATUS_NOT_SHARED : 0));
+                           w.u32DateTime = 1;
+                           w.pt = {(S32)(i % 60) * 400, (S32)(i / 60) * 400};
+                           if (T_NAV_u16WaypointAdd(&w, TRUE, FALSE) == NAV_NONE &&
+                               T_NAV_u16WaypointAdd(&w, TRUE, FALSE) == NAV_NONE)
+                               break;
+                       }
+                       // Room for the benchmark's own waypoint.
+                       (void)T_NAV_bDeleteTemporaryWaypoint(2);
+                   });
+}
+
+static void BM_AddFindDeleteInAFullStore(benchmark::State& state)
+{
+    prvFullStore();
+    T_NAV_TWR_vSetMultiWaypointFlag(TRUE);
+    WAYPOINT w = {};
+    w.u8StatusByte = NAV_SLOT_TEMPORARY;
+    w.u32DateTime = 1;
+    w.pt = {12345, 6789};
+    for (auto _ : state)
+    {
+        U16 slot = T_NAV_u16WaypointAdd(&w, TRUE, FALSE);
+        benchmark::DoNotOptimize(T_NAV_nFindNearbyWaypoint(w.pt, 50, 50, 0));
+        benchmark::DoNotOptimize(T_NAV_bDeleteTemporaryWaypoint(slot));
+    }
+}
+BENCHMARK(BM_AddFindDeleteInAFullStore);
+
+static void BM_DeclutterRescanOfAFullStore(benchmark::State& state)
+{
+    prvFullStore();
+    for (auto _ : state)
+        T_NAV_TWR_vDeclutterWaypointsScan(DCLTR_TABLE_BOTH);
+}
+BENCHMARK(BM_DeclutterRescanOfAFullStore)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,941 @@
+#include "ui/t_view.h"
+#include "graphics/color.h"
+#include "graphics/g_box.h"
+#include "graphics/g_buffers.h"
+#include "graphics/g_icons.h"
+#include "graphics/g_image.h"
+#include "graphics/g_line.h"
+#include "graphics/u_fonts.h"
+#include "graphics/u_wstring.h"
+#include "info/t_info.h"
+#include "lsvc/gen/lsvc.h"
+#include "lsvc/l_clock.h"
+#include "lsvc/l_mbox.h"
+#include "lsvc/l_mutex.h"
+#include "lsvc/l_sema.h"
+#include "lsvc/l_task.h"
+#include "lsvc/l_timer.h"
+#include "lsvc/l_utils.h"
+#include "nav/t_nav.h"
+#include "platform/h_display.h"
+#include "system/h_database.h"
+#include "system/h_memory.h"
+#include "system/language.h"
+#include "system/state.h"
+#include "system/texts.h"
+#include "system/u_taskmbox.h"
+#include "ui/t_menu.h"
+#include "ui/u_dialog.h"
+#include "ui/u_menu.h"
+#include <atomic>
+#include <initializer_list>
+#include <cctype>
+#include <cstring>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace
+{
+// One registration: a background view, an overlay, or one pane of a split layer.
+struct LAYER_ITEM
+{
+    LAYER_ID layer;
+    LAYER_ID where_used;
+    DRAW_FUNCTION* pDrawFunction;
+    FOURCHARID fcidDisplay;
+    BOOLEAN bDefault;
+    BOOLEAN bCurrentDisplayMode;
+    DB_TEXT_TABLE pString;
+    DB_TEXT_TABLE pPlaybackString;
+    DB_TEXT_TABLE pSimString;
+    DB_TEXT_TABLE pPOSString;
+    U32 user;
+    LAYER_ITEM* next;   // next main item
+    LAYER_ITEM* pSplit; // next pane of the same layer
+    FOURCHARID fcidSplitControl;
+    S32 s32SplitPercentage;
+    SPLIT_WINDOW_TYPE eSplit;
+    BOOLEAN bHorizontalSplit;
+};
+
+enum EXPEDITED_VIEW_UPDATE
+{
+    EVU_DONE = 0,
+    EVU_REQUESTED = 1,
+    EVU_IN_PROGRESS = 2,
+};
+
+constexpr FOURCHARID CVEW = FCID("CVEW"), CVAS = FCID("CVAS"), SDBO = FCID("SDBO"), CSD0 = FCID("CSD0"),
+                     CSD1 = FCID("CSD1"), CCST = FCID("CCST"), SMSG = FCID("SMSG"), SMSU = FCID("SMSU"),
+                     CDSM = FCID("CDSM"), CMNU = FCID("CMNU");
+constexpr U16 PRIORITY_UNKNOWN = 101;
+constexpr TICKS REFRESH_PERIOD_MS = 100;
+constexpr U32 EXPRESS_MENU = 2;
+constexpr U32 VIEW_NAME_BUFFER = 44;
+
+LAYER_ITEM* s_playerHeadPointer = nullptr; // guarded by RES_VIEW_LIST; changed on the view thread only
+
+WINDOW_SPECIFICATION s_windowSpec = {
+    NO_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW, SPLIT_FULL_WINDOW, {0, 479, 799, 0}, FALSE, 0};
+TICKS LastUpdateTime = 0;
+TIMER_INFO* s_pRefreshTimer = nullptr;
+bool s_bRefreshTimerRunning = false;
+std::atomic<int> s_eExpeditedViewUpdateState{EVU_DONE};
+std::atomic<BOOLEAN> s_bViewUpdateCancelled{FALSE};
+std::atomic<BOOLEAN> s_bViewChanged{FALSE};
+std::atomic<S32> s_s32RefreshesSinceLastRequest{0};
+U16 s_priorityNormal = PRIORITY_UNKNOWN, s_priorityHigh = PRIORITY_UNKNOWN;
+U32 s_eDataBoxOption = 0;
+bool s_bRunSystemSeen = false;
+std::atomic<bool> s_bNamesLogged{false};
+
+// Simulation notice.
+BOOLEAN s_bSimPlaybackMsgEnabled = TRUE;
+BOOLEAN s_bDisplaySimMessage = FALSE;
+U32 s_state = STATE_STARTUP;
+U32 s_u32SimTicks = 0;
+TIMER_INFO* s_pSimTimer = nullptr;
+
+const DB_TEXT_TABLE s_aHiddenVisible[2] = {Hidden, Visible};
+const U32 s_aHiddenVisibleValues[2] = {0, 1};
+const DB_TEXT_TABLE s_aOffOn[2] = {Off, On};
+const U32 s_aOffOnValues[2] = {0, 1};
+const DB_TEXT_TABLE s_aLeftRight[2] = {Left, Right};
+const DB_TEXT_TABLE s_aUpperLower[2] = {Upper, Lower};
+const U32 s_aPaneValues[2] = {SPLIT_LEFT_WINDOW, SPLIT_RIGHT_WINDOW};
+const MENU_LIMITS s_aSplitLimits[2] = {{U_NONE, 20.0f, 80.0f, 10.0f}, {U_NONE, 0, 0, 0}};
+
+TICKS prvNow(void)
+{
+    return (TICKS)L_CLOCK_qwGetTimeInTicks();
+}
+
+void prvWriteView(S32 view, const char* pcFunction, int line)
+{
+    log_me("[%d]%s: update CVEW to %d", line, pcFunction, (int)view);
+    (void)H_DATABASE_bUpdateValueS32(CVEW, view, P_NORMAL);
+}
+
+bool prvIsBackgroundOn(const LAYER_ITEM* p)
+{
+    return p->where_used == USED_BY_NONE && p->bCurrentDisplayMode;
+}
+
+LAYER_ITEM* prvFindMain(LAYER_ID layer)
+{
+    for (LAYER_ITEM* p = s_playerHeadPointer; p; p = p->next)
+        if (p->layer == layer) return p;
+    return nullptr;
+}
+
+bool prvSimState(U32 state)
+{
+    return state == STATE_SIMULATION || state == STATE_POINT_OF_SALE || state == STATE_PLAYBACK;
+}
+
+// ---- pane decoration --------------------------------------------------------------------
+
+U32 prvDataBoxOrigin(void)
+{
+    return s_eDataBoxOption == DATA_BOXES_ON ? T_INFO_u32XOrigin() : 0;
+}
+
+void prvLine(BITMAP* b, U32 colorIndex, S32 x0, S32 y0, S32 x1, S32 y1)
+{
+    POINT a = {x0, y0}, e = {x1, y1};
+    G_LINE_vDraw(b, gCOLOR_pcolColorTable[colorIndex], &a, &e);
+}
+
+void prvOutline(BITMAP* b, U32 colorIndex, S32 x, S32 y, S32 w, S32 h)
+{
+    if (w <= 0 || h <= 0) return;
+    POINT a = {x, y};
+    G_BOX_vDraw(b, gCOLOR_pcolColorTable[colorIndex], &a, (U32)w, (U32)h);
+}
+
+void prvDrawDivider(BITMAP* b, const LAYER_ITEM* main)
+{
+    const S32 P = main->s32SplitPercentage;
+    if (!main->bHorizontalSplit)
+    {
+        const U32 x0 = prvDataBoxOrigin();
+        const S32 d = (S32)(x0 + (U32)P * ((U32)b->pixels_wide - x0) / 100);
+        for (S32 x = d - 2; x <= d + 2; ++x)
+            prvLine(b, x == d - 2 || x == d + 2 ? 128 : 131, x, b->s32ClipBottom, x, b->s32ClipTop);
+    }
+    else
+    {
+        const S32 e = (S32)((U32)b->pixels_high * (U32)(100 - P) / 100);
+        const S32 left = (S32)T_INFO_u32XOrigin();
+        for (S32 y = e - 2; y <= e + 2; ++y)
+            prvLine(b, y == e - 2 || y == e + 2 ? 128 : 131, left, y, b->s32ClipRight, y);
+    }
+}
+
+void prvDrawActiveArrow(BITMAP* b, const WINDOW_LOCATION& w, const LAYER_ITEM* item)
+{
+    const LAYER_ID view = s_windowSpec.currentLayer;
+    S32 y = w.s32ClipTop - 66;
+    if (view == SONAR_2D_PLUS_FLASHER_ICE_PRIORITY || view == SONAR_2D_ZOOM_PLUS_FLASHER_ICE_PRIORITY ||
+        view == CHART_PLUS_FLASHER_ICE_VIEW_PRIORITY)
+        y = w.s32ClipTop - 90;
+    if (T_NAV_bIsMyInstrumentView(view))
+    {
+        y -= 81;
+        if (T_INFO_bFCIDNonZero(FCID("ICAC"))) y -= 56;
+    }
+    POINT at = {0, y};
+    if (item->eSplit == SPLIT_LEFT_WINDOW)
+        at.x = w.s32ClipRight - 14 - active_pane_icon.nWidth;
+    else if (!item->bHorizontalSplit)
+        at.x = w.s32ClipLeft + 14;
+    else
+    {
+        const S32 origin = (S32)T_INFO_u32XOrigin();
+        at.x = (w.s32ClipLeft > origin ? w.s32ClipLeft : origin) + 14;
+    }
+    G_IMAGE32_vPutOld(b, &active_pane_icon, &at);
+}
+
+void prvDecoratePane(BITMAP* b, const LAYER_ITEM* item, U32 u32ActiveMenu)
+{
+    const WINDOW_LOCATION& w = s_windowSpec.drawWindow;
+    const bool active = item->eSplit == s_windowSpec.activeWindow;
+    const bool express =
+        u32ActiveMenu == EXPRESS_MENU && T_MENU_u32GetHotMenuView() != VIRTUAL_DISPLAY_VIEW_LAYER;
+    if (express && !active)
+    {
+        POINT a = {w.s32ClipLeft, w.s32ClipBottom};
+        G_BOX_vDrawFilledAlpha(b, gCOLOR_pcolColorTable[131], &a, (U32)(w.s32ClipRight - w.s32ClipLeft + 1),
+                               (U32)(w.s32ClipTop - w.s32ClipBottom + 1),
+                               T_INFO_u8ConvertAlphaVector(0x333333));
+        return;
+    }
+    if (!active) return;
+    if (express) T_VIEW_vDrawPaneHighlight(b, &s_windowSpec);
+    prvDrawActiveArrow(b, w, item);
+}
+
+void prvSetupWindow(const BITMAP* b, const LAYER_ITEM* item)
+{
+    s_windowSpec.drawWindowType = item->eSplit;
+    s_windowSpec.drawWindow =
+        T_VIEW_sPaneWindow(b, item->eSplit, item->s32SplitPercentage, item->bHorizontalSplit);
+    s_windowSpec.u32User = item->user;
+}
+
+// ---- registration -----------------------------------------------------------------------
+
+void prvExpressItems(LAYER_ID layer, SPLIT_WINDOW_TYPE loc, FOURCHARID fcidSplit, BOOLEAN bHorizontal)
+{
+    (void)U_MENU_bRegisterExpressMenu(layer, loc);
+    const DB_TEXT_TABLE* panes = bHorizontal ? s_aUpperLower : s_aLeftRight;
+    (void)U_MENU_bRegisterHotSelectorMenu(Active_Pane, nullptr, MENU_SELECT_ACTIVE_SIDE, CVAS, 2, panes,
+                                          s_aPaneValues, M_BASIC, layer, loc);
+    (void)U_MENU_bRegisterHotSliderMenu(Split_Position, nullptr, MENU_SET_SPLIT_LOCATION, fcidSplit,
+                                        s_aSplitLimits, panes[0], panes[1], nullptr, M_BASIC, layer, loc);
+}
+
+void prvRemoveExpressItems(LAYER_ID layer, SPLIT_WINDOW_TYPE loc)
+{
+    (void)U_MENU_bUnregisterHotMenuItem(Split_Position, layer, loc);
+    (void)U_MENU_bUnregisterHotMenuItem(Active_Pane, layer, loc);
+}
+
+// Files the item; FALSE when it is refused (a pane the chain cannot take).
+bool prvInsert(LAYER_ITEM* it)
+{
+    LAYER_ITEM* prev = nullptr;
+    LAYER_ITEM* p = s_playerHeadPointer;
+    for (; p && p->layer < it->layer; prev = p, p = p->next)
+    {
+    }
+    if (p && p->layer == it->layer)
+    {
+        if (it->eSplit == SPLIT_FULL_WINDOW || it->fcidSplitControl != p->fcidSplitControl) return false;
+        LAYER_ITEM* last = nullptr;
+        for (LAYER_ITEM* q = p; q; q = q->pSplit)
+        {
+            if (q->eSplit == it->eSplit || q->eSplit == SPLIT_FULL_WINDOW) return false;
+            last = q;
+        }
+        it->next = p->next;
+        it->where_used = p->where_used;
+        it->fcidDisplay = p->fcidDisplay;
+        it->bDefault = p->bDefault;
+        it->bCurrentDisplayMode = p->bCurrentDisplayMode;
+        it->s32SplitPercentage = p->s32SplitPercentage;
+        it->pString = p->pString;
+        it->bHorizontalSplit = p->bHorizontalSplit;
+        last->pSplit = it;
+        return true;
+    }
+    it->next = p;
+    if (!prev)
+        s_playerHeadPointer = it;
+    else
+        for (LAYER_ITEM* q = prev; q; q = q->pSplit)
+            q->next = it;
+    if (it->fcidDisplay)
+    {
+        DB_DATA_TYPE v = {};
+        DB_ATTRIBUTES a = {};
+        if (H_DATABASE_bFetch(it->fcidDisplay, &v, nullptr, &a))
+        {
+            it->bCurrentDisplayMode = v.bValue ? TRUE : FALSE;
+            (void)H_DATABASE_bRegisterForDataWithConditions(it->fcidDisplay, M_VIEW, TRUE, FALSE, FALSE);
+            it->pString = a.ppcText;
+            (void)U_MENU_bRegisterMainSelectorMenu(it->pString, Views, (MENU_PRIORITY)it->layer,
+                                                   it->fcidDisplay, 2, s_aHiddenVisible,
+                                                   s_aHiddenVisibleValues, M_BASIC);
+        }
+        else
+            it->bCurrentDisplayMode = it->bDefault; // no such item: the registration's default
+    }
+    else
+        it->bCurrentDisplayMode = TRUE;
+    if (it->fcidSplitControl)
+    {
+        S32 pct = 0;
+        if (H_DATABASE_bFetchS32(it->fcidSplitControl, &pct, nullptr, nullptr))
+        {
+            (void)H_DATABASE_bRegisterForDataWithConditions(it->fcidSplitControl, M_VIEW, TRUE, FALSE, FALSE);
+            it->s32SplitPercentage = pct;
+        }
+    }
+    return true;
+}
+
+void prvRegister(MSG_REGISTER_LAYER* m)
+{
+    auto* it = static_cast<LAYER_ITEM*>(H_MEMORY_pvMalloc(sizeof(LAYER_ITEM)));
+    memset(it, 0, sizeof *it);
+    it->layer = m->layer;
+    it->where_used = m->where_used;
+    it->pDrawFunction = m->pDrawFunction;
+    it->fcidDisplay = m->fcidDisplayFlag;
+    it->bDefault = m->bDisplay;
+    it->pPlaybackString = m->pPlaybackString;
+    it->pSimString = m->pSimString;
+    it->pPOSString = m->pPOSString;
+    it->user = m->user;
+    it->eSplit = m->eLocation;
+    it->fcidSplitControl = m->fcidSplitControl;
+    it->bHorizontalSplit = m->bHorizontalSplit;
+    bool kept;
+    {
+        L_MUTEX_Guard g(RES_VIEW_LIST);
+        kept = prvInsert(it);
+    }
+    // The express items belong to a pane that is shown; a refused pane gets none.
+    if (kept && it->eSplit != SPLIT_FULL_WINDOW)
+        prvExpressItems(it->layer, it->eSplit, it->fcidSplitControl, it->bHorizontalSplit);
+    m->flag = kept ? TRUE : FALSE;
+    if (!kept) H_MEMORY_vFree(it);
+}
+
+void prvUnregister(MSG_UNREGISTER_LAYER* m)
+{
+    LAYER_ITEM* removed = nullptr;
+    {
+        L_MUTEX_Guard g(RES_VIEW_LIST);
+        LAYER_ITEM* prev = nullptr;
+        LAYER_ITEM* p = s_playerHeadPointer;
+        for (; p && p->layer != m->layer; prev = p, p = p->next)
+        {
+        }
+        if (p && p->eSplit == m->eLocation)
+        {
+            LAYER_ITEM* repl = p->pSplit ? p->pSplit : p->next;
+            if (!prev)
+                s_playerHeadPointer = repl;
+            else
+                for (LAYER_ITEM* q = prev; q; q = q->pSplit)
+                    q->next = repl;
+            if (!p->pSplit && p->fcidDisplay && p->pString)
+                (void)U_MENU_bUnregisterMainMenuItem(p->pString, Views);
+            removed = p;
+        }
+        else if (p)
+            for (LAYER_ITEM* q = p; q->pSplit; q = q->pSplit)
+                if (q->pSplit->eSplit == m->eLocation)
+                {
+                    removed = q->pSplit;
+                    q->pSplit = removed->pSplit;
+                    break;
+                }
+    }
+    m->flag = removed ? TRUE : FALSE;
+    if (removed)
+    {
+        if (removed->eSplit != SPLIT_FULL_WINDOW) prvRemoveExpressItems(removed->layer, removed->eSplit);
+        H_MEMORY_vFree(removed);
+    }
+    if (m->layer == s_windowSpec.currentLayer) T_VIEW_vSetNextBackgroundLayer();
+}
+
+// On/off and split position: the first main item bound to the id, with its chain.
+void prvLayerItemChanged(FOURCHARID id, DB_DATA_TYPE v)
+{
+    for (LAYER_ITEM* p = s_playerHeadPointer; p; p = p->next)
+    {
+        if (p->fcidDisplay == id)
+        {
+            for (LAYER_ITEM* q = p; q; q = q->pSplit)
+                q->bCurrentDisplayMode = v.bValue ? TRUE : FALSE;
+            return;
+        }
+        if (p->fcidSplitControl == id)
+        {
+            for (LAYER_ITEM* q = p; q; q = q->pSplit)
+                q->s32SplitPercentage = v.s32Value;
+            return;
+        }
+    }
+}
+
+// ---- refresh ----------------------------------------------------------------------------
+
+void prvRefresh(void)
+{
+    ++s_s32RefreshesSinceLastRequest;
+    U32* page = H_DISPLAY_pu32GetDisplayBuffer();
+    if (!page) return; // a later request refreshes
+    BITMAP* b = G_BUFFERS_pCreateFullScreenBitmapHeader();
+    b->pBuffer = page;
+    s_bViewChanged = FALSE;
+    s_bViewUpdateCancelled = FALSE;
+
+    const LAYER_ID view = s_windowSpec.currentLayer;
+    auto findView = [view]() -> LAYER_ITEM*
+    {
+        LAYER_ITEM* p = view == NO_VIEW_PRIORITY ? nullptr : prvFindMain(view);
+        return p && p->bCurrentDisplayMode ? p : nullptr;
+    };
+    LAYER_ITEM* bg = findView();
+    if (!bg)
+    {
+        T_VIEW_vSetNextBackgroundLayer();
+        bg = findView();
+    }
+    LAYER_ITEM* overlays = s_playerHeadPointer;
+    if (bg)
+    {
+        U32 u32ActiveMenu = 0;
+        (void)H_DATABASE_bFetchU32(CMNU, &u32ActiveMenu, nullptr, nullptr);
+        const bool split = bg->eSplit != SPLIT_FULL_WINDOW;
+        for (LAYER_ITEM* pane = bg; pane; pane = pane->pSplit)
+        {
+            prvSetupWindow(b, pane);
+            if (pane->pDrawFunction) pane->pDrawFunction(b, &s_windowSpec);
+            if (split) prvDecoratePane(b, pane, u32ActiveMenu);
+            if (s_bViewUpdateCancelled) break;
+        }
+        if (split && !s_bViewUpdateCancelled) prvDrawDivider(b, bg);
+        overlays = bg->next;
+    }
+    else
+    {
+        POINT origin = {0, 0};
+        G_BOX_vDrawFilled(b, gCOLOR_pcolColorTable[34], &origin, (U32)b->pixels_wide, (U32)b->pixels_high);
+        const FONT_DEF* f = U_WSTRING_bIsUnicodeLanguage() ? arialuni_size17_font_def_ptr
+                                                           : myriad_pro_bold_size17_font_def_ptr;
+        U_DIALOG_vDrawDialog(b, No_GPS_Receiver_Connected[nCurrentLanguage()], f, nullptr, nullptr,
+                             JUSTIFICATION_CENTER, JUSTIFICATION_CENTER);
+    }
+    if (!s_bViewUpdateCancelled && view != STARTUP_CHART_DISCLAIMER)
+        for (LAYER_ITEM* p = overlays; p && !s_bViewUpdateCancelled; p = p->next)
+        {
+            if (p->where_used != view && p->where_used != USED_BY_ALL) continue;
+            prvSetupWindow(b, p);
+            if (p->pDrawFunction) p->pDrawFunction(b, &s_windowSpec);
+        }
+    if (s_bViewUpdateCancelled)
+        H_DISPLAY_vFreeDisplayBuffer(page);
+    else
+        H_DISPLAY_vDisplayBitmap(b);
+    G_BUFFERS_vFreeFullScreenBitmapHeader(b);
+}
+
+void prvRaisePriority(void)
+{
+    if (s_priorityHigh != PRIORITY_UNKNOWN) (void)L_TASK_SetPriority(VIEWTASK, s_priorityHigh);
+}
+
+// Cancels what is drawn now and asks for an expedited refresh (a view change).
+void prvExpedite(void)
+{
+    int state = s_eExpeditedViewUpdateState.load();
+    if (state == EVU_DONE)
+    {
+        s_bViewUpdateCancelled = TRUE;
+        s_eExpeditedViewUpdateState = EVU_REQUESTED;
+        (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
+        prvRaisePriority();
+    }
+    else if (state == EVU_IN_PROGRESS)
+    {
+        s_eExpeditedViewUpdateState = EVU_REQUESTED;
+        (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
+    }
+}
+
+void prvThrottle(void)
+{
+    if (s_eExpeditedViewUpdateState == EVU_REQUESTED)
+    {
+        s_eExpeditedViewUpdateState = EVU_IN_PROGRESS;
+        LastUpdateTime = prvNow();
+        (void)L_TIMER_Stop(s_pRefreshTimer);
+        s_bRefreshTimerRunning = false;
+        s_windowSpec.bExpedited = TRUE;
+        prvRefresh();
+        s_windowSpec.bExpedited = FALSE;
+        int expected = EVU_IN_PROGRESS;
+        if (s_eExpeditedViewUpdateState.compare_exchange_strong(expected, EVU_DONE) &&
+            s_priorityNormal != PRIORITY_UNKNOWN)
+            (void)L_TASK_SetPriority(VIEWTASK, s_priorityNormal);
+        return;
+    }
+    if (s_bRefreshTimerRunning) return; // the timer refreshes
+    const TICKS e = prvNow() - LastUpdateTime;
+    if (e < REFRESH_PERIOD_MS)
+    {
+        (void)L_TIMER_Start(s_pRefreshTimer, REFRESH_PERIOD_MS - e, 0, SEMA_TIMER_VIEW_UPDATE);
+        s_bRefreshTimerRunning = true;
+        return;
+    }
+    LastUpdateTime = prvNow();
+    prvRefresh();
+}
+
+// ---- simulation notice ------------------------------------------------------------------
+
+void T_VIEW_vDrawSimMessage(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec)
+{
+    BOOLEAN bDemo = FALSE;
+    if (H_DATABASE_bFetchBoolean(CDSM, &bDemo, nullptr, nullptr) && bDemo) return;
+    if (!s_bDisplaySimMessage) return;
+    const LAYER_ITEM* p = prvFindMain(psWindowSpec->currentLayer);
+    if (!p || !p->bCurrentDisplayMode) return;
+    DB_TEXT_TABLE text = s_state == STATE_SIMULATION      ? p->pSimString
+                         : s_state == STATE_POINT_OF_SALE ? p->pPOSString
+                                                          : nullptr;
+    if (text) U_DIALOG_vDrawDialogGenericNotification(pBitmap, text[nCurrentLanguage()]);
+}
+
+void prvStartSimNotice(void)
+{
+    if (!s_pSimTimer) s_pSimTimer = L_TIMER_Allocate();
+    (void)L_TIMER_Start(s_pSimTimer, 1000, 1000, SEMA_TIMER_SIM_MSG);
+    s_u32SimTicks = 0;
+    (void)U_VIEW_bRegisterLayer(T_VIEW_vDrawSimMessage, SIMULATION_MESSAGE_LAYER, USED_BY_ALL, 0, 0, TRUE,
+                                nullptr, nullptr, nullptr);
+    s_bDisplaySimMessage = TRUE;
+    (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
+}
+
+void prvStopSimNotice(void)
+{
+    (void)L_TIMER_Stop(s_pSimTimer);
+    (void)U_VIEW_bUnRegisterLayer(SIMULATION_MESSAGE_LAYER);
+    s_bDisplaySimMessage = FALSE;
+    (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
+}
+
+void prvSimTick(void)
+{
+    ++s_u32SimTicks;
+    if ((s_bDisplaySimMessage && s_u32SimTicks >= 3) || (!s_bDisplaySimMessage && s_u32SimTicks >= 8))
+    {
+        s_bDisplaySimMessage = !s_bDisplaySimMessage;
+        s_u32SimTicks = 0;
+        (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
+    }
+}
+
+void prvStateChanged(U32 newState)
+{
+    const bool was = prvSimState(s_state), is = prvSimState(newState);
+    s_state = newState;
+    if (!s_bSimPlaybackMsgEnabled || was == is) return;
+    if (is)
+        prvStartSimNotice();
+    else
+        prvStopSimNotice();
+}
+
+void prvSimEnableChanged(BOOLEAN bEnabled)
+{
+    const bool changed = (bEnabled != FALSE) != (s_bSimPlaybackMsgEnabled != FALSE);
+    s_bSimPlaybackMsgEnabled = bEnabled ? TRUE : FALSE;
+    if (!changed || !prvSimState(s_state)) return;
+    if (bEnabled)
+        prvStartSimNotice();
+    else
+        prvStopSimNotice();
+}
+
+void prvRunSystemFirst(void)
+{
+    BOOLEAN bSmsu = FALSE;
+    if (H_DATABASE_bFetchBoolean(SMSU, &bSmsu, nullptr, nullptr) && bSmsu)
+    {
+        BOOLEAN bMsg = TRUE;
+        if (!H_DATABASE_bFetchBoolean(SMSG, &bMsg, nullptr, nullptr))
+        {
+            bMsg = TRUE;
+            (void)H_DATABASE_bUpdateEverythingBoolean(SMSG, TRUE, P_NORMAL, D_UNKNOWN,
+                                                      Simulation_Playback_Messages, DB_NEVER_EXPIRES);
+        }
+        s_bSimPlaybackMsgEnabled = bMsg ? TRUE : FALSE;
+        (void)U_MENU_bRegisterMainSelectorMenu(Simulation_Playback_Messages, Setup, MENU_SIM_MSG_MODE, SMSG,
+                                               2, s_aOffOn, s_aOffOnValues, M_BASIC);
+        (void)H_DATABASE_bRegisterForDataWithConditions(SMSG, M_VIEW, TRUE, FALSE, FALSE);
+    }
+    else
+        s_bSimPlaybackMsgEnabled = TRUE;
+    (void)H_DATABASE_bRegisterForDataWithConditions(CCST, M_VIEW, TRUE, FALSE, FALSE);
+    U32 state = STATE_STARTUP;
+    if (H_DATABASE_bFetchU32(CCST, &state, nullptr, nullptr))
+    {
+        s_state = state;
+        if (s_bSimPlaybackMsgEnabled && prvSimState(state)) prvStartSimNotice();
+    }
+    s_priorityNormal = L_TASK_GetPriority(VIEWTASK);
+    s_priorityHigh = (U16)(s_priorityNormal - 30);
+}
+
+void prvResetDefaults(void)
+{
+    U32 state = 0;
+    if (H_DATABASE_bFetchU32(CCST, &state, nullptr, nullptr) && state == STATE_INLINE_TEST) return;
+    for (LAYER_ITEM* p = s_playerHeadPointer; p; p = p->next)
+        if (p->where_used == USED_BY_NONE && p->fcidDisplay)
+            (void)H_DATABASE_bUpdateValueBoolean(p->fcidDisplay, p->bDefault, P_NORMAL);
+}
+
+void prvNewData(const MESSAGE_NEW_DATA* m)
+{
+    const FOURCHARID id = m->FourCharId;
+    if (id == CVEW)
+    {
+        s_windowSpec.currentLayer = (LAYER_ID)m->dbValue.s32Value;
+        prvExpedite();
+    }
+    else if (id == CVAS)
+    {
+        s_windowSpec.activeWindow = (SPLIT_WINDOW_TYPE)m->dbValue.s32Value;
+        (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
+    }
+    else if (id == SDBO)
+        s_eDataBoxOption = m->dbValue.u32Value;
+    else if (id == CCST)
+        prvStateChanged(m->dbValue.u32Value);
+    else if (id == SMSG)
+        prvSimEnableChanged(m->dbValue.bValue);
+    else if (id == CSD0 || id == CSD1)
+    {
+        // Card changes concern the capture review only.
+    }
+    else
+        prvLayerItemChanged(id, m->dbValue);
+}
+
+void prvMessages(void)
+{
+    while (GENERIC_MESSAGE* m = L_MBOX_Receive(M_VIEW))
+    {
+        switch (m->Cmd)
+        {
+        case CMD_ID_NEW_DATA:
+            prvNewData(reinterpret_cast<MESSAGE_NEW_DATA*>(m));
+            break;
+        case CMD_ID_RESET_POS:
+            prvResetDefaults();
+            break;
+        case CMD_ID_REGISTER_LAYER:
+            prvRegister(reinterpret_cast<MSG_REGISTER_LAYER*>(m));
+            break;
+        case CMD_ID_UNREGISTER_LAYER:
+            prvUnregister(reinterpret_cast<MSG_UNREGISTER_LAYER*>(m));
+            break;
+        case CMD_ID_RUN_SYSTEM:
+            if (!s_bRunSystemSeen) prvRunSystemFirst();
+            s_bRunSystemSeen = true;
+            break;
+        case CMD_ID_SET_VIEW:
+            T_VIEW_vSetBackgroundLayer((LAYER_ID) reinterpret_cast<MSG_LAYER_FROM_HOT*>(m)->layer);
+            break;
+        default:
+            break;
+        }
+        H_MEMORY_vDumpMail(m);
+    }
+}
+} // namespace
+
+// ---- the task ---------------------------------------------------------------------------
+
+void T_VIEW_vMain(void)
+{
+    log_me("[%d]%s: LWP ID %ld", __LINE__, __func__, (long)syscall(SYS_gettid));
+    (void)H_DATABASE_bUpdateEverythingS32(CVEW, NO_VIEW_PRIORITY, P_DEFAULT_SETTING, D_UNKNOWN, nullptr,
+                                          DB_NEVER_EXPIRES);
+    (void)H_DATABASE_bUpdateEverythingS32(CVAS, SPLIT_RIGHT_WINDOW, P_DEFAULT_SETTING, D_UNKNOWN, nullptr,
+                                          DB_NEVER_EXPIRES);
+    s_pRefreshTimer = L_TIMER_Allocate();
+    for (FOURCHARID id : {SDBO, CSD0, CSD1, CVEW, CVAS})
+        (void)H_DATABASE_bRegisterForDataWithConditions(id, M_VIEW, TRUE, FALSE, FALSE);
+    U32 option = 0;
+    if (H_DATABASE_bFetchU32(SDBO, &option, nullptr, nullptr)) s_eDataBoxOption = option;
+    U_TASKMBOX_vPublish(FCID("TVUE"), M_VIEW, "Somebody else registered the View Task Maibox");
+
+    static const SEMA s_aWaitList[] = {SEMA_MBOX_VIEW, SEMA_TIMER_SIM_MSG, SEMA_TIMER_VIEW_UPDATE,
+                                       SEMA_VIEW_UPDATE, 0};
+    for (;;)
+    {
+        const ERC fired = L_SEMA_WaitMultiple(s_aWaitList);
+        if (fired == SEMA_MBOX_VIEW)
+            prvMessages();
+        else if (fired == SEMA_TIMER_SIM_MSG)
+            prvSimTick();
+        else if (fired == SEMA_TIMER_VIEW_UPDATE)
+        {
+            s_bRefreshTimerRunning = false;
+            (void)L_SEMA_SetPending(SEMA_VIEW_UPDATE);
+            LastUpdateTime = prvNow();
+            prvRefresh();
+        }
+        else if (fired == SEMA_VIEW_UPDATE)
+            prvThrottle();
+    }
+}
+
+// ---- calls from other threads -----------------------------------------------------------
+
+BOOLEAN T_VIEW_bIsLayerActive(LAYER_ID layer)
+{
+    L_MUTEX_Guard g(RES_VIEW_LIST);
+    return prvFindMain(layer) ? TRUE : FALSE;
+}
+
+LAYER_ID T_VIEW_GetSelectableView(const char* selectableView)
+{
+    const bool bLogNames = !s_bNamesLogged.exchange(true);
+    const int lang = nCurrentLanguage();
+    LAYER_ID found = UNKNOWN_VIEW;
+    FOURCHARID fcid = 0;
+    {
+        L_MUTEX_Guard g(RES_VIEW_LIST);
+        for (LAYER_ITEM* p = s_playerHeadPointer; p; p = p->next)
+        {
+            if (!p->fcidDisplay) continue;
+            const char* name = p->pString ? p->pString[lang] : nullptr;
+            if (!name)
+            {
+                log_me("[%d]%s: view %d has no name", __LINE__, __func__, (int)p->layer);
+                continue;
+            }
+            // The name must fit the buffer with its terminator; a longer one cannot be looked up.
+            char upper[VIEW_NAME_BUFFER];
+            const bool wide = U_WSTRING_bIsUnicodeLanguage() != FALSE;
+            const size_t len = wide ? U_WSTRING_u32w_strlen(name, TRUE) / 2 : strnlen(name, VIEW_NAME_BUFFER);
+            if (len >= VIEW_NAME_BUFFER)
+            {
+                log_me("[%d]%s: view %d name too long, skipped", __LINE__, __func__, (int)p->layer);
+                continue;
+            }
+            if (wide)
+                U_WSTRING_vUnicode2Ascii(upper, name, sizeof upper, TRUE);
+            else
+                memcpy(upper, name, len + 1);
+            for (char* c = upper; *c; ++c)
+                *c = (char)toupper((unsigned char)*c);
+            if (bLogNames) log_me("[%d]%s: view %d \"%s\"", __LINE__, __func__, (int)p->layer, upper);
+            if (found == UNKNOWN_VIEW && selectableView && strcmp(upper, selectableView) == 0)
+            {
+                found = p->layer;
+                fcid = p->fcidDisplay;
+                if (!bLogNames) break;
+            }
+        }
+    }
+    if (fcid) (void)H_DATABASE_bUpdateValueBoolean(fcid, TRUE, P_NORMAL);
+    return found;
+}
+
+void T_VIEW_vMarkViewChanged(void)
+{
+    s_bViewChanged = TRUE;
+    s_bViewUpdateCancelled = TRUE;
+}
+
+void T_VIEW_vSetBackgroundLayer(LAYER_ID layer)
+{
+    prvWriteView(layer, "T_VIEWKEY_vSetBackgroundLayer", __LINE__);
+    T_VIEW_vMarkViewChanged();
+}
+
+void T_VIEW_vSetNextBackgroundLayer(void)
+{
+    U32 state = 0;
+    (void)H_DATABASE_bFetchU32(CCST, &state, nullptr, nullptr);
+    const LAYER_ID current = U_VIEW_eCurrentView();
+    LAYER_ID next = NO_VIEW_PRIORITY;
+    {
+        L_MUTEX_Guard g(RES_VIEW_LIST);
+        LAYER_ITEM* p = prvFindMain(current);
+        if (p && p->bCurrentDisplayMode)
+            for (LAYER_ITEM* q = p->next; q; q = q->next)
+                if (prvIsBackgroundOn(q))
+                {
+                    next = q->layer;
+                    break;
+                }
+        if (next == NO_VIEW_PRIORITY)
+            for (LAYER_ITEM* q = s_playerHeadPointer; q; q = q->next)
+                if (prvIsBackgroundOn(q))
+                {
+                    next = q->layer;
+                    break;
+                }
+    }
+    log_me("[%d]%s: call T_VIEWKEY_vSetBackgroundLayer(%d)", __LINE__, __func__, (int)next);
+    prvWriteView(next, __func__, __LINE__);
+}
+
+LAYER_ID T_VIEW_ePreviousBackgroundLayer(LAYER_ID eCurrent)
+{
+    L_MUTEX_Guard g(RES_VIEW_LIST);
+    LAYER_ID before = NO_VIEW_PRIORITY, last = NO_VIEW_PRIORITY;
+    bool reached = false;
+    for (LAYER_ITEM* p = s_playerHeadPointer; p; p = p->next)
+    {
+        if (p->layer == eCurrent) reached = true;
+        if (!prvIsBackgroundOn(p)) continue;
+        if (!reached) before = p->layer;
+        last = p->layer;
+    }
+    return before != NO_VIEW_PRIORITY ? before : last;
+}
+
+void T_VIEW_vRequestExpeditedViewUpdate(void)
+{
+    prvExpedite();
+}
+
+BOOLEAN T_VIEW_bViewUpdateCancelled(void)
+{
+    return s_bViewUpdateCancelled;
+}
+
+BOOLEAN T_VIEW_bViewChangedWhileRendering(void)
+{
+    return s_bViewChanged;
+}
+
+S32 T_VIEW_s32RefreshesSinceLastRequest(void)
+{
+    return s_s32RefreshesSinceLastRequest.exchange(0);
+}
+
+// ---- split panes ------------------------------------------------------------------------
+
+WINDOW_LOCATION T_VIEW_sPaneWindow(const BITMAP* b, SPLIT_WINDOW_TYPE eLocation, S32 s32Percent,
+                                   BOOLEAN bHorizontalSplit)
+{
+    WINDOW_LOCATION w = {b->s32ClipLeft, b->s32ClipTop, b->s32ClipRight, b->s32ClipBottom};
+    const U32 P = (U32)s32Percent;
+    if (eLocation != SPLIT_LEFT_WINDOW && eLocation != SPLIT_RIGHT_WINDOW) return w;
+    if (!bHorizontalSplit)
+    {
+        const U32 x0 = prvDataBoxOrigin();
+        const S32 d = (S32)(x0 + P * ((U32)b->pixels_wide - x0) / 100);
+        if (eLocation == SPLIT_LEFT_WINDOW)
+            w.s32ClipRight = d - 3;
+        else
+            w.s32ClipLeft = d + 3;
+    }
+    else
+    {
+        const S32 e = (S32)((U32)b->pixels_high * (100 - P) / 100);
+        if (eLocation == SPLIT_LEFT_WINDOW)
+            w.s32ClipBottom = e + 3;
+        else
+            w.s32ClipTop = e - 3;
+    }
+    return w;
+}
+
+S32 T_VIEW_s32SplitViewLeftWidth(S32 s32ViewWidth, S32 s32PositionPercent)
+{
+    if (s_eDataBoxOption == DATA_BOXES_ON)
+    {
+        const S32 x0 = (S32)T_INFO_u32XOrigin();
+        return x0 + s32PositionPercent * (s32ViewWidth - x0) / 100 - 2;
+    }
+    return s32ViewWidth * s32PositionPercent / 100 - 2;
+}
+
+S32 T_VIEW_s32SplitViewRightWidth(S32 s32ViewWidth, S32 s32PositionPercent)
+{
+    if (s_eDataBoxOption == DATA_BOXES_ON)
+    {
+        const S32 x0 = (S32)T_INFO_u32XOrigin();
+        return s32ViewWidth - x0 - s32PositionPercent * (s32ViewWidth - x0) / 100 - 3;
+    }
+    return s32ViewWidth - s32ViewWidth * s32PositionPercent / 100 - 3;
+}
+
+S32 T_VIEW_s32SplitViewClipLeft(S32 s32ViewWidth, S32 s32PositionPercent, SPLIT_WINDOW_TYPE eSplit)
+{
+    if (eSplit != SPLIT_RIGHT_WINDOW) return (S32)T_INFO_u32XOrigin();
+    if (s_eDataBoxOption == DATA_BOXES_ON)
+    {
+        const S32 x0 = (S32)T_INFO_u32XOrigin();
+        return x0 + s32PositionPercent * (s32ViewWidth - x0) / 100 + 3;
+    }
+    return s32ViewWidth * s32PositionPercent / 100 + 3;
+}
+
+S32 T_VIEW_s32SplitViewClipRight(S32 s32ViewWidth, S32 s32PositionPercent, SPLIT_WINDOW_TYPE eSplit)
+{
+    if (eSplit != SPLIT_LEFT_WINDOW) return s32ViewWidth - 1;
+    if (s_eDataBoxOption == DATA_BOXES_ON)
+    {
+        const S32 x0 = (S32)T_INFO_u32XOrigin();
+        return x0 + s32PositionPercent * (s32ViewWidth - x0) / 100 - 3;
+    }
+    return s32ViewWidth * s32PositionPercent / 100 - 3;
+}
+
+void T_VIEW_vDrawArrow(BITMAP* pBitmap, SPLIT_WINDOW_TYPE eDirection, const POINT* pAnchor)
+{
+    POINT at = *pAnchor;
+    if (eDirection == SPLIT_FULL_WINDOW || eDirection == SPLIT_LEFT_WINDOW)
+        at.x -= active_pane_icon.nWidth;
+    else if (eDirection != SPLIT_RIGHT_WINDOW)
+        return;
+    G_IMAGE32_vPutOld(pBitmap, &active_pane_icon, &at);
+}
+
+void T_VIEW_vDrawPaneHighlight(BITMAP* b, const WINDOW_SPECIFICATION* ps)
+{
+    const S32 L = ps->drawWindow.s32ClipLeft, B = ps->drawWindow.s32ClipBottom,
+              R = ps->drawWindow.s32ClipRight, T = ps->drawWindow.s32ClipTop;
+    prvOutline(b, 240, L, B, R - L + 1, T - B + 1);
+    prvOutline(b, 240, L + 1, B + 1, R - L - 1, T - B - 1);
+    for (S32 i = 0; i < 5; ++i)
+        prvOutline(b, 241, L + 2 + i, B + 2 + i, R - L - 3 - 2 * i, T - B - 3 - 2 * i);
+    prvOutline(b, 240, L + 6, B + 7, R - L - 11, T - B - 12);
+    prvOutline(b, 240, L + 7, B + 8, R - L - 13, T - B - 14);
+    for (S32 k = 0; k < 2; ++k)
+    {
+        prvLine(b, 242, L, B + k, R, B + k);                 // along the bottom of the outer border
+        prvLine(b, 242, R - k, B, R - k, T);                 // and up its right edge
+        prvLine(b, 242, L + 5 + k, B + 7, L + 5 + k, T - 6); // the inner border's left edge
+        prvLine(b, 242, L + 5, T - 6 - k, R - 6, T - 6 - k); // and its top edge
+    }
+    prvOutline(b, 32, L + 7, B + 9, R - L - 14, T - B - 16);
+}

@@ -1,0 +1,45 @@
+// The view task: the only writer of the display. It keeps the registered layers in one list
+// sorted by LAYER_ID, composes the current view, its panes and the overlays into a free page
+// at most every 100 ms (sooner when expedited) and flips it onto the screen.
+#pragma once
+#include "ui/u_view.h"
+
+void T_VIEW_vMain(void);
+
+// ---- the layer list (other threads; each takes RES_VIEW_LIST) -------------------------
+// TRUE when a main item of the layer is registered (on or off).
+BOOLEAN T_VIEW_bIsLayerActive(LAYER_ID layer);
+// The view whose name in the current language, in upper case, is selectableView; switches it
+// on (priority 2). UNKNOWN_VIEW when none matches; names of 44 bytes or more are skipped.
+LAYER_ID T_VIEW_GetSelectableView(const char* selectableView);
+// Makes the layer the current view (CVEW, priority 2) and cancels a refresh in progress.
+void T_VIEW_vSetBackgroundLayer(LAYER_ID layer);
+// Advances CVEW to the next registered background view that is on, in ascending order with
+// wrap-around; NO_VIEW_PRIORITY when there is none.
+void T_VIEW_vSetNextBackgroundLayer(void);
+// The registered background view that is on before eCurrent, wrapping to the last one;
+// NO_VIEW_PRIORITY when there is none. (The EXIT key's step.)
+LAYER_ID T_VIEW_ePreviousBackgroundLayer(LAYER_ID eCurrent);
+
+// ---- refresh control (any thread) ---------------------------------------------------------
+void T_VIEW_vRequestExpeditedViewUpdate(void);
+// TRUE while the refresh in progress is to be abandoned; long draw functions poll it.
+BOOLEAN T_VIEW_bViewUpdateCancelled(void);
+BOOLEAN T_VIEW_bViewChangedWhileRendering(void);
+// Refreshes started since the previous call.
+S32 T_VIEW_s32RefreshesSinceLastRequest(void);
+// Marks the view as changed and cancels the refresh in progress (a view change by key).
+void T_VIEW_vMarkViewChanged(void);
+
+// ---- split panes --------------------------------------------------------------------------
+S32 T_VIEW_s32SplitViewLeftWidth(S32 s32ViewWidth, S32 s32PositionPercent);
+S32 T_VIEW_s32SplitViewRightWidth(S32 s32ViewWidth, S32 s32PositionPercent);
+S32 T_VIEW_s32SplitViewClipLeft(S32 s32ViewWidth, S32 s32PositionPercent, SPLIT_WINDOW_TYPE eSplit);
+S32 T_VIEW_s32SplitViewClipRight(S32 s32ViewWidth, S32 s32PositionPercent, SPLIT_WINDOW_TYPE eSplit);
+// The pane rectangle of an item: location, split position in percent, split kind.
+WINDOW_LOCATION T_VIEW_sPaneWindow(const BITMAP* pBitmap, SPLIT_WINDOW_TYPE eLocation, S32 s32Percent,
+                                   BOOLEAN bHorizontalSplit);
+// The active-pane mark with its lower-left corner at the anchor (its right edge for the full
+// and the left pane).
+void T_VIEW_vDrawArrow(BITMAP* pBitmap, SPLIT_WINDOW_TYPE eDirection, const POINT* pAnchor);
+void T_VIEW_vDrawPaneHighlight(BITMAP* pBitmap, const WINDOW_SPECIFICATION* psWindowSpec);

@@ -1,0 +1,146 @@
+#include "wptmgr/t_nav_group.h"
+#include "graphics/u_wstring.h"
+#include "lsvc/l_utils.h"
+#include "nav/t_nav_twr.h"
+#include "system/h_database.h"
+#include "wptmgr/t_nav_group_data.h"
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+char s_acDefaultWaypointName[32];
+char s_acDefaultRouteName[48];
+S32 s_s32OldWaypointCount2Name = 0;
+BOOLEAN s_bWaypointInVisibleGroup[NAV_MAX_WAYPOINT_SLOTS];
+BOOLEAN s_u8GroupScanFlag[NAV_MAX_WAYPOINT_SLOTS];
+
+// One group of the visibility walk; each group and body is entered once.
+void CheckVisible(U16 groupId)
+{
+    U16 slot = U_NAV_TWR_u16GroupSlot(groupId);
+    GROUP_SLOT* g = T_NAV_pGetGroupSlot(groupId);
+    if (slot == NAV_NONE || s_u8GroupScanFlag[slot]) return;
+    s_u8GroupScanFlag[slot] = TRUE;
+    if (!g || U_NAV_TWR_u8Kind(g->header.u8StatusByte) != NAV_SLOT_GROUP_HEADER ||
+        U_NAV_TWR_bHidden(g->header.u8StatusByte))
+        return;
+    U16 body = g->header.u16FirstBodyIndex;
+    while (body != NAV_NONE)
+    {
+        U16 bslot = U_NAV_TWR_u16GroupSlot(body);
+        GROUP_SLOT* b = T_NAV_pGetGroupSlot(body);
+        if (bslot == NAV_NONE || !b || s_u8GroupScanFlag[bslot] ||
+            U_NAV_TWR_u8Kind(b->body.u8StatusByte) != NAV_SLOT_GROUP_BODY)
+            break;
+        s_u8GroupScanFlag[bslot] = TRUE;
+        GROUP_BODY copy = b->body;
+        for (U16 cell : copy.u16Item)
+        {
+            if (U_NAV_TWR_bIsWaypointId(cell))
+            {
+                if (!U_NAV_TWR_bHidden(T_NAV_pGetWaypoint(cell)->u8StatusByte))
+                    s_bWaypointInVisibleGroup[cell] = TRUE;
+            }
+            else if (U_NAV_TWR_bIsRouteId(cell))
+            {
+                const ROUTE* r = T_NAV_pGetRoute(U_NAV_TWR_u16RouteIndex(cell));
+                U32 n = U_NAV_TWR_u32RouteCount(r);
+                if ((r->u32CountWord & ROUTE_HIDE) || n == 0) continue;
+                for (U32 k = 0; k < n && k < NAV_MAX_ROUTE_LEGS; ++k)
+                    if (r->anWaypoint[k] < NAV_MAX_WAYPOINT_SLOTS)
+                        s_bWaypointInVisibleGroup[r->anWaypoint[k]] = TRUE;
+            }
+            else if (U_NAV_TWR_bIsGroupId(cell))
+                CheckVisible(cell);
+        }
+        body = copy.u16NextIndex;
+    }
+}
+
+S32 NextNumber(void)
+{
+    s_s32OldWaypointCount2Name = T_NAV_s32GetMaxWayPointCounter();
+    S32 n = s_s32OldWaypointCount2Name + 1;
+    (void)H_DATABASE_bUpdateEverythingS32(FCID("SWID"), n, P_NORMAL, D_UNKNOWN, nullptr, 0xFFFFFFFFu);
+    return n;
+}
+} // namespace
+
+char* T_NAV_GROUP_pGetDefaultWaypointName(void)
+{
+    BOOLEAN ice = FALSE;
+    if (!H_DATABASE_bFetchBoolean(FCID("SICE"), &ice, nullptr, nullptr)) ice = FALSE;
+    std::snprintf(s_acDefaultWaypointName, sizeof s_acDefaultWaypointName, ice ? "IC%03d" : "WP%03d",
+                  (int)NextNumber());
+    return s_acDefaultWaypointName;
+}
+
+char* T_NAV_GROUP_pGetDefaultWaypointNameForUNICODE(void)
+{
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%03d", (int)NextNumber());
+    std::memset(s_acDefaultWaypointName, 0, sizeof s_acDefaultWaypointName);
+    U_WSTRING_vAscii2Unicode(s_acDefaultWaypointName, digits, sizeof s_acDefaultWaypointName - 2, TRUE);
+    return s_acDefaultWaypointName;
+}
+
+U16 T_NAV_GROUP_u16FindWaypoint(WAYPOINT* pWaypoint)
+{
+    for (U16 i = 0; i < T_NAV_TWR_u16GetMaxUsedWaypoint(); ++i)
+    {
+        WAYPOINT* w = T_NAV_pGetWaypoint(i);
+        U8 k = U_NAV_TWR_u8Kind(w->u8StatusByte);
+        if ((k == NAV_SLOT_WAYPOINT || k == NAV_SLOT_MOB) && k == U_NAV_TWR_u8Kind(pWaypoint->u8StatusByte) &&
+            U_NAV_TWR_bNotShared(w->u8StatusByte) == U_NAV_TWR_bNotShared(pWaypoint->u8StatusByte) &&
+            T_NAV_bWaypointCompare(w, pWaypoint))
+            return i;
+    }
+    return NAV_NONE;
+}
+
+void T_NAV_GROUP_vSetNavUIRawNoteWithTimeout(char* pString, U32 nUINoteCountdown)
+{
+    log_me("NAVGRP: note (%u): %s", (unsigned)nUINoteCountdown, pString ? pString : "");
+}
+
+BOOLEAN T_NAV_GROUP_vKeepInputStateMode(void)
+{
+    return TRUE; // no manager window yet: always the sleep state
+}
+
+void T_NAV_GROUP_vRefreshData(void) {}
+
+char* T_NAV_GROUP_pGetDefaultRouteName(void)
+{
+    U16 i = T_NAV_u16FindAvailableRoute(FALSE);
+    if (i == NAV_NONE) return nullptr;
+    char text[16];
+    std::memset(s_acDefaultRouteName, 0, sizeof s_acDefaultRouteName);
+    if (U_WSTRING_bIsUnicodeLanguage())
+    {
+        std::snprintf(text, sizeof text, "RT%02d", i + 1);
+        U_WSTRING_vAscii2Unicode(s_acDefaultRouteName, text, sizeof s_acDefaultRouteName - 2, TRUE);
+    }
+    else
+        std::snprintf(s_acDefaultRouteName, sizeof s_acDefaultRouteName, "RT%03d", i + 1);
+    return s_acDefaultRouteName;
+}
+
+void T_NAV_GROUP_vCheckWaypointInVisibleGroup(void)
+{
+    std::memset(s_bWaypointInVisibleGroup, 0, sizeof s_bWaypointInVisibleGroup);
+    std::memset(s_u8GroupScanFlag, 0, sizeof s_u8GroupScanFlag);
+    U16 root = T_NAV_GROUP_DATA_nGetRootGroup();
+    if (root != NAV_NONE) CheckVisible(root);
+}
+
+void T_NAV_GROUP_vSetWaypointVisible(S32 nIndex)
+{
+    if (nIndex >= 0 && nIndex < NAV_MAX_WAYPOINT_SLOTS) s_bWaypointInVisibleGroup[nIndex] = TRUE;
+}
+
+BOOLEAN T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(U32 index)
+{
+    return index < NAV_MAX_WAYPOINT_SLOTS ? s_bWaypointInVisibleGroup[index] : FALSE;
+}

@@ -1,0 +1,28 @@
+// The waypoint manager's services to the navigation store: default names, the waypoint
+// search, and its note window and lists (the window comes with the manager itself).
+#pragma once
+#include "lsvc/l_types.h"
+#include "nav/u_nav_twr.h"
+
+// "WP%03d" ("IC%03d" with SICE on) of the largest default-name number + 1, written to SWID.
+char* T_NAV_GROUP_pGetDefaultWaypointName(void);
+// The same number as "%03d", big-endian UTF-16, written to SWID.
+char* T_NAV_GROUP_pGetDefaultWaypointNameForUNICODE(void);
+// The first live slot of kind 1 or 3 equal in kind, lock bit, icon, depth, date-time,
+// position and name; 0xFFFF when none.
+U16 T_NAV_GROUP_u16FindWaypoint(WAYPOINT* pWaypoint);
+// Shows a note in the manager's note window (logged while the window does not exist).
+void T_NAV_GROUP_vSetNavUIRawNoteWithTimeout(char* pString, U32 nUINoteCountdown);
+// TRUE while the manager's input state is its sleep state.
+BOOLEAN T_NAV_GROUP_vKeepInputStateMode(void);
+// Refreshes the manager window's lists.
+void T_NAV_GROUP_vRefreshData(void);
+// The default name of the next shared route ("RT%03d", wide "RT%02d" of its slot + 1), or
+// null when no shared route slot is free.
+char* T_NAV_GROUP_pGetDefaultRouteName(void);
+
+// Per-slot flags: the waypoint is linked (itself, or as a point of a shown route) in a group
+// that is not hidden. The walk runs on the navigation task; the drawing reads the flags.
+void T_NAV_GROUP_vCheckWaypointInVisibleGroup(void);
+void T_NAV_GROUP_vSetWaypointVisible(S32 nIndex);
+BOOLEAN T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(U32 index); // FALSE for 3000 and above
