@@ -1,6 +1,7 @@
 // Area symbolisation: default rows, list fills, depth colouring and the seabed, land-region
 // and vegetation rules.
 #include "zuriderev/pl_priv.h"
+#include <cstring>
 #include "graphics/u_poly.h"
 #include <algorithm>
 #include <array>
@@ -322,4 +323,254 @@ ERRORCODE pl_DrawAreaObject(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* settings,
         return e;
     if (wi->pCheckpointFunction && wi->pCheckpointFunction()) return PL_ERR_ABORTED;
     return PL_SUCCESS;
+}
+
+namespace
+{
+ERRORCODE prvListFills(MAPCONTEXT2* map, FEATURECONTEXT2* object, AREA_LAYER_DATA* out, U16 code,
+                       PL_FILL_LIST list)
+{
+    UCHAR v[PL_LIST_VALUES];
+    int n;
+    const ERRORCODE e = pl_ReadList(map, object, code, v, &n);
+    if (e != PL_SUCCESS) return e;
+    pl_ListFills(out, list, v, n);
+    return PL_SUCCESS;
+}
+
+ERRORCODE prvFirst(MAPCONTEXT2* map, FEATURECONTEXT2* object, U16 code, UCHAR* value, bool* present)
+{
+    UCHAR v[PL_LIST_VALUES];
+    int n;
+    const ERRORCODE e = pl_ReadList(map, object, code, v, &n);
+    *present = n > 0;
+    *value = n > 0 ? v[0] : 0;
+    return e;
+}
+} // namespace
+
+#define PL_TRY_AREA(call)                                                                                    \
+    do                                                                                                       \
+    {                                                                                                        \
+        const ERRORCODE e_ = (call);                                                                         \
+        if (e_ != PL_SUCCESS) return e_;                                                                     \
+    } while (0)
+
+ERRORCODE pl_ProcessAreaData(MAPCONTEXT2* map, FEATURECONTEXT2* object, const AREA_DRAW_INFO* info,
+                             AREA_LAYER_DATA* out)
+{
+    const UCHAR code = info->ucLayerCode;
+    pl_AreaDefaults(code, out);
+    const PL_CLASS cls = pl_ClassOfObject(object);
+    const UCHAR kit = object->sFeatureRecordInfo.ucS57Type;
+    const char* acronym = ch2_GetS57CodeTextPointer(kit);
+    const auto is = [&](const char* a) { return acronym && std::strncmp(acronym, a, 6) == 0; };
+    UCHAR v = 0, values[PL_LIST_VALUES];
+    bool present = false;
+    int n = 0;
+    switch (code)
+    {
+    case 10:
+        if (cls == PL_CLS_ADMARE)
+        {
+            PL_TRY_AREA(prvFirst(map, object, PL_ATT_JRSDTN, &v, &present));
+            if (present && v == 2)
+            {
+                out->NumOfLines = out->NumOfAreas = 0;
+                pl_AddBorder(out, 0, 254, 1);
+            }
+        }
+        break;
+    case 14:
+        if (is("SPLARE"))
+        {
+            out->NumOfAreas = 0;
+            pl_AddFill(out, 13, 5, 10);
+            PL_TRY_AREA(prvListFills(map, object, out, PL_ATT_RESTRN, PL_LIST_RESTRN));
+        }
+        else
+        {
+            PL_TRY_AREA(prvListFills(map, object, out, PL_ATT_RESTRN, PL_LIST_RESTRN));
+            PL_TRY_AREA(prvListFills(map, object, out, PL_ATT_CATACH, PL_LIST_CATACH));
+        }
+        break;
+    case 34:
+        if (cls == PL_CLS_BRIDGE)
+        {
+            out->NumOfLines = out->NumOfAreas = 0;
+            pl_AddBorder(out, 0, 0, 1);
+            pl_AddFill(out, plt_GetAreaLayerColor(62), 1, 99);
+        }
+        else if (is("BUAARE"))
+        {
+            PL_TRY_AREA(prvFirst(map, object, PL_ATT_CATBUA, &v, &present));
+            if (present && v == 11)
+            {
+                out->NumOfLines = out->NumOfAreas = 0;
+                pl_AddFill(out, 10, 1, 99);
+            }
+        }
+        break;
+    case 38:
+        if (is("DRGARE")) out->NumOfLines = 0, pl_AddBorder(out, 0, 4, 1);
+        PL_TRY_AREA(pl_DepthColouring(info, out));
+        break;
+    case 50:
+        if (is("FSHFAC"))
+        {
+            PL_TRY_AREA(prvFirst(map, object, PL_ATT_CATFIF, &v, &present));
+            if (present && v == 2)
+            {
+                out->NumOfLines = out->NumOfAreas = 0;
+                pl_AddBorder(out, 0, 4, 1);
+                pl_AddFill(out, 0, 3, 0);
+            }
+        }
+        break;
+    case 58:
+    case 174:
+        if (is("LAKARE") || cls == PL_CLS_RIVERS)
+        {
+            PL_TRY_AREA(prvFirst(map, object, PL_ATT_STATUS, &v, &present));
+            if (present && v == 5)
+            {
+                out->NumOfLines = out->NumOfAreas = 0;
+                pl_AddFill(out, PL_DIRECT_COLOUR(0x001F), 1, 99);
+                pl_AddFill(out, 15, 5, 12);
+            }
+        }
+        else if (code == 174 && is("RAPIDS"))
+        {
+            out->NumOfLines = out->NumOfAreas = 0;
+            pl_AddFill(out, PL_DIRECT_COLOUR(0x001F), 1, 99);
+            pl_AddFill(out, 0, 5, 12);
+        }
+        else if (code == 174 && is("DAMCON"))
+        {
+            out->NumOfLines = out->NumOfAreas = 0;
+            pl_AddBorder(out, 0, 0, 1);
+            pl_AddFill(out, 8, 1, 99);
+        }
+        break;
+    case 62:
+        if (is("LNDRGN"))
+        {
+            PL_TRY_AREA(pl_ReadList(map, object, PL_ATT_CATLND, values, &n));
+            int veg = -1;
+            if (pl_LandRegionNeedsVegetation(values, n))
+            {
+                PL_TRY_AREA(prvFirst(map, object, PL_ATT_CATVEG, &v, &present));
+                veg = present ? v : -1;
+            }
+            pl_LandRegionRule(out, values, n, veg);
+        }
+        break;
+    case 82:
+        out->NumOfAreas = 0;
+        PL_TRY_AREA(prvListFills(map, object, out, PL_ATT_RESTRN, PL_LIST_RESTRN));
+        PL_TRY_AREA(prvListFills(map, object, out, PL_ATT_CATMPA, PL_LIST_CATMPA));
+        break;
+    case 86:
+        if (is("SBDARE") && info->PortogueseSeabedAreaOn != PL_TOGGLE_OFF)
+        {
+            PL_TRY_AREA(prvFirst(map, object, PL_ATT_NATSUR, &v, &present));
+            pl_SeabedAreaRule(out, present, v, pl_AreCreekBedsOn(), pl_IsNatureOfSeabedOn());
+        }
+        break;
+    case 106:
+    case 138:
+        if ((code == 106 && cls == PL_CLS_PONTON) || (code == 138 && cls == PL_CLS_SLCONS))
+            for (int i = 0; i < out->NumOfAreas; ++i)
+                out->AreaData[i].AreaColor = plt_GetAreaLayerColor(62);
+        break;
+    case 118:
+        if (is("RESARE"))
+        {
+            PL_TRY_AREA(prvListFills(map, object, out, PL_ATT_RESTRN, PL_LIST_RESTRN));
+            PL_TRY_AREA(prvListFills(map, object, out, PL_ATT_CATREA, PL_LIST_CATREA));
+        }
+        break;
+    case 150:
+        if (is("TSEZNE"))
+        {
+            out->NumOfLines = out->NumOfAreas = 0;
+            pl_AddFill(out, 13, 1, 5);
+        }
+        break;
+    case 158:
+        for (int i = out->NumOfAreas - 1; i >= 0; --i)
+            if (out->AreaData[i].AreaColor == 15)
+            {
+                for (int k = i + 1; k < out->NumOfAreas; ++k)
+                    out->AreaData[k - 1] = out->AreaData[k];
+                --out->NumOfAreas;
+            }
+        break;
+    case 162:
+        if (is("ICEARE"))
+        {
+            PL_TRY_AREA(prvFirst(map, object, PL_ATT_CATICE, &v, &present));
+            if (present && v == 5)
+            {
+                out->NumOfLines = out->NumOfAreas = 0;
+                pl_AddFill(out, 15, 1, 99);
+                pl_AddFill(out, PL_DIRECT_COLOUR(0x155F), 4, 1);
+            }
+        }
+        break;
+    case 166:
+        if (is("VEGATN"))
+        {
+            PL_TRY_AREA(pl_ReadList(map, object, PL_ATT_CATVEG, values, &n));
+            pl_VegetationRule(out, values, n);
+        }
+        break;
+    default:
+        break;
+    }
+    pl_FinishAreaData(out, info->DispMode);
+    return PL_SUCCESS;
+}
+
+ERRORCODE pltr_DrawAreaLayer(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* settings, MAPCONTEXT2* map,
+                             LAYERCONTEXT2* layer, BOOL* dredgedAreaFound)
+{
+    const UCHAR code = layer->sLayerInformation.ucLayerCode;
+    if (pl_AreaDefaultStyle(code) == PL_AREA_NOTHING) return PL_SUCCESS;
+    *dredgedAreaFound = FALSE;
+    int vectors = 0;
+    for (;;)
+    {
+        FEATURECONTEXT2 object{};
+        ERRORCODE e;
+        if (!pl_NextObject(map, layer, &object, &e)) return e;
+        if (settings->ChartDetail != PL_DETAILED)
+        {
+            BOOL draw = FALSE;
+            PL_TRY_AREA(pl_ProcessUserChartDetail(map, &object, code, settings->ChartDetail, wi, &draw));
+            if (!draw) continue;
+        }
+        AREA_DRAW_INFO info{code,
+                            code == 38 ? layer->sLayerInformation.slLimitLower : PL_DEPTH_UNDEFINED,
+                            code == 38 ? layer->sLayerInformation.slLimitUpper : PL_DEPTH_UNDEFINED,
+                            layer->ucUnitOfMeasure,
+                            settings->ucSafetyContour,
+                            settings->DepthUnit,
+                            settings->DispMode,
+                            settings->PortogueseSeabedAreaOn};
+        AREA_LAYER_DATA area;
+        PL_TRY_AREA(pl_ProcessAreaData(map, &object, &info, &area));
+        if (area.DrawStyle == PL_AREA_NOTHING) continue;
+        const char* acronym = ch2_GetS57CodeTextPointer(object.sFeatureRecordInfo.ucS57Type);
+        if (acronym && std::strncmp(acronym, "DRGARE", 6) == 0)
+        {
+            // The outline belongs to the dredged-area pass.
+            *dredgedAreaFound = TRUE;
+            area.NumOfLines = 0;
+            if (area.NumOfAreas == 0) continue;
+            area.DrawStyle = PL_AREA_FILL_ONLY;
+        }
+        PL_VECTOR_READ read{map, layer, &object, VECTORCONTEXT2{}};
+        PL_TRY_AREA(pl_DrawAreaObject(wi, settings, &area, pl_ReadVectors, &read, &vectors));
+    }
 }

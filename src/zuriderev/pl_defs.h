@@ -272,5 +272,16 @@ void PrintSpotSoundings(PLTK_WINDOWINFO* wi, SINT x, SINT y, BOOL drying, SINT w
 int pl_SoundingUnitOfChartUnit(UCHAR chartUnit);
 int pl_SoundingUnitOfDepthUnit(PL_DEPTHUNIT unit);
 
+// ---- layer driver (pl_layer.cpp) -------------------------------------------------------
+#include "zuriderev/gp2chart.h"
+void plt_SetLayerOnOff(BOOL groupOn[PL_GROUPS], MAPCONTEXT2* map, PL_CHARTDETAIL detail,
+                       const UCHAR* const* groupLists, const UCHAR* const* layerLists);
+ERRORCODE pltr_DrawLayer(PLTK_WINDOWINFO* wi, MAPCONTEXT2* map, RESOURCECONTEXT2* texts,
+                         const PLT_CONSTDBASE* settings, int first, PL_DRAW_FLAGS* flags);
+ERRORCODE pltr_DrawDrgArea(PLTK_WINDOWINFO* wi, MAPCONTEXT2* map, const PLT_CONSTDBASE* settings, int first,
+                           BOOL* endOfLayers);
+ERRORCODE pl_ProcessUserChartDetail(MAPCONTEXT2* map, FEATURECONTEXT2* object, UCHAR layerCode,
+                                    PL_CHARTDETAIL detail, PLTK_WINDOWINFO* wi, BOOL* draw);
+
 // ---- symbol and pattern slots (pltk.cpp) -----------------------------------------------
 ERRORCODE plt_InstallPatternsAndBitmaps(void);

@@ -1,6 +1,7 @@
 // The layer drawing driver: the window record and the process-wide presentation switches.
 #include "zuriderev/pl_priv.h"
 #include <algorithm>
+#include <cstring>
 #include <atomic>
 #include <cstring>
 
@@ -119,4 +120,163 @@ PL_DETAIL_RULE pl_DetailOfValdco(bool read, bool real, double value)
 int pl_DetailGroupOfValsou(bool present, double value)
 {
     return present && value <= 50 ? 1 : 20;
+}
+
+void plt_SetLayerOnOff(BOOL groupOn[PL_GROUPS], MAPCONTEXT2* map, PL_CHARTDETAIL detail,
+                       const UCHAR* const* groupLists, const UCHAR* const* layerLists)
+{
+    if (detail == PL_DETAILED || !groupLists || !layerLists)
+    {
+        pl_CreekBedsOn(TRUE);
+        pl_NatureOfSeabedOn(FALSE);
+        for (int i = 0; i < PL_GROUPS; ++i)
+            groupOn[i] = TRUE;
+        (void)ch2_SetAllLayersOn(map);
+        return;
+    }
+    for (int i = 0; i < PL_GROUPS; ++i)
+        groupOn[i] = FALSE;
+    for (const UCHAR* const* list = groupLists; *list; ++list)
+        for (const UCHAR* g = *list; *g != 0xFF; ++g)
+            if (*g < PL_GROUPS) groupOn[*g] = TRUE;
+    if (GP_bIsError(ch2_SetAllLayersOff(map))) return;
+    for (const UCHAR* const* list = layerLists; *list; ++list)
+        for (const UCHAR* c = *list; *c != 0; ++c)
+            if (GP_bIsError(ch2_SetLayerOn(map, *c))) return;
+}
+
+ERRORCODE pl_ProcessUserChartDetail(MAPCONTEXT2* map, FEATURECONTEXT2* object, UCHAR layerCode,
+                                    PL_CHARTDETAIL detail, PLTK_WINDOWINFO* wi, BOOL* draw)
+{
+    if (detail == PL_DETAILED)
+    {
+        *draw = TRUE;
+        return PL_SUCCESS;
+    }
+    PL_DETAIL_RULE r = pl_ChartDetailRule(layerCode, pl_ClassOfObject(object));
+    UCHAR values[PL_LIST_VALUES];
+    int n = 0;
+    ERRORCODE e = PL_SUCCESS;
+    if (r.kind == PL_DETAIL_RESTRN)
+    {
+        if ((e = pl_ReadList(map, object, PL_ATT_RESTRN, values, &n)) != PL_SUCCESS) return e;
+        r = {PL_DETAIL_GROUP, pl_DetailGroupOfRestrn(n > 0, values, n)};
+    }
+    else if (r.kind == PL_DETAIL_VALDCO)
+    {
+        ATTRIBUTEINFO2 a;
+        bool present;
+        if ((e = pl_ReadAttribute(map, object, PL_ATT_VALDCO, &a, &present)) != PL_SUCCESS) return e;
+        const bool real = present && a.ucAttributeType == 4;
+        r = pl_DetailOfValdco(present, real, real ? a.uAttributeValue.fFloat : 1.0);
+    }
+    else if (r.kind == PL_DETAIL_VALSOU)
+    {
+        double v = 0;
+        bool present;
+        if ((e = pl_ReadReal(map, object, PL_ATT_VALSOU, &v, &present)) != PL_SUCCESS) return e;
+        r = {PL_DETAIL_GROUP, pl_DetailGroupOfValsou(present, v)};
+    }
+    *draw = r.kind == PL_DETAIL_ALWAYS || (r.kind == PL_DETAIL_GROUP && wi->pltGroupOn[r.group]);
+    return PL_SUCCESS;
+}
+
+namespace
+{
+bool prvNeverDrawn(UCHAR id)
+{
+    return (id >= 52 && id <= 55) || (id >= 76 && id <= 79);
+}
+
+// The range gates: id 32 up to 4 miles, ids 56 and 112 up to 8.
+bool prvRangeGate(UCHAR id, double range)
+{
+    const int r = (int)(range + 0.5);
+    if (id == 32) return r <= 4;
+    if (id == 56 || id == 112) return r <= 8;
+    return true;
+}
+} // namespace
+
+ERRORCODE pltr_DrawLayer(PLTK_WINDOWINFO* wi, MAPCONTEXT2* map, RESOURCECONTEXT2* texts,
+                         const PLT_CONSTDBASE* settings, int first, PL_DRAW_FLAGS* flags)
+{
+    flags->bRequiredRedraw = FALSE;
+    const double range = map->sMapView.fRange;
+    LAYERCONTEXT2 layer{};
+    const ERRORCODE e = ch2_GetLayer(map, &layer, first);
+    if (GP_bIsError(e)) return e;
+    if (e != CH2_SUCCESS)
+    {
+        flags->bRequiredRedraw = TRUE;
+        return PL_WARN_END_OF_LAYERS;
+    }
+    const UCHAR code = layer.sLayerInformation.ucLayerCode;
+    const UCHAR id = code & 0xFC, primitive = code & 3;
+    if (prvNeverDrawn(id) || !prvRangeGate(id, range) || !ch2_IsLayerOn(map, code))
+    {
+        flags->ucLayerType = primitive;
+        return PL_SUCCESS;
+    }
+    if (wi->LayerCodeCallback) wi->LayerCodeCallback(wi, code);
+    if (flags->ucLayerType != primitive)
+    {
+        flags->ucLayerType = primitive;
+        flags->bRequiredRedraw = TRUE;
+    }
+    switch (primitive)
+    {
+    case 0:
+        return pltr_DrawPointLayer(wi, settings, map, texts, &layer);
+    case 1:
+        return pltr_DrawLineLayer(wi, settings, map, &layer);
+    case 2:
+    {
+        BOOL found = FALSE;
+        const ERRORCODE r = pltr_DrawAreaLayer(wi, settings, map, &layer, &found);
+        if (found) flags->bDrgAreaFound = TRUE;
+        return r;
+    }
+    default:
+        return PL_SUCCESS;
+    }
+}
+
+ERRORCODE pltr_DrawDrgArea(PLTK_WINDOWINFO* wi, MAPCONTEXT2* map, const PLT_CONSTDBASE* settings, int first,
+                           BOOL* endOfLayers)
+{
+    LAYERCONTEXT2 layer{};
+    ERRORCODE e = ch2_GetLayer(map, &layer, first);
+    if (GP_bIsError(e)) return e;
+    if (e != CH2_SUCCESS)
+    {
+        *endOfLayers = TRUE;
+        return PL_WARN_END_OF_LAYERS;
+    }
+    const UCHAR code = layer.sLayerInformation.ucLayerCode;
+    if ((code & 3) != 2) return PL_SUCCESS;
+    int vectors = 0;
+    // The outlines are drawn to the end; the checkpoint is not asked.
+    PLTK_WINDOWINFO quiet = *wi;
+    quiet.pCheckpointFunction = nullptr;
+    for (;;)
+    {
+        FEATURECONTEXT2 object{};
+        if (!pl_NextObject(map, &layer, &object, &e)) return e;
+        const char* acronym = ch2_GetS57CodeTextPointer(object.sFeatureRecordInfo.ucS57Type);
+        if (!acronym || std::strncmp(acronym, "DRGARE", 6) != 0) continue;
+        const AREA_DRAW_INFO info{code,
+                                  layer.sLayerInformation.slLimitLower,
+                                  layer.sLayerInformation.slLimitUpper,
+                                  layer.ucUnitOfMeasure,
+                                  settings->ucSafetyContour,
+                                  settings->DepthUnit,
+                                  settings->DispMode,
+                                  settings->PortogueseSeabedAreaOn};
+        AREA_LAYER_DATA area;
+        if ((e = pl_ProcessAreaData(map, &object, &info, &area)) != PL_SUCCESS) return e;
+        PL_VECTOR_READ read{map, &layer, &object, VECTORCONTEXT2{}};
+        if ((e = pl_DrawAreaBorder(&quiet, settings, &area, pl_ReadVectors, &read, &vectors)) != PL_SUCCESS)
+            return e;
+    }
 }

@@ -1,5 +1,6 @@
 // Line symbolisation: default strokes and the depth-contour, track, river and road rules.
 #include "zuriderev/pl_priv.h"
+#include <cstring>
 #include <array>
 
 namespace
@@ -106,4 +107,91 @@ ERRORCODE pl_DrawLineObject(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* settings,
                             PL_VECTOR_SOURCE source, void* context, int* vectors)
 {
     return pl_StrokeVectors(wi, settings, line->LineData, line->NumOfLines, false, source, context, vectors);
+}
+
+ERRORCODE pl_ProcessLineData(MAPCONTEXT2* map, FEATURECONTEXT2* object, const LINE_DRAW_INFO* info,
+                             LINE_LAYER_DATA* out)
+{
+    out->NumOfLines = 0;
+    const char* acronym = ch2_GetS57CodeTextPointer(object->sFeatureRecordInfo.ucS57Type);
+    const auto is = [&](const char* a) { return acronym && std::strncmp(acronym, a, 6) == 0; };
+    const PL_CLASS cls = pl_ClassOfObject(object);
+    const PL_DISPLAYMODE mode = info->DispMode;
+    UCHAR values[PL_LIST_VALUES];
+    int n = 0;
+    ERRORCODE e = PL_SUCCESS;
+    if (is("CBLOHD") || is("CONVYR"))
+        pl_AddStroke(out, 9, 0, 1);
+    else if (cls == PL_CLS_CBLSUB)
+        pl_AddStroke(out, 9, 255, 1);
+    else if (is("DEPARE") || cls == PL_CLS_DEPCNT)
+    {
+        ATTRIBUTEINFO2 a;
+        bool present;
+        if ((e = pl_ReadAttribute(map, object, PL_ATT_VALDCO, &a, &present)) != PL_SUCCESS) return e;
+        double value = 0;
+        if (present && a.ucAttributeType == 4)
+            value = a.uAttributeValue.fFloat;
+        else if (present && a.ucAttributeType == 5)
+            value = a.uAttributeValue.slSignedInteger;
+        else if (present && a.ucAttributeType == 6)
+            value = a.uAttributeValue.ulUnsignedInteger;
+        else
+            present = false;
+        UCHAR unit = a.ucUnitOfMeasure ? a.ucUnitOfMeasure : PL_CHART_UNIT_METRES;
+        return pl_DepthContourRule(present, value, unit, info, out);
+    }
+    else if (cls == PL_CLS_NAVLNE)
+        pl_AddStroke(out, 0, 3, 1);
+    else if (is("PIPOHD"))
+        pl_AddStroke(out, prvDayNight(mode, 0, 15), 0, 1);
+    else if (cls == PL_CLS_PONTON || cls == PL_CLS_SLCONS)
+        pl_AddStroke(out, plt_GetAreaLayerColor(62), 0, 1);
+    else if (is("RECTRC"))
+    {
+        if ((e = pl_ReadList(map, object, PL_ATT_CATTRK, values, &n)) != PL_SUCCESS) return e;
+        pl_RecommendedTrackRule(n > 0, n > 0 ? values[0] : 0, mode, out);
+    }
+    else if (cls == PL_CLS_RIVERS)
+    {
+        if ((e = pl_ReadList(map, object, PL_ATT_STATUS, values, &n)) != PL_SUCCESS) return e;
+        pl_RiverRule(n > 0 && values[0] == 5, out);
+    }
+    else if (is("roaedg"))
+    {
+        if ((e = pl_ReadList(map, object, PL_ATT_catroa, values, &n)) != PL_SUCCESS) return e;
+        pl_RoadRule(n > 0, n > 0 ? values[0] : 0, map->sChartView.iZoomLevel, out);
+    }
+    else
+        pl_LineDefaults(info->ucLayerCode, mode, out);
+    return PL_SUCCESS;
+}
+
+ERRORCODE pltr_DrawLineLayer(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* settings, MAPCONTEXT2* map,
+                             LAYERCONTEXT2* layer)
+{
+    const UCHAR code = layer->sLayerInformation.ucLayerCode;
+    if (!pl_LineLayerDrawn(code)) return PL_SUCCESS;
+    const LINE_DRAW_INFO info{code, settings->APViewType, settings->ucDepthContour, settings->DepthUnit,
+                              settings->DispMode};
+    int vectors = 0;
+    for (;;)
+    {
+        FEATURECONTEXT2 object{};
+        ERRORCODE e;
+        if (!pl_NextObject(map, layer, &object, &e)) return e;
+        LINE_LAYER_DATA line;
+        if ((e = pl_ProcessLineData(map, &object, &info, &line)) != PL_SUCCESS) return e;
+        if (settings->ChartDetail != PL_DETAILED)
+        {
+            BOOL draw = FALSE;
+            if ((e = pl_ProcessUserChartDetail(map, &object, code, settings->ChartDetail, wi, &draw)) !=
+                PL_SUCCESS)
+                return e;
+            if (!draw) continue;
+        }
+        PL_VECTOR_READ read{map, layer, &object, VECTORCONTEXT2{}};
+        if ((e = pl_DrawLineObject(wi, settings, &line, pl_ReadVectors, &read, &vectors)) != PL_SUCCESS)
+            return e;
+    }
 }

@@ -1,6 +1,8 @@
 // Point symbolisation: default symbols, the size rule and the wreck, rock, calling-in point,
 // seabed and port-service choices.
 #include "zuriderev/pl_priv.h"
+#include "zuriderev/pltk.h"
+#include <cstdio>
 #include <array>
 #include <algorithm>
 #include <cmath>
@@ -354,4 +356,321 @@ void pl_JustifyText(int j, int n, SINT W, SINT H, SINT D, SINT* x, SINT* y)
     if (j >= 9 && j <= 11) *y -= D;
     if (j >= 0 && j <= 11 && j % 3 == 1) *x -= n * W / 2;
     if (j >= 0 && j <= 11 && j % 3 == 2) *x -= n * W;
+}
+
+namespace
+{
+#define PL_TRY_POINT(call)                                                                                   \
+    do                                                                                                       \
+    {                                                                                                        \
+        const ERRORCODE e_ = (call);                                                                         \
+        if (e_ != PL_SUCCESS) return e_;                                                                     \
+    } while (0)
+
+ERRORCODE prvFirstValue(MAPCONTEXT2* map, FEATURECONTEXT2* o, U16 code, UCHAR* v, bool* present)
+{
+    UCHAR values[PL_LIST_VALUES];
+    int n;
+    PL_TRY_POINT(pl_ReadList(map, o, code, values, &n));
+    *present = n > 0;
+    *v = n > 0 ? values[0] : 0;
+    return PL_SUCCESS;
+}
+
+ERRORCODE prvReadLight(MAPCONTEXT2* map, FEATURECONTEXT2* o, PL_TOGGLE sectorsOn, LIGHT_DATA* l,
+                       SECTOR_DATA* s)
+{
+    const struct
+    {
+        U16 code;
+        ULONG* out;
+    } lists[] = {{PL_ATT_COLOUR, l->ulColour}, {PL_ATT_CATLIT, l->ulCatlit}, {PL_ATT_LITVIS, l->ulLitvis}};
+    for (const auto& list : lists)
+    {
+        UCHAR values[PL_LIST_VALUES];
+        int n;
+        PL_TRY_POINT(pl_ReadList(map, o, list.code, values, &n));
+        for (int i = 0; i < 15; ++i)
+            list.out[i] = i < n ? values[i] : 255;
+    }
+    bool present;
+    l->fValnmr = 0;
+    PL_TRY_POINT(pl_ReadReal(map, o, PL_ATT_VALNMR, &l->fValnmr, &present));
+    if (!present) l->fValnmr = 0;
+    *s = {PL_SECTOR_NONE, PL_SECTOR_NONE, FALSE};
+    if (sectorsOn != PL_TOGGLE_ON) return PL_SUCCESS;
+    const struct
+    {
+        U16 code;
+        double* out;
+    } limits[] = {{PL_ATT_SECTR1, &s->fSectr1}, {PL_ATT_SECTR2, &s->fSectr2}};
+    for (const auto& lim : limits)
+    {
+        ATTRIBUTEINFO2 a;
+        const ERRORCODE e = ch2_GetSpecificAttribute(map, o, &a, lim.code);
+        if (GP_bIsError(e)) return e;
+        if (e == CH2_WARN_VALUE_NOT_AVAILABLE) s->bIsSectorPresent = TRUE;
+        if (e == CH2_SUCCESS && a.ucAttributeType == 4)
+        {
+            *lim.out = a.uAttributeValue.fFloat;
+            s->bIsSectorPresent = TRUE;
+        }
+    }
+    return PL_SUCCESS;
+}
+
+ERRORCODE prvReadAid(MAPCONTEXT2* map, FEATURECONTEXT2* o, NAVAID_DATA* a)
+{
+    UCHAR values[PL_LIST_VALUES];
+    int n;
+    PL_TRY_POINT(pl_ReadList(map, o, PL_ATT_COLOUR, values, &n));
+    for (int i = 0; i < 15; ++i)
+        a->ulColour[i] = i < n ? values[i] : 255;
+    a->iNoInList = n;
+    const struct
+    {
+        U16 code;
+        ULONG* out;
+    } firsts[] = {{PL_ATT_CATRAS, &a->ulCatras}, {PL_ATT_TOPSHP, &a->ulTopshp},
+                  {PL_ATT_MARSYS, &a->ulMarsys}, {PL_ATT_BOYSHP, &a->ulBoyshp},
+                  {PL_ATT_BCNSHP, &a->ulBcnshp}, {PL_ATT_CATCAM, &a->ulCatcam}};
+    for (const auto& f : firsts)
+    {
+        UCHAR v;
+        bool present;
+        PL_TRY_POINT(prvFirstValue(map, o, f.code, &v, &present));
+        *f.out = present ? v : 255;
+    }
+    return PL_SUCCESS;
+}
+
+struct POINT_STATE
+{
+    NAVAID_GROUPDATA aids;
+    LIGHT_GROUPDATA lights;
+};
+
+// The symbol and text of one object of a point layer.
+ERRORCODE prvChoose(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* st, MAPCONTEXT2* map, RESOURCECONTEXT2* texts,
+                    LAYERCONTEXT2* layer, FEATURECONTEXT2* o, POINT_STATE* ps, SINT x, SINT y, PL_SYMBOL* sym,
+                    char* text, int room)
+{
+    const UCHAR id = layer->sLayerInformation.ucLayerCode & 0xFC;
+    const PL_CLASS cls = pl_ClassOfObject(o);
+    const PL_TOGGLE oe = st->OldEyesOn;
+    const PL_PRESENTATION p = st->PresentationType;
+    double range = 1.5;
+    if (GP_bIsError(ctk2r_GetViewRange(map, &range))) range = 1.5;
+    UCHAR v = 0;
+    bool present = false;
+    text[0] = 0;
+    *sym = prvNone(oe);
+    switch (id)
+    {
+    case 16:
+    {
+        UCHAR subcat = 0;
+        PL_TRY_POINT(prvFirstValue(map, o, 199, &subcat, &present));
+        *sym = pl_AnnotationSymbol(
+            cls, layer->sLayerInformation.ulAddressOfSpatialDataRecordOrCategoryOfAnnotation,
+            present ? subcat : 0, oe);
+        ATTRIBUTEINFO2 a;
+        PL_TRY_POINT(pl_ReadAttribute(map, o, 109, &a, &present));
+        pl_AnnotationText(present && a.ucAttributeType == 8, (U16)a.uAttributeValue.ulResourceId, texts, text,
+                          room);
+        return PL_SUCCESS;
+    }
+    case 28:
+        PL_TRY_POINT(prvFirstValue(map, o, 19, &v, &present));
+        *sym = pl_ControlPointSymbol(p, cls, present, v, oe);
+        return PL_SUCCESS;
+    case 32:
+        *sym = pl_AirportSymbol(p, cls, oe);
+        return PL_SUCCESS;
+    case 48:
+        *sym = pl_FishingSymbol(p, cls, oe);
+        return PL_SUCCESS;
+    case 64:
+    {
+        UCHAR f = 0, l = 0, pr = 0, si = 0;
+        PL_TRY_POINT(prvFirstValue(map, o, 89, &f, &present));
+        PL_TRY_POINT(prvFirstValue(map, o, 36, &l, &present));
+        PL_TRY_POINT(prvFirstValue(map, o, 48, &pr, &present));
+        PL_TRY_POINT(prvFirstValue(map, o, 59, &si, &present));
+        *sym = pl_LandmarkSymbol(p, cls, f, l, pr, si, oe);
+        return PL_SUCCESS;
+    }
+    case 84:
+    {
+        PL_TRY_POINT(prvFirstValue(map, o, PL_ATT_NATSUR, &v, &present));
+        const char* letters = nullptr;
+        *sym = pl_SeabedPointSymbol(cls, present, v, oe, &letters);
+        if (letters) std::snprintf(text, (size_t)room, "%s", letters);
+        return PL_SUCCESS;
+    }
+    case 88:
+    {
+        if (cls == PL_CLS_LIGHTS)
+        {
+            LIGHT_DATA l;
+            SECTOR_DATA s;
+            PL_TRY_POINT(prvReadLight(map, o, st->LightSectorsOn, &l, &s));
+            PL_TRY_POINT(pl_AddLightToGroup(&ps->lights, &l, &s));
+            const bool onAid = pl_LightStandsOnAid(&ps->aids, p);
+            *sym = s.bIsSectorPresent
+                       ? pl_SectorLightSymbol(onAid, p, oe, range)
+                       : pl_LightSymbol(onAid ? PL_CLS_BOYSPP : PL_CLS_OTHER, &l, p, oe, range);
+        }
+        else
+        {
+            NAVAID_DATA a;
+            PL_TRY_POINT(prvReadAid(map, o, &a));
+            PL_TRY_POINT(pl_AddNavaidToGroup(&ps->aids, cls, &a));
+            *sym = pl_NavaidSymbol(cls, &a, p, oe, range);
+        }
+        if (!o->sFeatureRecordInfo.bGroupFlag)
+        {
+            const double rotation =
+                wi->plReOeData.pChRotContext ? wi->plReOeData.pChRotContext->AngleRad : 0.0;
+            PL_TRY_POINT(pl_DrawLightSectors(wi->ptrGC, x, y, rotation, &ps->lights));
+            pl_ClearLightGroupData(&ps->lights);
+            pl_ClearNavaidGroupData(&ps->aids);
+        }
+        return PL_SUCCESS;
+    }
+    case 92:
+        *sym = pl_ObstructionSymbol(st->DispMode, oe, range);
+        return PL_SUCCESS;
+    case 104:
+    {
+        UCHAR catmor = 0, boyshp = 0, colour = 0;
+        PL_TRY_POINT(prvFirstValue(map, o, 39, &catmor, &present));
+        PL_TRY_POINT(prvFirstValue(map, o, PL_ATT_BOYSHP, &boyshp, &present));
+        PL_TRY_POINT(prvFirstValue(map, o, PL_ATT_COLOUR, &colour, &present));
+        *sym = pl_PortSymbol(p, cls, catmor, boyshp, colour, oe, range);
+        return PL_SUCCESS;
+    }
+    case 124:
+        PL_TRY_POINT(prvFirstValue(map, o, PL_ATT_WATLEV, &v, &present));
+        *sym = pl_RockSymbol(present, v, st->DispMode, oe, range);
+        return PL_SUCCESS;
+    case 128:
+        *sym = pl_StationSymbol(p, cls, oe);
+        return PL_SUCCESS;
+    case 136:
+        PL_TRY_POINT(prvFirstValue(map, o, 62, &v, &present));
+        *sym = pl_ShorelineSymbol(cls, present, v, oe);
+        return PL_SUCCESS;
+    case 148:
+    {
+        const BMAPTYPE slot = oe == PL_TOGGLE_ON ? 62 : 59;
+        if (cls != PL_CLS_RDOCAL)
+        {
+            *sym = {slot, 25};
+            return PL_SUCCESS;
+        }
+        double orient = 0;
+        bool hasOrient;
+        PL_TRY_POINT(pl_ReadReal(map, o, 110, &orient, &hasOrient));
+        UCHAR trafic = 0;
+        PL_TRY_POINT(prvFirstValue(map, o, 136, &trafic, &present));
+        *sym = {slot, pl_CallingInCell(present, trafic, hasOrient, orient)};
+        return PL_SUCCESS;
+    }
+    case 176:
+        if (cls == PL_CLS_poiwrk)
+        {
+            *sym = {(BMAPTYPE)(oe == PL_TOGGLE_ON ? 61 : 58), 1};
+            return PL_SUCCESS;
+        }
+        if (cls != PL_CLS_WRECKS) return PL_SUCCESS;
+        PL_TRY_POINT(prvFirstValue(map, o, PL_ATT_CATWRK, &v, &present));
+        *sym = pl_WreckSymbol(present, v, st->DispMode, oe, range);
+        return PL_SUCCESS;
+    case 184:
+    {
+        if (cls != PL_CLS_panpho) return PL_SUCCESS;
+        double orient = 0;
+        PL_TRY_POINT(pl_ReadReal(map, o, 110, &orient, &present));
+        const double rotation = wi->plReOeData.pChRotContext ? wi->plReOeData.pChRotContext->AngleRad : 0.0;
+        *sym = {(BMAPTYPE)(oe == PL_TOGGLE_ON ? 66 : 65), pl_PhotoCell(present, orient, rotation)};
+        return PL_SUCCESS;
+    }
+    case 188:
+        if (cls != PL_CLS_psgiio) return PL_SUCCESS;
+        PL_TRY_POINT(prvFirstValue(map, o, 204, &v, &present));
+        *sym = {(BMAPTYPE)(oe == PL_TOGGLE_ON ? 68 : 67), pl_PortServiceCell(present ? v : 0)};
+        return PL_SUCCESS;
+    default:
+        *sym = prvPoint(oe, pl_PointDefaultCell(layer->sLayerInformation.ucLayerCode));
+        return PL_SUCCESS;
+    }
+}
+} // namespace
+
+ERRORCODE pltr_DrawPointLayer(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* settings, MAPCONTEXT2* map,
+                              RESOURCECONTEXT2* texts, LAYERCONTEXT2* layer)
+{
+    GR_CONTEXT* gc = wi->ptrGC;
+    const UCHAR code = layer->sLayerInformation.ucLayerCode;
+    const bool night = settings->DispMode == PL_DISPMODE_NIGHT;
+    if (code == 140 || code == 16 || code == 84) PL_TRY_POINT(gr_SetColor(gc, night ? 15 : 0));
+    (void)gr_SetGMode(gc, GR_MODE_REPLACE);
+    (void)gr_SetTranspAttr(gc, 1, 7);
+    POINT_STATE ps;
+    pl_ClearLightGroupData(&ps.lights);
+    pl_ClearNavaidGroupData(&ps.aids);
+    const bool large = settings->OldEyesOn == PL_TOGGLE_ON;
+    int objects = 0;
+    for (;;)
+    {
+        FEATURECONTEXT2 object{};
+        ERRORCODE e;
+        if (!pl_NextObject(map, layer, &object, &e)) return e;
+        if (++objects % 64 == 0 && wi->pCheckpointFunction && wi->pCheckpointFunction())
+            return PL_ERR_ABORTED;
+        BOOL draw = TRUE;
+        if (settings->ChartDetail == PL_DETAILED)
+            draw = code != 140 || wi->pltGroupOn[0];
+        else
+            PL_TRY_POINT(pl_ProcessUserChartDetail(map, &object, code, settings->ChartDetail, wi, &draw));
+        if (!draw) continue;
+        const SINT at[2] = {object.sFeatureRecordInfo.lxViewCoordinates,
+                            object.sFeatureRecordInfo.lyViewCoordinates};
+        SINT pos[2];
+        PL_TRY_POINT(plr_RotatePointOnChartArea(wi, at, TRUE, large, pos));
+        if (code == 140)
+        {
+            SINT whole, tenths;
+            UCHAR flags;
+            ConvertSpotSoundings(object.sFeatureRecordInfo.fValue,
+                                 pl_SoundingUnitOfChartUnit(layer->ucUnitOfMeasure),
+                                 pl_SoundingUnitOfDepthUnit(settings->DepthUnit), &whole, &tenths, &flags);
+            (void)gr_SetColor(gc, night ? 15 : 0);
+            (void)gr_SetGMode(gc, GR_MODE_REPLACE);
+            PrintSpotSoundings(wi, pos[0], pos[1], (flags & PL_SOUNDING_DRYING) != 0, whole,
+                               (flags & PL_SOUNDING_NO_TENTHS) ? -1 : tenths, settings->OldEyesOn);
+            (void)gr_SetColor(gc, 0);
+            continue;
+        }
+        PL_SYMBOL sym;
+        char text[1024];
+        PL_TRY_POINT(prvChoose(wi, settings, map, texts, layer, &object, &ps, pos[0], pos[1], &sym, text,
+                               sizeof text));
+        const PLTK_SLOT* slot = plt_pFindBitmapSlot(sym.type);
+        if (sym.cell != PL_NO_SYMBOL && slot && sym.cell < slot->count)
+        {
+            const PIXELPOS hot = slot->pivots[sym.cell];
+            if (GP_bIsError(e = gr_SetAbsPenPos(gc, pos[0] - hot.px, pos[1] - hot.py))) return e;
+            if (GP_bIsError(e = gr_PrintBitmapWithType(gc, sym.type, sym.cell))) return e;
+        }
+        // Annotations place their own text through the display control.
+        if (text[0] && code != 16)
+        {
+            const FONTINDEX font = large ? 4 : 1;
+            if (FontsRack[font] && !GP_bIsError(gr_SetFontType(gc, font)) &&
+                !GP_bIsError(gr_SetAbsPenPos(gc, pos[0], pos[1])))
+                (void)gr_PrintString(gc, text);
+        }
+    }
 }

@@ -189,3 +189,78 @@ int pl_DetailGroupOfRestrn(bool present, const UCHAR* values, int count);
 // read: VALDCO read with plain success; real: a real value.
 PL_DETAIL_RULE pl_DetailOfValdco(bool read, bool real, double value);
 int pl_DetailGroupOfValsou(bool present, double value);
+
+// ---- reading objects (pl_util.cpp) -----------------------------------------------------
+// Attribute codes the rules read.
+enum : U16
+{
+    PL_ATT_BCNSHP = 1,
+    PL_ATT_BOYSHP = 2,
+    PL_ATT_CATACH = 7,
+    PL_ATT_CATBUA = 10,
+    PL_ATT_CATCAM = 11,
+    PL_ATT_CATFIF = 24,
+    PL_ATT_CATICE = 32,
+    PL_ATT_CATLIT = 35,
+    PL_ATT_CATLND = 37,
+    PL_ATT_CATMPA = 40,
+    PL_ATT_CATRAS = 51,
+    PL_ATT_CATREA = 52,
+    PL_ATT_CATTRK = 65,
+    PL_ATT_CATVEG = 67,
+    PL_ATT_CATWRK = 70,
+    PL_ATT_COLOUR = 72,
+    PL_ATT_JRSDTN = 99,
+    PL_ATT_LITVIS = 102,
+    PL_ATT_MARSYS = 103,
+    PL_ATT_NATSUR = 108,
+    PL_ATT_RESTRN = 120,
+    PL_ATT_SECTR1 = 122,
+    PL_ATT_SECTR2 = 123,
+    PL_ATT_STATUS = 131,
+    PL_ATT_TOPSHP = 135,
+    PL_ATT_VALDCO = 138,
+    PL_ATT_VALNMR = 142,
+    PL_ATT_VALSOU = 143,
+    PL_ATT_WATLEV = 151,
+    PL_ATT_catroa = 158
+};
+
+// The rule class of a reader class code.
+PL_CLASS pl_ClassOf(UCHAR classCode);
+PL_CLASS pl_ClassOfObject(const FEATURECONTEXT2* object);
+// One attribute of the object: an error of the read is returned; *present tells whether a
+// value was read with plain success.
+ERRORCODE pl_ReadAttribute(MAPCONTEXT2* map, FEATURECONTEXT2* object, U16 code, ATTRIBUTEINFO2* out,
+                           bool* present);
+// The values of an enumerated or list attribute (at most 15), count 0 when absent.
+ERRORCODE pl_ReadList(MAPCONTEXT2* map, FEATURECONTEXT2* object, U16 code, UCHAR values[PL_LIST_VALUES],
+                      int* count);
+// A real or integer value as a double.
+ERRORCODE pl_ReadReal(MAPCONTEXT2* map, FEATURECONTEXT2* object, U16 code, double* value, bool* present);
+// Read flags of the object walk: zoom and view filters, view only when over-zoomed.
+SINT pl_ReadFlags(const MAPCONTEXT2* map);
+// The next object of the layer: true with one; false at its end (*status success) or on a
+// read error (*status that error).
+bool pl_NextObject(MAPCONTEXT2* map, LAYERCONTEXT2* layer, FEATURECONTEXT2* object, ERRORCODE* status);
+// A PL_VECTOR_SOURCE over the vector reader for one object.
+typedef struct
+{
+    MAPCONTEXT2* map;
+    LAYERCONTEXT2* layer;
+    FEATURECONTEXT2* object;
+    VECTORCONTEXT2 vector;
+} PL_VECTOR_READ;
+ERRORCODE pl_ReadVectors(void* context, bool restart, SINT* buffer, bool* hidden, bool* done);
+
+// ---- layer drawing ---------------------------------------------------------------------
+ERRORCODE pl_ProcessAreaData(MAPCONTEXT2* map, FEATURECONTEXT2* object, const AREA_DRAW_INFO* info,
+                             AREA_LAYER_DATA* out);
+ERRORCODE pltr_DrawAreaLayer(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* settings, MAPCONTEXT2* map,
+                             LAYERCONTEXT2* layer, BOOL* dredgedAreaFound);
+ERRORCODE pl_ProcessLineData(MAPCONTEXT2* map, FEATURECONTEXT2* object, const LINE_DRAW_INFO* info,
+                             LINE_LAYER_DATA* out);
+ERRORCODE pltr_DrawLineLayer(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* settings, MAPCONTEXT2* map,
+                             LAYERCONTEXT2* layer);
+ERRORCODE pltr_DrawPointLayer(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* settings, MAPCONTEXT2* map,
+                              RESOURCECONTEXT2* texts, LAYERCONTEXT2* layer);
