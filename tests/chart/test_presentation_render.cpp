@@ -1,0 +1,162 @@
+// A generated chart drawn by the presentation's layer driver: land (code 62), a depth area of
+// 2 to 5 m (code 38), a coastline (code 61) and a sounding of 12.3 m (code 140), detailed
+// chart detail, safety depth 3 m, INT, day, the white cartography palette over a background
+// of colour-table entry 100.
+#include "chart_map.h"
+#include "graphics/g_png.h"
+#include "support/golden_image.h"
+#include "zuriderev/pl_priv.h"
+#include "zuriderev/pltk.h"
+#include <cstring>
+
+namespace
+{
+#define CHART_PALETTE(name, count, ...) const UINT16 name[count] = {__VA_ARGS__};
+#include "chart/chart_palettes.def"
+#undef CHART_PALETTE
+
+using nv2::Record;
+
+U8 ClassCode(const char* acronym)
+{
+    for (int c = 0; c < 256; ++c)
+    {
+        const char* row = ch2_GetS57CodeTextPointer(c);
+        if (row && std::strncmp(row, acronym, 6) == 0) return (U8)c;
+    }
+    return 0;
+}
+
+// A closed ring of absolute points as one coordinate block.
+std::vector<uint8_t> Ring(std::vector<std::pair<uint16_t, uint16_t>> pts)
+{
+    std::vector<uint8_t> codes;
+    for (size_t i = 1; i < pts.size(); ++i)
+    {
+        codes.push_back(0x88);
+        codes.push_back((uint8_t)pts[i].first);
+        codes.push_back((uint8_t)(pts[i].first >> 8));
+        codes.push_back((uint8_t)pts[i].second);
+        codes.push_back((uint8_t)(pts[i].second >> 8));
+    }
+    codes.push_back(0x00);
+    return nv2::Block(pts[0].first, pts[0].second, codes);
+}
+
+nv2::Layer LayerOf(uint8_t code, std::vector<nv2::Rec> features, int32_t lower = 0, int32_t upper = 0)
+{
+    nv2::Layer l;
+    l.code = code;
+    l.lowerTenths = lower;
+    l.upperTenths = upper;
+    l.features = std::move(features);
+    return l;
+}
+
+UINT16 s_aTable[256];
+GL_POLYFILL s_filler;
+FONT s_aFonts[6];
+} // namespace
+
+class PresentationRender : public ChartMap
+{
+};
+
+TEST_F(PresentationRender, LandDepthAreaCoastlineAndSounding)
+{
+    const U8 LNDARE = ClassCode("LNDARE"), DEPARE = ClassCode("DEPARE"), COALNE = ClassCode("COALNE"),
+             SOUNDG = ClassCode("SOUNDG");
+    ASSERT_NE(LNDARE, 0);
+    ASSERT_NE(SOUNDG, 0);
+    nv2::Chart c;
+    c.coords = {Ring({{10, 10}, {200, 10}, {200, 500}, {10, 500}, {10, 10}}),
+                Ring({{200, 10}, {350, 10}, {350, 500}, {200, 500}, {200, 10}}),
+                Ring({{200, 10}, {200, 500}})};
+    c.maps = {MetreMap({
+        LayerOf(62, {Record(24).box(10, 10, 200, 500).u8(LNDARE).u8(0x0F).attrs({}).ptrs({{0}})}),
+        LayerOf(38, {Record(24).box(200, 10, 350, 500).u8(DEPARE).u8(0x0F).attrs({}).ptrs({{1}})}, 20, 50),
+        LayerOf(61, {Record(32).box(200, 10, 200, 500).u8(COALNE).u8(0x0F).attrs({}).ptrs({{2}})}),
+        LayerOf(140, {Record(44).u8(SOUNDG).u8(0x0F).attrs({}).u16(0x007B).u32(430).u32(300)}),
+    })};
+    ASSERT_TRUE(Open(c));
+    View(14);
+
+    for (int i = 0; i < 256; ++i)
+        s_aTable[i] = 0x8000 | i;
+    s_aTable[100] = 0x1234;
+    for (int i = 0; i < 48; ++i)
+        s_aTable[148 + i] = acCartographyPaletteWhiteBackground[i];
+    SINT (*const init[6])
+    (FONT*) = {fnt_INIT_Zuriderev06x09,       fnt_INIT_Zuriderev06x11,       fnt_INIT_Zuriderev09x15,
+               fnt_INIT_Zuriderev12x17_OldEy, fnt_INIT_Zuriderev12x21_OldEy, fnt_INIT_Zuriderev18x29_OldEy};
+    for (SINT i = 0; i < 6; ++i)
+        if (init[i](&s_aFonts[i]) == 0) gr_AddFont(&s_aFonts[i], i);
+    ASSERT_EQ(plt_InstallPatternsAndBitmaps(), PL_SUCCESS);
+
+    const SINT W = 512, H = 512;
+    std::vector<U32> image((size_t)W / 2 * H);
+    std::vector<SINT> mask((size_t)(W + 31) / 32 * H), inverse(mask.size());
+    GR_CONTEXT gc{};
+    gr_InitGC(&gc, W, H, (VSCREENPTR)image.data());
+    gr_SetColorPalette(s_aTable + 148);
+    gr_SetColor(&gc, (SINT)PL_DIRECT_COLOUR(s_aTable[100]));
+    gr_DrawRectangle(&gc, 0, 0, W, H);
+    gr_PolyFillInit(&s_filler, W, H, mask.data());
+    s_filler.inversefillmask = inverse.data();
+    GP_ROTCONTEXT rot;
+    gr_ResetRotationContext(&rot);
+    POINT centre{W / 2, H / 2};
+    PLTK_WINDOWINFO wi;
+    pltr_InitWL(&wi, &gc, &rot, &centre, &centre);
+    PLT_CONSTDBASE settings{};
+    settings.DepthUnit = PL_METERS;
+    settings.ucDepthContour = 255;
+    settings.ucSafetyContour = 3;
+    settings.pRotateInfo = &rot;
+    settings.pPolyFillDescr = &s_filler;
+    settings.LightSectorsOn = PL_TOGGLE_ON;
+    settings.OldEyesOn = PL_TOGGLE_OFF;
+    settings.PortogueseSeabedAreaOn = PL_TOGGLE_ON;
+    settings.PresentationType = PL_TOGGLE_INT;
+    settings.DispMode = PL_DISPMODE_DAY;
+    settings.ChartDetail = PL_DETAILED;
+    settings.APViewType = AP_NONE;
+    plt_SetLayerOnOff(wi.pltGroupOn, &map, PL_DETAILED, nullptr, nullptr);
+    PL_DRAW_FLAGS flags{3, FALSE, FALSE};
+    std::vector<ERRORCODE> results;
+    ASSERT_TRUE(OnTask(
+        [&]
+        {
+            ERRORCODE e = pltr_DrawLayer(&wi, &map, nullptr, &settings, 1, &flags);
+            results.push_back(e);
+            for (int n = 0; e == PL_SUCCESS && n < 20; ++n)
+            {
+                e = pltr_DrawLayer(&wi, &map, nullptr, &settings, 0, &flags);
+                results.push_back(e);
+            }
+        }));
+    ASSERT_EQ(results.size(), 5u);
+    EXPECT_EQ(results.back(), PL_WARN_END_OF_LAYERS);
+    for (size_t i = 0; i + 1 < results.size(); ++i)
+        EXPECT_EQ(results[i], PL_SUCCESS) << i;
+
+    const auto at = [&](SINT x, SINT y)
+    {
+        const SINT row = H - 1 - y;
+        return (UINT16)(image[(size_t)row * (W / 2) + x / 2] >> ((x & 1) * 16));
+    };
+    std::vector<COLOR> px((size_t)W * H);
+    for (SINT y = 0; y < H; ++y)
+        for (SINT x = 0; x < W; ++x)
+            px[(size_t)(H - 1 - y) * W + x] = at(x, y);
+    EXPECT_TRUE(
+        G_PNG_bWriteRgb565((TestOutputDir() + "/presentation_chart.png").c_str(), px.data(), W, H, W));
+    EXPECT_EQ(at(100, 250), 0xFFF5); // land, kit 3
+    EXPECT_EQ(at(280, 250), 0xB7FF); // depth area, kit 14
+    EXPECT_EQ(at(450, 100), 0x1234); // open water keeps the fill
+    bool inked = false;
+    for (SINT y = 285; y < 315; ++y)
+        for (SINT x = 415; x < 450; ++x)
+            inked |= at(x, y) == 0x0000;
+    EXPECT_TRUE(inked) << "the sounding";
+}
