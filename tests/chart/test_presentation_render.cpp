@@ -86,7 +86,7 @@ TEST_F(PresentationRender, LandDepthAreaCoastlineAndSounding)
     s_aTable[100] = 0x1234;
     for (int i = 0; i < 48; ++i)
         s_aTable[148 + i] = acCartographyPaletteWhiteBackground[i];
-    SINT (*const init[6])
+    SINT(*const init[6])
     (FONT*) = {fnt_INIT_Zuriderev06x09,       fnt_INIT_Zuriderev06x11,       fnt_INIT_Zuriderev09x15,
                fnt_INIT_Zuriderev12x17_OldEy, fnt_INIT_Zuriderev12x21_OldEy, fnt_INIT_Zuriderev18x29_OldEy};
     for (SINT i = 0; i < 6; ++i)
@@ -159,4 +159,83 @@ TEST_F(PresentationRender, LandDepthAreaCoastlineAndSounding)
         for (SINT x = 415; x < 450; ++x)
             inked |= at(x, y) == 0x0000;
     EXPECT_TRUE(inked) << "the sounding";
+}
+
+namespace
+{
+UCHAR s_aSeen[16];
+int s_nSeen;
+void Seen(void*, UCHAR code)
+{
+    if (s_nSeen < 16) s_aSeen[s_nSeen++] = code;
+}
+} // namespace
+
+// Layers the driver consumes without drawing (ids 52-55 and 76-79, switched off, beyond their
+// range gate) still set the layer type; a change of primitive asks for a redraw.
+TEST_F(PresentationRender, LayerGatesAndFlags)
+{
+    nv2::Chart c;
+    c.maps = {MetreMap({LayerOf(33, {}), LayerOf(57, {}), LayerOf(113, {}), LayerOf(54, {}), LayerOf(77, {}),
+                        LayerOf(61, {}), LayerOf(62, {}), LayerOf(63, {})})};
+    ASSERT_TRUE(Open(c));
+    struct
+    {
+        double range;
+        std::vector<UCHAR> drawn;
+    } cases[] = {
+        {4.49, {33, 57, 113, 61, 62}}, {4.5, {57, 113, 61, 62}}, {8.49, {57, 113, 61, 62}}, {8.5, {61, 62}}};
+    for (auto& k : cases)
+    {
+        View(14);
+        map.sMapView.fRange = k.range;
+        GR_CONTEXT gc{};
+        PLTK_WINDOWINFO wi;
+        POINT centre{0, 0};
+        pltr_InitWL(&wi, &gc, nullptr, &centre, &centre);
+        wi.LayerCodeCallback = Seen;
+        const UCHAR groups[] = {0, 0xFF};
+        const UCHAR layers[] = {33, 57, 113, 54, 77, 61, 62, 0};
+        const UCHAR* const groupLists[] = {groups, nullptr};
+        const UCHAR* const layerLists[] = {layers, nullptr};
+        plt_SetLayerOnOff(wi.pltGroupOn, &map, PL_STANDARD, groupLists, layerLists);
+        EXPECT_TRUE(wi.pltGroupOn[0]);
+        EXPECT_FALSE(wi.pltGroupOn[1]);
+        EXPECT_FALSE(ch2_IsLayerOn(&map, 63));
+        PLT_CONSTDBASE settings{};
+        settings.ChartDetail = PL_DETAILED;
+        PL_DRAW_FLAGS flags{3, FALSE, FALSE};
+        std::vector<int> redraw, type;
+        s_nSeen = 0;
+        ASSERT_TRUE(OnTask(
+            [&]
+            {
+                ERRORCODE e = pltr_DrawLayer(&wi, &map, nullptr, &settings, 1, &flags);
+                while (e == PL_SUCCESS)
+                {
+                    redraw.push_back(flags.bRequiredRedraw);
+                    type.push_back(flags.ucLayerType);
+                    e = pltr_DrawLayer(&wi, &map, nullptr, &settings, 0, &flags);
+                }
+                EXPECT_EQ(e, PL_WARN_END_OF_LAYERS);
+                EXPECT_TRUE(flags.bRequiredRedraw);
+            }));
+        EXPECT_EQ(std::vector<UCHAR>(s_aSeen, s_aSeen + s_nSeen), k.drawn) << k.range;
+        EXPECT_EQ(type, (std::vector<int>{1, 1, 1, 2, 1, 1, 2, 3})) << k.range;
+        // The point/line/area changes between drawn layers ask for a redraw.
+        EXPECT_TRUE(redraw[6]) << k.range;
+        EXPECT_FALSE(redraw[3]) << k.range;
+    }
+    // The standard detail with empty lists turns every group and every layer off.
+    GR_CONTEXT gc{};
+    PLTK_WINDOWINFO wi;
+    POINT centre{0, 0};
+    pltr_InitWL(&wi, &gc, nullptr, &centre, &centre);
+    const UCHAR* const none[] = {nullptr};
+    ch2_SetAllLayersOn(&map);
+    plt_SetLayerOnOff(wi.pltGroupOn, &map, PL_STANDARD, none, none);
+    for (BOOL on : wi.pltGroupOn)
+        EXPECT_FALSE(on);
+    for (int code = 0; code < 256; ++code)
+        EXPECT_FALSE(ch2_IsLayerOn(&map, code)) << code;
 }
