@@ -3,6 +3,7 @@
 #include "zuriderev/pl_priv.h"
 #include "zuriderev/pltk.h"
 #include <cstdio>
+#include <cstring>
 #include <array>
 #include <algorithm>
 #include <cmath>
@@ -606,6 +607,53 @@ ERRORCODE prvChoose(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* st, MAPCONTEXT2* 
         return PL_SUCCESS;
     }
 }
+// Draws a symbol with its hot spot on (x, y), moved by (dx, dy).
+ERRORCODE prvSymbol(GR_CONTEXT* gc, PL_SYMBOL sym, SINT x, SINT y, SINT dx, SINT dy)
+{
+    const PLTK_SLOT* slot = plt_pFindBitmapSlot(sym.type);
+    if (sym.cell == PL_NO_SYMBOL || !slot || sym.cell >= slot->count) return PL_SUCCESS;
+    const PIXELPOS hot = slot->pivots[sym.cell];
+    ERRORCODE e;
+    if (GP_bIsError(e = gr_SetAbsPenPos(gc, x - hot.px + dx, y - hot.py + dy))) return e;
+    if (GP_bIsError(e = gr_PrintBitmapWithType(gc, sym.type, sym.cell))) return e;
+    return PL_SUCCESS;
+}
+
+// An annotation's symbol and text placed by its display-control entry for the current zoom.
+ERRORCODE prvAnnotation(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* st, MAPCONTEXT2* map, FEATURECONTEXT2* o,
+                        PL_SYMBOL sym, const char* text, SINT x, SINT y)
+{
+    GR_CONTEXT* gc = wi->ptrGC;
+    const bool oe = st->OldEyesOn == PL_TOGGLE_ON;
+    const SINT n = (SINT)std::strlen(text);
+    ATTRIBUTEINFO2 a;
+    bool present;
+    PL_TRY_POINT(pl_ReadAttribute(map, o, 164, &a, &present));
+    const SINT scaling = map->sChartView.iScaling;
+    const int entry =
+        o->sFeatureRecordInfo.cMaxZoomLevel - map->sChartView.iZoomLevel + (scaling < 0 ? scaling : 0);
+    const bool has = present && a.ucAttributeType == 9 && entry >= 0 &&
+                     entry < std::min(a.uAttributeValue.sDisplayControl.iNoInDisplayControl, 16);
+    SINT justify = 0, hidden = 0, size = 0, offX = 0, offY = 0, unused = 0;
+    if (has)
+        (void)ch2_DecodeAttributeDisplayControl(&a.uAttributeValue.sDisplayControl.sForZoomLevel[entry],
+                                                &unused, &justify, &hidden, &unused, &size, &unused, &offX,
+                                                &offY);
+    // The symbol stands beside short texts.
+    const SINT shift = (3 - n) * (oe ? 5 : 3);
+    PL_TRY_POINT(prvSymbol(gc, sym, x, y, -shift + (has ? offX : 0), has ? offY * (oe ? 2 : 1) : 0));
+    if (!has || hidden || n == 0) return PL_SUCCESS;
+    const FONTINDEX font = size == 1 ? (oe ? 5 : 2) : (oe ? 4 : 1);
+    if (!FontsRack[font]) return PL_SUCCESS;
+    SINT ax = x + offX * (oe ? 2 : 1), ay = y + offY * (oe ? 2 : 1);
+    pl_JustifyText(justify, n, gr_GetFontWidth(font), gr_GetFontHeight(font), gr_GetFontDescender(font), &ax,
+                   &ay);
+    (void)gr_SetColor(gc, (SINT)pl_AnnotationTextColour(sym.cell, st->DispMode));
+    if (!GP_bIsError(gr_SetFontType(gc, font)) && !GP_bIsError(gr_SetAbsPenPos(gc, ax, ay)))
+        (void)gr_PrintString(gc, text);
+    (void)gr_SetColor(gc, 0);
+    return PL_SUCCESS;
+}
 } // namespace
 
 ERRORCODE pltr_DrawPointLayer(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* settings, MAPCONTEXT2* map,
@@ -657,13 +705,12 @@ ERRORCODE pltr_DrawPointLayer(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* setting
         char text[1024];
         PL_TRY_POINT(prvChoose(wi, settings, map, texts, layer, &object, &ps, pos[0], pos[1], &sym, text,
                                sizeof text));
-        const PLTK_SLOT* slot = plt_pFindBitmapSlot(sym.type);
-        if (sym.cell != PL_NO_SYMBOL && slot && sym.cell < slot->count)
+        if (code == 16)
         {
-            const PIXELPOS hot = slot->pivots[sym.cell];
-            if (GP_bIsError(e = gr_SetAbsPenPos(gc, pos[0] - hot.px, pos[1] - hot.py))) return e;
-            if (GP_bIsError(e = gr_PrintBitmapWithType(gc, sym.type, sym.cell))) return e;
+            PL_TRY_POINT(prvAnnotation(wi, settings, map, &object, sym, text, pos[0], pos[1]));
+            continue;
         }
+        PL_TRY_POINT(prvSymbol(gc, sym, pos[0], pos[1], 0, 0));
         // Annotations place their own text through the display control.
         if (text[0] && code != 16)
         {
