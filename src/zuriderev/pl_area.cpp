@@ -539,9 +539,10 @@ ERRORCODE pltr_DrawAreaLayer(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* settings
     if (pl_AreaDefaultStyle(code) == PL_AREA_NOTHING) return PL_SUCCESS;
     *dredgedAreaFound = FALSE;
     int vectors = 0;
+    // One object record for the whole walk: the reader keeps its place in it.
+    FEATURECONTEXT2 object{};
     for (;;)
     {
-        FEATURECONTEXT2 object{};
         ERRORCODE e;
         if (!pl_NextObject(map, layer, &object, &e)) return e;
         if (settings->ChartDetail != PL_DETAILED)

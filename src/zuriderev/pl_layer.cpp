@@ -259,9 +259,10 @@ ERRORCODE pltr_DrawDrgArea(PLTK_WINDOWINFO* wi, MAPCONTEXT2* map, const PLT_CONS
     // The outlines are drawn to the end; the checkpoint is not asked.
     PLTK_WINDOWINFO quiet = *wi;
     quiet.pCheckpointFunction = nullptr;
+    // One object record for the whole walk: the reader keeps its place in it.
+    FEATURECONTEXT2 object{};
     for (;;)
     {
-        FEATURECONTEXT2 object{};
         if (!pl_NextObject(map, &layer, &object, &e)) return e;
         const char* acronym = ch2_GetS57CodeTextPointer(object.sFeatureRecordInfo.ucS57Type);
         if (!acronym || std::strncmp(acronym, "DRGARE", 6) != 0) continue;

@@ -175,9 +175,10 @@ ERRORCODE pltr_DrawLineLayer(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* settings
     const LINE_DRAW_INFO info{code, settings->APViewType, settings->ucDepthContour, settings->DepthUnit,
                               settings->DispMode};
     int vectors = 0;
+    // One object record for the whole walk: the reader keeps its place in it.
+    FEATURECONTEXT2 object{};
     for (;;)
     {
-        FEATURECONTEXT2 object{};
         ERRORCODE e;
         if (!pl_NextObject(map, layer, &object, &e)) return e;
         LINE_LAYER_DATA line;

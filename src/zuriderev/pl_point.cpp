@@ -614,6 +614,9 @@ ERRORCODE prvSymbol(GR_CONTEXT* gc, PL_SYMBOL sym, SINT x, SINT y, SINT dx, SINT
     if (sym.cell == PL_NO_SYMBOL || !slot || sym.cell >= slot->count) return PL_SUCCESS;
     const PIXELPOS hot = slot->pivots[sym.cell];
     ERRORCODE e;
+    // Symbols are blitted as they are: never zoomed or turned.
+    (void)gr_SetBitmapZoom(gc, 1, 1);
+    (void)gr_SetBitmapDirection(gc, 0);
     if (GP_bIsError(e = gr_SetAbsPenPos(gc, x - hot.px + dx, y - hot.py + dy))) return e;
     if (GP_bIsError(e = gr_PrintBitmapWithType(gc, sym.type, sym.cell))) return e;
     return PL_SUCCESS;
@@ -670,9 +673,10 @@ ERRORCODE pltr_DrawPointLayer(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* setting
     pl_ClearNavaidGroupData(&ps.aids);
     const bool large = settings->OldEyesOn == PL_TOGGLE_ON;
     int objects = 0;
+    // One object record for the whole walk: the reader keeps its place in it.
+    FEATURECONTEXT2 object{};
     for (;;)
     {
-        FEATURECONTEXT2 object{};
         ERRORCODE e;
         if (!pl_NextObject(map, layer, &object, &e)) return e;
         if (++objects % 64 == 0 && wi->pCheckpointFunction && wi->pCheckpointFunction())

@@ -64,6 +64,16 @@ class PresentationRender : public ChartMap
 
 TEST_F(PresentationRender, LandDepthAreaCoastlineAndSounding)
 {
+    const U8 BOYLAT = ClassCode("BOYLAT"), LIGHTS = ClassCode("LIGHTS");
+    ASSERT_NE(BOYLAT, 0);
+    // The buoy's BOYSHP (can) and COLOUR (red) in the order of its class's list; the light red.
+    const bool shapeFirst = nv2::Position(BOYLAT, "BOYSHP") < nv2::Position(BOYLAT, "COLOUR");
+    const std::vector<uint8_t> buoyAttrs =
+        shapeFirst ? std::vector<uint8_t>{2, 1, 3} : std::vector<uint8_t>{1, 3, 2};
+    nv2::Layer navaids =
+        LayerOf(88, {Record(40, 2, 0x4000).u8(BOYLAT).u8(0x0F).attrs(buoyAttrs).u32(430).u32(100),
+                     Record(40, 2).u8(LIGHTS).u8(0x0F).attrs({1, 3}).u32(430).u32(100)});
+    navaids.masks = {nv2::MaskFor(BOYLAT, {"BOYSHP", "COLOUR"}), nv2::MaskFor(LIGHTS, {"COLOUR"})};
     const U8 LNDARE = ClassCode("LNDARE"), DEPARE = ClassCode("DEPARE"), COALNE = ClassCode("COALNE"),
              SOUNDG = ClassCode("SOUNDG");
     ASSERT_NE(LNDARE, 0);
@@ -77,6 +87,7 @@ TEST_F(PresentationRender, LandDepthAreaCoastlineAndSounding)
         LayerOf(38, {Record(24).box(200, 10, 350, 500).u8(DEPARE).u8(0x0F).attrs({}).ptrs({{1}})}, 20, 50),
         LayerOf(61, {Record(32).box(200, 10, 200, 500).u8(COALNE).u8(0x0F).attrs({}).ptrs({{2}})}),
         LayerOf(140, {Record(44).u8(SOUNDG).u8(0x0F).attrs({}).u16(0x007B).u32(430).u32(300)}),
+        navaids,
     })};
     ASSERT_TRUE(Open(c));
     View(14);
@@ -135,7 +146,7 @@ TEST_F(PresentationRender, LandDepthAreaCoastlineAndSounding)
                 results.push_back(e);
             }
         }));
-    ASSERT_EQ(results.size(), 5u);
+    ASSERT_EQ(results.size(), 6u);
     EXPECT_EQ(results.back(), PL_WARN_END_OF_LAYERS);
     for (size_t i = 0; i + 1 < results.size(); ++i)
         EXPECT_EQ(results[i], PL_SUCCESS) << i;
@@ -159,6 +170,27 @@ TEST_F(PresentationRender, LandDepthAreaCoastlineAndSounding)
         for (SINT x = 415; x < 450; ++x)
             inked |= at(x, y) == 0x0000;
     EXPECT_TRUE(inked) << "the sounding";
+    // The stand-in cells name their slot and cell in the nibbles of their second row: at
+    // this range the buoy is cell 38 of slot 53 and its light cell 2 of slot 57.
+    double range = 0;
+    ASSERT_TRUE(OnTask([&] { ctk2r_GetViewRange(&map, &range); }));
+    ASSERT_LE(range, 0.5);
+    const auto code = [&](SINT x, SINT y)
+    {
+        int v = 0;
+        for (SINT j = 0; j < 4; ++j)
+        {
+            int nibble = -1;
+            for (int k = 0; k < 16; ++k)
+                if (s_aTable[148 + k] == at(x + j, y)) nibble = k;
+            v = v << 4 | (nibble & 15);
+        }
+        return v;
+    };
+    const PIXELPOS buoyHot = plt_pFindBitmapSlot(53)->pivots[38],
+                   lightHot = plt_pFindBitmapSlot(57)->pivots[2];
+    EXPECT_EQ(code(430 - buoyHot.px + 1, 100 - buoyHot.py + 1), 53 << 8 | 38);
+    EXPECT_EQ(code(430 - lightHot.px + 1, 100 - lightHot.py + 1), 57 << 8 | 2);
 }
 
 namespace
