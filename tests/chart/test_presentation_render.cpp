@@ -8,6 +8,7 @@
 #include "zuriderev/pl_priv.h"
 #include "zuriderev/pltk.h"
 #include <cstring>
+#include <set>
 
 namespace
 {
@@ -270,4 +271,71 @@ TEST_F(PresentationRender, LayerGatesAndFlags)
         EXPECT_FALSE(on);
     for (int code = 0; code < 256; ++code)
         EXPECT_FALSE(ch2_IsLayerOn(&map, code)) << code;
+}
+
+// At a view range above 0.5 the same buoy and light come from the small tables (the light of
+// the group drawn apart from the buoy here, so that neither stand-in covers the other).
+TEST_F(PresentationRender, SmallBuoyAndLightBeyondHalfAMile)
+{
+    const U8 BOYLAT = ClassCode("BOYLAT"), LIGHTS = ClassCode("LIGHTS");
+    const bool shapeFirst = nv2::Position(BOYLAT, "BOYSHP") < nv2::Position(BOYLAT, "COLOUR");
+    const std::vector<uint8_t> buoyAttrs =
+        shapeFirst ? std::vector<uint8_t>{2, 1, 3} : std::vector<uint8_t>{1, 3, 2};
+    nv2::Layer navaids =
+        LayerOf(88, {Record(40, 2, 0x4000).u8(BOYLAT).u8(0x0F).attrs(buoyAttrs).u32(1000).u32(1000),
+                     Record(40, 2).u8(LIGHTS).u8(0x0F).attrs({1, 3}).u32(1400).u32(1000)});
+    navaids.masks = {nv2::MaskFor(BOYLAT, {"BOYSHP", "COLOUR"}), nv2::MaskFor(LIGHTS, {"COLOUR"})};
+    nv2::Chart c;
+    c.maps = {MetreMap({navaids})};
+    ASSERT_TRUE(Open(c));
+    View(17);
+    double range = 0;
+    ASSERT_TRUE(OnTask([&] { ctk2r_GetViewRange(&map, &range); }));
+    ASSERT_GT(range, 0.5);
+    for (int i = 0; i < 48; ++i)
+        s_aTable[148 + i] = acCartographyPaletteWhiteBackground[i];
+    ASSERT_EQ(plt_InstallPatternsAndBitmaps(), PL_SUCCESS);
+    const SINT W = 512, H = 512;
+    std::vector<U32> image((size_t)W / 2 * H, 0x12341234);
+    GR_CONTEXT gc{};
+    gr_InitGC(&gc, W, H, (VSCREENPTR)image.data());
+    gr_SetColorPalette(s_aTable + 148);
+    GP_ROTCONTEXT rot;
+    gr_ResetRotationContext(&rot);
+    POINT centre{W / 2, H / 2};
+    PLTK_WINDOWINFO wi;
+    pltr_InitWL(&wi, &gc, &rot, &centre, &centre);
+    PLT_CONSTDBASE settings{};
+    settings.DepthUnit = PL_METERS;
+    settings.pRotateInfo = &rot;
+    settings.OldEyesOn = PL_TOGGLE_OFF;
+    settings.PresentationType = PL_TOGGLE_INT;
+    settings.DispMode = PL_DISPMODE_DAY;
+    settings.ChartDetail = PL_DETAILED;
+    plt_SetLayerOnOff(wi.pltGroupOn, &map, PL_DETAILED, nullptr, nullptr);
+    PL_DRAW_FLAGS flags{3, FALSE, FALSE};
+    ERRORCODE e = 0;
+    ASSERT_TRUE(OnTask([&] { e = pltr_DrawLayer(&wi, &map, nullptr, &settings, 1, &flags); }));
+    EXPECT_EQ(e, PL_SUCCESS);
+    const auto at = [&](SINT x, SINT y)
+    { return (UINT16)(image[(size_t)(H - 1 - y) * (W / 2) + x / 2] >> ((x & 1) * 16)); };
+    // Every place where four pixels in a row read a slot and cell.
+    std::set<int> codes;
+    for (SINT y = 0; y < H; ++y)
+        for (SINT x = 0; x + 3 < W; ++x)
+        {
+            int v = 0;
+            bool all = true;
+            for (SINT j = 0; j < 4 && all; ++j)
+            {
+                int nibble = -1;
+                for (int k = 0; k < 16; ++k)
+                    if (s_aTable[148 + k] == at(x + j, y)) nibble = k;
+                all = nibble >= 0;
+                v = v << 4 | (nibble & 15);
+            }
+            if (all) codes.insert(v);
+        }
+    EXPECT_TRUE(codes.count(60 << 8 | 34));
+    EXPECT_TRUE(codes.count(64 << 8 | 1));
 }
