@@ -8,6 +8,7 @@
 #include "zuriderev/pl_priv.h"
 #include "zuriderev/pltk.h"
 #include <cstring>
+#include <fstream>
 #include <set>
 
 namespace
@@ -92,6 +93,10 @@ TEST_F(PresentationRender, LandDepthAreaCoastlineAndSounding)
     })};
     ASSERT_TRUE(Open(c));
     View(14);
+    // Kept beside the image: the chart is a seed of the rendering fuzz target.
+    const std::vector<uint8_t> bytes = nv2::Build(c);
+    std::ofstream((TestOutputDir() + "/presentation_chart.nv2").c_str(), std::ios::binary)
+        .write((const char*)bytes.data(), (std::streamsize)bytes.size());
 
     for (int i = 0; i < 256; ++i)
         s_aTable[i] = 0x8000 | i;
