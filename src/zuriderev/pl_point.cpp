@@ -445,6 +445,46 @@ ERRORCODE prvReadAid(MAPCONTEXT2* map, FEATURECONTEXT2* o, NAVAID_DATA* a)
     return PL_SUCCESS;
 }
 
+} // namespace
+
+ERRORCODE pl_DrawNavaids(MAPCONTEXT2* map, FEATURECONTEXT2* object, GR_CONTEXT* gc, PL_SYMBOL* symbol, SINT x,
+                         SINT y, double rotation, PL_TOGGLE lightSectors, PL_PRESENTATION presentation,
+                         NAVAID_GROUPDATA* navaids, LIGHT_GROUPDATA* lights, PL_TOGGLE oldEyes,
+                         int fixedRange)
+{
+    double range = 1.5;
+    if (!fixedRange && GP_bIsError(ctk2r_GetViewRange(map, &range))) range = 1.5;
+    const PL_CLASS cls = pl_ClassOfObject(object);
+    if (cls == PL_CLS_LIGHTS)
+    {
+        LIGHT_DATA l;
+        SECTOR_DATA s;
+        PL_TRY_POINT(prvReadLight(map, object, lightSectors, &l, &s));
+        PL_TRY_POINT(pl_AddLightToGroup(lights, &l, &s));
+        const bool onAid = pl_LightStandsOnAid(navaids, presentation);
+        *symbol = s.bIsSectorPresent ? pl_SectorLightSymbol(onAid, presentation, oldEyes, range)
+                                     : pl_LightSymbol(onAid ? PL_CLS_BOYSPP : PL_CLS_OTHER, &l, presentation,
+                                                      oldEyes, range);
+    }
+    else
+    {
+        NAVAID_DATA a;
+        PL_TRY_POINT(prvReadAid(map, object, &a));
+        PL_TRY_POINT(pl_AddNavaidToGroup(navaids, cls, &a));
+        *symbol = pl_NavaidSymbol(cls, &a, presentation, oldEyes, range);
+    }
+    // The last object of the group draws the group's sectors and empties the records.
+    if (!object->sFeatureRecordInfo.bGroupFlag)
+    {
+        PL_TRY_POINT(pl_DrawLightSectors(gc, x, y, rotation, lights));
+        pl_ClearLightGroupData(lights);
+        pl_ClearNavaidGroupData(navaids);
+    }
+    return PL_SUCCESS;
+}
+
+namespace
+{
 struct POINT_STATE
 {
     NAVAID_GROUPDATA aids;
@@ -511,33 +551,9 @@ ERRORCODE prvChoose(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* st, MAPCONTEXT2* 
     }
     case 88:
     {
-        if (cls == PL_CLS_LIGHTS)
-        {
-            LIGHT_DATA l;
-            SECTOR_DATA s;
-            PL_TRY_POINT(prvReadLight(map, o, st->LightSectorsOn, &l, &s));
-            PL_TRY_POINT(pl_AddLightToGroup(&ps->lights, &l, &s));
-            const bool onAid = pl_LightStandsOnAid(&ps->aids, p);
-            *sym = s.bIsSectorPresent
-                       ? pl_SectorLightSymbol(onAid, p, oe, range)
-                       : pl_LightSymbol(onAid ? PL_CLS_BOYSPP : PL_CLS_OTHER, &l, p, oe, range);
-        }
-        else
-        {
-            NAVAID_DATA a;
-            PL_TRY_POINT(prvReadAid(map, o, &a));
-            PL_TRY_POINT(pl_AddNavaidToGroup(&ps->aids, cls, &a));
-            *sym = pl_NavaidSymbol(cls, &a, p, oe, range);
-        }
-        if (!o->sFeatureRecordInfo.bGroupFlag)
-        {
-            const double rotation =
-                wi->plReOeData.pChRotContext ? wi->plReOeData.pChRotContext->AngleRad : 0.0;
-            PL_TRY_POINT(pl_DrawLightSectors(wi->ptrGC, x, y, rotation, &ps->lights));
-            pl_ClearLightGroupData(&ps->lights);
-            pl_ClearNavaidGroupData(&ps->aids);
-        }
-        return PL_SUCCESS;
+        const double rotation = wi->plReOeData.pChRotContext ? wi->plReOeData.pChRotContext->AngleRad : 0.0;
+        return pl_DrawNavaids(map, o, wi->ptrGC, sym, x, y, rotation, st->LightSectorsOn, p, &ps->aids,
+                              &ps->lights, oe, 0);
     }
     case 92:
         *sym = pl_ObstructionSymbol(st->DispMode, oe, range);

@@ -264,3 +264,10 @@ ERRORCODE pltr_DrawLineLayer(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* settings
                              LAYERCONTEXT2* layer);
 ERRORCODE pltr_DrawPointLayer(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* settings, MAPCONTEXT2* map,
                               RESOURCECONTEXT2* texts, LAYERCONTEXT2* layer);
+// Adds a light or aid to the group records of its position and chooses its symbol; the last
+// object of the group draws the sectors around (x, y) and empties both records. fixedRange 1
+// takes a view range of 1.5 instead of the map's. PL_ERR_GROUP_FULL for a 31st light or aid.
+ERRORCODE pl_DrawNavaids(MAPCONTEXT2* map, FEATURECONTEXT2* object, GR_CONTEXT* gc, PL_SYMBOL* symbol, SINT x,
+                         SINT y, double rotation, PL_TOGGLE lightSectors, PL_PRESENTATION presentation,
+                         NAVAID_GROUPDATA* navaids, LIGHT_GROUPDATA* lights, PL_TOGGLE oldEyes,
+                         int fixedRange);
