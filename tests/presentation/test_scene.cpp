@@ -24,6 +24,7 @@ struct VECTORS
 {
     std::vector<std::vector<SINT>> rings;
     size_t next = 0;
+    size_t hidden = (size_t)-1; // the ring marked hidden
 };
 
 ERRORCODE Source(void* context, bool restart, SINT* buffer, bool* hidden, bool* done)
@@ -33,7 +34,7 @@ ERRORCODE Source(void* context, bool restart, SINT* buffer, bool* hidden, bool* 
     const std::vector<SINT>& r = v->rings[v->next++];
     buffer[0] = (SINT)r.size();
     std::copy(r.begin(), r.end(), buffer + 1);
-    *hidden = false;
+    *hidden = v->next - 1 == v->hidden;
     *done = v->next == v->rings.size();
     return PL_SUCCESS;
 }
@@ -191,4 +192,34 @@ TEST(Scene, CheckpointStopsLongObjects)
     vectors = 0;
     EXPECT_EQ(pl_DrawAreaObject(&wi, &settings, &border, Source, &one, &vectors), PL_ERR_ABORTED);
     EXPECT_EQ(s_iPolls, 2);
+}
+
+// A hidden boundary part is left out of an area's border but stroked as part of a line.
+TEST(Scene, HiddenVectorsAreLeftOutOfBordersOnly)
+{
+    GP_ROTCONTEXT rot;
+    gr_ResetRotationContext(&rot);
+    POINT centre{32, 32};
+    PLT_CONSTDBASE settings{};
+    settings.pRotateInfo = &rot;
+    settings.OldEyesOn = PL_TOGGLE_OFF;
+    VECTORS two{{{2, 2, 60, 2}, {2, 50, 60, 50}}, 0, 1};
+    int vectors = 0;
+    KitSurface area(64, 64);
+    PLTK_WINDOWINFO wi;
+    pltr_InitWL(&wi, &area.gc, &rot, &centre, &centre);
+    AREA_LAYER_DATA border;
+    pl_AreaDefaults(50, &border);
+    pl_FinishAreaData(&border, PL_DISPMODE_DAY);
+    ASSERT_EQ(pl_DrawAreaObject(&wi, &settings, &border, Source, &two, &vectors), PL_SUCCESS);
+    // The border's dashes along the first part only.
+    const KIT_PIXELS drawn = area.drawn();
+    EXPECT_FALSE(drawn.empty());
+    EXPECT_TRUE((drawn - KitRect(2, 2, 59, 2)).empty());
+    KitSurface line(64, 64);
+    pltr_InitWL(&wi, &line.gc, &rot, &centre, &centre);
+    LINE_LAYER_DATA stroke;
+    pl_LineDefaults(61, PL_DISPMODE_DAY, &stroke);
+    ASSERT_EQ(pl_DrawLineObject(&wi, &settings, &stroke, Source, &two, &vectors), PL_SUCCESS);
+    EXPECT_EQ(line.drawn(), KitRect(2, 2, 59, 2) + KitRect(2, 50, 59, 50));
 }
