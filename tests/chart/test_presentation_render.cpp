@@ -344,3 +344,65 @@ TEST_F(PresentationRender, SmallBuoyAndLightBeyondHalfAMile)
     EXPECT_TRUE(codes.count(60 << 8 | 34));
     EXPECT_TRUE(codes.count(64 << 8 | 1));
 }
+
+// A dredged area is filled by the layer drawing, which reports it, and outlined only by the
+// dredged-area pass.
+TEST_F(PresentationRender, DredgedAreaFilledThenOutlined)
+{
+    const U8 DRGARE = ClassCode("DRGARE");
+    ASSERT_NE(DRGARE, 0);
+    nv2::Chart c;
+    c.coords = {Ring({{100, 100}, {300, 100}, {300, 300}, {100, 300}, {100, 100}})};
+    c.maps = {MetreMap({LayerOf(
+        38, {Record(24).box(100, 100, 300, 300).u8(DRGARE).u8(0x0F).attrs({}).ptrs({{0}})}, 20, 50)})};
+    ASSERT_TRUE(Open(c));
+    View(14);
+    for (int i = 0; i < 48; ++i)
+        s_aTable[148 + i] = acCartographyPaletteWhiteBackground[i];
+    ASSERT_EQ(plt_InstallPatternsAndBitmaps(), PL_SUCCESS);
+    const SINT W = 512, H = 512;
+    std::vector<U32> image((size_t)W / 2 * H, 0x12341234);
+    std::vector<SINT> mask((size_t)(W + 31) / 32 * H);
+    GR_CONTEXT gc{};
+    gr_InitGC(&gc, W, H, (VSCREENPTR)image.data());
+    gr_SetColorPalette(s_aTable + 148);
+    gr_PolyFillInit(&s_filler, W, H, mask.data());
+    s_filler.inversefillmask = nullptr; // no inverse mask in this render
+    GP_ROTCONTEXT rot;
+    gr_ResetRotationContext(&rot);
+    POINT centre{W / 2, H / 2};
+    PLTK_WINDOWINFO wi;
+    pltr_InitWL(&wi, &gc, &rot, &centre, &centre);
+    PLT_CONSTDBASE settings{};
+    settings.DepthUnit = PL_METERS;
+    settings.ucSafetyContour = 3;
+    settings.pRotateInfo = &rot;
+    settings.pPolyFillDescr = &s_filler;
+    settings.OldEyesOn = PL_TOGGLE_OFF;
+    settings.DispMode = PL_DISPMODE_DAY;
+    settings.ChartDetail = PL_DETAILED;
+    plt_SetLayerOnOff(wi.pltGroupOn, &map, PL_DETAILED, nullptr, nullptr);
+    PL_DRAW_FLAGS flags{3, FALSE, FALSE};
+    ERRORCODE e = 0;
+    ASSERT_TRUE(OnTask([&] { e = pltr_DrawLayer(&wi, &map, nullptr, &settings, 1, &flags); }));
+    EXPECT_EQ(e, PL_SUCCESS);
+    EXPECT_TRUE(flags.bDrgAreaFound);
+    const auto at = [&](SINT x, SINT y)
+    { return (UINT16)(image[(size_t)(H - 1 - y) * (W / 2) + x / 2] >> ((x & 1) * 16)); };
+    const auto edge = [&]
+    {
+        int n = 0;
+        for (SINT y = 100; y < 300; ++y)
+            n += at(100, y) == s_aTable[148];
+        return n;
+    };
+    EXPECT_EQ(at(200, 200), 0xB7FF); // filled, kit 14
+    EXPECT_EQ(edge(), 0) << "no outline from the layer drawing";
+    BOOL end = FALSE;
+    ASSERT_TRUE(OnTask([&] { e = pltr_DrawDrgArea(&wi, &map, &settings, 1, &end); }));
+    EXPECT_EQ(e, PL_SUCCESS);
+    EXPECT_GT(edge(), 20) << "the dashed outline";
+    ASSERT_TRUE(OnTask([&] { e = pltr_DrawDrgArea(&wi, &map, &settings, 0, &end); }));
+    EXPECT_EQ(e, PL_WARN_END_OF_LAYERS);
+    EXPECT_TRUE(end);
+}
