@@ -334,8 +334,8 @@ int pl_AnnotationText(bool objnamPresent, U16 textId, const RESOURCECONTEXT2* te
 {
     if (room < 1) return 0;
     out[0] = 0;
-    // No OBJNAM, no text id: nothing is fetched.
-    if (!objnamPresent || room < 2) return 0;
+    // No OBJNAM, no text id (or no text resources): nothing is fetched.
+    if (!objnamPresent || !texts || room < 2) return 0;
     U16 length = (U16)std::min(room - 1, 1023);
     if (ch2_GetResourceText(textId, texts, out, &length) != CH2_SUCCESS) length = 0;
     out[length] = 0;

@@ -434,6 +434,7 @@ TEST(PointRule, AnnotationsSymbolTextAndPlacement)
     char text[8] = "stale";
     EXPECT_EQ(pl_AnnotationText(false, 0, nullptr, text, sizeof text), 0);
     EXPECT_STREQ(text, "");
+    EXPECT_EQ(pl_AnnotationText(true, 42, nullptr, text, sizeof text), 0);
     EXPECT_EQ(pl_AnnotationTextColour(10, PL_DISPMODE_NIGHT), 15u);
     EXPECT_EQ(pl_AnnotationTextColour(40, PL_DISPMODE_DAY), 15u);
     EXPECT_EQ(pl_AnnotationTextColour(6, PL_DISPMODE_NIGHT), 0u);
