@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     FuzzChart_vInitOnce();
     for (int i = 0; i < 64; ++i)
         s_aPalette[i] = (UINT16)(0x0841 * i);
-    SINT (*const init[6])
+    SINT(*const init[6])
     (FONT*) = {fnt_INIT_Zuriderev06x09,       fnt_INIT_Zuriderev06x11,       fnt_INIT_Zuriderev09x15,
                fnt_INIT_Zuriderev12x17_OldEy, fnt_INIT_Zuriderev12x21_OldEy, fnt_INIT_Zuriderev18x29_OldEy};
     for (SINT i = 0; i < 6; ++i)
