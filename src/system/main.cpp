@@ -10,6 +10,7 @@
 #include "system/h_platform.h"
 #include "system/u_convert.h"
 #include "zuriderev/gp_gl.h"
+#include "zuriderev/pl_defs.h"
 #include <cstdlib>
 #include <ctime>
 #include <unistd.h>
@@ -105,6 +106,7 @@ void Main(void)
     (void)gr_SetColorPalette(gCOLOR_pcolColorTable + COLOR_CHART_KIT_INDEX);
     for (SINT i = 0; i < 6; ++i)
         if (s_apfnKitFonts[i](&s_aKitFonts[i]) == 0) (void)gr_AddFont(&s_aKitFonts[i], i);
+    (void)plt_InstallPatternsAndBitmaps();
     // Before any task runs, so no message can reach an unbound box of a running task.
     for (const MBOX_BINDING& b : s_aBindings)
         (void)L_MBOX_DefineSema(b.mbox, b.sema);
