@@ -324,13 +324,19 @@ void DamWriter_TreeInto(const DamWriterTree& tree, DamWriterTileFile* file)
 
 const char* const kDamCardDir = "/mnt/mmc1/VUVEDAVA/CHARTS/";
 
-void DamWriter_Put(const std::string& name, const std::vector<uint8_t>& bytes)
+void DamWriter_PutOn(int slot, const std::string& name, const std::vector<uint8_t>& bytes)
 {
     const std::string root = TempDirs_sRoot();
-    for (const char* part : {"/mnt", "/mnt/mmc1", "/mnt/mmc1/VUVEDAVA", "/mnt/mmc1/VUVEDAVA/CHARTS"})
+    const std::string card = "/mnt/mmc" + std::to_string(slot), dir = card + "/VUVEDAVA/CHARTS/";
+    for (const std::string& part : {std::string("/mnt"), card, card + "/VUVEDAVA", card + "/VUVEDAVA/CHARTS"})
         mkdir((root + part).c_str(), 0755);
     const size_t slash = name.rfind('/');
-    if (slash != std::string::npos) mkdir((root + kDamCardDir + name.substr(0, slash)).c_str(), 0755);
-    std::ofstream(root + kDamCardDir + name, std::ios::binary)
+    if (slash != std::string::npos) mkdir((root + dir + name.substr(0, slash)).c_str(), 0755);
+    std::ofstream(root + dir + name, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), (std::streamsize)bytes.size());
+}
+
+void DamWriter_Put(const std::string& name, const std::vector<uint8_t>& bytes)
+{
+    DamWriter_PutOn(1, name, bytes);
 }

@@ -103,3 +103,5 @@ void DamWriter_TreeInto(const DamWriterTree& tree, DamWriterTileFile* file);
 extern const char* const kDamCardDir; // "/mnt/mmc1/VUVEDAVA/CHARTS/", a card of their own
 // name may have one folder in front ("3D/ST000000.tdm").
 void DamWriter_Put(const std::string& name, const std::vector<uint8_t>& bytes);
+// The same on the card of slot 0 or 1 ("/mnt/mmcN/VUVEDAVA/CHARTS/" under the host root).
+void DamWriter_PutOn(int slot, const std::string& name, const std::vector<uint8_t>& bytes);

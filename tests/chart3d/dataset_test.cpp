@@ -19,13 +19,9 @@ namespace
 const char* kInfo = "/mnt/mmc0/VUVEDAVA/CHARTS/x.DDS";
 
 // Writes the info file onto the card of slot 0 under the host root.
-void Card(const std::vector<uint8_t>& bytes, const char* path = kInfo)
+void Card(const std::vector<uint8_t>& bytes)
 {
-    std::string dir = TempDirs_sRoot();
-    for (const char* part : {"/mnt", "/mnt/mmc0", "/mnt/mmc0/VUVEDAVA", "/mnt/mmc0/VUVEDAVA/CHARTS"})
-        mkdir((dir + part).c_str(), 0755);
-    std::ofstream(TempDirs_sRoot() + path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), (std::streamsize)bytes.size());
+    DamWriter_PutOn(0, "x.DDS", bytes);
 }
 
 CDatasetMgr& Open(const DamWriterDataset& d)

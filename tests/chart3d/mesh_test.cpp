@@ -24,11 +24,7 @@ double Plane(double x, double y)
 
 void Put(const std::string& rel, const std::vector<uint8_t>& bytes)
 {
-    std::string dir = TempDirs_sRoot();
-    for (const char* part : {"/mnt", "/mnt/mmc0", "/mnt/mmc0/VUVEDAVA", "/mnt/mmc0/VUVEDAVA/CHARTS"})
-        mkdir((dir + part).c_str(), 0755);
-    std::ofstream(TempDirs_sRoot() + kDir + rel, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), (std::streamsize)bytes.size());
+    DamWriter_PutOn(0, rel, bytes);
 }
 
 class DamMesh : public ::testing::Test

@@ -15,11 +15,7 @@ const std::string kDir = "/mnt/mmc0/VUVEDAVA/CHARTS/";
 
 void Put(const std::string& rel, const std::vector<uint8_t>& bytes)
 {
-    std::string dir = TempDirs_sRoot();
-    for (const char* part : {"/mnt", "/mnt/mmc0", "/mnt/mmc0/VUVEDAVA", "/mnt/mmc0/VUVEDAVA/CHARTS"})
-        mkdir((dir + part).c_str(), 0755);
-    std::ofstream(TempDirs_sRoot() + kDir + rel, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), (std::streamsize)bytes.size());
+    DamWriter_PutOn(0, rel, bytes);
 }
 
 std::vector<uint8_t> Block(uint8_t seed, size_t n = 256)
