@@ -11,7 +11,9 @@
 #include <cstring>
 #include <ctime>
 #include <pthread.h>
+#include <fcntl.h>
 #include <sched.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 enum : U8
@@ -42,6 +44,9 @@ static const char* const s_apcStateNames[3] = {"idle", "running", "cycling"};
 static TIMER_INFO* s_aTimers = nullptr;
 static int s_aPipe[2] = {-1, -1};
 static pthread_mutex_t s_TimerMutex = PTHREAD_MUTEX_INITIALIZER; // allocation and run changes
+// The timer thread's kernel id: expiry signals go to it alone, so no task and not the main
+// thread is woken by them.
+static std::atomic<pid_t> s_timerTid{0};
 
 // What the handler passes to the timer thread: the entry, whole, and the run it expired in.
 struct TIMER_EXPIRY
@@ -67,8 +72,10 @@ static void prvHandler(int, siginfo_t* si, void*)
     t->timer_queue_count++;
     int saved = errno;
     TIMER_EXPIRY e = {t, run};
-    ssize_t n = write(s_aPipe[1], &e, sizeof e); // less than PIPE_BUF: one piece
-    (void)n;
+    // Less than PIPE_BUF: one piece. The pipe does not block: the handler may run on the
+    // reading thread itself; should it ever be full, the next expiry tries again.
+    ssize_t n = write(s_aPipe[1], &e, sizeof e);
+    if (n != (ssize_t)sizeof e) t->u8TimerSignal = 0;
     errno = saved;
 }
 
@@ -81,6 +88,7 @@ static bool prvArmed(TIMER_INFO* t)
 
 static void* prvTimerThread(void*)
 {
+    s_timerTid = (pid_t)syscall(SYS_gettid);
     L_UTILS_vRealtime();
     for (;;)
     {
@@ -119,7 +127,9 @@ static bool prvCreatePlatformTimer(TIMER_INFO* t)
 {
     struct sigevent sev;
     memset(&sev, 0, sizeof sev);
-    sev.sigev_notify = SIGEV_SIGNAL;
+    const pid_t tid = s_timerTid.load();
+    sev.sigev_notify = tid != 0 ? SIGEV_THREAD_ID : SIGEV_SIGNAL;
+    if (tid != 0) sev._sigev_un._tid = tid; // the C library names no field for it
     sev.sigev_signo = SIGUSR1;
     sev.sigev_value.sival_ptr = t;
     t->bHasTimer = timer_create(CLOCK_MONOTONIC, &sev, &t->TimerID) == 0;
@@ -135,6 +145,7 @@ ERC TIMER_Init(void)
         delete[] table;
         return -lsNO_TIMER;
     }
+    (void)fcntl(s_aPipe[1], F_SETFL, fcntl(s_aPipe[1], F_GETFL) | O_NONBLOCK);
     s_aTimers = table;
     if (!L_UTILS_threadCreateSimpleThread("timer", prvTimerThread, nullptr))
     {
@@ -144,6 +155,10 @@ ERC TIMER_Init(void)
         close(s_aPipe[1]);
         return -lsNO_TIMER;
     }
+    // The timers are made for the timer thread once it is known (a process-wide signal as
+    // the fallback).
+    for (int i = 0; i < 5000 && s_timerTid.load() == 0; ++i)
+        usleep(1000);
     struct sigaction sa;
     memset(&sa, 0, sizeof sa);
     sa.sa_sigaction = prvHandler;
