@@ -11,9 +11,13 @@
 #include "position/nv.h"
 #include "position/t_nmea.h"
 #include "position/t_nmea_state.h"
+#include "lsvc/l_sema.h"
 #include "system/h_database.h"
+#include "system/h_memory.h"
+#include "system/h_tick.h"
 #include "system/state.h"
 #include "system/u_convert.h"
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -429,7 +433,233 @@ bool prvIsRemote(const char* s)
     const long v = std::strtol(copy + 4, nullptr, 10) - 100;
     return v == 0 || v == 1 || v == 2 || v == 3 || v == 25;
 }
+// ---- heading, rate of turn and satellites ----------------------------------------------------
+F32 s_fMagDeviation = 0.0f;
+char s_cMagDevDirection = 'E';
+F32 s_afTrueHeading5[5];
+U32 s_u32SampleIndex5 = 0;
+F32 s_fPreIncomingTrueHeading = 0.0f;
+struct SAT_OWNER
+{
+    U32 prSat = 15;
+    U32 u32SatLastUpdate = 0;
+    bool bStarted = false;
+};
+SAT_OWNER s_aSatOwner[2]; // GPS, GLONASS
+bool s_bFirstGngsa = true;
+bool s_bLastWasGngsa = false;
+struct GPS_TEST_DATA
+{
+    U8 satNum, nextSatIndex, satData[10];
+};
+GPS_TEST_DATA s_satelliteTestData[20];
+
+F32 prvWrap360(F32 h)
+{
+    if (h >= 360.0f)
+        h -= 360.0f;
+    else if (h < 0.0f)
+        h += 360.0f;
+    return h;
+}
+
+double prvNum(const char* s)
+{
+    double d = 0.0;
+    (void)prvNumber(s, &d, true);
+    return d;
+}
+
+// The mean of the last five true headings, continuous across north.
+F32 prvMovingAvgHeading(F32 t)
+{
+    const U32 c = s_u32SampleIndex5;
+    F32 result = t;
+    if (c < 5)
+        s_afTrueHeading5[c] = t;
+    else
+    {
+        const U32 slot = c % 5;
+        const F32 last = s_afTrueHeading5[slot == 0 ? 4 : slot - 1];
+        F32 v = t;
+        while (last - v > 180.0f)
+            v += 360.0f;
+        while (last - v < -180.0f)
+            v -= 360.0f;
+        s_afTrueHeading5[slot] = v;
+        // Keep the stored turn bounded: re-base all samples by a whole turn when they drift.
+        if (v >= 720.0f || v < -360.0f)
+            for (F32& x : s_afTrueHeading5)
+                x += v >= 720.0f ? -360.0f : 360.0f;
+        F32 sum = 0.0f;
+        for (F32 x : s_afTrueHeading5)
+            sum += x;
+        result = sum * 0.2f;
+    }
+    ++s_u32SampleIndex5;
+    s_fPreIncomingTrueHeading = t;
+    result = std::fmod(result, 360.0f);
+    if (result < 0.0f) result += 360.0f;
+    return result;
+}
+
+void prvParseHDG(char* pFields, NMEA_PORT_INFO* p)
+{
+    char* f[kMaxFields];
+    const int n = prvSplit(pFields, f);
+    if (n < 2) return;
+    F32 h = (F32)prvNum(f[0]);
+    S32 off = 0;
+    if (H_DATABASE_bFetchS32(FCID("SCHO"), &off, nullptr, nullptr)) h = prvWrap360(h + (F32)off);
+    prvPublishFloat(FCID("IHDM"), h, D_HEADING, p->GPSWritePriority);
+    if (n < 4) return;
+    s_fMagDeviation = (F32)prvNum(f[1]);
+    if ((f[2][0] != 'W' && f[2][0] != 'E') || f[2][1]) return;
+    s_cMagDevDirection = f[2][0];
+    if (n < 5) return;
+    const F32 v = (F32)prvNum(f[3]);
+    if ((f[4][0] != 'W' && f[4][0] != 'E') || f[4][1]) return;
+    const F32 t = prvWrap360(f[4][0] == 'W' ? h - v : h + v);
+    const F32 avg = prvMovingAvgHeading(t);
+    if (s_u32SampleIndex5 % 2 == 1) prvPublishFloat(FCID("IHDC"), avg, D_HEADING, p->GPSWritePriority);
+}
+
+void prvParseOneHeading(char* pFields, NMEA_PORT_INFO* p, FOURCHARID id)
+{
+    char* f[kMaxFields];
+    if (prvSplit(pFields, f) < 2) return;
+    prvPublishFloat(id, (F32)prvNum(f[0]), D_HEADING, p->GPSWritePriority);
+}
+
+void prvParseROT(char* pFields, NMEA_PORT_INFO* p)
+{
+    char* f[kMaxFields];
+    if (prvSplit(pFields, f) < 2 || f[1][0] != 'A') return;
+    prvPublishFloat(FCID("IROT"), (F32)prvNum(f[0]), D_FLOAT, p->GPSWritePriority);
+}
+
+bool prvSatList(NMEA_PORT_INFO* p)
+{
+    if (!p->pnSatsInUse) p->pnSatsInUse = (int*)H_MEMORY_pvCalloc(24, 4);
+    return p->pnSatsInUse != nullptr;
+}
+
+// GSA, and GNGSA: a receiver of several systems sends one GNGSA per system in a row; the
+// first GNGSA after any other sentence starts a new list, the next ones append to it.
+void prvParseGSA(char* pFields, NMEA_PORT_INFO* p, bool bGn)
+{
+    char* f[kMaxFields];
+    const int n = prvSplit(pFields, f);
+    if (n < 3) return;
+    const bool bFirst = !bGn || s_bFirstGngsa;
+    if (bFirst) prvPublishU32(FCID("IGSM"), (U32)prvNum(f[1]) & 0xFFFFu, p->GPSWritePriority);
+    if (bGn) s_bFirstGngsa = false;
+    if (!prvSatList(p)) return;
+    int start = 0;
+    if (!bFirst)
+    {
+        while (start < 12 && p->pnSatsInUse[start] != 0)
+            ++start;
+        if (start == 12) return;
+    }
+    for (int i = 0; start + i < 12 && 2 + i < n; ++i)
+        p->pnSatsInUse[start + i] = *f[2 + i] ? (int)prvNum(f[2 + i]) : 0;
+    if (bFirst)
+        for (int i = n - 2; i < 12; ++i)
+            if (i >= 0) p->pnSatsInUse[i] = 0;
+}
+
+FOURCHARID prvSatId(int nChannel, bool bGlonass)
+{
+    const char c = nChannel <= 9 ? (char)('0' + nChannel) : (char)('A' + (nChannel - 10));
+    return FOURCHARID('I', 'S', bGlonass ? 'B' : 'A', c);
+}
+
+void prvParseSatelliteDetails(char** f, int nChannel, bool bGlonass, NMEA_PORT_INFO* p)
+{
+    const double num = prvNum(f[0]), el = prvNum(f[1]), az = prvNum(f[2]), snr = prvNum(f[3]);
+    const bool valid =
+        num >= 0 && num <= 99 && el >= 0 && el <= 90 && az >= 0 && az <= 359 && snr >= 0 && snr <= 99;
+    U32 v = 0;
+    if (valid)
+    {
+        v = (U32)num | ((U32)el << 8) | ((U32)az << 15) | ((U32)snr << 24);
+        for (int i = 0; p->pnSatsInUse && i < 24 && p->pnSatsInUse[i] != 0; ++i)
+            if (p->pnSatsInUse[i] == (int)num) v |= 0x80000000u;
+    }
+    (void)H_DATABASE_bUpdateEverythingU32(prvSatId(nChannel, bGlonass), v, (U32)p->eSourceID, D_SAT_DATA,
+                                          nullptr, kValid);
+    if (!bGlonass && p->eSourceID == ID_INTERNAL_GPS && g_sNmea.u32SystemState == STATE_INLINE_TEST)
+    {
+        GPS_TEST_DATA& r = s_satelliteTestData[nChannel - 1];
+        r.satNum = valid ? (U8)num : 0;
+        r.satData[r.nextSatIndex] = valid ? (U8)snr : 0;
+        if (++r.nextSatIndex >= 10)
+        {
+            r.nextSatIndex = 0;
+            (void)L_SEMA_Signal(SEMA_USER_TEST);
+        }
+    }
+}
+
+void prvParseGSV(char* pFields, NMEA_PORT_INFO* p, bool bGlonass)
+{
+    SAT_OWNER& o = s_aSatOwner[bGlonass ? 1 : 0];
+    const U32 now = H_TICK_u32ReadFreeRunningTimerInMilliSeconds();
+    if (!o.bStarted || o.u32SatLastUpdate + 3000u < now)
+    {
+        o.bStarted = true;
+        o.prSat = 15;
+    }
+    if (p->GPSWritePriority > o.prSat) return;
+    o.prSat = p->GPSWritePriority;
+    o.u32SatLastUpdate = now;
+    char* f[kMaxFields];
+    const int n = prvSplit(pFields, f);
+    if (n < 2) return;
+    const int total = (int)prvNum(f[0]), m = (int)prvNum(f[1]);
+    if (m < 1) return;
+    if (m <= 5 && n >= 3 && prvSatList(p))
+        for (int k = 0; k < 4 && 3 + 4 * k + 3 < n; ++k)
+            prvParseSatelliteDetails(&f[3 + 4 * k], (m - 1) * 4 + k + 1, bGlonass, p);
+    if (m == total)
+        for (int ch = total * 4 + 1; ch <= 20; ++ch)
+            (void)H_DATABASE_bUpdateEverythingU32(prvSatId(ch, bGlonass), 0, p->GPSWritePriority, D_SAT_DATA,
+                                                  nullptr, kValid);
+}
 } // namespace
+
+GPSFixType T_NMEA_pFixTypeEnum(void)
+{
+    U32 mode = 0, pfi = 0;
+    if (!prvFetchU32(FCID("IGSM"), &mode) || mode == 1 || !prvFetchU32(FCID("IPFI"), &pfi) || pfi == 0)
+        return GPS_FIXTYPE_NONE;
+    if (pfi != 1) return GPS_FIXTYPE_ENHANCED;
+    return mode == 2 ? GPS_FIXTYPE_2D : mode == 3 ? GPS_FIXTYPE_3D : GPS_FIXTYPE_UNKNOWN;
+}
+
+U32 T_NMEA_u32GetAvgCnoValues(U8 satNum)
+{
+    for (const GPS_TEST_DATA& r : s_satelliteTestData)
+        if (r.satNum == satNum && satNum != 0)
+        {
+            U32 sum = 0;
+            for (U8 x : r.satData)
+                sum += x;
+            return sum / 10;
+        }
+    const NMEA_PORT_INFO* p = T_NMEA_pGetPortInfo(ID_INTERNAL_GPS);
+    if (!p || !p->bDataReceived) return 998;
+    if (!p->bSentenceReceived) return 997;
+    U32 count = 0, last = 0;
+    for (const GPS_TEST_DATA& r : s_satelliteTestData)
+        if (r.satNum != 0)
+        {
+            ++count;
+            last = r.satNum;
+        }
+    return count == 0 ? 996 : 1000 + 100 * count + last;
+}
 
 void T_NMEA_vParseSentence(char* sSentence, NMEA_PORT_INFO* pPort)
 {
@@ -460,10 +690,24 @@ void T_NMEA_vParseSentence(char* sSentence, NMEA_PORT_INFO* pPort)
     char* pFields = comma + 1;
     const char* a = sSentence;
     const size_t len = std::strlen(a);
+    const bool bGngsa = std::strcmp(a, "GNGSA") == 0;
+    if (!bGngsa) s_bFirstGngsa = true; // the next GNGSA starts a new list
     if (len == 5 && std::strcmp(a + 2, "GGA") == 0)
         prvParseGGA(pFields, pPort);
     else if (len == 5 && std::strcmp(a + 2, "RMC") == 0)
         prvParseRMC(pFields, pPort);
+    else if (len == 5 && std::strcmp(a + 2, "HDG") == 0)
+        prvParseHDG(pFields, pPort);
+    else if (len == 5 && std::strcmp(a + 2, "HDT") == 0)
+        prvParseOneHeading(pFields, pPort, FCID("IHDT"));
+    else if (len == 5 && std::strcmp(a + 2, "HDM") == 0)
+        prvParseOneHeading(pFields, pPort, FCID("IHDM"));
+    else if (len == 5 && std::strcmp(a + 2, "ROT") == 0)
+        prvParseROT(pFields, pPort);
+    else if (len == 5 && std::strcmp(a + 2, "GSA") == 0)
+        prvParseGSA(pFields, pPort, bGngsa);
+    else if (len == 5 && std::strcmp(a + 2, "GSV") == 0)
+        prvParseGSV(pFields, pPort, std::strcmp(a, "GLGSV") == 0);
     else if ((len == 5 && std::strcmp(a + 2, "TXT") == 0) || std::strcmp(a, "PEMT") == 0)
     {
         // Only an answer to the identification query re-initialises the receiver.
