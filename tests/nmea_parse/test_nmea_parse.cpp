@@ -5,6 +5,9 @@
 #include "lsvc/l_utils.h"
 #include "position/nv.h"
 #include "position/t_nmea.h"
+#include "position/t_nmea_state.h"
+#include "lsvc/l_clock.h"
+#include "system/state.h"
 #include "support/nmea_bench.h"
 #include "system/h_database.h"
 #include <cmath>
@@ -262,4 +265,96 @@ TEST(NmeaParse, IdentifyingSentences)
     Feed(p, "$PUBX,00");
     EXPECT_EQ(p->eGPSType, GPS_TYPE_UBLOX);
     EXPECT_EQ(p->pSerialInfo->nNewBaudRate, 38400);
+}
+
+// HDG: offset applied to the sensor heading, true heading from the variation; a bad variation
+// direction stops before the true heading. The five-sample mean is continuous across north.
+TEST(NmeaParse, HdgOffsetAndTrueHeadingAcrossNorth)
+{
+    (void)H_DATABASE_bUpdateEverythingS32(FCID("SCHO"), 10, 2, D_SIGNED32, nullptr, DB_NEVER_EXPIRES);
+    Feed(External(), "$GPHDG,45.0,0.0,E,3.5,W");
+    EXPECT_FLOAT_EQ(F("IHDM"), 55.0f);
+    EXPECT_FLOAT_EQ(F("IHDC"), 51.5f); // first sample passes through
+    Forget({"IHDC"});
+    Feed(External(), "$GPHDG,45.0,0.0,E,3.5,X");
+    EXPECT_FALSE(Has("IHDC"));
+    (void)H_DATABASE_bUpdateEverythingS32(FCID("SCHO"), 0, 2, D_SIGNED32, nullptr, DB_NEVER_EXPIRES);
+    for (int i = 0; i < 5; ++i)
+        Feed(External(), "$GPHDG,358.0,0.0,E,0.0,E");
+    for (const char* h : {"358.0", "359.0", "1.0", "2.0", "3.0"})
+        Feed(External(), std::string("$GPHDG,") + h + ",0.0,E,0.0,E");
+    EXPECT_NEAR(F("IHDC"), 0.6, 1e-3);
+    Feed(External(), "$GPROT,12.5,V");
+    EXPECT_FALSE(Has("IROT"));
+    Feed(External(), "$GPROT,12.5,A");
+    EXPECT_FLOAT_EQ(F("IROT"), 12.5f);
+    Feed(External(), "$GPHDT,77.0,T");
+    EXPECT_FLOAT_EQ(F("IHDT"), 77.0f);
+}
+
+// GSV: packed channels, the in-use bit from GSA, invalid satellites empty, the last sentence
+// of a report clears the channels after it, a sentence numbered 6 reads nothing.
+TEST(NmeaParse, GsvChannelsAndTheSatellitesInUse)
+{
+    Feed(External(), "$GPGSA,A,3,07,,,,,,,,,,,,1.5,0.9,1.2");
+    EXPECT_EQ(U("IGSM"), 3u);
+    for (int ch = 1; ch <= 20; ++ch)
+        (void)H_DATABASE_bUpdateEverythingU32(FOURCHARID('I', 'S', 'A', ch <= 9 ? '0' + ch : 'A' + ch - 10),
+                                              1, 9, D_SAT_DATA, nullptr, 4);
+    Feed(External(), "$GPGSV,3,1,12,07,45,123,40,08,91,10,30,09,10,360,30,100,10,10,30");
+    EXPECT_EQ(U("ISA1"), 0x80000000u | 7u | (45u << 8) | (123u << 15) | (40u << 24));
+    EXPECT_EQ(U("ISA2"), 0u);
+    EXPECT_EQ(U("ISA3"), 0u);
+    EXPECT_EQ(U("ISA4"), 0u);
+    Feed(External(), "$GPGSV,3,6,12,11,45,123,40");
+    EXPECT_EQ(U("ISAK"), 1u);
+    Feed(External(), "$GPGSV,3,3,12,21,10,20,30");
+    EXPECT_EQ(U("ISA9"), 21u | (10u << 8) | (20u << 15) | (30u << 24));
+    EXPECT_EQ(U("ISAC"), 1u);
+    for (const char* id : {"ISAD", "ISAG", "ISAK"})
+        EXPECT_EQ(U(id), 0u) << id;
+}
+
+// The stronger source owns the satellite items; the weaker takes over once it has been silent
+// for 3 s and its items have expired.
+TEST(NmeaParse, GsvOwnershipAndTakeOver)
+{
+    Feed(External(), "$GPGSV,1,1,01,05,45,123,40");
+    Feed(Internal(), "$GPGSV,1,1,01,06,45,123,40");
+    EXPECT_EQ(U("ISA1") & 0xFF, 5u);
+    L_CLOCK_vTestAdvance(2500);
+    Feed(Internal(), "$GPGSV,1,1,01,06,45,123,40");
+    EXPECT_EQ(U("ISA1") & 0xFF, 5u);
+    L_CLOCK_vTestAdvance(1600); // the owner silent over 3 s and its items past their 4 s
+    Feed(Internal(), "$GPGSV,1,1,01,06,45,123,40");
+    EXPECT_EQ(U("ISA1") & 0xFF, 6u);
+}
+
+// GNGSA per system in a row builds one list; the first GNGSA after another sentence restarts it.
+TEST(NmeaParse, GngsaListRestartsWithEachReport)
+{
+    Feed(External(), "$GNGSA,A,3,01,02,,,,,,,,,,,1.5,0.9,1.2");
+    Feed(External(), "$GNGSA,A,3,65,66,,,,,,,,,,,1.5,0.9,1.2");
+    const int* l = External()->pnSatsInUse;
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l[0], 1);
+    EXPECT_EQ(l[2], 65);
+    Feed(External(), kGga);
+    Feed(External(), "$GNGSA,A,3,03,,,,,,,,,,,,1.5,0.9,1.2");
+    Feed(External(), "$GNGSA,A,3,70,,,,,,,,,,,,1.5,0.9,1.2");
+    EXPECT_EQ(l[0], 3);
+    EXPECT_EQ(l[1], 70);
+    EXPECT_EQ(l[2], 0);
+}
+
+// In-line test records: the average signal of a recorded satellite, else the summary code.
+TEST(NmeaParse, InlineTestAnswer)
+{
+    g_sNmea.u32SystemState = STATE_INLINE_TEST;
+    Internal()->bDataReceived = TRUE;
+    for (int i = 0; i < 10; ++i)
+        Feed(Internal(), "$GPGSV,1,1,03,03,10,10,40,07,10,10,30,21,10,10,20");
+    g_sNmea.u32SystemState = STATE_NORMAL_RUN;
+    EXPECT_EQ(T_NMEA_u32GetAvgCnoValues(7), 30u);
+    EXPECT_EQ(T_NMEA_u32GetAvgCnoValues(12), 1321u);
 }
