@@ -10,7 +10,11 @@
 #include "system/state.h"
 #include "support/nmea_bench.h"
 #include "system/h_database.h"
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <filesystem>
+#include <vector>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -357,4 +361,48 @@ TEST(NmeaParse, InlineTestAnswer)
     g_sNmea.u32SystemState = STATE_NORMAL_RUN;
     EXPECT_EQ(T_NMEA_u32GetAvgCnoValues(7), 30u);
     EXPECT_EQ(T_NMEA_u32GetAvgCnoValues(12), 1321u);
+}
+
+// Regression streams: every tests/fixtures/nmea/NAME.log (a receiver's bytes, fed to the
+// external port's receive machine) with NAME.chk, one "ITEM kind value" line per store item it
+// publishes (kind s, u or f).
+TEST(NmeaParse, RegressionStreams)
+{
+    const std::string dir = std::string(LORVAT_SOURCE_DIR) + "/tests/fixtures/nmea/";
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        if (e.path().extension() == ".log") names.push_back(e.path().stem().string());
+    std::sort(names.begin(), names.end());
+    ASSERT_FALSE(names.empty());
+    for (const std::string& name : names)
+    {
+        std::ifstream chk(dir + name + ".chk");
+        ASSERT_TRUE(chk) << name;
+        std::vector<std::array<std::string, 3>> want;
+        for (std::string id, kind, value; chk >> id >> kind >> value;)
+            want.push_back({id, kind, value});
+        for (const auto& w : want)
+            H_DATABASE_vDeleteEntry(Id(w[0].c_str()));
+        (void)T_NMEA_pInitPortInfo(ID_EXTERNAL_GPS);
+        std::ifstream log(dir + name + ".log", std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+        NmeaBench_OnTask(
+            [&]
+            {
+                int counted = 0;
+                for (unsigned char c : bytes)
+                    T_NMEA_vHandleReceiveEntry(External(), (U16)c, &counted);
+            });
+        for (const auto& w : want)
+        {
+            const char* id = w[0].c_str();
+            ASSERT_TRUE(Has(id)) << name << " " << id;
+            if (w[1] == "s")
+                EXPECT_EQ(S(id), std::stol(w[2])) << name << " " << id;
+            else if (w[1] == "u")
+                EXPECT_EQ(U(id), std::stoul(w[2])) << name << " " << id;
+            else
+                EXPECT_NEAR(F(id), std::stod(w[2]), 1e-3) << name << " " << id;
+        }
+    }
 }
