@@ -101,14 +101,16 @@ std::string Rmc(const char* time, const char* date, const char* speed = "10.0", 
 }
 } // namespace
 
-// A u-blox receiver's RMC on the internal line: the fix in Mercator metres, degrees and the
+// A u-blox receiver's RMC as bytes on the internal line's pseudo-terminal: the fix in Mercator metres, degrees and the
 // last position, speed, heading, date-time; the clock is set first, not 30 minutes later, again
 // after 61 minutes.
 TEST(NmeaParse, UbloxRmcPublishesTheFixAndSetsTheClockHourly)
 {
     Feed(Internal(), "$PUBX,00");
     ASSERT_EQ(Internal()->eGPSType, GPS_TYPE_UBLOX);
-    Feed(Internal(), kRmc);
+    g_sNmea.bIgnoreInput = FALSE; // as after run
+    NmeaBench_Receive(1, NmeaBench_Sentence(kRmc));
+    NmeaBench_Wake(SEMA_QUEUE_RX1);
     EXPECT_EQ(S("ILAT"), 5670188);
     EXPECT_EQ(S("ILON"), -13655728);
     EXPECT_EQ(S("SLAT"), 5670188);
