@@ -157,7 +157,7 @@ bool prvDate(const char* s, long* plDays)
 
 // Publishes a fix in WGS 84 degrees; *pbAccepted tells whether the store took this source's
 // position (a stronger unexpired source keeps its own).
-BOOLEAN prvUpdateLatLon(const POSITION& pos, U32 u32TimeOfPos, U32 prio, bool* pbAccepted)
+BOOLEAN T_NMEA_bUpdateLatLon(const POSITION& pos, U32 u32TimeOfPos, U32 prio, bool* pbAccepted)
 {
     POINT mm;
     *pbAccepted = false;
@@ -192,7 +192,7 @@ BOOLEAN prvUpdateLatLon(const POSITION& pos, U32 u32TimeOfPos, U32 prio, bool* p
 
 // Four fields from apF[0]: latitude, N/S, longitude, E/W. False (logged when not simply
 // empty) for anything else.
-bool prvLatLon(char** apF, POSITION* pPos)
+bool T_NMEA_bParseLatLon(char** apF, POSITION* pPos)
 {
     if (!*apF[0] && !*apF[1] && !*apF[2] && !*apF[3]) return false; // no fix
     double lat = 0.0, lon = 0.0;
@@ -215,7 +215,7 @@ U32 prvTimeOfPos(void)
     return prvFetchU32(FCID("IDTM"), &t) ? t : kStdb;
 }
 
-void prvParseGGA(char* pFields, NMEA_PORT_INFO* p)
+void T_NMEA_vParseGGA(char* pFields, NMEA_PORT_INFO* p)
 {
     char* f[kMaxFields];
     const int n = prvSplit(pFields, f); // f[0] is field 1 of the sentence
@@ -232,7 +232,8 @@ void prvParseGGA(char* pFields, NMEA_PORT_INFO* p)
     POSITION pos;
     bool bAccepted = false;
     p->bReceivedGGA = TRUE;
-    if (q == 0 || !prvLatLon(&f[1], &pos) || !prvUpdateLatLon(pos, prvTimeOfPos(), prio, &bAccepted))
+    if (q == 0 || !T_NMEA_bParseLatLon(&f[1], &pos) ||
+        !T_NMEA_bUpdateLatLon(pos, prvTimeOfPos(), prio, &bAccepted))
     {
         if (p->u32PFI != 0)
             (void)H_DATABASE_bUpdateEverythingU32(FCID("UGPS"), 1, P_NORMAL, D_UNKNOWN, nullptr, 0);
@@ -288,7 +289,7 @@ void prvParseGGA(char* pFields, NMEA_PORT_INFO* p)
 
 // The smoothed speed of a source class: a still boat's crawl becomes 0 and keeps the
 // previous course; the result is the mean of the last ten samples (unwritten slots count 0).
-F32 prvMovingAvgSOG(NMEA_PORT_INFO* p, SOG_RING& r, F32 fSpeed, F32* pfCourse)
+F32 T_NMEA_vCalulateMovingAvgSOGAndCOG(NMEA_PORT_INFO* p, SOG_RING& r, F32 fSpeed, F32* pfCourse)
 {
     if (p->RMC_Lat == p->RMC_pre_Lat && p->RMC_Lon == p->RMC_pre_Lon && fSpeed <= 0.09f)
     {
@@ -306,7 +307,7 @@ F32 prvMovingAvgSOG(NMEA_PORT_INFO* p, SOG_RING& r, F32 fSpeed, F32* pfCourse)
     return sum * 0.1f;
 }
 
-void prvUpdateHeadingRMC(NMEA_PORT_INFO* p, bool bCourse, F32 fCourse, F32 fSpeed)
+void T_NMEA_fUpdateHeading_RMC(NMEA_PORT_INFO* p, bool bCourse, F32 fCourse, F32 fSpeed)
 {
     const F32 thr = p->eSourceID == ID_EXTERNAL_GPS ? 0.09f : 0.12f;
     F32 h = fCourse;
@@ -330,7 +331,7 @@ bool prvPublishSpeed(NMEA_PORT_INFO* p)
     return c < 0 || s_aRing[c].u32Count % 2 == 0;
 }
 
-void prvParseRMC(char* pFields, NMEA_PORT_INFO* p)
+void T_NMEA_vParseRMC(char* pFields, NMEA_PORT_INFO* p)
 {
     char* f[kMaxFields];
     const int n = prvSplit(pFields, f); // f[0] is field 1 of the sentence
@@ -352,10 +353,10 @@ void prvParseRMC(char* pFields, NMEA_PORT_INFO* p)
     const U32 u32Time = (U32)(lDays * 86400L + nSecs);
     POSITION pos;
     bool bAccepted = false;
-    if (!prvLatLon(&f[2], &pos)) return;
+    if (!T_NMEA_bParseLatLon(&f[2], &pos)) return;
     p->RMC_Lat = pos.lat;
     p->RMC_Lon = pos.lon;
-    if (!prvUpdateLatLon(pos, bDate ? u32Time : prvTimeOfPos(), p->GPSWritePriority, &bAccepted)) return;
+    if (!T_NMEA_bUpdateLatLon(pos, bDate ? u32Time : prvTimeOfPos(), p->GPSWritePriority, &bAccepted)) return;
     if (n < 8) return;
     double d = 0.0;
     if (*f[6] && !prvNumber(f[6], &d))
@@ -373,11 +374,11 @@ void prvParseRMC(char* pFields, NMEA_PORT_INFO* p)
     if (bCourse)
     {
         if (c >= 0 && p->eGPSType != GPS_TYPE_UBLOX)
-            fSpeed = prvMovingAvgSOG(p, s_aRing[c], fSpeed, &fCourse);
+            fSpeed = T_NMEA_vCalulateMovingAvgSOGAndCOG(p, s_aRing[c], fSpeed, &fCourse);
         else
         {
             prvPublishFloat(FCID("ISOG"), fSpeed, D_SPEED, prio);
-            prvUpdateHeadingRMC(p, true, fCourse, fSpeed);
+            T_NMEA_fUpdateHeading_RMC(p, true, fCourse, fSpeed);
         }
     }
     else
@@ -392,7 +393,7 @@ void prvParseRMC(char* pFields, NMEA_PORT_INFO* p)
     if (!(p->eSourceID == ID_INTERNAL_GPS && p->bCalculateCOG && p->bReceivedVELNED))
     {
         if (prvPublishSpeed(p)) prvPublishFloat(FCID("ISOG"), fSpeed, D_SPEED, prio);
-        prvUpdateHeadingRMC(p, bCourse, fCourse, fSpeed);
+        T_NMEA_fUpdateHeading_RMC(p, bCourse, fCourse, fSpeed);
     }
     if (!bDate) return;
     const bool bTimeRefused =
@@ -404,7 +405,7 @@ void prvParseRMC(char* pFields, NMEA_PORT_INFO* p)
     if (bAccepted && !bTimeRefused) L_UTILS_vSetSysDate(u32Time);
 }
 
-void prvParseNavmanEPE(char* pFields, NMEA_PORT_INFO* p)
+void T_NMEA_vParseNavmanEPE(char* pFields, NMEA_PORT_INFO* p)
 {
     char* f[kMaxFields];
     const int n = prvSplit(pFields, f);
@@ -471,7 +472,7 @@ double prvNum(const char* s)
 }
 
 // The mean of the last five true headings, continuous across north.
-F32 prvMovingAvgHeading(F32 t)
+F32 T_NMEA_vCalulateMovingAvgHeading(F32 t)
 {
     const U32 c = s_u32SampleIndex5;
     F32 result = t;
@@ -503,7 +504,7 @@ F32 prvMovingAvgHeading(F32 t)
     return result;
 }
 
-void prvParseHDG(char* pFields, NMEA_PORT_INFO* p)
+void T_NMEA_vParseHDG(char* pFields, NMEA_PORT_INFO* p)
 {
     char* f[kMaxFields];
     const int n = prvSplit(pFields, f);
@@ -520,7 +521,7 @@ void prvParseHDG(char* pFields, NMEA_PORT_INFO* p)
     const F32 v = (F32)prvNum(f[3]);
     if ((f[4][0] != 'W' && f[4][0] != 'E') || f[4][1]) return;
     const F32 t = prvWrap360(f[4][0] == 'W' ? h - v : h + v);
-    const F32 avg = prvMovingAvgHeading(t);
+    const F32 avg = T_NMEA_vCalulateMovingAvgHeading(t);
     if (s_u32SampleIndex5 % 2 == 1) prvPublishFloat(FCID("IHDC"), avg, D_HEADING, p->GPSWritePriority);
 }
 
@@ -531,7 +532,7 @@ void prvParseOneHeading(char* pFields, NMEA_PORT_INFO* p, FOURCHARID id)
     prvPublishFloat(id, (F32)prvNum(f[0]), D_HEADING, p->GPSWritePriority);
 }
 
-void prvParseROT(char* pFields, NMEA_PORT_INFO* p)
+void T_NMEA_vParseROT(char* pFields, NMEA_PORT_INFO* p)
 {
     char* f[kMaxFields];
     if (prvSplit(pFields, f) < 2 || f[1][0] != 'A') return;
@@ -546,7 +547,7 @@ bool prvSatList(NMEA_PORT_INFO* p)
 
 // GSA, and GNGSA: a receiver of several systems sends one GNGSA per system in a row; the
 // first GNGSA after any other sentence starts a new list, the next ones append to it.
-void prvParseGSA(char* pFields, NMEA_PORT_INFO* p, bool bGn)
+void T_NMEA_vParseGSA(char* pFields, NMEA_PORT_INFO* p, bool bGn)
 {
     char* f[kMaxFields];
     const int n = prvSplit(pFields, f);
@@ -575,7 +576,7 @@ FOURCHARID prvSatId(int nChannel, bool bGlonass)
     return FOURCHARID('I', 'S', bGlonass ? 'B' : 'A', c);
 }
 
-void prvParseSatelliteDetails(char** f, int nChannel, bool bGlonass, NMEA_PORT_INFO* p)
+void T_NMEA_vParseSatelliteDetails(char** f, int nChannel, bool bGlonass, NMEA_PORT_INFO* p)
 {
     const double num = prvNum(f[0]), el = prvNum(f[1]), az = prvNum(f[2]), snr = prvNum(f[3]);
     const bool valid =
@@ -602,7 +603,7 @@ void prvParseSatelliteDetails(char** f, int nChannel, bool bGlonass, NMEA_PORT_I
     }
 }
 
-void prvParseGSV(char* pFields, NMEA_PORT_INFO* p, bool bGlonass)
+void T_NMEA_vParseGSV(char* pFields, NMEA_PORT_INFO* p, bool bGlonass)
 {
     SAT_OWNER& o = s_aSatOwner[bGlonass ? 1 : 0];
     const U32 now = H_TICK_u32ReadFreeRunningTimerInMilliSeconds();
@@ -621,7 +622,7 @@ void prvParseGSV(char* pFields, NMEA_PORT_INFO* p, bool bGlonass)
     if (m < 1) return;
     if (m <= 5 && n >= 3 && prvSatList(p))
         for (int k = 0; k < 4 && 3 + 4 * k + 3 < n; ++k)
-            prvParseSatelliteDetails(&f[3 + 4 * k], (m - 1) * 4 + k + 1, bGlonass, p);
+            T_NMEA_vParseSatelliteDetails(&f[3 + 4 * k], (m - 1) * 4 + k + 1, bGlonass, p);
     if (m == total)
         for (int ch = total * 4 + 1; ch <= 20; ++ch)
             (void)H_DATABASE_bUpdateEverythingU32(prvSatId(ch, bGlonass), 0, p->GPSWritePriority, D_SAT_DATA,
@@ -693,21 +694,21 @@ void T_NMEA_vParseSentence(char* sSentence, NMEA_PORT_INFO* pPort)
     const bool bGngsa = std::strcmp(a, "GNGSA") == 0;
     if (!bGngsa) s_bFirstGngsa = true; // the next GNGSA starts a new list
     if (len == 5 && std::strcmp(a + 2, "GGA") == 0)
-        prvParseGGA(pFields, pPort);
+        T_NMEA_vParseGGA(pFields, pPort);
     else if (len == 5 && std::strcmp(a + 2, "RMC") == 0)
-        prvParseRMC(pFields, pPort);
+        T_NMEA_vParseRMC(pFields, pPort);
     else if (len == 5 && std::strcmp(a + 2, "HDG") == 0)
-        prvParseHDG(pFields, pPort);
+        T_NMEA_vParseHDG(pFields, pPort);
     else if (len == 5 && std::strcmp(a + 2, "HDT") == 0)
         prvParseOneHeading(pFields, pPort, FCID("IHDT"));
     else if (len == 5 && std::strcmp(a + 2, "HDM") == 0)
         prvParseOneHeading(pFields, pPort, FCID("IHDM"));
     else if (len == 5 && std::strcmp(a + 2, "ROT") == 0)
-        prvParseROT(pFields, pPort);
+        T_NMEA_vParseROT(pFields, pPort);
     else if (len == 5 && std::strcmp(a + 2, "GSA") == 0)
-        prvParseGSA(pFields, pPort, bGngsa);
+        T_NMEA_vParseGSA(pFields, pPort, bGngsa);
     else if (len == 5 && std::strcmp(a + 2, "GSV") == 0)
-        prvParseGSV(pFields, pPort, std::strcmp(a, "GLGSV") == 0);
+        T_NMEA_vParseGSV(pFields, pPort, std::strcmp(a, "GLGSV") == 0);
     else if ((len == 5 && std::strcmp(a + 2, "TXT") == 0) || std::strcmp(a, "PEMT") == 0)
     {
         // Only an answer to the identification query re-initialises the receiver.
@@ -727,7 +728,7 @@ void T_NMEA_vParseSentence(char* sSentence, NMEA_PORT_INFO* pPort)
         if ((pPort->eSourceID == ID_INTERNAL_GPS || pPort->eSourceID == ID_EXTERNAL_GPS) &&
             pPort->pSerialInfo)
             pPort->pSerialInfo->nNewBaudRate = 38400;
-        if (prvStarts(a, "PSRFEPE")) prvParseNavmanEPE(pFields, pPort);
+        if (prvStarts(a, "PSRFEPE")) T_NMEA_vParseNavmanEPE(pFields, pPort);
     }
     else if (prvStarts(a, "PKVQ"))
     {

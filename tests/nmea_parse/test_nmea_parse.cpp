@@ -101,9 +101,9 @@ std::string Rmc(const char* time, const char* date, const char* speed = "10.0", 
 }
 } // namespace
 
-// A u-blox receiver's RMC as bytes on the internal line's pseudo-terminal: the fix in Mercator metres, degrees and the
-// last position, speed, heading, date-time; the clock is set first, not 30 minutes later, again
-// after 61 minutes.
+// A u-blox receiver's RMC as bytes on the internal line's pseudo-terminal: the fix in Mercator metres,
+// degrees and the last position, speed, heading, date-time; the clock is set first, not 30 minutes later,
+// again after 61 minutes.
 TEST(NmeaParse, UbloxRmcPublishesTheFixAndSetsTheClockHourly)
 {
     Feed(Internal(), "$PUBX,00");
