@@ -16,6 +16,7 @@
 #include "system/h_memory.h"
 #include "system/h_tick.h"
 #include "system/state.h"
+#include "system/texts.h"
 #include "system/u_convert.h"
 #include <cmath>
 #include <cstdlib>
@@ -637,6 +638,18 @@ GPSFixType T_NMEA_pFixTypeEnum(void)
         return GPS_FIXTYPE_NONE;
     if (pfi != 1) return GPS_FIXTYPE_ENHANCED;
     return mode == 2 ? GPS_FIXTYPE_2D : mode == 3 ? GPS_FIXTYPE_3D : GPS_FIXTYPE_UNKNOWN;
+}
+
+DB_TEXT_TABLE T_NMEA_pFixType(void)
+{
+    U32 mode = 0, pfi = 0, gpsc = 0;
+    BOOLEAN bMode = FALSE, bPfi = FALSE, bGpsc = FALSE;
+    const bool hasMode = H_DATABASE_bFetchU32(FCID("IGSM"), &mode, &bMode, nullptr) && bMode;
+    const bool hasPfi = H_DATABASE_bFetchU32(FCID("IPFI"), &pfi, &bPfi, nullptr) && bPfi;
+    const bool hasGpsc = H_DATABASE_bFetchU32(FCID("GPSC"), &gpsc, &bGpsc, nullptr) && bGpsc;
+    if (!hasPfi || !(hasMode || hasGpsc) || pfi == 0) return NMEA_No_Fix;
+    if (pfi != 1) return NMEA_Enhanced;
+    return mode == 2 ? NMEA_2D_Fix : mode == 3 ? NMEA_3D_Fix : NMEA_Unknown;
 }
 
 U32 T_NMEA_u32GetAvgCnoValues(U8 satNum)

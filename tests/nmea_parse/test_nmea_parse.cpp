@@ -408,3 +408,26 @@ TEST(NmeaParse, RegressionStreams)
         }
     }
 }
+
+// Fix type and its text from the fix mode and quality.
+TEST(NmeaParse, FixTypeFromModeAndQuality)
+{
+    struct
+    {
+        U32 mode, pfi;
+        GPSFixType type;
+        const char* text;
+    } cases[] = {{3, 1, GPS_FIXTYPE_3D, "3D Fix"},         {2, 1, GPS_FIXTYPE_2D, "2D Fix"},
+                 {1, 1, GPS_FIXTYPE_NONE, "Unknown"},      {3, 0, GPS_FIXTYPE_NONE, "No Fix"},
+                 {3, 2, GPS_FIXTYPE_ENHANCED, "Enhanced"}, {7, 1, GPS_FIXTYPE_UNKNOWN, "Unknown"}};
+    for (const auto& c : cases)
+    {
+        (void)H_DATABASE_bUpdateEverythingU32(FCID("IGSM"), c.mode, 2, D_UNKNOWN, nullptr, 4);
+        (void)H_DATABASE_bUpdateEverythingU32(FCID("IPFI"), c.pfi, 2, D_UNKNOWN, nullptr, 4);
+        EXPECT_EQ(T_NMEA_pFixTypeEnum(), c.type) << c.mode << "/" << c.pfi;
+        EXPECT_STREQ(T_NMEA_pFixType()[0], c.text) << c.mode << "/" << c.pfi;
+    }
+    Forget({"IPFI"});
+    EXPECT_EQ(T_NMEA_pFixTypeEnum(), GPS_FIXTYPE_NONE);
+    EXPECT_STREQ(T_NMEA_pFixType()[0], "No Fix");
+}
