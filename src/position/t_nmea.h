@@ -340,3 +340,20 @@ void T_NMEA_vCompassIdentified(void);
 
 // ---- sentence parser -----------------------------------------------------------------------
 void T_NMEA_vParseSentence(char* sSentence, NMEA_PORT_INFO* pPort);
+
+enum GPSFixType
+{
+    GPS_FIXTYPE_UNKNOWN = 0,
+    GPS_FIXTYPE_NONE = 1,
+    GPS_FIXTYPE_2D = 2,
+    GPS_FIXTYPE_3D = 3,
+    GPS_FIXTYPE_ENHANCED = 4,
+    GPS_FIXTYPE_FIX = 5
+};
+// The fix type from IGSM and IPFI.
+GPSFixType T_NMEA_pFixTypeEnum(void);
+// The fix-type text for the user: "No Fix", "Enhanced", "2D Fix", "3D Fix" or "Unknown".
+DB_TEXT_TABLE T_NMEA_pFixType(void);
+// The factory in-line test's answer for one satellite: its average signal over ten reports,
+// else 998 no data, 997 no sentence, 996 no satellite, or 1000 + 100 x satellites + the last.
+U32 T_NMEA_u32GetAvgCnoValues(U8 satNum);
