@@ -70,6 +70,7 @@ void prvWriteActive(void)
 
 void prvSetActive(ACTIVE_MENU m)
 {
+    if (m != S.s_activeMenu) log_me("T_MENU: menu %u", (unsigned)m);
     S.s_activeMenu = m;
     prvWriteActive();
 }
@@ -255,6 +256,7 @@ void prvDoRemoveMenus(bool bWillPopNewMenu)
     memset(S.s_subMenuCallingItem, 0, sizeof S.s_subMenuCallingItem);
     S.s_menuLevel = 0;
     if (!bWillPopNewMenu) prvSetActive(NO_MENU);
+    (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
 }
 
 void prvRemoveMenus(void)
@@ -591,6 +593,7 @@ void prvOpenSingleCentered(bool bDisplayMenu)
         prvRegisterLayer(SUB_MENU_LAYER);
     else if (S.s_singleCenteredMenus.list.pFirstItem)
         T_MENU_vUpdateDisplayStrings(S.s_singleCenteredMenus.list.pFirstItem, TRUE);
+    prvRedraw();
 }
 
 // Replaces the single-centred menu by a copy of the item.
@@ -755,6 +758,7 @@ void prvActivateHotMenu(const MSG_ACTIVATE_HOT_MENU* m)
     const int h = prvFindHotMenu((S32)m->u32view, pane, SPLIT_FULL_WINDOW);
     prvRegisterMenuKeys();
     if (h >= 0) prvOpenHotRecord(h);
+    prvRedraw();
 }
 
 void prvActivateFloating(const MSG_FLOATING_MENU* m)
@@ -2120,9 +2124,13 @@ void prvKeyChange(const MSG_KEY_CHANGE* k)
     }
     prvKeyEvent(k);
     const menu_item* it = prvHighlighted();
-    if (k->state != KEY_DOWN || !it) return;
-    if (it->control == M_SLIDER || it->control == M_SLIDER_IMMEDIATE ||
-        (it->control == M_SLIDER_VARIABLE_STEP && (k->cursor == CURSOR_EAST || k->cursor == CURSOR_WEST)))
+    if (k->state != KEY_DOWN) return;
+    // Also without a highlighted item: the menu just opened or closed must be shown.
+    if (!it)
+        T_VIEW_vRequestExpeditedViewUpdate();
+    else if (it->control == M_SLIDER || it->control == M_SLIDER_IMMEDIATE ||
+             (it->control == M_SLIDER_VARIABLE_STEP &&
+              (k->cursor == CURSOR_EAST || k->cursor == CURSOR_WEST)))
         prvRedraw();
     else
         T_VIEW_vRequestExpeditedViewUpdate();
