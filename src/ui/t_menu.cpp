@@ -1472,6 +1472,8 @@ void prvWriteSelector(menu_item* it)
             return;
         }
     }
+    log_me("T_MENU: %c%c%c%c = %u", (char)id, (char)(id >> 8), (char)(id >> 16), (char)(id >> 24),
+           (unsigned)it->value.u32Value);
     (void)H_DATABASE_bUpdateValue(id, it->value, P_MENU);
 }
 

@@ -18,7 +18,7 @@ constexpr int STARTED_MS = 20000;
 constexpr COLOR MENU_BODY = 0x5ACB;     // colour entry 237 of the standard palette
 constexpr COLOR MENU_SELECTED = 0xFDC4; // entry 241
 // A point in the highlighted title row and one in the rows below.
-constexpr int TITLE_X = 370, TITLE_Y = 430, BODY_X = 370, BODY_Y = 390;
+constexpr int TITLE_X = 370, TITLE_Y = 430, BODY_X = 370, BODY_Y = 390, USER_MODE_Y = 400;
 
 class MenuProgram : public ::testing::Test
 {
@@ -98,9 +98,10 @@ TEST_F(MenuProgram, MenuKeyOpensTheMainMenuExitClosesItAndAChosenValueSurvivesAR
     tap(keys, DKEY_MENU);
     (void)waitForPixel("menu_again", TITLE_X, TITLE_Y, MENU_SELECTED);
     tap(keys, DKEY_CURSOR_DOWN);
-    (void)waitForPixel("menu_user_mode", TITLE_X, TITLE_Y, MENU_SELECTED, false);
+    (void)waitForPixel("menu_user_mode", BODY_X, USER_MODE_Y, MENU_SELECTED);
     usleep(700000); // Left and Right wait half a second after Up and Down
     tap(keys, DKEY_CURSOR_RIGHT);
+    ASSERT_TRUE(root.waitForLog("T_MENU: CUSR = 2", 5000)) << root.output();
     control("get CUSR", "control: CUSR = 2");
     EXPECT_EQ(shutdown(), 10);
 
