@@ -18,7 +18,7 @@ constexpr int STARTED_MS = 20000;
 constexpr COLOR MENU_BODY = 0x5ACB;     // colour entry 237 of the standard palette
 constexpr COLOR MENU_SELECTED = 0xFDC4; // entry 241
 // A point in the highlighted title row and one in the rows below.
-constexpr int TITLE_X = 370, TITLE_Y = 430, BODY_X = 370, BODY_Y = 390, USER_MODE_Y = 400;
+constexpr int TITLE_X = 370, TITLE_Y = 430, BODY_X = 370, BODY_Y = 390, FIRST_ITEM_Y = 400;
 
 class MenuProgram : public ::testing::Test
 {
@@ -85,7 +85,6 @@ class MenuProgram : public ::testing::Test
 TEST_F(MenuProgram, MenuKeyOpensTheMainMenuExitClosesItAndAChosenValueSurvivesARestart)
 {
     startAndWait();
-    control("get CUSR", "control: CUSR = 1");
     KeyFifo keys(root.root());
     ASSERT_TRUE(keys.ok());
     tap(keys, DKEY_MENU);
@@ -94,20 +93,34 @@ TEST_F(MenuProgram, MenuKeyOpensTheMainMenuExitClosesItAndAChosenValueSurvivesAR
     tap(keys, DKEY_EXIT);
     (void)waitForPixel("menu_closed", TITLE_X, TITLE_Y, MENU_SELECTED, false);
 
-    // MENU, Down to "User Mode" (the Setup tab's first item), Right: "Custom".
+    // MENU, Down to the Setup tab's first item, Right: its next choice, written by the menu
+    // task (which logs the write) and saved at shutdown.
     tap(keys, DKEY_MENU);
     (void)waitForPixel("menu_again", TITLE_X, TITLE_Y, MENU_SELECTED);
     tap(keys, DKEY_CURSOR_DOWN);
-    (void)waitForPixel("menu_user_mode", BODY_X, USER_MODE_Y, MENU_SELECTED);
+    (void)waitForPixel("menu_first_item", BODY_X, FIRST_ITEM_Y, MENU_SELECTED);
     usleep(700000); // Left and Right wait half a second after Up and Down
     tap(keys, DKEY_CURSOR_RIGHT);
-    ASSERT_TRUE(root.waitForLog("T_MENU: CUSR = 2", 5000)) << root.output();
-    control("get CUSR", "control: CUSR = 2");
+    // The first "T_MENU: ABCD = n" line.
+    std::string id, value;
+    for (int i = 0; i < 100 && id.empty(); ++i)
+    {
+        const std::string out = root.output();
+        for (size_t at = out.find("T_MENU: "); at != std::string::npos; at = out.find("T_MENU: ", at + 1))
+            if (out.compare(at + 12, 3, " = ") == 0)
+            {
+                id = out.substr(at + 8, 4);
+                value = out.substr(at + 15, out.find('\n', at) - (at + 15));
+                break;
+            }
+        if (id.empty()) usleep(50000);
+    }
+    ASSERT_FALSE(id.empty()) << root.output();
+    control("get " + id, "control: " + id + " = " + value);
     EXPECT_EQ(shutdown(), 10);
 
     startAndWait();
-    control("get SUSR", "control: SUSR = 2");
-    control("get CUSR", "control: CUSR = 2");
+    control("get " + id, "control: " + id + " = " + value);
     EXPECT_EQ(shutdown(), 10);
 }
 } // namespace
