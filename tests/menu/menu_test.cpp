@@ -700,4 +700,76 @@ TEST_F(Menu, UserLevelDecidesWhatIsShownAndAHiddenHighlightMovesToTheItemBefore)
     EXPECT_FALSE(State([](MENU_TASK_STATE& s) { return s.s_bMenuItemActive; }));
     (void)Press(KEY_BIT_EXIT);
 }
+void SendBare(CMD_ID cmd)
+{
+    auto* m = static_cast<GENERIC_MESSAGE*>(H_MEMORY_pvMalloc(sizeof(GENERIC_MESSAGE)));
+    memset(m, 0, sizeof *m);
+    m->Cmd = cmd;
+    ASSERT_EQ(L_MBOX_Send(M_MENU, m, NORMAL_PRIORITY, 0), 0);
+    Sync();
+}
+
+TEST_F(Menu, ShutdownSavesTheCustomLevelOnlyAndResetPositionReturnsToBasicAndSetup)
+{
+    const FOURCHARID SUSR = FCID("SUSR");
+    for (const auto& c :
+         {std::make_pair(M_ADVANCED, 2u), std::make_pair(M_SUPER_USER, 1u), std::make_pair(M_BASIC, 1u)})
+    {
+        (void)H_DATABASE_bUpdateValueU32(CUSR, c.first, P_NORMAL);
+        SendBare(CMD_ID_SHUTDOWN);
+        U32 v = 0;
+        ASSERT_TRUE(H_DATABASE_bFetchU32(SUSR, &v, nullptr, nullptr));
+        EXPECT_EQ(v, c.second) << c.first;
+    }
+    ASSERT_TRUE(U_MENU_bRegisterTab(tNav, NAV_TAB_PRIORITY, nullptr, M_BASIC));
+    ASSERT_TRUE(U_MENU_bRegisterTab(::Setup, SETUP_TAB_PRIORITY, nullptr, M_BASIC));
+    Sync();
+    (void)Press(KEY_BIT_MENU);
+    (void)Cursor(CURSOR_EAST);
+    EXPECT_EQ(State([](MENU_TASK_STATE& s) { return s.s_activeTab; }), NAV_TAB_PRIORITY);
+    (void)H_DATABASE_bUpdateValueU32(CUSR, M_ADVANCED, P_NORMAL);
+    SendBare(CMD_ID_RESET_POS);
+    EXPECT_EQ(Active(), NO_MENU);
+    EXPECT_EQ(State([](MENU_TASK_STATE& s) { return s.s_activeTab; }), SETUP_TAB_PRIORITY);
+    U32 level = 0;
+    ASSERT_TRUE(H_DATABASE_bFetchU32(CUSR, &level, nullptr, nullptr));
+    EXPECT_EQ(level, (U32)M_BASIC);
+}
+
+int s_presses = 0, s_releases = 0;
+void LeftRightPress(void)
+{
+    ++s_presses;
+}
+void LeftRightRelease(void)
+{
+    ++s_releases;
+}
+
+TEST_F(Menu, LeftRightActionRunsPressAndReleaseAndTheCursorLosesItsRepeatWhileHighlighted)
+{
+    ASSERT_TRUE(U_MENU_bRegisterTab(::Setup, SETUP_TAB_PRIORITY, nullptr, M_BASIC));
+    static const DB_TEXT_TABLE names[] = {tSubName};
+    ASSERT_TRUE(U_MENU_bRegisterMainSubMenu(tSub1, ::Setup, MENU_PRIORITY_1, 1, names, names, M_BASIC));
+    ASSERT_TRUE(U_MENU_bRegisterSubMenuActionMenu(tA, tSubName, MENU_PRIORITY_1, nullptr, FALSE, M_BASIC));
+    ASSERT_TRUE(U_MENU_bRegisterSubMenuLeftRightActionMenu(tB, tSubName, tOff, LeftRightPress,
+                                                           LeftRightRelease, tOn, LeftRightPress,
+                                                           LeftRightRelease, MENU_PRIORITY_2, M_BASIC));
+    Sync();
+    s_presses = s_releases = 0;
+    (void)Press(KEY_BIT_MENU);
+    (void)Cursor(CURSOR_SOUTH);
+    (void)Cursor(CURSOR_EAST);
+    ASSERT_EQ(Active(), MAIN_SUB_MENU);
+    EXPECT_FALSE(State([](MENU_TASK_STATE& s) { return s.s_bReregisterCursorKey; }));
+    (void)Cursor(CURSOR_SOUTH);
+    EXPECT_TRUE(State([](MENU_TASK_STATE& s) { return s.s_bReregisterCursorKey; }));
+    (void)Cursor(CURSOR_EAST);
+    EXPECT_EQ(s_presses, 1);
+    EXPECT_EQ(s_releases, 1);
+    (void)Cursor(CURSOR_NORTH);
+    EXPECT_FALSE(State([](MENU_TASK_STATE& s) { return s.s_bReregisterCursorKey; }));
+    (void)Press(KEY_BIT_MENU);
+    EXPECT_EQ(Active(), NO_MENU);
+}
 } // namespace
