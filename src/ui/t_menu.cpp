@@ -32,12 +32,18 @@ namespace
 {
 constexpr FOURCHARID TMNU = FCID("TMNU"), CMNU = FCID("CMNU"), CUSR = FCID("CUSR"), SUSR = FCID("SUSR"),
                      CCST = FCID("CCST"), CVEW = FCID("CVEW"), CVAS = FCID("CVAS"), SLNG = FCID("SLNG"),
-                     SDBO = FCID("SDBO"), IPCS = FCID("IPCS");
+                     SDBO = FCID("SDBO"), IPCS = FCID("IPCS"), SLNS = FCID("SLNS"), SDBV = FCID("SDBV"),
+                     SRDF = FCID("SRDF"), SSRD = FCID("SSRD"), TNAV = FCID("TNAV");
 constexpr U32 P_MENU = 2;
 constexpr U32 KEYS_MENU = 0xFB8A, KEYS_QUICK = 0xFFEE, KEYS_CLOSE = 0xFB92, KEYS_SINGLE_CLOSE = 0xFB9A;
 constexpr TICKS EXIT_HOLD_MS = 400;
 constexpr U64 LEFT_RIGHT_QUIET_MS = 500;
 constexpr U32 DATA_BOXES_ON = 2;
+
+struct MSG_HEADER_ONLY
+{
+    GENERIC_MESSAGE Header;
+};
 
 MENU_TASK_STATE s_state;
 MENU_TASK_STATE& S = s_state;
@@ -2146,6 +2152,24 @@ void prvChooseHotRecord(void)
     s_u32HotMenuView = (U32)S.s_hotMenus[S.s_activeHotMenu].view;
 }
 
+void prvLanguageChanged(U32 lang)
+{
+    LANGUAGE_vSelectFontSet();
+    U_WSTRING_vUpdateCurrentLanguage();
+    T_MENU_vUpdateActiveMenuList();
+    U32 set = LANGUAGE_SET_INTERNATIONAL;
+    (void)H_DATABASE_bFetchU32(SLNS, &set, nullptr, nullptr);
+    if (S.bSwitchingLanguage) return;
+    if ((lang == LANGUAGE_ENGLISH_UNICODE && set == LANGUAGE_SET_INTERNATIONAL) ||
+        (lang == LANGUAGE_ENGLISH && set == LANGUAGE_SET_ASIAN))
+    {
+        // The change deletes the navigation data and restores the defaults: it waits for the
+        // user's yes, which needs the message-box task; until then it is refused.
+        log_me("T_MENU: language mode change to set %u needs a confirmation", (unsigned)(1 - set));
+        T_MENU_vCancelLanguageModeChange();
+    }
+}
+
 void prvNewData(const MESSAGE_NEW_DATA* m)
 {
     const FOURCHARID id = m->FourCharId;
@@ -2163,10 +2187,7 @@ void prvNewData(const MESSAGE_NEW_DATA* m)
             }
     }
     else if (id == SLNG)
-    {
-        U_WSTRING_vUpdateCurrentLanguage();
-        T_MENU_vUpdateActiveMenuList();
-    }
+        prvLanguageChanged(m->dbValue.u32Value);
     else if (id == CVEW || id == CVAS)
     {
         if (S.s_activeMenu == EXPRESS_MENU)
@@ -2550,4 +2571,31 @@ void T_MENU_vSetSubMenuFocus(DB_TEXT_TABLE pMenuName)
             log_me("T_MENU: focus on item %d", (int)i);
             return;
         }
+}
+
+// ---- the language-mode change (message-box thread) ---------------------------------------
+void T_MENU_vConfirmLanguageModeChange(void)
+{
+    U32 set = LANGUAGE_SET_INTERNATIONAL;
+    (void)H_DATABASE_bFetchU32(SLNS, &set, nullptr, nullptr);
+    const U32 next = set == LANGUAGE_SET_INTERNATIONAL ? LANGUAGE_SET_ASIAN : LANGUAGE_SET_INTERNATIONAL;
+    if (next == LANGUAGE_SET_ASIAN) log_me("T_MENU: language set from Western to Asian");
+    (void)H_DATABASE_bUpdateValueU32(SLNS, next, P_MENU);
+    (void)H_DATABASE_bUpdateEverythingBoolean(SDBV, TRUE, P_MENU, D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
+    (void)H_DATABASE_bUpdateValueBoolean(SRDF, TRUE, P_MENU);
+    (void)H_DATABASE_bUpdateValueBoolean(SSRD, TRUE, P_MENU);
+    MBOX box = 0;
+    if (auto* m = U_TASKMBOX_pNewMessage<MSG_HEADER_ONLY>(TNAV, CMD_ID_NAV_WIPE_FLASH, &box))
+        (void)U_TASKMBOX_bPost(m, box);
+}
+
+void T_MENU_vCancelLanguageModeChange(void)
+{
+    (void)L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
+    U32 set = LANGUAGE_SET_INTERNATIONAL;
+    (void)H_DATABASE_bFetchU32(SLNS, &set, nullptr, nullptr);
+    (void)H_DATABASE_bUpdateValueU32(
+        SLNG, set == LANGUAGE_SET_ASIAN ? LANGUAGE_CHINESE_TRADITIONAL : LANGUAGE_TURKISH, P_MENU);
+    L_MUTEX_Guard g(RES_MENU);
+    S.bSwitchingLanguage = FALSE;
 }

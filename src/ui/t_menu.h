@@ -173,6 +173,11 @@ void T_MENU_vRemoveHotMenuListIfActive(DB_TEXT_TABLE pMenuTitle);
 void T_MENU_vSetSubMenuFocus(DB_TEXT_TABLE pMenuName);
 void T_MENU_vRegisterCursorKeyleftRightAction(void);
 
+// The answers to the language-mode warning: flip the language set (which wipes the
+// navigation data and restores the defaults), or put the language back on the current set.
+void T_MENU_vConfirmLanguageModeChange(void);
+void T_MENU_vCancelLanguageModeChange(void);
+
 // Shown list (under RES_MENU).
 void T_MENU_vUpdateActiveMenuList(void);
 BOOLEAN T_MENU_bMoveUpMenuList(U8 u8MaxMenuItems);

@@ -772,4 +772,26 @@ TEST_F(Menu, LeftRightActionRunsPressAndReleaseAndTheCursorLosesItsRepeatWhileHi
     (void)Press(KEY_BIT_MENU);
     EXPECT_EQ(Active(), NO_MENU);
 }
+TEST_F(Menu, LanguageModeChangeWithoutAConfirmationPutsTheLanguageBackOnItsSet)
+{
+    const FOURCHARID SLNS = FCID("SLNS"), SLNG = FCID("SLNG");
+    struct Case
+    {
+        U32 set, chosen, expect;
+    } cases[] = {{0, 26, 21}, {1, 0, 25}, {0, 5, 5}, {1, 23, 23}};
+    for (const Case& c : cases)
+    {
+        SetStored(SLNS, c.set);
+        SetStored(SLNG, c.chosen);
+        Sync();
+        Sync(); // the task's own write comes back to it once
+        U32 v = 99;
+        ASSERT_TRUE(H_DATABASE_bFetchU32(SLNG, &v, nullptr, nullptr));
+        EXPECT_EQ(v, c.expect) << c.set << " " << c.chosen;
+    }
+    SetStored(SLNS, 0);
+    SetStored(SLNG, 0);
+    Sync();
+}
+
 } // namespace
