@@ -673,3 +673,169 @@ void U_MENU_vRestoreMenus(void)
 {
     prvBare(CMD_ID_RESTORE_MENU);
 }
+
+// ---- the remaining item kinds ------------------------------------------------------------
+namespace
+{
+void prvActionList(MSG_ADD_MENU_ITEM* m, U32 n, const DB_TEXT_TABLE* choices,
+                   MENU_ACTION_FUNCTION* const* fns, FOURCHARID id, const BOOLEAN* bConfirm,
+                   const ICON* pSelectorIcon)
+{
+    M_ACTION_LIST_PARAMETERS& a = m->descriptor.parameters.actionList;
+    a.pActionListChoices = choices;
+    a.numberChoices = n;
+    a.pt2Function = fns;
+    a.FourCharId = id;
+    a.bConfirm = bConfirm;
+    a.pSelectorIcon = pSelectorIcon;
+}
+} // namespace
+
+BOOLEAN U_MENU_bRegisterHotActionListMenu(DB_TEXT_TABLE pMenuName, const ICON* pMenuIcon,
+                                          MENU_PRIORITY menuPriority, const DB_TEXT_TABLE* pActionListChoices,
+                                          MENU_ACTION_FUNCTION* const* pt2Function, U32 u32numActionItems,
+                                          MENU_USER_LEVEL userLevel, LAYER_ID view,
+                                          SPLIT_WINDOW_TYPE splitType, FOURCHARID FourCharId,
+                                          const BOOLEAN* bConfirm)
+{
+    MBOX box = 0;
+    MSG_ADD_MENU_ITEM* m =
+        prvHot(&box, pMenuName, pMenuIcon, menuPriority, userLevel, M_ACTION_LIST, view, splitType);
+    if (!m) return FALSE;
+    prvActionList(m, u32numActionItems, pActionListChoices, pt2Function, FourCharId, bConfirm, nullptr);
+    return U_TASKMBOX_bPost(m, box);
+}
+
+BOOLEAN U_MENU_bRegisterHotSubMenuWithNoArrow(DB_TEXT_TABLE pMenuName, const ICON* pMenuIcon,
+                                              MENU_PRIORITY menuPriority, U32 u32numSubMenus,
+                                              const DB_TEXT_TABLE* pSumMenuChoices,
+                                              const DB_TEXT_TABLE* pSumMenuNames, MENU_USER_LEVEL userLevel,
+                                              LAYER_ID view, SPLIT_WINDOW_TYPE splitType)
+{
+    MBOX box = 0;
+    MSG_ADD_MENU_ITEM* m =
+        prvHot(&box, pMenuName, pMenuIcon, menuPriority, userLevel, M_SUB_MENU_HOT, view, splitType);
+    if (!m) return FALSE;
+    prvSubMenu(m, u32numSubMenus, pSumMenuChoices, pSumMenuNames);
+    return U_TASKMBOX_bPost(m, box);
+}
+
+BOOLEAN U_MENU_bRegisterHotSubMenuActionMenu(DB_TEXT_TABLE pMenuName, DB_TEXT_TABLE pSubMenuName,
+                                             const ICON* pMenuIcon, MENU_PRIORITY menuPriority,
+                                             MENU_ACTION_FUNCTION* p2Function, BOOLEAN bConfirm,
+                                             MENU_USER_LEVEL userLevel)
+{
+    MBOX box = 0;
+    MSG_ADD_MENU_ITEM* m =
+        prvRouted(&box, pMenuName, nullptr, pSubMenuName, nullptr, menuPriority, userLevel, M_ACTION_HOT);
+    if (!m) return FALSE;
+    m->pMenuIcon = pMenuIcon;
+    prvAction(m, p2Function, bConfirm);
+    return U_TASKMBOX_bPost(m, box);
+}
+
+BOOLEAN U_MENU_bRegisterSubMenuActionListMenu(DB_TEXT_TABLE pMenuName, DB_TEXT_TABLE pSubMenuName,
+                                              MENU_PRIORITY menuPriority, U32 u32numActionItems,
+                                              const DB_TEXT_TABLE* pActionListChoices,
+                                              MENU_ACTION_FUNCTION* const* pt2Function,
+                                              MENU_USER_LEVEL userLevel, FOURCHARID FourCharId)
+{
+    MBOX box = 0;
+    MSG_ADD_MENU_ITEM* m =
+        prvRouted(&box, pMenuName, nullptr, pSubMenuName, nullptr, menuPriority, userLevel, M_ACTION_LIST);
+    if (!m) return FALSE;
+    prvActionList(m, u32numActionItems, pActionListChoices, pt2Function, FourCharId, nullptr, nullptr);
+    return U_TASKMBOX_bPost(m, box);
+}
+
+BOOLEAN U_MENU_bRegisterSubMenuCheckListMenu(DB_TEXT_TABLE pMenuName, DB_TEXT_TABLE pSubMenuName,
+                                             MENU_PRIORITY menuPriority, U32 u32Context,
+                                             GET_CHECK_FUNC* getCheck, SET_CHECK_FUNC* setCheck,
+                                             MENU_USER_LEVEL userLevel)
+{
+    MBOX box = 0;
+    MSG_ADD_MENU_ITEM* m =
+        prvRouted(&box, pMenuName, nullptr, pSubMenuName, nullptr, menuPriority, userLevel, M_CHECK_LIST);
+    if (!m) return FALSE;
+    m->descriptor.parameters.checkList = {u32Context, getCheck, setCheck};
+    return U_TASKMBOX_bPost(m, box);
+}
+
+BOOLEAN U_MENU_bRegisterQuickSliderMenu(DB_TEXT_TABLE pMenuName, MENU_PRIORITY menuPriority,
+                                        FOURCHARID FourCharId, const MENU_LIMITS* pLimits,
+                                        DB_TEXT_TABLE pControlTextLeft, DB_TEXT_TABLE pControlTextRight,
+                                        DB_TEXT_TABLE pValueSuffix, MENU_USER_LEVEL userLevel)
+{
+    MBOX box = 0;
+    MSG_ADD_MENU_ITEM* m =
+        prvHot(&box, pMenuName, nullptr, menuPriority, userLevel, M_SLIDER, USED_BY_ALL, SPLIT_QUICK_WINDOW);
+    if (!m) return FALSE;
+    prvNumber(m->descriptor.parameters.slider, FourCharId, pLimits, pControlTextLeft, pControlTextRight,
+              pValueSuffix);
+    return U_TASKMBOX_bPost(m, box);
+}
+
+BOOLEAN U_MENU_bRegisterInfoSliderMenu(DB_TEXT_TABLE pMenuName, DB_TEXT_TABLE pInfoMenuName,
+                                       MENU_PRIORITY menuPriority, FOURCHARID FourCharId,
+                                       const MENU_LIMITS* pLimits, DB_TEXT_TABLE pControlTextLeft,
+                                       DB_TEXT_TABLE pControlTextRight, DB_TEXT_TABLE pValueSuffix,
+                                       MENU_USER_LEVEL userLevel)
+{
+    MBOX box = 0;
+    MSG_ADD_MENU_ITEM* m =
+        prvRouted(&box, pMenuName, nullptr, nullptr, pInfoMenuName, menuPriority, userLevel, M_SLIDER);
+    if (!m) return FALSE;
+    prvNumber(m->descriptor.parameters.slider, FourCharId, pLimits, pControlTextLeft, pControlTextRight,
+              pValueSuffix);
+    return U_TASKMBOX_bPost(m, box);
+}
+
+BOOLEAN U_MENU_bRegisterInfoActionListMenu(DB_TEXT_TABLE pMenuName, DB_TEXT_TABLE pInfoMenuName,
+                                           MENU_PRIORITY menuPriority, U32 u32numActionItems,
+                                           const DB_TEXT_TABLE* pActionListChoices,
+                                           MENU_ACTION_FUNCTION* const* pt2Function,
+                                           MENU_USER_LEVEL userLevel, FOURCHARID FourCharId,
+                                           const BOOLEAN* bConfirm)
+{
+    MBOX box = 0;
+    MSG_ADD_MENU_ITEM* m =
+        prvRouted(&box, pMenuName, nullptr, nullptr, pInfoMenuName, menuPriority, userLevel, M_ACTION_LIST);
+    if (!m) return FALSE;
+    prvActionList(m, u32numActionItems, pActionListChoices, pt2Function, FourCharId, bConfirm, nullptr);
+    return U_TASKMBOX_bPost(m, box);
+}
+
+BOOLEAN U_MENU_bRegisterFloatingSelectorMenu(DB_TEXT_TABLE pFloatingMenuName,
+                                             DB_TEXT_TABLE pFloatingMenuItemName,
+                                             const ICON* pFloatingMenuIcon, MENU_PRIORITY menuPriority,
+                                             FOURCHARID FourCharId, U32 numSelections,
+                                             const DB_TEXT_TABLE* pSelectionList, const U32* pSelectionValues,
+                                             MENU_USER_LEVEL userLevel)
+{
+    MBOX box = 0;
+    MSG_ADD_MENU_ITEM* m = prvItem(&box, pFloatingMenuItemName, menuPriority, userLevel, M_SELECTION_BOX);
+    if (!m) return FALSE;
+    m->Header.Cmd = CMD_ID_REGISTER_FLOATING_MENU_ITEM;
+    m->pTabName = pFloatingMenuName;
+    m->pMenuIcon = pFloatingMenuIcon;
+    prvSelector(m, FourCharId, numSelections, pSelectionList, pSelectionValues);
+    return U_TASKMBOX_bPost(m, box);
+}
+
+BOOLEAN U_MENU_bRegisterFloatingMenuSliderItem(DB_TEXT_TABLE pFloatingMenuName, DB_TEXT_TABLE pSliderName,
+                                               const ICON* pFloatingMenuItemIcon, MENU_PRIORITY menuPriority,
+                                               FOURCHARID FourCharId, const MENU_LIMITS* pLimits,
+                                               DB_TEXT_TABLE pControlTextLeft,
+                                               DB_TEXT_TABLE pControlTextRight, DB_TEXT_TABLE pValueSuffix,
+                                               MENU_USER_LEVEL userLevel)
+{
+    MBOX box = 0;
+    MSG_ADD_MENU_ITEM* m = prvItem(&box, pSliderName, menuPriority, userLevel, M_SLIDER);
+    if (!m) return FALSE;
+    m->Header.Cmd = CMD_ID_REGISTER_FLOATING_MENU_ITEM;
+    m->pTabName = pFloatingMenuName;
+    m->pMenuIcon = pFloatingMenuItemIcon;
+    prvNumber(m->descriptor.parameters.slider, FourCharId, pLimits, pControlTextLeft, pControlTextRight,
+              pValueSuffix);
+    return U_TASKMBOX_bPost(m, box);
+}

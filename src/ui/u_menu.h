@@ -542,6 +542,61 @@ BOOLEAN U_MENU_bUnregisterSingleCenteredMenu(DB_TEXT_TABLE pSingleCenteredMenuNa
 void U_MENU_vActivateSingleCenteredMenu(DB_TEXT_TABLE pMenuName, LAYER_ID eCurrentView, BOOLEAN bDisplayMenu,
                                         BOOLEAN bLoopValues, DB_TEXT_TABLE pMenuLocation);
 
+BOOLEAN U_MENU_bRegisterHotActionListMenu(DB_TEXT_TABLE pMenuName, const ICON* pMenuIcon,
+                                          MENU_PRIORITY menuPriority, const DB_TEXT_TABLE* pActionListChoices,
+                                          MENU_ACTION_FUNCTION* const* pt2Function, U32 u32numActionItems,
+                                          MENU_USER_LEVEL userLevel, LAYER_ID view,
+                                          SPLIT_WINDOW_TYPE splitType, FOURCHARID FourCharId,
+                                          const BOOLEAN* bConfirm);
+// An express item that runs its callback and enters its sub-menu with Right, drawn without arrow.
+BOOLEAN U_MENU_bRegisterHotSubMenuWithNoArrow(DB_TEXT_TABLE pMenuName, const ICON* pMenuIcon,
+                                              MENU_PRIORITY menuPriority, U32 u32numSubMenus,
+                                              const DB_TEXT_TABLE* pSumMenuChoices,
+                                              const DB_TEXT_TABLE* pSumMenuNames, MENU_USER_LEVEL userLevel,
+                                              LAYER_ID view, SPLIT_WINDOW_TYPE splitType);
+// An action of an express sub-menu, run with Right while the list is shown.
+BOOLEAN U_MENU_bRegisterHotSubMenuActionMenu(DB_TEXT_TABLE pMenuName, DB_TEXT_TABLE pSubMenuName,
+                                             const ICON* pMenuIcon, MENU_PRIORITY menuPriority,
+                                             MENU_ACTION_FUNCTION* p2Function, BOOLEAN bConfirm,
+                                             MENU_USER_LEVEL userLevel);
+// No choice of a sub-menu action list asks for confirmation.
+BOOLEAN U_MENU_bRegisterSubMenuActionListMenu(DB_TEXT_TABLE pMenuName, DB_TEXT_TABLE pSubMenuName,
+                                              MENU_PRIORITY menuPriority, U32 u32numActionItems,
+                                              const DB_TEXT_TABLE* pActionListChoices,
+                                              MENU_ACTION_FUNCTION* const* pt2Function,
+                                              MENU_USER_LEVEL userLevel, FOURCHARID FourCharId);
+BOOLEAN U_MENU_bRegisterSubMenuCheckListMenu(DB_TEXT_TABLE pMenuName, DB_TEXT_TABLE pSubMenuName,
+                                             MENU_PRIORITY menuPriority, U32 u32Context,
+                                             GET_CHECK_FUNC* getCheck, SET_CHECK_FUNC* setCheck,
+                                             MENU_USER_LEVEL userLevel);
+BOOLEAN U_MENU_bRegisterQuickSliderMenu(DB_TEXT_TABLE pMenuName, MENU_PRIORITY menuPriority,
+                                        FOURCHARID FourCharId, const MENU_LIMITS* pLimits,
+                                        DB_TEXT_TABLE pControlTextLeft, DB_TEXT_TABLE pControlTextRight,
+                                        DB_TEXT_TABLE pValueSuffix, MENU_USER_LEVEL userLevel);
+BOOLEAN U_MENU_bRegisterInfoSliderMenu(DB_TEXT_TABLE pMenuName, DB_TEXT_TABLE pInfoMenuName,
+                                       MENU_PRIORITY menuPriority, FOURCHARID FourCharId,
+                                       const MENU_LIMITS* pLimits, DB_TEXT_TABLE pControlTextLeft,
+                                       DB_TEXT_TABLE pControlTextRight, DB_TEXT_TABLE pValueSuffix,
+                                       MENU_USER_LEVEL userLevel);
+BOOLEAN U_MENU_bRegisterInfoActionListMenu(DB_TEXT_TABLE pMenuName, DB_TEXT_TABLE pInfoMenuName,
+                                           MENU_PRIORITY menuPriority, U32 u32numActionItems,
+                                           const DB_TEXT_TABLE* pActionListChoices,
+                                           MENU_ACTION_FUNCTION* const* pt2Function,
+                                           MENU_USER_LEVEL userLevel, FOURCHARID FourCharId,
+                                           const BOOLEAN* bConfirm);
+BOOLEAN U_MENU_bRegisterFloatingSelectorMenu(DB_TEXT_TABLE pFloatingMenuName,
+                                             DB_TEXT_TABLE pFloatingMenuItemName,
+                                             const ICON* pFloatingMenuIcon, MENU_PRIORITY menuPriority,
+                                             FOURCHARID FourCharId, U32 numSelections,
+                                             const DB_TEXT_TABLE* pSelectionList, const U32* pSelectionValues,
+                                             MENU_USER_LEVEL userLevel);
+BOOLEAN U_MENU_bRegisterFloatingMenuSliderItem(DB_TEXT_TABLE pFloatingMenuName, DB_TEXT_TABLE pSliderName,
+                                               const ICON* pFloatingMenuItemIcon, MENU_PRIORITY menuPriority,
+                                               FOURCHARID FourCharId, const MENU_LIMITS* pLimits,
+                                               DB_TEXT_TABLE pControlTextLeft,
+                                               DB_TEXT_TABLE pControlTextRight, DB_TEXT_TABLE pValueSuffix,
+                                               MENU_USER_LEVEL userLevel);
+
 // Closes the menus (not the quick set-up menu); hides them and shows them again.
 void U_MENU_vClearMenus(void);
 void U_MENU_vHideMenus(void);

@@ -794,4 +794,28 @@ TEST_F(Menu, LanguageModeChangeWithoutAConfirmationPutsTheLanguageBackOnItsSet)
     Sync();
 }
 
+TEST_F(Menu, ExpressSubMenuWithoutArrowEntersWithRightAndItsHotActionRunsWhileTheListIsShown)
+{
+    static const DB_TEXT_TABLE names[] = {tSubName};
+    ASSERT_TRUE(U_MENU_bRegisterHotSubMenuWithNoArrow(tSub1, nullptr, MENU_PRIORITY_1, 1, names, names,
+                                                      M_BASIC, (LAYER_ID)39, SPLIT_FULL_WINDOW));
+    ASSERT_TRUE(U_MENU_bRegisterHotSubMenuActionMenu(tA, tSubName, nullptr, MENU_PRIORITY_1, CountAction,
+                                                     FALSE, M_BASIC));
+    Sync();
+    s_actions = 0;
+    (void)Press(KEY_BIT_MENU);
+    ASSERT_EQ(Active(), EXPRESS_MENU);
+    EXPECT_EQ(Cursor(CURSOR_EAST), GOOD);
+    EXPECT_EQ(Active(), EXPRESS_SUB_MENU);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"A"});
+    (void)Cursor(CURSOR_EAST);
+    EXPECT_EQ(s_actions, 1);
+    (void)Cursor(CURSOR_WEST); // west does nothing on it
+    EXPECT_EQ(s_actions, 1);
+    EXPECT_EQ(Press(KEY_BIT_EXIT), GOOD);
+    EXPECT_EQ(Active(), EXPRESS_MENU);
+    (void)Press(KEY_BIT_EXIT);
+    EXPECT_EQ(Active(), NO_MENU);
+}
+
 } // namespace
