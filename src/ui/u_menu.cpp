@@ -92,6 +92,19 @@ void prvAltName(char* to, BOOLEAN* pbShow, const char* from)
     if (*pbShow) strncpy(to, from, MENU_ALT_NAME_SIZE - 1);
 }
 
+void prvActionList(MSG_ADD_MENU_ITEM* m, U32 n, const DB_TEXT_TABLE* choices,
+                   MENU_ACTION_FUNCTION* const* fns, FOURCHARID id, const BOOLEAN* bConfirm,
+                   const ICON* pSelectorIcon)
+{
+    M_ACTION_LIST_PARAMETERS& a = m->descriptor.parameters.actionList;
+    a.pActionListChoices = choices;
+    a.numberChoices = n;
+    a.pt2Function = fns;
+    a.FourCharId = id;
+    a.bConfirm = bConfirm;
+    a.pSelectorIcon = pSelectorIcon;
+}
+
 void prvSelector(MSG_ADD_MENU_ITEM* m, FOURCHARID id, U32 n, const DB_TEXT_TABLE* list, const U32* values)
 {
     M_SELECTION_BOX_PARAMETERS& s = m->descriptor.parameters.selector;
@@ -297,12 +310,7 @@ BOOLEAN U_MENU_bRegisterMainActionListMenu(DB_TEXT_TABLE pMenuName, DB_TEXT_TABL
     MSG_ADD_MENU_ITEM* m =
         prvRouted(&box, pMenuName, pTabName, nullptr, nullptr, menuPriority, userLevel, M_ACTION_LIST);
     if (!m) return FALSE;
-    M_ACTION_LIST_PARAMETERS& a = m->descriptor.parameters.actionList;
-    a.pActionListChoices = pActionListChoices;
-    a.numberChoices = u32numActionItems;
-    a.pt2Function = pt2Function;
-    a.FourCharId = FourCharId;
-    a.bConfirm = bConfirm;
+    prvActionList(m, u32numActionItems, pActionListChoices, pt2Function, FourCharId, bConfirm, nullptr);
     return U_TASKMBOX_bPost(m, box);
 }
 
@@ -675,21 +683,6 @@ void U_MENU_vRestoreMenus(void)
 }
 
 // ---- the remaining item kinds ------------------------------------------------------------
-namespace
-{
-void prvActionList(MSG_ADD_MENU_ITEM* m, U32 n, const DB_TEXT_TABLE* choices,
-                   MENU_ACTION_FUNCTION* const* fns, FOURCHARID id, const BOOLEAN* bConfirm,
-                   const ICON* pSelectorIcon)
-{
-    M_ACTION_LIST_PARAMETERS& a = m->descriptor.parameters.actionList;
-    a.pActionListChoices = choices;
-    a.numberChoices = n;
-    a.pt2Function = fns;
-    a.FourCharId = id;
-    a.bConfirm = bConfirm;
-    a.pSelectorIcon = pSelectorIcon;
-}
-} // namespace
 
 BOOLEAN U_MENU_bRegisterHotActionListMenu(DB_TEXT_TABLE pMenuName, const ICON* pMenuIcon,
                                           MENU_PRIORITY menuPriority, const DB_TEXT_TABLE* pActionListChoices,
