@@ -17,6 +17,9 @@
 #include "graphics/g_truetype.h"
 #include "lsvc/l_sema.h"
 #include "graphics/u_fonts.h"
+#include "system/language.h"
+#include "system/texts.h"
+#include "ui/u_menu.h"
 #include "ui/u_view.h"
 #include <cerrno>
 #include <cstdio>
@@ -37,7 +40,6 @@
 
 PLACEHOLDER(T_INFO_vMain)
 PLACEHOLDER(T_CHART_vMain)
-PLACEHOLDER(T_MENU_vMain)
 PLACEHOLDER(T_NAV_vMain)
 PLACEHOLDER(T_ALARM_vMain)
 PLACEHOLDER(T_PCC_vMain)
@@ -144,6 +146,27 @@ static int prvOpenControl(void)
     return open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
 }
 
+// The main-menu tabs, the "Language" menu and "Demonstration", before any other task is told
+// to run (their items would be dropped without their tab).
+static void prvRegisterMenus(void)
+{
+    (void)U_MENU_bRegisterTab(Views, SELECT_VIEWS_TAB_PRIORITY, nullptr, M_BASIC);
+    (void)U_MENU_bRegisterTab(Alarms, ALARM_TAB_PRIORITY, nullptr, M_ADVANCED);
+    (void)U_MENU_bRegisterTab(Setup, SETUP_TAB_PRIORITY, nullptr, M_BASIC);
+    (void)U_MENU_bRegisterTab(Accessories, ACCESSORY_TAB_PRIORITY, nullptr, M_BASIC);
+    const char* const* const* ppList = nullptr;
+    const U32* pNums = nullptr;
+    U32 n = 0;
+    if (LANGUAGE_bMenuList(FALSE, &ppList, &pNums, &n))
+        (void)U_MENU_bRegisterMainSelectorMenu(Language, Setup, MENU_SET_LANGUAGE, FCID("SLNG"), n, ppList,
+                                               pNums, M_BASIC);
+    LANGUAGE_vSelectFontSet();
+    static const DB_TEXT_TABLE s_aOffOn[] = {Off, On};
+    static const U32 s_aOffOnValues[] = {0, 1};
+    (void)U_MENU_bRegisterMainSelectorMenu(Demonstration, Setup, MENU_DEMO_ENABLED, FCID("SDEN"), 2, s_aOffOn,
+                                           s_aOffOnValues, M_BASIC);
+}
+
 void T_STARTUP_vMain(void)
 {
     log_me("[%d]%s: LWP ID %ld", __LINE__, __func__, (long)syscall(SYS_gettid));
@@ -173,6 +196,9 @@ void T_STARTUP_vMain(void)
     }
     for (TASK t : {KBDTASK, MENUTASK})
         (void)L_TASK_Start(t);
+    while (!H_DATABASE_bFetch(FCID("TMNU"), nullptr, nullptr, nullptr))
+        L_CLOCK_Sleep(1);
+    prvRegisterMenus();
     bStartupTaskInitialized = TRUE;
 
     (void)H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL, D_UNKNOWN, nullptr,

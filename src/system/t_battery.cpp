@@ -8,7 +8,9 @@
 #include "system/datadict.h"
 #include "system/h_database.h"
 #include "system/h_memory.h"
+#include "system/texts.h"
 #include "system/u_taskmbox.h"
+#include "ui/u_menu.h"
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -123,6 +125,15 @@ static bool prvDrain(bool bRunning)
         case CMD_ID_RESET_POS:
             if (!s_bWaitingForShutdown) (void)H_DATABASE_bUpdateValueFloat(SLBV, kAlarmOff, P_NORMAL);
             break;
+        case CMD_ID_RUN_SYSTEM:
+        {
+            static const MENU_LIMITS s_aLowBattLimits[] = {{U_NONE, 8.0f, 13.5f, 0.5f}, {U_NONE, 0, 0, 0}};
+            // Also while the first reading is awaited: the item does not need it.
+            if (!s_bWaitingForShutdown)
+                (void)U_MENU_bRegisterMainSliderMenu(Low_Battery_Alarm, Alarms, MENU_LOW_BATT_ALARM, SLBV,
+                                                     s_aLowBattLimits, Off, nullptr, Volts_Suffix, M_BASIC);
+            break;
+        }
         case CMD_ID_NEW_DATA:
             if (bRunning && !s_bWaitingForShutdown) prvNewData(reinterpret_cast<MESSAGE_NEW_DATA*>(m));
             break;

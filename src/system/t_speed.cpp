@@ -14,7 +14,9 @@
 #include "system/model.h"
 #include "system/state.h"
 #include "system/u_info.h"
+#include "system/texts.h"
 #include "system/u_taskmbox.h"
+#include "ui/u_menu.h"
 #include <cstdlib>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -81,8 +83,32 @@ static F32 prvAverage(void)
     return s_fTimeLogDistance / ((F32)s_u32TimeLogTime + (F32)s_nExcessTicks * 0.001f);
 }
 
+// The unit items and the trip-log reset, once a trip speed exists.
+static void prvTripMenus(void)
+{
+    static const DB_TEXT_TABLE s_aSpeedIntl[] = {Units_kph, Units_mph, Units_kts};
+    static const U32 s_aSpeedIntlValues[] = {U_KPH, U_MPH, U_KNOTS};
+    static const DB_TEXT_TABLE s_aSpeedDom[] = {Units_mph, Units_kts};
+    static const U32 s_aSpeedDomValues[] = {U_MPH, U_KNOTS};
+    static const DB_TEXT_TABLE s_aDistIntl[] = {Units_Meters_Kilometers, Units_Meters_Nautical_Miles,
+                                                Units_Feet_Statute_Miles, Units_Feet_Nautical_Miles};
+    static const U32 s_aDistIntlValues[] = {U_KM, U_NAUT_MILES_M, U_STAT_MILES, U_NAUT_MILES_FT};
+    static const DB_TEXT_TABLE s_aDistDom[] = {Units_Statute_Miles, Units_Nautical_Miles};
+    static const U32 s_aDistDomValues[] = {U_STAT_MILES, U_NAUT_MILES_FT};
+    const bool bDomestic = MODEL_bDomesticModel() != FALSE;
+    (void)U_MENU_bRegisterMainSelectorMenu(Units_Speed, Setup, MENU_UNITS_SPEED, SUSP, bDomestic ? 2 : 3,
+                                           bDomestic ? s_aSpeedDom : s_aSpeedIntl,
+                                           bDomestic ? s_aSpeedDomValues : s_aSpeedIntlValues, M_BASIC);
+    (void)U_MENU_bRegisterMainSelectorMenu(Units_Distance, Setup, MENU_UNITS_DISTANCE, SUDS,
+                                           bDomestic ? 2 : 4, bDomestic ? s_aDistDom : s_aDistIntl,
+                                           bDomestic ? s_aDistDomValues : s_aDistIntlValues, M_BASIC);
+    (void)U_MENU_bRegisterMainActionMenu(Triplog_Reset, Setup, MENU_RESET_TRIP_LOG, T_SPEED_vResetTripLog,
+                                         TRUE, M_ADVANCED);
+}
+
 static void prvStartTripLog(F32 fSpeed)
 {
+    prvTripMenus();
     BOOLEAN bPlaced = FALSE;
     if (s_bPOS_mode || !H_DATABASE_bFetchBoolean(SFSP, &bPlaced, nullptr, nullptr) || !bPlaced)
         if (U_INFO_bDisplayInInfoBox(BSPD, 4)) (void)H_DATABASE_bUpdateValueBoolean(SFSP, TRUE, P_NORMAL);
@@ -138,6 +164,11 @@ void T_SPEED_vPollSensor(void)
         else if (!s_bWaterSpeedDetected)
         {
             s_bWaterSpeedDetected = TRUE;
+            static const MENU_LIMITS s_aCalibrationLimits[] = {{U_NONE, -20.0f, 20.0f, 1.0f},
+                                                               {U_NONE, 0, 0, 0}};
+            (void)U_MENU_bRegisterMainProgBarMenu(Speed_Calibration, Setup, MENU_SPEED_CALIBRATION, SCAS,
+                                                  s_aCalibrationLimits, nullptr, nullptr, Percent,
+                                                  M_ADVANCED);
             (void)H_DATABASE_bUpdateEverythingU32(BSTW, ISTW, P_NORMAL, D_FCID, nullptr, DB_NEVER_EXPIRES);
             (void)L_SEMA_Signal(SEMA_INFOBOX_UPDATE);
             (void)H_DATABASE_bUpdateEverythingFloat(ISTW, speed, P_NORMAL, D_SPEED, nullptr, 4);

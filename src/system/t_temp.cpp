@@ -11,7 +11,9 @@
 #include "system/model.h"
 #include "system/state.h"
 #include "system/u_info.h"
+#include "system/texts.h"
 #include "system/u_taskmbox.h"
+#include "ui/u_menu.h"
 #include <array>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -148,6 +150,13 @@ static void vInitializeMenus(TEMP_SENSOR_CONTROL& t)
 {
     if (t.bMenusUp) return;
     t.bMenusUp = TRUE;
+    static const MENU_LIMITS s_sTempOffsetLimits[] = {{U_NONE, -10.0f, 10.0f, 0.5f}, {U_NONE, 0, 0, 0}};
+    static const MENU_LIMITS s_sTempLimits[] = {
+        {U_FAHRENHEIT, 32.0f, 120.0f, 1.0f}, {U_CELSIUS, 0.0f, 50.0f, 1.0f}, {U_NONE, 0, 0, 0}};
+    (void)U_MENU_bRegisterMainSliderMenu(Temp_Offset, Setup, MENU_TEMP_OFFSET, SCAT, s_sTempOffsetLimits,
+                                         nullptr, nullptr, Degrees, M_ADVANCED);
+    (void)U_MENU_bRegisterMainSliderMenu(Temp_Alarm, Alarms, MENU_TEMPERATURE_ALARM, SATM, s_sTempLimits, Off,
+                                         nullptr, nullptr, M_BASIC);
     (void)H_DATABASE_bUpdateEverythingU32(BTMP, ITMP, P_NORMAL, D_FCID, nullptr, DB_NEVER_EXPIRES);
     (void)L_SEMA_Signal(SEMA_INFOBOX_UPDATE);
     BOOLEAN bPlaced = FALSE;
@@ -346,6 +355,14 @@ void T_TEMP_vMain(void)
     // Subscribed before they are read, so that a change in between still arrives.
     for (FOURCHARID id : {SUTE, SATM, SCAT, SATX, SCAX, AD00})
         prvSubscribe(id);
+    if (!MODEL_bDomesticModel())
+    {
+        static const DB_TEXT_TABLE s_aUnits[] = {Degrees_C, Degrees_F};
+        static const U32 s_aUnitValues[] = {U_CELSIUS, U_FAHRENHEIT};
+        static_assert(U_CELSIUS == 28 && U_FAHRENHEIT == 29, "stored unit values");
+        (void)U_MENU_bRegisterMainSelectorMenu(Units_Temp, Setup, MENU_UNITS_TEMP, SUTE, 2, s_aUnits,
+                                               s_aUnitValues, M_BASIC);
+    }
     U32 units = U_CELSIUS;
     (void)H_DATABASE_bFetchU32(SUTE, &units, nullptr, nullptr);
     const F32 setPoint = prvFetchFloat(SATM, 0.0f), offset = prvFetchFloat(SCAT, 0.0f);

@@ -8,7 +8,9 @@
 #include "system/datadict.h"
 #include "system/h_database.h"
 #include "system/h_memory.h"
+#include "system/texts.h"
 #include "system/u_taskmbox.h"
+#include "ui/u_menu.h"
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -211,6 +213,14 @@ void T_TONE_vMain(void)
     s_bKeyclickOn = TRUE;
     (void)H_DATABASE_bUpdateEverythingBoolean(CKCK, TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
     prvSubscribe(CKCK);
+    static const DB_TEXT_TABLE s_aPitches[] = {High, Medium, Low};
+    static const U32 s_aPitchValues[] = {PITCH_HIGH, PITCH_NORMAL, PITCH_LOW};
+    static const DB_TEXT_TABLE s_aModes[] = {No_Sounds, Alarms_Only, All_Sounds};
+    static const U32 s_aModeValues[] = {0, 1, 2};
+    (void)U_MENU_bRegisterMainSelectorMenu(Alarm_Tone, Alarms, MENU_TONE_FREQUENCY, STON, 3, s_aPitches,
+                                           s_aPitchValues, M_BASIC);
+    (void)U_MENU_bRegisterMainSelectorMenu(Sound_Control, Setup, MENU_TONE_MODE, STMD, 3, s_aModes,
+                                           s_aModeValues, M_ADVANCED);
 
     s_pclkTimer1 = L_TIMER_Allocate();
     if (s_eToneMode == TONE_MODE_ALL) prvPlay(&toneStartBurst);

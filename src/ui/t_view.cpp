@@ -70,7 +70,6 @@ constexpr FOURCHARID CVEW = FCID("CVEW"), CVAS = FCID("CVAS"), SDBO = FCID("SDBO
                      CDSM = FCID("CDSM"), CMNU = FCID("CMNU");
 constexpr U16 PRIORITY_UNKNOWN = 101;
 constexpr TICKS REFRESH_PERIOD_MS = 100;
-constexpr U32 EXPRESS_MENU = 2;
 constexpr U32 VIEW_NAME_BUFFER = 44;
 
 LAYER_ITEM* s_playerHeadPointer = nullptr; // guarded by RES_VIEW_LIST; changed on the view thread only

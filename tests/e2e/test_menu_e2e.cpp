@@ -1,0 +1,126 @@
+// The menus of the whole program on a host root: the MENU key opens the main menu, EXIT
+// closes it, and a value chosen in it is saved at shutdown and back after a restart.
+#include "graphics/g_png.h"
+#include "support/golden_image.h"
+#include "support/host_root.h"
+#include "support/key_fifo.h"
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+constexpr int STARTED_MS = 20000;
+constexpr COLOR MENU_BODY = 0x5ACB;     // colour entry 237 of the standard palette
+constexpr COLOR MENU_SELECTED = 0xFDC4; // entry 241
+// A point in the highlighted title row and one in the rows below.
+constexpr int TITLE_X = 370, TITLE_Y = 430, BODY_X = 370, BODY_Y = 390, FIRST_ITEM_Y = 400;
+
+class MenuProgram : public ::testing::Test
+{
+  protected:
+    HostRoot root;
+
+    void startAndWait()
+    {
+        ASSERT_TRUE(root.start());
+        ASSERT_TRUE(root.waitForLog("startup: system running", STARTED_MS)) << root.output();
+    }
+    void control(const std::string& line, const std::string& expectLog)
+    {
+        {
+            std::ofstream f(root.path("tmp/lorvat/control"));
+            f << line << "\n";
+        }
+        ASSERT_TRUE(root.waitForLog(expectLog, 5000)) << line << "\n" << root.output();
+    }
+    int shutdown()
+    {
+        std::ofstream(root.path("tmp/lorvat/control")) << "shutdown\n";
+        int status = root.waitExit(10000);
+        if (status != 10) ADD_FAILURE() << "shutdown ended with " << status << "\n" << root.output();
+        return status;
+    }
+    std::vector<COLOR> picture(const std::string& name)
+    {
+        const std::string bin = getenv("LORVAT_BIN") ? getenv("LORVAT_BIN") : "lorvat";
+        const std::string tool = bin.substr(0, bin.rfind('/') + 1) + "fbshot";
+        const std::string png = TestOutputDir() + "/" + name + ".png";
+        std::vector<COLOR> page;
+        U32 w = 0, h = 0;
+        if (system((tool + " " + png + " " + root.root() + " >/dev/null 2>&1").c_str()) != 0 ||
+            !G_PNG_bReadRgb565(png.c_str(), page, &w, &h) || w != 800 || h != 480)
+            page.clear();
+        return page;
+    }
+    static COLOR at(const std::vector<COLOR>& page, int x, int y)
+    {
+        return page.empty() ? 0 : page[(size_t)(479 - y) * 800 + (size_t)x];
+    }
+    // Waits for the shown page to have (or, with bIs FALSE, not to have) colour c at (x, y).
+    std::vector<COLOR> waitForPixel(const std::string& name, int x, int y, COLOR c, bool bIs = true)
+    {
+        std::vector<COLOR> page;
+        for (int i = 0; i < 200; ++i)
+        {
+            page = picture(name);
+            if (!page.empty() && (at(page, x, y) == c) == bIs) break;
+            usleep(50000);
+        }
+        EXPECT_EQ(at(page, x, y) == c, bIs) << name << " at " << x << "," << y << "\n" << root.output();
+        return page;
+    }
+    static void tap(KeyFifo& keys, DKEY_ID key)
+    {
+        ASSERT_TRUE(keys.press(key));
+        usleep(100000);
+        ASSERT_TRUE(keys.release(key));
+    }
+};
+
+TEST_F(MenuProgram, MenuKeyOpensTheMainMenuExitClosesItAndAChosenValueSurvivesARestart)
+{
+    startAndWait();
+    KeyFifo keys(root.root());
+    ASSERT_TRUE(keys.ok());
+    tap(keys, DKEY_MENU);
+    std::vector<COLOR> page = waitForPixel("menu_open", TITLE_X, TITLE_Y, MENU_SELECTED);
+    EXPECT_EQ(at(page, BODY_X, BODY_Y), MENU_BODY);
+    tap(keys, DKEY_EXIT);
+    (void)waitForPixel("menu_closed", TITLE_X, TITLE_Y, MENU_SELECTED, false);
+
+    // MENU, Down to the Setup tab's first item, Right: its next choice, written by the menu
+    // task (which logs the write) and saved at shutdown.
+    tap(keys, DKEY_MENU);
+    (void)waitForPixel("menu_again", TITLE_X, TITLE_Y, MENU_SELECTED);
+    tap(keys, DKEY_CURSOR_DOWN);
+    (void)waitForPixel("menu_first_item", BODY_X, FIRST_ITEM_Y, MENU_SELECTED);
+    usleep(700000); // Left and Right wait half a second after Up and Down
+    tap(keys, DKEY_CURSOR_RIGHT);
+    // The first "T_MENU: ABCD = n" line.
+    std::string id, value;
+    for (int i = 0; i < 100 && id.empty(); ++i)
+    {
+        const std::string out = root.output();
+        for (size_t at = out.find("T_MENU: "); at != std::string::npos; at = out.find("T_MENU: ", at + 1))
+            if (out.compare(at + 12, 3, " = ") == 0)
+            {
+                id = out.substr(at + 8, 4);
+                value = out.substr(at + 15, out.find('\n', at) - (at + 15));
+                break;
+            }
+        if (id.empty()) usleep(50000);
+    }
+    ASSERT_FALSE(id.empty()) << root.output();
+    control("get " + id, "control: " + id + " = " + value);
+    EXPECT_EQ(shutdown(), 10);
+
+    startAndWait();
+    control("get " + id, "control: " + id + " = " + value);
+    EXPECT_EQ(shutdown(), 10);
+}
+} // namespace
