@@ -51,7 +51,7 @@ struct WINDOW_SPECIFICATION
 };
 
 // Runs on the view task's thread. It keeps to drawWindow itself (the bitmap's clip stays the
-// whole page), keeps no pointer to the specification and may stop early when
+// whole page), keeps no pointer to psWindowSpec and may stop early when
 // T_VIEW_bViewUpdateCancelled() turns TRUE.
 typedef void DRAW_FUNCTION(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec);
 
