@@ -3,7 +3,10 @@
 // in a 150-byte buffer); the first byte picks the port and its receiver type.
 #include "fuzz/support/fuzz_root.h"
 #include "fuzz/support/fuzz_services.h"
+#include "lsvc/gen/lsvc.h"
+#include "lsvc/l_mbox.h"
 #include "lsvc/l_queue.h"
+#include "system/h_memory.h"
 #include "position/t_nmea.h"
 #include "position/t_nmea_state.h"
 #include "system/h_database.h"
@@ -43,5 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     for (U8 ch = 0; ch < 3; ++ch)
         (void)L_QUEUE_Purge(T_NMEA_qTransmit(ch));
+    // No task runs here to take the notices and requests the parser sends: drop them, or the
+    // message partitions run dry after a few thousand inputs.
+    for (int box = 1; box <= nmboxes; ++box)
+        while (GENERIC_MESSAGE* m = L_MBOX_Receive((MBOX)box))
+            H_MEMORY_vDumpMail(m);
     return 0;
 }

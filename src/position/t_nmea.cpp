@@ -135,7 +135,12 @@ NMEA_PORT_INFO* T_NMEA_pInitPortInfo(GPS_SOURCE_ID eSourceID)
         p->pRxParseInfo = static_cast<RX_PARSE_INFO*>(H_MEMORY_pvCalloc(1, sizeof(RX_PARSE_INFO)));
     NMEA_SERIAL_INFO* s = p->pSerialInfo;
     RX_PARSE_INFO* rx = p->pRxParseInfo;
+    // The satellites-in-use list is kept (emptied) like the serial records: a port set up
+    // again must not leave its old block behind.
+    int* sats = p->pnSatsInUse;
+    if (sats) memset(sats, 0, 24 * sizeof(int));
     *p = NMEA_PORT_INFO{};
+    p->pnSatsInUse = sats;
     p->eState = NMEA_STATE_OFFLINE;
     p->eGPSType = GPS_TYPE_DISCONNECTED;
     p->ePortType = row->ePortType;

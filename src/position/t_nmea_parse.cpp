@@ -69,6 +69,20 @@ bool prvAllDigits(const char* s, size_t n)
 }
 
 // A decimal number "ddd" or "ddd.ddd" (no sign unless bSigned); false for anything else.
+// Field values as whole numbers; what lies outside the range (or is no number) from a
+// damaged sentence becomes the nearest end, never an undefined conversion.
+U32 prvToU32(double d)
+{
+    if (!(d > 0.0)) return 0;
+    return d >= 4294967295.0 ? 0xFFFFFFFFu : (U32)d;
+}
+
+int prvToInt(double d)
+{
+    if (!(d > -2147483648.0)) return d < 0 ? INT32_MIN : 0;
+    return d >= 2147483647.0 ? INT32_MAX : (int)d;
+}
+
 bool prvNumber(const char* s, double* pd, bool bSigned = false)
 {
     const char* p = s;
@@ -229,7 +243,7 @@ void T_NMEA_vParseGGA(char* pFields, NMEA_PORT_INFO* p)
         log_me("NMEA: GGA fix quality %s dropped", f[5]);
         return;
     }
-    q = (U32)d;
+    q = prvToU32(d);
     POSITION pos;
     bool bAccepted = false;
     p->bReceivedGGA = TRUE;
@@ -265,7 +279,7 @@ void T_NMEA_vParseGGA(char* pFields, NMEA_PORT_INFO* p)
     if (n < 8) return;
     d = 0.0;
     (void)prvNumber(f[6], &d);
-    prvPublishU32(FCID("ISAN"), (U32)d == 0 ? 12u : (U32)d, prio);
+    prvPublishU32(FCID("ISAN"), prvToU32(d) == 0 ? 12u : prvToU32(d), prio);
     if (n < 9) return;
     d = 0.0;
     (void)prvNumber(f[7], &d);
@@ -285,7 +299,7 @@ void T_NMEA_vParseGGA(char* pFields, NMEA_PORT_INFO* p)
     prvPublishFloat(FCID("IDGA"), (F32)d, D_FLOAT, prio);
     d = 0.0;
     if (n > 13) (void)prvNumber(f[13], &d);
-    prvPublishU32(FCID("IDGS"), (U32)d, prio);
+    prvPublishU32(FCID("IDGS"), prvToU32(d), prio);
 }
 
 // The smoothed speed of a source class: a still boat's crawl becomes 0 and keeps the
@@ -477,17 +491,15 @@ F32 T_NMEA_vCalulateMovingAvgHeading(F32 t)
 {
     const U32 c = s_u32SampleIndex5;
     F32 result = t;
+    if (!std::isfinite(t)) return t; // a damaged field joins no average
     if (c < 5)
         s_afTrueHeading5[c] = t;
     else
     {
         const U32 slot = c % 5;
         const F32 last = s_afTrueHeading5[slot == 0 ? 4 : slot - 1];
-        F32 v = t;
-        while (last - v > 180.0f)
-            v += 360.0f;
-        while (last - v < -180.0f)
-            v -= 360.0f;
+        // The turn nearest the last sample, in one step whatever the size of the value.
+        const F32 v = last + std::remainder(t - last, 360.0f);
         s_afTrueHeading5[slot] = v;
         // Keep the stored turn bounded: re-base all samples by a whole turn when they drift.
         if (v >= 720.0f || v < -360.0f)
@@ -554,7 +566,7 @@ void T_NMEA_vParseGSA(char* pFields, NMEA_PORT_INFO* p, bool bGn)
     const int n = prvSplit(pFields, f);
     if (n < 3) return;
     const bool bFirst = !bGn || s_bFirstGngsa;
-    if (bFirst) prvPublishU32(FCID("IGSM"), (U32)prvNum(f[1]) & 0xFFFFu, p->GPSWritePriority);
+    if (bFirst) prvPublishU32(FCID("IGSM"), prvToU32(prvNum(f[1])) & 0xFFFFu, p->GPSWritePriority);
     if (bGn) s_bFirstGngsa = false;
     if (!prvSatList(p)) return;
     int start = 0;
@@ -565,7 +577,7 @@ void T_NMEA_vParseGSA(char* pFields, NMEA_PORT_INFO* p, bool bGn)
         if (start == 12) return;
     }
     for (int i = 0; start + i < 12 && 2 + i < n; ++i)
-        p->pnSatsInUse[start + i] = *f[2 + i] ? (int)prvNum(f[2 + i]) : 0;
+        p->pnSatsInUse[start + i] = *f[2 + i] ? prvToInt(prvNum(f[2 + i])) : 0;
     if (bFirst)
         for (int i = n - 2; i < 12; ++i)
             if (i >= 0) p->pnSatsInUse[i] = 0;
@@ -619,15 +631,15 @@ void T_NMEA_vParseGSV(char* pFields, NMEA_PORT_INFO* p, bool bGlonass)
     char* f[kMaxFields];
     const int n = prvSplit(pFields, f);
     if (n < 2) return;
-    const int total = (int)prvNum(f[0]), m = (int)prvNum(f[1]);
+    const int total = prvToInt(prvNum(f[0])), m = prvToInt(prvNum(f[1]));
     if (m < 1) return;
     if (m <= 5 && n >= 3 && prvSatList(p))
         for (int k = 0; k < 4 && 3 + 4 * k + 3 < n; ++k)
             T_NMEA_vParseSatelliteDetails(&f[3 + 4 * k], (m - 1) * 4 + k + 1, bGlonass, p);
     if (m == total)
-        for (int ch = total * 4 + 1; ch <= 20; ++ch)
-            (void)H_DATABASE_bUpdateEverythingU32(prvSatId(ch, bGlonass), 0, p->GPSWritePriority, D_SAT_DATA,
-                                                  nullptr, kValid);
+        for (long ch = (long)total * 4 + 1; ch <= 20; ++ch)
+            (void)H_DATABASE_bUpdateEverythingU32(prvSatId((int)ch, bGlonass), 0, p->GPSWritePriority,
+                                                  D_SAT_DATA, nullptr, kValid);
 }
 } // namespace
 
