@@ -9,6 +9,8 @@
 #include "lsvc/l_timer.h"
 #include "lsvc/l_utils.h"
 #include "platform/u_reset.h"
+#include "position/ais.h"
+#include "position/ais_nmea.h"
 #include "position/t_nmea_state.h"
 #include "system/error.h"
 #include "system/h_database.h"
@@ -714,6 +716,7 @@ void T_NMEA_vInit(void)
 {
     log_me("[%d]%s: LWP ID %ld", __LINE__, __func__, (long)syscall(SYS_gettid));
     U_TASKMBOX_vPublish(FCID("TNME"), M_NMEA, "Somebody else registered the NMEA Task Mailbox");
+    (void)ais_InitStruct(T_NMEA_pAisPool()); // the AIS target pool starts empty
     T_NMEA_vSetDefaultSettings(FALSE);
     for (const char* id : {"SGPP", "SNOE", "SNTP"})
     {
