@@ -1,5 +1,6 @@
 #include "platform/dd_keyboard.h"
 #include "lsvc/l_clock.h"
+#include "lsvc/l_sema.h"
 #include "lsvc/l_utils.h"
 #include "platform/dd_root.h"
 #include <atomic>
@@ -34,6 +35,13 @@ static void prvApplyEvent(const struct input_event& ev)
         if (s_au16KeyCode[i] == ev.code) s_state[i].store(ev.value == 1 ? TRUE : FALSE);
 }
 
+static std::atomic<SEMA> s_wakeSema{0};
+
+void DD_KEYBOARD_vSetWakeSemaphore(SEMA sema)
+{
+    s_wakeSema = sema;
+}
+
 U32 DD_KEYBOARD_u32ApplyRecords(const U8* pu8Bytes, U32 u32Count)
 {
     U32 off = 0;
@@ -43,6 +51,8 @@ U32 DD_KEYBOARD_u32ApplyRecords(const U8* pu8Bytes, U32 u32Count)
         memcpy(&ev, pu8Bytes + off, sizeof ev);
         prvApplyEvent(ev);
     }
+    const SEMA wake = s_wakeSema.load();
+    if (off != 0 && wake != 0) (void)L_SEMA_Signal(wake);
     return off;
 }
 

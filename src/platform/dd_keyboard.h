@@ -23,6 +23,9 @@ enum DKEY_ID
 // Starts the reader thread "keyboard" once (later calls do nothing). The thread opens
 // /dev/input/event6; without it all slots stay released.
 void DD_KEYBOARD_vInit(void);
+// Signalled whenever key records have changed the key state, so the keyboard task can wait
+// for a key rather than poll while every key is up; 0 for none.
+void DD_KEYBOARD_vSetWakeSemaphore(SEMA sema);
 // Applies the whole input event records at the start of the bytes to the slots (key events
 // of the 13 keys; other records, and the kernel's repeats, change nothing); the bytes used.
 // The reader thread's step, also for tests and fuzzing.

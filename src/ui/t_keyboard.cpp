@@ -1,4 +1,5 @@
 #include "ui/t_keyboard.h"
+#include "platform/dd_keyboard.h"
 #include "graphics/u_fonts.h"
 #include "graphics/u_wstring.h"
 #include "lsvc/gen/lsvc.h"
@@ -304,6 +305,25 @@ void prvPoll(void)
         prvCheckLong(mark_key_timer, SEMA_KEYBOARD_LONG_MARK);
 }
 
+// With every key up (and no fake key toggling by itself) nothing changes until the key reader
+// signals a new record: the poll timer stops then and starts again at the next key.
+bool s_bPolling = false;
+
+void prvPollOrRest(void)
+{
+    if (!s_bPolling)
+    {
+        (void)L_TIMER_Start(s_pPollTimer, POLL_MS, POLL_MS, SEMA_TIMER_KEYB);
+        s_bPolling = true;
+    }
+    prvPoll();
+    if (opt_fakekey != OPT_FAKEKEY_NONE) return;
+    for (int k = 0; k < HKEY_NUM_KEYS; ++k)
+        if (H_KEYBOARD_bIsDown((HKEY_ID)k)) return;
+    (void)L_TIMER_Stop(s_pPollTimer);
+    s_bPolling = false;
+}
+
 // CMD_ID_RESET_POS to every task mailbox but our own.
 void prvBroadcastResetPos(void)
 {
@@ -423,6 +443,8 @@ void T_KEYBOARD_vMain(void)
     (void)H_DATABASE_bUpdateEverythingBoolean(CKCK, TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
     s_pPollTimer = L_TIMER_Allocate();
     (void)L_TIMER_Start(s_pPollTimer, 10, POLL_MS, SEMA_TIMER_KEYB);
+    s_bPolling = true;
+    DD_KEYBOARD_vSetWakeSemaphore(SEMA_TIMER_KEYB);
     (void)H_DATABASE_bUpdateEverythingBoolean(CDSM, FALSE, P_NORMAL, D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
 
     static const SEMA s_aWaitList[] = {SEMA_MBOX_KEYB, SEMA_TIMER_KEYB, SEMA_TIMER_POS,
@@ -433,6 +455,6 @@ void T_KEYBOARD_vMain(void)
         if (fired == SEMA_MBOX_KEYB)
             prvMessages();
         else if (fired == SEMA_TIMER_KEYB)
-            prvPoll();
+            prvPollOrRest();
     }
 }
