@@ -192,13 +192,13 @@ typedef struct
 typedef struct
 {
     ELLIPSOID Id;
-    ELLIPSOID_SPEC spec;
+    ELLIPSOID_SPEC ellipsoidSpec;
 } ELLIPSOID_PARAM;
 
 typedef struct
 {
     ELLIPSOID_DELTAS deltas;
-    ELLIPSOID_SPEC spec;
+    ELLIPSOID_SPEC ellipsoidSpec;
 } DATUM_INFO;
 
 typedef struct

@@ -41,13 +41,14 @@ TEST(Datum, TablesInOrder)
     for (int i = 0; i < _NO_MORE_ELLIPSOIDS; ++i)
     {
         EXPECT_EQ(i, (int)EllipsoidParam[i].Id);
-        EXPECT_GT(EllipsoidParam[i].spec.EquatorialRadius, 6377000.0);
+        EXPECT_GT(EllipsoidParam[i].ellipsoidSpec.EquatorialRadius, 6377000.0);
     }
     // da of every datum follows from its ellipsoid's radius.
     for (U32 i = 1; i < DATUM_TABLE_COUNT; ++i)
     {
         const GEODETIC_DATUM& d = GeodeticDatum[i];
-        EXPECT_NEAR(6378137.0 - EllipsoidParam[d.ellipsoid].spec.EquatorialRadius, d.deltas.da, 0.5) << i;
+        EXPECT_NEAR(6378137.0 - EllipsoidParam[d.ellipsoid].ellipsoidSpec.EquatorialRadius, d.deltas.da, 0.5)
+            << i;
     }
 }
 
