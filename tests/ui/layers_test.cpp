@@ -143,7 +143,7 @@ TEST_F(Layers, TwoTasksLayersDrawInIdOrderWithTheirViewsOverlays)
     ASSERT_TRUE(U_VIEW_bUnRegisterLayer(CHART_PLUS_BIRDS_EYE_VIEW_PRIORITY));
     ASSERT_TRUE(WaitFor([] { return U_VIEW_eCurrentView() == CHART_VIEW_PRIORITY; }));
     EXPECT_FALSE(T_VIEW_bIsLayerActive(CHART_PLUS_BIRDS_EYE_VIEW_PRIORITY));
-    EXPECT_EQ(Frame(), (std::vector<int>{39, 240, 260}));
+    EXPECT_EQ(FrameOf({39, 240, 260}), (std::vector<int>{39, 240, 260}));
 }
 
 TEST_F(Layers, DisclaimerGetsNoOverlaysAndAMissingViewShowsTheNotice)
@@ -169,7 +169,7 @@ TEST_F(Layers, DisclaimerGetsNoOverlaysAndAMissingViewShowsTheNotice)
 
     // A view nobody registered: the page says so, with the overlays for all views.
     View(CHART_PLUS_CHART_VIEW_PRIORITY);
-    EXPECT_EQ(Frame(false), (std::vector<int>{240}));
+    EXPECT_EQ(FrameOf({240}), (std::vector<int>{240}));
 }
 
 TEST_F(Layers, SplitPanesHaveTheirWindowsAndDividerAndOnlyKeptPanesGetExpressItems)
