@@ -112,7 +112,8 @@ int DamCamera_GetTilesInViewFrustum(CDamCamera* c, int32_t maxDistance, int* lis
         {
             if (!DamCamera_SuperTileIsInViewFrustum(c, s, maxDistance)) continue;
             const DamSupertileInfo& st = m->supertiles[s];
-            const int first = st.firstTileBase + st.firstTileOffset;
+            if (st.tileCount == 0) continue; // the open checked the ranges of the others
+            const int first = (int)((int64_t)st.firstTileBase + st.firstTileOffset);
             for (int k = 0; k < st.tileCount && n < capacity; ++k)
                 if (DamCamera_TileIsInViewFrustum(c, first + k, maxDistance)) list[n++] = first + k;
         }

@@ -92,9 +92,10 @@ bool bOverlaps(double w, double s, double e, double n, const DamRect& r)
 }
 
 // The range of tile-table entries of a super-tile.
-int nFirstTile(const DamSupertileInfo& s)
+// 64 bits: the two fields come from the card and may add up past an int.
+int64_t nFirstTile(const DamSupertileInfo& s)
 {
-    return s.firstTileBase + s.firstTileOffset;
+    return (int64_t)s.firstTileBase + s.firstTileOffset;
 }
 } // namespace
 
@@ -248,7 +249,7 @@ int DatasetMgr_OpenDataset(CDatasetMgr* m, const char* pcInfoPath)
         vDecodeSupertile(srec, &m->supertiles[i]);
         // A super-tile naming tiles outside the table would send the walks past it.
         const DamSupertileInfo& s = m->supertiles[i];
-        if (s.tileCount != 0 && (nFirstTile(s) < 0 || (long)nFirstTile(s) + s.tileCount > T)) return 0;
+        if (s.tileCount != 0 && (nFirstTile(s) < 0 || nFirstTile(s) + s.tileCount > T)) return 0;
     }
     if (S > 0)
         for (int i = 0; i < T; ++i)
@@ -280,7 +281,7 @@ int DatasetMgr_FindTileByPos(CDatasetMgr* m, double x, double y)
     {
         const DamSupertileInfo& st = m->supertiles[s];
         if (st.tileCount == 0 || !bContains(st.west, st.south, st.east, st.north, x, y)) continue;
-        for (int t = nFirstTile(st); t < nFirstTile(st) + st.tileCount; ++t)
+        for (int t = (int)nFirstTile(st); t < nFirstTile(st) + st.tileCount; ++t)
             if (inTile(t)) return t;
     }
     return -1;
@@ -312,7 +313,7 @@ int DatasetMgr_GetTilesInRect(CDatasetMgr* m, const DamRect* rect, int system, i
     {
         const DamSupertileInfo& st = m->supertiles[s];
         if (st.tileCount == 0 || !bOverlaps(st.west, st.south, st.east, st.north, r)) continue;
-        for (int t = nFirstTile(st); t < nFirstTile(st) + st.tileCount && n < capacity; ++t)
+        for (int t = (int)nFirstTile(st); t < nFirstTile(st) + st.tileCount && n < capacity; ++t)
             add(t);
     }
     return n;
