@@ -1,14 +1,17 @@
 #include "lsvc/linux_fs.h"
 #include "lsvc/l_utils.h"
 #include "system/h_memory.h"
-#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
-static std::atomic<bool> s_bSync{false};
+// Closing a file asks for a flush; one thread does it so writers never block on the card.
+static std::mutex s_syncMutex;
+static std::condition_variable s_syncWake;
+static bool s_bSync = false;
 
 LORVAT_DIR* FS_OpenDir(const char* ps8Dirname)
 {
@@ -106,7 +109,11 @@ int LS_fclose(FILE* fptr)
 
 void LS_sync(void)
 {
-    s_bSync = true;
+    {
+        std::lock_guard<std::mutex> lock(s_syncMutex);
+        s_bSync = true;
+    }
+    s_syncWake.notify_one();
 }
 
 int FS_Remove(const char* filename)
@@ -120,12 +127,14 @@ static void* prvSyncThread(void*)
 {
     for (;;)
     {
-        sleep(1);
-        if (s_bSync.exchange(false))
         {
-            sync();
-            sleep(5);
+            std::unique_lock<std::mutex> lock(s_syncMutex);
+            s_syncWake.wait(lock, [] { return s_bSync; });
+            s_bSync = false;
         }
+        sync();
+        // Closes that follow within a few seconds share the next flush.
+        sleep(5);
     }
     return nullptr;
 }
