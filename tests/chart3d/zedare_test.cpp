@@ -231,9 +231,9 @@ TEST_F(ZedAreApi, HeightsAndProfilesThroughTheInterface)
                 EXPECT_EQ(mode == 0 ? f : (float)hs[k], 0.0f); // in no tile
                 continue;
             }
-            if (mode == 0) EXPECT_NEAR(f, want, 0.2) << k;
-            if (mode == 1) EXPECT_NEAR(hs[k], want * 8, 1.5) << k;
-            if (mode == 2) EXPECT_NEAR(hs[k], want * 65536, 12000) << k;
+            if (mode == 0) { EXPECT_NEAR(f, want, 0.2) << k; }
+            if (mode == 1) { EXPECT_NEAR(hs[k], want * 8, 1.5) << k; }
+            if (mode == 2) { EXPECT_NEAR(hs[k], want * 65536, 12000) << k; }
         }
     }
     // A tile that answers nothing: no data, -99999.0 in mode 0.

@@ -111,7 +111,7 @@ TEST(TaskEnd, EndedInEachKindOfWaitFreesItsLocksAndStartsAgain)
         L_TASK_vSetEntry(kTask, c.body);
         ASSERT_EQ(0, L_TASK_Start(kTask));
         ASSERT_TRUE(Eventually([] { return s_entered.load() == 1; }));
-        if (c.deactivates) ASSERT_TRUE(Parked());
+        if (c.deactivates) { ASSERT_TRUE(Parked()); }
         EXPECT_EQ(0, L_TASK_Terminate(kTask));
         EXPECT_FALSE(L_TASK_bHasThread(kTask));
         // The start joins the old thread: it returns only once that has left its wait.
