@@ -8,6 +8,14 @@
 
 namespace
 {
+// Fixture options with only the tile edge changed.
+FixTpg TileEdge(int edge)
+{
+    FixTpg opt;
+    opt.edge = edge;
+    return opt;
+}
+
 int OpenDescriptors()
 {
     int n = 0;
@@ -54,7 +62,7 @@ Bytes DecodeAll(TpgDecomp* d, int w, int h, int r, int* has)
 
 TEST(Tpg, VersionsThatOpen)
 {
-    Bytes base = Fix_Tpg(Fix_Photo(64, 64), 64, 64, FixTpg{64});
+    Bytes base = Fix_Tpg(Fix_Photo(64, 64), 64, 64, TileEdge(64));
     struct
     {
         const char* magic;
@@ -121,7 +129,7 @@ TEST(Tpg, EmptyTilesAndTheHasDataFlag)
 TEST(Tpg, OneTileAtFullSizeAndHalved)
 {
     Bytes rgb = Fix_Photo(256, 256);
-    Decomp d(WriteTpg("one.tpg", Fix_Tpg(rgb, 256, 256, FixTpg{128})));
+    Decomp d(WriteTpg("one.tpg", Fix_Tpg(rgb, 256, 256, TileEdge(128))));
     ASSERT_EQ(d.start, 0);
     Bytes full(128 * 128 * 3), half(64 * 64 * 3 + 16, 0x33);
     ItlImage a = {full.data(), 128, 128, 3, (unsigned)full.size()};
@@ -138,7 +146,7 @@ TEST(Tpg, OneTileAtFullSizeAndHalved)
 
 TEST(Tpg, RectangleMustMatchDestinationTimesReduction)
 {
-    Decomp d(WriteTpg("r.tpg", Fix_Tpg(Fix_Photo(512, 512), 512, 512, FixTpg{256})));
+    Decomp d(WriteTpg("r.tpg", Fix_Tpg(Fix_Photo(512, 512), 512, 512, TileEdge(256))));
     ASSERT_EQ(d.start, 0);
     Bytes out(256 * 256 * 3);
     ItlImage img = {out.data(), 255, 256, 3, (unsigned)out.size()};
@@ -163,7 +171,7 @@ TEST(Tpg, OddTileSizesAtReductionsKeepTheirRows)
 {
     // A last column of 45 pixels decodes 23 wide at 1/2: the rows must not shear.
     Bytes rgb = Fix_Photo(173, 110);
-    Decomp d(WriteTpg("odd.tpg", Fix_Tpg(rgb, 173, 110, FixTpg{64})));
+    Decomp d(WriteTpg("odd.tpg", Fix_Tpg(rgb, 173, 110, TileEdge(64))));
     ASSERT_EQ(d.start, 0);
     int has;
     Bytes out = DecodeAll(&d.d, 172, 110, 2, &has);
@@ -176,7 +184,7 @@ TEST(Tpg, OddTileSizesAtReductionsKeepTheirRows)
 
 TEST(TpgFaults, DamagedFilesFailTheOpenAndCloseIt)
 {
-    const Bytes good = Fix_Tpg(Fix_Photo(256, 256), 256, 256, FixTpg{128});
+    const Bytes good = Fix_Tpg(Fix_Photo(256, 256), 256, 256, TileEdge(128));
     struct Case
     {
         const char* what;
@@ -215,7 +223,7 @@ TEST(TpgFaults, DamagedFilesFailTheOpenAndCloseIt)
 
 TEST(TpgFaults, TileDataBeyondTheStagingBufferIsRefused)
 {
-    Bytes b = Fix_Tpg(Fix_Photo(128, 128), 128, 128, FixTpg{64});
+    Bytes b = Fix_Tpg(Fix_Photo(128, 128), 128, 128, TileEdge(64));
     Fix_Put32(b, Fix_Get32(b, 36) + 20, 64 * 64 * 3); // with the 10-byte start: 10 too many
     Decomp d(WriteTpg("stage.tpg", b));
     ASSERT_EQ(d.start, 0);
@@ -226,7 +234,7 @@ TEST(TpgFaults, TileDataBeyondTheStagingBufferIsRefused)
 
 TEST(TpgMetadata, SectionWrittenReadAndRewritten)
 {
-    Bytes file = Fix_Tpg(Fix_Photo(64, 64), 64, 64, FixTpg{64});
+    Bytes file = Fix_Tpg(Fix_Photo(64, 64), 64, 64, TileEdge(64));
     std::string path = WriteTpg("meta.tpg", file);
     TpgMetadataSection s;
     TpgMetadata_InitMetadataSection(&s);
@@ -266,7 +274,7 @@ TEST(TpgMetadata, SectionWrittenReadAndRewritten)
 
 TEST(TpgMetadata, VersionsAndOffsets)
 {
-    Bytes file = Fix_Tpg(Fix_Photo(64, 64), 64, 64, FixTpg{64});
+    Bytes file = Fix_Tpg(Fix_Photo(64, 64), 64, 64, TileEdge(64));
     struct
     {
         const char* version;
@@ -301,7 +309,7 @@ TEST(TpgMetadata, VersionsAndOffsets)
 
 TEST(TpgMetadata, DamagedSectionsReadAsNothing)
 {
-    Bytes file = Fix_Tpg(Fix_Photo(64, 64), 64, 64, FixTpg{64});
+    Bytes file = Fix_Tpg(Fix_Photo(64, 64), 64, 64, TileEdge(64));
     struct
     {
         const char* what;
@@ -364,7 +372,7 @@ TEST(TpgMetadata, KeysInOrderAndTheSlotLimit)
 
 TEST(TpgMetadata, FailedWriteLeavesTheFileAsItWas)
 {
-    Bytes file = Fix_Tpg(Fix_Photo(64, 64), 64, 64, FixTpg{64});
+    Bytes file = Fix_Tpg(Fix_Photo(64, 64), 64, 64, TileEdge(64));
     std::string path = WriteTpg("ro.tpg", file);
     TpgMetadataSection s;
     TpgMetadata_InitMetadataSection(&s);
