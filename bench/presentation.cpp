@@ -107,8 +107,9 @@ static void BM_PresentationDetailedScene(benchmark::State& state)
             AREA_LAYER_DATA area;
             const UCHAR code = i == 0 ? 62 : 38;
             pl_AreaDefaults(code, &area);
-            const AREA_DRAW_INFO info{code, i * 20,    i * 20 + 40,     PL_CHART_UNIT_METRES,
-                                      3,    PL_METERS, PL_DISPMODE_DAY, PL_TOGGLE_ON};
+            const AREA_DRAW_INFO info{code,   i * 20,    i * 20 + 40,     PL_CHART_UNIT_METRES,
+                                      3,      PL_METERS, PL_DISPMODE_DAY, PL_TOGGLE_ON,
+                                      nullptr};
             if (code == 38) pl_DepthColouring(&info, &area);
             pl_AddBorder(&area, 8, 0, 1);
             pl_FinishAreaData(&area, PL_DISPMODE_DAY);

@@ -338,14 +338,25 @@ ERRORCODE prvListFills(MAPCONTEXT2* map, FEATURECONTEXT2* object, AREA_LAYER_DAT
     return PL_SUCCESS;
 }
 
-ERRORCODE prvFirst(MAPCONTEXT2* map, FEATURECONTEXT2* object, U16 code, UCHAR* value, bool* present)
+// Foul ground of submerged or flooded timber, told by the information text (inline, or a
+// text reference resolved through the chart's texts).
+ERRORCODE prvTimber(MAPCONTEXT2* map, FEATURECONTEXT2* object, const RESOURCECONTEXT2* texts,
+                    AREA_LAYER_DATA* out)
 {
-    UCHAR v[PL_LIST_VALUES];
-    int n;
-    const ERRORCODE e = pl_ReadList(map, object, code, v, &n);
-    *present = n > 0;
-    *value = n > 0 ? v[0] : 0;
-    return e;
+    ATTRIBUTEINFO2 a;
+    bool present;
+    const ERRORCODE e = pl_ReadAttribute(map, object, PL_ATT_INFORM, &a, &present);
+    if (e != PL_SUCCESS) return e;
+    char text[PL_TEXT_ROOM];
+    pl_TextOfAttribute(&a, present, texts, text, sizeof text);
+    PTTRNTABLENDX index = 0;
+    if (!std::strcmp(text, "SUBMERGED TIMBER") || !std::strcmp(text, "submerged timber")) index = 2;
+    if (!std::strcmp(text, "FLOODED TIMBER") || !std::strcmp(text, "flooded timber")) index = 1;
+    if (index == 0) return PL_SUCCESS;
+    out->NumOfLines = out->NumOfAreas = 0;
+    pl_AddBorder(out, 0, 2, 1);
+    pl_AddFill(out, 0, 3, index);
+    return PL_SUCCESS;
 }
 } // namespace
 
@@ -373,7 +384,7 @@ ERRORCODE pl_ProcessAreaData(MAPCONTEXT2* map, FEATURECONTEXT2* object, const AR
     case 10:
         if (cls == PL_CLS_ADMARE)
         {
-            PL_TRY_AREA(prvFirst(map, object, PL_ATT_JRSDTN, &v, &present));
+            PL_TRY_AREA(pl_ReadFirst(map, object, PL_ATT_JRSDTN, &v, &present));
             if (present && v == 2)
             {
                 out->NumOfLines = out->NumOfAreas = 0;
@@ -403,7 +414,7 @@ ERRORCODE pl_ProcessAreaData(MAPCONTEXT2* map, FEATURECONTEXT2* object, const AR
         }
         else if (is("BUAARE"))
         {
-            PL_TRY_AREA(prvFirst(map, object, PL_ATT_CATBUA, &v, &present));
+            PL_TRY_AREA(pl_ReadFirst(map, object, PL_ATT_CATBUA, &v, &present));
             if (present && v == 11)
             {
                 out->NumOfLines = out->NumOfAreas = 0;
@@ -418,7 +429,7 @@ ERRORCODE pl_ProcessAreaData(MAPCONTEXT2* map, FEATURECONTEXT2* object, const AR
     case 50:
         if (is("FSHFAC"))
         {
-            PL_TRY_AREA(prvFirst(map, object, PL_ATT_CATFIF, &v, &present));
+            PL_TRY_AREA(pl_ReadFirst(map, object, PL_ATT_CATFIF, &v, &present));
             if (present && v == 2)
             {
                 out->NumOfLines = out->NumOfAreas = 0;
@@ -431,7 +442,7 @@ ERRORCODE pl_ProcessAreaData(MAPCONTEXT2* map, FEATURECONTEXT2* object, const AR
     case 174:
         if (is("LAKARE") || cls == PL_CLS_RIVERS)
         {
-            PL_TRY_AREA(prvFirst(map, object, PL_ATT_STATUS, &v, &present));
+            PL_TRY_AREA(pl_ReadFirst(map, object, PL_ATT_STATUS, &v, &present));
             if (present && v == 5)
             {
                 out->NumOfLines = out->NumOfAreas = 0;
@@ -459,7 +470,7 @@ ERRORCODE pl_ProcessAreaData(MAPCONTEXT2* map, FEATURECONTEXT2* object, const AR
             int veg = -1;
             if (pl_LandRegionNeedsVegetation(values, n))
             {
-                PL_TRY_AREA(prvFirst(map, object, PL_ATT_CATVEG, &v, &present));
+                PL_TRY_AREA(pl_ReadFirst(map, object, PL_ATT_CATVEG, &v, &present));
                 veg = present ? v : -1;
             }
             pl_LandRegionRule(out, values, n, veg);
@@ -473,8 +484,15 @@ ERRORCODE pl_ProcessAreaData(MAPCONTEXT2* map, FEATURECONTEXT2* object, const AR
     case 86:
         if (is("SBDARE") && info->PortogueseSeabedAreaOn != PL_TOGGLE_OFF)
         {
-            PL_TRY_AREA(prvFirst(map, object, PL_ATT_NATSUR, &v, &present));
+            PL_TRY_AREA(pl_ReadFirst(map, object, PL_ATT_NATSUR, &v, &present));
             pl_SeabedAreaRule(out, present, v, pl_AreCreekBedsOn(), pl_IsNatureOfSeabedOn());
+        }
+        break;
+    case 94:
+        if (cls == PL_CLS_OBSTRN)
+        {
+            PL_TRY_AREA(pl_ReadFirst(map, object, PL_ATT_CATOBS, &v, &present));
+            if (present && v == 6) PL_TRY_AREA(prvTimber(map, object, info->pTexts, out));
         }
         break;
     case 106:
@@ -509,7 +527,7 @@ ERRORCODE pl_ProcessAreaData(MAPCONTEXT2* map, FEATURECONTEXT2* object, const AR
     case 162:
         if (is("ICEARE"))
         {
-            PL_TRY_AREA(prvFirst(map, object, PL_ATT_CATICE, &v, &present));
+            PL_TRY_AREA(pl_ReadFirst(map, object, PL_ATT_CATICE, &v, &present));
             if (present && v == 5)
             {
                 out->NumOfLines = out->NumOfAreas = 0;
@@ -533,7 +551,7 @@ ERRORCODE pl_ProcessAreaData(MAPCONTEXT2* map, FEATURECONTEXT2* object, const AR
 }
 
 ERRORCODE pltr_DrawAreaLayer(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* settings, MAPCONTEXT2* map,
-                             LAYERCONTEXT2* layer, BOOL* dredgedAreaFound)
+                             LAYERCONTEXT2* layer, BOOL* dredgedAreaFound, const RESOURCECONTEXT2* texts)
 {
     const UCHAR code = layer->sLayerInformation.ucLayerCode;
     if (pl_AreaDefaultStyle(code) == PL_AREA_NOTHING) return PL_SUCCESS;
@@ -558,7 +576,8 @@ ERRORCODE pltr_DrawAreaLayer(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* settings
                             settings->ucSafetyContour,
                             settings->DepthUnit,
                             settings->DispMode,
-                            settings->PortogueseSeabedAreaOn};
+                            settings->PortogueseSeabedAreaOn,
+                            texts};
         AREA_LAYER_DATA area;
         PL_TRY_AREA(pl_ProcessAreaData(map, &object, &info, &area));
         if (area.DrawStyle == PL_AREA_NOTHING) continue;

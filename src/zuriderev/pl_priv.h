@@ -104,6 +104,10 @@ typedef struct
     BMAPTYPE type;     // bitmap slot
     BMAPTABLENDX cell; // 255 none
 } PL_SYMBOL;
+// The symbol choice as the public record and its packed word (slot, cell, zoom 1, zoom 1).
+bitmapinfo_str pl_BitmapInfo(PL_SYMBOL s);
+U32 pl_PackBitmapInfo(bitmapinfo_str b);
+bitmapinfo_str pl_UnpackBitmapInfo(U32 packed);
 // The default cell of a point layer id (255 none), and whether the id has a rule of its own.
 UCHAR pl_PointDefaultCell(UCHAR layerCode);
 bool pl_PointLayerHasRule(UCHAR layerCode);
@@ -139,9 +143,6 @@ UCHAR pl_PhotoCell(bool present, double orient, double rotation);
 
 // Annotations: the symbol by class, layer category and subcat (0 when absent).
 PL_SYMBOL pl_AnnotationSymbol(PL_CLASS cls, U32 category, UCHAR subcat, PL_TOGGLE oldEyes);
-// The OBJNAM text into out (room bytes with the terminator); an annotation without OBJNAM
-// has no text. Returns the text length.
-int pl_AnnotationText(bool objnamPresent, U16 textId, const RESOURCECONTEXT2* texts, char* out, int room);
 WL_COLOR pl_AnnotationTextColour(UCHAR cell, PL_DISPLAYMODE mode);
 // Moves the anchor (x, y) by justification j for n characters of a W x H font with descender D.
 void pl_JustifyText(int j, int n, SINT W, SINT H, SINT D, SINT* x, SINT* y);
@@ -199,31 +200,47 @@ enum : U16
     PL_ATT_CATACH = 7,
     PL_ATT_CATBUA = 10,
     PL_ATT_CATCAM = 11,
+    PL_ATT_CATCTR = 19,
     PL_ATT_CATFIF = 24,
     PL_ATT_CATICE = 32,
     PL_ATT_CATLIT = 35,
+    PL_ATT_CATLMK = 36,
     PL_ATT_CATLND = 37,
+    PL_ATT_CATMOR = 39,
     PL_ATT_CATMPA = 40,
+    PL_ATT_CATOBS = 42,
+    PL_ATT_CATPRA = 48,
     PL_ATT_CATRAS = 51,
     PL_ATT_CATREA = 52,
+    PL_ATT_CATSIL = 59,
+    PL_ATT_CATSLC = 62,
     PL_ATT_CATTRK = 65,
     PL_ATT_CATVEG = 67,
     PL_ATT_CATWRK = 70,
     PL_ATT_COLOUR = 72,
+    PL_ATT_COMCHA = 74,
+    PL_ATT_FUNCTN = 89,
+    PL_ATT_INFORM = 98,
     PL_ATT_JRSDTN = 99,
     PL_ATT_LITVIS = 102,
     PL_ATT_MARSYS = 103,
     PL_ATT_NATSUR = 108,
+    PL_ATT_OBJNAM = 109,
+    PL_ATT_ORIENT = 110,
     PL_ATT_RESTRN = 120,
     PL_ATT_SECTR1 = 122,
     PL_ATT_SECTR2 = 123,
     PL_ATT_STATUS = 131,
     PL_ATT_TOPSHP = 135,
+    PL_ATT_TRAFIC = 136,
     PL_ATT_VALDCO = 138,
     PL_ATT_VALNMR = 142,
     PL_ATT_VALSOU = 143,
     PL_ATT_WATLEV = 151,
-    PL_ATT_catroa = 158
+    PL_ATT_catroa = 158,
+    PL_ATT_dspcnt = 164,
+    PL_ATT_subcat = 199,
+    PL_ATT_catser = 204
 };
 
 // The rule class of a reader class code.
@@ -236,6 +253,14 @@ ERRORCODE pl_ReadAttribute(MAPCONTEXT2* map, FEATURECONTEXT2* object, U16 code, 
 // The values of an enumerated or list attribute (at most 15), count 0 when absent.
 ERRORCODE pl_ReadList(MAPCONTEXT2* map, FEATURECONTEXT2* object, U16 code, UCHAR values[PL_LIST_VALUES],
                       int* count);
+// The first value of an enumerated or list attribute (0 and present false when absent).
+ERRORCODE pl_ReadFirst(MAPCONTEXT2* map, FEATURECONTEXT2* object, U16 code, UCHAR* value, bool* present);
+// The resource text of a text id into out (room bytes with the terminator, at most 1023
+// characters); without a text id or text resources the text is empty. Returns its length.
+int pl_ResourceText(bool present, U16 textId, const RESOURCECONTEXT2* texts, char* out, int room);
+// The text of an attribute read: an inline text as it is, a text-resource reference fetched.
+int pl_TextOfAttribute(const ATTRIBUTEINFO2* a, bool present, const RESOURCECONTEXT2* texts, char* out,
+                       int room);
 // A real or integer value as a double.
 ERRORCODE pl_ReadReal(MAPCONTEXT2* map, FEATURECONTEXT2* object, U16 code, double* value, bool* present);
 // Read flags of the object walk: zoom and view filters, view only when over-zoomed.
@@ -256,18 +281,13 @@ ERRORCODE pl_ReadVectors(void* context, bool restart, SINT* buffer, bool* hidden
 // ---- layer drawing ---------------------------------------------------------------------
 ERRORCODE pl_ProcessAreaData(MAPCONTEXT2* map, FEATURECONTEXT2* object, const AREA_DRAW_INFO* info,
                              AREA_LAYER_DATA* out);
+// texts: the chart's text resources, for the information texts a few rules compare (may be null).
 ERRORCODE pltr_DrawAreaLayer(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* settings, MAPCONTEXT2* map,
-                             LAYERCONTEXT2* layer, BOOL* dredgedAreaFound);
+                             LAYERCONTEXT2* layer, BOOL* dredgedAreaFound,
+                             const RESOURCECONTEXT2* texts = nullptr);
 ERRORCODE pl_ProcessLineData(MAPCONTEXT2* map, FEATURECONTEXT2* object, const LINE_DRAW_INFO* info,
                              LINE_LAYER_DATA* out);
 ERRORCODE pltr_DrawLineLayer(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* settings, MAPCONTEXT2* map,
                              LAYERCONTEXT2* layer);
 ERRORCODE pltr_DrawPointLayer(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* settings, MAPCONTEXT2* map,
                               RESOURCECONTEXT2* texts, LAYERCONTEXT2* layer);
-// Adds a light or aid to the group records of its position and chooses its symbol; the last
-// object of the group draws the sectors around (x, y) and empties both records. fixedRange 1
-// takes a view range of 1.5 instead of the map's. PL_ERR_GROUP_FULL for a 31st light or aid.
-ERRORCODE pl_DrawNavaids(MAPCONTEXT2* map, FEATURECONTEXT2* object, GR_CONTEXT* gc, PL_SYMBOL* symbol, SINT x,
-                         SINT y, double rotation, PL_TOGGLE lightSectors, PL_PRESENTATION presentation,
-                         NAVAID_GROUPDATA* navaids, LIGHT_GROUPDATA* lights, PL_TOGGLE oldEyes,
-                         int fixedRange);

@@ -91,7 +91,8 @@ TEST(Scene, LandDepthCoastlineSoundingAndBuoy)
     ASSERT_EQ(pl_DrawAreaObject(&wi, &settings, &land, Source, &landRing, &vectors), PL_SUCCESS);
     AREA_LAYER_DATA depth;
     pl_AreaDefaults(38, &depth);
-    const AREA_DRAW_INFO info{38, 20, 50, PL_CHART_UNIT_METRES, 3, PL_METERS, PL_DISPMODE_DAY, PL_TOGGLE_ON};
+    const AREA_DRAW_INFO info{38,           20,     50, PL_CHART_UNIT_METRES, 3, PL_METERS, PL_DISPMODE_DAY,
+                              PL_TOGGLE_ON, nullptr};
     ASSERT_EQ(pl_DepthColouring(&info, &depth), PL_SUCCESS);
     pl_FinishAreaData(&depth, settings.DispMode);
     VECTORS depthRing{{Box(100, 10, 200, 230)}};
