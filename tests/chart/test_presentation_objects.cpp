@@ -5,6 +5,7 @@
 #include "support/presentation_window.h"
 #include "zuriderev/pl_priv.h"
 #include <cstring>
+#include <fstream>
 #include <set>
 
 namespace
@@ -134,6 +135,10 @@ TEST_F(PresentationObjects, QueriesGiveTheSymbolsTheDrawingDraws)
 {
     Palette();
     OpenAt14(AidsAndTraffic());
+    // Kept beside the image: the chart is a seed of the rendering fuzz target.
+    const std::vector<uint8_t> bytes = nv2::Build(AidsAndTraffic());
+    std::ofstream((TestOutputDir() + "/presentation_objects.nv2").c_str(), std::ios::binary)
+        .write((const char*)bytes.data(), (std::streamsize)bytes.size());
     PresentationWindow w(512, 512);
     const std::vector<QUERIED> got = QueryAll(w);
     struct
@@ -274,8 +279,13 @@ TEST_F(PresentationObjects, TimberByTheInformationText)
                               .u8(0x0F)
                               .attrs({k.catobs, (uint8_t)k.text, (uint8_t)(k.text >> 8)})
                               .ptrs({{0}}));
-    OpenAt14(WithTexts({LayerOf(94, objects, {nv2::MaskFor(OBSTRN, {"CATOBS", "INFORM"})})},
-                       {nv2::Block(100, 100, {0x00})}));
+    const nv2::Chart chart =
+        WithTexts({LayerOf(94, objects, {nv2::MaskFor(OBSTRN, {"CATOBS", "INFORM"})})},
+                  {nv2::Block(100, 100, {0x88, 200, 0, 100, 0, 0x88, 200, 0, 200, 0, 0x00})});
+    OpenAt14(chart);
+    const std::vector<uint8_t> bytes = nv2::Build(chart);
+    std::ofstream((TestOutputDir() + "/presentation_timber.nv2").c_str(), std::ios::binary)
+        .write((const char*)bytes.data(), (std::streamsize)bytes.size());
     std::vector<AREA_LAYER_DATA> got;
     ASSERT_TRUE(OnTask(
         [&]
