@@ -371,6 +371,216 @@ double prvRotation(const PLTK_WINDOWINFO* wi)
     return wi && wi->plReOeData.pChRotContext ? wi->plReOeData.pChRotContext->AngleRad : 0.0;
 }
 
+// The view range of the map; 1.5 when it cannot be had.
+double prvRange(MAPCONTEXT2* map)
+{
+    double range = 1.5;
+    if (GP_bIsError(ctk2r_GetViewRange(map, &range))) range = 1.5;
+    return range;
+}
+
+// A choice into the caller's symbol record and hot spot, from the slot's hot-spot table.
+void prvOut(PL_SYMBOL s, bitmapinfo_str* symbol, PIXELPOS* hotSpot)
+{
+    *symbol = pl_BitmapInfo(s);
+    *hotSpot = plt_GetHotSpot(s.type, s.cell, nullptr);
+}
+
+U32 prvPacked(PL_SYMBOL s, PIXELPOS* hotSpot)
+{
+    bitmapinfo_str b;
+    prvOut(s, &b, hotSpot);
+    return pl_PackBitmapInfo(b);
+}
+} // namespace
+
+ERRORCODE pl_DrawAnnotation(MAPCONTEXT2* map, FEATURECONTEXT2* object, bitmapinfo_str* symbol,
+                            PIXELPOS* hotSpot, U32 category, const RESOURCECONTEXT2* texts, char* text,
+                            PL_TOGGLE oldEyes)
+{
+    UCHAR subcat = 0;
+    bool present;
+    text[0] = 0;
+    PL_TRY_POINT(pl_ReadFirst(map, object, PL_ATT_subcat, &subcat, &present));
+    prvOut(pl_AnnotationSymbol(pl_ClassOfObject(object), category, present ? subcat : 0, oldEyes), symbol,
+           hotSpot);
+    ATTRIBUTEINFO2 a;
+    PL_TRY_POINT(pl_ReadAttribute(map, object, PL_ATT_OBJNAM, &a, &present));
+    pl_ResourceText(present && a.ucAttributeType == 8, (U16)a.uAttributeValue.ulResourceId, texts, text,
+                    PL_TEXT_ROOM);
+    return PL_SUCCESS;
+}
+
+ERRORCODE pl_DrawControlPoint(MAPCONTEXT2* map, FEATURECONTEXT2* object, bitmapinfo_str* symbol,
+                              PIXELPOS* hotSpot, PL_PRESENTATION presentation, PL_TOGGLE oldEyes)
+{
+    UCHAR v;
+    bool present;
+    PL_TRY_POINT(pl_ReadFirst(map, object, PL_ATT_CATCTR, &v, &present));
+    prvOut(pl_ControlPointSymbol(presentation, pl_ClassOfObject(object), present, v, oldEyes), symbol,
+           hotSpot);
+    return PL_SUCCESS;
+}
+
+ERRORCODE pl_DrawLandmark(MAPCONTEXT2* map, FEATURECONTEXT2* object, bitmapinfo_str* symbol,
+                          PIXELPOS* hotSpot, PL_PRESENTATION presentation, PL_TOGGLE oldEyes)
+{
+    UCHAR f, l, pr, si;
+    bool present;
+    PL_TRY_POINT(pl_ReadFirst(map, object, PL_ATT_FUNCTN, &f, &present));
+    PL_TRY_POINT(pl_ReadFirst(map, object, PL_ATT_CATLMK, &l, &present));
+    PL_TRY_POINT(pl_ReadFirst(map, object, PL_ATT_CATPRA, &pr, &present));
+    PL_TRY_POINT(pl_ReadFirst(map, object, PL_ATT_CATSIL, &si, &present));
+    prvOut(pl_LandmarkSymbol(presentation, pl_ClassOfObject(object), f, l, pr, si, oldEyes), symbol, hotSpot);
+    return PL_SUCCESS;
+}
+
+ERRORCODE pl_DrawShoreline(MAPCONTEXT2* map, FEATURECONTEXT2* object, bitmapinfo_str* symbol,
+                           PIXELPOS* hotSpot, PL_TOGGLE oldEyes)
+{
+    UCHAR v;
+    bool present;
+    PL_TRY_POINT(pl_ReadFirst(map, object, PL_ATT_CATSLC, &v, &present));
+    prvOut(pl_ShorelineSymbol(pl_ClassOfObject(object), present, v, oldEyes), symbol, hotSpot);
+    return PL_SUCCESS;
+}
+
+U32 pl_ProcessNatureofSeabed(PL_CLASS cls, bool present, UCHAR natsur, PIXELPOS* hotSpot, const char** text,
+                             PL_TOGGLE oldEyes)
+{
+    return prvPacked(pl_SeabedPointSymbol(cls, present, natsur, oldEyes, text), hotSpot);
+}
+
+ERRORCODE pl_DrawNatureofSeabed(MAPCONTEXT2* map, FEATURECONTEXT2* object, bitmapinfo_str* symbol,
+                                PIXELPOS* hotSpot, char* text, PL_TOGGLE oldEyes)
+{
+    UCHAR v;
+    bool present;
+    text[0] = 0;
+    PL_TRY_POINT(pl_ReadFirst(map, object, PL_ATT_NATSUR, &v, &present));
+    const char* letters = nullptr;
+    *symbol = pl_UnpackBitmapInfo(
+        pl_ProcessNatureofSeabed(pl_ClassOfObject(object), present, v, hotSpot, &letters, oldEyes));
+    if (letters) std::snprintf(text, PL_TEXT_ROOM, "%s", letters);
+    return PL_SUCCESS;
+}
+
+U32 pl_ProcessPortsBitmaps(MAPCONTEXT2* map, PL_CLASS cls, UCHAR catmor, UCHAR boyshp, UCHAR colour,
+                           PIXELPOS* hotSpot, PL_PRESENTATION presentation, PL_TOGGLE oldEyes)
+{
+    return prvPacked(pl_PortSymbol(presentation, cls, catmor, boyshp, colour, oldEyes, prvRange(map)),
+                     hotSpot);
+}
+
+ERRORCODE pl_DrawPorts(MAPCONTEXT2* map, FEATURECONTEXT2* object, bitmapinfo_str* symbol, PIXELPOS* hotSpot,
+                       PL_PRESENTATION presentation, PL_TOGGLE oldEyes)
+{
+    UCHAR catmor, boyshp, colour;
+    bool present;
+    PL_TRY_POINT(pl_ReadFirst(map, object, PL_ATT_CATMOR, &catmor, &present));
+    PL_TRY_POINT(pl_ReadFirst(map, object, PL_ATT_BOYSHP, &boyshp, &present));
+    PL_TRY_POINT(pl_ReadFirst(map, object, PL_ATT_COLOUR, &colour, &present));
+    *symbol = pl_UnpackBitmapInfo(pl_ProcessPortsBitmaps(map, pl_ClassOfObject(object), catmor, boyshp,
+                                                         colour, hotSpot, presentation, oldEyes));
+    return PL_SUCCESS;
+}
+
+U32 pl_ProcessWreckBitmaps(MAPCONTEXT2* map, PL_CLASS cls, bool present, UCHAR catwrk, PIXELPOS* hotSpot,
+                           PL_DISPLAYMODE mode, PL_TOGGLE oldEyes)
+{
+    if (cls == PL_CLS_poiwrk)
+    {
+        const U32 packed = prvPacked({(BMAPTYPE)(oldEyes == PL_TOGGLE_ON ? 61 : 58), 1}, hotSpot);
+        // The small-symbol point of interest sits on its own fixed hot spot.
+        if (oldEyes != PL_TOGGLE_ON) *hotSpot = {10, 13};
+        return packed;
+    }
+    if (cls != PL_CLS_WRECKS) return prvPacked(prvNone(oldEyes), hotSpot);
+    return prvPacked(pl_WreckSymbol(present, catwrk, mode, oldEyes, prvRange(map)), hotSpot);
+}
+
+ERRORCODE pl_DrawWrecks(MAPCONTEXT2* map, FEATURECONTEXT2* object, bitmapinfo_str* symbol, PIXELPOS* hotSpot,
+                        PL_DISPLAYMODE mode, PL_TOGGLE oldEyes)
+{
+    const PL_CLASS cls = pl_ClassOfObject(object);
+    UCHAR v = 0;
+    bool present = false;
+    if (cls == PL_CLS_WRECKS) PL_TRY_POINT(pl_ReadFirst(map, object, PL_ATT_CATWRK, &v, &present));
+    *symbol = pl_UnpackBitmapInfo(pl_ProcessWreckBitmaps(map, cls, present, v, hotSpot, mode, oldEyes));
+    return PL_SUCCESS;
+}
+
+U32 pl_ProcessRockBitmaps(MAPCONTEXT2* map, bool present, UCHAR watlev, PIXELPOS* hotSpot,
+                          PL_DISPLAYMODE mode, PL_TOGGLE oldEyes)
+{
+    return prvPacked(pl_RockSymbol(present, watlev, mode, oldEyes, prvRange(map)), hotSpot);
+}
+
+ERRORCODE pl_DrawRocks(MAPCONTEXT2* map, FEATURECONTEXT2* object, bitmapinfo_str* symbol, PIXELPOS* hotSpot,
+                       PL_DISPLAYMODE mode, PL_TOGGLE oldEyes)
+{
+    UCHAR v;
+    bool present;
+    PL_TRY_POINT(pl_ReadFirst(map, object, PL_ATT_WATLEV, &v, &present));
+    *symbol = pl_UnpackBitmapInfo(pl_ProcessRockBitmaps(map, present, v, hotSpot, mode, oldEyes));
+    return PL_SUCCESS;
+}
+
+ERRORCODE plr_DrawTrackRoute(MAPCONTEXT2* map, FEATURECONTEXT2* object, bitmapinfo_str* symbol,
+                             PIXELPOS* hotSpot, const RESOURCECONTEXT2* texts, char* text, PL_TOGGLE oldEyes)
+{
+    double orient = 0;
+    bool hasOrient, present;
+    text[0] = 0;
+    PL_TRY_POINT(pl_ReadReal(map, object, PL_ATT_ORIENT, &orient, &hasOrient));
+    UCHAR trafic;
+    PL_TRY_POINT(pl_ReadFirst(map, object, PL_ATT_TRAFIC, &trafic, &present));
+    const BMAPTYPE slot = oldEyes == PL_TOGGLE_ON ? 62 : 59;
+    const UCHAR cell =
+        pl_ClassOfObject(object) == PL_CLS_RDOCAL ? pl_CallingInCell(present, trafic, hasOrient, orient) : 25;
+    prvOut({slot, cell}, symbol, hotSpot);
+    // The communication channel beside the symbol.
+    ATTRIBUTEINFO2 a;
+    PL_TRY_POINT(pl_ReadAttribute(map, object, PL_ATT_COMCHA, &a, &present));
+    pl_ResourceText(present && a.ucAttributeType == 8, (U16)a.uAttributeValue.ulResourceId, texts, text,
+                    PL_TEXT_ROOM);
+    return PL_SUCCESS;
+}
+
+ERRORCODE pl_DrawPP(MAPCONTEXT2* map, FEATURECONTEXT2* object, bitmapinfo_str* symbol, PIXELPOS* hotSpot,
+                    double rotation, PL_TOGGLE oldEyes)
+{
+    if (pl_ClassOfObject(object) != PL_CLS_panpho)
+    {
+        prvOut(prvNone(oldEyes), symbol, hotSpot);
+        return PL_SUCCESS;
+    }
+    double orient = 0;
+    bool present;
+    PL_TRY_POINT(pl_ReadReal(map, object, PL_ATT_ORIENT, &orient, &present));
+    prvOut({(BMAPTYPE)(oldEyes == PL_TOGGLE_ON ? 66 : 65), pl_PhotoCell(present, orient, rotation)}, symbol,
+           hotSpot);
+    return PL_SUCCESS;
+}
+
+ERRORCODE pl_DrawPortServices(MAPCONTEXT2* map, FEATURECONTEXT2* object, bitmapinfo_str* symbol,
+                              PIXELPOS* hotSpot, PL_TOGGLE oldEyes)
+{
+    if (pl_ClassOfObject(object) != PL_CLS_psgiio)
+    {
+        prvOut(prvNone(oldEyes), symbol, hotSpot);
+        return PL_SUCCESS;
+    }
+    UCHAR v;
+    bool present;
+    PL_TRY_POINT(pl_ReadFirst(map, object, PL_ATT_catser, &v, &present));
+    prvOut({(BMAPTYPE)(oldEyes == PL_TOGGLE_ON ? 68 : 67), pl_PortServiceCell(present ? v : 0)}, symbol,
+           hotSpot);
+    return PL_SUCCESS;
+}
+
+namespace
+{
 // The symbol, its hot spot and the text of one object of a point layer.
 ERRORCODE prvChoose(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* st, MAPCONTEXT2* map, RESOURCECONTEXT2* texts,
                     const POINT_QUERY& q, FEATURECONTEXT2* o, NAVAID_GROUPDATA* aids, LIGHT_GROUPDATA* lights,
@@ -380,137 +590,70 @@ ERRORCODE prvChoose(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* st, MAPCONTEXT2* 
     const PL_CLASS cls = pl_ClassOfObject(o);
     const PL_TOGGLE oe = st->OldEyesOn;
     const PL_PRESENTATION p = st->PresentationType;
-    double range = 1.5;
-    if (GP_bIsError(ctk2r_GetViewRange(map, &range))) range = 1.5;
-    UCHAR v = 0;
-    bool present = false;
+    bitmapinfo_str* sym = &out->sBitmapInfo;
+    PIXELPOS* hot = &out->sHotSpot;
     char* text = out->cText;
-    const int room = (int)sizeof out->cText;
     text[0] = 0;
-    PL_SYMBOL sym = prvNone(oe);
-    bool fixedHotSpot = false;
-    ATTRIBUTEINFO2 a;
+    prvOut(prvNone(oe), sym, hot);
     switch (q.code == 140 ? 0 : id)
     {
     case 0: // soundings are printed, not symbols
         break;
     case 16:
-    {
-        UCHAR subcat = 0;
-        PL_TRY_POINT(pl_ReadFirst(map, o, PL_ATT_subcat, &subcat, &present));
-        sym = pl_AnnotationSymbol(cls, q.category, present ? subcat : 0, oe);
-        PL_TRY_POINT(pl_ReadAttribute(map, o, PL_ATT_OBJNAM, &a, &present));
-        pl_ResourceText(present && a.ucAttributeType == 8, (U16)a.uAttributeValue.ulResourceId, texts, text,
-                        room);
+        PL_TRY_POINT(pl_DrawAnnotation(map, o, sym, hot, q.category, texts, text, oe));
         break;
-    }
     case 28:
-        PL_TRY_POINT(pl_ReadFirst(map, o, PL_ATT_CATCTR, &v, &present));
-        sym = pl_ControlPointSymbol(p, cls, present, v, oe);
+        PL_TRY_POINT(pl_DrawControlPoint(map, o, sym, hot, p, oe));
         break;
     case 32:
-        sym = pl_AirportSymbol(p, cls, oe);
+        prvOut(pl_AirportSymbol(p, cls, oe), sym, hot);
         break;
     case 48:
-        sym = pl_FishingSymbol(p, cls, oe);
+        prvOut(pl_FishingSymbol(p, cls, oe), sym, hot);
         break;
     case 64:
-    {
-        UCHAR f = 0, l = 0, pr = 0, si = 0;
-        PL_TRY_POINT(pl_ReadFirst(map, o, PL_ATT_FUNCTN, &f, &present));
-        PL_TRY_POINT(pl_ReadFirst(map, o, PL_ATT_CATLMK, &l, &present));
-        PL_TRY_POINT(pl_ReadFirst(map, o, PL_ATT_CATPRA, &pr, &present));
-        PL_TRY_POINT(pl_ReadFirst(map, o, PL_ATT_CATSIL, &si, &present));
-        sym = pl_LandmarkSymbol(p, cls, f, l, pr, si, oe);
+        PL_TRY_POINT(pl_DrawLandmark(map, o, sym, hot, p, oe));
         break;
-    }
     case 84:
-    {
-        PL_TRY_POINT(pl_ReadFirst(map, o, PL_ATT_NATSUR, &v, &present));
-        const char* letters = nullptr;
-        sym = pl_SeabedPointSymbol(cls, present, v, oe, &letters);
-        if (letters) std::snprintf(text, (size_t)room, "%s", letters);
+        PL_TRY_POINT(pl_DrawNatureofSeabed(map, o, sym, hot, text, oe));
         break;
-    }
     case 88:
-    {
-        bitmapinfo_str b;
-        PIXELPOS hot;
-        PL_TRY_POINT(pl_DrawNavaids(map, o, q.gc, &b, &hot, q.x, q.y, prvRotation(wi), nullptr,
+        PL_TRY_POINT(pl_DrawNavaids(map, o, q.gc, sym, hot, q.x, q.y, prvRotation(wi), text,
                                     st->LightSectorsOn, p, aids, lights, oe, 0));
-        sym = {b.type, b.ndx};
         break;
-    }
     case 92:
-        sym = pl_ObstructionSymbol(st->DispMode, oe, range);
+        prvOut(pl_ObstructionSymbol(st->DispMode, oe, prvRange(map)), sym, hot);
         break;
     case 104:
-    {
-        UCHAR catmor = 0, boyshp = 0, colour = 0;
-        PL_TRY_POINT(pl_ReadFirst(map, o, PL_ATT_CATMOR, &catmor, &present));
-        PL_TRY_POINT(pl_ReadFirst(map, o, PL_ATT_BOYSHP, &boyshp, &present));
-        PL_TRY_POINT(pl_ReadFirst(map, o, PL_ATT_COLOUR, &colour, &present));
-        sym = pl_PortSymbol(p, cls, catmor, boyshp, colour, oe, range);
+        PL_TRY_POINT(pl_DrawPorts(map, o, sym, hot, p, oe));
         break;
-    }
     case 124:
-        PL_TRY_POINT(pl_ReadFirst(map, o, PL_ATT_WATLEV, &v, &present));
-        sym = pl_RockSymbol(present, v, st->DispMode, oe, range);
+        PL_TRY_POINT(pl_DrawRocks(map, o, sym, hot, st->DispMode, oe));
         break;
     case 128:
-        sym = pl_StationSymbol(p, cls, oe);
+        prvOut(pl_StationSymbol(p, cls, oe), sym, hot);
         break;
     case 136:
-        PL_TRY_POINT(pl_ReadFirst(map, o, PL_ATT_CATSLC, &v, &present));
-        sym = pl_ShorelineSymbol(cls, present, v, oe);
+        PL_TRY_POINT(pl_DrawShoreline(map, o, sym, hot, oe));
         break;
     case 148:
-    {
-        double orient = 0;
-        bool hasOrient;
-        PL_TRY_POINT(pl_ReadReal(map, o, PL_ATT_ORIENT, &orient, &hasOrient));
-        UCHAR trafic = 0;
-        PL_TRY_POINT(pl_ReadFirst(map, o, PL_ATT_TRAFIC, &trafic, &present));
-        const BMAPTYPE slot = oe == PL_TOGGLE_ON ? 62 : 59;
-        sym = {slot, cls == PL_CLS_RDOCAL ? pl_CallingInCell(present, trafic, hasOrient, orient) : (UCHAR)25};
-        // The communication channel beside the symbol.
-        PL_TRY_POINT(pl_ReadAttribute(map, o, PL_ATT_COMCHA, &a, &present));
-        pl_ResourceText(present && a.ucAttributeType == 8, (U16)a.uAttributeValue.ulResourceId, texts, text,
-                        room);
+        PL_TRY_POINT(plr_DrawTrackRoute(map, o, sym, hot, texts, text, oe));
         break;
-    }
     case 176:
-        if (cls == PL_CLS_poiwrk)
-        {
-            sym = {(BMAPTYPE)(oe == PL_TOGGLE_ON ? 61 : 58), 1};
-            // The small-symbol point of interest sits on its own fixed hot spot.
-            fixedHotSpot = oe != PL_TOGGLE_ON;
-            out->sHotSpot = {10, 13};
-            break;
-        }
-        if (cls != PL_CLS_WRECKS) break;
-        PL_TRY_POINT(pl_ReadFirst(map, o, PL_ATT_CATWRK, &v, &present));
-        sym = pl_WreckSymbol(present, v, st->DispMode, oe, range);
+        PL_TRY_POINT(pl_DrawWrecks(map, o, sym, hot, st->DispMode, oe));
         break;
     case 184:
-    {
-        if (cls != PL_CLS_panpho) break;
-        double orient = 0;
-        PL_TRY_POINT(pl_ReadReal(map, o, PL_ATT_ORIENT, &orient, &present));
-        sym = {(BMAPTYPE)(oe == PL_TOGGLE_ON ? 66 : 65), pl_PhotoCell(present, orient, prvRotation(wi))};
+        PL_TRY_POINT(pl_DrawPP(map, o, sym, hot, prvRotation(wi), oe));
         break;
-    }
     case 188:
-        if (cls != PL_CLS_psgiio) break;
-        PL_TRY_POINT(pl_ReadFirst(map, o, PL_ATT_catser, &v, &present));
-        sym = {(BMAPTYPE)(oe == PL_TOGGLE_ON ? 68 : 67), pl_PortServiceCell(present ? v : 0)};
+        PL_TRY_POINT(pl_DrawPortServices(map, o, sym, hot, oe));
         break;
     default:
-        sym = prvPoint(oe, pl_PointDefaultCell(q.code));
+        prvOut(prvPoint(oe, pl_PointDefaultCell(q.code)), sym, hot);
         break;
     }
-    out->sBitmapInfo = pl_BitmapInfo(sym);
-    if (!fixedHotSpot) out->sHotSpot = plt_GetHotSpot(sym.type, sym.cell, q.pointPivots);
+    // Point symbols by the hot spots of the variant asked for.
+    if (sym->type == 55) *hot = plt_GetHotSpot(55, sym->ndx, q.pointPivots);
     return PL_SUCCESS;
 }
 

@@ -147,6 +147,44 @@ WL_COLOR pl_AnnotationTextColour(UCHAR cell, PL_DISPLAYMODE mode);
 // Moves the anchor (x, y) by justification j for n characters of a W x H font with descender D.
 void pl_JustifyText(int j, int n, SINT W, SINT H, SINT D, SINT* x, SINT* y);
 
+// The symbol choosers of the point layers: each reads its attributes and fills the symbol
+// record and hot spot (and the text, PL_TEXT_ROOM bytes, where it has one). PL_SUCCESS or
+// the error of an attribute read. The pl_Process ones choose from the values read and return
+// the choice packed in a word.
+ERRORCODE pl_DrawAnnotation(MAPCONTEXT2* map, FEATURECONTEXT2* object, bitmapinfo_str* symbol,
+                            PIXELPOS* hotSpot, U32 category, const RESOURCECONTEXT2* texts, char* text,
+                            PL_TOGGLE oldEyes);
+ERRORCODE pl_DrawControlPoint(MAPCONTEXT2* map, FEATURECONTEXT2* object, bitmapinfo_str* symbol,
+                              PIXELPOS* hotSpot, PL_PRESENTATION presentation, PL_TOGGLE oldEyes);
+ERRORCODE pl_DrawLandmark(MAPCONTEXT2* map, FEATURECONTEXT2* object, bitmapinfo_str* symbol,
+                          PIXELPOS* hotSpot, PL_PRESENTATION presentation, PL_TOGGLE oldEyes);
+ERRORCODE pl_DrawShoreline(MAPCONTEXT2* map, FEATURECONTEXT2* object, bitmapinfo_str* symbol,
+                           PIXELPOS* hotSpot, PL_TOGGLE oldEyes);
+U32 pl_ProcessNatureofSeabed(PL_CLASS cls, bool present, UCHAR natsur, PIXELPOS* hotSpot, const char** text,
+                             PL_TOGGLE oldEyes);
+ERRORCODE pl_DrawNatureofSeabed(MAPCONTEXT2* map, FEATURECONTEXT2* object, bitmapinfo_str* symbol,
+                                PIXELPOS* hotSpot, char* text, PL_TOGGLE oldEyes);
+U32 pl_ProcessPortsBitmaps(MAPCONTEXT2* map, PL_CLASS cls, UCHAR catmor, UCHAR boyshp, UCHAR colour,
+                           PIXELPOS* hotSpot, PL_PRESENTATION presentation, PL_TOGGLE oldEyes);
+ERRORCODE pl_DrawPorts(MAPCONTEXT2* map, FEATURECONTEXT2* object, bitmapinfo_str* symbol, PIXELPOS* hotSpot,
+                       PL_PRESENTATION presentation, PL_TOGGLE oldEyes);
+U32 pl_ProcessWreckBitmaps(MAPCONTEXT2* map, PL_CLASS cls, bool present, UCHAR catwrk, PIXELPOS* hotSpot,
+                           PL_DISPLAYMODE mode, PL_TOGGLE oldEyes);
+ERRORCODE pl_DrawWrecks(MAPCONTEXT2* map, FEATURECONTEXT2* object, bitmapinfo_str* symbol, PIXELPOS* hotSpot,
+                        PL_DISPLAYMODE mode, PL_TOGGLE oldEyes);
+U32 pl_ProcessRockBitmaps(MAPCONTEXT2* map, bool present, UCHAR watlev, PIXELPOS* hotSpot,
+                          PL_DISPLAYMODE mode, PL_TOGGLE oldEyes);
+ERRORCODE pl_DrawRocks(MAPCONTEXT2* map, FEATURECONTEXT2* object, bitmapinfo_str* symbol, PIXELPOS* hotSpot,
+                       PL_DISPLAYMODE mode, PL_TOGGLE oldEyes);
+// Traffic points, with the resource text of their communication channel.
+ERRORCODE plr_DrawTrackRoute(MAPCONTEXT2* map, FEATURECONTEXT2* object, bitmapinfo_str* symbol,
+                             PIXELPOS* hotSpot, const RESOURCECONTEXT2* texts, char* text, PL_TOGGLE oldEyes);
+// Photo points against the chart rotation (radians).
+ERRORCODE pl_DrawPP(MAPCONTEXT2* map, FEATURECONTEXT2* object, bitmapinfo_str* symbol, PIXELPOS* hotSpot,
+                    double rotation, PL_TOGGLE oldEyes);
+ERRORCODE pl_DrawPortServices(MAPCONTEXT2* map, FEATURECONTEXT2* object, bitmapinfo_str* symbol,
+                              PIXELPOS* hotSpot, PL_TOGGLE oldEyes);
+
 // ---- lights and navaids (pl_nav.cpp) ---------------------------------------------------
 
 // Appends to a group: PL_SUCCESS, or PL_ERR_GROUP_FULL with the group unchanged.
