@@ -1,7 +1,7 @@
-// A generated chart drawn by the presentation's layer driver: land (code 62), a depth area of
-// 2 to 5 m (code 38), a coastline (code 61) and a sounding of 12.3 m (code 140), detailed
-// chart detail, safety depth 3 m, INT, day, the white cartography palette over a background
-// of colour-table entry 100.
+// A generated chart drawn by the presentation's layer driver into a 1024 x 768 chart image:
+// land (code 62), a depth area of 2 to 5 m (code 38), a coastline (code 61) and a sounding of
+// 12.3 m (code 140), detailed chart detail, safety depth 3 m, INT, day, the white cartography
+// palette over a background of colour-table entry 100.
 #include "chart_map.h"
 #include "support/golden_image.h"
 #include "support/presentation_window.h"
@@ -47,6 +47,22 @@ UINT16 s_aTable[256];
 
 class PresentationRender : public ChartMap
 {
+  protected:
+    // Map 0 at zoom z on a chart image of w x h, its lower left at the map's origin.
+    void ViewOn(SINT z, SINT w, SINT h)
+    {
+        ch2_ClearMapHeader(&map);
+        ch2_ClearMapZoom(&map);
+        ch2_ClearMapView(&map);
+        ch2_ClearChartView(&map);
+        ch2_SetMapHeader(&map, &headers[0]);
+        ch2_SetAllLayersOn(&map);
+        map.sVideoSize = {w, h};
+        ch2_CalcMapZoom(&map, z, w, h);
+        BOOLEAN centred = FALSE;
+        ch2_CalcMapView(&map, {map.sMapZoom.slGCSizeX / 2, map.sMapZoom.slGCSizeY / 2}, 0, &centred);
+        ch2_CalcChartView(&map);
+    }
 };
 
 TEST_F(PresentationRender, LandDepthAreaCoastlineAndSounding)
@@ -77,7 +93,8 @@ TEST_F(PresentationRender, LandDepthAreaCoastlineAndSounding)
         navaids,
     })};
     ASSERT_TRUE(Open(c));
-    View(14);
+    // The chart image of a detailed render.
+    ViewOn(14, 1024, 768);
     // Kept beside the image: the chart is a seed of the rendering fuzz target.
     const std::vector<uint8_t> bytes = nv2::Build(c);
     std::ofstream((TestOutputDir() + "/presentation_chart.nv2").c_str(), std::ios::binary)
@@ -86,7 +103,7 @@ TEST_F(PresentationRender, LandDepthAreaCoastlineAndSounding)
     PresentationKit_vWhiteTable(s_aTable);
     ASSERT_TRUE(PresentationKit_bInstall(s_aTable + 148));
 
-    const SINT W = 512, H = 512;
+    const SINT W = 1024, H = 768;
     PresentationWindow w(W, H);
     w.Clear(PL_DIRECT_COLOUR(s_aTable[100]));
     PLTK_WINDOWINFO& wi = w.wi;
