@@ -360,13 +360,6 @@ ERRORCODE prvTimber(MAPCONTEXT2* map, FEATURECONTEXT2* object, const RESOURCECON
 }
 } // namespace
 
-#define PL_TRY_AREA(call)                                                                                    \
-    do                                                                                                       \
-    {                                                                                                        \
-        const ERRORCODE e_ = (call);                                                                         \
-        if (e_ != PL_SUCCESS) return e_;                                                                     \
-    } while (0)
-
 ERRORCODE pl_ProcessAreaData(MAPCONTEXT2* map, FEATURECONTEXT2* object, const AREA_DRAW_INFO* info,
                              AREA_LAYER_DATA* out)
 {
@@ -384,7 +377,7 @@ ERRORCODE pl_ProcessAreaData(MAPCONTEXT2* map, FEATURECONTEXT2* object, const AR
     case 10:
         if (cls == PL_CLS_ADMARE)
         {
-            PL_TRY_AREA(pl_ReadFirst(map, object, PL_ATT_JRSDTN, &v, &present));
+            PL_TRY_SUCCESS(pl_ReadFirst(map, object, PL_ATT_JRSDTN, &v, &present));
             if (present && v == 2)
             {
                 out->NumOfLines = out->NumOfAreas = 0;
@@ -397,12 +390,12 @@ ERRORCODE pl_ProcessAreaData(MAPCONTEXT2* map, FEATURECONTEXT2* object, const AR
         {
             out->NumOfAreas = 0;
             pl_AddFill(out, 13, 5, 10);
-            PL_TRY_AREA(prvListFills(map, object, out, PL_ATT_RESTRN, PL_LIST_RESTRN));
+            PL_TRY_SUCCESS(prvListFills(map, object, out, PL_ATT_RESTRN, PL_LIST_RESTRN));
         }
         else
         {
-            PL_TRY_AREA(prvListFills(map, object, out, PL_ATT_RESTRN, PL_LIST_RESTRN));
-            PL_TRY_AREA(prvListFills(map, object, out, PL_ATT_CATACH, PL_LIST_CATACH));
+            PL_TRY_SUCCESS(prvListFills(map, object, out, PL_ATT_RESTRN, PL_LIST_RESTRN));
+            PL_TRY_SUCCESS(prvListFills(map, object, out, PL_ATT_CATACH, PL_LIST_CATACH));
         }
         break;
     case 34:
@@ -414,7 +407,7 @@ ERRORCODE pl_ProcessAreaData(MAPCONTEXT2* map, FEATURECONTEXT2* object, const AR
         }
         else if (is("BUAARE"))
         {
-            PL_TRY_AREA(pl_ReadFirst(map, object, PL_ATT_CATBUA, &v, &present));
+            PL_TRY_SUCCESS(pl_ReadFirst(map, object, PL_ATT_CATBUA, &v, &present));
             if (present && v == 11)
             {
                 out->NumOfLines = out->NumOfAreas = 0;
@@ -424,12 +417,12 @@ ERRORCODE pl_ProcessAreaData(MAPCONTEXT2* map, FEATURECONTEXT2* object, const AR
         break;
     case 38:
         if (is("DRGARE")) out->NumOfLines = 0, pl_AddBorder(out, 0, 4, 1);
-        PL_TRY_AREA(pl_DepthColouring(info, out));
+        PL_TRY_SUCCESS(pl_DepthColouring(info, out));
         break;
     case 50:
         if (is("FSHFAC"))
         {
-            PL_TRY_AREA(pl_ReadFirst(map, object, PL_ATT_CATFIF, &v, &present));
+            PL_TRY_SUCCESS(pl_ReadFirst(map, object, PL_ATT_CATFIF, &v, &present));
             if (present && v == 2)
             {
                 out->NumOfLines = out->NumOfAreas = 0;
@@ -442,7 +435,7 @@ ERRORCODE pl_ProcessAreaData(MAPCONTEXT2* map, FEATURECONTEXT2* object, const AR
     case 174:
         if (is("LAKARE") || cls == PL_CLS_RIVERS)
         {
-            PL_TRY_AREA(pl_ReadFirst(map, object, PL_ATT_STATUS, &v, &present));
+            PL_TRY_SUCCESS(pl_ReadFirst(map, object, PL_ATT_STATUS, &v, &present));
             if (present && v == 5)
             {
                 out->NumOfLines = out->NumOfAreas = 0;
@@ -466,11 +459,11 @@ ERRORCODE pl_ProcessAreaData(MAPCONTEXT2* map, FEATURECONTEXT2* object, const AR
     case 62:
         if (is("LNDRGN"))
         {
-            PL_TRY_AREA(pl_ReadList(map, object, PL_ATT_CATLND, values, &n));
+            PL_TRY_SUCCESS(pl_ReadList(map, object, PL_ATT_CATLND, values, &n));
             int veg = -1;
             if (pl_LandRegionNeedsVegetation(values, n))
             {
-                PL_TRY_AREA(pl_ReadFirst(map, object, PL_ATT_CATVEG, &v, &present));
+                PL_TRY_SUCCESS(pl_ReadFirst(map, object, PL_ATT_CATVEG, &v, &present));
                 veg = present ? v : -1;
             }
             pl_LandRegionRule(out, values, n, veg);
@@ -478,21 +471,21 @@ ERRORCODE pl_ProcessAreaData(MAPCONTEXT2* map, FEATURECONTEXT2* object, const AR
         break;
     case 82:
         out->NumOfAreas = 0;
-        PL_TRY_AREA(prvListFills(map, object, out, PL_ATT_RESTRN, PL_LIST_RESTRN));
-        PL_TRY_AREA(prvListFills(map, object, out, PL_ATT_CATMPA, PL_LIST_CATMPA));
+        PL_TRY_SUCCESS(prvListFills(map, object, out, PL_ATT_RESTRN, PL_LIST_RESTRN));
+        PL_TRY_SUCCESS(prvListFills(map, object, out, PL_ATT_CATMPA, PL_LIST_CATMPA));
         break;
     case 86:
         if (is("SBDARE") && info->PortogueseSeabedAreaOn != PL_TOGGLE_OFF)
         {
-            PL_TRY_AREA(pl_ReadFirst(map, object, PL_ATT_NATSUR, &v, &present));
+            PL_TRY_SUCCESS(pl_ReadFirst(map, object, PL_ATT_NATSUR, &v, &present));
             pl_SeabedAreaRule(out, present, v, pl_AreCreekBedsOn(), pl_IsNatureOfSeabedOn());
         }
         break;
     case 94:
         if (cls == PL_CLS_OBSTRN)
         {
-            PL_TRY_AREA(pl_ReadFirst(map, object, PL_ATT_CATOBS, &v, &present));
-            if (present && v == 6) PL_TRY_AREA(prvTimber(map, object, info->pTexts, out));
+            PL_TRY_SUCCESS(pl_ReadFirst(map, object, PL_ATT_CATOBS, &v, &present));
+            if (present && v == 6) PL_TRY_SUCCESS(prvTimber(map, object, info->pTexts, out));
         }
         break;
     case 106:
@@ -504,8 +497,8 @@ ERRORCODE pl_ProcessAreaData(MAPCONTEXT2* map, FEATURECONTEXT2* object, const AR
     case 118:
         if (is("RESARE"))
         {
-            PL_TRY_AREA(prvListFills(map, object, out, PL_ATT_RESTRN, PL_LIST_RESTRN));
-            PL_TRY_AREA(prvListFills(map, object, out, PL_ATT_CATREA, PL_LIST_CATREA));
+            PL_TRY_SUCCESS(prvListFills(map, object, out, PL_ATT_RESTRN, PL_LIST_RESTRN));
+            PL_TRY_SUCCESS(prvListFills(map, object, out, PL_ATT_CATREA, PL_LIST_CATREA));
         }
         break;
     case 150:
@@ -527,7 +520,7 @@ ERRORCODE pl_ProcessAreaData(MAPCONTEXT2* map, FEATURECONTEXT2* object, const AR
     case 162:
         if (is("ICEARE"))
         {
-            PL_TRY_AREA(pl_ReadFirst(map, object, PL_ATT_CATICE, &v, &present));
+            PL_TRY_SUCCESS(pl_ReadFirst(map, object, PL_ATT_CATICE, &v, &present));
             if (present && v == 5)
             {
                 out->NumOfLines = out->NumOfAreas = 0;
@@ -539,7 +532,7 @@ ERRORCODE pl_ProcessAreaData(MAPCONTEXT2* map, FEATURECONTEXT2* object, const AR
     case 166:
         if (is("VEGATN"))
         {
-            PL_TRY_AREA(pl_ReadList(map, object, PL_ATT_CATVEG, values, &n));
+            PL_TRY_SUCCESS(pl_ReadList(map, object, PL_ATT_CATVEG, values, &n));
             pl_VegetationRule(out, values, n);
         }
         break;
@@ -566,7 +559,7 @@ ERRORCODE pltr_DrawAreaLayer(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* settings
         if (settings->ChartDetail != PL_DETAILED)
         {
             BOOL draw = FALSE;
-            PL_TRY_AREA(pl_ProcessUserChartDetail(map, &object, code, settings->ChartDetail, wi, &draw));
+            PL_TRY_SUCCESS(pl_ProcessUserChartDetail(map, &object, code, settings->ChartDetail, wi, &draw));
             if (!draw) continue;
         }
         AREA_DRAW_INFO info{code,
@@ -579,7 +572,7 @@ ERRORCODE pltr_DrawAreaLayer(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* settings
                             settings->PortogueseSeabedAreaOn,
                             texts};
         AREA_LAYER_DATA area;
-        PL_TRY_AREA(pl_ProcessAreaData(map, &object, &info, &area));
+        PL_TRY_SUCCESS(pl_ProcessAreaData(map, &object, &info, &area));
         if (area.DrawStyle == PL_AREA_NOTHING) continue;
         const char* acronym = ch2_GetS57CodeTextPointer(object.sFeatureRecordInfo.ucS57Type);
         if (acronym && std::strncmp(acronym, "DRGARE", 6) == 0)
@@ -591,6 +584,6 @@ ERRORCODE pltr_DrawAreaLayer(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* settings
             area.DrawStyle = PL_AREA_FILL_ONLY;
         }
         PL_VECTOR_READ read{map, layer, &object, VECTORCONTEXT2{}};
-        PL_TRY_AREA(pl_DrawAreaObject(wi, settings, &area, pl_ReadVectors, &read, &vectors));
+        PL_TRY_SUCCESS(pl_DrawAreaObject(wi, settings, &area, pl_ReadVectors, &read, &vectors));
     }
 }

@@ -649,19 +649,12 @@ ERRORCODE pl_DrawLightSectors(GR_CONTEXT* gc, SINT x, SINT y, double rotation, c
 
 namespace
 {
-#define PL_TRY_NAV(call)                                                                                     \
-    do                                                                                                       \
-    {                                                                                                        \
-        const ERRORCODE e_ = (call);                                                                         \
-        if (e_ != PL_SUCCESS) return e_;                                                                     \
-    } while (0)
-
 // The first 15 values of a list into out, 255 behind them; the count read.
 ERRORCODE prvList15(MAPCONTEXT2* map, FEATURECONTEXT2* o, U16 code, ULONG out[15], int* count)
 {
     UCHAR values[PL_LIST_VALUES];
     int n = 0;
-    PL_TRY_NAV(pl_ReadList(map, o, code, values, &n));
+    PL_TRY_SUCCESS(pl_ReadList(map, o, code, values, &n));
     for (int i = 0; i < 15; ++i)
         out[i] = i < n ? values[i] : 255;
     if (count) *count = n;
@@ -671,12 +664,12 @@ ERRORCODE prvList15(MAPCONTEXT2* map, FEATURECONTEXT2* o, U16 code, ULONG out[15
 ERRORCODE prvReadLight(MAPCONTEXT2* map, FEATURECONTEXT2* o, PL_TOGGLE sectorsOn, LIGHT_DATA* l,
                        SECTOR_DATA* s)
 {
-    PL_TRY_NAV(prvList15(map, o, PL_ATT_COLOUR, l->ulColour, nullptr));
-    PL_TRY_NAV(prvList15(map, o, PL_ATT_CATLIT, l->ulCatlit, nullptr));
-    PL_TRY_NAV(prvList15(map, o, PL_ATT_LITVIS, l->ulLitvis, nullptr));
+    PL_TRY_SUCCESS(prvList15(map, o, PL_ATT_COLOUR, l->ulColour, nullptr));
+    PL_TRY_SUCCESS(prvList15(map, o, PL_ATT_CATLIT, l->ulCatlit, nullptr));
+    PL_TRY_SUCCESS(prvList15(map, o, PL_ATT_LITVIS, l->ulLitvis, nullptr));
     bool present;
     l->fValnmr = 0;
-    PL_TRY_NAV(pl_ReadReal(map, o, PL_ATT_VALNMR, &l->fValnmr, &present));
+    PL_TRY_SUCCESS(pl_ReadReal(map, o, PL_ATT_VALNMR, &l->fValnmr, &present));
     if (!present) l->fValnmr = 0;
     *s = {PL_SECTOR_NONE, PL_SECTOR_NONE, FALSE};
     if (sectorsOn != PL_TOGGLE_ON) return PL_SUCCESS;
@@ -703,7 +696,7 @@ ERRORCODE prvReadLight(MAPCONTEXT2* map, FEATURECONTEXT2* o, PL_TOGGLE sectorsOn
 ERRORCODE prvReadAid(MAPCONTEXT2* map, FEATURECONTEXT2* o, NAVAID_DATA* a)
 {
     int n = 0;
-    PL_TRY_NAV(prvList15(map, o, PL_ATT_COLOUR, a->ulColour, &n));
+    PL_TRY_SUCCESS(prvList15(map, o, PL_ATT_COLOUR, a->ulColour, &n));
     a->iNoInList = n;
     const struct
     {
@@ -716,7 +709,7 @@ ERRORCODE prvReadAid(MAPCONTEXT2* map, FEATURECONTEXT2* o, NAVAID_DATA* a)
     {
         UCHAR v;
         bool present;
-        PL_TRY_NAV(pl_ReadFirst(map, o, f.code, &v, &present));
+        PL_TRY_SUCCESS(pl_ReadFirst(map, o, f.code, &v, &present));
         *f.out = present ? v : 255;
     }
     return PL_SUCCESS;
@@ -820,22 +813,22 @@ ERRORCODE pl_DrawNavaids(MAPCONTEXT2* map, FEATURECONTEXT2* object, GR_CONTEXT* 
     {
         LIGHT_DATA l;
         SECTOR_DATA s;
-        PL_TRY_NAV(prvReadLight(map, object, lightSectors, &l, &s));
-        PL_TRY_NAV(pl_AddLightToGroup(lights, &l, &s));
+        PL_TRY_SUCCESS(prvReadLight(map, object, lightSectors, &l, &s));
+        PL_TRY_SUCCESS(pl_AddLightToGroup(lights, &l, &s));
         pl_DrawLightGroup(map, lights, navaids, lights->iIndex, symbol, hotSpot, presentation, oldEyes,
                           fixedRange);
     }
     else
     {
         NAVAID_DATA a;
-        PL_TRY_NAV(prvReadAid(map, object, &a));
-        PL_TRY_NAV(pl_AddNavaidToGroup(navaids, cls, &a));
+        PL_TRY_SUCCESS(prvReadAid(map, object, &a));
+        PL_TRY_SUCCESS(pl_AddNavaidToGroup(navaids, cls, &a));
         pl_DrawNavaidGroup(map, navaids, navaids->iIndex, symbol, hotSpot, presentation, oldEyes);
     }
     // The last object of the group draws the group's sectors and empties the records.
     if (!object->sFeatureRecordInfo.bGroupFlag)
     {
-        if (gc) PL_TRY_NAV(pl_DrawLightSectors(gc, x, y, rotation, lights));
+        if (gc) PL_TRY_SUCCESS(pl_DrawLightSectors(gc, x, y, rotation, lights));
         pl_ClearLightGroupData(lights);
         pl_ClearNavaidGroupData(navaids);
     }

@@ -349,13 +349,6 @@ void pl_JustifyText(int j, int n, SINT W, SINT H, SINT D, SINT* x, SINT* y)
 
 namespace
 {
-#define PL_TRY_POINT(call)                                                                                   \
-    do                                                                                                       \
-    {                                                                                                        \
-        const ERRORCODE e_ = (call);                                                                         \
-        if (e_ != PL_SUCCESS) return e_;                                                                     \
-    } while (0)
-
 // What the point rules need of the layer and of the drawing besides the object.
 struct POINT_QUERY
 {
@@ -401,11 +394,11 @@ ERRORCODE pl_DrawAnnotation(MAPCONTEXT2* map, FEATURECONTEXT2* object, bitmapinf
     UCHAR subcat = 0;
     bool present;
     text[0] = 0;
-    PL_TRY_POINT(pl_ReadFirst(map, object, PL_ATT_subcat, &subcat, &present));
+    PL_TRY_SUCCESS(pl_ReadFirst(map, object, PL_ATT_subcat, &subcat, &present));
     prvOut(pl_AnnotationSymbol(pl_ClassOfObject(object), category, present ? subcat : 0, oldEyes), symbol,
            hotSpot);
     ATTRIBUTEINFO2 a;
-    PL_TRY_POINT(pl_ReadAttribute(map, object, PL_ATT_OBJNAM, &a, &present));
+    PL_TRY_SUCCESS(pl_ReadAttribute(map, object, PL_ATT_OBJNAM, &a, &present));
     pl_ResourceText(present && a.ucAttributeType == 8, (U16)a.uAttributeValue.ulResourceId, texts, text,
                     PL_TEXT_ROOM);
     return PL_SUCCESS;
@@ -416,7 +409,7 @@ ERRORCODE pl_DrawControlPoint(MAPCONTEXT2* map, FEATURECONTEXT2* object, bitmapi
 {
     UCHAR v;
     bool present;
-    PL_TRY_POINT(pl_ReadFirst(map, object, PL_ATT_CATCTR, &v, &present));
+    PL_TRY_SUCCESS(pl_ReadFirst(map, object, PL_ATT_CATCTR, &v, &present));
     prvOut(pl_ControlPointSymbol(presentation, pl_ClassOfObject(object), present, v, oldEyes), symbol,
            hotSpot);
     return PL_SUCCESS;
@@ -427,10 +420,10 @@ ERRORCODE pl_DrawLandmark(MAPCONTEXT2* map, FEATURECONTEXT2* object, bitmapinfo_
 {
     UCHAR f, l, pr, si;
     bool present;
-    PL_TRY_POINT(pl_ReadFirst(map, object, PL_ATT_FUNCTN, &f, &present));
-    PL_TRY_POINT(pl_ReadFirst(map, object, PL_ATT_CATLMK, &l, &present));
-    PL_TRY_POINT(pl_ReadFirst(map, object, PL_ATT_CATPRA, &pr, &present));
-    PL_TRY_POINT(pl_ReadFirst(map, object, PL_ATT_CATSIL, &si, &present));
+    PL_TRY_SUCCESS(pl_ReadFirst(map, object, PL_ATT_FUNCTN, &f, &present));
+    PL_TRY_SUCCESS(pl_ReadFirst(map, object, PL_ATT_CATLMK, &l, &present));
+    PL_TRY_SUCCESS(pl_ReadFirst(map, object, PL_ATT_CATPRA, &pr, &present));
+    PL_TRY_SUCCESS(pl_ReadFirst(map, object, PL_ATT_CATSIL, &si, &present));
     prvOut(pl_LandmarkSymbol(presentation, pl_ClassOfObject(object), f, l, pr, si, oldEyes), symbol, hotSpot);
     return PL_SUCCESS;
 }
@@ -440,7 +433,7 @@ ERRORCODE pl_DrawShoreline(MAPCONTEXT2* map, FEATURECONTEXT2* object, bitmapinfo
 {
     UCHAR v;
     bool present;
-    PL_TRY_POINT(pl_ReadFirst(map, object, PL_ATT_CATSLC, &v, &present));
+    PL_TRY_SUCCESS(pl_ReadFirst(map, object, PL_ATT_CATSLC, &v, &present));
     prvOut(pl_ShorelineSymbol(pl_ClassOfObject(object), present, v, oldEyes), symbol, hotSpot);
     return PL_SUCCESS;
 }
@@ -457,7 +450,7 @@ ERRORCODE pl_DrawNatureofSeabed(MAPCONTEXT2* map, FEATURECONTEXT2* object, bitma
     UCHAR v;
     bool present;
     text[0] = 0;
-    PL_TRY_POINT(pl_ReadFirst(map, object, PL_ATT_NATSUR, &v, &present));
+    PL_TRY_SUCCESS(pl_ReadFirst(map, object, PL_ATT_NATSUR, &v, &present));
     const char* letters = nullptr;
     *symbol = pl_UnpackBitmapInfo(
         pl_ProcessNatureofSeabed(pl_ClassOfObject(object), present, v, hotSpot, &letters, oldEyes));
@@ -477,9 +470,9 @@ ERRORCODE pl_DrawPorts(MAPCONTEXT2* map, FEATURECONTEXT2* object, bitmapinfo_str
 {
     UCHAR catmor, boyshp, colour;
     bool present;
-    PL_TRY_POINT(pl_ReadFirst(map, object, PL_ATT_CATMOR, &catmor, &present));
-    PL_TRY_POINT(pl_ReadFirst(map, object, PL_ATT_BOYSHP, &boyshp, &present));
-    PL_TRY_POINT(pl_ReadFirst(map, object, PL_ATT_COLOUR, &colour, &present));
+    PL_TRY_SUCCESS(pl_ReadFirst(map, object, PL_ATT_CATMOR, &catmor, &present));
+    PL_TRY_SUCCESS(pl_ReadFirst(map, object, PL_ATT_BOYSHP, &boyshp, &present));
+    PL_TRY_SUCCESS(pl_ReadFirst(map, object, PL_ATT_COLOUR, &colour, &present));
     *symbol = pl_UnpackBitmapInfo(pl_ProcessPortsBitmaps(map, pl_ClassOfObject(object), catmor, boyshp,
                                                          colour, hotSpot, presentation, oldEyes));
     return PL_SUCCESS;
@@ -505,7 +498,7 @@ ERRORCODE pl_DrawWrecks(MAPCONTEXT2* map, FEATURECONTEXT2* object, bitmapinfo_st
     const PL_CLASS cls = pl_ClassOfObject(object);
     UCHAR v = 0;
     bool present = false;
-    if (cls == PL_CLS_WRECKS) PL_TRY_POINT(pl_ReadFirst(map, object, PL_ATT_CATWRK, &v, &present));
+    if (cls == PL_CLS_WRECKS) PL_TRY_SUCCESS(pl_ReadFirst(map, object, PL_ATT_CATWRK, &v, &present));
     *symbol = pl_UnpackBitmapInfo(pl_ProcessWreckBitmaps(map, cls, present, v, hotSpot, mode, oldEyes));
     return PL_SUCCESS;
 }
@@ -521,7 +514,7 @@ ERRORCODE pl_DrawRocks(MAPCONTEXT2* map, FEATURECONTEXT2* object, bitmapinfo_str
 {
     UCHAR v;
     bool present;
-    PL_TRY_POINT(pl_ReadFirst(map, object, PL_ATT_WATLEV, &v, &present));
+    PL_TRY_SUCCESS(pl_ReadFirst(map, object, PL_ATT_WATLEV, &v, &present));
     *symbol = pl_UnpackBitmapInfo(pl_ProcessRockBitmaps(map, present, v, hotSpot, mode, oldEyes));
     return PL_SUCCESS;
 }
@@ -532,16 +525,16 @@ ERRORCODE plr_DrawTrackRoute(MAPCONTEXT2* map, FEATURECONTEXT2* object, bitmapin
     double orient = 0;
     bool hasOrient, present;
     text[0] = 0;
-    PL_TRY_POINT(pl_ReadReal(map, object, PL_ATT_ORIENT, &orient, &hasOrient));
+    PL_TRY_SUCCESS(pl_ReadReal(map, object, PL_ATT_ORIENT, &orient, &hasOrient));
     UCHAR trafic;
-    PL_TRY_POINT(pl_ReadFirst(map, object, PL_ATT_TRAFIC, &trafic, &present));
+    PL_TRY_SUCCESS(pl_ReadFirst(map, object, PL_ATT_TRAFIC, &trafic, &present));
     const BMAPTYPE slot = oldEyes == PL_TOGGLE_ON ? 62 : 59;
     const UCHAR cell =
         pl_ClassOfObject(object) == PL_CLS_RDOCAL ? pl_CallingInCell(present, trafic, hasOrient, orient) : 25;
     prvOut({slot, cell}, symbol, hotSpot);
     // The communication channel beside the symbol.
     ATTRIBUTEINFO2 a;
-    PL_TRY_POINT(pl_ReadAttribute(map, object, PL_ATT_COMCHA, &a, &present));
+    PL_TRY_SUCCESS(pl_ReadAttribute(map, object, PL_ATT_COMCHA, &a, &present));
     pl_ResourceText(present && a.ucAttributeType == 8, (U16)a.uAttributeValue.ulResourceId, texts, text,
                     PL_TEXT_ROOM);
     return PL_SUCCESS;
@@ -557,7 +550,7 @@ ERRORCODE pl_DrawPP(MAPCONTEXT2* map, FEATURECONTEXT2* object, bitmapinfo_str* s
     }
     double orient = 0;
     bool present;
-    PL_TRY_POINT(pl_ReadReal(map, object, PL_ATT_ORIENT, &orient, &present));
+    PL_TRY_SUCCESS(pl_ReadReal(map, object, PL_ATT_ORIENT, &orient, &present));
     prvOut({(BMAPTYPE)(oldEyes == PL_TOGGLE_ON ? 66 : 65), pl_PhotoCell(present, orient, rotation)}, symbol,
            hotSpot);
     return PL_SUCCESS;
@@ -573,7 +566,7 @@ ERRORCODE pl_DrawPortServices(MAPCONTEXT2* map, FEATURECONTEXT2* object, bitmapi
     }
     UCHAR v;
     bool present;
-    PL_TRY_POINT(pl_ReadFirst(map, object, PL_ATT_catser, &v, &present));
+    PL_TRY_SUCCESS(pl_ReadFirst(map, object, PL_ATT_catser, &v, &present));
     prvOut({(BMAPTYPE)(oldEyes == PL_TOGGLE_ON ? 68 : 67), pl_PortServiceCell(present ? v : 0)}, symbol,
            hotSpot);
     return PL_SUCCESS;
@@ -600,10 +593,10 @@ ERRORCODE prvChoose(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* st, MAPCONTEXT2* 
     case 0: // soundings are printed, not symbols
         break;
     case 16:
-        PL_TRY_POINT(pl_DrawAnnotation(map, o, sym, hot, q.category, texts, text, oe));
+        PL_TRY_SUCCESS(pl_DrawAnnotation(map, o, sym, hot, q.category, texts, text, oe));
         break;
     case 28:
-        PL_TRY_POINT(pl_DrawControlPoint(map, o, sym, hot, p, oe));
+        PL_TRY_SUCCESS(pl_DrawControlPoint(map, o, sym, hot, p, oe));
         break;
     case 32:
         prvOut(pl_AirportSymbol(p, cls, oe), sym, hot);
@@ -612,41 +605,41 @@ ERRORCODE prvChoose(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* st, MAPCONTEXT2* 
         prvOut(pl_FishingSymbol(p, cls, oe), sym, hot);
         break;
     case 64:
-        PL_TRY_POINT(pl_DrawLandmark(map, o, sym, hot, p, oe));
+        PL_TRY_SUCCESS(pl_DrawLandmark(map, o, sym, hot, p, oe));
         break;
     case 84:
-        PL_TRY_POINT(pl_DrawNatureofSeabed(map, o, sym, hot, text, oe));
+        PL_TRY_SUCCESS(pl_DrawNatureofSeabed(map, o, sym, hot, text, oe));
         break;
     case 88:
-        PL_TRY_POINT(pl_DrawNavaids(map, o, q.gc, sym, hot, q.x, q.y, prvRotation(wi), text,
-                                    st->LightSectorsOn, p, aids, lights, oe, 0));
+        PL_TRY_SUCCESS(pl_DrawNavaids(map, o, q.gc, sym, hot, q.x, q.y, prvRotation(wi), text,
+                                      st->LightSectorsOn, p, aids, lights, oe, 0));
         break;
     case 92:
         prvOut(pl_ObstructionSymbol(st->DispMode, oe, prvRange(map)), sym, hot);
         break;
     case 104:
-        PL_TRY_POINT(pl_DrawPorts(map, o, sym, hot, p, oe));
+        PL_TRY_SUCCESS(pl_DrawPorts(map, o, sym, hot, p, oe));
         break;
     case 124:
-        PL_TRY_POINT(pl_DrawRocks(map, o, sym, hot, st->DispMode, oe));
+        PL_TRY_SUCCESS(pl_DrawRocks(map, o, sym, hot, st->DispMode, oe));
         break;
     case 128:
         prvOut(pl_StationSymbol(p, cls, oe), sym, hot);
         break;
     case 136:
-        PL_TRY_POINT(pl_DrawShoreline(map, o, sym, hot, oe));
+        PL_TRY_SUCCESS(pl_DrawShoreline(map, o, sym, hot, oe));
         break;
     case 148:
-        PL_TRY_POINT(plr_DrawTrackRoute(map, o, sym, hot, texts, text, oe));
+        PL_TRY_SUCCESS(plr_DrawTrackRoute(map, o, sym, hot, texts, text, oe));
         break;
     case 176:
-        PL_TRY_POINT(pl_DrawWrecks(map, o, sym, hot, st->DispMode, oe));
+        PL_TRY_SUCCESS(pl_DrawWrecks(map, o, sym, hot, st->DispMode, oe));
         break;
     case 184:
-        PL_TRY_POINT(pl_DrawPP(map, o, sym, hot, prvRotation(wi), oe));
+        PL_TRY_SUCCESS(pl_DrawPP(map, o, sym, hot, prvRotation(wi), oe));
         break;
     case 188:
-        PL_TRY_POINT(pl_DrawPortServices(map, o, sym, hot, oe));
+        PL_TRY_SUCCESS(pl_DrawPortServices(map, o, sym, hot, oe));
         break;
     default:
         prvOut(prvPoint(oe, pl_PointDefaultCell(q.code)), sym, hot);
@@ -682,7 +675,7 @@ ERRORCODE prvAnnotation(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* st, MAPCONTEX
     const SINT n = (SINT)std::strlen(text);
     ATTRIBUTEINFO2 a;
     bool present;
-    PL_TRY_POINT(pl_ReadAttribute(map, o, PL_ATT_dspcnt, &a, &present));
+    PL_TRY_SUCCESS(pl_ReadAttribute(map, o, PL_ATT_dspcnt, &a, &present));
     const SINT scaling = map->sChartView.iScaling;
     const int entry =
         o->sFeatureRecordInfo.cMaxZoomLevel - map->sChartView.iZoomLevel + (scaling < 0 ? scaling : 0);
@@ -695,7 +688,7 @@ ERRORCODE prvAnnotation(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* st, MAPCONTEX
                                                 &offY);
     // The symbol stands beside short texts.
     const SINT shift = (3 - n) * (oe ? 5 : 3);
-    PL_TRY_POINT(prvSymbol(gc, d, x, y, -shift + (has ? offX : 0), has ? offY * (oe ? 2 : 1) : 0));
+    PL_TRY_SUCCESS(prvSymbol(gc, d, x, y, -shift + (has ? offX : 0), has ? offY * (oe ? 2 : 1) : 0));
     if (!has || hidden || n == 0) return PL_SUCCESS;
     const FONTINDEX font = size == 1 ? (oe ? 5 : 2) : (oe ? 4 : 1);
     if (!FontsRack[font]) return PL_SUCCESS;
@@ -779,7 +772,7 @@ ERRORCODE pltr_DrawPointLayer(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* setting
     GR_CONTEXT* gc = wi->ptrGC;
     const UCHAR code = layer->sLayerInformation.ucLayerCode;
     const bool night = settings->DispMode == PL_DISPMODE_NIGHT;
-    if (code == 140 || code == 16 || code == 84) PL_TRY_POINT(gr_SetColor(gc, night ? 15 : 0));
+    if (code == 140 || code == 16 || code == 84) PL_TRY_SUCCESS(gr_SetColor(gc, night ? 15 : 0));
     (void)gr_SetGMode(gc, GR_MODE_REPLACE);
     (void)gr_SetTranspAttr(gc, 1, 7);
     POINT_GROUPS groups;
@@ -798,12 +791,12 @@ ERRORCODE pltr_DrawPointLayer(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* setting
         if (settings->ChartDetail == PL_DETAILED)
             draw = code != 140 || wi->pltGroupOn[0];
         else
-            PL_TRY_POINT(pl_ProcessUserChartDetail(map, &object, code, settings->ChartDetail, wi, &draw));
+            PL_TRY_SUCCESS(pl_ProcessUserChartDetail(map, &object, code, settings->ChartDetail, wi, &draw));
         if (!draw) continue;
         const SINT at[2] = {object.sFeatureRecordInfo.lxViewCoordinates,
                             object.sFeatureRecordInfo.lyViewCoordinates};
         SINT pos[2];
-        PL_TRY_POINT(plr_RotatePointOnChartArea(wi, at, TRUE, large, pos));
+        PL_TRY_SUCCESS(plr_RotatePointOnChartArea(wi, at, TRUE, large, pos));
         if (code == 140)
         {
             SINT whole, tenths;
@@ -824,14 +817,14 @@ ERRORCODE pltr_DrawPointLayer(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* setting
                             gc,
                             pos[0],
                             pos[1]};
-        PL_TRY_POINT(prvChoose(wi, settings, map, texts, q, &object, &groups.aids, &groups.lights, &d));
+        PL_TRY_SUCCESS(prvChoose(wi, settings, map, texts, q, &object, &groups.aids, &groups.lights, &d));
         if (code == 16)
         {
             // Annotations place their own text through the display control.
-            PL_TRY_POINT(prvAnnotation(wi, settings, map, &object, d, pos[0], pos[1]));
+            PL_TRY_SUCCESS(prvAnnotation(wi, settings, map, &object, d, pos[0], pos[1]));
             continue;
         }
-        PL_TRY_POINT(prvSymbol(gc, d, pos[0], pos[1], 0, 0));
+        PL_TRY_SUCCESS(prvSymbol(gc, d, pos[0], pos[1], 0, 0));
         if (!d.cText[0]) continue;
         // Traffic points write their channel in colour 0.
         if ((code & 0xFC) == 148) (void)gr_SetColor(gc, 0);

@@ -13,6 +13,14 @@ typedef enum
 #undef PL_CLASS
 } PL_CLASS;
 
+// Returns the status of a call that did not end in plain success.
+#define PL_TRY_SUCCESS(call)                                                                                 \
+    do                                                                                                       \
+    {                                                                                                        \
+        const ERRORCODE e_ = (call);                                                                         \
+        if (e_ != PL_SUCCESS) return e_;                                                                     \
+    } while (0)
+
 // At most this many values of an attribute list are examined.
 #define PL_LIST_VALUES 15
 
