@@ -2,8 +2,8 @@
 // areas filled through the segment clipper and the filler, coastline and contour strokes,
 // soundings and buoys with their lights, as a detailed render draws them once the objects
 // are read. Images per second.
+#include "support/presentation_window.h"
 #include "zuriderev/pl_priv.h"
-#include "zuriderev/pltk.h"
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <vector>
@@ -11,7 +11,6 @@
 namespace
 {
 const SINT W = 1024, H = 768;
-GL_POLYFILL s_filler;
 
 struct RINGS
 {
@@ -61,32 +60,11 @@ static void BM_PresentationDetailedScene(benchmark::State& state)
     static UINT16 palette[64];
     for (int i = 0; i < 64; ++i)
         palette[i] = (UINT16)(i * 0x0841);
-    gr_SetColorPalette(palette);
-    static FONT fonts[2];
-    fnt_INIT_Zuriderev06x09(&fonts[0]);
-    fnt_INIT_Zuriderev06x11(&fonts[1]);
-    gr_AddFont(&fonts[0], 0);
-    gr_AddFont(&fonts[1], 1);
-    plt_InstallPatternsAndBitmaps();
-    std::vector<U32> image((size_t)W / 2 * H);
-    std::vector<SINT> mask((size_t)(W + 31) / 32 * H), inverse(mask.size());
-    GR_CONTEXT gc{};
-    gr_InitGC(&gc, W, H, (VSCREENPTR)image.data());
-    gr_PolyFillInit(&s_filler, W, H, mask.data());
-    s_filler.inversefillmask = inverse.data();
-    GP_ROTCONTEXT rot;
-    gr_ResetRotationContext(&rot);
-    POINT centre{W / 2, H / 2};
-    PLTK_WINDOWINFO wi;
-    pltr_InitWL(&wi, &gc, &rot, &centre, &centre);
-    PLT_CONSTDBASE settings{};
-    settings.DepthUnit = PL_METERS;
-    settings.ucSafetyContour = 3;
-    settings.pRotateInfo = &rot;
-    settings.pPolyFillDescr = &s_filler;
-    settings.OldEyesOn = PL_TOGGLE_OFF;
-    settings.PresentationType = PL_TOGGLE_INT;
-    settings.DispMode = PL_DISPMODE_DAY;
+    PresentationKit_bInstall(palette);
+    PresentationWindow w(W, H);
+    GR_CONTEXT& gc = w.gc;
+    PLTK_WINDOWINFO& wi = w.wi;
+    const PLT_CONSTDBASE& settings = w.settings;
     std::vector<RINGS> bands;
     for (int i = 0; i < 6; ++i)
         bands.push_back(Band(i * 170, i * 170 + 170, i * 40));
@@ -101,14 +79,15 @@ static void BM_PresentationDetailedScene(benchmark::State& state)
         int vectors = 0;
         gr_SetColor(&gc, 12);
         gr_DrawRectangle(&gc, 0, 0, W, H);
-        gr_PolyFillClearInverseMask(&s_filler);
+        gr_PolyFillClearInverseMask(&w.filler);
         for (int i = 0; i < 6; ++i)
         {
             AREA_LAYER_DATA area;
             const UCHAR code = i == 0 ? 62 : 38;
             pl_AreaDefaults(code, &area);
-            const AREA_DRAW_INFO info{code, i * 20,    i * 20 + 40,     PL_CHART_UNIT_METRES,
-                                      3,    PL_METERS, PL_DISPMODE_DAY, PL_TOGGLE_ON};
+            const AREA_DRAW_INFO info{code,   i * 20,    i * 20 + 40,     PL_CHART_UNIT_METRES,
+                                      3,      PL_METERS, PL_DISPMODE_DAY, PL_TOGGLE_ON,
+                                      nullptr};
             if (code == 38) pl_DepthColouring(&info, &area);
             pl_AddBorder(&area, 8, 0, 1);
             pl_FinishAreaData(&area, PL_DISPMODE_DAY);
@@ -131,7 +110,7 @@ static void BM_PresentationDetailedScene(benchmark::State& state)
                 gr_PrintBitmapWithType(&gc, s.type, s.cell);
             }
         gr_SetTranspAttr(&gc, 0, 7);
-        benchmark::DoNotOptimize(image.data());
+        benchmark::DoNotOptimize(w.image.data());
     }
     state.SetItemsProcessed(state.iterations());
 }

@@ -1,7 +1,8 @@
 // Any bytes as a chart file, drawn by the presentation's layer driver: every map at a
 // zoom-out, a one-to-one and an over-zoomed view, in the detailed and the standard chart
-// detail, with the dredged-area pass; nothing may read or write outside the image, its masks
-// or the records.
+// detail, with the dredged-area pass and the chart's texts, and every object of its point
+// layers through the single-object queries; nothing may read or write outside the image, its
+// masks or the records.
 #include "fuzz/support/chart_input.h"
 #include "zuriderev/pl_priv.h"
 #include <vector>
@@ -15,7 +16,37 @@ GL_POLYFILL s_filler;
 FONT s_aFonts[6];
 UINT16 s_aPalette[64];
 
-void Draw(MAPCONTEXT2* map, PL_CHARTDETAIL detail)
+// Every object of the point layers through the single-object queries, the groups kept as
+// the drawing keeps them.
+void Query(PLTK_WINDOWINFO* wi, PLT_CONSTDBASE* settings, MAPCONTEXT2* map, RESOURCECONTEXT2* texts)
+{
+    LAYERCONTEXT2 layer{};
+    ERRORCODE e = ch2_GetLayer(map, &layer, 1);
+    for (int n = 0; e == CH2_SUCCESS && n < MAX_LAYERS; ++n, e = ch2_GetLayer(map, &layer, 0))
+    {
+        if ((layer.sLayerInformation.ucLayerCode & 3) != 0) continue;
+        NAVAID_GROUPDATA aids;
+        LIGHT_GROUPDATA lights;
+        pl_ClearNavaidGroupData(&aids);
+        pl_ClearLightGroupData(&lights);
+        FEATURECONTEXT2 object{};
+        ERRORCODE status;
+        for (int k = 0; k < 256 && pl_NextObject(map, &layer, &object, &status); ++k)
+        {
+            POINT_SYMBOL_DATA d;
+            if (plr_GetPointData(wi, settings, layer.sLayerInformation.ucLayerCode, map, texts, &layer,
+                                 &object, &d, &aids, &lights) != PL_SUCCESS)
+                break;
+            bitmapinfo_str sym;
+            PIXELPOS hot;
+            char text[PL_TEXT_ROOM];
+            (void)plr_ProcessPointLayer(wi, settings, TRUE, map, texts, &layer, &object, &sym, &hot, text,
+                                        nullptr, nullptr);
+        }
+    }
+}
+
+void Draw(MAPCONTEXT2* map, PL_CHARTDETAIL detail, RESOURCECONTEXT2* texts)
 {
     std::vector<U32> image((size_t)W / 2 * H);
     std::vector<SINT> mask((size_t)(W + 31) / 32 * H), inverse(mask.size());
@@ -47,13 +78,14 @@ void Draw(MAPCONTEXT2* map, PL_CHARTDETAIL detail)
     const UCHAR* const layerLists[] = {layers, nullptr};
     plt_SetLayerOnOff(wi.pltGroupOn, map, detail, groupLists, layerLists);
     PL_DRAW_FLAGS flags{3, FALSE, FALSE};
-    ERRORCODE e = pltr_DrawLayer(&wi, map, nullptr, &settings, 1, &flags);
+    ERRORCODE e = pltr_DrawLayer(&wi, map, texts, &settings, 1, &flags);
     for (int n = 0; e == PL_SUCCESS && n < MAX_LAYERS; ++n)
-        e = pltr_DrawLayer(&wi, map, nullptr, &settings, 0, &flags);
+        e = pltr_DrawLayer(&wi, map, texts, &settings, 0, &flags);
     BOOL end = FALSE;
     e = pltr_DrawDrgArea(&wi, map, &settings, 1, &end);
     for (int n = 0; e == PL_SUCCESS && !end && n < MAX_LAYERS; ++n)
         e = pltr_DrawDrgArea(&wi, map, &settings, 0, &end);
+    if (detail == PL_DETAILED) Query(&wi, &settings, map, texts);
 }
 } // namespace
 
@@ -82,6 +114,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                        ch2_ClearMapDirectory(&dir);
                        const CHARTCONFIG2 cfg = {id, FALSE, 0, {0, 0}};
                        (void)ch2_LoadMapDirectory(&cfg, &dir, nullptr);
+                       // The chart's first language, when it has texts.
+                       RESOURCECONTEXT2 res{};
+                       res.iChartDeviceId = id;
+                       SINT languages = 0;
+                       RESOURCECONTEXT2* texts =
+                           ch2_LoadLanguageDirectory(id, &res, &languages) == CH2_SUCCESS &&
+                                   ch2_LoadTextResourceTable(&res) == CH2_SUCCESS
+                               ? &res
+                               : nullptr;
                        for (SINT i = 0; i < dir.iNumOfMaps; ++i)
                            for (SINT z : {12, 14, 22})
                            {
@@ -96,8 +137,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                BOOLEAN centred;
                                (void)ch2_CalcMapView(&m, {0, 0}, 0, &centred);
                                (void)ch2_CalcChartView(&m);
-                               Draw(&m, PL_DETAILED);
-                               Draw(&m, PL_STANDARD);
+                               Draw(&m, PL_DETAILED, texts);
+                               Draw(&m, PL_STANDARD, texts);
                            }
                    });
     return 0;

@@ -64,8 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         case 1:
         {
-            AREA_DRAW_INFO info{38,          a, b, op[1], op[2], (PL_DEPTHUNIT)(op[3] % 5), PL_DISPMODE_NIGHT,
-                                PL_TOGGLE_ON};
+            AREA_DRAW_INFO info{
+                38, a, b, op[1], op[2], (PL_DEPTHUNIT)(op[3] % 5), PL_DISPMODE_NIGHT, PL_TOGGLE_ON, nullptr};
             AREA_LAYER_DATA out;
             pl_AreaDefaults((UCHAR)op[4], &out);
             (void)pl_DepthColouring(&info, &out);

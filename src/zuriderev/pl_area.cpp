@@ -338,23 +338,27 @@ ERRORCODE prvListFills(MAPCONTEXT2* map, FEATURECONTEXT2* object, AREA_LAYER_DAT
     return PL_SUCCESS;
 }
 
-ERRORCODE prvFirst(MAPCONTEXT2* map, FEATURECONTEXT2* object, U16 code, UCHAR* value, bool* present)
+// Foul ground of submerged or flooded timber, told by the information text (inline, or a
+// text reference resolved through the chart's texts).
+ERRORCODE prvTimber(MAPCONTEXT2* map, FEATURECONTEXT2* object, const RESOURCECONTEXT2* texts,
+                    AREA_LAYER_DATA* out)
 {
-    UCHAR v[PL_LIST_VALUES];
-    int n;
-    const ERRORCODE e = pl_ReadList(map, object, code, v, &n);
-    *present = n > 0;
-    *value = n > 0 ? v[0] : 0;
-    return e;
+    ATTRIBUTEINFO2 a;
+    bool present;
+    const ERRORCODE e = pl_ReadAttribute(map, object, PL_ATT_INFORM, &a, &present);
+    if (e != PL_SUCCESS) return e;
+    char text[PL_TEXT_ROOM];
+    pl_TextOfAttribute(&a, present, texts, text, sizeof text);
+    PTTRNTABLENDX index = 0;
+    if (!std::strcmp(text, "SUBMERGED TIMBER") || !std::strcmp(text, "submerged timber")) index = 2;
+    if (!std::strcmp(text, "FLOODED TIMBER") || !std::strcmp(text, "flooded timber")) index = 1;
+    if (index == 0) return PL_SUCCESS;
+    out->NumOfLines = out->NumOfAreas = 0;
+    pl_AddBorder(out, 0, 2, 1);
+    pl_AddFill(out, 0, 3, index);
+    return PL_SUCCESS;
 }
 } // namespace
-
-#define PL_TRY_AREA(call)                                                                                    \
-    do                                                                                                       \
-    {                                                                                                        \
-        const ERRORCODE e_ = (call);                                                                         \
-        if (e_ != PL_SUCCESS) return e_;                                                                     \
-    } while (0)
 
 ERRORCODE pl_ProcessAreaData(MAPCONTEXT2* map, FEATURECONTEXT2* object, const AREA_DRAW_INFO* info,
                              AREA_LAYER_DATA* out)
@@ -373,7 +377,7 @@ ERRORCODE pl_ProcessAreaData(MAPCONTEXT2* map, FEATURECONTEXT2* object, const AR
     case 10:
         if (cls == PL_CLS_ADMARE)
         {
-            PL_TRY_AREA(prvFirst(map, object, PL_ATT_JRSDTN, &v, &present));
+            PL_TRY_SUCCESS(pl_ReadFirst(map, object, PL_ATT_JRSDTN, &v, &present));
             if (present && v == 2)
             {
                 out->NumOfLines = out->NumOfAreas = 0;
@@ -386,12 +390,12 @@ ERRORCODE pl_ProcessAreaData(MAPCONTEXT2* map, FEATURECONTEXT2* object, const AR
         {
             out->NumOfAreas = 0;
             pl_AddFill(out, 13, 5, 10);
-            PL_TRY_AREA(prvListFills(map, object, out, PL_ATT_RESTRN, PL_LIST_RESTRN));
+            PL_TRY_SUCCESS(prvListFills(map, object, out, PL_ATT_RESTRN, PL_LIST_RESTRN));
         }
         else
         {
-            PL_TRY_AREA(prvListFills(map, object, out, PL_ATT_RESTRN, PL_LIST_RESTRN));
-            PL_TRY_AREA(prvListFills(map, object, out, PL_ATT_CATACH, PL_LIST_CATACH));
+            PL_TRY_SUCCESS(prvListFills(map, object, out, PL_ATT_RESTRN, PL_LIST_RESTRN));
+            PL_TRY_SUCCESS(prvListFills(map, object, out, PL_ATT_CATACH, PL_LIST_CATACH));
         }
         break;
     case 34:
@@ -403,7 +407,7 @@ ERRORCODE pl_ProcessAreaData(MAPCONTEXT2* map, FEATURECONTEXT2* object, const AR
         }
         else if (is("BUAARE"))
         {
-            PL_TRY_AREA(prvFirst(map, object, PL_ATT_CATBUA, &v, &present));
+            PL_TRY_SUCCESS(pl_ReadFirst(map, object, PL_ATT_CATBUA, &v, &present));
             if (present && v == 11)
             {
                 out->NumOfLines = out->NumOfAreas = 0;
@@ -413,12 +417,12 @@ ERRORCODE pl_ProcessAreaData(MAPCONTEXT2* map, FEATURECONTEXT2* object, const AR
         break;
     case 38:
         if (is("DRGARE")) out->NumOfLines = 0, pl_AddBorder(out, 0, 4, 1);
-        PL_TRY_AREA(pl_DepthColouring(info, out));
+        PL_TRY_SUCCESS(pl_DepthColouring(info, out));
         break;
     case 50:
         if (is("FSHFAC"))
         {
-            PL_TRY_AREA(prvFirst(map, object, PL_ATT_CATFIF, &v, &present));
+            PL_TRY_SUCCESS(pl_ReadFirst(map, object, PL_ATT_CATFIF, &v, &present));
             if (present && v == 2)
             {
                 out->NumOfLines = out->NumOfAreas = 0;
@@ -431,7 +435,7 @@ ERRORCODE pl_ProcessAreaData(MAPCONTEXT2* map, FEATURECONTEXT2* object, const AR
     case 174:
         if (is("LAKARE") || cls == PL_CLS_RIVERS)
         {
-            PL_TRY_AREA(prvFirst(map, object, PL_ATT_STATUS, &v, &present));
+            PL_TRY_SUCCESS(pl_ReadFirst(map, object, PL_ATT_STATUS, &v, &present));
             if (present && v == 5)
             {
                 out->NumOfLines = out->NumOfAreas = 0;
@@ -455,11 +459,11 @@ ERRORCODE pl_ProcessAreaData(MAPCONTEXT2* map, FEATURECONTEXT2* object, const AR
     case 62:
         if (is("LNDRGN"))
         {
-            PL_TRY_AREA(pl_ReadList(map, object, PL_ATT_CATLND, values, &n));
+            PL_TRY_SUCCESS(pl_ReadList(map, object, PL_ATT_CATLND, values, &n));
             int veg = -1;
             if (pl_LandRegionNeedsVegetation(values, n))
             {
-                PL_TRY_AREA(prvFirst(map, object, PL_ATT_CATVEG, &v, &present));
+                PL_TRY_SUCCESS(pl_ReadFirst(map, object, PL_ATT_CATVEG, &v, &present));
                 veg = present ? v : -1;
             }
             pl_LandRegionRule(out, values, n, veg);
@@ -467,14 +471,21 @@ ERRORCODE pl_ProcessAreaData(MAPCONTEXT2* map, FEATURECONTEXT2* object, const AR
         break;
     case 82:
         out->NumOfAreas = 0;
-        PL_TRY_AREA(prvListFills(map, object, out, PL_ATT_RESTRN, PL_LIST_RESTRN));
-        PL_TRY_AREA(prvListFills(map, object, out, PL_ATT_CATMPA, PL_LIST_CATMPA));
+        PL_TRY_SUCCESS(prvListFills(map, object, out, PL_ATT_RESTRN, PL_LIST_RESTRN));
+        PL_TRY_SUCCESS(prvListFills(map, object, out, PL_ATT_CATMPA, PL_LIST_CATMPA));
         break;
     case 86:
         if (is("SBDARE") && info->PortogueseSeabedAreaOn != PL_TOGGLE_OFF)
         {
-            PL_TRY_AREA(prvFirst(map, object, PL_ATT_NATSUR, &v, &present));
+            PL_TRY_SUCCESS(pl_ReadFirst(map, object, PL_ATT_NATSUR, &v, &present));
             pl_SeabedAreaRule(out, present, v, pl_AreCreekBedsOn(), pl_IsNatureOfSeabedOn());
+        }
+        break;
+    case 94:
+        if (cls == PL_CLS_OBSTRN)
+        {
+            PL_TRY_SUCCESS(pl_ReadFirst(map, object, PL_ATT_CATOBS, &v, &present));
+            if (present && v == 6) PL_TRY_SUCCESS(prvTimber(map, object, info->pTexts, out));
         }
         break;
     case 106:
@@ -486,8 +497,8 @@ ERRORCODE pl_ProcessAreaData(MAPCONTEXT2* map, FEATURECONTEXT2* object, const AR
     case 118:
         if (is("RESARE"))
         {
-            PL_TRY_AREA(prvListFills(map, object, out, PL_ATT_RESTRN, PL_LIST_RESTRN));
-            PL_TRY_AREA(prvListFills(map, object, out, PL_ATT_CATREA, PL_LIST_CATREA));
+            PL_TRY_SUCCESS(prvListFills(map, object, out, PL_ATT_RESTRN, PL_LIST_RESTRN));
+            PL_TRY_SUCCESS(prvListFills(map, object, out, PL_ATT_CATREA, PL_LIST_CATREA));
         }
         break;
     case 150:
@@ -509,7 +520,7 @@ ERRORCODE pl_ProcessAreaData(MAPCONTEXT2* map, FEATURECONTEXT2* object, const AR
     case 162:
         if (is("ICEARE"))
         {
-            PL_TRY_AREA(prvFirst(map, object, PL_ATT_CATICE, &v, &present));
+            PL_TRY_SUCCESS(pl_ReadFirst(map, object, PL_ATT_CATICE, &v, &present));
             if (present && v == 5)
             {
                 out->NumOfLines = out->NumOfAreas = 0;
@@ -521,7 +532,7 @@ ERRORCODE pl_ProcessAreaData(MAPCONTEXT2* map, FEATURECONTEXT2* object, const AR
     case 166:
         if (is("VEGATN"))
         {
-            PL_TRY_AREA(pl_ReadList(map, object, PL_ATT_CATVEG, values, &n));
+            PL_TRY_SUCCESS(pl_ReadList(map, object, PL_ATT_CATVEG, values, &n));
             pl_VegetationRule(out, values, n);
         }
         break;
@@ -533,7 +544,7 @@ ERRORCODE pl_ProcessAreaData(MAPCONTEXT2* map, FEATURECONTEXT2* object, const AR
 }
 
 ERRORCODE pltr_DrawAreaLayer(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* settings, MAPCONTEXT2* map,
-                             LAYERCONTEXT2* layer, BOOL* dredgedAreaFound)
+                             LAYERCONTEXT2* layer, BOOL* dredgedAreaFound, const RESOURCECONTEXT2* texts)
 {
     const UCHAR code = layer->sLayerInformation.ucLayerCode;
     if (pl_AreaDefaultStyle(code) == PL_AREA_NOTHING) return PL_SUCCESS;
@@ -548,7 +559,7 @@ ERRORCODE pltr_DrawAreaLayer(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* settings
         if (settings->ChartDetail != PL_DETAILED)
         {
             BOOL draw = FALSE;
-            PL_TRY_AREA(pl_ProcessUserChartDetail(map, &object, code, settings->ChartDetail, wi, &draw));
+            PL_TRY_SUCCESS(pl_ProcessUserChartDetail(map, &object, code, settings->ChartDetail, wi, &draw));
             if (!draw) continue;
         }
         AREA_DRAW_INFO info{code,
@@ -558,9 +569,10 @@ ERRORCODE pltr_DrawAreaLayer(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* settings
                             settings->ucSafetyContour,
                             settings->DepthUnit,
                             settings->DispMode,
-                            settings->PortogueseSeabedAreaOn};
+                            settings->PortogueseSeabedAreaOn,
+                            texts};
         AREA_LAYER_DATA area;
-        PL_TRY_AREA(pl_ProcessAreaData(map, &object, &info, &area));
+        PL_TRY_SUCCESS(pl_ProcessAreaData(map, &object, &info, &area));
         if (area.DrawStyle == PL_AREA_NOTHING) continue;
         const char* acronym = ch2_GetS57CodeTextPointer(object.sFeatureRecordInfo.ucS57Type);
         if (acronym && std::strncmp(acronym, "DRGARE", 6) == 0)
@@ -572,6 +584,6 @@ ERRORCODE pltr_DrawAreaLayer(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* settings
             area.DrawStyle = PL_AREA_FILL_ONLY;
         }
         PL_VECTOR_READ read{map, layer, &object, VECTORCONTEXT2{}};
-        PL_TRY_AREA(pl_DrawAreaObject(wi, settings, &area, pl_ReadVectors, &read, &vectors));
+        PL_TRY_SUCCESS(pl_DrawAreaObject(wi, settings, &area, pl_ReadVectors, &read, &vectors));
     }
 }

@@ -6,6 +6,7 @@
 // render runs on the caller's thread.
 #pragma once
 #include "graphics/g_types.h"
+#include "zuriderev/gp2chart.h"
 #include "zuriderev/gp_gl.h"
 
 // ---- statuses --------------------------------------------------------------------------
@@ -165,6 +166,7 @@ typedef struct
     PL_DEPTHUNIT DepthUnit;
     PL_DISPLAYMODE DispMode;
     PL_TOGGLE PortogueseSeabedAreaOn;
+    const RESOURCECONTEXT2* pTexts; // the chart's texts, for information texts; may be null
 } AREA_DRAW_INFO;
 
 typedef struct
@@ -273,7 +275,6 @@ int pl_SoundingUnitOfChartUnit(UCHAR chartUnit);
 int pl_SoundingUnitOfDepthUnit(PL_DEPTHUNIT unit);
 
 // ---- layer driver (pl_layer.cpp) -------------------------------------------------------
-#include "zuriderev/gp2chart.h"
 void plt_SetLayerOnOff(BOOL groupOn[PL_GROUPS], MAPCONTEXT2* map, PL_CHARTDETAIL detail,
                        const UCHAR* const* groupLists, const UCHAR* const* layerLists);
 ERRORCODE pltr_DrawLayer(PLTK_WINDOWINFO* wi, MAPCONTEXT2* map, RESOURCECONTEXT2* texts,
@@ -285,3 +286,63 @@ ERRORCODE pl_ProcessUserChartDetail(MAPCONTEXT2* map, FEATURECONTEXT2* object, U
 
 // ---- symbol and pattern slots (pltk.cpp) -----------------------------------------------
 ERRORCODE plt_InstallPatternsAndBitmaps(void);
+
+// ---- single-object symbol choices (pl_point.cpp, pl_nav.cpp) ------------------------------
+// A symbol choice: bitmap slot, cell (255 none) and zoom factors (always 1).
+typedef struct
+{
+    BMAPTYPE type;
+    BMAPTABLENDX ndx;
+    UCHAR zx, zy;
+} bitmapinfo_str;
+
+#define PL_TEXT_ROOM 1024 // at most 1023 characters and the terminator
+
+typedef struct
+{
+    bitmapinfo_str sBitmapInfo;
+    char cText[PL_TEXT_ROOM]; // empty: none
+    PIXELPOS sHotSpot;        // where the symbol's position lies inside its cell
+} POINT_SYMBOL_DATA;
+
+// The symbol and text that the point layer drawing would give one object of a point layer,
+// without drawing. objectInfo forces OldEyesOn off in the settings and places point symbols
+// by the object-information hot spots. A light or aid joins the given group records (null:
+// a group of its own), which are emptied after the group's last object as the drawing does;
+// no sector is drawn. text has room for PL_TEXT_ROOM bytes. PL_SUCCESS or an attribute error.
+ERRORCODE plr_ProcessPointLayer(PLTK_WINDOWINFO* wi, PLT_CONSTDBASE* settings, BOOL objectInfo,
+                                MAPCONTEXT2* map, RESOURCECONTEXT2* texts, LAYERCONTEXT2* layer,
+                                FEATURECONTEXT2* object, bitmapinfo_str* symbol, PIXELPOS* hotSpot,
+                                char* text, NAVAID_GROUPDATA* navaids, LIGHT_GROUPDATA* lights);
+// The same choice for an object of layer code layerCode (layer may be null: no annotation
+// category), returned in out, which starts as no symbol, zoom 1, no text and hot spot (0, 0).
+ERRORCODE plr_GetPointData(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* settings, UCHAR layerCode,
+                           MAPCONTEXT2* map, RESOURCECONTEXT2* texts, LAYERCONTEXT2* layer,
+                           FEATURECONTEXT2* object, POINT_SYMBOL_DATA* out, NAVAID_GROUPDATA* navaids,
+                           LIGHT_GROUPDATA* lights);
+
+// Adds a light or aid to the group records of its position and chooses its symbol (slot,
+// cell and hot spot for the caller to draw at (x, y)); the group's last object draws the
+// sectors around (x, y) into gc (none with a null gc) and empties both records. rotation is
+// the chart rotation in radians; fixedRange 1 gives the light choice a view range of 1.5.
+// text is emptied when given. PL_ERR_GROUP_FULL for a 31st light or aid.
+ERRORCODE pl_DrawNavaids(MAPCONTEXT2* map, FEATURECONTEXT2* object, GR_CONTEXT* gc, bitmapinfo_str* symbol,
+                         PIXELPOS* hotSpot, SINT x, SINT y, double rotation, char* text,
+                         PL_TOGGLE lightSectors, PL_PRESENTATION presentation, NAVAID_GROUPDATA* navaids,
+                         LIGHT_GROUPDATA* lights, PL_TOGGLE oldEyes, int fixedRange);
+// The symbol of aid `index` of the group, and of light `index` (its fixed sector-light symbol
+// when it has a sector, else its flare, on an aid when the group holds one). Always PL_SUCCESS;
+// an index outside the group gives no symbol.
+ERRORCODE pl_DrawNavaidGroup(MAPCONTEXT2* map, const NAVAID_GROUPDATA* navaids, SINT index,
+                             bitmapinfo_str* symbol, PIXELPOS* hotSpot, PL_PRESENTATION presentation,
+                             PL_TOGGLE oldEyes);
+ERRORCODE pl_DrawLightGroup(MAPCONTEXT2* map, const LIGHT_GROUPDATA* lights, const NAVAID_GROUPDATA* navaids,
+                            SINT index, bitmapinfo_str* symbol, PIXELPOS* hotSpot,
+                            PL_PRESENTATION presentation, PL_TOGGLE oldEyes, int fixedRange);
+// The aid and light rules: the choice packed in a word (slot in the low byte, cell, zoom 1,
+// zoom 1) and its hot spot. objectClass is the class a group record holds for the aid;
+// carrier that of what the light stands on. A failing view-range query gives no symbol.
+U32 pl_ProcessNavaidBitmaps(MAPCONTEXT2* map, UCHAR objectClass, const NAVAID_DATA* aid, PIXELPOS* hotSpot,
+                            PL_PRESENTATION presentation, PL_TOGGLE oldEyes);
+U32 pl_ProcessLightBitmaps(MAPCONTEXT2* map, UCHAR carrier, const LIGHT_DATA* light, PIXELPOS* hotSpot,
+                           PL_PRESENTATION presentation, PL_TOGGLE oldEyes, int fixedRange);

@@ -233,7 +233,7 @@ ERRORCODE pltr_DrawLayer(PLTK_WINDOWINFO* wi, MAPCONTEXT2* map, RESOURCECONTEXT2
     case 2:
     {
         BOOL found = FALSE;
-        const ERRORCODE r = pltr_DrawAreaLayer(wi, settings, map, &layer, &found);
+        const ERRORCODE r = pltr_DrawAreaLayer(wi, settings, map, &layer, &found, texts);
         if (found) flags->bDrgAreaFound = TRUE;
         return r;
     }
@@ -273,7 +273,8 @@ ERRORCODE pltr_DrawDrgArea(PLTK_WINDOWINFO* wi, MAPCONTEXT2* map, const PLT_CONS
                                   settings->ucSafetyContour,
                                   settings->DepthUnit,
                                   settings->DispMode,
-                                  settings->PortogueseSeabedAreaOn};
+                                  settings->PortogueseSeabedAreaOn,
+                                  nullptr};
         AREA_LAYER_DATA area;
         if ((e = pl_ProcessAreaData(map, &object, &info, &area)) != PL_SUCCESS) return e;
         PL_VECTOR_READ read{map, &layer, &object, VECTORCONTEXT2{}};

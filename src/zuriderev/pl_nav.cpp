@@ -1,6 +1,7 @@
 // Lights and navigational aids: the group records of one position, the size rule, light
 // flares, buoy, beacon and other aid symbols, and the light sectors with their limit lines.
 #include "zuriderev/pl_priv.h"
+#include "zuriderev/pltk.h"
 #include <cmath>
 #include <initializer_list>
 
@@ -642,6 +643,194 @@ ERRORCODE pl_DrawLightSectors(GR_CONTEXT* gc, SINT x, SINT y, double rotation, c
             if (GP_bIsError(e = plr_DrawOrientedBeam(gc, x, y, &a1))) return e;
         }
         if (GP_bIsError(e = plu_ResetWL(gc))) return e;
+    }
+    return PL_SUCCESS;
+}
+
+namespace
+{
+// The first 15 values of a list into out, 255 behind them; the count read.
+ERRORCODE prvList15(MAPCONTEXT2* map, FEATURECONTEXT2* o, U16 code, ULONG out[15], int* count)
+{
+    UCHAR values[PL_LIST_VALUES];
+    int n = 0;
+    PL_TRY_SUCCESS(pl_ReadList(map, o, code, values, &n));
+    for (int i = 0; i < 15; ++i)
+        out[i] = i < n ? values[i] : 255;
+    if (count) *count = n;
+    return PL_SUCCESS;
+}
+
+ERRORCODE prvReadLight(MAPCONTEXT2* map, FEATURECONTEXT2* o, PL_TOGGLE sectorsOn, LIGHT_DATA* l,
+                       SECTOR_DATA* s)
+{
+    PL_TRY_SUCCESS(prvList15(map, o, PL_ATT_COLOUR, l->ulColour, nullptr));
+    PL_TRY_SUCCESS(prvList15(map, o, PL_ATT_CATLIT, l->ulCatlit, nullptr));
+    PL_TRY_SUCCESS(prvList15(map, o, PL_ATT_LITVIS, l->ulLitvis, nullptr));
+    bool present;
+    l->fValnmr = 0;
+    PL_TRY_SUCCESS(pl_ReadReal(map, o, PL_ATT_VALNMR, &l->fValnmr, &present));
+    if (!present) l->fValnmr = 0;
+    *s = {PL_SECTOR_NONE, PL_SECTOR_NONE, FALSE};
+    if (sectorsOn != PL_TOGGLE_ON) return PL_SUCCESS;
+    const struct
+    {
+        U16 code;
+        double* out;
+    } limits[] = {{PL_ATT_SECTR1, &s->fSectr1}, {PL_ATT_SECTR2, &s->fSectr2}};
+    for (const auto& lim : limits)
+    {
+        ATTRIBUTEINFO2 a;
+        const ERRORCODE e = ch2_GetSpecificAttribute(map, o, &a, lim.code);
+        if (GP_bIsError(e)) return e;
+        if (e == CH2_WARN_VALUE_NOT_AVAILABLE) s->bIsSectorPresent = TRUE;
+        if (e == CH2_SUCCESS && a.ucAttributeType == 4)
+        {
+            *lim.out = a.uAttributeValue.fFloat;
+            s->bIsSectorPresent = TRUE;
+        }
+    }
+    return PL_SUCCESS;
+}
+
+ERRORCODE prvReadAid(MAPCONTEXT2* map, FEATURECONTEXT2* o, NAVAID_DATA* a)
+{
+    int n = 0;
+    PL_TRY_SUCCESS(prvList15(map, o, PL_ATT_COLOUR, a->ulColour, &n));
+    a->iNoInList = n;
+    const struct
+    {
+        U16 code;
+        ULONG* out;
+    } firsts[] = {{PL_ATT_CATRAS, &a->ulCatras}, {PL_ATT_TOPSHP, &a->ulTopshp},
+                  {PL_ATT_MARSYS, &a->ulMarsys}, {PL_ATT_BOYSHP, &a->ulBoyshp},
+                  {PL_ATT_BCNSHP, &a->ulBcnshp}, {PL_ATT_CATCAM, &a->ulCatcam}};
+    for (const auto& f : firsts)
+    {
+        UCHAR v;
+        bool present;
+        PL_TRY_SUCCESS(pl_ReadFirst(map, o, f.code, &v, &present));
+        *f.out = present ? v : 255;
+    }
+    return PL_SUCCESS;
+}
+
+// The view range of the map; false when the query fails.
+bool prvRange(MAPCONTEXT2* map, int fixedRange, double* range)
+{
+    *range = 1.5;
+    return fixedRange || ctk2r_GetViewRange(map, range) == CH2_SUCCESS;
+}
+
+U32 prvPack(PL_SYMBOL s, PIXELPOS* hotSpot)
+{
+    const bitmapinfo_str b = pl_BitmapInfo(s);
+    if (hotSpot) *hotSpot = plt_GetHotSpot(b.type, b.ndx, nullptr);
+    return pl_PackBitmapInfo(b);
+}
+
+void prvStore(U32 packed, bitmapinfo_str* symbol)
+{
+    if (symbol) *symbol = pl_UnpackBitmapInfo(packed);
+}
+} // namespace
+
+bitmapinfo_str pl_BitmapInfo(PL_SYMBOL s)
+{
+    return {s.type, s.cell, 1, 1};
+}
+
+U32 pl_PackBitmapInfo(bitmapinfo_str b)
+{
+    return (U32)b.type | (U32)b.ndx << 8 | (U32)b.zx << 16 | (U32)b.zy << 24;
+}
+
+bitmapinfo_str pl_UnpackBitmapInfo(U32 packed)
+{
+    return {(BMAPTYPE)(packed & 0xFF), (BMAPTABLENDX)(packed >> 8 & 0xFF), (UCHAR)(packed >> 16 & 0xFF),
+            (UCHAR)(packed >> 24)};
+}
+
+U32 pl_ProcessNavaidBitmaps(MAPCONTEXT2* map, UCHAR objectClass, const NAVAID_DATA* aid, PIXELPOS* hotSpot,
+                            PL_PRESENTATION presentation, PL_TOGGLE oldEyes)
+{
+    double range;
+    if (!prvRange(map, 0, &range)) return prvPack(s_none, hotSpot);
+    return prvPack(pl_NavaidSymbol((PL_CLASS)objectClass, aid, presentation, oldEyes, range), hotSpot);
+}
+
+U32 pl_ProcessLightBitmaps(MAPCONTEXT2* map, UCHAR carrier, const LIGHT_DATA* light, PIXELPOS* hotSpot,
+                           PL_PRESENTATION presentation, PL_TOGGLE oldEyes, int fixedRange)
+{
+    double range;
+    if (!prvRange(map, fixedRange, &range)) return prvPack(s_none, hotSpot);
+    return prvPack(pl_LightSymbol((PL_CLASS)carrier, light, presentation, oldEyes, range), hotSpot);
+}
+
+ERRORCODE pl_DrawNavaidGroup(MAPCONTEXT2* map, const NAVAID_GROUPDATA* navaids, SINT index,
+                             bitmapinfo_str* symbol, PIXELPOS* hotSpot, PL_PRESENTATION presentation,
+                             PL_TOGGLE oldEyes)
+{
+    if (index < 0 || index > navaids->iIndex || index >= PL_GROUP_ENTRIES)
+        prvStore(prvPack(s_none, hotSpot), symbol);
+    else
+        prvStore(pl_ProcessNavaidBitmaps(map, navaids->ucObjtype[index], &navaids->sNavaidData[index],
+                                         hotSpot, presentation, oldEyes),
+                 symbol);
+    return PL_SUCCESS;
+}
+
+ERRORCODE pl_DrawLightGroup(MAPCONTEXT2* map, const LIGHT_GROUPDATA* lights, const NAVAID_GROUPDATA* navaids,
+                            SINT index, bitmapinfo_str* symbol, PIXELPOS* hotSpot,
+                            PL_PRESENTATION presentation, PL_TOGGLE oldEyes, int fixedRange)
+{
+    double range;
+    const bool inGroup = index >= 0 && index <= lights->iIndex && index < PL_GROUP_ENTRIES;
+    if (!inGroup || !prvRange(map, fixedRange, &range))
+    {
+        prvStore(prvPack(s_none, hotSpot), symbol);
+        return PL_SUCCESS;
+    }
+    const bool onAid = pl_LightStandsOnAid(navaids, presentation);
+    if (lights->sSectorData[index].bIsSectorPresent)
+        prvStore(prvPack(pl_SectorLightSymbol(onAid, presentation, oldEyes, range), hotSpot), symbol);
+    else
+        prvStore(pl_ProcessLightBitmaps(map, (UCHAR)(onAid ? PL_CLS_BOYSPP : PL_CLS_OTHER),
+                                        &lights->sLightData[index], hotSpot, presentation, oldEyes,
+                                        fixedRange),
+                 symbol);
+    return PL_SUCCESS;
+}
+
+ERRORCODE pl_DrawNavaids(MAPCONTEXT2* map, FEATURECONTEXT2* object, GR_CONTEXT* gc, bitmapinfo_str* symbol,
+                         PIXELPOS* hotSpot, SINT x, SINT y, double rotation, char* text,
+                         PL_TOGGLE lightSectors, PL_PRESENTATION presentation, NAVAID_GROUPDATA* navaids,
+                         LIGHT_GROUPDATA* lights, PL_TOGGLE oldEyes, int fixedRange)
+{
+    if (text) text[0] = 0;
+    const PL_CLASS cls = pl_ClassOfObject(object);
+    if (cls == PL_CLS_LIGHTS)
+    {
+        LIGHT_DATA l;
+        SECTOR_DATA s;
+        PL_TRY_SUCCESS(prvReadLight(map, object, lightSectors, &l, &s));
+        PL_TRY_SUCCESS(pl_AddLightToGroup(lights, &l, &s));
+        pl_DrawLightGroup(map, lights, navaids, lights->iIndex, symbol, hotSpot, presentation, oldEyes,
+                          fixedRange);
+    }
+    else
+    {
+        NAVAID_DATA a;
+        PL_TRY_SUCCESS(prvReadAid(map, object, &a));
+        PL_TRY_SUCCESS(pl_AddNavaidToGroup(navaids, cls, &a));
+        pl_DrawNavaidGroup(map, navaids, navaids->iIndex, symbol, hotSpot, presentation, oldEyes);
+    }
+    // The last object of the group draws the group's sectors and empties the records.
+    if (!object->sFeatureRecordInfo.bGroupFlag)
+    {
+        if (gc) PL_TRY_SUCCESS(pl_DrawLightSectors(gc, x, y, rotation, lights));
+        pl_ClearLightGroupData(lights);
+        pl_ClearNavaidGroupData(navaids);
     }
     return PL_SUCCESS;
 }

@@ -330,18 +330,6 @@ PL_SYMBOL pl_AnnotationSymbol(PL_CLASS cls, U32 category, UCHAR subcat, PL_TOGGL
     return prvNone(oldEyes);
 }
 
-int pl_AnnotationText(bool objnamPresent, U16 textId, const RESOURCECONTEXT2* texts, char* out, int room)
-{
-    if (room < 1) return 0;
-    out[0] = 0;
-    // No OBJNAM, no text id (or no text resources): nothing is fetched.
-    if (!objnamPresent || !texts || room < 2) return 0;
-    U16 length = (U16)std::min(room - 1, 1023);
-    if (ch2_GetResourceText(textId, texts, out, &length) != CH2_SUCCESS) length = 0;
-    out[length] = 0;
-    return length;
-}
-
 WL_COLOR pl_AnnotationTextColour(UCHAR cell, PL_DISPLAYMODE mode)
 {
     const bool night = mode == PL_DISPMODE_NIGHT;
@@ -361,293 +349,333 @@ void pl_JustifyText(int j, int n, SINT W, SINT H, SINT D, SINT* x, SINT* y)
 
 namespace
 {
-#define PL_TRY_POINT(call)                                                                                   \
-    do                                                                                                       \
-    {                                                                                                        \
-        const ERRORCODE e_ = (call);                                                                         \
-        if (e_ != PL_SUCCESS) return e_;                                                                     \
-    } while (0)
-
-ERRORCODE prvFirstValue(MAPCONTEXT2* map, FEATURECONTEXT2* o, U16 code, UCHAR* v, bool* present)
+// What the point rules need of the layer and of the drawing besides the object.
+struct POINT_QUERY
 {
-    UCHAR values[PL_LIST_VALUES];
-    int n;
-    PL_TRY_POINT(pl_ReadList(map, o, code, values, &n));
-    *present = n > 0;
-    *v = n > 0 ? values[0] : 0;
-    return PL_SUCCESS;
+    UCHAR code;                  // layer code
+    U32 category;                // the layer's annotation category
+    const PIXELPOS* pointPivots; // hot spots of the point symbol table
+    GR_CONTEXT* gc;              // light sectors are drawn into it at a group's end; null: none
+    SINT x, y;                   // the object's position on the surface
+};
+
+double prvRotation(const PLTK_WINDOWINFO* wi)
+{
+    return wi && wi->plReOeData.pChRotContext ? wi->plReOeData.pChRotContext->AngleRad : 0.0;
 }
 
-ERRORCODE prvReadLight(MAPCONTEXT2* map, FEATURECONTEXT2* o, PL_TOGGLE sectorsOn, LIGHT_DATA* l,
-                       SECTOR_DATA* s)
-{
-    const struct
-    {
-        U16 code;
-        ULONG* out;
-    } lists[] = {{PL_ATT_COLOUR, l->ulColour}, {PL_ATT_CATLIT, l->ulCatlit}, {PL_ATT_LITVIS, l->ulLitvis}};
-    for (const auto& list : lists)
-    {
-        UCHAR values[PL_LIST_VALUES];
-        int n;
-        PL_TRY_POINT(pl_ReadList(map, o, list.code, values, &n));
-        for (int i = 0; i < 15; ++i)
-            list.out[i] = i < n ? values[i] : 255;
-    }
-    bool present;
-    l->fValnmr = 0;
-    PL_TRY_POINT(pl_ReadReal(map, o, PL_ATT_VALNMR, &l->fValnmr, &present));
-    if (!present) l->fValnmr = 0;
-    *s = {PL_SECTOR_NONE, PL_SECTOR_NONE, FALSE};
-    if (sectorsOn != PL_TOGGLE_ON) return PL_SUCCESS;
-    const struct
-    {
-        U16 code;
-        double* out;
-    } limits[] = {{PL_ATT_SECTR1, &s->fSectr1}, {PL_ATT_SECTR2, &s->fSectr2}};
-    for (const auto& lim : limits)
-    {
-        ATTRIBUTEINFO2 a;
-        const ERRORCODE e = ch2_GetSpecificAttribute(map, o, &a, lim.code);
-        if (GP_bIsError(e)) return e;
-        if (e == CH2_WARN_VALUE_NOT_AVAILABLE) s->bIsSectorPresent = TRUE;
-        if (e == CH2_SUCCESS && a.ucAttributeType == 4)
-        {
-            *lim.out = a.uAttributeValue.fFloat;
-            s->bIsSectorPresent = TRUE;
-        }
-    }
-    return PL_SUCCESS;
-}
-
-ERRORCODE prvReadAid(MAPCONTEXT2* map, FEATURECONTEXT2* o, NAVAID_DATA* a)
-{
-    UCHAR values[PL_LIST_VALUES];
-    int n;
-    PL_TRY_POINT(pl_ReadList(map, o, PL_ATT_COLOUR, values, &n));
-    for (int i = 0; i < 15; ++i)
-        a->ulColour[i] = i < n ? values[i] : 255;
-    a->iNoInList = n;
-    const struct
-    {
-        U16 code;
-        ULONG* out;
-    } firsts[] = {{PL_ATT_CATRAS, &a->ulCatras}, {PL_ATT_TOPSHP, &a->ulTopshp},
-                  {PL_ATT_MARSYS, &a->ulMarsys}, {PL_ATT_BOYSHP, &a->ulBoyshp},
-                  {PL_ATT_BCNSHP, &a->ulBcnshp}, {PL_ATT_CATCAM, &a->ulCatcam}};
-    for (const auto& f : firsts)
-    {
-        UCHAR v;
-        bool present;
-        PL_TRY_POINT(prvFirstValue(map, o, f.code, &v, &present));
-        *f.out = present ? v : 255;
-    }
-    return PL_SUCCESS;
-}
-
-} // namespace
-
-ERRORCODE pl_DrawNavaids(MAPCONTEXT2* map, FEATURECONTEXT2* object, GR_CONTEXT* gc, PL_SYMBOL* symbol, SINT x,
-                         SINT y, double rotation, PL_TOGGLE lightSectors, PL_PRESENTATION presentation,
-                         NAVAID_GROUPDATA* navaids, LIGHT_GROUPDATA* lights, PL_TOGGLE oldEyes,
-                         int fixedRange)
+// The view range of the map; 1.5 when it cannot be had.
+double prvRange(MAPCONTEXT2* map)
 {
     double range = 1.5;
-    if (!fixedRange && GP_bIsError(ctk2r_GetViewRange(map, &range))) range = 1.5;
+    if (GP_bIsError(ctk2r_GetViewRange(map, &range))) range = 1.5;
+    return range;
+}
+
+// A choice into the caller's symbol record and hot spot, from the slot's hot-spot table.
+void prvOut(PL_SYMBOL s, bitmapinfo_str* symbol, PIXELPOS* hotSpot)
+{
+    *symbol = pl_BitmapInfo(s);
+    *hotSpot = plt_GetHotSpot(s.type, s.cell, nullptr);
+}
+
+U32 prvPacked(PL_SYMBOL s, PIXELPOS* hotSpot)
+{
+    bitmapinfo_str b;
+    prvOut(s, &b, hotSpot);
+    return pl_PackBitmapInfo(b);
+}
+} // namespace
+
+ERRORCODE pl_DrawAnnotation(MAPCONTEXT2* map, FEATURECONTEXT2* object, bitmapinfo_str* symbol,
+                            PIXELPOS* hotSpot, U32 category, const RESOURCECONTEXT2* texts, char* text,
+                            PL_TOGGLE oldEyes)
+{
+    UCHAR subcat = 0;
+    bool present;
+    text[0] = 0;
+    PL_TRY_SUCCESS(pl_ReadFirst(map, object, PL_ATT_subcat, &subcat, &present));
+    prvOut(pl_AnnotationSymbol(pl_ClassOfObject(object), category, present ? subcat : 0, oldEyes), symbol,
+           hotSpot);
+    ATTRIBUTEINFO2 a;
+    PL_TRY_SUCCESS(pl_ReadAttribute(map, object, PL_ATT_OBJNAM, &a, &present));
+    pl_ResourceText(present && a.ucAttributeType == 8, (U16)a.uAttributeValue.ulResourceId, texts, text,
+                    PL_TEXT_ROOM);
+    return PL_SUCCESS;
+}
+
+ERRORCODE pl_DrawControlPoint(MAPCONTEXT2* map, FEATURECONTEXT2* object, bitmapinfo_str* symbol,
+                              PIXELPOS* hotSpot, PL_PRESENTATION presentation, PL_TOGGLE oldEyes)
+{
+    UCHAR v;
+    bool present;
+    PL_TRY_SUCCESS(pl_ReadFirst(map, object, PL_ATT_CATCTR, &v, &present));
+    prvOut(pl_ControlPointSymbol(presentation, pl_ClassOfObject(object), present, v, oldEyes), symbol,
+           hotSpot);
+    return PL_SUCCESS;
+}
+
+ERRORCODE pl_DrawLandmark(MAPCONTEXT2* map, FEATURECONTEXT2* object, bitmapinfo_str* symbol,
+                          PIXELPOS* hotSpot, PL_PRESENTATION presentation, PL_TOGGLE oldEyes)
+{
+    UCHAR f, l, pr, si;
+    bool present;
+    PL_TRY_SUCCESS(pl_ReadFirst(map, object, PL_ATT_FUNCTN, &f, &present));
+    PL_TRY_SUCCESS(pl_ReadFirst(map, object, PL_ATT_CATLMK, &l, &present));
+    PL_TRY_SUCCESS(pl_ReadFirst(map, object, PL_ATT_CATPRA, &pr, &present));
+    PL_TRY_SUCCESS(pl_ReadFirst(map, object, PL_ATT_CATSIL, &si, &present));
+    prvOut(pl_LandmarkSymbol(presentation, pl_ClassOfObject(object), f, l, pr, si, oldEyes), symbol, hotSpot);
+    return PL_SUCCESS;
+}
+
+ERRORCODE pl_DrawShoreline(MAPCONTEXT2* map, FEATURECONTEXT2* object, bitmapinfo_str* symbol,
+                           PIXELPOS* hotSpot, PL_TOGGLE oldEyes)
+{
+    UCHAR v;
+    bool present;
+    PL_TRY_SUCCESS(pl_ReadFirst(map, object, PL_ATT_CATSLC, &v, &present));
+    prvOut(pl_ShorelineSymbol(pl_ClassOfObject(object), present, v, oldEyes), symbol, hotSpot);
+    return PL_SUCCESS;
+}
+
+U32 pl_ProcessNatureofSeabed(PL_CLASS cls, bool present, UCHAR natsur, PIXELPOS* hotSpot, const char** text,
+                             PL_TOGGLE oldEyes)
+{
+    return prvPacked(pl_SeabedPointSymbol(cls, present, natsur, oldEyes, text), hotSpot);
+}
+
+ERRORCODE pl_DrawNatureofSeabed(MAPCONTEXT2* map, FEATURECONTEXT2* object, bitmapinfo_str* symbol,
+                                PIXELPOS* hotSpot, char* text, PL_TOGGLE oldEyes)
+{
+    UCHAR v;
+    bool present;
+    text[0] = 0;
+    PL_TRY_SUCCESS(pl_ReadFirst(map, object, PL_ATT_NATSUR, &v, &present));
+    const char* letters = nullptr;
+    *symbol = pl_UnpackBitmapInfo(
+        pl_ProcessNatureofSeabed(pl_ClassOfObject(object), present, v, hotSpot, &letters, oldEyes));
+    if (letters) std::snprintf(text, PL_TEXT_ROOM, "%s", letters);
+    return PL_SUCCESS;
+}
+
+U32 pl_ProcessPortsBitmaps(MAPCONTEXT2* map, PL_CLASS cls, UCHAR catmor, UCHAR boyshp, UCHAR colour,
+                           PIXELPOS* hotSpot, PL_PRESENTATION presentation, PL_TOGGLE oldEyes)
+{
+    return prvPacked(pl_PortSymbol(presentation, cls, catmor, boyshp, colour, oldEyes, prvRange(map)),
+                     hotSpot);
+}
+
+ERRORCODE pl_DrawPorts(MAPCONTEXT2* map, FEATURECONTEXT2* object, bitmapinfo_str* symbol, PIXELPOS* hotSpot,
+                       PL_PRESENTATION presentation, PL_TOGGLE oldEyes)
+{
+    UCHAR catmor, boyshp, colour;
+    bool present;
+    PL_TRY_SUCCESS(pl_ReadFirst(map, object, PL_ATT_CATMOR, &catmor, &present));
+    PL_TRY_SUCCESS(pl_ReadFirst(map, object, PL_ATT_BOYSHP, &boyshp, &present));
+    PL_TRY_SUCCESS(pl_ReadFirst(map, object, PL_ATT_COLOUR, &colour, &present));
+    *symbol = pl_UnpackBitmapInfo(pl_ProcessPortsBitmaps(map, pl_ClassOfObject(object), catmor, boyshp,
+                                                         colour, hotSpot, presentation, oldEyes));
+    return PL_SUCCESS;
+}
+
+U32 pl_ProcessWreckBitmaps(MAPCONTEXT2* map, PL_CLASS cls, bool present, UCHAR catwrk, PIXELPOS* hotSpot,
+                           PL_DISPLAYMODE mode, PL_TOGGLE oldEyes)
+{
+    if (cls == PL_CLS_poiwrk)
+    {
+        const U32 packed = prvPacked({(BMAPTYPE)(oldEyes == PL_TOGGLE_ON ? 61 : 58), 1}, hotSpot);
+        // The small-symbol point of interest sits on its own fixed hot spot.
+        if (oldEyes != PL_TOGGLE_ON) *hotSpot = {10, 13};
+        return packed;
+    }
+    if (cls != PL_CLS_WRECKS) return prvPacked(prvNone(oldEyes), hotSpot);
+    return prvPacked(pl_WreckSymbol(present, catwrk, mode, oldEyes, prvRange(map)), hotSpot);
+}
+
+ERRORCODE pl_DrawWrecks(MAPCONTEXT2* map, FEATURECONTEXT2* object, bitmapinfo_str* symbol, PIXELPOS* hotSpot,
+                        PL_DISPLAYMODE mode, PL_TOGGLE oldEyes)
+{
     const PL_CLASS cls = pl_ClassOfObject(object);
-    if (cls == PL_CLS_LIGHTS)
+    UCHAR v = 0;
+    bool present = false;
+    if (cls == PL_CLS_WRECKS) PL_TRY_SUCCESS(pl_ReadFirst(map, object, PL_ATT_CATWRK, &v, &present));
+    *symbol = pl_UnpackBitmapInfo(pl_ProcessWreckBitmaps(map, cls, present, v, hotSpot, mode, oldEyes));
+    return PL_SUCCESS;
+}
+
+U32 pl_ProcessRockBitmaps(MAPCONTEXT2* map, bool present, UCHAR watlev, PIXELPOS* hotSpot,
+                          PL_DISPLAYMODE mode, PL_TOGGLE oldEyes)
+{
+    return prvPacked(pl_RockSymbol(present, watlev, mode, oldEyes, prvRange(map)), hotSpot);
+}
+
+ERRORCODE pl_DrawRocks(MAPCONTEXT2* map, FEATURECONTEXT2* object, bitmapinfo_str* symbol, PIXELPOS* hotSpot,
+                       PL_DISPLAYMODE mode, PL_TOGGLE oldEyes)
+{
+    UCHAR v;
+    bool present;
+    PL_TRY_SUCCESS(pl_ReadFirst(map, object, PL_ATT_WATLEV, &v, &present));
+    *symbol = pl_UnpackBitmapInfo(pl_ProcessRockBitmaps(map, present, v, hotSpot, mode, oldEyes));
+    return PL_SUCCESS;
+}
+
+ERRORCODE plr_DrawTrackRoute(MAPCONTEXT2* map, FEATURECONTEXT2* object, bitmapinfo_str* symbol,
+                             PIXELPOS* hotSpot, const RESOURCECONTEXT2* texts, char* text, PL_TOGGLE oldEyes)
+{
+    double orient = 0;
+    bool hasOrient, present;
+    text[0] = 0;
+    PL_TRY_SUCCESS(pl_ReadReal(map, object, PL_ATT_ORIENT, &orient, &hasOrient));
+    UCHAR trafic;
+    PL_TRY_SUCCESS(pl_ReadFirst(map, object, PL_ATT_TRAFIC, &trafic, &present));
+    const BMAPTYPE slot = oldEyes == PL_TOGGLE_ON ? 62 : 59;
+    const UCHAR cell =
+        pl_ClassOfObject(object) == PL_CLS_RDOCAL ? pl_CallingInCell(present, trafic, hasOrient, orient) : 25;
+    prvOut({slot, cell}, symbol, hotSpot);
+    // The communication channel beside the symbol.
+    ATTRIBUTEINFO2 a;
+    PL_TRY_SUCCESS(pl_ReadAttribute(map, object, PL_ATT_COMCHA, &a, &present));
+    pl_ResourceText(present && a.ucAttributeType == 8, (U16)a.uAttributeValue.ulResourceId, texts, text,
+                    PL_TEXT_ROOM);
+    return PL_SUCCESS;
+}
+
+ERRORCODE pl_DrawPP(MAPCONTEXT2* map, FEATURECONTEXT2* object, bitmapinfo_str* symbol, PIXELPOS* hotSpot,
+                    double rotation, PL_TOGGLE oldEyes)
+{
+    if (pl_ClassOfObject(object) != PL_CLS_panpho)
     {
-        LIGHT_DATA l;
-        SECTOR_DATA s;
-        PL_TRY_POINT(prvReadLight(map, object, lightSectors, &l, &s));
-        PL_TRY_POINT(pl_AddLightToGroup(lights, &l, &s));
-        const bool onAid = pl_LightStandsOnAid(navaids, presentation);
-        *symbol = s.bIsSectorPresent ? pl_SectorLightSymbol(onAid, presentation, oldEyes, range)
-                                     : pl_LightSymbol(onAid ? PL_CLS_BOYSPP : PL_CLS_OTHER, &l, presentation,
-                                                      oldEyes, range);
+        prvOut(prvNone(oldEyes), symbol, hotSpot);
+        return PL_SUCCESS;
     }
-    else
+    double orient = 0;
+    bool present;
+    PL_TRY_SUCCESS(pl_ReadReal(map, object, PL_ATT_ORIENT, &orient, &present));
+    prvOut({(BMAPTYPE)(oldEyes == PL_TOGGLE_ON ? 66 : 65), pl_PhotoCell(present, orient, rotation)}, symbol,
+           hotSpot);
+    return PL_SUCCESS;
+}
+
+ERRORCODE pl_DrawPortServices(MAPCONTEXT2* map, FEATURECONTEXT2* object, bitmapinfo_str* symbol,
+                              PIXELPOS* hotSpot, PL_TOGGLE oldEyes)
+{
+    if (pl_ClassOfObject(object) != PL_CLS_psgiio)
     {
-        NAVAID_DATA a;
-        PL_TRY_POINT(prvReadAid(map, object, &a));
-        PL_TRY_POINT(pl_AddNavaidToGroup(navaids, cls, &a));
-        *symbol = pl_NavaidSymbol(cls, &a, presentation, oldEyes, range);
+        prvOut(prvNone(oldEyes), symbol, hotSpot);
+        return PL_SUCCESS;
     }
-    // The last object of the group draws the group's sectors and empties the records.
-    if (!object->sFeatureRecordInfo.bGroupFlag)
-    {
-        PL_TRY_POINT(pl_DrawLightSectors(gc, x, y, rotation, lights));
-        pl_ClearLightGroupData(lights);
-        pl_ClearNavaidGroupData(navaids);
-    }
+    UCHAR v;
+    bool present;
+    PL_TRY_SUCCESS(pl_ReadFirst(map, object, PL_ATT_catser, &v, &present));
+    prvOut({(BMAPTYPE)(oldEyes == PL_TOGGLE_ON ? 68 : 67), pl_PortServiceCell(present ? v : 0)}, symbol,
+           hotSpot);
     return PL_SUCCESS;
 }
 
 namespace
 {
-struct POINT_STATE
-{
-    NAVAID_GROUPDATA aids;
-    LIGHT_GROUPDATA lights;
-};
-
-// The symbol and text of one object of a point layer.
+// The symbol, its hot spot and the text of one object of a point layer.
 ERRORCODE prvChoose(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* st, MAPCONTEXT2* map, RESOURCECONTEXT2* texts,
-                    LAYERCONTEXT2* layer, FEATURECONTEXT2* o, POINT_STATE* ps, SINT x, SINT y, PL_SYMBOL* sym,
-                    char* text, int room)
+                    const POINT_QUERY& q, FEATURECONTEXT2* o, NAVAID_GROUPDATA* aids, LIGHT_GROUPDATA* lights,
+                    POINT_SYMBOL_DATA* out)
 {
-    const UCHAR id = layer->sLayerInformation.ucLayerCode & 0xFC;
+    const UCHAR id = q.code & 0xFC;
     const PL_CLASS cls = pl_ClassOfObject(o);
     const PL_TOGGLE oe = st->OldEyesOn;
     const PL_PRESENTATION p = st->PresentationType;
-    double range = 1.5;
-    if (GP_bIsError(ctk2r_GetViewRange(map, &range))) range = 1.5;
-    UCHAR v = 0;
-    bool present = false;
+    bitmapinfo_str* sym = &out->sBitmapInfo;
+    PIXELPOS* hot = &out->sHotSpot;
+    char* text = out->cText;
     text[0] = 0;
-    *sym = prvNone(oe);
-    switch (id)
+    prvOut(prvNone(oe), sym, hot);
+    switch (q.code == 140 ? 0 : id)
     {
+    case 0: // soundings are printed, not symbols
+        break;
     case 16:
-    {
-        UCHAR subcat = 0;
-        PL_TRY_POINT(prvFirstValue(map, o, 199, &subcat, &present));
-        *sym = pl_AnnotationSymbol(
-            cls, layer->sLayerInformation.ulAddressOfSpatialDataRecordOrCategoryOfAnnotation,
-            present ? subcat : 0, oe);
-        ATTRIBUTEINFO2 a;
-        PL_TRY_POINT(pl_ReadAttribute(map, o, 109, &a, &present));
-        pl_AnnotationText(present && a.ucAttributeType == 8, (U16)a.uAttributeValue.ulResourceId, texts, text,
-                          room);
-        return PL_SUCCESS;
-    }
+        PL_TRY_SUCCESS(pl_DrawAnnotation(map, o, sym, hot, q.category, texts, text, oe));
+        break;
     case 28:
-        PL_TRY_POINT(prvFirstValue(map, o, 19, &v, &present));
-        *sym = pl_ControlPointSymbol(p, cls, present, v, oe);
-        return PL_SUCCESS;
+        PL_TRY_SUCCESS(pl_DrawControlPoint(map, o, sym, hot, p, oe));
+        break;
     case 32:
-        *sym = pl_AirportSymbol(p, cls, oe);
-        return PL_SUCCESS;
+        prvOut(pl_AirportSymbol(p, cls, oe), sym, hot);
+        break;
     case 48:
-        *sym = pl_FishingSymbol(p, cls, oe);
-        return PL_SUCCESS;
+        prvOut(pl_FishingSymbol(p, cls, oe), sym, hot);
+        break;
     case 64:
-    {
-        UCHAR f = 0, l = 0, pr = 0, si = 0;
-        PL_TRY_POINT(prvFirstValue(map, o, 89, &f, &present));
-        PL_TRY_POINT(prvFirstValue(map, o, 36, &l, &present));
-        PL_TRY_POINT(prvFirstValue(map, o, 48, &pr, &present));
-        PL_TRY_POINT(prvFirstValue(map, o, 59, &si, &present));
-        *sym = pl_LandmarkSymbol(p, cls, f, l, pr, si, oe);
-        return PL_SUCCESS;
-    }
+        PL_TRY_SUCCESS(pl_DrawLandmark(map, o, sym, hot, p, oe));
+        break;
     case 84:
-    {
-        PL_TRY_POINT(prvFirstValue(map, o, PL_ATT_NATSUR, &v, &present));
-        const char* letters = nullptr;
-        *sym = pl_SeabedPointSymbol(cls, present, v, oe, &letters);
-        if (letters) std::snprintf(text, (size_t)room, "%s", letters);
-        return PL_SUCCESS;
-    }
+        PL_TRY_SUCCESS(pl_DrawNatureofSeabed(map, o, sym, hot, text, oe));
+        break;
     case 88:
-    {
-        const double rotation = wi->plReOeData.pChRotContext ? wi->plReOeData.pChRotContext->AngleRad : 0.0;
-        return pl_DrawNavaids(map, o, wi->ptrGC, sym, x, y, rotation, st->LightSectorsOn, p, &ps->aids,
-                              &ps->lights, oe, 0);
-    }
+        PL_TRY_SUCCESS(pl_DrawNavaids(map, o, q.gc, sym, hot, q.x, q.y, prvRotation(wi), text,
+                                      st->LightSectorsOn, p, aids, lights, oe, 0));
+        break;
     case 92:
-        *sym = pl_ObstructionSymbol(st->DispMode, oe, range);
-        return PL_SUCCESS;
+        prvOut(pl_ObstructionSymbol(st->DispMode, oe, prvRange(map)), sym, hot);
+        break;
     case 104:
-    {
-        UCHAR catmor = 0, boyshp = 0, colour = 0;
-        PL_TRY_POINT(prvFirstValue(map, o, 39, &catmor, &present));
-        PL_TRY_POINT(prvFirstValue(map, o, PL_ATT_BOYSHP, &boyshp, &present));
-        PL_TRY_POINT(prvFirstValue(map, o, PL_ATT_COLOUR, &colour, &present));
-        *sym = pl_PortSymbol(p, cls, catmor, boyshp, colour, oe, range);
-        return PL_SUCCESS;
-    }
+        PL_TRY_SUCCESS(pl_DrawPorts(map, o, sym, hot, p, oe));
+        break;
     case 124:
-        PL_TRY_POINT(prvFirstValue(map, o, PL_ATT_WATLEV, &v, &present));
-        *sym = pl_RockSymbol(present, v, st->DispMode, oe, range);
-        return PL_SUCCESS;
+        PL_TRY_SUCCESS(pl_DrawRocks(map, o, sym, hot, st->DispMode, oe));
+        break;
     case 128:
-        *sym = pl_StationSymbol(p, cls, oe);
-        return PL_SUCCESS;
+        prvOut(pl_StationSymbol(p, cls, oe), sym, hot);
+        break;
     case 136:
-        PL_TRY_POINT(prvFirstValue(map, o, 62, &v, &present));
-        *sym = pl_ShorelineSymbol(cls, present, v, oe);
-        return PL_SUCCESS;
+        PL_TRY_SUCCESS(pl_DrawShoreline(map, o, sym, hot, oe));
+        break;
     case 148:
-    {
-        const BMAPTYPE slot = oe == PL_TOGGLE_ON ? 62 : 59;
-        if (cls != PL_CLS_RDOCAL)
-        {
-            *sym = {slot, 25};
-            return PL_SUCCESS;
-        }
-        double orient = 0;
-        bool hasOrient;
-        PL_TRY_POINT(pl_ReadReal(map, o, 110, &orient, &hasOrient));
-        UCHAR trafic = 0;
-        PL_TRY_POINT(prvFirstValue(map, o, 136, &trafic, &present));
-        *sym = {slot, pl_CallingInCell(present, trafic, hasOrient, orient)};
-        return PL_SUCCESS;
-    }
+        PL_TRY_SUCCESS(plr_DrawTrackRoute(map, o, sym, hot, texts, text, oe));
+        break;
     case 176:
-        if (cls == PL_CLS_poiwrk)
-        {
-            *sym = {(BMAPTYPE)(oe == PL_TOGGLE_ON ? 61 : 58), 1};
-            return PL_SUCCESS;
-        }
-        if (cls != PL_CLS_WRECKS) return PL_SUCCESS;
-        PL_TRY_POINT(prvFirstValue(map, o, PL_ATT_CATWRK, &v, &present));
-        *sym = pl_WreckSymbol(present, v, st->DispMode, oe, range);
-        return PL_SUCCESS;
+        PL_TRY_SUCCESS(pl_DrawWrecks(map, o, sym, hot, st->DispMode, oe));
+        break;
     case 184:
-    {
-        if (cls != PL_CLS_panpho) return PL_SUCCESS;
-        double orient = 0;
-        PL_TRY_POINT(pl_ReadReal(map, o, 110, &orient, &present));
-        const double rotation = wi->plReOeData.pChRotContext ? wi->plReOeData.pChRotContext->AngleRad : 0.0;
-        *sym = {(BMAPTYPE)(oe == PL_TOGGLE_ON ? 66 : 65), pl_PhotoCell(present, orient, rotation)};
-        return PL_SUCCESS;
-    }
+        PL_TRY_SUCCESS(pl_DrawPP(map, o, sym, hot, prvRotation(wi), oe));
+        break;
     case 188:
-        if (cls != PL_CLS_psgiio) return PL_SUCCESS;
-        PL_TRY_POINT(prvFirstValue(map, o, 204, &v, &present));
-        *sym = {(BMAPTYPE)(oe == PL_TOGGLE_ON ? 68 : 67), pl_PortServiceCell(present ? v : 0)};
-        return PL_SUCCESS;
+        PL_TRY_SUCCESS(pl_DrawPortServices(map, o, sym, hot, oe));
+        break;
     default:
-        *sym = prvPoint(oe, pl_PointDefaultCell(layer->sLayerInformation.ucLayerCode));
-        return PL_SUCCESS;
+        prvOut(prvPoint(oe, pl_PointDefaultCell(q.code)), sym, hot);
+        break;
     }
+    // Point symbols by the hot spots of the variant asked for.
+    if (sym->type == 55) *hot = plt_GetHotSpot(55, sym->ndx, q.pointPivots);
+    return PL_SUCCESS;
 }
+
 // Draws a symbol with its hot spot on (x, y), moved by (dx, dy).
-ERRORCODE prvSymbol(GR_CONTEXT* gc, PL_SYMBOL sym, SINT x, SINT y, SINT dx, SINT dy)
+ERRORCODE prvSymbol(GR_CONTEXT* gc, const POINT_SYMBOL_DATA& d, SINT x, SINT y, SINT dx, SINT dy)
 {
-    const PLTK_SLOT* slot = plt_pFindBitmapSlot(sym.type);
-    if (sym.cell == PL_NO_SYMBOL || !slot || sym.cell >= slot->count) return PL_SUCCESS;
-    const PIXELPOS hot = slot->pivots[sym.cell];
+    const bitmapinfo_str b = d.sBitmapInfo;
+    const PLTK_SLOT* slot = plt_pFindBitmapSlot(b.type);
+    if (b.ndx == PL_NO_SYMBOL || !slot || b.ndx >= slot->count) return PL_SUCCESS;
     ERRORCODE e;
     // Symbols are blitted as they are: never zoomed or turned.
     (void)gr_SetBitmapZoom(gc, 1, 1);
     (void)gr_SetBitmapDirection(gc, 0);
-    if (GP_bIsError(e = gr_SetAbsPenPos(gc, x - hot.px + dx, y - hot.py + dy))) return e;
-    if (GP_bIsError(e = gr_PrintBitmapWithType(gc, sym.type, sym.cell))) return e;
+    if (GP_bIsError(e = gr_SetAbsPenPos(gc, x - d.sHotSpot.px + dx, y - d.sHotSpot.py + dy))) return e;
+    if (GP_bIsError(e = gr_PrintBitmapWithType(gc, b.type, b.ndx))) return e;
     return PL_SUCCESS;
 }
 
 // An annotation's symbol and text placed by its display-control entry for the current zoom.
 ERRORCODE prvAnnotation(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* st, MAPCONTEXT2* map, FEATURECONTEXT2* o,
-                        PL_SYMBOL sym, const char* text, SINT x, SINT y)
+                        const POINT_SYMBOL_DATA& d, SINT x, SINT y)
 {
     GR_CONTEXT* gc = wi->ptrGC;
     const bool oe = st->OldEyesOn == PL_TOGGLE_ON;
+    const char* text = d.cText;
     const SINT n = (SINT)std::strlen(text);
     ATTRIBUTEINFO2 a;
     bool present;
-    PL_TRY_POINT(pl_ReadAttribute(map, o, 164, &a, &present));
+    PL_TRY_SUCCESS(pl_ReadAttribute(map, o, PL_ATT_dspcnt, &a, &present));
     const SINT scaling = map->sChartView.iScaling;
     const int entry =
         o->sFeatureRecordInfo.cMaxZoomLevel - map->sChartView.iZoomLevel + (scaling < 0 ? scaling : 0);
@@ -660,20 +688,83 @@ ERRORCODE prvAnnotation(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* st, MAPCONTEX
                                                 &offY);
     // The symbol stands beside short texts.
     const SINT shift = (3 - n) * (oe ? 5 : 3);
-    PL_TRY_POINT(prvSymbol(gc, sym, x, y, -shift + (has ? offX : 0), has ? offY * (oe ? 2 : 1) : 0));
+    PL_TRY_SUCCESS(prvSymbol(gc, d, x, y, -shift + (has ? offX : 0), has ? offY * (oe ? 2 : 1) : 0));
     if (!has || hidden || n == 0) return PL_SUCCESS;
     const FONTINDEX font = size == 1 ? (oe ? 5 : 2) : (oe ? 4 : 1);
     if (!FontsRack[font]) return PL_SUCCESS;
     SINT ax = x + offX * (oe ? 2 : 1), ay = y + offY * (oe ? 2 : 1);
     pl_JustifyText(justify, n, gr_GetFontWidth(font), gr_GetFontHeight(font), gr_GetFontDescender(font), &ax,
                    &ay);
-    (void)gr_SetColor(gc, (SINT)pl_AnnotationTextColour(sym.cell, st->DispMode));
+    (void)gr_SetColor(gc, (SINT)pl_AnnotationTextColour(d.sBitmapInfo.ndx, st->DispMode));
     if (!GP_bIsError(gr_SetFontType(gc, font)) && !GP_bIsError(gr_SetAbsPenPos(gc, ax, ay)))
         (void)gr_PrintString(gc, text);
     (void)gr_SetColor(gc, 0);
     return PL_SUCCESS;
 }
+
+struct POINT_GROUPS
+{
+    NAVAID_GROUPDATA aids;
+    LIGHT_GROUPDATA lights;
+    POINT_GROUPS()
+    {
+        pl_ClearLightGroupData(&lights);
+        pl_ClearNavaidGroupData(&aids);
+    }
+};
+
+// The choice of one object without drawing, in the caller's group records or in a group of
+// its own.
+ERRORCODE prvQuery(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* st, const POINT_QUERY& q, MAPCONTEXT2* map,
+                   RESOURCECONTEXT2* texts, FEATURECONTEXT2* object, NAVAID_GROUPDATA* navaids,
+                   LIGHT_GROUPDATA* lights, POINT_SYMBOL_DATA* out)
+{
+    POINT_GROUPS own;
+    if (!navaids || !lights) navaids = &own.aids, lights = &own.lights;
+    return prvChoose(wi, st, map, texts, q, object, navaids, lights, out);
+}
 } // namespace
+
+ERRORCODE plr_ProcessPointLayer(PLTK_WINDOWINFO* wi, PLT_CONSTDBASE* settings, BOOL objectInfo,
+                                MAPCONTEXT2* map, RESOURCECONTEXT2* texts, LAYERCONTEXT2* layer,
+                                FEATURECONTEXT2* object, bitmapinfo_str* symbol, PIXELPOS* hotSpot,
+                                char* text, NAVAID_GROUPDATA* navaids, LIGHT_GROUPDATA* lights)
+{
+    if (objectInfo) settings->OldEyesOn = PL_TOGGLE_OFF;
+    const POINT_QUERY q{layer->sLayerInformation.ucLayerCode,
+                        layer->sLayerInformation.ulAddressOfSpatialDataRecordOrCategoryOfAnnotation,
+                        objectInfo ? Pivot_Table_Point_ObjInfo : Pivot_Table_Point_PLTK,
+                        nullptr,
+                        0,
+                        0};
+    POINT_SYMBOL_DATA d{};
+    const ERRORCODE e = prvQuery(wi, settings, q, map, texts, object, navaids, lights, &d);
+    if (symbol) *symbol = d.sBitmapInfo;
+    if (hotSpot) *hotSpot = d.sHotSpot;
+    if (text) std::memcpy(text, d.cText, sizeof d.cText);
+    return e;
+}
+
+ERRORCODE plr_GetPointData(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* settings, UCHAR layerCode,
+                           MAPCONTEXT2* map, RESOURCECONTEXT2* texts, LAYERCONTEXT2* layer,
+                           FEATURECONTEXT2* object, POINT_SYMBOL_DATA* out, NAVAID_GROUPDATA* navaids,
+                           LIGHT_GROUPDATA* lights)
+{
+    out->sBitmapInfo = {0, PL_NO_SYMBOL, 1, 1};
+    out->cText[0] = 0;
+    out->sHotSpot = {0, 0};
+    const POINT_QUERY q{layerCode,
+                        layer ? layer->sLayerInformation.ulAddressOfSpatialDataRecordOrCategoryOfAnnotation
+                              : 0,
+                        Pivot_Table_Point_PLTK,
+                        nullptr,
+                        0,
+                        0};
+    POINT_SYMBOL_DATA d{};
+    const ERRORCODE e = prvQuery(wi, settings, q, map, texts, object, navaids, lights, &d);
+    if (e == PL_SUCCESS) *out = d;
+    return e;
+}
 
 ERRORCODE pltr_DrawPointLayer(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* settings, MAPCONTEXT2* map,
                               RESOURCECONTEXT2* texts, LAYERCONTEXT2* layer)
@@ -681,16 +772,15 @@ ERRORCODE pltr_DrawPointLayer(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* setting
     GR_CONTEXT* gc = wi->ptrGC;
     const UCHAR code = layer->sLayerInformation.ucLayerCode;
     const bool night = settings->DispMode == PL_DISPMODE_NIGHT;
-    if (code == 140 || code == 16 || code == 84) PL_TRY_POINT(gr_SetColor(gc, night ? 15 : 0));
+    if (code == 140 || code == 16 || code == 84) PL_TRY_SUCCESS(gr_SetColor(gc, night ? 15 : 0));
     (void)gr_SetGMode(gc, GR_MODE_REPLACE);
     (void)gr_SetTranspAttr(gc, 1, 7);
-    POINT_STATE ps;
-    pl_ClearLightGroupData(&ps.lights);
-    pl_ClearNavaidGroupData(&ps.aids);
+    POINT_GROUPS groups;
     const bool large = settings->OldEyesOn == PL_TOGGLE_ON;
     int objects = 0;
     // One object record for the whole walk: the reader keeps its place in it.
     FEATURECONTEXT2 object{};
+    POINT_SYMBOL_DATA d;
     for (;;)
     {
         ERRORCODE e;
@@ -701,12 +791,12 @@ ERRORCODE pltr_DrawPointLayer(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* setting
         if (settings->ChartDetail == PL_DETAILED)
             draw = code != 140 || wi->pltGroupOn[0];
         else
-            PL_TRY_POINT(pl_ProcessUserChartDetail(map, &object, code, settings->ChartDetail, wi, &draw));
+            PL_TRY_SUCCESS(pl_ProcessUserChartDetail(map, &object, code, settings->ChartDetail, wi, &draw));
         if (!draw) continue;
         const SINT at[2] = {object.sFeatureRecordInfo.lxViewCoordinates,
                             object.sFeatureRecordInfo.lyViewCoordinates};
         SINT pos[2];
-        PL_TRY_POINT(plr_RotatePointOnChartArea(wi, at, TRUE, large, pos));
+        PL_TRY_SUCCESS(plr_RotatePointOnChartArea(wi, at, TRUE, large, pos));
         if (code == 140)
         {
             SINT whole, tenths;
@@ -721,23 +811,26 @@ ERRORCODE pltr_DrawPointLayer(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* setting
             (void)gr_SetColor(gc, 0);
             continue;
         }
-        PL_SYMBOL sym;
-        char text[1024];
-        PL_TRY_POINT(prvChoose(wi, settings, map, texts, layer, &object, &ps, pos[0], pos[1], &sym, text,
-                               sizeof text));
+        const POINT_QUERY q{code,
+                            layer->sLayerInformation.ulAddressOfSpatialDataRecordOrCategoryOfAnnotation,
+                            Pivot_Table_Point_PLTK,
+                            gc,
+                            pos[0],
+                            pos[1]};
+        PL_TRY_SUCCESS(prvChoose(wi, settings, map, texts, q, &object, &groups.aids, &groups.lights, &d));
         if (code == 16)
         {
-            PL_TRY_POINT(prvAnnotation(wi, settings, map, &object, sym, text, pos[0], pos[1]));
+            // Annotations place their own text through the display control.
+            PL_TRY_SUCCESS(prvAnnotation(wi, settings, map, &object, d, pos[0], pos[1]));
             continue;
         }
-        PL_TRY_POINT(prvSymbol(gc, sym, pos[0], pos[1], 0, 0));
-        // Annotations place their own text through the display control.
-        if (text[0] && code != 16)
-        {
-            const FONTINDEX font = large ? 4 : 1;
-            if (FontsRack[font] && !GP_bIsError(gr_SetFontType(gc, font)) &&
-                !GP_bIsError(gr_SetAbsPenPos(gc, pos[0], pos[1])))
-                (void)gr_PrintString(gc, text);
-        }
+        PL_TRY_SUCCESS(prvSymbol(gc, d, pos[0], pos[1], 0, 0));
+        if (!d.cText[0]) continue;
+        // Traffic points write their channel in colour 0.
+        if ((code & 0xFC) == 148) (void)gr_SetColor(gc, 0);
+        const FONTINDEX font = large ? 4 : 1;
+        if (FontsRack[font] && !GP_bIsError(gr_SetFontType(gc, font)) &&
+            !GP_bIsError(gr_SetAbsPenPos(gc, pos[0], pos[1])))
+            (void)gr_PrintString(gc, d.cText);
     }
 }

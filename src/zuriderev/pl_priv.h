@@ -13,6 +13,14 @@ typedef enum
 #undef PL_CLASS
 } PL_CLASS;
 
+// Returns the status of a call that did not end in plain success.
+#define PL_TRY_SUCCESS(call)                                                                                 \
+    do                                                                                                       \
+    {                                                                                                        \
+        const ERRORCODE e_ = (call);                                                                         \
+        if (e_ != PL_SUCCESS) return e_;                                                                     \
+    } while (0)
+
 // At most this many values of an attribute list are examined.
 #define PL_LIST_VALUES 15
 
@@ -104,6 +112,10 @@ typedef struct
     BMAPTYPE type;     // bitmap slot
     BMAPTABLENDX cell; // 255 none
 } PL_SYMBOL;
+// The symbol choice as the public record and its packed word (slot, cell, zoom 1, zoom 1).
+bitmapinfo_str pl_BitmapInfo(PL_SYMBOL s);
+U32 pl_PackBitmapInfo(bitmapinfo_str b);
+bitmapinfo_str pl_UnpackBitmapInfo(U32 packed);
 // The default cell of a point layer id (255 none), and whether the id has a rule of its own.
 UCHAR pl_PointDefaultCell(UCHAR layerCode);
 bool pl_PointLayerHasRule(UCHAR layerCode);
@@ -139,12 +151,47 @@ UCHAR pl_PhotoCell(bool present, double orient, double rotation);
 
 // Annotations: the symbol by class, layer category and subcat (0 when absent).
 PL_SYMBOL pl_AnnotationSymbol(PL_CLASS cls, U32 category, UCHAR subcat, PL_TOGGLE oldEyes);
-// The OBJNAM text into out (room bytes with the terminator); an annotation without OBJNAM
-// has no text. Returns the text length.
-int pl_AnnotationText(bool objnamPresent, U16 textId, const RESOURCECONTEXT2* texts, char* out, int room);
 WL_COLOR pl_AnnotationTextColour(UCHAR cell, PL_DISPLAYMODE mode);
 // Moves the anchor (x, y) by justification j for n characters of a W x H font with descender D.
 void pl_JustifyText(int j, int n, SINT W, SINT H, SINT D, SINT* x, SINT* y);
+
+// The symbol choosers of the point layers: each reads its attributes and fills the symbol
+// record and hot spot (and the text, PL_TEXT_ROOM bytes, where it has one). PL_SUCCESS or
+// the error of an attribute read. The pl_Process ones choose from the values read and return
+// the choice packed in a word.
+ERRORCODE pl_DrawAnnotation(MAPCONTEXT2* map, FEATURECONTEXT2* object, bitmapinfo_str* symbol,
+                            PIXELPOS* hotSpot, U32 category, const RESOURCECONTEXT2* texts, char* text,
+                            PL_TOGGLE oldEyes);
+ERRORCODE pl_DrawControlPoint(MAPCONTEXT2* map, FEATURECONTEXT2* object, bitmapinfo_str* symbol,
+                              PIXELPOS* hotSpot, PL_PRESENTATION presentation, PL_TOGGLE oldEyes);
+ERRORCODE pl_DrawLandmark(MAPCONTEXT2* map, FEATURECONTEXT2* object, bitmapinfo_str* symbol,
+                          PIXELPOS* hotSpot, PL_PRESENTATION presentation, PL_TOGGLE oldEyes);
+ERRORCODE pl_DrawShoreline(MAPCONTEXT2* map, FEATURECONTEXT2* object, bitmapinfo_str* symbol,
+                           PIXELPOS* hotSpot, PL_TOGGLE oldEyes);
+U32 pl_ProcessNatureofSeabed(PL_CLASS cls, bool present, UCHAR natsur, PIXELPOS* hotSpot, const char** text,
+                             PL_TOGGLE oldEyes);
+ERRORCODE pl_DrawNatureofSeabed(MAPCONTEXT2* map, FEATURECONTEXT2* object, bitmapinfo_str* symbol,
+                                PIXELPOS* hotSpot, char* text, PL_TOGGLE oldEyes);
+U32 pl_ProcessPortsBitmaps(MAPCONTEXT2* map, PL_CLASS cls, UCHAR catmor, UCHAR boyshp, UCHAR colour,
+                           PIXELPOS* hotSpot, PL_PRESENTATION presentation, PL_TOGGLE oldEyes);
+ERRORCODE pl_DrawPorts(MAPCONTEXT2* map, FEATURECONTEXT2* object, bitmapinfo_str* symbol, PIXELPOS* hotSpot,
+                       PL_PRESENTATION presentation, PL_TOGGLE oldEyes);
+U32 pl_ProcessWreckBitmaps(MAPCONTEXT2* map, PL_CLASS cls, bool present, UCHAR catwrk, PIXELPOS* hotSpot,
+                           PL_DISPLAYMODE mode, PL_TOGGLE oldEyes);
+ERRORCODE pl_DrawWrecks(MAPCONTEXT2* map, FEATURECONTEXT2* object, bitmapinfo_str* symbol, PIXELPOS* hotSpot,
+                        PL_DISPLAYMODE mode, PL_TOGGLE oldEyes);
+U32 pl_ProcessRockBitmaps(MAPCONTEXT2* map, bool present, UCHAR watlev, PIXELPOS* hotSpot,
+                          PL_DISPLAYMODE mode, PL_TOGGLE oldEyes);
+ERRORCODE pl_DrawRocks(MAPCONTEXT2* map, FEATURECONTEXT2* object, bitmapinfo_str* symbol, PIXELPOS* hotSpot,
+                       PL_DISPLAYMODE mode, PL_TOGGLE oldEyes);
+// Traffic points, with the resource text of their communication channel.
+ERRORCODE plr_DrawTrackRoute(MAPCONTEXT2* map, FEATURECONTEXT2* object, bitmapinfo_str* symbol,
+                             PIXELPOS* hotSpot, const RESOURCECONTEXT2* texts, char* text, PL_TOGGLE oldEyes);
+// Photo points against the chart rotation (radians).
+ERRORCODE pl_DrawPP(MAPCONTEXT2* map, FEATURECONTEXT2* object, bitmapinfo_str* symbol, PIXELPOS* hotSpot,
+                    double rotation, PL_TOGGLE oldEyes);
+ERRORCODE pl_DrawPortServices(MAPCONTEXT2* map, FEATURECONTEXT2* object, bitmapinfo_str* symbol,
+                              PIXELPOS* hotSpot, PL_TOGGLE oldEyes);
 
 // ---- lights and navaids (pl_nav.cpp) ---------------------------------------------------
 
@@ -199,31 +246,47 @@ enum : U16
     PL_ATT_CATACH = 7,
     PL_ATT_CATBUA = 10,
     PL_ATT_CATCAM = 11,
+    PL_ATT_CATCTR = 19,
     PL_ATT_CATFIF = 24,
     PL_ATT_CATICE = 32,
     PL_ATT_CATLIT = 35,
+    PL_ATT_CATLMK = 36,
     PL_ATT_CATLND = 37,
+    PL_ATT_CATMOR = 39,
     PL_ATT_CATMPA = 40,
+    PL_ATT_CATOBS = 42,
+    PL_ATT_CATPRA = 48,
     PL_ATT_CATRAS = 51,
     PL_ATT_CATREA = 52,
+    PL_ATT_CATSIL = 59,
+    PL_ATT_CATSLC = 62,
     PL_ATT_CATTRK = 65,
     PL_ATT_CATVEG = 67,
     PL_ATT_CATWRK = 70,
     PL_ATT_COLOUR = 72,
+    PL_ATT_COMCHA = 74,
+    PL_ATT_FUNCTN = 89,
+    PL_ATT_INFORM = 98,
     PL_ATT_JRSDTN = 99,
     PL_ATT_LITVIS = 102,
     PL_ATT_MARSYS = 103,
     PL_ATT_NATSUR = 108,
+    PL_ATT_OBJNAM = 109,
+    PL_ATT_ORIENT = 110,
     PL_ATT_RESTRN = 120,
     PL_ATT_SECTR1 = 122,
     PL_ATT_SECTR2 = 123,
     PL_ATT_STATUS = 131,
     PL_ATT_TOPSHP = 135,
+    PL_ATT_TRAFIC = 136,
     PL_ATT_VALDCO = 138,
     PL_ATT_VALNMR = 142,
     PL_ATT_VALSOU = 143,
     PL_ATT_WATLEV = 151,
-    PL_ATT_catroa = 158
+    PL_ATT_catroa = 158,
+    PL_ATT_dspcnt = 164,
+    PL_ATT_subcat = 199,
+    PL_ATT_catser = 204
 };
 
 // The rule class of a reader class code.
@@ -236,6 +299,14 @@ ERRORCODE pl_ReadAttribute(MAPCONTEXT2* map, FEATURECONTEXT2* object, U16 code, 
 // The values of an enumerated or list attribute (at most 15), count 0 when absent.
 ERRORCODE pl_ReadList(MAPCONTEXT2* map, FEATURECONTEXT2* object, U16 code, UCHAR values[PL_LIST_VALUES],
                       int* count);
+// The first value of an enumerated or list attribute (0 and present false when absent).
+ERRORCODE pl_ReadFirst(MAPCONTEXT2* map, FEATURECONTEXT2* object, U16 code, UCHAR* value, bool* present);
+// The resource text of a text id into out (room bytes with the terminator, at most 1023
+// characters); without a text id or text resources the text is empty. Returns its length.
+int pl_ResourceText(bool present, U16 textId, const RESOURCECONTEXT2* texts, char* out, int room);
+// The text of an attribute read: an inline text as it is, a text-resource reference fetched.
+int pl_TextOfAttribute(const ATTRIBUTEINFO2* a, bool present, const RESOURCECONTEXT2* texts, char* out,
+                       int room);
 // A real or integer value as a double.
 ERRORCODE pl_ReadReal(MAPCONTEXT2* map, FEATURECONTEXT2* object, U16 code, double* value, bool* present);
 // Read flags of the object walk: zoom and view filters, view only when over-zoomed.
@@ -256,18 +327,13 @@ ERRORCODE pl_ReadVectors(void* context, bool restart, SINT* buffer, bool* hidden
 // ---- layer drawing ---------------------------------------------------------------------
 ERRORCODE pl_ProcessAreaData(MAPCONTEXT2* map, FEATURECONTEXT2* object, const AREA_DRAW_INFO* info,
                              AREA_LAYER_DATA* out);
+// texts: the chart's text resources, for the information texts a few rules compare (may be null).
 ERRORCODE pltr_DrawAreaLayer(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* settings, MAPCONTEXT2* map,
-                             LAYERCONTEXT2* layer, BOOL* dredgedAreaFound);
+                             LAYERCONTEXT2* layer, BOOL* dredgedAreaFound,
+                             const RESOURCECONTEXT2* texts = nullptr);
 ERRORCODE pl_ProcessLineData(MAPCONTEXT2* map, FEATURECONTEXT2* object, const LINE_DRAW_INFO* info,
                              LINE_LAYER_DATA* out);
 ERRORCODE pltr_DrawLineLayer(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* settings, MAPCONTEXT2* map,
                              LAYERCONTEXT2* layer);
 ERRORCODE pltr_DrawPointLayer(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* settings, MAPCONTEXT2* map,
                               RESOURCECONTEXT2* texts, LAYERCONTEXT2* layer);
-// Adds a light or aid to the group records of its position and chooses its symbol; the last
-// object of the group draws the sectors around (x, y) and empties both records. fixedRange 1
-// takes a view range of 1.5 instead of the map's. PL_ERR_GROUP_FULL for a 31st light or aid.
-ERRORCODE pl_DrawNavaids(MAPCONTEXT2* map, FEATURECONTEXT2* object, GR_CONTEXT* gc, PL_SYMBOL* symbol, SINT x,
-                         SINT y, double rotation, PL_TOGGLE lightSectors, PL_PRESENTATION presentation,
-                         NAVAID_GROUPDATA* navaids, LIGHT_GROUPDATA* lights, PL_TOGGLE oldEyes,
-                         int fixedRange);

@@ -172,6 +172,43 @@ ERRORCODE pl_ReadList(MAPCONTEXT2* map, FEATURECONTEXT2* object, U16 code, UCHAR
     return PL_SUCCESS;
 }
 
+ERRORCODE pl_ReadFirst(MAPCONTEXT2* map, FEATURECONTEXT2* object, U16 code, UCHAR* value, bool* present)
+{
+    UCHAR values[PL_LIST_VALUES];
+    int n = 0;
+    const ERRORCODE e = pl_ReadList(map, object, code, values, &n);
+    *present = n > 0;
+    *value = n > 0 ? values[0] : 0;
+    return e;
+}
+
+int pl_ResourceText(bool present, U16 textId, const RESOURCECONTEXT2* texts, char* out, int room)
+{
+    if (room < 1) return 0;
+    out[0] = 0;
+    // Without a text id (or without the chart's texts) nothing is fetched.
+    if (!present || !texts || room < 2) return 0;
+    U16 length = (U16)std::min(room - 1, 1023);
+    if (ch2_GetResourceText(textId, texts, out, &length) != CH2_SUCCESS) length = 0;
+    out[length] = 0;
+    return length;
+}
+
+int pl_TextOfAttribute(const ATTRIBUTEINFO2* a, bool present, const RESOURCECONTEXT2* texts, char* out,
+                       int room)
+{
+    if (present && a->ucAttributeType == 7 && room > 0)
+    {
+        const int n = std::clamp(a->uAttributeValue.sString.iNoOfCharsInString, 0,
+                                 std::min(room - 1, (int)sizeof a->uAttributeValue.sString.cString - 1));
+        std::memcpy(out, a->uAttributeValue.sString.cString, (size_t)n);
+        out[n] = 0;
+        return n;
+    }
+    return pl_ResourceText(present && a->ucAttributeType == 8, (U16)a->uAttributeValue.ulResourceId, texts,
+                           out, room);
+}
+
 ERRORCODE pl_ReadReal(MAPCONTEXT2* map, FEATURECONTEXT2* object, U16 code, double* value, bool* present)
 {
     ATTRIBUTEINFO2 a;

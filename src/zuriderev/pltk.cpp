@@ -100,6 +100,20 @@ const PLTK_SLOT* plt_pFindBitmapSlot(BMAPTYPE slot)
     return nullptr;
 }
 
+PIXELPOS plt_GetHotSpot(BMAPTYPE slot, BMAPTABLENDX cell, const PIXELPOS* pointPivots)
+{
+    const PLTK_SLOT* s = plt_pFindBitmapSlot(slot);
+    if (!s || cell >= s->count) return {0, 0};
+    // The switchable tables once registration has pointed them at their slots.
+    const PIXELPOS* table = s->pivots;
+    if (slot == 55 && (pointPivots || Pivot_Table_Point))
+        table = pointPivots ? pointPivots : Pivot_Table_Point;
+    if (slot == 50 && OE_Pivot_Table_Point) table = OE_Pivot_Table_Point;
+    if (slot == 52 && OE_Pivot_Table_Navaids) table = OE_Pivot_Table_Navaids;
+    if (slot == 62 && OE_Pivot_Table_TrackRoute) table = OE_Pivot_Table_TrackRoute;
+    return table[cell];
+}
+
 ERRORCODE plt_InstallPatternsAndBitmaps(void)
 {
     prvMakeTables();

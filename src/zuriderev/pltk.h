@@ -22,6 +22,10 @@ extern const PLTK_SLOT plt_aSlots[PLTK_SLOTS];
 // The slot record of a bitmap slot, or null.
 const PLTK_SLOT* plt_pFindBitmapSlot(BMAPTYPE slot);
 
+// The hot spot of a cell of a bitmap slot, from the slot's hot-spot table; point symbols (slot
+// 55) from pointPivots when given, else from Pivot_Table_Point. (0, 0) for no cell.
+PIXELPOS plt_GetHotSpot(BMAPTYPE slot, BMAPTABLENDX cell, const PIXELPOS* pointPivots);
+
 // Hot-spot tables switched at registration.
 extern const PIXELPOS* Pivot_Table_Point;
 extern const PIXELPOS* const Pivot_Table_Point_PLTK;

@@ -1,10 +1,10 @@
-// A generated chart drawn by the presentation's layer driver: land (code 62), a depth area of
-// 2 to 5 m (code 38), a coastline (code 61) and a sounding of 12.3 m (code 140), detailed
-// chart detail, safety depth 3 m, INT, day, the white cartography palette over a background
-// of colour-table entry 100.
+// A generated chart drawn by the presentation's layer driver into a 1024 x 768 chart image:
+// land (code 62), a depth area of 2 to 5 m (code 38), a coastline (code 61) and a sounding of
+// 12.3 m (code 140), detailed chart detail, safety depth 3 m, INT, day, the white cartography
+// palette over a background of colour-table entry 100.
 #include "chart_map.h"
-#include "graphics/g_png.h"
 #include "support/golden_image.h"
+#include "support/presentation_window.h"
 #include "zuriderev/pl_priv.h"
 #include "zuriderev/pltk.h"
 #include <cstring>
@@ -13,21 +13,8 @@
 
 namespace
 {
-#define CHART_PALETTE(name, count, ...) const UINT16 name[count] = {__VA_ARGS__};
-#include "chart/chart_palettes.def"
-#undef CHART_PALETTE
-
 using nv2::Record;
-
-U8 ClassCode(const char* acronym)
-{
-    for (int c = 0; c < 256; ++c)
-    {
-        const char* row = ch2_GetS57CodeTextPointer(c);
-        if (row && std::strncmp(row, acronym, 6) == 0) return (U8)c;
-    }
-    return 0;
-}
+const auto ClassCode = PresentationKit_ucClassCode;
 
 // A closed ring of absolute points as one coordinate block.
 std::vector<uint8_t> Ring(std::vector<std::pair<uint16_t, uint16_t>> pts)
@@ -56,12 +43,26 @@ nv2::Layer LayerOf(uint8_t code, std::vector<nv2::Rec> features, int32_t lower =
 }
 
 UINT16 s_aTable[256];
-GL_POLYFILL s_filler;
-FONT s_aFonts[6];
 } // namespace
 
 class PresentationRender : public ChartMap
 {
+  protected:
+    // Map 0 at zoom z on a chart image of w x h, its lower left at the map's origin.
+    void ViewOn(SINT z, SINT w, SINT h)
+    {
+        ch2_ClearMapHeader(&map);
+        ch2_ClearMapZoom(&map);
+        ch2_ClearMapView(&map);
+        ch2_ClearChartView(&map);
+        ch2_SetMapHeader(&map, &headers[0]);
+        ch2_SetAllLayersOn(&map);
+        map.sVideoSize = {w, h};
+        ch2_CalcMapZoom(&map, z, w, h);
+        BOOLEAN centred = FALSE;
+        ch2_CalcMapView(&map, {map.sMapZoom.slGCSizeX / 2, map.sMapZoom.slGCSizeY / 2}, 0, &centred);
+        ch2_CalcChartView(&map);
+    }
 };
 
 TEST_F(PresentationRender, LandDepthAreaCoastlineAndSounding)
@@ -92,52 +93,21 @@ TEST_F(PresentationRender, LandDepthAreaCoastlineAndSounding)
         navaids,
     })};
     ASSERT_TRUE(Open(c));
-    View(14);
+    // The chart image of a detailed render.
+    ViewOn(14, 1024, 768);
     // Kept beside the image: the chart is a seed of the rendering fuzz target.
     const std::vector<uint8_t> bytes = nv2::Build(c);
     std::ofstream((TestOutputDir() + "/presentation_chart.nv2").c_str(), std::ios::binary)
         .write((const char*)bytes.data(), (std::streamsize)bytes.size());
 
-    for (int i = 0; i < 256; ++i)
-        s_aTable[i] = 0x8000 | i;
-    s_aTable[100] = 0x1234;
-    for (int i = 0; i < 48; ++i)
-        s_aTable[148 + i] = acCartographyPaletteWhiteBackground[i];
-    SINT(*const init[6])
-    (FONT*) = {fnt_INIT_Zuriderev06x09,       fnt_INIT_Zuriderev06x11,       fnt_INIT_Zuriderev09x15,
-               fnt_INIT_Zuriderev12x17_OldEy, fnt_INIT_Zuriderev12x21_OldEy, fnt_INIT_Zuriderev18x29_OldEy};
-    for (SINT i = 0; i < 6; ++i)
-        if (init[i](&s_aFonts[i]) == 0) gr_AddFont(&s_aFonts[i], i);
-    ASSERT_EQ(plt_InstallPatternsAndBitmaps(), PL_SUCCESS);
+    PresentationKit_vWhiteTable(s_aTable);
+    ASSERT_TRUE(PresentationKit_bInstall(s_aTable + 148));
 
-    const SINT W = 512, H = 512;
-    std::vector<U32> image((size_t)W / 2 * H);
-    std::vector<SINT> mask((size_t)(W + 31) / 32 * H), inverse(mask.size());
-    GR_CONTEXT gc{};
-    gr_InitGC(&gc, W, H, (VSCREENPTR)image.data());
-    gr_SetColorPalette(s_aTable + 148);
-    gr_SetColor(&gc, (SINT)PL_DIRECT_COLOUR(s_aTable[100]));
-    gr_DrawRectangle(&gc, 0, 0, W, H);
-    gr_PolyFillInit(&s_filler, W, H, mask.data());
-    s_filler.inversefillmask = inverse.data();
-    GP_ROTCONTEXT rot;
-    gr_ResetRotationContext(&rot);
-    POINT centre{W / 2, H / 2};
-    PLTK_WINDOWINFO wi;
-    pltr_InitWL(&wi, &gc, &rot, &centre, &centre);
-    PLT_CONSTDBASE settings{};
-    settings.DepthUnit = PL_METERS;
-    settings.ucDepthContour = 255;
-    settings.ucSafetyContour = 3;
-    settings.pRotateInfo = &rot;
-    settings.pPolyFillDescr = &s_filler;
-    settings.LightSectorsOn = PL_TOGGLE_ON;
-    settings.OldEyesOn = PL_TOGGLE_OFF;
-    settings.PortogueseSeabedAreaOn = PL_TOGGLE_ON;
-    settings.PresentationType = PL_TOGGLE_INT;
-    settings.DispMode = PL_DISPMODE_DAY;
-    settings.ChartDetail = PL_DETAILED;
-    settings.APViewType = AP_NONE;
+    const SINT W = 1024, H = 768;
+    PresentationWindow w(W, H);
+    w.Clear(PL_DIRECT_COLOUR(s_aTable[100]));
+    PLTK_WINDOWINFO& wi = w.wi;
+    PLT_CONSTDBASE& settings = w.settings;
     plt_SetLayerOnOff(wi.pltGroupOn, &map, PL_DETAILED, nullptr, nullptr);
     PL_DRAW_FLAGS flags{3, FALSE, FALSE};
     std::vector<ERRORCODE> results;
@@ -157,17 +127,8 @@ TEST_F(PresentationRender, LandDepthAreaCoastlineAndSounding)
     for (size_t i = 0; i + 1 < results.size(); ++i)
         EXPECT_EQ(results[i], PL_SUCCESS) << i;
 
-    const auto at = [&](SINT x, SINT y)
-    {
-        const SINT row = H - 1 - y;
-        return (UINT16)(image[(size_t)row * (W / 2) + x / 2] >> ((x & 1) * 16));
-    };
-    std::vector<COLOR> px((size_t)W * H);
-    for (SINT y = 0; y < H; ++y)
-        for (SINT x = 0; x < W; ++x)
-            px[(size_t)(H - 1 - y) * W + x] = at(x, y);
-    EXPECT_TRUE(
-        G_PNG_bWriteRgb565((TestOutputDir() + "/presentation_chart.png").c_str(), px.data(), W, H, W));
+    const auto at = [&](SINT x, SINT y) { return w.at(x, y); };
+    EXPECT_TRUE(w.WritePng(TestOutputDir() + "/presentation_chart.png"));
     EXPECT_EQ(at(100, 250), 0xFFF5); // land, kit 3
     EXPECT_EQ(at(280, 250), 0xB7FF); // depth area, kit 14
     EXPECT_EQ(at(450, 100), 0x1234); // open water keeps the fill
@@ -297,33 +258,19 @@ TEST_F(PresentationRender, SmallBuoyAndLightBeyondHalfAMile)
     double range = 0;
     ASSERT_TRUE(OnTask([&] { ctk2r_GetViewRange(&map, &range); }));
     ASSERT_GT(range, 0.5);
-    for (int i = 0; i < 48; ++i)
-        s_aTable[148 + i] = acCartographyPaletteWhiteBackground[i];
-    ASSERT_EQ(plt_InstallPatternsAndBitmaps(), PL_SUCCESS);
+    PresentationKit_vWhiteTable(s_aTable);
+    ASSERT_TRUE(PresentationKit_bInstall(s_aTable + 148));
     const SINT W = 512, H = 512;
-    std::vector<U32> image((size_t)W / 2 * H, 0x12341234);
-    GR_CONTEXT gc{};
-    gr_InitGC(&gc, W, H, (VSCREENPTR)image.data());
-    gr_SetColorPalette(s_aTable + 148);
-    GP_ROTCONTEXT rot;
-    gr_ResetRotationContext(&rot);
-    POINT centre{W / 2, H / 2};
-    PLTK_WINDOWINFO wi;
-    pltr_InitWL(&wi, &gc, &rot, &centre, &centre);
-    PLT_CONSTDBASE settings{};
-    settings.DepthUnit = PL_METERS;
-    settings.pRotateInfo = &rot;
-    settings.OldEyesOn = PL_TOGGLE_OFF;
-    settings.PresentationType = PL_TOGGLE_INT;
-    settings.DispMode = PL_DISPMODE_DAY;
-    settings.ChartDetail = PL_DETAILED;
+    PresentationWindow w(W, H);
+    w.Clear(PL_DIRECT_COLOUR(0x1234));
+    PLTK_WINDOWINFO& wi = w.wi;
+    PLT_CONSTDBASE& settings = w.settings;
     plt_SetLayerOnOff(wi.pltGroupOn, &map, PL_DETAILED, nullptr, nullptr);
     PL_DRAW_FLAGS flags{3, FALSE, FALSE};
     ERRORCODE e = 0;
     ASSERT_TRUE(OnTask([&] { e = pltr_DrawLayer(&wi, &map, nullptr, &settings, 1, &flags); }));
     EXPECT_EQ(e, PL_SUCCESS);
-    const auto at = [&](SINT x, SINT y)
-    { return (UINT16)(image[(size_t)(H - 1 - y) * (W / 2) + x / 2] >> ((x & 1) * 16)); };
+    const auto at = [&](SINT x, SINT y) { return w.at(x, y); };
     // Every place where four pixels in a row read a slot and cell.
     std::set<int> codes;
     for (SINT y = 0; y < H; ++y)
@@ -357,38 +304,20 @@ TEST_F(PresentationRender, DredgedAreaFilledThenOutlined)
         38, {Record(24).box(100, 100, 300, 300).u8(DRGARE).u8(0x0F).attrs({}).ptrs({{0}})}, 20, 50)})};
     ASSERT_TRUE(Open(c));
     View(14);
-    for (int i = 0; i < 48; ++i)
-        s_aTable[148 + i] = acCartographyPaletteWhiteBackground[i];
-    ASSERT_EQ(plt_InstallPatternsAndBitmaps(), PL_SUCCESS);
-    const SINT W = 512, H = 512;
-    std::vector<U32> image((size_t)W / 2 * H, 0x12341234);
-    std::vector<SINT> mask((size_t)(W + 31) / 32 * H);
-    GR_CONTEXT gc{};
-    gr_InitGC(&gc, W, H, (VSCREENPTR)image.data());
-    gr_SetColorPalette(s_aTable + 148);
-    gr_PolyFillInit(&s_filler, W, H, mask.data());
-    s_filler.inversefillmask = nullptr; // no inverse mask in this render
-    GP_ROTCONTEXT rot;
-    gr_ResetRotationContext(&rot);
-    POINT centre{W / 2, H / 2};
-    PLTK_WINDOWINFO wi;
-    pltr_InitWL(&wi, &gc, &rot, &centre, &centre);
-    PLT_CONSTDBASE settings{};
-    settings.DepthUnit = PL_METERS;
-    settings.ucSafetyContour = 3;
-    settings.pRotateInfo = &rot;
-    settings.pPolyFillDescr = &s_filler;
-    settings.OldEyesOn = PL_TOGGLE_OFF;
-    settings.DispMode = PL_DISPMODE_DAY;
-    settings.ChartDetail = PL_DETAILED;
+    PresentationKit_vWhiteTable(s_aTable);
+    ASSERT_TRUE(PresentationKit_bInstall(s_aTable + 148));
+    // No inverse mask in this render.
+    PresentationWindow w(512, 512, false);
+    w.Clear(PL_DIRECT_COLOUR(0x1234));
+    PLTK_WINDOWINFO& wi = w.wi;
+    PLT_CONSTDBASE& settings = w.settings;
     plt_SetLayerOnOff(wi.pltGroupOn, &map, PL_DETAILED, nullptr, nullptr);
     PL_DRAW_FLAGS flags{3, FALSE, FALSE};
     ERRORCODE e = 0;
     ASSERT_TRUE(OnTask([&] { e = pltr_DrawLayer(&wi, &map, nullptr, &settings, 1, &flags); }));
     EXPECT_EQ(e, PL_SUCCESS);
     EXPECT_TRUE(flags.bDrgAreaFound);
-    const auto at = [&](SINT x, SINT y)
-    { return (UINT16)(image[(size_t)(H - 1 - y) * (W / 2) + x / 2] >> ((x & 1) * 16)); };
+    const auto at = [&](SINT x, SINT y) { return w.at(x, y); };
     const auto edge = [&]
     {
         int n = 0;

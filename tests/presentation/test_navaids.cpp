@@ -3,6 +3,7 @@
 #include "support/golden_image.h"
 #include "zuriderev/kit_surface.h"
 #include "zuriderev/pl_priv.h"
+#include "zuriderev/pltk.h"
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -213,4 +214,69 @@ TEST(Navaids, SectorsWithArcsLimitLinesAndTheInnerRadius)
             px[(size_t)(299 - y) * 300 + x] = s.at(x, y);
     EXPECT_TRUE(
         G_PNG_bWriteRgb565((TestOutputDir() + "/light_sectors.png").c_str(), px.data(), 300, 300, 300));
+}
+
+// The aid and light choices as packed words with their hot spots: a map without a view range
+// gives no symbol unless the light's range is fixed; a light's sector gives the fixed sector
+// symbol; an index outside the group none.
+TEST(Navaids, GroupChoicesAsPackedWords)
+{
+    MAPCONTEXT2 none;
+    ch2_ClearMapHeader(&none);
+    NAVAID_GROUPDATA aids;
+    LIGHT_GROUPDATA lights;
+    pl_ClearNavaidGroupData(&aids);
+    pl_ClearLightGroupData(&lights);
+    const NAVAID_DATA buoy = Aid({3}, 2);
+    const LIGHT_DATA red = Light(3);
+    ASSERT_EQ(pl_AddNavaidToGroup(&aids, PL_CLS_BOYLAT, &buoy), PL_SUCCESS);
+    const SECTOR_DATA plain{PL_SECTOR_NONE, PL_SECTOR_NONE, FALSE}, sector{90, 180, TRUE};
+    ASSERT_EQ(pl_AddLightToGroup(&lights, &red, &plain), PL_SUCCESS);
+    ASSERT_EQ(pl_AddLightToGroup(&lights, &red, &sector), PL_SUCCESS);
+    PIXELPOS hot{-1, -1};
+    EXPECT_EQ(pl_ProcessNavaidBitmaps(&none, PL_CLS_BOYLAT, &buoy, &hot, PL_TOGGLE_INT, PL_TOGGLE_OFF) >> 8 &
+                  0xFF,
+              PL_NO_SYMBOL);
+    EXPECT_EQ(hot.px, 0);
+    // Range 1.5: the small on-aid red flare, slot 64 cell 1, zoom 1 and 1.
+    const U32 packed =
+        pl_ProcessLightBitmaps(&none, PL_CLS_BOYSPP, &red, &hot, PL_TOGGLE_INT, PL_TOGGLE_OFF, 1);
+    EXPECT_EQ(packed, 64u | 1u << 8 | 1u << 16 | 1u << 24);
+    EXPECT_EQ(hot.px, plt_pFindBitmapSlot(64)->pivots[1].px);
+    EXPECT_EQ(hot.py, plt_pFindBitmapSlot(64)->pivots[1].py);
+    struct
+    {
+        SINT index;
+        int slot, cell;
+    } const cases[] = {{0, 64, 1}, {1, 55, 53}, {2, 53, PL_NO_SYMBOL}, {-1, 53, PL_NO_SYMBOL}};
+    for (const auto& k : cases)
+    {
+        bitmapinfo_str b{};
+        EXPECT_EQ(
+            pl_DrawLightGroup(&none, &lights, &aids, k.index, &b, &hot, PL_TOGGLE_INT, PL_TOGGLE_OFF, 1),
+            PL_SUCCESS);
+        EXPECT_EQ(b.type, k.slot) << k.index;
+        EXPECT_EQ(b.ndx, k.cell) << k.index;
+    }
+    bitmapinfo_str b{};
+    EXPECT_EQ(pl_DrawNavaidGroup(&none, &aids, 0, &b, &hot, PL_TOGGLE_INT, PL_TOGGLE_OFF), PL_SUCCESS);
+    EXPECT_EQ(b.ndx, PL_NO_SYMBOL);
+}
+
+// A small point of interest of a wreck sits on the fixed hot spot (10, 13); with large
+// symbols on, on its table's own.
+TEST(Navaids, WreckPointOfInterestHotSpot)
+{
+    MAPCONTEXT2 none;
+    ch2_ClearMapHeader(&none);
+    PIXELPOS hot;
+    const U32 small =
+        pl_ProcessWreckBitmaps(&none, PL_CLS_poiwrk, false, 0, &hot, PL_DISPMODE_DAY, PL_TOGGLE_OFF);
+    EXPECT_EQ(small & 0xFFFF, 58u | 1u << 8);
+    EXPECT_EQ(hot.px, 10);
+    EXPECT_EQ(hot.py, 13);
+    const U32 large =
+        pl_ProcessWreckBitmaps(&none, PL_CLS_poiwrk, false, 0, &hot, PL_DISPMODE_DAY, PL_TOGGLE_ON);
+    EXPECT_EQ(large & 0xFFFF, 61u | 1u << 8);
+    EXPECT_EQ(hot.px, plt_pFindBitmapSlot(61)->pivots[1].px);
 }

@@ -1,8 +1,8 @@
 // A chart scene drawn with the presentation's pieces: a land area, a depth area against the
 // safety depth, a coastline, a sounding and a red lateral buoy with its light, in the white
 // cartography palette over a background of colour-table entry 100.
-#include "graphics/g_png.h"
 #include "support/golden_image.h"
+#include "support/presentation_window.h"
 #include "zuriderev/kit_surface.h"
 #include "zuriderev/pl_priv.h"
 #include "zuriderev/pltk.h"
@@ -11,14 +11,8 @@
 
 namespace
 {
-#define CHART_PALETTE(name, count, ...) const UINT16 name[count] = {__VA_ARGS__};
-#include "chart/chart_palettes.def"
-#undef CHART_PALETTE
-
 const SINT W = 320, H = 240;
 UINT16 s_aTable[256];
-GL_POLYFILL s_filler;
-std::vector<SINT> s_mask((size_t)(W + 31) / 32 * H), s_inverse((size_t)(W + 31) / 32 * H);
 
 struct VECTORS
 {
@@ -43,44 +37,16 @@ std::vector<SINT> Box(SINT x0, SINT y0, SINT x1, SINT y1)
 {
     return {x0, y0, x1, y0, x1, y1, x0, y1, x0, y0};
 }
-
-FONT s_aFonts[2];
 } // namespace
 
 TEST(Scene, LandDepthCoastlineSoundingAndBuoy)
 {
-    for (int i = 0; i < 256; ++i)
-        s_aTable[i] = 0x8000 | i;
-    s_aTable[100] = 0x1234;
-    for (int i = 0; i < 48; ++i)
-        s_aTable[148 + i] = acCartographyPaletteWhiteBackground[i];
-    ASSERT_EQ(fnt_INIT_Zuriderev06x09(&s_aFonts[0]), 0);
-    ASSERT_EQ(fnt_INIT_Zuriderev06x11(&s_aFonts[1]), 0);
-    gr_AddFont(&s_aFonts[0], 0);
-    gr_AddFont(&s_aFonts[1], 1);
-    ASSERT_EQ(plt_InstallPatternsAndBitmaps(), PL_SUCCESS);
-
-    KitSurface s(W, H);
-    gr_SetColorPalette(s_aTable + 148);
-    gr_SetColor(&s.gc, (SINT)PL_DIRECT_COLOUR(s_aTable[100]));
-    gr_DrawRectangle(&s.gc, 0, 0, W, H);
-    ASSERT_EQ(gr_PolyFillInit(&s_filler, W, H, s_mask.data()), GR_SUCCESS);
-    s_filler.inversefillmask = s_inverse.data();
-    GP_ROTCONTEXT rot;
-    gr_ResetRotationContext(&rot);
-    POINT centre{W / 2, H / 2};
-    PLTK_WINDOWINFO wi;
-    pltr_InitWL(&wi, &s.gc, &rot, &centre, &centre);
-    PLT_CONSTDBASE settings{};
-    settings.DepthUnit = PL_METERS;
-    settings.ucSafetyContour = 3;
-    settings.ucDepthContour = 255;
-    settings.pRotateInfo = &rot;
-    settings.pPolyFillDescr = &s_filler;
-    settings.OldEyesOn = PL_TOGGLE_OFF;
-    settings.PresentationType = PL_TOGGLE_INT;
-    settings.DispMode = PL_DISPMODE_DAY;
-    settings.ChartDetail = PL_DETAILED;
+    PresentationKit_vWhiteTable(s_aTable);
+    ASSERT_TRUE(PresentationKit_bInstall(s_aTable + 148));
+    PresentationWindow w(W, H);
+    w.Clear(PL_DIRECT_COLOUR(s_aTable[100]));
+    PLTK_WINDOWINFO& wi = w.wi;
+    const PLT_CONSTDBASE& settings = w.settings;
     int vectors = 0;
 
     // Land (code 62) on the left, a depth area of 2 to 5 m (code 38) in the middle.
@@ -91,7 +57,8 @@ TEST(Scene, LandDepthCoastlineSoundingAndBuoy)
     ASSERT_EQ(pl_DrawAreaObject(&wi, &settings, &land, Source, &landRing, &vectors), PL_SUCCESS);
     AREA_LAYER_DATA depth;
     pl_AreaDefaults(38, &depth);
-    const AREA_DRAW_INFO info{38, 20, 50, PL_CHART_UNIT_METRES, 3, PL_METERS, PL_DISPMODE_DAY, PL_TOGGLE_ON};
+    const AREA_DRAW_INFO info{38,           20,     50, PL_CHART_UNIT_METRES, 3, PL_METERS, PL_DISPMODE_DAY,
+                              PL_TOGGLE_ON, nullptr};
     ASSERT_EQ(pl_DepthColouring(&info, &depth), PL_SUCCESS);
     pl_FinishAreaData(&depth, settings.DispMode);
     VECTORS depthRing{{Box(100, 10, 200, 230)}};
@@ -103,12 +70,12 @@ TEST(Scene, LandDepthCoastlineSoundingAndBuoy)
     VECTORS coastline{{{100, 10, 100, 230}}};
     ASSERT_EQ(pl_DrawLineObject(&wi, &settings, &coast, Source, &coastline, &vectors), PL_SUCCESS);
     // Point layers draw with symbol transparency on (colour 7), which keeps text unboxed too.
-    gr_SetTranspAttr(&s.gc, 1, 7);
+    gr_SetTranspAttr(&w.gc, 1, 7);
     // A sounding of 12.3 m in the open water.
     SINT whole, tenths;
     UCHAR flags;
     ConvertSpotSoundings(12.3, 0, 0, &whole, &tenths, &flags);
-    gr_SetColor(&s.gc, 0);
+    gr_SetColor(&w.gc, 0);
     PrintSpotSoundings(&wi, 260, 180, FALSE, whole, (flags & PL_SOUNDING_NO_TENTHS) ? -1 : tenths,
                        PL_TOGGLE_OFF);
     // A red lateral can buoy with its red light at view range 0.25.
@@ -129,27 +96,22 @@ TEST(Scene, LandDepthCoastlineSoundingAndBuoy)
     for (PL_SYMBOL sym : {b, l})
     {
         const PIXELPOS hot = plt_pFindBitmapSlot(sym.type)->pivots[sym.cell];
-        gr_SetAbsPenPos(&s.gc, 250 - hot.px, 80 - hot.py);
-        EXPECT_EQ(gr_PrintBitmapWithType(&s.gc, sym.type, sym.cell), GR_SUCCESS);
+        gr_SetAbsPenPos(&w.gc, 250 - hot.px, 80 - hot.py);
+        EXPECT_EQ(gr_PrintBitmapWithType(&w.gc, sym.type, sym.cell), GR_SUCCESS);
     }
 
-    EXPECT_EQ(s.at(50, 120), 0xFFF5);  // land, kit 3
-    EXPECT_EQ(s.at(150, 120), 0xB7FF); // depth area, kit 14
-    EXPECT_EQ(s.at(240, 220), 0x1234); // open water keeps the background
-    EXPECT_EQ(s.at(100, 120), 0x0000); // coastline, kit 0
+    EXPECT_EQ(w.at(50, 120), 0xFFF5);  // land, kit 3
+    EXPECT_EQ(w.at(150, 120), 0xB7FF); // depth area, kit 14
+    EXPECT_EQ(w.at(240, 220), 0x1234); // open water keeps the background
+    EXPECT_EQ(w.at(100, 120), 0x0000); // coastline, kit 0
     // The sounding prints "12" in font 1 and its tenths "3" in font 0, on the water.
     bool inked = false;
     for (SINT y = 165; y < 195; ++y)
         for (SINT x = 245; x < 280; ++x)
-            inked |= s.at(x, y) == 0x0000;
+            inked |= w.at(x, y) == 0x0000;
     EXPECT_TRUE(inked);
 
-    std::vector<COLOR> px((size_t)W * H);
-    for (SINT y = 0; y < H; ++y)
-        for (SINT x = 0; x < W; ++x)
-            px[(size_t)(H - 1 - y) * W + x] = s.at(x, y);
-    EXPECT_TRUE(
-        G_PNG_bWriteRgb565((TestOutputDir() + "/presentation_scene.png").c_str(), px.data(), W, H, W));
+    EXPECT_TRUE(w.WritePng(TestOutputDir() + "/presentation_scene.png"));
 }
 
 namespace

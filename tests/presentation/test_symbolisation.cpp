@@ -70,7 +70,7 @@ TEST(AreaRule, DepthColouringAgainstTheSafetyContour)
     };
     for (auto& c : cases)
     {
-        AREA_DRAW_INFO info{38, c.L, c.U, c.unit, c.safety, c.from, PL_DISPMODE_DAY, PL_TOGGLE_ON};
+        AREA_DRAW_INFO info{38, c.L, c.U, c.unit, c.safety, c.from, PL_DISPMODE_DAY, PL_TOGGLE_ON, nullptr};
         AREA_LAYER_DATA a;
         pl_AreaDefaults(38, &a);
         ASSERT_EQ(pl_DepthColouring(&info, &a), PL_SUCCESS);
@@ -78,7 +78,7 @@ TEST(AreaRule, DepthColouringAgainstTheSafetyContour)
             c.colour < 0 ? std::vector<FILLV>{} : std::vector<FILLV>{{(WL_COLOR)c.colour, 1, 99}};
         EXPECT_EQ(Fills(a), want) << c.L << " " << c.U;
     }
-    AREA_DRAW_INFO bad{38, 10, 50, 7, 3, PL_METERS, PL_DISPMODE_DAY, PL_TOGGLE_ON};
+    AREA_DRAW_INFO bad{38, 10, 50, 7, 3, PL_METERS, PL_DISPMODE_DAY, PL_TOGGLE_ON, nullptr};
     AREA_LAYER_DATA a;
     pl_AreaDefaults(38, &a);
     EXPECT_EQ(pl_DepthColouring(&bad, &a), PL_ERR_DEPTH_UNIT);
@@ -432,9 +432,9 @@ TEST(PointRule, AnnotationsSymbolTextAndPlacement)
     EXPECT_EQ(pl_AnnotationSymbol(PL_CLS_OTHER, 0, 0, PL_TOGGLE_ON).type, 50);
     // Without OBJNAM there is no text id, so no text: the resource table is not consulted.
     char text[8] = "stale";
-    EXPECT_EQ(pl_AnnotationText(false, 0, nullptr, text, sizeof text), 0);
+    EXPECT_EQ(pl_ResourceText(false, 0, nullptr, text, sizeof text), 0);
     EXPECT_STREQ(text, "");
-    EXPECT_EQ(pl_AnnotationText(true, 42, nullptr, text, sizeof text), 0);
+    EXPECT_EQ(pl_ResourceText(true, 42, nullptr, text, sizeof text), 0);
     EXPECT_EQ(pl_AnnotationTextColour(10, PL_DISPMODE_NIGHT), 15u);
     EXPECT_EQ(pl_AnnotationTextColour(40, PL_DISPMODE_DAY), 15u);
     EXPECT_EQ(pl_AnnotationTextColour(6, PL_DISPMODE_NIGHT), 0u);
