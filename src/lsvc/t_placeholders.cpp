@@ -243,3 +243,7 @@ void T_STARTUP_vMain(void)
         if (pending.size() > 1024) pending.clear(); // a line without end is dropped
     }
 }
+
+// stand-in until i21 lands: T_NAV_vClearGoToMenu
+// The navigation task's go-to floating menu flag; nothing to clear until it is built.
+void T_NAV_vClearGoToMenu(void) {}

@@ -1,7 +1,17 @@
 #include "ui/u_menu.h"
+#include "graphics/color.h"
+#include "graphics/g_box.h"
+#include "graphics/g_icons.h"
+#include "graphics/g_line.h"
+#include "graphics/g_string.h"
+#include "graphics/u_fonts.h"
+#include "graphics/u_wstring.h"
 #include "lsvc/l_mbox.h"
+#include "system/language.h"
 #include "system/h_memory.h"
 #include "system/u_taskmbox.h"
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace
@@ -831,4 +841,375 @@ BOOLEAN U_MENU_bRegisterFloatingMenuSliderItem(DB_TEXT_TABLE pFloatingMenuName, 
     prvNumber(m->descriptor.parameters.slider, FourCharId, pLimits, pControlTextLeft, pControlTextRight,
               pValueSuffix);
     return U_TASKMBOX_bPost(m, box);
+}
+
+// ---- control drawing -------------------------------------------------------------------
+namespace
+{
+COLOR prvCol(U32 index)
+{
+    return gCOLOR_pcolColorTable[index];
+}
+
+const BYTE* prvB(const char* s)
+{
+    return reinterpret_cast<const BYTE*>(s);
+}
+
+S32 prvW(const FONT_DEF* f, const char* s)
+{
+    return s ? (S32)G_STRING_u32GetWidth(f, prvB(s)) : 0;
+}
+
+void prvPut(BITMAP* b, U32 colorIndex, S32 x, S32 y, const FONT_DEF* f, const char* s)
+{
+    if (!s) return;
+    POINT p = {x, y};
+    G_STRING_vPut(b, prvCol(colorIndex), &p, f, prvB(s));
+}
+
+void prvIcon(BITMAP* b, const ICON* icon, S32 x, S32 y)
+{
+    if (!icon) return;
+    POINT p = {x, y};
+    G_ICON_vPut(b, icon, &p);
+}
+
+void prvVLine(BITMAP* b, COLOR c, S32 x, S32 y0, S32 y1)
+{
+    POINT a = {x, y0}, e = {x, y1};
+    G_LINE_vDraw(b, c, &a, &e);
+}
+
+void prvHLine(BITMAP* b, COLOR c, S32 x0, S32 x1, S32 y)
+{
+    POINT a = {x0, y}, e = {x1, y};
+    G_LINE_vDraw(b, c, &a, &e);
+}
+
+void prvBox(BITMAP* b, U32 colorIndex, S32 x, S32 y, S32 w, S32 h, bool filled)
+{
+    if (w <= 0 || h <= 0) return;
+    POINT p = {x, y};
+    if (filled)
+        G_BOX_vDrawFilled(b, prvCol(colorIndex), &p, (U32)w, (U32)h);
+    else
+        G_BOX_vDraw(b, prvCol(colorIndex), &p, (U32)w, (U32)h);
+}
+
+// A text of a 27-language table in the current language, English when that one is missing.
+const char* prvText(DB_TEXT_TABLE t)
+{
+    if (!t) return nullptr;
+    const char* s = t[nCurrentLanguage()];
+    return s ? s : t[0];
+}
+
+double prvAsDouble(DB_DATA_TYPE v, DATA_FORMAT f)
+{
+    return f == DF_FLOAT ? v.fValue : f == DF_UNSIGNED32 ? (double)v.u32Value : (double)v.s32Value;
+}
+
+// A number as the menus print it: floats with their precision, integers "%d".
+void prvFormat(char* out, size_t size, DB_DATA_TYPE v, DATA_FORMAT f, U8 precision)
+{
+    if (f == DF_FLOAT)
+        U_MENU_vPrecisionFormat(out, v.fValue, precision);
+    else
+    {
+        char narrow[24];
+        snprintf(narrow, sizeof narrow, "%d", f == DF_UNSIGNED32 ? (int)v.u32Value : (int)v.s32Value);
+        U_WSTRING_vNarrow2Unicode(out, narrow, (U32)size);
+    }
+}
+
+// A triangle of lines each a pixel shorter at both ends than the one before.
+void prvTriangle(BITMAP* b, POINT a, U32 size, COLOR c, int dx, int dy)
+{
+    const S32 n = (S32)(size % 2 ? size : size - 1);
+    for (S32 k = 0; k <= n / 2; ++k)
+    {
+        if (dx)
+            prvVLine(b, c, a.x + dx * k, a.y + k, a.y + n - 1 - k);
+        else
+            prvHLine(b, c, a.x + k, a.x + n - 1 - k, a.y + dy * k);
+    }
+}
+
+// The slider and progress bar share their drawing.
+void prvBar(BITMAP* b, POINT a, DB_DATA_TYPE v, DB_DATA_TYPE lo, DB_DATA_TYPE hi, DB_TEXT_TABLE left,
+            DB_TEXT_TABLE right, const char* minString, const char* maxString, DATA_FORMAT f, U32 width)
+{
+    const S32 w = (S32)width;
+    const char* l = left ? prvText(left) : minString;
+    const char* r = right ? prvText(right) : maxString;
+    prvPut(b, 35, a.x - prvW(U_MENU_pBold17(), l) - 5, a.y + 8, U_MENU_pRegular17(), l);
+    prvPut(b, 35, a.x + w + 5, a.y + 8, U_MENU_pRegular17(), r);
+    prvIcon(b, &JQ_Tavix_Slider_Tray, a.x - 3, a.y + 3);
+    S32 n = 0;
+    if (f == DF_FLOAT)
+    {
+        if (v.fValue < lo.fValue || lo.fValue == hi.fValue) return;
+        n = (S32)(((v.fValue - lo.fValue) * 126.0f / (hi.fValue - lo.fValue)) * (1.0f / 126.0f) *
+                  (F32)(w - 6));
+    }
+    else if (f == DF_UNSIGNED32)
+    {
+        if (v.u32Value < lo.u32Value || lo.u32Value == hi.u32Value) return;
+        n = (S32)((U32)(w - 6) * ((v.u32Value - lo.u32Value) * 126u / (hi.u32Value - lo.u32Value)) / 126u);
+    }
+    else
+    {
+        if (v.s32Value < lo.s32Value || lo.s32Value == hi.s32Value) return;
+        n = (w - 6) * ((v.s32Value - lo.s32Value) * 126 / (hi.s32Value - lo.s32Value)) / 126;
+    }
+    for (S32 k = 0; k < n; ++k)
+        prvIcon(b, &JQ_Tavix_Slider_Fill, a.x + k, a.y + 11);
+}
+
+// Where a flyout of n entries H high (step H - 1) starts: centred on the row, moved by whole
+// rows to stay inside the bitmap.
+S32 prvFlyoutTop(const BITMAP* b, S32 y, S32 H, S32 n)
+{
+    S32 top = y + H * n / 2;
+    if (top + H >= b->pixels_high)
+    {
+        while (top + H >= b->pixels_high && top > 0)
+            top -= H;
+    }
+    else
+        while (top - (n - 1) * (H - 1) <= 0 && top + H < b->pixels_high)
+            top += H;
+    return top;
+}
+
+void prvFlyout(BITMAP* b, POINT a, U32 value, const M_SUB_MENU_PARAMETERS* p, U32 width, U32 height,
+               bool arrow)
+{
+    const S32 n = (S32)p->numberChoices, H = (S32)height;
+    S32 lw = 0;
+    for (S32 i = 0; i < n && p->pSubMenuChoices; ++i)
+        lw = std::max(lw, prvW(U_MENU_pBold17(), prvText(p->pSubMenuChoices[i])));
+    lw += 22;
+    S32 lx = a.x + (S32)width - 1;
+    if (lx + lw > b->pixels_wide) lx = b->pixels_wide - lw;
+    const S32 top = prvFlyoutTop(b, a.y, H, n);
+    for (S32 i = 0; i < n; ++i)
+    {
+        const S32 ey = top - i * (H - 1);
+        POINT e = {lx, ey};
+        const bool cur = (U32)i == value;
+        G_BOX_vDrawRoundedFilled(b, prvCol(cur ? 64 : 65), &e, (U32)lw, (U32)H, 4);
+        G_BOX_vDrawRounded(b, prvCol(67), &e, (U32)lw, (U32)H, 4);
+        if (p->pSubMenuChoices)
+            prvPut(b, 68, lx + 4, ey + 4, U_MENU_pBold17(), prvText(p->pSubMenuChoices[i]));
+        if (!cur) continue;
+        if (arrow)
+            prvIcon(b, &JQ_Tavix_Action_Arrow, lx + lw - 30 - 2, ey);
+        else
+            for (S32 k = 0; k < 12; ++k)
+            {
+                const S32 y0 = ey + (H - 23) / 2 + 1 + k;
+                prvVLine(b, prvCol(67), lx + lw - H / 2 + k, y0, y0 + 21 - 2 * k);
+            }
+    }
+}
+} // namespace
+
+const FONT_DEF* U_MENU_pBold17(void)
+{
+    return U_WSTRING_bIsUnicodeLanguage() ? arialuni_size17_font_def_ptr
+                                          : myriad_pro_bold_size17_font_def_ptr;
+}
+
+const FONT_DEF* U_MENU_pRegular17(void)
+{
+    return U_WSTRING_bIsUnicodeLanguage() ? arialuni_size17_font_def_ptr : myriad_pro_size17_font_def_ptr;
+}
+
+const FONT_DEF* U_MENU_pBold14(void)
+{
+    return U_WSTRING_bIsUnicodeLanguage() ? arialuni_size14_font_def_ptr
+                                          : myriad_pro_bold_size14_font_def_ptr;
+}
+
+void U_MENU_vPrecisionFormat(char* endString, float value, U8 precision)
+{
+    sprintf(endString, "%.*f", precision > 2 ? 3 : (int)precision, (double)value);
+    U_WSTRING_vReplaceNarrowWithWide(endString, 24);
+}
+
+void U_MENU_vDrawControlAction(BITMAP* b, POINT a, U32, U32 u32menuWidth, U32)
+{
+    prvIcon(b, &JQ_Tavix_Action_Arrow, a.x + (S32)u32menuWidth - 30 - 2, a.y);
+}
+
+void U_MENU_vDrawControlCheckList(BITMAP* b, POINT a, U32 u32value, U32 u32menuWidth, U32)
+{
+    prvIcon(b, u32value ? &Tavix_9_10_Radio_On : &Tavix_9_10_Radio_Off, a.x + (S32)u32menuWidth - 54 - 5,
+            a.y);
+}
+
+void U_MENU_vDrawControlCheckBox(BITMAP* b, POINT a, U32 u32value, U32 u32menuWidth, U32 h)
+{
+    U_MENU_vDrawControlCheckList(b, a, u32value, u32menuWidth, h);
+}
+
+void U_MENU_vDrawControlSlider(BITMAP* b, POINT a, DB_DATA_TYPE v, const M_SLIDER_PARAMETERS* p,
+                               DATA_FORMAT f, U32 w, U32)
+{
+    prvBar(b, a, v, p->minValue, p->maxValue, p->pCtrlTextLeft, p->pCtrlTextRight, p->minString, p->maxString,
+           f, w);
+}
+
+void U_MENU_vDrawControlProgressBar(BITMAP* b, POINT a, DB_DATA_TYPE v, const M_PROGRESS_BAR_PARAMETERS* p,
+                                    DATA_FORMAT f, U32 w, U32)
+{
+    prvBar(b, a, v, p->lowerValue, p->upperValue, p->pCtrlTextLeft, p->pCtrlTextRight, p->minString,
+           p->maxString, f, w);
+}
+
+void U_MENU_vDrawControlNumericEntry(BITMAP* b, POINT a, DB_DATA_TYPE v, const M_NUMERIC_ENTRY_PARAMETERS* p,
+                                     DATA_FORMAT f, U32 u32numboxWidth, U32 u32numboxHeight)
+{
+    const S32 w = (S32)u32numboxWidth, h = (S32)u32numboxHeight, c = h / 2;
+    const FONT_DEF* f17 = U_MENU_pBold17();
+    const S32 th = (S32)G_STRING_u32GetHeight(f17), d = (S32)G_FONTS_u32GetDescenderHeight(f17);
+    const char* l = p->pCtrlTextLeft ? prvText(p->pCtrlTextLeft) : p->minString;
+    const char* r = p->pCtrlTextRight ? prvText(p->pCtrlTextRight) : p->maxString;
+    const S32 ly = a.y + (h - 4) / 2 + d - th / 2 + 1;
+    prvPut(b, 68, a.x - c - prvW(f17, l) - 8, ly, f17, l);
+    prvPut(b, 68, a.x + w + c + 4, ly, f17, r);
+    char text[80] = {};
+    const double dv = prvAsDouble(v, f);
+    const bool atMin = dv == prvAsDouble(p->minValue, f), atMax = dv == prvAsDouble(p->maxValue, f);
+    if (atMin && p->pCtrlTextLeft)
+        U_WSTRING_vw_strncpy(text, prvText(p->pCtrlTextLeft), sizeof text - 2, FALSE);
+    else if (atMax && p->pCtrlTextRight)
+        U_WSTRING_vw_strncpy(text, prvText(p->pCtrlTextRight), sizeof text - 2, FALSE);
+    else
+        prvFormat(text, sizeof text, atMin ? p->minValue : atMax ? p->maxValue : v, f, p->u8precision);
+    U_MENU_vDrawArrowRight(b, POINT{a.x + w + 1, a.y}, (U32)h, prvCol(atMax ? 66 : 67));
+    U_MENU_vDrawArrowLeft(b, POINT{a.x - 4, a.y}, (U32)h, prvCol(atMin ? 66 : 67));
+    prvBox(b, 67, a.x, a.y, w, h, false);
+    prvBox(b, 66, a.x + 1, a.y + 1, w - 2, h - 2, true);
+    prvPut(b, 68, a.x + 1 + (w - prvW(f17, text) - 4) / 2, a.y + 1 + (h - 4) / 2 + d - th / 2, f17, text);
+}
+
+void U_MENU_vDrawControlSelectionBox(BITMAP* b, POINT a, U8 cur, const M_SELECTION_BOX_PARAMETERS* p,
+                                     U32 u32selectorWidth, U32, COLOR)
+{
+    const S32 W = (S32)u32selectorWidth, y0 = a.y - 2;
+    S32 t = 0, cx;
+    if (p->pSelectionList)
+    {
+        const char* s = prvText(p->pSelectionList[cur]);
+        t = prvW(U_MENU_pBold17(), s);
+        cx = t <= W ? a.x + (W - t) / 2 : a.x - (t - W) / 2;
+        prvPut(b, 35, cx, y0 + 6, U_MENU_pBold17(), s);
+    }
+    else
+    {
+        const ICON* icon = p->pSelectionIcons ? p->pSelectionIcons[cur] : nullptr;
+        t = (S32)G_ICON_u32GetWidth(icon);
+        cx = t <= W ? a.x + (W - t) / 2 : a.x - (t - W) / 2;
+        prvIcon(b, icon, cx, y0 + (p->FourCharId == FCID("CPSM") ? 6 : 0));
+    }
+    if (cur > 0) prvIcon(b, &JQ_Tavix_Selection_Arrow_Left, cx - 29 - 3, y0);
+    if (cur + 1 < (S32)p->numberSelections) prvIcon(b, &JQ_Tavix_Selection_Arrow_Right, cx + t + 3, y0);
+}
+
+void U_MENU_vDrawControlSubMenu(BITMAP* b, POINT a, U32 v, const M_SUB_MENU_PARAMETERS* p, U32 w, U32 h)
+{
+    if (!p->bIsActive || p->numberChoices == 1)
+        U_MENU_vDrawControlAction(b, a, v, w, h);
+    else
+        prvFlyout(b, a, v, p, w, h, true);
+}
+
+void U_MENU_vDrawControlSubMenuWithNoArrow(BITMAP* b, POINT a, U32 v, const M_SUB_MENU_PARAMETERS* p, U32 w,
+                                           U32 h)
+{
+    if (!p->bIsActive || p->numberChoices == 1)
+        U_MENU_vDrawControlAction(b, a, v, w, h);
+    else
+        prvFlyout(b, a, v, p, w, h, false);
+}
+
+void U_MENU_vDrawControlActionList(BITMAP* b, POINT a, U32 v, const M_ACTION_LIST_PARAMETERS* p, U32 width,
+                                   U32 h)
+{
+    if (!p->bIsActive || p->numberChoices == 1)
+    {
+        U_MENU_vDrawControlAction(b, a, v, width, h);
+        return;
+    }
+    const S32 rows = (S32)std::min<U32>(p->numberChoices, 11), B = 39 * rows;
+    S32 widest = 0;
+    for (S32 j = 0; j < rows && p->pActionListChoices; ++j)
+        if (p->pActionListChoices[j])
+            widest = std::max(widest, prvW(U_MENU_pRegular17(), prvText(p->pActionListChoices[j])));
+    const S32 t = 30 + widest + 12, iw = t > 177 ? t + 30 : 208, ow = iw + 2;
+    const S32 R = a.x + (S32)width;
+    const S32 o = R + iw >= 800 ? R - (R + iw - 797) : R;
+    const S32 s = a.y + 54 < B + 2 ? B - a.y - 52 : 0;
+    const S32 yp = a.y + 53 - B + s;
+    prvBox(b, 32, o + 1, yp, ow, B + 2, false);
+    prvBox(b, 237, o + 2, yp + 1, iw, B, true);
+    prvHLine(b, prvCol(236), o + 2, o + 1 + iw, yp + B);
+    for (S32 j = 0; j < rows; ++j)
+    {
+        const S32 vy = a.y + 15 - 39 * j + s;
+        if ((U32)j == v)
+        {
+            for (S32 k = 0; k < 3; ++k)
+                prvBox(b, 241, o + 2 + k, vy + k, iw - 2 * k, 39 - 2 * k, false);
+            prvBox(b, 237, o + 5, vy + 3, iw - 6, 33, true);
+            prvIcon(b, &JQ_Tavix_Action_Arrow, o + iw - 31, vy + 3);
+        }
+        else if (j + 1 < rows)
+            prvHLine(b, prvCol(236), o + 10, o + iw - 10, vy);
+        if (j + 1 == rows) prvHLine(b, prvCol(239), o + 2, o + iw + 1, vy);
+        if (p->pActionListChoices && p->pActionListChoices[j])
+            prvPut(b, 35, o + 10, vy + 12, U_MENU_pRegular17(), prvText(p->pActionListChoices[j]));
+    }
+}
+
+void U_MENU_vDrawLeftRightAction(BITMAP* b, POINT a, const M_LEFT_RIGHT_ACTION_PARAMETERS* p, U32 width, U32,
+                                 BOOLEAN bContinuousPress, U32 u32LastKeyPressed)
+{
+    const S32 W = (S32)width;
+    if (p->left.pText)
+    {
+        const bool held = bContinuousPress && u32LastKeyPressed == 7;
+        prvIcon(b, held ? &arrow_left_highlight_icon : &JQ_Tavix_Action_Arrow_Left, a.x - 6, a.y - 5);
+        prvPut(b, 35, a.x - 6 + 30, a.y + 5, U_MENU_pBold14(), prvText(p->left.pText));
+    }
+    if (p->right.pText)
+    {
+        const char* s = prvText(p->right.pText);
+        prvPut(b, 35, a.x + W - 30 - prvW(U_MENU_pBold14(), s) - 13, a.y + 5, U_MENU_pBold14(), s);
+        const bool held = bContinuousPress && u32LastKeyPressed == 3;
+        prvIcon(b, held ? &arrow_right_highlight_icon : &JQ_Tavix_Action_Arrow, a.x + W - 30 - 12, a.y - 5);
+    }
+}
+
+void U_MENU_vDrawArrowRight(BITMAP* b, POINT a, U32 h, COLOR c)
+{
+    prvTriangle(b, a, h, c, 1, 0);
+}
+
+void U_MENU_vDrawArrowLeft(BITMAP* b, POINT a, U32 h, COLOR c)
+{
+    prvTriangle(b, a, h, c, -1, 0);
+}
+
+void U_MENU_vDrawArrowUp(BITMAP* b, POINT a, U32 w, COLOR c)
+{
+    prvTriangle(b, a, w, c, 0, 1);
+}
+
+void U_MENU_vDrawArrowDown(BITMAP* b, POINT a, U32 w, COLOR c)
+{
+    prvTriangle(b, a, w, c, 0, -1);
 }

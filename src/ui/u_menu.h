@@ -2,6 +2,7 @@
 // items in its tables on its own thread. Menu names are 27-language text records compared by
 // address: register, unregister and activate with the same record.
 #pragma once
+#include "graphics/g_fonts.h"
 #include "graphics/g_icon.h"
 #include "lsvc/message.h"
 #include "system/datadict.h"
@@ -601,3 +602,56 @@ BOOLEAN U_MENU_bRegisterFloatingMenuSliderItem(DB_TEXT_TABLE pFloatingMenuName, 
 void U_MENU_vClearMenus(void);
 void U_MENU_vHideMenus(void);
 void U_MENU_vRestoreMenus(void);
+
+// ---- control drawing -------------------------------------------------------------------
+// The focused row's widgets. Each routine only draws into the bitmap at the lower-left
+// anchor (logical, y up) and keeps no state; the caller holds RES_MENU when the parameters
+// belong to the menu task. Values are display-unit values read in the item's data format.
+void U_MENU_vPrecisionFormat(char* endString, float value, U8 precision);
+// The action arrow at the right end of a W-wide row.
+void U_MENU_vDrawControlAction(BITMAP* pBitmap, POINT anchor, U32 u32value, U32 u32menuWidth,
+                               U32 u32subMenuHeight);
+// Closed or single-choice lists show the action arrow; an open one its popup right of the row.
+void U_MENU_vDrawControlActionList(BITMAP* pBitmap, POINT anchor, U32 u32value,
+                                   const M_ACTION_LIST_PARAMETERS* parameters, U32 u32menuWidth,
+                                   U32 u32actionListHeight);
+void U_MENU_vDrawControlNumericEntry(BITMAP* pBitmap, POINT anchor, DB_DATA_TYPE dbValue,
+                                     const M_NUMERIC_ENTRY_PARAMETERS* parameters, DATA_FORMAT dataFormat,
+                                     U32 u32numboxWidth, U32 u32numboxHeight);
+void U_MENU_vDrawControlProgressBar(BITMAP* pBitmap, POINT anchor, DB_DATA_TYPE dbValue,
+                                    const M_PROGRESS_BAR_PARAMETERS* parameters, DATA_FORMAT dataFormat,
+                                    U32 u32barWidth, U32 u32barHeight);
+// Labels either side of the 132-wide tray; a full bar is w - 6 fill columns from the anchor.
+void U_MENU_vDrawControlSlider(BITMAP* pBitmap, POINT anchor, DB_DATA_TYPE dbValue,
+                               const M_SLIDER_PARAMETERS* parameters, DATA_FORMAT dataFormat,
+                               U32 u32sliderWidth, U32 u32sliderHeight);
+// The current choice centred in the width, with an arrow towards each further choice.
+void U_MENU_vDrawControlSelectionBox(BITMAP* pBitmap, POINT anchor, U8 u8CurSel,
+                                     const M_SELECTION_BOX_PARAMETERS* parameters, U32 u32selectorWidth,
+                                     U32 u32selectorHeight, COLOR backgroundColor);
+void U_MENU_vDrawControlCheckList(BITMAP* pBitmap, POINT anchor, U32 u32value, U32 u32menuWidth,
+                                  U32 u32subMenuHeight);
+void U_MENU_vDrawControlCheckBox(BITMAP* pBitmap, POINT anchor, U32 u32value, U32 u32menuWidth,
+                                 U32 u32subMenuHeight);
+// Closed or single-choice: the action arrow; open: the flyout of choices beside the row, moved
+// by whole rows to stay on the screen.
+void U_MENU_vDrawControlSubMenu(BITMAP* pBitmap, POINT anchor, U32 u32value,
+                                const M_SUB_MENU_PARAMETERS* parameters, U32 u32menuWidth,
+                                U32 u32subMenuHeight);
+void U_MENU_vDrawControlSubMenuWithNoArrow(BITMAP* pBitmap, POINT anchor, U32 u32value,
+                                           const M_SUB_MENU_PARAMETERS* parameters, U32 u32menuWidth,
+                                           U32 u32subMenuHeight);
+// A side without text draws nothing; a held side (direction 7 west, 3 east) shows its lit arrow.
+void U_MENU_vDrawLeftRightAction(BITMAP* pBitmap, POINT anchor,
+                                 const M_LEFT_RIGHT_ACTION_PARAMETERS* parameters, U32 u32controlWidth,
+                                 U32 u32controlHeight, BOOLEAN bContinuousPress, U32 u32LastKeyPressed);
+// Filled triangles of vertical (left, right) or horizontal (up, down) lines, the flat side at
+// the anchor; an even size loses one pixel.
+void U_MENU_vDrawArrowLeft(BITMAP* pBitmap, POINT anchor, U32 arrowHeight, COLOR color);
+void U_MENU_vDrawArrowRight(BITMAP* pBitmap, POINT anchor, U32 arrowHeight, COLOR color);
+void U_MENU_vDrawArrowUp(BITMAP* pBitmap, POINT anchor, U32 arrowWidth, COLOR color);
+void U_MENU_vDrawArrowDown(BITMAP* pBitmap, POINT anchor, U32 arrowWidth, COLOR color);
+// Menu faces: bold and regular 17, bold 14 (Arial Unicode in the wide-text languages).
+const FONT_DEF* U_MENU_pBold17(void);
+const FONT_DEF* U_MENU_pRegular17(void);
+const FONT_DEF* U_MENU_pBold14(void);

@@ -17,8 +17,10 @@ namespace
 constexpr int STARTED_MS = 20000;
 constexpr COLOR MENU_BODY = 0x5ACB;     // colour entry 237 of the standard palette
 constexpr COLOR MENU_SELECTED = 0xFDC4; // entry 241
-// A point in the highlighted title row and one in the rows below.
-constexpr int TITLE_X = 370, TITLE_Y = 430, BODY_X = 370, BODY_Y = 390, FIRST_ITEM_Y = 400;
+// A point on the lower edge of the current tab's header frame (the cursor on the tab strip),
+// one in the first row's body and one on the lower edge of the focus frame of the first row
+// (lower edge at y 385). The menu is centred: these hold for any width from 200 to 560.
+constexpr int TITLE_X = 300, TITLE_Y = 441, BODY_X = 300, BODY_Y = 390, FIRST_ITEM_Y = 385;
 
 class MenuProgram : public ::testing::Test
 {
