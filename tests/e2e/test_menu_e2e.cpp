@@ -125,4 +125,30 @@ TEST_F(MenuProgram, MenuKeyOpensTheMainMenuExitClosesItAndAChosenValueSurvivesAR
     control("get " + id, "control: " + id + " = " + value);
     EXPECT_EQ(shutdown(), 10);
 }
+TEST_F(MenuProgram, AConfirmingActionShowsTheConfirmationBoxOverTheMenuAndExitTakesItAway)
+{
+    startAndWait();
+    KeyFifo keys(root.root());
+    ASSERT_TRUE(keys.ok());
+    tap(keys, DKEY_MENU);
+    (void)waitForPixel("confirm_menu", TITLE_X, TITLE_Y, MENU_SELECTED);
+    // Setup: the unit of temperature, the user mode, the language, then "Restore Defaults".
+    for (int i = 0; i < 4; ++i)
+    {
+        tap(keys, DKEY_CURSOR_DOWN);
+        (void)waitForPixel("confirm_row", BODY_X, FIRST_ITEM_Y - i * 54, MENU_SELECTED);
+    }
+    usleep(700000);
+    tap(keys, DKEY_CURSOR_RIGHT);
+    // "Confirm:" with one line and both choices: 420 x 135, centred, its gold edge inside
+    // the black outline.
+    constexpr int BOX_X = (800 - 420) / 2, BOX_Y = (480 - 135) / 2;
+    constexpr COLOR LIGHT_GOLD = 0xFF12; // colour entry 240
+    std::vector<COLOR> page = waitForPixel("confirm_box", BOX_X + 1, BOX_Y + 60, LIGHT_GOLD);
+    EXPECT_EQ(at(page, BOX_X, BOX_Y + 60), 0x0000);
+    EXPECT_EQ(at(page, BOX_X + 10, BOX_Y + 135 - 40), 0x3A08) << "title bar";
+    tap(keys, DKEY_EXIT);
+    (void)waitForPixel("confirm_gone", BOX_X + 1, BOX_Y + 60, LIGHT_GOLD, false);
+    EXPECT_EQ(shutdown(), 10);
+}
 } // namespace
