@@ -548,4 +548,46 @@ TEST_F(MenuWindows, MaskOnlyInTheSelfTestAndReviewViews)
         EXPECT_EQ(s.At(5, 5) != BACKGROUND, c.mask) << c.view;
     }
 }
+TEST_F(MenuWindows, SubMenuGrowsToItsTitleAndTheSecondLevelIsRightAligned)
+{
+    TEXT(tLongName, "Sub-menu with a name wider than its list of items");
+    menu_item it{};
+    it.pMenuTitle = t0;
+    it.control = M_ACTION;
+    const S32 hw = Width(myriad_pro_bold_size17_font_def_ptr, tLongName[0]);
+    ASSERT_GT(hw, 410 - 25);
+    ASSERT_LT(hw, 700);
+    const struct
+    {
+        ACTIVE_MENU kind;
+        S32 x;
+    } cases[] = {{MAIN_SUB_MENU, T_MENU_s32MenuLeft(410)}, {MAIN_SUB_MENU_2, 775 - hw}};
+    for (const auto& c : cases)
+    {
+        State(
+            [&](MENU_TASK_STATE& m)
+            {
+                m.s_subMenus[0].pSubMenuName = tLongName;
+                m.s_activeSubMenu[0] = 0;
+                m.s_menuLevel = 1;
+                m.s_activeMenu = c.kind;
+                m.s_activeMenuList[0] = &it;
+                m.s_numActiveMenuItems = 1;
+                m.s_BottomMenuItem = 0;
+                return 0;
+            });
+        Draw(T_MENU_vDrawSubMenuLayer);
+        EXPECT_EQ(W(), hw + 25) << c.kind;
+        EXPECT_EQ(s.At(c.x, 460), Entry(32)) << c.kind << ": header outline at its left edge";
+        EXPECT_EQ(s.At(c.x + 1 + (hw + 25) / 2, 386), Entry(241)) << c.kind << ": the focused row";
+    }
+    s.Save("menu_sub");
+    State(
+        [](MENU_TASK_STATE& m)
+        {
+            m.s_numActiveMenuItems = 0;
+            m.s_activeMenu = NO_MENU;
+            return m.s_menuLevel = 0;
+        });
+}
 } // namespace
