@@ -1728,8 +1728,8 @@ void prvHorizontal(menu_item* it, bool bUp, U32 count)
             it->value.u64Raw = 0;
             it->value.u32Value = s.pSelectionValueArray[next];
             if (s.pSelectionList)
-                U_WSTRING_vw_strncpy(it->value_string, s.pSelectionList[next][nCurrentLanguage()],
-                                     sizeof it->value_string, FALSE);
+                U_WSTRING_vw_strncpy(it->value_string, prvLangText(s.pSelectionList[next]),
+                                     sizeof it->value_string - 2, FALSE);
         }
         prvClickFirst(bFirst);
         prvWriteSelector(it);

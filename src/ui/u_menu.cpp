@@ -115,11 +115,13 @@ void prvActionList(MSG_ADD_MENU_ITEM* m, U32 n, const DB_TEXT_TABLE* choices,
     a.pSelectorIcon = pSelectorIcon;
 }
 
-void prvSelector(MSG_ADD_MENU_ITEM* m, FOURCHARID id, U32 n, const DB_TEXT_TABLE* list, const U32* values)
+void prvSelector(MSG_ADD_MENU_ITEM* m, FOURCHARID id, U32 n, const DB_TEXT_TABLE* list, const U32* values,
+                 const ICON* const* icons = nullptr)
 {
     M_SELECTION_BOX_PARAMETERS& s = m->descriptor.parameters.selector;
     s.FourCharId = id;
     s.pSelectionList = list;
+    s.pSelectionIcons = icons;
     s.pSelectionValueArray = values;
     s.numberSelections = n;
 }
@@ -229,6 +231,21 @@ MSG_ADD_MENU_ITEM* prvRouted(MBOX* pBox, DB_TEXT_TABLE pMenuName, DB_TEXT_TABLE 
     return m;
 }
 
+// Main-menu sub-menu items: an optional icon and a function run before entering.
+BOOLEAN prvMainSubMenu(DB_TEXT_TABLE pMenuName, DB_TEXT_TABLE pTabName, const ICON* pMenuIcon,
+                       MENU_PRIORITY menuPriority, U32 n, const DB_TEXT_TABLE* choices,
+                       const DB_TEXT_TABLE* names, MENU_USER_LEVEL userLevel, MENU_ACTION_FUNCTION* fn)
+{
+    MBOX box = 0;
+    MSG_ADD_MENU_ITEM* m =
+        prvRouted(&box, pMenuName, pTabName, nullptr, nullptr, menuPriority, userLevel, M_SUB_MENU);
+    if (!m) return FALSE;
+    m->pMenuIcon = pMenuIcon;
+    prvSubMenu(m, n, choices, names);
+    m->descriptor.parameters.submenu.pt2Function = fn;
+    return U_TASKMBOX_bPost(m, box);
+}
+
 BOOLEAN prvNumberItem(DB_TEXT_TABLE pMenuName, DB_TEXT_TABLE pTab, DB_TEXT_TABLE pSub, MENU_PRIORITY priority,
                       MENU_CONTROL control, FOURCHARID id, const MENU_LIMITS* pLimits,
                       const MENU_STEP_LEVELS* pLevels, DB_TEXT_TABLE left, DB_TEXT_TABLE right,
@@ -329,12 +346,27 @@ BOOLEAN U_MENU_bRegisterMainSubMenu(DB_TEXT_TABLE pMenuName, DB_TEXT_TABLE pTabN
                                     const DB_TEXT_TABLE* pSumMenuChoices, const DB_TEXT_TABLE* pSumMenuNames,
                                     MENU_USER_LEVEL userLevel)
 {
-    MBOX box = 0;
-    MSG_ADD_MENU_ITEM* m =
-        prvRouted(&box, pMenuName, pTabName, nullptr, nullptr, menuPriority, userLevel, M_SUB_MENU);
-    if (!m) return FALSE;
-    prvSubMenu(m, u32numSubMenus, pSumMenuChoices, pSumMenuNames);
-    return U_TASKMBOX_bPost(m, box);
+    return prvMainSubMenu(pMenuName, pTabName, nullptr, menuPriority, u32numSubMenus, pSumMenuChoices,
+                          pSumMenuNames, userLevel, nullptr);
+}
+
+BOOLEAN U_MENU_bRegisterMainSubMenuWithIcon(DB_TEXT_TABLE pMenuName, DB_TEXT_TABLE pTabName,
+                                            const ICON* pMenuIcon, MENU_PRIORITY menuPriority,
+                                            U32 u32numSubMenus, const DB_TEXT_TABLE* pSumMenuChoices,
+                                            const DB_TEXT_TABLE* pSumMenuNames, MENU_USER_LEVEL userLevel)
+{
+    return prvMainSubMenu(pMenuName, pTabName, pMenuIcon, menuPriority, u32numSubMenus, pSumMenuChoices,
+                          pSumMenuNames, userLevel, nullptr);
+}
+
+BOOLEAN U_MENU_bRegisterMainSubMenuWithAction(DB_TEXT_TABLE pMenuName, DB_TEXT_TABLE pTabName,
+                                              MENU_PRIORITY menuPriority, U32 u32numSubMenus,
+                                              const DB_TEXT_TABLE* pSumMenuChoices,
+                                              const DB_TEXT_TABLE* pSumMenuNames, MENU_USER_LEVEL userLevel,
+                                              MENU_ACTION_FUNCTION* p2Function)
+{
+    return prvMainSubMenu(pMenuName, pTabName, nullptr, menuPriority, u32numSubMenus, pSumMenuChoices,
+                          pSumMenuNames, userLevel, p2Function);
 }
 
 // ---- sub-menus ---------------------------------------------------------------------------
@@ -559,11 +591,21 @@ BOOLEAN U_MENU_bRegisterInfoActionMenu(DB_TEXT_TABLE pMenuName, DB_TEXT_TABLE pI
                                        MENU_PRIORITY menuPriority, MENU_ACTION_FUNCTION* p2Function,
                                        BOOLEAN bConfirm, MENU_USER_LEVEL userLevel)
 {
+    return U_MENU_bRegisterInfoActionMenuWithIcon(pMenuName, pInfoMenuName, menuPriority, p2Function,
+                                                  bConfirm, nullptr, userLevel);
+}
+
+BOOLEAN U_MENU_bRegisterInfoActionMenuWithIcon(DB_TEXT_TABLE pMenuName, DB_TEXT_TABLE pInfoMenuName,
+                                               MENU_PRIORITY menuPriority, MENU_ACTION_FUNCTION* p2Function,
+                                               BOOLEAN bConfirm, const ICON* pSelectorIcon,
+                                               MENU_USER_LEVEL userLevel)
+{
     MBOX box = 0;
     MSG_ADD_MENU_ITEM* m =
         prvRouted(&box, pMenuName, nullptr, nullptr, pInfoMenuName, menuPriority, userLevel, M_ACTION);
     if (!m) return FALSE;
     prvAction(m, p2Function, bConfirm);
+    m->descriptor.parameters.action.pSelectorIcon = pSelectorIcon;
     return U_TASKMBOX_bPost(m, box);
 }
 
@@ -784,12 +826,24 @@ BOOLEAN U_MENU_bRegisterInfoSliderMenu(DB_TEXT_TABLE pMenuName, DB_TEXT_TABLE pI
                                        DB_TEXT_TABLE pControlTextRight, DB_TEXT_TABLE pValueSuffix,
                                        MENU_USER_LEVEL userLevel)
 {
+    return U_MENU_bRegisterInfoSliderMenuWithIcon(pMenuName, pInfoMenuName, menuPriority, FourCharId, pLimits,
+                                                  pControlTextLeft, pControlTextRight, pValueSuffix, nullptr,
+                                                  userLevel);
+}
+
+BOOLEAN U_MENU_bRegisterInfoSliderMenuWithIcon(DB_TEXT_TABLE pMenuName, DB_TEXT_TABLE pInfoMenuName,
+                                               MENU_PRIORITY menuPriority, FOURCHARID FourCharId,
+                                               const MENU_LIMITS* pLimits, DB_TEXT_TABLE pControlTextLeft,
+                                               DB_TEXT_TABLE pControlTextRight, DB_TEXT_TABLE pValueSuffix,
+                                               const ICON* pSelectorIcon, MENU_USER_LEVEL userLevel)
+{
     MBOX box = 0;
     MSG_ADD_MENU_ITEM* m =
         prvRouted(&box, pMenuName, nullptr, nullptr, pInfoMenuName, menuPriority, userLevel, M_SLIDER);
     if (!m) return FALSE;
     prvNumber(m->descriptor.parameters.slider, FourCharId, pLimits, pControlTextLeft, pControlTextRight,
               pValueSuffix);
+    m->descriptor.parameters.slider.pSelectorIcon = pSelectorIcon;
     return U_TASKMBOX_bPost(m, box);
 }
 
@@ -800,11 +854,62 @@ BOOLEAN U_MENU_bRegisterInfoActionListMenu(DB_TEXT_TABLE pMenuName, DB_TEXT_TABL
                                            MENU_USER_LEVEL userLevel, FOURCHARID FourCharId,
                                            const BOOLEAN* bConfirm)
 {
+    return U_MENU_bRegisterInfoActionListMenuWithIcon(pMenuName, pInfoMenuName, menuPriority,
+                                                      u32numActionItems, pActionListChoices, pt2Function,
+                                                      nullptr, userLevel, FourCharId, bConfirm);
+}
+
+BOOLEAN U_MENU_bRegisterInfoActionListMenuWithIcon(DB_TEXT_TABLE pMenuName, DB_TEXT_TABLE pInfoMenuName,
+                                                   MENU_PRIORITY menuPriority, U32 u32numActionItems,
+                                                   const DB_TEXT_TABLE* pActionListChoices,
+                                                   MENU_ACTION_FUNCTION* const* pt2Function,
+                                                   const ICON* pSelectorIcon, MENU_USER_LEVEL userLevel,
+                                                   FOURCHARID FourCharId, const BOOLEAN* bConfirm)
+{
     MBOX box = 0;
     MSG_ADD_MENU_ITEM* m =
         prvRouted(&box, pMenuName, nullptr, nullptr, pInfoMenuName, menuPriority, userLevel, M_ACTION_LIST);
     if (!m) return FALSE;
-    prvActionList(m, u32numActionItems, pActionListChoices, pt2Function, FourCharId, bConfirm, nullptr);
+    prvActionList(m, u32numActionItems, pActionListChoices, pt2Function, FourCharId, bConfirm, pSelectorIcon);
+    return U_TASKMBOX_bPost(m, box);
+}
+
+BOOLEAN U_MENU_bRegisterFloatingActionListMenu(DB_TEXT_TABLE pFloatingMenuName, DB_TEXT_TABLE pMenuName,
+                                               const ICON* pSelectorIcon, MENU_PRIORITY menuPriority,
+                                               U32 u32numActionItems, const DB_TEXT_TABLE* pActionListChoices,
+                                               MENU_ACTION_FUNCTION* const* pt2Function,
+                                               MENU_USER_LEVEL userLevel, FOURCHARID FourCharId,
+                                               const BOOLEAN* bConfirm)
+{
+    MBOX box = 0;
+    MSG_ADD_MENU_ITEM* m = prvItem(&box, pMenuName, menuPriority, userLevel, M_ACTION_LIST);
+    if (!m) return FALSE;
+    m->Header.Cmd = CMD_ID_REGISTER_FLOATING_MENU_ITEM;
+    m->pTabName = pFloatingMenuName;
+    prvActionList(m, u32numActionItems, pActionListChoices, pt2Function, FourCharId, bConfirm, pSelectorIcon);
+    return U_TASKMBOX_bPost(m, box);
+}
+
+BOOLEAN U_MENU_bRegisterFloatingMenuActionExtItem(DB_TEXT_TABLE pFloatingMenuName, DB_TEXT_TABLE pMenuName,
+                                                  const ICON* pFloatingMenuItemIcon,
+                                                  MENU_PRIORITY menuItemPriority,
+                                                  MENU_ACTION_FUNCTION* p2Function, BOOLEAN bConfirm,
+                                                  BOOLEAN bDispIconAlways, BOOLEAN bDispIconOnly,
+                                                  const ICON* pFloatingMenuItemActiveIcon,
+                                                  MENU_USER_LEVEL userLevel)
+{
+    MBOX box = 0;
+    MSG_ADD_MENU_ITEM* m = prvItem(&box, pMenuName, menuItemPriority, userLevel, M_ACTION_EXT);
+    if (!m) return FALSE;
+    m->Header.Cmd = CMD_ID_REGISTER_FLOATING_MENU_ITEM;
+    m->pTabName = pFloatingMenuName;
+    m->pMenuIcon = pFloatingMenuItemIcon;
+    M_ACTION_EXT_PARAMETERS& e = m->descriptor.parameters.actionExt;
+    e.pt2Function = p2Function;
+    e.confirm = bConfirm;
+    e.bDispIconAlways = bDispIconAlways;
+    e.bDispIconOnly = bDispIconOnly;
+    e.pMenuActiveIcon = pFloatingMenuItemActiveIcon;
     return U_TASKMBOX_bPost(m, box);
 }
 
@@ -832,6 +937,17 @@ BOOLEAN U_MENU_bRegisterFloatingMenuSliderItem(DB_TEXT_TABLE pFloatingMenuName, 
                                                DB_TEXT_TABLE pControlTextRight, DB_TEXT_TABLE pValueSuffix,
                                                MENU_USER_LEVEL userLevel)
 {
+    return U_MENU_bRegisterFloatingMenuSliderItemWithIcon(
+        pFloatingMenuName, pSliderName, pFloatingMenuItemIcon, menuPriority, FourCharId, pLimits,
+        pControlTextLeft, pControlTextRight, pValueSuffix, nullptr, userLevel);
+}
+
+BOOLEAN U_MENU_bRegisterFloatingMenuSliderItemWithIcon(
+    DB_TEXT_TABLE pFloatingMenuName, DB_TEXT_TABLE pSliderName, const ICON* pFloatingMenuItemIcon,
+    MENU_PRIORITY menuPriority, FOURCHARID FourCharId, const MENU_LIMITS* pLimits,
+    DB_TEXT_TABLE pControlTextLeft, DB_TEXT_TABLE pControlTextRight, DB_TEXT_TABLE pValueSuffix,
+    const ICON* pSelectorIcon, MENU_USER_LEVEL userLevel)
+{
     MBOX box = 0;
     MSG_ADD_MENU_ITEM* m = prvItem(&box, pSliderName, menuPriority, userLevel, M_SLIDER);
     if (!m) return FALSE;
@@ -840,6 +956,7 @@ BOOLEAN U_MENU_bRegisterFloatingMenuSliderItem(DB_TEXT_TABLE pFloatingMenuName, 
     m->pMenuIcon = pFloatingMenuItemIcon;
     prvNumber(m->descriptor.parameters.slider, FourCharId, pLimits, pControlTextLeft, pControlTextRight,
               pValueSuffix);
+    m->descriptor.parameters.slider.pSelectorIcon = pSelectorIcon;
     return U_TASKMBOX_bPost(m, box);
 }
 
@@ -1212,4 +1329,84 @@ void U_MENU_vDrawArrowUp(BITMAP* b, POINT a, U32 w, COLOR c)
 void U_MENU_vDrawArrowDown(BITMAP* b, POINT a, U32 w, COLOR c)
 {
     prvTriangle(b, a, w, c, 0, -1);
+}
+
+// ---- icon selectors and number items outside the main menu ---------------------------------
+BOOLEAN U_MENU_bRegisterHotIconSelectorMenu(DB_TEXT_TABLE pMenuName, const ICON* pMenuIcon,
+                                            MENU_PRIORITY menuPriority, FOURCHARID FourCharId,
+                                            U32 numSelections, const ICON* const* pSelectionIcons,
+                                            const U32* pSelectionValues, MENU_USER_LEVEL userLevel,
+                                            LAYER_ID view, SPLIT_WINDOW_TYPE splitType)
+{
+    MBOX box = 0;
+    MSG_ADD_MENU_ITEM* m = prvItem(&box, pMenuName, menuPriority, userLevel, M_SELECTION_BOX);
+    if (!m) return FALSE;
+    m->view = view;
+    m->splitType = splitType;
+    m->pMenuIcon = pMenuIcon;
+    prvSelector(m, FourCharId, numSelections, nullptr, pSelectionValues, pSelectionIcons);
+    return U_TASKMBOX_bPost(m, box);
+}
+
+BOOLEAN U_MENU_bRegisterMainIconSelectorMenu(DB_TEXT_TABLE pMenuName, DB_TEXT_TABLE pTabName,
+                                             MENU_PRIORITY menuPriority, FOURCHARID FourCharId,
+                                             U32 numSelections, const ICON* const* pSelectionIcons,
+                                             const U32* pSelectionValues, MENU_USER_LEVEL userLevel)
+{
+    MBOX box = 0;
+    MSG_ADD_MENU_ITEM* m =
+        prvRouted(&box, pMenuName, pTabName, nullptr, nullptr, menuPriority, userLevel, M_SELECTION_BOX);
+    if (!m) return FALSE;
+    prvSelector(m, FourCharId, numSelections, nullptr, pSelectionValues, pSelectionIcons);
+    return U_TASKMBOX_bPost(m, box);
+}
+
+BOOLEAN U_MENU_bRegisterSubMenuIconSelectorMenu(DB_TEXT_TABLE pMenuName, DB_TEXT_TABLE pSubMenuName,
+                                                MENU_PRIORITY menuPriority, FOURCHARID FourCharId,
+                                                U32 numSelections, const ICON* const* pSelectionIcons,
+                                                const U32* pSelectionValues, MENU_USER_LEVEL userLevel)
+{
+    MBOX box = 0;
+    MSG_ADD_MENU_ITEM* m =
+        prvRouted(&box, pMenuName, nullptr, pSubMenuName, nullptr, menuPriority, userLevel, M_SELECTION_BOX);
+    if (!m) return FALSE;
+    prvSelector(m, FourCharId, numSelections, nullptr, pSelectionValues, pSelectionIcons);
+    return U_TASKMBOX_bPost(m, box);
+}
+
+BOOLEAN U_MENU_bRegisterFloatingIconSelectorMenu(DB_TEXT_TABLE pFloatingMenuName,
+                                                 DB_TEXT_TABLE pFloatingMenuItemName,
+                                                 const ICON* pFloatingMenuIcon, MENU_PRIORITY menuPriority,
+                                                 FOURCHARID FourCharId, U32 numSelections,
+                                                 const ICON* const* pSelectionIcons,
+                                                 const U32* pSelectionValues, MENU_USER_LEVEL userLevel)
+{
+    MBOX box = 0;
+    MSG_ADD_MENU_ITEM* m = prvItem(&box, pFloatingMenuItemName, menuPriority, userLevel, M_SELECTION_BOX);
+    if (!m) return FALSE;
+    m->Header.Cmd = CMD_ID_REGISTER_FLOATING_MENU_ITEM;
+    m->pTabName = pFloatingMenuName;
+    m->pMenuIcon = pFloatingMenuIcon;
+    prvSelector(m, FourCharId, numSelections, nullptr, pSelectionValues, pSelectionIcons);
+    return U_TASKMBOX_bPost(m, box);
+}
+
+BOOLEAN U_MENU_bRegisterSubMenuNumEntryMenu(DB_TEXT_TABLE pMenuName, DB_TEXT_TABLE pSubMenuName,
+                                            MENU_PRIORITY menuPriority, FOURCHARID FourCharId,
+                                            const MENU_LIMITS* pLimits, DB_TEXT_TABLE pControlTextLeft,
+                                            DB_TEXT_TABLE pControlTextRight, DB_TEXT_TABLE pValueSuffix,
+                                            MENU_USER_LEVEL userLevel)
+{
+    return prvNumberItem(pMenuName, nullptr, pSubMenuName, menuPriority, M_NUMERIC_ENTRY, FourCharId, pLimits,
+                         nullptr, pControlTextLeft, pControlTextRight, pValueSuffix, userLevel);
+}
+
+BOOLEAN U_MENU_bRegisterSubMenuProgBarMenu(DB_TEXT_TABLE pMenuName, DB_TEXT_TABLE pSubMenuName,
+                                           MENU_PRIORITY menuPriority, FOURCHARID FourCharId,
+                                           const MENU_LIMITS* pLimits, DB_TEXT_TABLE pControlTextLeft,
+                                           DB_TEXT_TABLE pControlTextRight, DB_TEXT_TABLE pValueSuffix,
+                                           MENU_USER_LEVEL userLevel)
+{
+    return prvNumberItem(pMenuName, nullptr, pSubMenuName, menuPriority, M_PROGRESS_BAR, FourCharId, pLimits,
+                         nullptr, pControlTextLeft, pControlTextRight, pValueSuffix, userLevel);
 }

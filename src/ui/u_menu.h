@@ -599,6 +599,80 @@ BOOLEAN U_MENU_bRegisterFloatingMenuSliderItem(DB_TEXT_TABLE pFloatingMenuName, 
                                                MENU_USER_LEVEL userLevel);
 
 // Closes the menus (not the quick set-up menu); hides them and shows them again.
+// Variants with a selector icon drawn in the row, an item icon, or a function run before a
+// sub-menu opens; icon selectors; number items in sub-menus.
+BOOLEAN U_MENU_bRegisterInfoActionMenuWithIcon(DB_TEXT_TABLE pMenuName, DB_TEXT_TABLE pInfoMenuName,
+                                               MENU_PRIORITY menuPriority, MENU_ACTION_FUNCTION* p2Function,
+                                               BOOLEAN bConfirm, const ICON* pSelectorIcon,
+                                               MENU_USER_LEVEL userLevel);
+BOOLEAN U_MENU_bRegisterInfoSliderMenuWithIcon(DB_TEXT_TABLE pMenuName, DB_TEXT_TABLE pInfoMenuName,
+                                               MENU_PRIORITY menuPriority, FOURCHARID FourCharId,
+                                               const MENU_LIMITS* pLimits, DB_TEXT_TABLE pControlTextLeft,
+                                               DB_TEXT_TABLE pControlTextRight, DB_TEXT_TABLE pValueSuffix,
+                                               const ICON* pSelectorIcon, MENU_USER_LEVEL userLevel);
+BOOLEAN U_MENU_bRegisterInfoActionListMenuWithIcon(DB_TEXT_TABLE pMenuName, DB_TEXT_TABLE pInfoMenuName,
+                                                   MENU_PRIORITY menuPriority, U32 u32numActionItems,
+                                                   const DB_TEXT_TABLE* pActionListChoices,
+                                                   MENU_ACTION_FUNCTION* const* pt2Function,
+                                                   const ICON* pSelectorIcon, MENU_USER_LEVEL userLevel,
+                                                   FOURCHARID FourCharId, const BOOLEAN* bConfirm);
+BOOLEAN U_MENU_bRegisterFloatingActionListMenu(DB_TEXT_TABLE pFloatingMenuName, DB_TEXT_TABLE pMenuName,
+                                               const ICON* pSelectorIcon, MENU_PRIORITY menuPriority,
+                                               U32 u32numActionItems, const DB_TEXT_TABLE* pActionListChoices,
+                                               MENU_ACTION_FUNCTION* const* pt2Function,
+                                               MENU_USER_LEVEL userLevel, FOURCHARID FourCharId,
+                                               const BOOLEAN* bConfirm);
+BOOLEAN U_MENU_bRegisterFloatingMenuActionExtItem(DB_TEXT_TABLE pFloatingMenuName, DB_TEXT_TABLE pMenuName,
+                                                  const ICON* pFloatingMenuItemIcon,
+                                                  MENU_PRIORITY menuItemPriority,
+                                                  MENU_ACTION_FUNCTION* p2Function, BOOLEAN bConfirm,
+                                                  BOOLEAN bDispIconAlways, BOOLEAN bDispIconOnly,
+                                                  const ICON* pFloatingMenuItemActiveIcon,
+                                                  MENU_USER_LEVEL userLevel);
+BOOLEAN U_MENU_bRegisterFloatingMenuSliderItemWithIcon(
+    DB_TEXT_TABLE pFloatingMenuName, DB_TEXT_TABLE pSliderName, const ICON* pFloatingMenuItemIcon,
+    MENU_PRIORITY menuPriority, FOURCHARID FourCharId, const MENU_LIMITS* pLimits,
+    DB_TEXT_TABLE pControlTextLeft, DB_TEXT_TABLE pControlTextRight, DB_TEXT_TABLE pValueSuffix,
+    const ICON* pSelectorIcon, MENU_USER_LEVEL userLevel);
+BOOLEAN U_MENU_bRegisterMainSubMenuWithIcon(DB_TEXT_TABLE pMenuName, DB_TEXT_TABLE pTabName,
+                                            const ICON* pMenuIcon, MENU_PRIORITY menuPriority,
+                                            U32 u32numSubMenus, const DB_TEXT_TABLE* pSumMenuChoices,
+                                            const DB_TEXT_TABLE* pSumMenuNames, MENU_USER_LEVEL userLevel);
+BOOLEAN U_MENU_bRegisterMainSubMenuWithAction(DB_TEXT_TABLE pMenuName, DB_TEXT_TABLE pTabName,
+                                              MENU_PRIORITY menuPriority, U32 u32numSubMenus,
+                                              const DB_TEXT_TABLE* pSumMenuChoices,
+                                              const DB_TEXT_TABLE* pSumMenuNames, MENU_USER_LEVEL userLevel,
+                                              MENU_ACTION_FUNCTION* p2Function);
+BOOLEAN U_MENU_bRegisterHotIconSelectorMenu(DB_TEXT_TABLE pMenuName, const ICON* pMenuIcon,
+                                            MENU_PRIORITY menuPriority, FOURCHARID FourCharId,
+                                            U32 numSelections, const ICON* const* pSelectionIcons,
+                                            const U32* pSelectionValues, MENU_USER_LEVEL userLevel,
+                                            LAYER_ID view, SPLIT_WINDOW_TYPE splitType);
+BOOLEAN U_MENU_bRegisterMainIconSelectorMenu(DB_TEXT_TABLE pMenuName, DB_TEXT_TABLE pTabName,
+                                             MENU_PRIORITY menuPriority, FOURCHARID FourCharId,
+                                             U32 numSelections, const ICON* const* pSelectionIcons,
+                                             const U32* pSelectionValues, MENU_USER_LEVEL userLevel);
+BOOLEAN U_MENU_bRegisterSubMenuIconSelectorMenu(DB_TEXT_TABLE pMenuName, DB_TEXT_TABLE pSubMenuName,
+                                                MENU_PRIORITY menuPriority, FOURCHARID FourCharId,
+                                                U32 numSelections, const ICON* const* pSelectionIcons,
+                                                const U32* pSelectionValues, MENU_USER_LEVEL userLevel);
+BOOLEAN U_MENU_bRegisterFloatingIconSelectorMenu(DB_TEXT_TABLE pFloatingMenuName,
+                                                 DB_TEXT_TABLE pFloatingMenuItemName,
+                                                 const ICON* pFloatingMenuIcon, MENU_PRIORITY menuPriority,
+                                                 FOURCHARID FourCharId, U32 numSelections,
+                                                 const ICON* const* pSelectionIcons,
+                                                 const U32* pSelectionValues, MENU_USER_LEVEL userLevel);
+BOOLEAN U_MENU_bRegisterSubMenuNumEntryMenu(DB_TEXT_TABLE pMenuName, DB_TEXT_TABLE pSubMenuName,
+                                            MENU_PRIORITY menuPriority, FOURCHARID FourCharId,
+                                            const MENU_LIMITS* pLimits, DB_TEXT_TABLE pControlTextLeft,
+                                            DB_TEXT_TABLE pControlTextRight, DB_TEXT_TABLE pValueSuffix,
+                                            MENU_USER_LEVEL userLevel);
+BOOLEAN U_MENU_bRegisterSubMenuProgBarMenu(DB_TEXT_TABLE pMenuName, DB_TEXT_TABLE pSubMenuName,
+                                           MENU_PRIORITY menuPriority, FOURCHARID FourCharId,
+                                           const MENU_LIMITS* pLimits, DB_TEXT_TABLE pControlTextLeft,
+                                           DB_TEXT_TABLE pControlTextRight, DB_TEXT_TABLE pValueSuffix,
+                                           MENU_USER_LEVEL userLevel);
+
 void U_MENU_vClearMenus(void);
 void U_MENU_vHideMenus(void);
 void U_MENU_vRestoreMenus(void);

@@ -1,5 +1,6 @@
 // The menu task driven by key messages: registration and filing, the families' opening and
 // closing, value editing with its store writes, the shown list and its window.
+#include "graphics/g_icons.h"
 #include "menu_support.h"
 #include <cstring>
 #include <gtest/gtest.h>
@@ -632,4 +633,66 @@ TEST_F(Menu, ExpressSubMenuWithoutArrowEntersWithRightAndItsHotActionRunsWhileTh
     EXPECT_EQ(Active(), NO_MENU);
 }
 
+} // namespace
+
+namespace
+{
+TEST_F(Menu, IconVariantsFileTheirIconsAndIconSelectorsShowNoText)
+{
+    ASSERT_TRUE(U_MENU_bRegisterTab(::Setup, SETUP_TAB_PRIORITY, nullptr, M_BASIC));
+    ASSERT_TRUE(U_MENU_bRegisterInfoMenu(tInfo));
+    ASSERT_TRUE(U_MENU_bRegisterFloatingMenu(tFloat, nullptr, nullptr, FALSE, nullptr));
+    static const ICON* const icons[] = {&Setup_icon, &Alarm_icon, &Navtab_icon};
+    static const DB_TEXT_TABLE choices[] = {tA, tB};
+    static MENU_ACTION_FUNCTION* const fns[] = {nullptr, nullptr};
+    SetStored(STMD, 1);
+    ASSERT_TRUE(U_MENU_bRegisterMainIconSelectorMenu(tSound, ::Setup, MENU_TONE_MODE, STMD, 3, icons,
+                                                     s_soundValues, M_BASIC));
+    ASSERT_TRUE(U_MENU_bRegisterMainSubMenuWithIcon(tSub1, ::Setup, &Alarm_icon, MENU_PRIORITY_3, 1, choices,
+                                                    choices, M_BASIC));
+    ASSERT_TRUE(U_MENU_bRegisterInfoActionMenuWithIcon(tA, tInfo, MENU_PRIORITY_1, nullptr, FALSE,
+                                                       &Navtab_icon, M_BASIC));
+    ASSERT_TRUE(U_MENU_bRegisterFloatingActionListMenu(tFloat, tB, &Setup_icon, MENU_PRIORITY_2, 2, choices,
+                                                       fns, M_BASIC, 0, nullptr));
+    Sync();
+    State(
+        [](MENU_TASK_STATE& s)
+        {
+            const MENU_LIST& main = s.s_mainMenuTabs[SETUP_TAB_PRIORITY].list;
+            const menu_item* sub = main.pFirstItem; // the lower priority sorts first
+            if (!sub || !sub->pNextMenu)
+            {
+                ADD_FAILURE() << "two items filed";
+                return 0;
+            }
+            const menu_item* sel = sub->pNextMenu;
+            EXPECT_EQ(sel->control, M_SELECTION_BOX);
+            EXPECT_EQ(sel->parameters.selector.pSelectionIcons, icons);
+            EXPECT_EQ(sel->parameters.selector.pSelectionList, nullptr);
+            EXPECT_EQ(sub->control, M_SUB_MENU);
+            EXPECT_EQ(sub->pMenuIcon, &Alarm_icon);
+            EXPECT_EQ(s.s_infoMenus[0].list.pFirstItem->parameters.action.pSelectorIcon, &Navtab_icon);
+            const menu_item* list = s.s_floatingMenus[0].list.pFirstItem;
+            EXPECT_EQ(list->control, M_ACTION_LIST);
+            EXPECT_EQ(list->parameters.actionList.pSelectorIcon, &Setup_icon);
+            EXPECT_EQ(list->pMenuIcon, nullptr);
+            return 0;
+        });
+    // Open on the icon selector: its text stays empty, its choice follows the store.
+    (void)Press(KEY_BIT_MENU);
+    (void)Cursor(CURSOR_SOUTH);
+    (void)Cursor(CURSOR_SOUTH);
+    State(
+        [](MENU_TASK_STATE& s)
+        {
+            const menu_item* sel = s.s_activeMenuList[1];
+            EXPECT_EQ(sel->parameters.selector.CurSelection, 1);
+            EXPECT_EQ(sel->value_string[0], 0);
+            return 0;
+        });
+    EXPECT_EQ(Cursor(CURSOR_EAST), GOOD);
+    U32 v = 0;
+    ASSERT_TRUE(H_DATABASE_bFetchU32(STMD, &v, nullptr, nullptr));
+    EXPECT_EQ(v, 2u);
+}
 } // namespace
