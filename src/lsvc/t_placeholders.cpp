@@ -244,6 +244,11 @@ void T_STARTUP_vMain(void)
     }
 }
 
-// stand-in until i21 lands: T_NAV_vClearGoToMenu
-// The navigation task's go-to floating menu flag; nothing to clear until it is built.
+// stand-in until i21 lands: T_NAV_vClearGoToMenu, T_NAV_vGoToWaypointInMenu, T_NAV_bGPSDetected
+// The navigation task's go-to menu flag, its go-to from an info menu and its receiver flag.
 void T_NAV_vClearGoToMenu(void) {}
+void T_NAV_vGoToWaypointInMenu(void) {}
+BOOLEAN T_NAV_bGPSDetected(void)
+{
+    return FALSE;
+}

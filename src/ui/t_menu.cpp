@@ -36,6 +36,8 @@
 
 // navigation core calls
 extern void T_NAV_vClearGoToMenu(void);
+extern void T_NAV_vGoToWaypointInMenu(void);
+extern BOOLEAN T_NAV_bGPSDetected(void);
 
 namespace
 {
@@ -279,6 +281,13 @@ void prvRemoveMenus(void)
     if (S.s_activeMenu == QUICK_SETUP_MENU) return;
     if (S.s_activeMenu == FLOATING_MENU) T_NAV_vClearGoToMenu();
     prvDoRemoveMenus(false);
+}
+
+// The keys the quick set-up menu takes, and the cursor.
+void prvRegisterQuickKeys(void)
+{
+    (void)U_KEYBOARD_bRegisterKeys(M_MENU, KEYS_QUICK, KEY_DOWN, FALSE, FALSE, CURSOR_4, REGISTER_CONTRAST);
+    (void)U_KEYBOARD_bRegisterKeys(M_MENU, KEY_BIT_CURSOR, KEY_CHANGE, TRUE, TRUE, CURSOR_4, REGISTER_MENU);
 }
 
 void prvRedraw(void)
@@ -2232,8 +2241,7 @@ void prvKeyEvent(const MSG_KEY_CHANGE* k)
         else if (S.s_activeMenu == INFO_MENU && it && it->priority >= MENU_GO_TO_WAYPOINT &&
                  it->priority <= MENU_GOTO_ROUTE4)
         {
-            // Navigation to the cursor waypoint waits for the navigation task.
-            log_me("T_MENU: go to from the info menu");
+            T_NAV_vGoToWaypointInMenu();
             U_MENU_vClearMenus();
         }
         else
@@ -2309,7 +2317,11 @@ void prvNewData(const MESSAGE_NEW_DATA* m)
 {
     const FOURCHARID id = m->FourCharId;
     if (id == CUSR || id == IPCS)
+    {
+        // A receiver seen on a port: the navigation task starts its tick.
+        if (id == IPCS && T_NAV_bGPSDetected()) (void)L_SEMA_Signal(SEMA_GPS_DETECTED);
         T_MENU_vUpdateActiveMenuList();
+    }
     else if (id == SDBO)
     {
         const int t = prvFindTab(Setup);
@@ -2549,14 +2561,40 @@ void T_MENU_vActivateQuickMenu(void)
     S.s_bMenuItemActive = TRUE;
     T_MENU_vUpdateActiveMenuList();
     prvRegisterLayer(QUICK_CONFIGURE_LAYER);
-    (void)U_KEYBOARD_bRegisterKeys(M_MENU, KEYS_QUICK, KEY_DOWN, FALSE, FALSE, CURSOR_4, REGISTER_CONTRAST);
-    (void)U_KEYBOARD_bRegisterKeys(M_MENU, KEY_BIT_CURSOR, KEY_CHANGE, TRUE, TRUE, CURSOR_4, REGISTER_MENU);
+    prvRegisterQuickKeys();
 }
 
 void T_MENU_vActivateMainMenu(void)
 {
     L_MUTEX_Guard g(RES_MENU);
     prvOpenMainMenu();
+}
+
+void T_MENU_vSetJumpReady(BOOLEAN bReady)
+{
+    L_MUTEX_Guard g(RES_MENU);
+    S.s_bJumpIntoSubMenuReady = bReady;
+}
+
+void T_MENU_vJumpIntoSubMenu(DB_TEXT_TABLE pMenuName, BOOLEAN bKeyRegister)
+{
+    L_MUTEX_Guard g(RES_MENU);
+    if (!S.s_bJumpIntoSubMenuReady) return;
+    int id = -1;
+    for (int i = 0; i <= S.s_SubMenuIndex && i < MENU_NUM_SUB_MENUS; ++i)
+        if (S.s_subMenus[i].menuRegistered && S.s_subMenus[i].pSubMenuName == pMenuName) id = i;
+    if (id < 0) return; // stays armed for a sub-menu registered later
+    prvOpenMainMenu();
+    S.s_bActivatingMainMenu = FALSE;
+    S.s_bMenuItemActive = TRUE;
+    T_MENU_vUpdateActiveMenuList();
+    if (bKeyRegister)
+        prvRegisterQuickKeys();
+    else
+        prvRegisterMenuKeys();
+    prvActivateSubMenu(id);
+    S.s_bJumpIntoSubMenuReady = FALSE;
+    prvRedraw();
 }
 
 void T_MENU_vRemoveMenus(void)

@@ -169,6 +169,11 @@ U32 T_MENU_u32GetHotMenuView(void);
 void T_MENU_vActivateQuickMenu(void);
 void T_MENU_vActivateMainMenu(void);
 void T_MENU_vRemoveMenus(void);
+// Arms (or disarms) the jump; armed, the jump opens the main menu and enters the registered
+// sub-menu of that name (bKeyRegister: also the quick set-up keys and the cursor). A name no
+// sub-menu has leaves the jump armed.
+void T_MENU_vSetJumpReady(BOOLEAN bReady);
+void T_MENU_vJumpIntoSubMenu(DB_TEXT_TABLE pMenuName, BOOLEAN bKeyRegister);
 void T_MENU_vUpdateActivateMenu(ACTIVE_MENU activeMenu);
 void T_MENU_vDoRemoveSingleCenteredMenu(void);
 U32 T_MENU_u32GetSelection(DB_TEXT_TABLE pMenuTitle, char* pSelection);

@@ -695,4 +695,26 @@ TEST_F(Menu, IconVariantsFileTheirIconsAndIconSelectorsShowNoText)
     ASSERT_TRUE(H_DATABASE_bFetchU32(STMD, &v, nullptr, nullptr));
     EXPECT_EQ(v, 2u);
 }
+TEST_F(Menu, AnArmedJumpOpensTheNamedSubMenuOnceAndAnUnknownNameKeepsItArmed)
+{
+    ASSERT_TRUE(U_MENU_bRegisterTab(::Setup, SETUP_TAB_PRIORITY, nullptr, M_BASIC));
+    static const DB_TEXT_TABLE names[] = {tSubName};
+    ASSERT_TRUE(U_MENU_bRegisterMainSubMenu(tSub1, ::Setup, MENU_PRIORITY_1, 1, names, names, M_BASIC));
+    ASSERT_TRUE(U_MENU_bRegisterSubMenuActionMenu(tA, tSubName, MENU_PRIORITY_1, nullptr, FALSE, M_BASIC));
+    Sync();
+    T_MENU_vJumpIntoSubMenu(tSubName, FALSE);
+    EXPECT_EQ(Active(), NO_MENU) << "not armed";
+    T_MENU_vSetJumpReady(TRUE);
+    T_MENU_vJumpIntoSubMenu(tQuick, FALSE);
+    EXPECT_EQ(Active(), NO_MENU);
+    EXPECT_TRUE(State([](MENU_TASK_STATE& s) { return s.s_bJumpIntoSubMenuReady; })) << "still armed";
+    T_MENU_vJumpIntoSubMenu(tSubName, FALSE);
+    EXPECT_EQ(Active(), MAIN_SUB_MENU);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"A"});
+    EXPECT_FALSE(State([](MENU_TASK_STATE& s) { return s.s_bJumpIntoSubMenuReady; }));
+    // EXIT goes back to the main menu's list, where the jump came from.
+    (void)Press(KEY_BIT_EXIT);
+    EXPECT_EQ(Active(), MAIN_MENU);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"Sub 1"});
+}
 } // namespace
