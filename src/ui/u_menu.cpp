@@ -673,6 +673,29 @@ BOOLEAN U_MENU_ActivateFloatingMenu(DB_TEXT_TABLE pFloatingMenuName)
 }
 
 // ---- the single-centred menu -------------------------------------------------------------
+namespace
+{
+// A single-centred item: the menu's name is also the item's title; priority 2, basic level.
+MSG_ADD_SINGLE_CENTERED_MENU_ITEM* prvSingleCentered(MBOX* pBox, DB_TEXT_TABLE pMenuName, const ICON* pIcon,
+                                                     MENU_CONTROL control, BOOLEAN bDisplayMenu,
+                                                     BOOLEAN bLoopValues)
+{
+    auto* m = prvNew<MSG_ADD_SINGLE_CENTERED_MENU_ITEM>(CMD_ID_REGISTER_SINGLE_CENTERED_MENU_ITEM, pBox);
+    if (!m) return nullptr;
+    m->pTabName = pMenuName;
+    m->view = USED_BY_ALL;
+    m->splitType = SPLIT_FULL_WINDOW;
+    m->pMenuIcon = pIcon;
+    m->descriptor.pMenuName = pMenuName;
+    m->descriptor.menuPriority = MENU_PRIORITY_0;
+    m->descriptor.menuUserLevel = M_BASIC;
+    m->descriptor.control = control;
+    m->bDisplayMenu = bDisplayMenu;
+    m->bLoopSelection = bLoopValues;
+    return m;
+}
+} // namespace
+
 BOOLEAN U_MENU_bRegisterSingleCenteredMenuSelectorMenu(DB_TEXT_TABLE pMenuName, FOURCHARID FourCharId,
                                                        U32 u32numSelections,
                                                        const DB_TEXT_TABLE* pSelectionList,
@@ -680,22 +703,40 @@ BOOLEAN U_MENU_bRegisterSingleCenteredMenuSelectorMenu(DB_TEXT_TABLE pMenuName, 
                                                        BOOLEAN bLoopValues)
 {
     MBOX box = 0;
-    auto* m = prvNew<MSG_ADD_SINGLE_CENTERED_MENU_ITEM>(CMD_ID_REGISTER_SINGLE_CENTERED_MENU_ITEM, &box);
+    auto* m = prvSingleCentered(&box, pMenuName, nullptr, M_SELECTION_BOX, bDisplayMenu, bLoopValues);
     if (!m) return FALSE;
-    m->pTabName = pMenuName;
-    m->view = USED_BY_ALL;
-    m->splitType = SPLIT_FULL_WINDOW;
-    m->descriptor.pMenuName = pMenuName;
-    m->descriptor.menuPriority = MENU_PRIORITY_0;
-    m->descriptor.menuUserLevel = M_BASIC;
-    m->descriptor.control = M_SELECTION_BOX;
     M_SELECTION_BOX_PARAMETERS& s = m->descriptor.parameters.selector;
     s.FourCharId = FourCharId;
     s.pSelectionList = pSelectionList;
     s.pSelectionValueArray = pSelectionValues;
     s.numberSelections = u32numSelections;
-    m->bDisplayMenu = bDisplayMenu;
-    m->bLoopSelection = bLoopValues;
+    return U_TASKMBOX_bPost(m, box);
+}
+
+BOOLEAN U_MENU_bRegisterSingleCenteredMenuSliderMenu(DB_TEXT_TABLE pMenuName, FOURCHARID FourCharId,
+                                                     const MENU_LIMITS* pLimits,
+                                                     DB_TEXT_TABLE pControlTextLeft,
+                                                     DB_TEXT_TABLE pControlTextRight,
+                                                     DB_TEXT_TABLE pValueSuffix, BOOLEAN bDisplayMenu,
+                                                     BOOLEAN bLoopValues)
+{
+    return U_MENU_bRegisterSingleCenteredMenuVarStepSliderMenu(pMenuName, nullptr, FourCharId, pLimits,
+                                                               nullptr, pControlTextLeft, pControlTextRight,
+                                                               pValueSuffix, bDisplayMenu, bLoopValues);
+}
+
+BOOLEAN U_MENU_bRegisterSingleCenteredMenuVarStepSliderMenu(
+    DB_TEXT_TABLE pMenuName, const ICON* pIcon, FOURCHARID FourCharId, const MENU_LIMITS* pLimits,
+    const MENU_STEP_LEVELS* pLevels, DB_TEXT_TABLE pControlTextLeft, DB_TEXT_TABLE pControlTextRight,
+    DB_TEXT_TABLE pValueSuffix, BOOLEAN bDisplayMenu, BOOLEAN bLoopValues)
+{
+    MBOX box = 0;
+    auto* m = prvSingleCentered(&box, pMenuName, pIcon, pLevels ? M_SLIDER_VARIABLE_STEP : M_SLIDER,
+                                bDisplayMenu, bLoopValues);
+    if (!m) return FALSE;
+    prvNumber(m->descriptor.parameters.slider, FourCharId, pLimits, pControlTextLeft, pControlTextRight,
+              pValueSuffix);
+    m->descriptor.parameters.slider.pLevels = pLevels;
     return U_TASKMBOX_bPost(m, box);
 }
 
@@ -811,12 +852,26 @@ BOOLEAN U_MENU_bRegisterQuickSliderMenu(DB_TEXT_TABLE pMenuName, MENU_PRIORITY m
                                         DB_TEXT_TABLE pControlTextLeft, DB_TEXT_TABLE pControlTextRight,
                                         DB_TEXT_TABLE pValueSuffix, MENU_USER_LEVEL userLevel)
 {
+    return U_MENU_bRegisterQuickVarStepSliderMenu(pMenuName, menuPriority, FourCharId, pLimits, nullptr,
+                                                  pControlTextLeft, pControlTextRight, pValueSuffix,
+                                                  userLevel);
+}
+
+BOOLEAN U_MENU_bRegisterQuickVarStepSliderMenu(DB_TEXT_TABLE pMenuName, MENU_PRIORITY menuPriority,
+                                               FOURCHARID FourCharId, const MENU_LIMITS* pLimits,
+                                               const MENU_STEP_LEVELS* pLevels,
+                                               DB_TEXT_TABLE pControlTextLeft,
+                                               DB_TEXT_TABLE pControlTextRight, DB_TEXT_TABLE pValueSuffix,
+                                               MENU_USER_LEVEL userLevel)
+{
     MBOX box = 0;
     MSG_ADD_MENU_ITEM* m =
-        prvHot(&box, pMenuName, nullptr, menuPriority, userLevel, M_SLIDER, USED_BY_ALL, SPLIT_QUICK_WINDOW);
+        prvHot(&box, pMenuName, nullptr, menuPriority, userLevel, pLevels ? M_SLIDER_VARIABLE_STEP : M_SLIDER,
+               USED_BY_ALL, SPLIT_QUICK_WINDOW);
     if (!m) return FALSE;
     prvNumber(m->descriptor.parameters.slider, FourCharId, pLimits, pControlTextLeft, pControlTextRight,
               pValueSuffix);
+    m->descriptor.parameters.slider.pLevels = pLevels;
     return U_TASKMBOX_bPost(m, box);
 }
 

@@ -539,6 +539,24 @@ BOOLEAN U_MENU_bRegisterSingleCenteredMenuSelectorMenu(DB_TEXT_TABLE pMenuName, 
                                                        const DB_TEXT_TABLE* pSelectionList,
                                                        const U32* pSelectionValues, BOOLEAN bDisplayMenu,
                                                        BOOLEAN bLoopValues);
+// The slider forms of the single-centred menu (pLevels set: variable steps) and the quick
+// set-up menu's variable-step slider.
+BOOLEAN U_MENU_bRegisterSingleCenteredMenuSliderMenu(DB_TEXT_TABLE pMenuName, FOURCHARID FourCharId,
+                                                     const MENU_LIMITS* pLimits,
+                                                     DB_TEXT_TABLE pControlTextLeft,
+                                                     DB_TEXT_TABLE pControlTextRight,
+                                                     DB_TEXT_TABLE pValueSuffix, BOOLEAN bDisplayMenu,
+                                                     BOOLEAN bLoopValues);
+BOOLEAN U_MENU_bRegisterSingleCenteredMenuVarStepSliderMenu(
+    DB_TEXT_TABLE pMenuName, const ICON* pIcon, FOURCHARID FourCharId, const MENU_LIMITS* pLimits,
+    const MENU_STEP_LEVELS* pLevels, DB_TEXT_TABLE pControlTextLeft, DB_TEXT_TABLE pControlTextRight,
+    DB_TEXT_TABLE pValueSuffix, BOOLEAN bDisplayMenu, BOOLEAN bLoopValues);
+BOOLEAN U_MENU_bRegisterQuickVarStepSliderMenu(DB_TEXT_TABLE pMenuName, MENU_PRIORITY menuPriority,
+                                               FOURCHARID FourCharId, const MENU_LIMITS* pLimits,
+                                               const MENU_STEP_LEVELS* pLevels,
+                                               DB_TEXT_TABLE pControlTextLeft,
+                                               DB_TEXT_TABLE pControlTextRight, DB_TEXT_TABLE pValueSuffix,
+                                               MENU_USER_LEVEL userLevel);
 BOOLEAN U_MENU_bUnregisterSingleCenteredMenu(DB_TEXT_TABLE pSingleCenteredMenuName);
 void U_MENU_vActivateSingleCenteredMenu(DB_TEXT_TABLE pMenuName, LAYER_ID eCurrentView, BOOLEAN bDisplayMenu,
                                         BOOLEAN bLoopValues, DB_TEXT_TABLE pMenuLocation);

@@ -717,4 +717,20 @@ TEST_F(Menu, AnArmedJumpOpensTheNamedSubMenuOnceAndAnUnknownNameKeepsItArmed)
     EXPECT_EQ(Active(), MAIN_MENU);
     EXPECT_EQ(Shown(), std::vector<std::string>{"Sub 1"});
 }
+TEST_F(Menu, SingleCentredSliderOpensAtOnceAndWritesAtRelease)
+{
+    static const MENU_LIMITS limits[] = {{U_NONE, 0, 10, 1}};
+    H_DATABASE_vDeleteEntry(TFLT);
+    (void)H_DATABASE_bUpdateEverythingFloat(TFLT, 4.0f, P_DEFAULT_SETTING, D_FLOAT, nullptr,
+                                            DB_NEVER_EXPIRES);
+    ASSERT_TRUE(U_MENU_bRegisterSingleCenteredMenuSliderMenu(tSingle, TFLT, limits, nullptr, nullptr, nullptr,
+                                                             TRUE, FALSE));
+    Sync();
+    ASSERT_EQ(Active(), SINGLE_CENTERED_MENU);
+    EXPECT_EQ(State([](MENU_TASK_STATE& s) { return s.s_activeMenuList[0]->control; }), M_SLIDER);
+    EXPECT_EQ(Cursor(CURSOR_EAST), GOOD);
+    DB_DATA_TYPE v{};
+    ASSERT_TRUE(H_DATABASE_bFetch(TFLT, &v, nullptr, nullptr));
+    EXPECT_EQ(v.fValue, 5.0f);
+}
 } // namespace
