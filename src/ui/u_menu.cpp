@@ -8,6 +8,7 @@
 #include "graphics/u_wstring.h"
 #include "lsvc/l_mbox.h"
 #include "system/language.h"
+#include "system/h_database.h"
 #include "system/h_memory.h"
 #include "system/u_taskmbox.h"
 #include <algorithm>
@@ -1363,6 +1364,68 @@ void U_MENU_vDrawLeftRightAction(BITMAP* b, POINT a, const M_LEFT_RIGHT_ACTION_P
         prvPut(b, 35, a.x + W - 30 - prvW(U_MENU_pBold14(), s) - 13, a.y + 5, U_MENU_pBold14(), s);
         const bool held = bContinuousPress && u32LastKeyPressed == 3;
         prvIcon(b, held ? &arrow_right_highlight_icon : &JQ_Tavix_Action_Arrow, a.x + W - 30 - 12, a.y - 5);
+    }
+}
+
+void U_MENU_vDrawControlComboBox(BITMAP* b, POINT a, DB_DATA_TYPE v, const M_COMBO_BOX_PARAMETERS* p,
+                                 DATA_FORMAT, U32 u32BoxWidth, U32 u32BoxHeight, BOOLEAN bActive,
+                                 U32 u32LastKey, BOOLEAN bDisabled)
+{
+    const bool wide = U_WSTRING_bIsUnicodeLanguage() != FALSE;
+    const FONT_DEF* r17 = U_MENU_pRegular17();
+    const S32 W = (S32)u32BoxWidth, cx = a.x + W / 2, cy = a.y + (S32)u32BoxHeight / 2;
+    const U32 ink = bDisabled ? 239 : 35;
+    auto icon = [&](const COMBO_BOX_ACTION& arm, U32 key) -> const ICON*
+    {
+        const bool lit = bActive && u32LastKey == key && arm.bContinuousAction && arm.pActiveIcon;
+        return lit ? arm.pActiveIcon : arm.pIcon;
+    };
+    auto iw = [](const ICON* i) { return (S32)G_ICON_u32GetWidth(i); };
+    auto ih = [](const ICON* i) { return (S32)G_ICON_u32GetHeight(i); };
+    auto centred = [&](U32 colorIndex, S32 y, const FONT_DEF* f, const char* s)
+    { prvPut(b, colorIndex, cx - prvW(f, s) / 2, y, f, s); };
+
+    prvPut(b, ink, a.x + 12, cy - 32, r17, prvText(p->left.pText));
+    const ICON* li = icon(p->left, 7);
+    prvIcon(b, li, a.x + 5, cy - ih(li) / 2);
+    const char* rt = prvText(p->right.pText);
+    prvPut(b, ink, a.x + W - prvW(r17, rt) - 12, cy - 32, r17, rt);
+    const ICON* ri = icon(p->right, 3);
+    prvIcon(b, ri, a.x + W - iw(ri) - 5, cy - ih(ri) / 2);
+    const ICON* ti = icon(p->top, 32);
+    prvIcon(b, ti, cx - iw(ti) / 2, cy - ih(ti) / 2 + 59);
+    const bool topText = p->top.pText && ti == p->top.pIcon;
+    if (topText) centred(ink, cy + 28, r17, prvText(p->top.pText));
+    const bool lowerText = p->lower.pText != nullptr;
+    if (lowerText) centred(ink, cy - 44, r17, prvText(p->lower.pText));
+    const ICON* wi = icon(p->lower, 64);
+    prvIcon(b, wi, cx - iw(wi) / 2, cy - ih(wi) / 2 - 59);
+    if (p->pTitle)
+    {
+        if (p->pIcon)
+            prvIcon(b, p->pIcon, cx - iw(p->pIcon) / 2, cy - ih(p->pIcon) / 2 + 14);
+        else if (p->bDisplayNumeric)
+        {
+            char number[32];
+            snprintf(number, sizeof number, "%.1f", (double)v.fValue);
+            U_WSTRING_vReplaceNarrowWithWide(number, sizeof number);
+            const FONT_DEF* big = wide ? arialuni_size38_font_def_ptr : myriad_pro_bold_size38_font_def_ptr;
+            const bool unit = p->eUnitType != U_NONE;
+            centred(ink, unit ? cy + 3 : cy, big, number);
+            if (unit)
+                centred(ink, cy - 11, wide ? arialuni_size9_font_def_ptr : myriad_pro_bold_size9_font_def_ptr,
+                        H_DATABASE_pcUnitsString(p->eUnitType, (U32)nCurrentLanguage()));
+        }
+        if (topText || lowerText)
+            centred(ink, cy - 11, wide ? arialuni_size26_font_def_ptr : myriad_pro_size26_font_def_ptr,
+                    prvText(p->pTitle));
+        else
+            centred(ink, cy - 32, r17, prvText(p->pTitle));
+    }
+    if (!topText && !lowerText)
+    {
+        prvVLine(b, prvCol(236), cx - 45, cy - 62, cy + 62);
+        prvVLine(b, prvCol(236), cx + 45, cy - 62, cy + 62);
     }
 }
 

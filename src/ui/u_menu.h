@@ -238,6 +238,29 @@ struct M_LEFT_RIGHT_ACTION_PARAMETERS
     CONTINUOUS_ACTION right;
 };
 
+// One arm of a combo box: its icon (and lit form while its key is held), its text, and the
+// functions run on press and release.
+struct COMBO_BOX_ACTION
+{
+    const ICON* pIcon;
+    const ICON* pActiveIcon;
+    DB_TEXT_TABLE pText;
+    MENU_ACTION_FUNCTION* fnSelected;
+    MENU_ACTION_FUNCTION* fnRelease;
+    BOOLEAN bContinuousAction;
+};
+
+// A cross of four actions around a centre that shows a title, an icon or a value.
+struct M_COMBO_BOX_PARAMETERS
+{
+    DB_TEXT_TABLE pTitle;
+    COMBO_BOX_ACTION left, right, top, lower;
+    M_SLIDER_PARAMETERS center;
+    const ICON* pIcon;
+    BOOLEAN bDisplayNumeric;
+    UNIT_TYPE eUnitType;
+};
+
 union CONTROL_PARAMETERS
 {
     M_SLIDER_PARAMETERS slider;
@@ -739,6 +762,12 @@ void U_MENU_vDrawLeftRightAction(BITMAP* pBitmap, POINT anchor,
                                  U32 u32controlHeight, BOOLEAN bContinuousPress, U32 u32LastKeyPressed);
 // Filled triangles of vertical (left, right) or horizontal (up, down) lines, the flat side at
 // the anchor; an even size loses one pixel.
+// The four arms around the centre; an arm is lit while bActive and its key (7 west, 3 east,
+// 32 north, 64 south) is the last one. The value is read as a float.
+void U_MENU_vDrawControlComboBox(BITMAP* pBitmap, POINT anchor, DB_DATA_TYPE dbValue,
+                                 const M_COMBO_BOX_PARAMETERS* parameters, DATA_FORMAT dataFormat,
+                                 U32 u32BoxWidth, U32 u32BoxHeight, BOOLEAN bActive, U32 u32LastKey,
+                                 BOOLEAN bDisabled);
 void U_MENU_vDrawArrowLeft(BITMAP* pBitmap, POINT anchor, U32 arrowHeight, COLOR color);
 void U_MENU_vDrawArrowRight(BITMAP* pBitmap, POINT anchor, U32 arrowHeight, COLOR color);
 void U_MENU_vDrawArrowUp(BITMAP* pBitmap, POINT anchor, U32 arrowWidth, COLOR color);

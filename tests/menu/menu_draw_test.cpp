@@ -213,6 +213,30 @@ TEST(MenuControls, ArrowsOfEvenHeightLoseAPixelAndStepDownToOne)
     EXPECT_NE(left.At(101, 104), c);
 }
 
+TEST(MenuControls, ComboBoxLightsTheHeldArmAndSeparatesItsSidesWithoutTopOrLowerText)
+{
+    TEXT(tLeft, "Port");
+    TEXT(tDown, "Stop");
+    M_COMBO_BOX_PARAMETERS p{};
+    p.left = {&JQ_Tavix_Action_Arrow_Left, &arrow_left_highlight_icon, tLeft, nullptr, nullptr, TRUE};
+    p.right = {&JQ_Tavix_Action_Arrow, &arrow_right_highlight_icon, tLeft, nullptr, nullptr, TRUE};
+    DB_DATA_TYPE v{};
+    const S32 x = 200, y = 100, W = 300, H = 200, cx = x + W / 2, cy = y + H / 2;
+    Surface idle, held;
+    U_MENU_vDrawControlComboBox(idle.b, POINT{x, y}, v, &p, DF_FLOAT, W, H, FALSE, 0, FALSE);
+    U_MENU_vDrawControlComboBox(held.b, POINT{x, y}, v, &p, DF_FLOAT, W, H, TRUE, 7, FALSE);
+    EXPECT_EQ(idle.At(cx - 45, cy), Entry(236));
+    EXPECT_EQ(idle.At(cx + 45, cy + 62), Entry(236));
+    EXPECT_FALSE(idle.Same(held)) << "the left arm lit while West is held";
+    Surface east;
+    U_MENU_vDrawControlComboBox(east.b, POINT{x, y}, v, &p, DF_FLOAT, W, H, FALSE, 7, FALSE);
+    EXPECT_TRUE(idle.Same(east)) << "not lit unless active";
+    p.lower.pText = tDown;
+    Surface lower;
+    U_MENU_vDrawControlComboBox(lower.b, POINT{x, y}, v, &p, DF_FLOAT, W, H, FALSE, 0, FALSE);
+    EXPECT_NE(lower.At(cx - 45, cy + 30), Entry(236)) << "no separators with a lower text";
+}
+
 // ---- display strings and widths ------------------------------------------------------
 class MenuStrings : public Menu
 {
