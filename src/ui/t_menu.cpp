@@ -2832,6 +2832,10 @@ void prvCopyBound(menu_item* it)
         T_NAV_vCopyWaypoint(v, &w);
         if (w.u8Icon < NAV_ICON_COUNT) it->pMenuIcon = g_NAV_Icons_Large[w.u8Icon];
     }
+    else if (id == ICIT)
+    {
+        // Express rows bound to the cursor item carry its mark; there is no record to copy.
+    }
     else
     {
         ERROR_error("t_menu", __LINE__, "FCID Not in menu list");

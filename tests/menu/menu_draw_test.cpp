@@ -326,6 +326,33 @@ TEST_F(MenuStrings, NumericBoxMeasuresItsDigitPlacesAndMenusAreCentredRightOfThe
     EXPECT_EQ(T_MENU_s32MenuLeft(800), 0);
 }
 
+TEST_F(MenuStrings, ActionListsBoundToTheCursorItemAreMeasuredAndUnknownIdsAreFatal)
+{
+    static const DB_TEXT_TABLE choices[] = {tA};
+    menu_item it{};
+    it.pMenuTitle = tA;
+    it.control = M_ACTION_LIST;
+    it.parameters.actionList.pActionListChoices = choices;
+    it.parameters.actionList.numberChoices = 1;
+    it.parameters.actionList.FourCharId = FCID("ICIT");
+    auto widths = [&]
+    {
+        return State(
+            [&](MENU_TASK_STATE& s)
+            {
+                s.s_activeMenuList[0] = &it;
+                s.s_numActiveMenuItems = 1;
+                const U32 r = T_MENU_u32FindMinMenuWidths(1);
+                s.s_numActiveMenuItems = 0;
+                return r;
+            });
+    };
+    EXPECT_GT(widths(), 0u);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    it.parameters.actionList.FourCharId = FCID("ABCD");
+    EXPECT_EXIT(widths(), ::testing::ExitedWithCode(10), "");
+}
+
 TEST_F(MenuStrings, EmptyMenuIsAsWideAsItsNoticeAndAWideOneIsCutToTheScreen)
 {
     State([](MENU_TASK_STATE& s) { return s.s_numActiveMenuItems = 0; });
