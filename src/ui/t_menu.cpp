@@ -22,6 +22,7 @@
 #include "graphics/g_line.h"
 #include "info/t_info.h"
 #include "nav/t_nav_twr.h"
+#include "wptmgr/t_nav_group.h"
 #include "system/error.h"
 #include "ui/t_view.h"
 #include "ui/u_dialog.h"
@@ -2455,6 +2456,7 @@ void prvDispatch(GENERIC_MESSAGE* m)
         break;
     case CMD_ID_CLEAR_MENU:
         prvRemoveMenus();
+        T_NAV_GROUP_vShutdown();
         break;
     case CMD_ID_HIDE_MENU:
         S.s_bMenuHidden = TRUE;
