@@ -641,4 +641,25 @@ TEST_F(MenuWindows, SubMenuGrowsToItsTitleAndTheSecondLevelIsRightAligned)
             return m.s_menuLevel = 0;
         });
 }
+TEST_F(MenuWindows, FocusedSliderRowCarriesItsTrayCentredAndItsValueAtTheTop)
+{
+    static const MENU_LIMITS limits[] = {{U_NONE, 0.0f, 10.0f, 0.5f}};
+    H_DATABASE_vDeleteEntry(TFLT);
+    (void)H_DATABASE_bUpdateEverythingFloat(TFLT, 10.0f, P_DEFAULT_SETTING, D_FLOAT, nullptr,
+                                            DB_NEVER_EXPIRES);
+    ASSERT_TRUE(U_MENU_bRegisterTab(::Setup, SETUP_TAB_PRIORITY, &Setup_icon, M_BASIC));
+    ASSERT_TRUE(U_MENU_bRegisterMainSliderMenu(tGain, ::Setup, MENU_SENSITIVITY, TFLT, limits, nullptr,
+                                               nullptr, nullptr, M_BASIC));
+    Sync();
+    (void)Press(KEY_BIT_MENU);
+    (void)Cursor(CURSOR_SOUTH);
+    Draw(T_MENU_vDrawMainMenuLayer);
+    s.Save("menu_main_slider");
+    const S32 w = W(), L = T_MENU_s32MenuLeft((U32)w), cx = L + 4 + (w - 132) / 2;
+    constexpr COLOR TRAY = 0xA514; // the tray's frame
+    EXPECT_EQ(s.At(cx - 3, 385 + 3 + 10), TRAY);
+    EXPECT_EQ(s.At(cx - 3 + 131, 385 + 3 + 10), TRAY);
+    EXPECT_EQ(s.At(cx + 125, 385 + 11 + 5), FillColour()) << "full at the maximum";
+    EXPECT_GT(s.Count(Entry(241), L + w / 2, 385 + 26, L + w - 10, 385 + 45), 10) << "value at the top right";
+}
 } // namespace
