@@ -3135,7 +3135,6 @@ S32 prvBarBaseline(void)
 
 void prvDrawTabs(BITMAP* b, S32 L, S32 W, S32 Wh, S32 hw)
 {
-    const int lang = nCurrentLanguage();
     prvBox(b, 32, L, STRIP_Y, W + 2, 40);
     prvLine(b, 236, L + 1, 439, L + 1 + W, 439);
     S32 x = L + 1;
@@ -3177,7 +3176,6 @@ void prvDrawTabs(BITMAP* b, S32 L, S32 W, S32 Wh, S32 hw)
     prvIcon(b, icon, hx + 9, yt + 2 + (h - d - a) / 2 - ih / 2);
     char buf[80];
     prvPut(b, 35, hx + 16 + iw, yt, U_MENU_pBold17(), prvTitle(t.pTabTitle, buf, sizeof buf));
-    (void)lang;
 }
 
 void prvMoreBand(BITMAP* b, S32 x, S32 W, S32 yb, bool up, bool down)
@@ -3685,7 +3683,6 @@ void T_MENU_vDrawSubMenuItems(BITMAP* b)
 
 void T_MENU_vDrawSubMenuLayer(BITMAP* b, WINDOW_SPECIFICATION*)
 {
-    if (S.s_bMenuHidden || !prvSubMenuKindShown()) return;
     L_MUTEX_Guard g(RES_MENU);
     if (S.s_bMenuHidden || !prvSubMenuKindShown() || S.s_numActiveMenuItems == 0) return;
     T_MENU_vDrawMaskBackground(b);
@@ -3695,10 +3692,10 @@ void T_MENU_vDrawSubMenuLayer(BITMAP* b, WINDOW_SPECIFICATION*)
 
 void T_MENU_vDrawHotMenuLayer(BITMAP* b, WINDOW_SPECIFICATION*)
 {
-    if (S.s_activeMenu != EXPRESS_MENU || S.s_bMenuHidden) return;
-    T_MENU_vDrawMaskBackground(b);
+    // The state is read under the menu task's mutex only.
     L_MUTEX_Guard g(RES_MENU);
     if (S.s_activeMenu != EXPRESS_MENU || S.s_bMenuHidden || S.s_activeHotMenu >= MENU_NUM_HOT_MENUS) return;
+    T_MENU_vDrawMaskBackground(b);
     const HOT_MENU& hot = S.s_hotMenus[S.s_activeHotMenu];
     if (hot.list.numMenuItems == 0 || S.s_numActiveMenuItems == 0)
     {
@@ -3759,10 +3756,10 @@ void T_MENU_vDrawHotMenuLayer(BITMAP* b, WINDOW_SPECIFICATION*)
 
 void T_MENU_vDrawQuickMenuLayer(BITMAP* b, WINDOW_SPECIFICATION*)
 {
-    if (S.s_quickMenu.numMenuItems == 0) return;
-    T_MENU_vDrawMaskBackground(b);
     L_MUTEX_Guard g(RES_MENU);
-    if (S.s_activeMenu != QUICK_SETUP_MENU || S.s_numActiveMenuItems == 0) return;
+    if (S.s_quickMenu.numMenuItems == 0 || S.s_activeMenu != QUICK_SETUP_MENU || S.s_numActiveMenuItems == 0)
+        return;
+    T_MENU_vDrawMaskBackground(b);
     const S32 computed = (S32)T_MENU_u32FindMinMenuWidths(S.s_numActiveMenuItems);
     const S32 W = computed >= 419 ? computed : 418;
     S.s_minMenuWidth = (U32)W;

@@ -1,5 +1,6 @@
-// The menu task alone in the test process, on the services, the store and the text engine: its keys come as
-// key messages into its mailbox, its requests to the keyboard and view tasks go nowhere.
+// The menu task alone in the test process, on the services, the store and the text engine:
+// its keys come as key messages into its mailbox, its requests to the keyboard and view
+// tasks go nowhere.
 #include "graphics/g_truetype.h"
 #include "graphics/u_fonts.h"
 #include "lsvc/gen/lsvc.h"
