@@ -243,3 +243,12 @@ void T_STARTUP_vMain(void)
         if (pending.size() > 1024) pending.clear(); // a line without end is dropped
     }
 }
+
+// stand-in until i21 lands: T_NAV_vClearGoToMenu, T_NAV_vGoToWaypointInMenu, T_NAV_bGPSDetected
+// The navigation task's go-to menu flag, its go-to from an info menu and its receiver flag.
+void T_NAV_vClearGoToMenu(void) {}
+void T_NAV_vGoToWaypointInMenu(void) {}
+BOOLEAN T_NAV_bGPSDetected(void)
+{
+    return FALSE;
+}

@@ -18,7 +18,14 @@
 #include "graphics/g_box.h"
 #include "graphics/g_string.h"
 #include "graphics/u_fonts.h"
+#include "graphics/g_icons.h"
+#include "graphics/g_line.h"
+#include "info/t_info.h"
+#include "nav/t_nav_twr.h"
+#include "wptmgr/t_nav_group.h"
+#include "system/error.h"
 #include "ui/t_view.h"
+#include "ui/u_dialog.h"
 #include "ui/u_keyboard.h"
 #include <atomic>
 #include <cmath>
@@ -27,6 +34,11 @@
 #include <cstring>
 #include <sys/syscall.h>
 #include <unistd.h>
+
+// navigation core calls
+extern void T_NAV_vClearGoToMenu(void);
+extern void T_NAV_vGoToWaypointInMenu(void);
+extern BOOLEAN T_NAV_bGPSDetected(void);
 
 namespace
 {
@@ -268,7 +280,15 @@ void prvDoRemoveMenus(bool bWillPopNewMenu)
 void prvRemoveMenus(void)
 {
     if (S.s_activeMenu == QUICK_SETUP_MENU) return;
+    if (S.s_activeMenu == FLOATING_MENU) T_NAV_vClearGoToMenu();
     prvDoRemoveMenus(false);
+}
+
+// The keys the quick set-up menu takes, and the cursor.
+void prvRegisterQuickKeys(void)
+{
+    (void)U_KEYBOARD_bRegisterKeys(M_MENU, KEYS_QUICK, KEY_DOWN, FALSE, FALSE, CURSOR_4, REGISTER_CONTRAST);
+    (void)U_KEYBOARD_bRegisterKeys(M_MENU, KEY_BIT_CURSOR, KEY_CHANGE, TRUE, TRUE, CURSOR_4, REGISTER_MENU);
 }
 
 void prvRedraw(void)
@@ -1349,12 +1369,51 @@ STEP_LEVEL T_MENU_eGetStepLevel(F32 v, F32 lower, F32 upper, U32* m, BOOLEAN bUp
 // ---- display values --------------------------------------------------------------------
 namespace
 {
-const MENU_LIMITS* prvLimits(const MENU_LIMITS* l, UNIT_TYPE u)
+// The number parameters of sliders, bars and numeric entries, seen through one record.
+struct NUMBER_VIEW
 {
-    if (!l) return nullptr;
-    for (const MENU_LIMITS* p = l; p->Units != U_NONE; ++p)
+    FOURCHARID id;
+    DB_DATA_TYPE *lo, *hi, *step;
+    DB_TEXT_TABLE suffix, left, right;
+    char *minString, *maxString;
+    const MENU_LIMITS* limits;
+    U8* precision;
+    bool slider;
+};
+
+NUMBER_VIEW prvNumberView(menu_item* it)
+{
+    CONTROL_PARAMETERS& p = it->parameters;
+    switch (it->control)
+    {
+    case M_PROGRESS_BAR:
+    {
+        M_PROGRESS_BAR_PARAMETERS& s = p.progress;
+        return {s.FourCharId,     &s.lowerValue,   &s.upperValue,    &s.stepValue,
+                s.valueStrSuffix, s.pCtrlTextLeft, s.pCtrlTextRight, s.minString,
+                s.maxString,      s.pLimits,       &s.u8precision,   false};
+    }
+    case M_NUMERIC_ENTRY:
+    {
+        M_NUMERIC_ENTRY_PARAMETERS& s = p.numEntry;
+        return {s.FourCharId,     &s.minValue, &s.maxValue, &s.stepValue, s.valueStrSuffix, s.pCtrlTextLeft,
+                s.pCtrlTextRight, s.minString, s.maxString, s.pLimits,    &s.u8precision,   false};
+    }
+    default:
+    {
+        M_SLIDER_PARAMETERS& s = p.slider;
+        return {s.FourCharId,     &s.minValue, &s.maxValue, &s.stepValue, s.valueStrSuffix, s.pCtrlTextLeft,
+                s.pCtrlTextRight, s.minString, s.maxString, s.pLimits,    &s.u8precision,   true};
+    }
+    }
+}
+
+// The entry of a limits table for the unit; null when the table has none for it.
+const MENU_LIMITS* prvLimitsFor(const MENU_LIMITS* l, UNIT_TYPE u)
+{
+    for (const MENU_LIMITS* p = l; p && p->Units != U_NONE; ++p)
         if (p->Units == u) return p;
-    return l; // a unit-less item, or a unit the table does not name: its first entry
+    return nullptr;
 }
 
 const MENU_STEP_LEVELS* prvLevels(const MENU_STEP_LEVELS* l, UNIT_TYPE u)
@@ -1365,37 +1424,112 @@ const MENU_STEP_LEVELS* prvLevels(const MENU_STEP_LEVELS* l, UNIT_TYPE u)
     return l;
 }
 
+// Decimals shown for a step: 0.5 gives 1, 0.25 2, 1.0 none, 0.125 three.
 U8 prvPrecision(F32 step)
 {
-    U8 n = 0;
-    for (double s = step; n < 3 && std::fabs(s - std::nearbyint(s)) > 1e-4; s *= 10)
-        ++n;
-    return n;
+    const int n = (int)(step * 1000);
+    return n % 1000 == 0 ? 0 : n % 100 == 0 ? 1 : n % 10 == 0 ? 2 : 3;
 }
 
-void prvNumberString(menu_item* it, U8 precision, DB_TEXT_TABLE suffix)
+const char* prvLangText(DB_TEXT_TABLE t)
 {
+    if (!t) return nullptr;
+    const char* s = t[nCurrentLanguage()];
+    return s ? s : t[0];
+}
+
+void prvPrintNumber(char* out, size_t size, DB_DATA_TYPE v, DATA_FORMAT f, U8 precision)
+{
+    if (f == DF_FLOAT)
+    {
+        U_MENU_vPrecisionFormat(out, v.fValue, precision);
+        return;
+    }
+    char narrow[24];
+    snprintf(narrow, sizeof narrow, "%d", f == DF_UNSIGNED32 ? (int)v.u32Value : (int)v.s32Value);
+    U_WSTRING_vNarrow2Unicode(out, narrow, (U32)size);
+}
+
+// The value text of a number item from its display value, bounds and texts.
+void prvNumberString(menu_item* it)
+{
+    const NUMBER_VIEW n = prvNumberView(it);
     const int lang = nCurrentLanguage();
-    char narrow[40];
-    snprintf(narrow, sizeof narrow, "%.*f%s", precision, prvUnitsAsDouble(it->unitsValue, it->dataFormat),
-             suffix && suffix[0] && lang < 22 ? suffix[lang] : "");
-    U_WSTRING_vAscii2Unicode(it->value_string, narrow, sizeof it->value_string, FALSE);
+    const DATA_FORMAT f = it->dataFormat;
+    char* out = it->value_string;
+    const size_t size = sizeof it->value_string;
+    memset(out, 0, size);
+    const double v = prvUnitsAsDouble(it->unitsValue, f);
+    const double lo = prvUnitsAsDouble(*n.lo, f), hi = prvUnitsAsDouble(*n.hi, f);
+    DB_TEXT_TABLE endText = nullptr;
+    if (v <= lo)
+        it->unitsValue = *n.lo, endText = n.left;
+    else if (v >= hi)
+        it->unitsValue = *n.hi, endText = n.right;
+    const bool slider = n.slider;
+    if (slider && it->DataType == D_FREQUENCY)
+    {
+        char narrow[24];
+        snprintf(narrow, sizeof narrow, "%d ", (int)it->unitsValue.u32Value);
+        U_WSTRING_vNarrow2Unicode(out, narrow, (U32)size);
+        U_WSTRING_vw_strncat(out, prvLangText(Freq_kHz), (U32)(size - 2 - U_WSTRING_u32w_strlen(out, FALSE)),
+                             FALSE);
+    }
+    else if (slider && it->DataType == D_FREQUENCY_MHZ)
+    {
+        char narrow[24];
+        snprintf(narrow, sizeof narrow, "%.3f ", (double)it->unitsValue.fValue);
+        U_WSTRING_vNarrow2Unicode(out, narrow, (U32)size);
+        U_WSTRING_vw_strncat(out, prvLangText(Freq_MHz), (U32)(size - 2 - U_WSTRING_u32w_strlen(out, FALSE)),
+                             FALSE);
+    }
+    else if (endText)
+    {
+        // An end text stands alone: no suffix, no unit.
+        U_WSTRING_vw_strncpy(out, prvLangText(endText), (U32)(size - 2), FALSE);
+        if (slider && n.suffix == Hidden) memset(out, 0, size);
+        return;
+    }
+    else if (slider && it->DataType == D_TIME && v > lo && v < hi)
+    {
+        char narrow[24];
+        const U32 t = it->unitsValue.u32Value;
+        snprintf(narrow, sizeof narrow, "%u:%02u", (unsigned)(t / 60), (unsigned)(t % 60));
+        U_WSTRING_vNarrow2Unicode(out, narrow, (U32)size);
+    }
+    else
+        prvPrintNumber(out, size, it->unitsValue, f, *n.precision);
+    const char* tail = n.suffix && n.suffix[lang] ? n.suffix[lang] : nullptr;
+    if (!tail || U_WSTRING_bIsStringNull(tail)) tail = H_DATABASE_pcUnitsString(it->units, (U32)lang);
+    const U32 used = U_WSTRING_u32w_strlen(out, FALSE);
+    if (tail && used + 2 < size) U_WSTRING_vw_strncat(out, tail, (U32)(size - 2 - used), FALSE);
+    if (slider && n.suffix == Hidden) memset(out, 0, size);
 }
 
-// Bounds and step of a number item in display units, from its limit table.
-void prvNumberBounds(menu_item* it, const MENU_LIMITS* pLimits, DB_DATA_TYPE* pMin, DB_DATA_TYPE* pMax,
-                     DB_DATA_TYPE* pStep, U8* pPrecision)
+// Bounds, step, precision and end strings of a number item in its display unit.
+void prvNumberBounds(menu_item* it)
 {
+    const NUMBER_VIEW n = prvNumberView(it);
+    const DATA_FORMAT f = it->dataFormat;
     it->units = H_DATABASE_CurrentUnits(it->DataType);
-    it->unitsValue = prvFromDouble(
-        dConvertFromInternal(prvUnitsAsDouble(it->value, it->dataFormat), it->DataType, it->units),
-        it->dataFormat);
-    const MENU_LIMITS* l = prvLimits(pLimits, it->units);
+    const MENU_LIMITS* l = prvLimitsFor(n.limits, it->units);
+    if (!l && n.slider && it->DataType == D_DISTANCE)
+    {
+        // Short distances: metres for kilometres and metric nautical miles, else feet.
+        it->units = it->units == U_KM || it->units == U_NAUT_MILES_M ? U_METRES : U_FEET;
+        l = prvLimitsFor(n.limits, it->units);
+    }
+    // A unit the table does not name takes its first entry (a unit-less item's only one).
+    if (!l) l = n.limits;
+    it->unitsValue =
+        prvFromDouble(dConvertFromInternal(prvUnitsAsDouble(it->value, f), it->DataType, it->units), f);
     if (!l) return;
-    *pMin = prvFromDouble(l->fMinimum, it->dataFormat);
-    *pMax = prvFromDouble(l->fMaximum, it->dataFormat);
-    *pStep = prvFromDouble(l->fIncrement, it->dataFormat);
-    *pPrecision = it->dataFormat == DF_FLOAT ? prvPrecision(l->fIncrement) : 0;
+    *n.lo = prvFromDouble(l->fMinimum, f);
+    *n.hi = prvFromDouble(l->fMaximum, f);
+    *n.step = prvFromDouble(l->fIncrement, f);
+    *n.precision = f == DF_FLOAT ? prvPrecision(l->fIncrement) : 0;
+    prvPrintNumber(n.minString, sizeof it->parameters.slider.minString, *n.lo, f, *n.precision);
+    prvPrintNumber(n.maxString, sizeof it->parameters.slider.maxString, *n.hi, f, *n.precision);
 }
 } // namespace
 
@@ -1410,49 +1544,61 @@ void T_MENU_vUpdateDisplayStrings(menu_item* it, BOOLEAN bForce)
     case M_SLIDER_VARIABLE_STEP:
     {
         M_SLIDER_PARAMETERS& s = p.slider;
-        if (bForce) (void)H_DATABASE_bFetch(s.FourCharId, &it->value, nullptr, nullptr);
-        prvNumberBounds(it, s.pLimits, &s.minValue, &s.maxValue, &s.stepValue, &s.u8precision);
+        // While a held key steps the value, the store keeps the old one until the release.
+        if (!S.s_repeatActive || bForce) (void)H_DATABASE_bFetch(s.FourCharId, &it->value, nullptr, nullptr);
+        prvNumberBounds(it);
         if (const MENU_STEP_LEVELS* lv = prvLevels(s.pLevels, it->units))
         {
             s.accelStep1 = prvFromDouble(lv->fStep1, it->dataFormat);
             s.accelStep2 = prvFromDouble(lv->fStep2, it->dataFormat);
         }
-        prvNumberString(it, s.u8precision, s.valueStrSuffix);
+        prvNumberString(it);
         break;
     }
     case M_PROGRESS_BAR:
-    {
-        M_PROGRESS_BAR_PARAMETERS& s = p.progress;
-        if (bForce) (void)H_DATABASE_bFetch(s.FourCharId, &it->value, nullptr, nullptr);
-        prvNumberBounds(it, s.pLimits, &s.lowerValue, &s.upperValue, &s.stepValue, &s.u8precision);
-        prvNumberString(it, s.u8precision, s.valueStrSuffix);
-        break;
-    }
     case M_NUMERIC_ENTRY:
     {
-        M_NUMERIC_ENTRY_PARAMETERS& s = p.numEntry;
-        if (bForce) (void)H_DATABASE_bFetch(s.FourCharId, &it->value, nullptr, nullptr);
-        prvNumberBounds(it, s.pLimits, &s.minValue, &s.maxValue, &s.stepValue, &s.u8precision);
-        prvNumberString(it, s.u8precision, s.valueStrSuffix);
+        BOOLEAN bValid = FALSE;
+        DB_DATA_TYPE v{};
+        if (!H_DATABASE_bFetch(prvNumberView(it).id, &v, &bValid, nullptr) || !bValid) break;
+        it->value = v;
+        prvNumberBounds(it);
+        prvNumberString(it);
         break;
     }
     case M_SELECTION_BOX:
     {
         M_SELECTION_BOX_PARAMETERS& s = p.selector;
         U32 v = 0;
-        if (!H_DATABASE_bFetchU32(s.FourCharId, &v, nullptr, nullptr) || !s.pSelectionValueArray) break;
-        for (U32 i = 0; i < s.numberSelections; ++i)
+        BOOLEAN bValid = FALSE;
+        if (!H_DATABASE_bFetchU32(s.FourCharId, &v, &bValid, nullptr) || !bValid) break;
+        it->value.u32Value = v;
+        s.CurSelection = 0;
+        for (U32 i = 0; s.pSelectionValueArray && i < s.numberSelections; ++i)
             if (s.pSelectionValueArray[i] == v)
             {
                 s.CurSelection = (U8)i;
-                it->value.u32Value = v;
-                if (s.pSelectionList)
-                    U_WSTRING_vw_strncpy(it->value_string, s.pSelectionList[i][nCurrentLanguage()],
-                                         sizeof it->value_string, FALSE);
                 break;
             }
+        if (s.pSelectionList && s.numberSelections > 0)
+            U_WSTRING_vw_strncpy(it->value_string, prvLangText(s.pSelectionList[s.CurSelection]),
+                                 sizeof it->value_string - 2, FALSE);
+        else
+            memset(it->value_string, 0, sizeof it->value_string);
         break;
     }
+    case M_ACTION:
+    case M_ACTION_HOT:
+    case M_ACTION_EXT:
+    case M_SUB_MENU:
+    case M_SUB_MENU_HOT:
+        memset(it->value_string, 0, sizeof it->value_string);
+        break;
+    case M_CHECK_LIST:
+    case M_CHECK_BOX:
+        it->unitsValue.u64Raw = 0;
+        if (p.checkList.getCheck) it->unitsValue.u32Value = p.checkList.getCheck(p.checkList.context);
+        break;
     default:
         break;
     }
@@ -1533,7 +1679,7 @@ void prvHorizontal(menu_item* it, bool bUp, U32 count)
             prvClick(false);
         else
             prvClickFirst(bFirst);
-        prvNumberString(it, s.u8precision, s.valueStrSuffix);
+        prvNumberString(it);
         break;
     }
     case M_PROGRESS_BAR:
@@ -1553,8 +1699,7 @@ void prvHorizontal(menu_item* it, bool bUp, U32 count)
             prvClickFirst(bFirst);
         // A numeric entry stepping up writes at its bound too.
         if (bMoved || (!bBar && bUp)) (void)H_DATABASE_bUpdateValue(prvNumberId(it), it->value, P_MENU);
-        prvNumberString(it, bBar ? p.progress.u8precision : p.numEntry.u8precision,
-                        bBar ? p.progress.valueStrSuffix : p.numEntry.valueStrSuffix);
+        prvNumberString(it);
         break;
     }
     case M_SELECTION_BOX:
@@ -1593,8 +1738,8 @@ void prvHorizontal(menu_item* it, bool bUp, U32 count)
             it->value.u64Raw = 0;
             it->value.u32Value = s.pSelectionValueArray[next];
             if (s.pSelectionList)
-                U_WSTRING_vw_strncpy(it->value_string, s.pSelectionList[next][nCurrentLanguage()],
-                                     sizeof it->value_string, FALSE);
+                U_WSTRING_vw_strncpy(it->value_string, prvLangText(s.pSelectionList[next]),
+                                     sizeof it->value_string - 2, FALSE);
         }
         prvClickFirst(bFirst);
         prvWriteSelector(it);
@@ -2097,8 +2242,7 @@ void prvKeyEvent(const MSG_KEY_CHANGE* k)
         else if (S.s_activeMenu == INFO_MENU && it && it->priority >= MENU_GO_TO_WAYPOINT &&
                  it->priority <= MENU_GOTO_ROUTE4)
         {
-            // Navigation to the cursor waypoint waits for the navigation task.
-            log_me("T_MENU: go to from the info menu");
+            T_NAV_vGoToWaypointInMenu();
             U_MENU_vClearMenus();
         }
         else
@@ -2174,7 +2318,11 @@ void prvNewData(const MESSAGE_NEW_DATA* m)
 {
     const FOURCHARID id = m->FourCharId;
     if (id == CUSR || id == IPCS)
+    {
+        // A receiver seen on a port: the navigation task starts its tick.
+        if (id == IPCS && T_NAV_bGPSDetected()) (void)L_SEMA_Signal(SEMA_GPS_DETECTED);
         T_MENU_vUpdateActiveMenuList();
+    }
     else if (id == SDBO)
     {
         const int t = prvFindTab(Setup);
@@ -2308,6 +2456,7 @@ void prvDispatch(GENERIC_MESSAGE* m)
         break;
     case CMD_ID_CLEAR_MENU:
         prvRemoveMenus();
+        T_NAV_GROUP_vShutdown();
         break;
     case CMD_ID_HIDE_MENU:
         S.s_bMenuHidden = TRUE;
@@ -2326,80 +2475,21 @@ void prvDispatch(GENERIC_MESSAGE* m)
     }
 }
 
-// ---- drawing (plain rows until the menu drawing is built) -------------------------------
-constexpr S32 ROW_HEIGHT = 34, MENU_WIDTH = 360;
-
-const FONT_DEF* prvFont(void)
-{
-    return U_WSTRING_bIsUnicodeLanguage() ? arialuni_size17_font_def_ptr
-                                          : myriad_pro_bold_size17_font_def_ptr;
-}
-
-void prvText(BITMAP* b, S32 x, S32 y, const char* s, COLOR c)
-{
-    POINT p = {x, y};
-    G_STRING_vPut(b, c, &p, prvFont(), reinterpret_cast<const BYTE*>(s));
-}
-
-void prvFillBox(BITMAP* b, S32 x, S32 y, U32 w, U32 h, U32 colorIndex)
-{
-    POINT p = {x, y};
-    G_BOX_vDrawFilled(b, gCOLOR_pcolColorTable[colorIndex], &p, w, h);
-}
-
-void prvDrawList(BITMAP* b, const char* title)
-{
-    L_MUTEX_Guard g(RES_MENU);
-    if (S.s_bMenuHidden || S.s_activeMenu == NO_MENU) return;
-    S.s_bActivatingMainMenu = FALSE;
-    const int lang = nCurrentLanguage();
-    const S32 top = *prvTopOfKind();
-    S32 rows = S.s_numActiveMenuItems - top;
-    if (rows > MENU_ROWS) rows = MENU_ROWS;
-    if (rows < 0) rows = 0;
-    const S32 x = 20, yTop = b->pixels_high - 20;
-    const S32 yBottom = yTop - (rows + 1) * ROW_HEIGHT;
-    prvFillBox(b, x, yBottom, MENU_WIDTH, (U32)(yTop - yBottom), 237);
-    const bool bTitleSelected = S.s_activeMenu == MAIN_MENU && !S.s_bMenuItemActive;
-    if (bTitleSelected) prvFillBox(b, x + 2, yTop - ROW_HEIGHT + 2, MENU_WIDTH - 4, ROW_HEIGHT - 4, 241);
-    if (title)
-        prvText(b, x + 12, yTop - ROW_HEIGHT + 10, title,
-                bTitleSelected ? gCOLOR_pcolColorTable[32] : 0xFFFF);
-    for (S32 r = 0; r < rows; ++r)
-    {
-        const S32 i = top + r;
-        const menu_item* it = S.s_activeMenuList[i];
-        const bool bSel = i == S.s_activeMenuItemIndex && !bTitleSelected;
-        const S32 rowBottom = yTop - (r + 2) * ROW_HEIGHT;
-        if (bSel) prvFillBox(b, x + 2, rowBottom + 2, MENU_WIDTH - 4, ROW_HEIGHT - 4, 241);
-        const COLOR ink = bSel ? gCOLOR_pcolColorTable[32] : 0xFFFF;
-        prvText(b, x + 12, rowBottom + 10, it->pMenuTitle[lang], ink);
-        prvText(b, x + MENU_WIDTH - 12 - (S32)G_STRING_u32GetWidth(prvFont(), (const BYTE*)it->value_string),
-                rowBottom + 10, it->value_string, ink);
-    }
-}
-
-void prvDrawMain(BITMAP* b, WINDOW_SPECIFICATION*)
-{
-    const MENU_TAB& t = S.s_mainMenuTabs[S.s_activeTab];
-    prvDrawList(b, t.pTabTitle ? t.pTabTitle[nCurrentLanguage()] : nullptr);
-}
-
-void prvDrawOther(BITMAP* b, WINDOW_SPECIFICATION*)
-{
-    prvDrawList(b, nullptr);
-}
-
-void prvDrawConfirm(BITMAP* b, WINDOW_SPECIFICATION*)
-{
-    prvFillBox(b, 400, 200, 200, 60, 241);
-}
-
 DRAW_FUNCTION* prvDrawFunction(LAYER_ID layer)
 {
-    if (layer == MAIN_MENU_LAYER) return prvDrawMain;
-    if (layer == CONFIRM_MENU_LAYER) return prvDrawConfirm;
-    return prvDrawOther;
+    switch (layer)
+    {
+    case MAIN_MENU_LAYER:
+        return T_MENU_vDrawMainMenuLayer;
+    case EXPRESS_MENU_LAYER:
+        return T_MENU_vDrawHotMenuLayer;
+    case QUICK_CONFIGURE_LAYER:
+        return T_MENU_vDrawQuickMenuLayer;
+    case CONFIRM_MENU_LAYER:
+        return T_MENU_vDrawConfirmMenuLayer;
+    default:
+        return T_MENU_vDrawSubMenuLayer;
+    }
 }
 
 void prvStart(void)
@@ -2473,14 +2563,40 @@ void T_MENU_vActivateQuickMenu(void)
     S.s_bMenuItemActive = TRUE;
     T_MENU_vUpdateActiveMenuList();
     prvRegisterLayer(QUICK_CONFIGURE_LAYER);
-    (void)U_KEYBOARD_bRegisterKeys(M_MENU, KEYS_QUICK, KEY_DOWN, FALSE, FALSE, CURSOR_4, REGISTER_CONTRAST);
-    (void)U_KEYBOARD_bRegisterKeys(M_MENU, KEY_BIT_CURSOR, KEY_CHANGE, TRUE, TRUE, CURSOR_4, REGISTER_MENU);
+    prvRegisterQuickKeys();
 }
 
 void T_MENU_vActivateMainMenu(void)
 {
     L_MUTEX_Guard g(RES_MENU);
     prvOpenMainMenu();
+}
+
+void T_MENU_vSetJumpReady(BOOLEAN bReady)
+{
+    L_MUTEX_Guard g(RES_MENU);
+    S.s_bJumpIntoSubMenuReady = bReady;
+}
+
+void T_MENU_vJumpIntoSubMenu(DB_TEXT_TABLE pMenuName, BOOLEAN bKeyRegister)
+{
+    L_MUTEX_Guard g(RES_MENU);
+    if (!S.s_bJumpIntoSubMenuReady) return;
+    int id = -1;
+    for (int i = 0; i <= S.s_SubMenuIndex && i < MENU_NUM_SUB_MENUS; ++i)
+        if (S.s_subMenus[i].menuRegistered && S.s_subMenus[i].pSubMenuName == pMenuName) id = i;
+    if (id < 0) return; // stays armed for a sub-menu registered later
+    prvOpenMainMenu();
+    S.s_bActivatingMainMenu = FALSE;
+    S.s_bMenuItemActive = TRUE;
+    T_MENU_vUpdateActiveMenuList();
+    if (bKeyRegister)
+        prvRegisterQuickKeys();
+    else
+        prvRegisterMenuKeys();
+    prvActivateSubMenu(id);
+    S.s_bJumpIntoSubMenuReady = FALSE;
+    prvRedraw();
 }
 
 void T_MENU_vRemoveMenus(void)
@@ -2598,4 +2714,1085 @@ void T_MENU_vCancelLanguageModeChange(void)
         SLNG, set == LANGUAGE_SET_ASIAN ? LANGUAGE_CHINESE_TRADITIONAL : LANGUAGE_TURKISH, P_MENU);
     L_MUTEX_Guard g(RES_MENU);
     S.bSwitchingLanguage = FALSE;
+}
+
+// ---- menu layout -----------------------------------------------------------------------
+
+namespace
+{
+constexpr S32 ROW_H = 54, STRIP_Y = 440, TAB_W = 54, MORE_H = 24, SCREEN_W = 800;
+constexpr FOURCHARID IRT0 = FCID("IRT0"), IRT4 = FCID("IRT4"), CLRT = FCID("CLRT"), CLWC = FCID("CLWC"),
+                     ICWP = FCID("ICWP"), CCRT = FCID("CCRT"), ICIT = FCID("ICIT"), CPSM = FCID("CPSM"),
+                     SBT1 = FCID("SBT1"), SBT2 = FCID("SBT2"), IBTV = FCID("IBTV");
+
+// Route and waypoint names shown in rows, copied at each width computation so that drawing
+// never holds the navigation store's lock (guarded by RES_MENU like the state record).
+ROUTE s_CursoredRouteList[5];
+ROUTE s_LastSavedRoute, s_CurrentTravelingRoute;
+WAYPOINT s_LastCreatedWaypoint, s_CursorWaypoint;
+
+COLOR prvCol(U32 index)
+{
+    return gCOLOR_pcolColorTable[index];
+}
+
+S32 prvW(const FONT_DEF* f, const char* s)
+{
+    return s ? (S32)G_STRING_u32GetWidth(f, reinterpret_cast<const BYTE*>(s)) : 0;
+}
+
+void prvPut(BITMAP* b, U32 colorIndex, S32 x, S32 y, const FONT_DEF* f, const char* s)
+{
+    if (!s) return;
+    POINT p = {x, y};
+    G_STRING_vPut(b, prvCol(colorIndex), &p, f, reinterpret_cast<const BYTE*>(s));
+}
+
+void prvIcon(BITMAP* b, const ICON* icon, S32 x, S32 y)
+{
+    if (!icon) return;
+    POINT p = {x, y};
+    G_ICON_vPut(b, icon, &p);
+}
+
+void prvBox(BITMAP* b, U32 colorIndex, S32 x, S32 y, S32 w, S32 h, bool filled = false)
+{
+    if (w <= 0 || h <= 0) return;
+    POINT p = {x, y};
+    if (filled)
+        G_BOX_vDrawFilled(b, prvCol(colorIndex), &p, (U32)w, (U32)h);
+    else
+        G_BOX_vDraw(b, prvCol(colorIndex), &p, (U32)w, (U32)h);
+}
+
+void prvLine(BITMAP* b, U32 colorIndex, S32 x0, S32 y0, S32 x1, S32 y1)
+{
+    POINT a = {x0, y0}, e = {x1, y1};
+    G_LINE_vDraw(b, prvCol(colorIndex), &a, &e);
+}
+
+// A row title: the current language's text, else the English one in the current text form.
+const char* prvTitle(DB_TEXT_TABLE t, char* buf, size_t size)
+{
+    if (!t) return "";
+    if (const char* s = t[nCurrentLanguage()]) return s;
+    if (!t[0]) return "";
+    U_WSTRING_vNarrow2Unicode(buf, t[0], (U32)size);
+    return buf;
+}
+
+struct ROW_TEXT
+{
+    char buf[80];
+    const char* s;
+};
+
+ROW_TEXT prvItemTitle(const menu_item* it)
+{
+    ROW_TEXT t;
+    t.s = prvTitle(it->pMenuTitle, t.buf, sizeof t.buf);
+    return t;
+}
+
+bool prvIsRouteId(FOURCHARID id)
+{
+    return id == CLRT || (id >= IRT0 && id <= IRT4 && (id & 0x00FFFFFF) == (IRT0 & 0x00FFFFFF));
+}
+
+// The route or waypoint an action list bound to a store id shows; its name and icon.
+const char* prvBoundName(const menu_item* it, const ICON** ppIcon)
+{
+    const FOURCHARID id = it->parameters.actionList.FourCharId;
+    if (ppIcon) *ppIcon = nullptr;
+    if (id == CLRT || prvIsRouteId(id))
+    {
+        if (ppIcon) *ppIcon = &route_icon_menu;
+        return id == CLRT ? s_LastSavedRoute.sName : s_CursoredRouteList[(id >> 24) - '0'].sName;
+    }
+    if (id == CLWC || id == ICWP)
+    {
+        const WAYPOINT& w = id == CLWC ? s_LastCreatedWaypoint : s_CursorWaypoint;
+        if (ppIcon && w.u8Icon < NAV_ICON_COUNT) *ppIcon = g_NAV_Icons_Large[w.u8Icon];
+        return w.sName;
+    }
+    return nullptr;
+}
+
+// Copies the record an action list's store id names (a fault for any other id).
+void prvCopyBound(menu_item* it)
+{
+    const FOURCHARID id = it->parameters.actionList.FourCharId;
+    U32 v = 0xFFFF;
+    (void)H_DATABASE_bFetchU32(id, &v, nullptr, nullptr);
+    if (prvIsRouteId(id) && id != CLRT)
+        T_NAV_vCopyRoute(v, &s_CursoredRouteList[(id >> 24) - '0']);
+    else if (id == CLRT)
+        T_NAV_vCopyRoute(v, &s_LastSavedRoute);
+    else if (id == CLWC || id == ICWP)
+    {
+        WAYPOINT& w = id == CLWC ? s_LastCreatedWaypoint : s_CursorWaypoint;
+        T_NAV_vCopyWaypoint(v, &w);
+        if (w.u8Icon < NAV_ICON_COUNT) it->pMenuIcon = g_NAV_Icons_Large[w.u8Icon];
+    }
+    else if (id == ICIT)
+    {
+        // Express rows bound to the cursor item carry its mark; there is no record to copy.
+    }
+    else
+    {
+        ERROR_error("t_menu", __LINE__, "FCID Not in menu list");
+        U_RESET_vReset(0, 0);
+    }
+}
+
+S32 prvOdd(S32 v)
+{
+    return v % 2 == 0 ? v - 1 : v;
+}
+
+// Width of the arrows either side of a focused selector.
+S32 prvSelectorArrow(const M_SELECTION_BOX_PARAMETERS& s)
+{
+    S32 h = (S32)G_STRING_u32GetHeight(U_MENU_pBold14());
+    if (!s.pSelectionList && s.pSelectionIcons && s.numberSelections > 0)
+        h = (S32)G_ICON_u32GetHeight(s.pSelectionIcons[s.numberSelections - 1]);
+    return prvOdd(h / 2) + 1;
+}
+
+S32 prvSelectorChoices(const M_SELECTION_BOX_PARAMETERS& s)
+{
+    S32 c = 0;
+    for (U32 i = 0; i < s.numberSelections; ++i)
+    {
+        if (s.pSelectionList)
+        {
+            S32 w = prvW(U_MENU_pBold14(), prvLangText(s.pSelectionList[i]));
+            c = std::max(c, (w + 1) / 2 * 2 + 4);
+        }
+        else if (s.pSelectionIcons)
+            c = std::max(c, (S32)G_ICON_u32GetWidth(s.pSelectionIcons[i]) + 2);
+    }
+    return c;
+}
+
+struct LABELS
+{
+    const char *left, *right;
+    bool leftIsText;
+};
+
+LABELS prvLabels(DB_TEXT_TABLE l, DB_TEXT_TABLE r, const char* minString, const char* maxString)
+{
+    return {l ? prvLangText(l) : minString, r ? prvLangText(r) : maxString, l != nullptr};
+}
+
+const char* prvSuffix(DB_TEXT_TABLE t)
+{
+    const char* s = prvLangText(t);
+    return s && !U_WSTRING_bIsStringNull(s) ? s : nullptr;
+}
+
+// Top-row and bottom-row widths of one item.
+void prvItemWidths(menu_item* it, bool focused, S32* T, S32* B)
+{
+    const FONT_DEF *r17 = U_MENU_pRegular17(), *b17 = U_MENU_pBold17();
+    const S32 t = prvW(r17, prvItemTitle(it).s);
+    const int lang = nCurrentLanguage();
+    CONTROL_PARAMETERS& p = it->parameters;
+    *T = t + 20;
+    *B = 0;
+    switch (it->control)
+    {
+    case M_ACTION_EXT:
+        *T = p.actionExt.bDispIconOnly ? prvW(b17, it->value_string) : *T + prvW(b17, it->value_string);
+        break;
+    case M_SELECTION_BOX:
+        if (!focused)
+            *B = prvW(r17, it->value_string) + 20;
+        else
+        {
+            const S32 L = std::max<S32>(0, T_MENU_s32MenuLeft(S.s_minMenuWidth));
+            S.s_minSelectorWidth =
+                (U32)std::min<S32>(std::max<S32>(148, prvSelectorChoices(p.selector)), 750 - L);
+            *B = (S32)S.s_minSelectorWidth + 2 * prvSelectorArrow(p.selector) + 28;
+        }
+        *T += prvW(b17, it->value_string);
+        break;
+    case M_PROGRESS_BAR:
+    {
+        const M_PROGRESS_BAR_PARAMETERS& s = p.progress;
+        const LABELS l = prvLabels(s.pCtrlTextLeft, s.pCtrlTextRight, s.minString, s.maxString);
+        *T = t + prvW(r17, H_DATABASE_pcUnitsString(it->units, (U32)lang)) +
+             std::max(prvW(r17, l.left), prvW(r17, l.right)) + 30 + prvW(r17, prvSuffix(s.valueStrSuffix));
+        *B = prvW(b17, l.left) + prvW(b17, l.right) + 164;
+        break;
+    }
+    case M_NUMERIC_ENTRY:
+    {
+        const M_NUMERIC_ENTRY_PARAMETERS& s = p.numEntry;
+        const LABELS l = prvLabels(s.pCtrlTextLeft, s.pCtrlTextRight, s.minString, s.maxString);
+        *T = t + prvW(b17, H_DATABASE_pcUnitsString(it->units, (U32)lang)) +
+             std::max(prvW(b17, l.left), prvW(b17, l.right)) + 36 + prvW(b17, prvSuffix(s.valueStrSuffix));
+        *B = prvW(b17, l.left) + prvW(b17, l.right) +
+             (S32)T_MENU_u32FindNumericEntryBoxWidth(&s, it->dataFormat) + 64;
+        break;
+    }
+    case M_SLIDER:
+    case M_SLIDER_VARIABLE_STEP:
+    case M_SLIDER_IMMEDIATE:
+    {
+        const M_SLIDER_PARAMETERS& s = p.slider;
+        const LABELS l = prvLabels(s.pCtrlTextLeft, s.pCtrlTextRight, s.minString, s.maxString);
+        *B = prvW(b17, l.left) + (l.leftIsText ? 4 : 0) + prvW(b17, l.right) + 162;
+        char fours[80];
+        memcpy(fours, it->value_string, sizeof fours);
+        // Every digit position as wide as the widest digit, so the menu does not jitter.
+        if (!U_WSTRING_bIsUnicodeLanguage())
+            for (char* c = fours; *c; ++c)
+                *c = '4';
+        *T = t + 20 + prvW(b17, fours) + prvW(b17, prvSuffix(s.valueStrSuffix));
+        break;
+    }
+    case M_LEFT_RIGHT_ACTION:
+    {
+        const M_LEFT_RIGHT_ACTION_PARAMETERS& s = p.leftRightAction;
+        *B = prvW(r17, prvLangText(s.right.pText)) + 30 +
+             (s.left.pText ? prvW(r17, prvLangText(s.left.pText)) + 20 : 20) + 30;
+        break;
+    }
+    case M_CHECK_LIST:
+    case M_CHECK_BOX:
+        *T = t + 54 + 22;
+        break;
+    case M_ACTION_LIST:
+    case M_ACTION_LIST_SHRUNKEN:
+        if (p.actionList.FourCharId)
+        {
+            prvCopyBound(it);
+            *T += prvW(r17, "-") + prvW(r17, prvBoundName(it, nullptr));
+        }
+        else
+            *T += prvW(b17, it->value_string);
+        break;
+    case M_ACTION:
+        *T += prvW(b17, it->value_string);
+        if (it->priority == MENU_CURRENT_ACTIVE_ROUTE)
+        {
+            S32 r = -1;
+            if (H_DATABASE_bFetchS32(CCRT, &r, nullptr, nullptr) && r >= 0)
+                T_NAV_vCopyRoute((U32)r, &s_CurrentTravelingRoute);
+        }
+        break;
+    default:
+        *T += prvW(b17, it->value_string);
+        break;
+    }
+}
+
+// Unsigned digit places of a range end; an end of 0 or below has one.
+S32 prvDigits(double m, S32 extra)
+{
+    const double l = std::log10(m);
+    return (std::isfinite(l) ? (S32)std::floor(l) : 0) + extra;
+}
+} // namespace
+
+S32 T_MENU_s32MenuLeft(U32 u32Width)
+{
+    const S32 X = (S32)T_INFO_u32XOrigin(), W = (S32)u32Width;
+    const S32 L = X < SCREEN_W - W ? X - 1 + (SCREEN_W - X - W) / 2 : (SCREEN_W - W) / 2 - 1;
+    return L < 0 ? 0 : L;
+}
+
+U32 T_MENU_u32FindNumericEntryBoxWidth(const M_NUMERIC_ENTRY_PARAMETERS* p, DATA_FORMAT f)
+{
+    S32 d;
+    if (f == DF_FLOAT)
+        d = p->u8precision + std::max(prvDigits(std::max(0.0, std::trunc((double)p->maxValue.fValue)), 1),
+                                      prvDigits(std::max(0.0, std::trunc((double)p->minValue.fValue)), 1));
+    else if (f == DF_UNSIGNED32)
+        d = std::max(prvDigits(p->maxValue.u32Value, 1), prvDigits(p->minValue.u32Value, 1));
+    else
+        d = std::max(prvDigits(p->maxValue.s32Value, 2), prvDigits(p->minValue.s32Value, 2));
+    char sample[12] = {};
+    const S32 narrowMax = 11, wideMax = 5;
+    d = std::max<S32>(1, std::min(d, U_WSTRING_bIsUnicodeLanguage() ? wideMax : narrowMax));
+    for (S32 i = 0; i < d; ++i)
+        sample[i] = '0';
+    U_WSTRING_vReplaceNarrowWithWide(sample, sizeof sample);
+    return (U32)prvW(U_MENU_pBold14(), sample) + 6;
+}
+
+U32 T_MENU_u32FindMinMenuWidths(S16 numMenuItems)
+{
+    L_MUTEX_Guard g(RES_MENU);
+    S.s_minSelectorWidth = 0;
+    S32 W = 0;
+    for (S16 i = 0; i < numMenuItems && i < S.s_numActiveMenuItems; ++i)
+    {
+        menu_item* it = S.s_activeMenuList[i];
+        T_MENU_vUpdateDisplayStrings(it, FALSE);
+        S32 T, B;
+        prvItemWidths(it, i == S.s_activeMenuItemIndex, &T, &B);
+        W = std::max(W, std::max(T, B));
+    }
+    if (numMenuItems <= 0 || S.s_numActiveMenuItems == 0)
+        W = prvW(U_MENU_pRegular17(), prvLangText(No_Menus_Available)) + 12;
+    const S32 L = T_MENU_s32MenuLeft((U32)W);
+    if (SCREEN_W - L < W + 2) W = 797 - L;
+    S.s_minMenuWidth = (U32)W;
+    return (U32)W;
+}
+
+U32 T_MENU_u32GetMinMenuWidth(void)
+{
+    L_MUTEX_Guard g(RES_MENU);
+    return S.s_minMenuWidth + 1;
+}
+
+// ---- menu drawing ----------------------------------------------------------------------
+namespace
+{
+bool prvMaskView(void)
+{
+    const LAYER_ID v = U_VIEW_eCurrentView();
+    return v == DIAGNOSTIC_SELF_TEST || v == DIAGNOSTIC_GPS_CARTOGRAPHY ||
+           v == DIAGNOSTIC_ACCESSORY_CATALOG || v == CAPTURE_REVIEW_VIEW_PRIORITY;
+}
+
+const ICON* prvFooter(bool up, bool down)
+{
+    return up && down ? &JQ_Tavix_Footer_Both
+           : up       ? &JQ_Tavix_Footer_Up
+           : down     ? &JQ_Tavix_Footer_Down
+                      : nullptr;
+}
+
+void prvSaveRange(void)
+{
+    if (S.s_menuLevel < 0 || S.s_menuLevel >= MENU_MAX_LEVELS) return;
+    S.MenuItemRange[S.s_menuLevel] = {S.s_BottomMenuItem, S.s_TopMenuItem, S.s_activeMenuItemIndex};
+}
+
+// The current choice's icon of an icon selector, or null.
+const ICON* prvSelectorIcon(const menu_item* it)
+{
+    if (it->control != M_SELECTION_BOX || it->value_string[0] || it->value_string[1]) return nullptr;
+    const M_SELECTION_BOX_PARAMETERS& s = it->parameters.selector;
+    return s.pSelectionIcons && s.CurSelection < s.numberSelections ? s.pSelectionIcons[s.CurSelection]
+                                                                    : nullptr;
+}
+
+// A plain row of a list W wide at (x, y): title, value ending `gap` before the right end.
+void prvPlainRow(BITMAP* b, menu_item* it, S32 x, S32 y, S32 W, S32 gap, S32 iconGap)
+{
+    prvPut(b, 35, x + 11, y + 32, U_MENU_pRegular17(), prvItemTitle(it).s);
+    if (const ICON* icon = prvSelectorIcon(it))
+        prvIcon(b, icon, x + W - iconGap - (S32)G_ICON_u32GetWidth(icon), y);
+    else
+        prvPut(b, 241, x + W - gap - prvW(U_MENU_pBold17(), it->value_string), y + 8, U_MENU_pBold17(),
+               it->value_string);
+}
+
+const ICON* prvOverIcon(const ICON* icon)
+{
+    static const struct
+    {
+        const ICON* plain;
+        const ICON* over;
+    } pairs[] = {{&acc_icon, &acc_icon_over},
+                 {&Alarm_icon, &Alarm_icon_over},
+                 {&ChartTab_icon, &ChartTab_icon_over},
+                 {&Veltramore_Cartography_icon, &Veltramore_Cartography_icon_over},
+                 {&Navtab_icon, &Navtab_icon_over},
+                 {&NetworkTab_icon, &NetworkTab_icon_over},
+                 {&PlatTab_icon, &PlatTab_icon_over},
+                 {&Setup_icon, &Setup_icon_over},
+                 {&SonarTab_icon, &SonarTab_icon_over},
+                 {&ViewTab_icon, &ViewTab_icon_over}};
+    for (const auto& p : pairs)
+        if (p.plain == icon) return p.over;
+    return icon;
+}
+
+// One tab cell of the strip; icons sit dx right of the cell's left and dy above 440.
+void prvTabCell(BITMAP* b, const MENU_TAB& t, S32 x, S32 dx, S32 dy)
+{
+    prvBox(b, 236, x, 441, 53, 38);
+    prvLine(b, 32, x + 53, 441, x + 53, 479);
+    prvLine(b, 239, x + 52, 441, x + 52, 478);
+    prvBox(b, 238, x + 1, 441, 51, 37, true);
+    const S32 iw = (S32)G_ICON_u32GetWidth(t.pTabIcon), ih = (S32)G_ICON_u32GetHeight(t.pTabIcon);
+    prvIcon(b, t.pTabIcon, x + dx + (TAB_W - iw) / 2, STRIP_Y + dy + (40 - ih) / 2);
+}
+
+// Baseline of a 40-high bar's text in regular 17.
+S32 prvBarBaseline(void)
+{
+    const FONT_DEF* r17 = U_MENU_pRegular17();
+    return 438 + (40 - (S32)G_STRING_u32GetHeight(r17)) / 2 + (S32)G_FONTS_u32GetDescenderHeight(r17);
+}
+
+void prvDrawTabs(BITMAP* b, S32 L, S32 W, S32 Wh, S32 hw)
+{
+    prvBox(b, 32, L, STRIP_Y, W + 2, 40);
+    prvLine(b, 236, L + 1, 439, L + 1 + W, 439);
+    S32 x = L + 1;
+    for (S32 i = 0; i < S.s_activeTab; ++i)
+        if (S.s_mainMenuTabs[i].bTabActive)
+        {
+            prvTabCell(b, S.s_mainMenuTabs[i], x, -1, 0);
+            x += TAB_W;
+        }
+    S32 xr = L + W - 52;
+    for (S32 i = S.s_lastTabIndex; i > S.s_activeTab; --i)
+        if (S.s_mainMenuTabs[i].bTabActive)
+        {
+            prvTabCell(b, S.s_mainMenuTabs[i], xr, 0, -1);
+            xr -= TAB_W;
+        }
+    const S32 hx = x;
+    if (!S.s_bMenuItemActive)
+    {
+        prvBox(b, 237, hx, 439, Wh - 1, 39, true);
+        prvBox(b, 241, hx, 439, Wh, 40);
+        prvBox(b, 241, hx + 1, 440, hw, 38);
+        prvBox(b, 241, hx + 2, 441, Wh - 4, 36);
+        prvLine(b, 32, hx + Wh, 440, hx + Wh, 478);
+    }
+    else
+    {
+        prvBox(b, 236, hx, 440, Wh, 39);
+        prvLine(b, 32, hx + Wh, 440, hx + Wh, 478);
+        prvLine(b, 239, hx + Wh - 1, 440, hx + Wh - 1, 478);
+        prvBox(b, 237, hx + 1, 439, hw, 39, true);
+    }
+    const MENU_TAB& t = S.s_mainMenuTabs[S.s_activeTab];
+    const ICON* icon = prvOverIcon(t.pTabIcon);
+    const FONT_DEF* r17 = U_MENU_pRegular17();
+    const S32 h = (S32)G_STRING_u32GetHeight(r17), d = (S32)G_FONTS_u32GetDescenderHeight(r17),
+              a = (S32)G_FONTS_u32GetAscenderHeight(r17);
+    const S32 yt = prvBarBaseline(), iw = (S32)G_ICON_u32GetWidth(icon), ih = (S32)G_ICON_u32GetHeight(icon);
+    prvIcon(b, icon, hx + 9, yt + 2 + (h - d - a) / 2 - ih / 2);
+    char buf[80];
+    prvPut(b, 35, hx + 16 + iw, yt, U_MENU_pBold17(), prvTitle(t.pTabTitle, buf, sizeof buf));
+}
+
+void prvMoreBand(BITMAP* b, S32 x, S32 W, S32 yb, bool up, bool down)
+{
+    if (const ICON* f = prvFooter(up, down)) prvIcon(b, f, x + (W - 56) / 2, yb + 2 + (MORE_H - 21) / 2);
+}
+} // namespace
+
+void T_MENU_vDrawMaskBackground(BITMAP* b)
+{
+    if (prvMaskView()) prvIcon(b, &JQ_Tavix_9_Mask, 0, 0);
+}
+
+void T_MENU_vDrawMoreDownTab(BITMAP* b, POINT* pAnchor, U32 width, BOOLEAN bUp, BOOLEAN bDown, BOOLEAN,
+                             BOOLEAN)
+{
+    if (const ICON* f = prvFooter(bUp, bDown))
+        prvIcon(b, f, pAnchor->x + ((S32)width - 56) / 2, pAnchor->y + (MORE_H - 21) / 2);
+}
+
+void T_MENU_vDrawMainMenuLayer(BITMAP* b, WINDOW_SPECIFICATION*)
+{
+    L_MUTEX_Guard g(RES_MENU);
+    if (S.s_bMenuHidden) return;
+    if (S.s_bActivatingMainMenu)
+    {
+        T_MENU_vUpdateActiveMenuList();
+        S.s_bActivatingMainMenu = FALSE;
+    }
+    if (prvIsMainSubMenu(S.s_activeMenu) || S.s_activeMenu != MAIN_MENU) return;
+    T_MENU_vDrawMaskBackground(b);
+    S32 k = 0;
+    for (S32 i = 0; i <= S.s_lastTabIndex && i < NUM_TAB_PRIORITIES; ++i)
+        if (S.s_mainMenuTabs[i].bTabActive) ++k;
+    if (S.s_activeTab < 0 || S.s_activeTab >= NUM_TAB_PRIORITIES ||
+        !S.s_mainMenuTabs[S.s_activeTab].bTabActive)
+        S.s_activeTab = SETUP_TAB_PRIORITY;
+    const S32 e = TAB_W * (k - 1);
+    const MENU_TAB& tab = S.s_mainMenuTabs[S.s_activeTab];
+    char buf[80];
+    S32 Wh = prvW(U_MENU_pRegular17(), prvTitle(tab.pTabTitle, buf, sizeof buf)) +
+             (S32)G_ICON_u32GetWidth(tab.pTabIcon) + 36;
+    S32 hw = Wh - 2;
+    if (Wh < 185) Wh = 185, hw = 183;
+    const S32 W = std::max<S32>((S32)T_MENU_u32FindMinMenuWidths(S.s_numActiveMenuItems), Wh + e);
+    S.s_minMenuWidth = (U32)W;
+    const S32 L = T_MENU_s32MenuLeft((U32)W);
+    prvDrawTabs(b, L, W, Wh, hw);
+
+    const S32 n = S.s_numActiveMenuItems;
+    const S32 r = n > 0 ? S.s_BottomMenuItem - S.s_TopMenuItem + 1 : 1;
+    const bool up = S.s_TopMenuItem > 0, down = S.s_BottomMenuItem < n - 1;
+    const S32 m = n > 0 && (up || down) ? MORE_H : 0;
+    const S32 yb = 438 - ROW_H * r - m;
+    prvLine(b, 32, L, 441, L, yb);
+    prvLine(b, 32, L + W + 1, 441, L + W + 1, yb);
+    prvLine(b, 32, L, yb, L + W + 1, yb);
+    prvBox(b, 237, L + 1, yb + 1, W, ROW_H * r + m, true);
+    if (n == 0)
+    {
+        prvPut(b, 35, L + 11, 417, U_MENU_pRegular17(), prvLangText(No_Menus_Available));
+        return;
+    }
+    prvSaveRange();
+    for (S32 i = S.s_TopMenuItem; i <= S.s_BottomMenuItem && i < n; ++i)
+    {
+        const S32 y = 385 - ROW_H * (i - S.s_TopMenuItem);
+        if (i == S.s_activeMenuItemIndex) S.s_activeItemAnchor = {L, y};
+        if (i < S.s_BottomMenuItem || m) prvLine(b, 236, L + 11, y, L + W - 10, y);
+        prvPlainRow(b, S.s_activeMenuList[i], L, y, W, 10, 11);
+    }
+    if (m)
+    {
+        prvMoreBand(b, L, W, yb, up, down);
+        prvLine(b, 239, L + 1, yb + 1, L + W, yb + 1);
+    }
+    if (S.s_bMenuItemActive) T_MENU_vDrawMenuActiveItem(b);
+}
+
+void T_MENU_vDrawMenuActiveItem(BITMAP* b)
+{
+    L_MUTEX_Guard g(RES_MENU);
+    if (S.s_activeMenuItemIndex < 0 || S.s_activeMenuItemIndex >= S.s_numActiveMenuItems) return;
+    menu_item* it = S.s_activeMenuList[S.s_activeMenuItemIndex];
+    const S32 x = S.s_activeItemAnchor.x, y = S.s_activeItemAnchor.y, W = (S32)S.s_minMenuWidth;
+    CONTROL_PARAMETERS& p = it->parameters;
+    const FONT_DEF *r17 = U_MENU_pRegular17(), *b17 = U_MENU_pBold17(), *b14 = U_MENU_pBold14();
+    prvBox(b, 237, x + 2, y + 2, W - 4, 49, true);
+
+    // Title, with the icon of a bound route or waypoint before it.
+    ROW_TEXT title = prvItemTitle(it);
+    const char* text = title.s;
+    const ICON* lead = nullptr;
+    S32 shift = 0;
+    if (it->control == M_ACTION_EXT && p.actionExt.bDispIconOnly)
+        text = "";
+    else if ((it->control == M_ACTION_LIST || it->control == M_ACTION_LIST_SHRUNKEN) &&
+             p.actionList.FourCharId)
+    {
+        if (const char* name = prvBoundName(it, &lead)) text = name;
+    }
+    else if (it->control == M_ACTION && it->priority == MENU_CURRENT_ACTIVE_ROUTE)
+    {
+        text = s_CurrentTravelingRoute.sName;
+        lead = &route_icon_menu;
+    }
+    if (lead)
+    {
+        prvIcon(b, lead, x + 3, y + 55 - (S32)G_ICON_u32GetHeight(lead));
+        shift += (S32)G_ICON_u32GetWidth(lead);
+    }
+    if (it->control == M_ACTION_EXT && p.actionExt.bDispIconAlways && p.actionExt.pMenuActiveIcon)
+        shift += (S32)G_ICON_u32GetWidth(p.actionExt.pMenuActiveIcon) + 10;
+    prvPut(b, 35, x + 11 + shift, y + 32, r17, text);
+    if (it->control != M_SELECTION_BOX && it->control != M_LEFT_RIGHT_ACTION)
+        prvPut(b, 241, x + W - 10 - prvW(r17, it->value_string), y + 32, b17, it->value_string);
+
+    // The control's area.
+    S32 cx = x, cy = y, cw = W, ch = 27;
+    switch (it->control)
+    {
+    case M_SLIDER:
+    case M_SLIDER_IMMEDIATE:
+        cx = x + 4 + (W - 132) / 2, cw = 132, ch = 54;
+        break;
+    case M_SLIDER_VARIABLE_STEP:
+    case M_SELECTION_BUTTONS:
+    case M_ALPHA_NUMERIC_ENTRY:
+    case M_PROGRESS_BAR:
+        cx = x + (W - 132) / 2, cw = 132, ch = 54;
+        break;
+    case M_NUMERIC_ENTRY:
+        cw = (S32)T_MENU_u32FindNumericEntryBoxWidth(&p.numEntry, it->dataFormat);
+        cx = x + (W - cw) / 2, ch = 54;
+        break;
+    case M_SELECTION_BOX:
+    {
+        cw = (S32)S.s_minSelectorWidth, cx = x + (W - cw) / 2, cy = y + 4;
+        ch = (S32)G_STRING_u32GetHeight(b14);
+        if (!p.selector.pSelectionList && p.selector.pSelectionIcons)
+        {
+            ch = 0;
+            for (U32 i = 0; i < p.selector.numberSelections; ++i)
+                ch = std::max(ch, (S32)G_ICON_u32GetHeight(p.selector.pSelectionIcons[i]));
+            ch += 2;
+        }
+        break;
+    }
+    case M_LEFT_RIGHT_ACTION:
+        cx = x + 11, cy = y + 4, ch = (S32)G_STRING_u32GetHeight(b14);
+        break;
+    case M_ACTION:
+    case M_ACTION_HOT:
+    case M_ACTION_EXT:
+    case M_SUB_MENU:
+    case M_SUB_MENU_HOT:
+        cy = y + 1;
+        break;
+    case M_CHECK_BOX:
+        ch = 30;
+        break;
+    default:
+        break;
+    }
+    if (it->control == M_SUB_MENU || it->control == M_SUB_MENU_HOT || it->control == M_ACTION_LIST ||
+        it->control == M_ACTION_LIST_SHRUNKEN)
+        it->unitsValue = it->value;
+
+    // Icons before the control.
+    switch (it->control)
+    {
+    case M_SLIDER:
+    case M_SLIDER_IMMEDIATE:
+    case M_SLIDER_VARIABLE_STEP:
+        prvIcon(b, p.slider.pSelectorIcon, x + 10, cy);
+        break;
+    case M_ACTION:
+        if (p.action.pSelectorIcon)
+            prvIcon(b, p.action.pSelectorIcon,
+                    x + W / 2 - (S32)G_ICON_u32GetWidth(p.action.pSelectorIcon) / 2, cy);
+        break;
+    case M_ACTION_LIST:
+        if (p.actionList.pSelectorIcon)
+            prvIcon(b, p.actionList.pSelectorIcon,
+                    x + W / 2 - (S32)G_ICON_u32GetWidth(p.actionList.pSelectorIcon) / 2, cy);
+        break;
+    case M_ACTION_EXT:
+        if (p.actionExt.bDispIconAlways && p.actionExt.pMenuActiveIcon)
+        {
+            if (p.actionExt.bDispIconOnly)
+                prvIcon(b, p.actionExt.pMenuActiveIcon, cx + 18, cy + 12);
+            else
+                prvIcon(b, p.actionExt.pMenuActiveIcon, cx + 10, cy + 23);
+        }
+        break;
+    case M_CHECK_LIST:
+    case M_CHECK_BOX:
+        prvIcon(b, it->unitsValue.u32Value ? &Tavix_9_10_Radio_On : &Tavix_9_10_Radio_Off, x + W - 54 - 5, y);
+        break;
+    default:
+        break;
+    }
+
+    auto frame = [&]
+    {
+        prvBox(b, 241, x + 1, y, W, 54);
+        prvBox(b, 241, x + 2, y + 1, W - 2, 52);
+        prvBox(b, 241, x + 3, y + 2, W - 4, 50);
+    };
+    const POINT c = {cx, cy};
+    switch (it->control)
+    {
+    case M_SLIDER:
+    case M_SLIDER_IMMEDIATE:
+    case M_SLIDER_VARIABLE_STEP:
+        U_MENU_vDrawControlSlider(b, c, it->unitsValue, &p.slider, it->dataFormat, (U32)cw, (U32)ch);
+        break;
+    case M_PROGRESS_BAR:
+        U_MENU_vDrawControlProgressBar(b, c, it->unitsValue, &p.progress, it->dataFormat, (U32)cw, (U32)ch);
+        break;
+    case M_NUMERIC_ENTRY:
+        U_MENU_vDrawControlNumericEntry(b, c, it->unitsValue, &p.numEntry, it->dataFormat, (U32)cw, (U32)ch);
+        break;
+    case M_SELECTION_BOX:
+        U_MENU_vDrawControlSelectionBox(b, c, p.selector.CurSelection, &p.selector, (U32)cw, (U32)ch,
+                                        prvCol(65));
+        break;
+    case M_ACTION:
+    case M_ACTION_HOT:
+    case M_ACTION_EXT:
+        U_MENU_vDrawControlAction(b, c, it->unitsValue.u32Value, (U32)W, (U32)ch);
+        break;
+    case M_SUB_MENU:
+        U_MENU_vDrawControlSubMenu(b, c, it->unitsValue.u32Value, &p.submenu, (U32)W, (U32)ch);
+        break;
+    case M_SUB_MENU_HOT:
+        U_MENU_vDrawControlSubMenuWithNoArrow(b, c, it->unitsValue.u32Value, &p.submenu, (U32)W, (U32)ch);
+        break;
+    case M_CHECK_LIST:
+        U_MENU_vDrawControlCheckList(b, c, it->unitsValue.u32Value, (U32)W, (U32)ch);
+        break;
+    case M_CHECK_BOX:
+        U_MENU_vDrawControlCheckBox(b, c, it->unitsValue.u32Value, (U32)W, (U32)ch);
+        break;
+    case M_ACTION_LIST:
+    case M_ACTION_LIST_SHRUNKEN:
+        // The frame goes first so that an open popup covers it.
+        frame();
+        U_MENU_vDrawControlActionList(b, c, it->unitsValue.u32Value, &p.actionList, (U32)W, (U32)ch);
+        return;
+    case M_LEFT_RIGHT_ACTION:
+        U_MENU_vDrawLeftRightAction(b, c, &p.leftRightAction, (U32)cw, (U32)ch, S.s_bLeftRightActionStarted,
+                                    S.s_u32LastCursorDown);
+        break;
+    default: // selection buttons and text entry have no control drawing
+        break;
+    }
+    frame();
+}
+
+namespace
+{
+// The express and quick set-up title bar over the top 40 pixels of a window W wide.
+void prvTitleBar(BITMAP* b, S32 x, S32 W, const ICON* icon, DB_TEXT_TABLE text)
+{
+    prvBox(b, 238, x + 2, 441, W - 2, 37, true);
+    prvLine(b, 236, x + 1, 440, x + 1, 477);
+    prvLine(b, 236, x + 2, 478, x + W, 478);
+    prvLine(b, 32, x + 1, 440, x + 1 + W, 440);
+    prvLine(b, 239, x + 2, 441, x + W, 441);
+    prvLine(b, 239, x + W, 477, x + W, 441);
+    S32 tx = x + 11;
+    if (icon)
+    {
+        prvIcon(b, icon, x + 11, 439 + (40 - (S32)G_ICON_u32GetHeight(icon)) / 2);
+        tx += (S32)G_ICON_u32GetWidth(icon) + 12;
+    }
+    prvPut(b, 35, tx, prvBarBaseline(), U_MENU_pBold17(), prvLangText(text));
+}
+
+// An express or quick set-up row: names of bound records with their icons and marks.
+void prvExpressRow(BITMAP* b, menu_item* it, S32 x, S32 y, S32 W)
+{
+    CONTROL_PARAMETERS& p = it->parameters;
+    ROW_TEXT title = prvItemTitle(it);
+    const char* text = title.s;
+    const ICON* lead = nullptr;
+    S32 shift = 0;
+    const bool bound =
+        (it->control == M_ACTION_LIST || it->control == M_ACTION_LIST_SHRUNKEN) && p.actionList.FourCharId;
+    if (bound)
+    {
+        if (const char* name = prvBoundName(it, &lead)) text = name;
+        const FOURCHARID id = p.actionList.FourCharId;
+        const ICON* mark = id == CLWC || id == CLRT                       ? &JQ_Tavix_Last_Saved_Wpt
+                           : id == ICWP || id == ICIT || prvIsRouteId(id) ? &JQ_Tavix_Cursor_Wpt
+                                                                          : nullptr;
+        prvIcon(b, mark, x + W - 32 - 2, y + 1);
+    }
+    else if (it->control == M_ACTION && it->priority == MENU_CURRENT_ACTIVE_ROUTE)
+        text = s_CurrentTravelingRoute.sName;
+    if (lead)
+    {
+        prvIcon(b, lead, x + 3, y + 55 - (S32)G_ICON_u32GetHeight(lead));
+        shift = (S32)G_ICON_u32GetWidth(lead);
+    }
+    prvPut(b, 35, x + 11 + shift, y + 32, U_MENU_pRegular17(), text);
+    if (const ICON* icon = prvSelectorIcon(it))
+        prvIcon(b, icon, x + W - (S32)G_ICON_u32GetWidth(icon) - 11,
+                y + (p.selector.FourCharId == CPSM ? 6 : 0));
+    else
+        prvPut(b, 241, x + W - 9 - prvW(U_MENU_pBold17(), it->value_string), y + 8, U_MENU_pBold17(),
+               it->value_string);
+}
+
+// The rows first..last of an express-style list, lower edges from yTop down.
+void prvExpressRows(BITMAP* b, S32 first, S32 last, S32 x, S32 yTop, S32 W, bool band)
+{
+    for (S32 i = first; i <= last && i < S.s_numActiveMenuItems; ++i)
+    {
+        const S32 y = yTop - ROW_H * (i - first);
+        if (i == S.s_activeMenuItemIndex) S.s_activeItemAnchor = {x, y};
+        prvExpressRow(b, S.s_activeMenuList[i], x, y, W);
+        if (i < last || band) prvLine(b, 236, x + 10, y, x + W - 11, y);
+    }
+}
+
+// Keeps the focused index inside a window of `rows` rows.
+void prvFollowFocus(S32 rows)
+{
+    const S32 n = S.s_numActiveMenuItems, i = S.s_activeMenuItemIndex;
+    if (n <= rows)
+        S.s_TopMenuItem = 0, S.s_BottomMenuItem = n - 1;
+    else if (i == 0)
+        S.s_TopMenuItem = 0, S.s_BottomMenuItem = rows - 1;
+    else if (i > S.s_BottomMenuItem)
+        S.s_BottomMenuItem = i, S.s_TopMenuItem = i - (rows - 1);
+    else if (i < S.s_TopMenuItem)
+        S.s_TopMenuItem = i, S.s_BottomMenuItem = i + rows - 1;
+}
+
+bool prvSubMenuKindShown(void)
+{
+    const ACTIVE_MENU m = S.s_activeMenu;
+    return m == EXPRESS_SUB_MENU || prvIsMainSubMenu(m) || m == INFO_MENU || m == FLOATING_MENU ||
+           m == SINGLE_CENTERED_MENU || m == INFO_SUB_MENU;
+}
+
+const ICON* prvExpressHeaderIcon(DB_TEXT_TABLE name)
+{
+    if (name == View_Sonar) return &SonarTab_icon_over;
+    if (name == View_Radar) return &Radar_icon_over;
+    if (name == View_Chart) return &ChartTab_icon_over;
+    if (name == View_System) return &System_icon_over;
+    if (name && name[0] && strncmp(name[0], "NMEA 2000", 9) == 0) return &NMEA2K_icon_over;
+    return nullptr;
+}
+} // namespace
+
+void T_MENU_vDrawSubMenuItems(BITMAP* b)
+{
+    L_MUTEX_Guard g(RES_MENU);
+    const ACTIVE_MENU kind = S.s_activeMenu;
+    const S32 first = kind == INFO_MENU              ? S.s_TopMenuItem
+                      : kind == FLOATING_MENU        ? S.s_TopFloatingMenuItem
+                      : kind == SINGLE_CENTERED_MENU ? S.s_TopSingleCenteredMenuItem
+                                                     : S.s_TopSubMenuItem;
+    prvSaveRange();
+    const S32 last = S.s_BottomMenuItem, n = S.s_numActiveMenuItems;
+    S32 W = std::max<S32>(410, (S32)T_MENU_u32FindMinMenuWidths(S.s_numActiveMenuItems));
+    S32 x = T_MENU_s32MenuLeft((U32)W);
+
+    // Header text.
+    const SUB_MENU* sub = S.s_menuLevel > 0 && S.s_activeSubMenu[S.s_menuLevel - 1] >= 0 &&
+                                  S.s_activeSubMenu[S.s_menuLevel - 1] < MENU_NUM_SUB_MENUS
+                              ? &S.s_subMenus[S.s_activeSubMenu[S.s_menuLevel - 1]]
+                              : nullptr;
+    char buf[80];
+    const char* header = nullptr;
+    DB_TEXT_TABLE headerName = nullptr;
+    if (kind == INFO_MENU && S.s_activeInfoMenu >= 0)
+    {
+        const INFO_MENU_TYPE& m = S.s_infoMenus[S.s_activeInfoMenu];
+        header = m.bDisplayAltName ? m.aStrAltName : prvTitle(m.pInfoMenuName, buf, sizeof buf);
+    }
+    else if (kind == FLOATING_MENU)
+    {
+        const FLOATING_MENU_TYPE& m = S.s_floatingMenus[S.s_activeFloatingMenu];
+        header = m.bDisplayAltName ? m.aStrAltName : prvTitle(m.pFloatingMenuName, buf, sizeof buf);
+    }
+    else if (kind == SINGLE_CENTERED_MENU)
+        header = prvTitle(S.s_singleCenteredMenus.pSingleCenteredMenuName, buf, sizeof buf);
+    else if (sub)
+    {
+        headerName = sub->pSubMenuName;
+        header = prvTitle(sub->pSubMenuName, buf, sizeof buf);
+    }
+    const bool regular = kind == INFO_MENU || kind == FLOATING_MENU;
+    const FONT_DEF* hf = regular ? U_MENU_pRegular17() : U_MENU_pBold17();
+    const S32 hw = header && !U_WSTRING_bIsStringNull(header) ? prvW(U_MENU_pBold17(), header) : 0;
+    if (hw > W - 25)
+    {
+        W = hw + 25;
+        if (kind == MAIN_SUB_MENU_2) x = 775 - hw;
+    }
+    // Data-box menus of the NMEA 2000 set-up open at the left.
+    if (S.s_activeMenuItemIndex >= 0 && S.s_activeMenuItemIndex < n)
+    {
+        const MENU_PRIORITY pr = S.s_activeMenuList[S.s_activeMenuItemIndex]->priority;
+        if (pr >= MENU_NMEA2K_DATA_BOX1 && pr <= MENU_NMEA2K_DATA_BOX18) x = 10;
+    }
+    S.s_minMenuWidth = (U32)W;
+
+    if (kind != SINGLE_CENTERED_MENU && hw != 0)
+    {
+        prvBox(b, 32, x, 440, W + 2, 40);
+        prvBox(b, 236, x + 1, 441, W, 38);
+        prvBox(b, 239, x + 2, 441, W - 1, 37);
+        prvBox(b, 238, x + 2, 442, W - 2, 36, true);
+        S32 tx = x + 9;
+        if (kind == EXPRESS_SUB_MENU)
+            if (const ICON* icon = prvExpressHeaderIcon(headerName))
+            {
+                prvIcon(b, icon, x + 9, 441 + (40 - (S32)G_ICON_u32GetHeight(icon)) / 2);
+                tx += (S32)G_ICON_u32GetWidth(icon) + 12;
+            }
+        prvPut(b, 35, tx, 452, hf, header);
+    }
+    const ICON* helper = !regular && sub ? sub->pHelperIcon : nullptr;
+    if (helper) prvIcon(b, helper, x + W + 8, 440 - (S32)G_ICON_u32GetHeight(helper));
+
+    // Body.
+    const S32 d = std::max<S32>(0, last - first);
+    const bool up = first > 0, down = last < n - 1, band = up || down;
+    const S32 m = band ? MORE_H : 0;
+    const S32 yb = (band ? 361 : 385) - ROW_H * d;
+    prvBox(b, 32, x, yb, W + 2, ROW_H * d + 56 + m);
+    prvBox(b, 237, x + 1, yb + 1, W, ROW_H * d + 54 + m, true);
+    if (band)
+        if (const ICON* f = prvFooter(up, down))
+            prvIcon(b, f, x + (W - 56 + 2) / 2, yb + 2 + (MORE_H - 21) / 2);
+    prvLine(b, 238, x + 1, yb + 1, x + W, yb + 1);
+    prvLine(b, 236, x + 1, yb + ROW_H * d + 54 + m, x + W, yb + ROW_H * d + 54 + m);
+
+    for (S32 i = first; i <= last && i < n; ++i)
+    {
+        menu_item* it = S.s_activeMenuList[i];
+        const CONTROL_PARAMETERS& p = it->parameters;
+        const S32 y = 386 - ROW_H * (i - first);
+        if (it->control == M_CHECK_LIST || it->control == M_CHECK_BOX)
+            prvIcon(b, it->unitsValue.u32Value ? &Tavix_9_10_Radio_On : &Tavix_9_10_Radio_Off, x + W - 54 - 5,
+                    y);
+        S32 shift = 0;
+        if (it->control == M_ACTION_EXT && p.actionExt.bDispIconAlways && it->pMenuIcon)
+        {
+            const S32 iw = (S32)G_ICON_u32GetWidth(it->pMenuIcon),
+                      ih = (S32)G_ICON_u32GetHeight(it->pMenuIcon);
+            const S32 q = ih > 24 ? 2 * ih - 25 : ih;
+            if (p.actionExt.bDispIconOnly)
+                prvIcon(b, it->pMenuIcon, x + 18, y + 13);
+            else
+                prvIcon(b, it->pMenuIcon, x + 11, y + 45 - q / 2);
+            shift = iw + 10;
+        }
+        ROW_TEXT title = prvItemTitle(it);
+        char line[120] = {};
+        const char* text = title.s;
+        if ((it->control == M_ACTION_LIST || it->control == M_ACTION_LIST_SHRUNKEN) &&
+            prvIsRouteId(p.actionList.FourCharId) && p.actionList.FourCharId != CLRT)
+        {
+            U_WSTRING_vw_strncpy(line, title.s, 78, FALSE);
+            U_WSTRING_vAscii2UnicodeCat(line, " ", 80);
+            U_WSTRING_vw_strncat(line, prvBoundName(it, nullptr), 38, FALSE);
+            text = line;
+        }
+        prvPut(b, 35, x + 11 + shift, y + 32, U_MENU_pRegular17(), text);
+        if (const ICON* icon = prvSelectorIcon(it))
+            prvIcon(b, icon, x + W - (S32)G_ICON_u32GetWidth(icon) - 4, y);
+        else
+            prvPut(b, 241, x + W - prvW(U_MENU_pBold17(), it->value_string) - 9, y + 8, U_MENU_pBold17(),
+                   it->value_string);
+        const ICON* trailing = it->control == M_ACTION        ? p.action.pSelectorIcon
+                               : it->control == M_ACTION_LIST ? p.actionList.pSelectorIcon
+                                                              : nullptr;
+        if (trailing) prvIcon(b, trailing, x + W - (S32)G_ICON_u32GetWidth(trailing) - 10, y);
+        if ((it->control == M_SLIDER || it->control == M_SLIDER_VARIABLE_STEP ||
+             it->control == M_SLIDER_IMMEDIATE) &&
+            p.slider.pSelectorIcon)
+            prvIcon(b, p.slider.pSelectorIcon,
+                    x + W / 2 - (S32)G_ICON_u32GetWidth(p.slider.pSelectorIcon) / 2 - 10, y);
+        if (i < last || band) prvLine(b, 236, x + 11, y, x + W - 10, y);
+        if (i == S.s_activeMenuItemIndex)
+        {
+            S.s_activeItemAnchor = {x, y};
+            if (it->pMenuIcon && !(it->control == M_ACTION_EXT && p.actionExt.bDispIconAlways))
+            {
+                if (helper)
+                    prvIcon(b, it->pMenuIcon, x + W + 8, 440 - (S32)G_ICON_u32GetHeight(helper));
+                else
+                    prvIcon(b, it->pMenuIcon, 0, 0);
+            }
+        }
+    }
+}
+
+void T_MENU_vDrawSubMenuLayer(BITMAP* b, WINDOW_SPECIFICATION*)
+{
+    L_MUTEX_Guard g(RES_MENU);
+    if (S.s_bMenuHidden || !prvSubMenuKindShown() || S.s_numActiveMenuItems == 0) return;
+    T_MENU_vDrawMaskBackground(b);
+    T_MENU_vDrawSubMenuItems(b);
+    T_MENU_vDrawMenuActiveItem(b);
+}
+
+void T_MENU_vDrawHotMenuLayer(BITMAP* b, WINDOW_SPECIFICATION*)
+{
+    // The state is read under the menu task's mutex only.
+    L_MUTEX_Guard g(RES_MENU);
+    if (S.s_activeMenu != EXPRESS_MENU || S.s_bMenuHidden || S.s_activeHotMenu >= MENU_NUM_HOT_MENUS) return;
+    T_MENU_vDrawMaskBackground(b);
+    const HOT_MENU& hot = S.s_hotMenus[S.s_activeHotMenu];
+    if (hot.list.numMenuItems == 0 || S.s_numActiveMenuItems == 0)
+    {
+        prvRemoveMenus();
+        return;
+    }
+    S.s_bDrawHotMenuWithTitle = hot.view == VIRTUAL_DISPLAY_VIEW_LAYER;
+    const bool titled = S.s_bDrawHotMenuWithTitle != FALSE;
+    const S32 n = S.s_numActiveMenuItems;
+    if (!S.s_bShowMenuList)
+    {
+        // One row with the bands of its neighbours, where the last list drawing left it.
+        menu_item* it = S.s_activeMenuList[std::min<S32>(std::max<S32>(S.s_activeMenuItemIndex, 0), n - 1)];
+        T_MENU_vUpdateDisplayStrings(it, FALSE);
+        const S32 ax = S.s_activeItemAnchor.x, ay = S.s_activeItemAnchor.y, W = (S32)S.s_minMenuWidth;
+        const bool before = S.s_activeMenuItemIndex > 0, after = S.s_activeMenuItemIndex < n - 1;
+        if (before && after)
+            prvBox(b, 32, ax, ay - 24, W + 2, 102);
+        else if (after)
+            prvBox(b, 32, ax, ay - 24, W + 2, 79);
+        else
+            prvBox(b, 32, ax, ay - 1, W + 2, 79);
+        if (before || n == 1)
+        {
+            prvBox(b, 237, ax + 1, ay + 54, W, 23, true);
+            prvLine(b, 236, ax + 1, ay + 76, ax + W, ay + 76);
+        }
+        if (after)
+        {
+            prvBox(b, 237, ax + 1, ay - 23, W, 23, true);
+            prvLine(b, 239, ax + 1, ay - 23, ax + W, ay - 23);
+        }
+        if (before) prvIcon(b, &JQ_Tavix_Footer_Up, ax + (W - 56) / 2, ay + 55);
+        if (after) prvIcon(b, &JQ_Tavix_Footer_Down, ax + (W - 56) / 2, ay - 22);
+        T_MENU_vDrawMenuActiveItem(b);
+        return;
+    }
+    prvFollowFocus(MENU_ROWS);
+    S32 W = std::max<S32>(378, (S32)T_MENU_u32FindMinMenuWidths(S.s_numActiveMenuItems));
+    if (titled) W = std::max<S32>(W, 410);
+    S.s_minMenuWidth = (U32)W;
+    const S32 x = T_MENU_s32MenuLeft((U32)W);
+    const S32 r = S.s_BottomMenuItem - S.s_TopMenuItem + 1, t = titled ? 40 : 0;
+    const bool up = S.s_TopMenuItem > 0, down = S.s_BottomMenuItem < n - 1;
+    const S32 m = up || down ? MORE_H : 0;
+    const S32 yb = 478 - ROW_H * r - t - m;
+    prvBox(b, 237, x, yb, W + 2, t + ROW_H * r + m + 1, true);
+    prvBox(b, 32, x, yb, W + 2, t + ROW_H * r + m + 2);
+    prvLine(b, 239, x + 1, yb + 1, x + W, yb + 1);
+    if (titled) prvTitleBar(b, x, W, &ViewTab_icon_over, Views);
+    if (m)
+        if (const ICON* f = prvFooter(up, down)) prvIcon(b, f, x + (W - 56) / 2, yb + (MORE_H - 21) / 2);
+    const S32 top = titled ? 439 : 478;
+    prvLine(b, 236, x + 1, top, x + W, top);
+    prvExpressRows(b, S.s_TopMenuItem, S.s_BottomMenuItem, x, titled ? 386 : 425, W, m != 0);
+    T_MENU_vDrawMenuActiveItem(b);
+}
+
+void T_MENU_vDrawQuickMenuLayer(BITMAP* b, WINDOW_SPECIFICATION*)
+{
+    L_MUTEX_Guard g(RES_MENU);
+    if (S.s_quickMenu.numMenuItems == 0 || S.s_activeMenu != QUICK_SETUP_MENU || S.s_numActiveMenuItems == 0)
+        return;
+    T_MENU_vDrawMaskBackground(b);
+    const S32 computed = (S32)T_MENU_u32FindMinMenuWidths(S.s_numActiveMenuItems);
+    const S32 W = computed >= 419 ? computed : 418;
+    S.s_minMenuWidth = (U32)W;
+    const S32 x = T_MENU_s32MenuLeft((U32)W), n = S.s_numActiveMenuItems;
+    const S32 yb = 438 - ROW_H * n;
+    prvBox(b, 237, x, yb, W + 2, ROW_H * n + 41, true);
+    prvBox(b, 32, x, yb, W + 2, ROW_H * n + 42);
+    prvLine(b, 239, x + 1, yb + 1, x + W, yb + 1);
+    prvTitleBar(b, x, W, nullptr, Quick_Setup);
+    U_DIALOG_vDrawDialogGenericNotification(b, prvLangText(Choose_Settings));
+    prvFollowFocus(S.s_bIceModel ? 6 : 4);
+    prvExpressRows(b, S.s_TopMenuItem, S.s_BottomMenuItem, x, 386, W, false);
+    T_MENU_vDrawMenuActiveItem(b);
+}
+
+void T_MENU_vDrawConfirmMenuLayer(BITMAP* b, WINDOW_SPECIFICATION*)
+{
+    L_MUTEX_Guard g(RES_MENU);
+    if (S.s_activeMenuItemIndex < 0 || S.s_activeMenuItemIndex >= S.s_numActiveMenuItems) return;
+    const menu_item* it = S.s_activeMenuList[S.s_activeMenuItemIndex];
+    ROW_TEXT title = prvItemTitle(it);
+    char question[160] = {};
+    const M_ACTION_LIST_PARAMETERS& l = it->parameters.actionList;
+    if ((it->control == M_ACTION_LIST || it->control == M_ACTION_LIST_SHRUNKEN) && l.pActionListChoices &&
+        it->value.u32Value < l.numberChoices)
+    {
+        U_WSTRING_vw_strncpy(question, prvLangText(l.pActionListChoices[it->value.u32Value]), 78, FALSE);
+        U_WSTRING_vAscii2UnicodeCat(question, " ", 80);
+        U_WSTRING_vw_strncat(question, title.s, 78, FALSE);
+    }
+    else
+        U_WSTRING_vw_strncpy(question, title.s, 78, FALSE);
+    U_DIALOG_vDrawDialogWithConfirm(b, prvLangText(Confirm), question, U_MENU_pRegular17(), prvLangText(No),
+                                    prvLangText(Yes), JUSTIFICATION_CENTER, JUSTIFICATION_CENTER, TRUE, TRUE,
+                                    FALSE, 0);
 }

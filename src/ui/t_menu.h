@@ -149,6 +149,12 @@ struct MENU_TASK_STATE
     BOOLEAN s_bLoopSelections;
     BOOLEAN s_bReregisterCursorKey;
     MENU_ITEM_RANGE MenuItemRange[MENU_MAX_LEVELS];
+
+    // Layout of the open menu, written by the draw functions.
+    U32 s_minMenuWidth;       // body width without the outline
+    U32 s_minSelectorWidth;   // focused selector's width
+    POINT s_activeItemAnchor; // lower-left corner of the focused row
+    BOOLEAN s_bDrawHotMenuWithTitle;
 };
 
 // The state record; read or write it only with RES_MENU held.
@@ -163,6 +169,11 @@ U32 T_MENU_u32GetHotMenuView(void);
 void T_MENU_vActivateQuickMenu(void);
 void T_MENU_vActivateMainMenu(void);
 void T_MENU_vRemoveMenus(void);
+// Arms (or disarms) the jump; armed, the jump opens the main menu and enters the registered
+// sub-menu of that name (bKeyRegister: also the quick set-up keys and the cursor). A name no
+// sub-menu has leaves the jump armed.
+void T_MENU_vSetJumpReady(BOOLEAN bReady);
+void T_MENU_vJumpIntoSubMenu(DB_TEXT_TABLE pMenuName, BOOLEAN bKeyRegister);
 void T_MENU_vUpdateActivateMenu(ACTIVE_MENU activeMenu);
 void T_MENU_vDoRemoveSingleCenteredMenu(void);
 U32 T_MENU_u32GetSelection(DB_TEXT_TABLE pMenuTitle, char* pSelection);
@@ -195,3 +206,28 @@ BOOLEAN T_MENU_bDecrementValue(DATA_TYPE dataType, DB_DATA_TYPE* value, DB_DATA_
 STEP_LEVEL T_MENU_eGetStepLevel(F32 val, F32 lowerStep, F32 upperStep, U32* increment, BOOLEAN bUp);
 // Display value, bounds and choice of an item from its store item (bForce: also when unchanged).
 void T_MENU_vUpdateDisplayStrings(menu_item* pItem, BOOLEAN bForce);
+
+// ---- menu layout and drawing (view thread; each takes RES_MENU) -------------------------
+// Refreshes the display strings of the first numMenuItems shown items and returns the menu
+// width (also kept in s_minMenuWidth); sets s_minSelectorWidth.
+U32 T_MENU_u32FindMinMenuWidths(S16 numMenuItems);
+// Width of a numeric entry's value box: its digit places of "0" in bold 14, plus 6.
+U32 T_MENU_u32FindNumericEntryBoxWidth(const M_NUMERIC_ENTRY_PARAMETERS* parameters, DATA_FORMAT dataFormat);
+// s_minMenuWidth + 1, for windows aligned with the open menu. Any thread.
+U32 T_MENU_u32GetMinMenuWidth(void);
+// Left edge of a menu W wide: centred right of the data-box column, else on the screen.
+S32 T_MENU_s32MenuLeft(U32 u32Width);
+// Layer draw functions; the window specification is not used (menus ignore split panes).
+void T_MENU_vDrawMainMenuLayer(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec);
+void T_MENU_vDrawSubMenuLayer(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec);
+void T_MENU_vDrawHotMenuLayer(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec);
+void T_MENU_vDrawQuickMenuLayer(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec);
+void T_MENU_vDrawConfirmMenuLayer(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec);
+void T_MENU_vDrawSubMenuItems(BITMAP* pBitmap);
+// The focused row at s_activeItemAnchor, s_minMenuWidth wide (RES_MENU held).
+void T_MENU_vDrawMenuActiveItem(BITMAP* pBitmap);
+// The dimming mask, only in the self-test, GPS/cartography, accessory and capture-review views.
+void T_MENU_vDrawMaskBackground(BITMAP* pBitmap);
+// The "more" indicator centred in a 24-pixel band of the given width.
+void T_MENU_vDrawMoreDownTab(BITMAP* pBitmap, POINT* pAnchor, U32 width, BOOLEAN bUp, BOOLEAN bDown,
+                             BOOLEAN bHotMenu, BOOLEAN bNetworkSetup);

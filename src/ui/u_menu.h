@@ -2,6 +2,7 @@
 // items in its tables on its own thread. Menu names are 27-language text records compared by
 // address: register, unregister and activate with the same record.
 #pragma once
+#include "graphics/g_fonts.h"
 #include "graphics/g_icon.h"
 #include "lsvc/message.h"
 #include "system/datadict.h"
@@ -235,6 +236,29 @@ struct M_LEFT_RIGHT_ACTION_PARAMETERS
 {
     CONTINUOUS_ACTION left;
     CONTINUOUS_ACTION right;
+};
+
+// One arm of a combo box: its icon (and lit form while its key is held), its text, and the
+// functions run on press and release.
+struct COMBO_BOX_ACTION
+{
+    const ICON* pIcon;
+    const ICON* pActiveIcon;
+    DB_TEXT_TABLE pText;
+    MENU_ACTION_FUNCTION* fnSelected;
+    MENU_ACTION_FUNCTION* fnRelease;
+    BOOLEAN bContinuousAction;
+};
+
+// A cross of four actions around a centre that shows a title, an icon or a value.
+struct M_COMBO_BOX_PARAMETERS
+{
+    DB_TEXT_TABLE pTitle;
+    COMBO_BOX_ACTION left, right, top, lower;
+    M_SLIDER_PARAMETERS center;
+    const ICON* pIcon;
+    BOOLEAN bDisplayNumeric;
+    UNIT_TYPE eUnitType;
 };
 
 union CONTROL_PARAMETERS
@@ -538,6 +562,24 @@ BOOLEAN U_MENU_bRegisterSingleCenteredMenuSelectorMenu(DB_TEXT_TABLE pMenuName, 
                                                        const DB_TEXT_TABLE* pSelectionList,
                                                        const U32* pSelectionValues, BOOLEAN bDisplayMenu,
                                                        BOOLEAN bLoopValues);
+// The slider forms of the single-centred menu (pLevels set: variable steps) and the quick
+// set-up menu's variable-step slider.
+BOOLEAN U_MENU_bRegisterSingleCenteredMenuSliderMenu(DB_TEXT_TABLE pMenuName, FOURCHARID FourCharId,
+                                                     const MENU_LIMITS* pLimits,
+                                                     DB_TEXT_TABLE pControlTextLeft,
+                                                     DB_TEXT_TABLE pControlTextRight,
+                                                     DB_TEXT_TABLE pValueSuffix, BOOLEAN bDisplayMenu,
+                                                     BOOLEAN bLoopValues);
+BOOLEAN U_MENU_bRegisterSingleCenteredMenuVarStepSliderMenu(
+    DB_TEXT_TABLE pMenuName, const ICON* pIcon, FOURCHARID FourCharId, const MENU_LIMITS* pLimits,
+    const MENU_STEP_LEVELS* pLevels, DB_TEXT_TABLE pControlTextLeft, DB_TEXT_TABLE pControlTextRight,
+    DB_TEXT_TABLE pValueSuffix, BOOLEAN bDisplayMenu, BOOLEAN bLoopValues);
+BOOLEAN U_MENU_bRegisterQuickVarStepSliderMenu(DB_TEXT_TABLE pMenuName, MENU_PRIORITY menuPriority,
+                                               FOURCHARID FourCharId, const MENU_LIMITS* pLimits,
+                                               const MENU_STEP_LEVELS* pLevels,
+                                               DB_TEXT_TABLE pControlTextLeft,
+                                               DB_TEXT_TABLE pControlTextRight, DB_TEXT_TABLE pValueSuffix,
+                                               MENU_USER_LEVEL userLevel);
 BOOLEAN U_MENU_bUnregisterSingleCenteredMenu(DB_TEXT_TABLE pSingleCenteredMenuName);
 void U_MENU_vActivateSingleCenteredMenu(DB_TEXT_TABLE pMenuName, LAYER_ID eCurrentView, BOOLEAN bDisplayMenu,
                                         BOOLEAN bLoopValues, DB_TEXT_TABLE pMenuLocation);
@@ -598,6 +640,139 @@ BOOLEAN U_MENU_bRegisterFloatingMenuSliderItem(DB_TEXT_TABLE pFloatingMenuName, 
                                                MENU_USER_LEVEL userLevel);
 
 // Closes the menus (not the quick set-up menu); hides them and shows them again.
+// Variants with a selector icon drawn in the row, an item icon, or a function run before a
+// sub-menu opens; icon selectors; number items in sub-menus.
+BOOLEAN U_MENU_bRegisterInfoActionMenuWithIcon(DB_TEXT_TABLE pMenuName, DB_TEXT_TABLE pInfoMenuName,
+                                               MENU_PRIORITY menuPriority, MENU_ACTION_FUNCTION* p2Function,
+                                               BOOLEAN bConfirm, const ICON* pSelectorIcon,
+                                               MENU_USER_LEVEL userLevel);
+BOOLEAN U_MENU_bRegisterInfoSliderMenuWithIcon(DB_TEXT_TABLE pMenuName, DB_TEXT_TABLE pInfoMenuName,
+                                               MENU_PRIORITY menuPriority, FOURCHARID FourCharId,
+                                               const MENU_LIMITS* pLimits, DB_TEXT_TABLE pControlTextLeft,
+                                               DB_TEXT_TABLE pControlTextRight, DB_TEXT_TABLE pValueSuffix,
+                                               const ICON* pSelectorIcon, MENU_USER_LEVEL userLevel);
+BOOLEAN U_MENU_bRegisterInfoActionListMenuWithIcon(DB_TEXT_TABLE pMenuName, DB_TEXT_TABLE pInfoMenuName,
+                                                   MENU_PRIORITY menuPriority, U32 u32numActionItems,
+                                                   const DB_TEXT_TABLE* pActionListChoices,
+                                                   MENU_ACTION_FUNCTION* const* pt2Function,
+                                                   const ICON* pSelectorIcon, MENU_USER_LEVEL userLevel,
+                                                   FOURCHARID FourCharId, const BOOLEAN* bConfirm);
+BOOLEAN U_MENU_bRegisterFloatingActionListMenu(DB_TEXT_TABLE pFloatingMenuName, DB_TEXT_TABLE pMenuName,
+                                               const ICON* pSelectorIcon, MENU_PRIORITY menuPriority,
+                                               U32 u32numActionItems, const DB_TEXT_TABLE* pActionListChoices,
+                                               MENU_ACTION_FUNCTION* const* pt2Function,
+                                               MENU_USER_LEVEL userLevel, FOURCHARID FourCharId,
+                                               const BOOLEAN* bConfirm);
+BOOLEAN U_MENU_bRegisterFloatingMenuActionExtItem(DB_TEXT_TABLE pFloatingMenuName, DB_TEXT_TABLE pMenuName,
+                                                  const ICON* pFloatingMenuItemIcon,
+                                                  MENU_PRIORITY menuItemPriority,
+                                                  MENU_ACTION_FUNCTION* p2Function, BOOLEAN bConfirm,
+                                                  BOOLEAN bDispIconAlways, BOOLEAN bDispIconOnly,
+                                                  const ICON* pFloatingMenuItemActiveIcon,
+                                                  MENU_USER_LEVEL userLevel);
+BOOLEAN U_MENU_bRegisterFloatingMenuSliderItemWithIcon(
+    DB_TEXT_TABLE pFloatingMenuName, DB_TEXT_TABLE pSliderName, const ICON* pFloatingMenuItemIcon,
+    MENU_PRIORITY menuPriority, FOURCHARID FourCharId, const MENU_LIMITS* pLimits,
+    DB_TEXT_TABLE pControlTextLeft, DB_TEXT_TABLE pControlTextRight, DB_TEXT_TABLE pValueSuffix,
+    const ICON* pSelectorIcon, MENU_USER_LEVEL userLevel);
+BOOLEAN U_MENU_bRegisterMainSubMenuWithIcon(DB_TEXT_TABLE pMenuName, DB_TEXT_TABLE pTabName,
+                                            const ICON* pMenuIcon, MENU_PRIORITY menuPriority,
+                                            U32 u32numSubMenus, const DB_TEXT_TABLE* pSumMenuChoices,
+                                            const DB_TEXT_TABLE* pSumMenuNames, MENU_USER_LEVEL userLevel);
+BOOLEAN U_MENU_bRegisterMainSubMenuWithAction(DB_TEXT_TABLE pMenuName, DB_TEXT_TABLE pTabName,
+                                              MENU_PRIORITY menuPriority, U32 u32numSubMenus,
+                                              const DB_TEXT_TABLE* pSumMenuChoices,
+                                              const DB_TEXT_TABLE* pSumMenuNames, MENU_USER_LEVEL userLevel,
+                                              MENU_ACTION_FUNCTION* p2Function);
+BOOLEAN U_MENU_bRegisterHotIconSelectorMenu(DB_TEXT_TABLE pMenuName, const ICON* pMenuIcon,
+                                            MENU_PRIORITY menuPriority, FOURCHARID FourCharId,
+                                            U32 numSelections, const ICON* const* pSelectionIcons,
+                                            const U32* pSelectionValues, MENU_USER_LEVEL userLevel,
+                                            LAYER_ID view, SPLIT_WINDOW_TYPE splitType);
+BOOLEAN U_MENU_bRegisterMainIconSelectorMenu(DB_TEXT_TABLE pMenuName, DB_TEXT_TABLE pTabName,
+                                             MENU_PRIORITY menuPriority, FOURCHARID FourCharId,
+                                             U32 numSelections, const ICON* const* pSelectionIcons,
+                                             const U32* pSelectionValues, MENU_USER_LEVEL userLevel);
+BOOLEAN U_MENU_bRegisterSubMenuIconSelectorMenu(DB_TEXT_TABLE pMenuName, DB_TEXT_TABLE pSubMenuName,
+                                                MENU_PRIORITY menuPriority, FOURCHARID FourCharId,
+                                                U32 numSelections, const ICON* const* pSelectionIcons,
+                                                const U32* pSelectionValues, MENU_USER_LEVEL userLevel);
+BOOLEAN U_MENU_bRegisterFloatingIconSelectorMenu(DB_TEXT_TABLE pFloatingMenuName,
+                                                 DB_TEXT_TABLE pFloatingMenuItemName,
+                                                 const ICON* pFloatingMenuIcon, MENU_PRIORITY menuPriority,
+                                                 FOURCHARID FourCharId, U32 numSelections,
+                                                 const ICON* const* pSelectionIcons,
+                                                 const U32* pSelectionValues, MENU_USER_LEVEL userLevel);
+BOOLEAN U_MENU_bRegisterSubMenuNumEntryMenu(DB_TEXT_TABLE pMenuName, DB_TEXT_TABLE pSubMenuName,
+                                            MENU_PRIORITY menuPriority, FOURCHARID FourCharId,
+                                            const MENU_LIMITS* pLimits, DB_TEXT_TABLE pControlTextLeft,
+                                            DB_TEXT_TABLE pControlTextRight, DB_TEXT_TABLE pValueSuffix,
+                                            MENU_USER_LEVEL userLevel);
+BOOLEAN U_MENU_bRegisterSubMenuProgBarMenu(DB_TEXT_TABLE pMenuName, DB_TEXT_TABLE pSubMenuName,
+                                           MENU_PRIORITY menuPriority, FOURCHARID FourCharId,
+                                           const MENU_LIMITS* pLimits, DB_TEXT_TABLE pControlTextLeft,
+                                           DB_TEXT_TABLE pControlTextRight, DB_TEXT_TABLE pValueSuffix,
+                                           MENU_USER_LEVEL userLevel);
+
 void U_MENU_vClearMenus(void);
 void U_MENU_vHideMenus(void);
 void U_MENU_vRestoreMenus(void);
+
+// ---- control drawing -------------------------------------------------------------------
+// The focused row's widgets. Each routine only draws into the bitmap at the lower-left
+// anchor (logical, y up) and keeps no state; the caller holds RES_MENU when the parameters
+// belong to the menu task. Values are display-unit values read in the item's data format.
+void U_MENU_vPrecisionFormat(char* endString, float value, U8 precision);
+// The action arrow at the right end of a W-wide row.
+void U_MENU_vDrawControlAction(BITMAP* pBitmap, POINT anchor, U32 u32value, U32 u32menuWidth,
+                               U32 u32subMenuHeight);
+// Closed or single-choice lists show the action arrow; an open one its popup right of the row.
+void U_MENU_vDrawControlActionList(BITMAP* pBitmap, POINT anchor, U32 u32value,
+                                   const M_ACTION_LIST_PARAMETERS* parameters, U32 u32menuWidth,
+                                   U32 u32actionListHeight);
+void U_MENU_vDrawControlNumericEntry(BITMAP* pBitmap, POINT anchor, DB_DATA_TYPE dbValue,
+                                     const M_NUMERIC_ENTRY_PARAMETERS* parameters, DATA_FORMAT dataFormat,
+                                     U32 u32numboxWidth, U32 u32numboxHeight);
+void U_MENU_vDrawControlProgressBar(BITMAP* pBitmap, POINT anchor, DB_DATA_TYPE dbValue,
+                                    const M_PROGRESS_BAR_PARAMETERS* parameters, DATA_FORMAT dataFormat,
+                                    U32 u32barWidth, U32 u32barHeight);
+// Labels either side of the 132-wide tray; a full bar is w - 6 fill columns from the anchor.
+void U_MENU_vDrawControlSlider(BITMAP* pBitmap, POINT anchor, DB_DATA_TYPE dbValue,
+                               const M_SLIDER_PARAMETERS* parameters, DATA_FORMAT dataFormat,
+                               U32 u32sliderWidth, U32 u32sliderHeight);
+// The current choice centred in the width, with an arrow towards each further choice.
+void U_MENU_vDrawControlSelectionBox(BITMAP* pBitmap, POINT anchor, U8 u8CurSel,
+                                     const M_SELECTION_BOX_PARAMETERS* parameters, U32 u32selectorWidth,
+                                     U32 u32selectorHeight, COLOR backgroundColor);
+void U_MENU_vDrawControlCheckList(BITMAP* pBitmap, POINT anchor, U32 u32value, U32 u32menuWidth,
+                                  U32 u32subMenuHeight);
+void U_MENU_vDrawControlCheckBox(BITMAP* pBitmap, POINT anchor, U32 u32value, U32 u32menuWidth,
+                                 U32 u32subMenuHeight);
+// Closed or single-choice: the action arrow; open: the flyout of choices beside the row, moved
+// by whole rows to stay on the screen.
+void U_MENU_vDrawControlSubMenu(BITMAP* pBitmap, POINT anchor, U32 u32value,
+                                const M_SUB_MENU_PARAMETERS* parameters, U32 u32menuWidth,
+                                U32 u32subMenuHeight);
+void U_MENU_vDrawControlSubMenuWithNoArrow(BITMAP* pBitmap, POINT anchor, U32 u32value,
+                                           const M_SUB_MENU_PARAMETERS* parameters, U32 u32menuWidth,
+                                           U32 u32subMenuHeight);
+// A side without text draws nothing; a held side (direction 7 west, 3 east) shows its lit arrow.
+void U_MENU_vDrawLeftRightAction(BITMAP* pBitmap, POINT anchor,
+                                 const M_LEFT_RIGHT_ACTION_PARAMETERS* parameters, U32 u32controlWidth,
+                                 U32 u32controlHeight, BOOLEAN bContinuousPress, U32 u32LastKeyPressed);
+// Filled triangles of vertical (left, right) or horizontal (up, down) lines, the flat side at
+// the anchor; an even size loses one pixel.
+// The four arms around the centre; an arm is lit while bActive and its key (7 west, 3 east,
+// 32 north, 64 south) is the last one. The value is read as a float.
+void U_MENU_vDrawControlComboBox(BITMAP* pBitmap, POINT anchor, DB_DATA_TYPE dbValue,
+                                 const M_COMBO_BOX_PARAMETERS* parameters, DATA_FORMAT dataFormat,
+                                 U32 u32BoxWidth, U32 u32BoxHeight, BOOLEAN bActive, U32 u32LastKey,
+                                 BOOLEAN bDisabled);
+void U_MENU_vDrawArrowLeft(BITMAP* pBitmap, POINT anchor, U32 arrowHeight, COLOR color);
+void U_MENU_vDrawArrowRight(BITMAP* pBitmap, POINT anchor, U32 arrowHeight, COLOR color);
+void U_MENU_vDrawArrowUp(BITMAP* pBitmap, POINT anchor, U32 arrowWidth, COLOR color);
+void U_MENU_vDrawArrowDown(BITMAP* pBitmap, POINT anchor, U32 arrowWidth, COLOR color);
+// Menu faces: bold and regular 17, bold 14 (Arial Unicode in the wide-text languages).
+const FONT_DEF* U_MENU_pBold17(void);
+const FONT_DEF* U_MENU_pRegular17(void);
+const FONT_DEF* U_MENU_pBold14(void);

@@ -111,6 +111,9 @@ BOOLEAN T_NAV_GROUP_vKeepInputStateMode(void)
 
 void T_NAV_GROUP_vRefreshData(void) {}
 
+// Nothing is up to close until the manager window exists.
+void T_NAV_GROUP_vShutdown(void) {}
+
 char* T_NAV_GROUP_pGetDefaultRouteName(void)
 {
     U16 i = T_NAV_u16FindAvailableRoute(FALSE);

@@ -17,6 +17,9 @@ void T_NAV_GROUP_vSetNavUIRawNoteWithTimeout(char* pString, U32 nUINoteCountdown
 BOOLEAN T_NAV_GROUP_vKeepInputStateMode(void);
 // Refreshes the manager window's lists.
 void T_NAV_GROUP_vRefreshData(void);
+// Closes the manager window (its keys but Power, its layer, the chart popup) when it is up.
+// The menu task calls it when all menus are cleared.
+void T_NAV_GROUP_vShutdown(void);
 // The default name of the next shared route ("RT%03d", wide "RT%02d" of its slot + 1), or
 // null when no shared route slot is free.
 char* T_NAV_GROUP_pGetDefaultRouteName(void);

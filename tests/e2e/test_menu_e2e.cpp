@@ -17,8 +17,10 @@ namespace
 constexpr int STARTED_MS = 20000;
 constexpr COLOR MENU_BODY = 0x5ACB;     // colour entry 237 of the standard palette
 constexpr COLOR MENU_SELECTED = 0xFDC4; // entry 241
-// A point in the highlighted title row and one in the rows below.
-constexpr int TITLE_X = 370, TITLE_Y = 430, BODY_X = 370, BODY_Y = 390, FIRST_ITEM_Y = 400;
+// A point on the lower edge of the current tab's header frame (the cursor on the tab strip),
+// one in the first row's body and one on the lower edge of the focus frame of the first row
+// (lower edge at y 385). The menu is centred: these hold for any width from 200 to 560.
+constexpr int TITLE_X = 300, TITLE_Y = 441, BODY_X = 300, BODY_Y = 390, FIRST_ITEM_Y = 385;
 
 class MenuProgram : public ::testing::Test
 {
@@ -121,6 +123,32 @@ TEST_F(MenuProgram, MenuKeyOpensTheMainMenuExitClosesItAndAChosenValueSurvivesAR
 
     startAndWait();
     control("get " + id, "control: " + id + " = " + value);
+    EXPECT_EQ(shutdown(), 10);
+}
+TEST_F(MenuProgram, AConfirmingActionShowsTheConfirmationBoxOverTheMenuAndExitTakesItAway)
+{
+    startAndWait();
+    KeyFifo keys(root.root());
+    ASSERT_TRUE(keys.ok());
+    tap(keys, DKEY_MENU);
+    (void)waitForPixel("confirm_menu", TITLE_X, TITLE_Y, MENU_SELECTED);
+    // Setup: the unit of temperature, the user mode, the language, then "Restore Defaults".
+    for (int i = 0; i < 4; ++i)
+    {
+        tap(keys, DKEY_CURSOR_DOWN);
+        (void)waitForPixel("confirm_row", BODY_X, FIRST_ITEM_Y - i * 54, MENU_SELECTED);
+    }
+    usleep(700000);
+    tap(keys, DKEY_CURSOR_RIGHT);
+    // "Confirm:" with one line and both choices: 420 x 135, centred, its gold edge inside
+    // the black outline.
+    constexpr int BOX_X = (800 - 420) / 2, BOX_Y = (480 - 135) / 2;
+    constexpr COLOR LIGHT_GOLD = 0xFF12; // colour entry 240
+    std::vector<COLOR> page = waitForPixel("confirm_box", BOX_X + 1, BOX_Y + 60, LIGHT_GOLD);
+    EXPECT_EQ(at(page, BOX_X, BOX_Y + 60), 0x0000);
+    EXPECT_EQ(at(page, BOX_X + 10, BOX_Y + 135 - 40), 0x3A08) << "title bar";
+    tap(keys, DKEY_EXIT);
+    (void)waitForPixel("confirm_gone", BOX_X + 1, BOX_Y + 60, LIGHT_GOLD, false);
     EXPECT_EQ(shutdown(), 10);
 }
 } // namespace

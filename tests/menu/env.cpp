@@ -1,5 +1,8 @@
-// The menu task alone in the test process, on the services and the store: its keys come as
-// key messages into its mailbox, its requests to the keyboard and view tasks go nowhere.
+// The menu task alone in the test process, on the services, the store and the text engine:
+// its keys come as key messages into its mailbox, its requests to the keyboard and view
+// tasks go nowhere.
+#include "graphics/g_truetype.h"
+#include "graphics/u_fonts.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_mbox.h"
 #include "lsvc/l_task.h"
@@ -23,6 +26,9 @@ class MenuEnv : public ::testing::Environment
         H_DATABASE_vInit();
         U_CONVERT_vInitialiseConversionUtility();
         (void)L_MBOX_DefineSema(M_MENU, SEMA_MBOX_MENU);
+        // The drawing tests measure and draw real text.
+        ASSERT_TRUE(G_TRUETYPE_bInit());
+        U_FONTS_vSelectFontSet(LANGUAGE_ENGLISH);
         (void)H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL, D_UNKNOWN, nullptr,
                                               DB_NEVER_EXPIRES);
         ASSERT_EQ(L_TASK_Start(MENUTASK), 0);

@@ -1,18 +1,7 @@
 // The menu task driven by key messages: registration and filing, the families' opening and
 // closing, value editing with its store writes, the shown list and its window.
-#include "lsvc/gen/lsvc.h"
-#include "lsvc/l_clock.h"
-#include "lsvc/l_mbox.h"
-#include "lsvc/l_mutex.h"
-#include "lsvc/l_sema.h"
-#include "lsvc/l_timer.h"
-#include "support/dev_root.h"
-#include "system/h_database.h"
-#include "system/h_memory.h"
-#include "system/texts.h"
-#include "ui/t_menu.h"
-#include "ui/u_keyboard.h"
-#include "ui/u_menu.h"
+#include "graphics/g_icons.h"
+#include "menu_support.h"
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
@@ -20,180 +9,6 @@
 
 namespace
 {
-// Text records of the tests' own items, compared by address like every menu name.
-#define TEXT(name, english) const char* const name[27] = {english}
-TEXT(tAlarms, "Alarms");
-TEXT(tNav, "Navigation");
-TEXT(tSound, "Sound Control");
-TEXT(tOff, "Off");
-TEXT(tAlarmsOnly, "Alarms Only");
-TEXT(tOn, "On");
-TEXT(tGain, "Gain");
-TEXT(tA, "A");
-TEXT(tB, "B");
-TEXT(tC, "C");
-TEXT(tD, "D");
-TEXT(tSub1, "Sub 1");
-TEXT(tSubName, "Sub menu");
-TEXT(tInfo, "Info");
-TEXT(tFloat, "Float");
-TEXT(tSingle, "Single");
-TEXT(tQuick, "Quick");
-
-constexpr FOURCHARID STMD = FCID("STMD"), TFLT = FCID("TFLT"), TINT = FCID("TINT"), CUSR = FCID("CUSR"),
-                     CVEW = FCID("CVEW"), CVAS = FCID("CVAS");
-const DB_TEXT_TABLE s_soundChoices[] = {tOff, tAlarmsOnly, tOn};
-const U32 s_soundValues[] = {0, 1, 2};
-
-// Returns once the menu task has handled everything sent before: command 19 changes nothing
-// and is acknowledged when disposed of.
-void Sync(void)
-{
-    auto* m = static_cast<MSG_ADD_SUB_MENU*>(H_MEMORY_pvMalloc(sizeof(MSG_ADD_SUB_MENU)));
-    memset(m, 0, sizeof *m);
-    m->Header.Cmd = CMD_ID_REGISTER_SUB_MENU;
-    if (L_MBOX_SendWaitTicks(M_MENU, m, NORMAL_PRIORITY, SEMA_VIEW_INFO, 10000) == 0) H_MEMORY_vFree(m);
-}
-
-enum Click
-{
-    NONE,
-    GOOD,
-    BAD
-};
-
-Click Key(U32 key, KEY_STATE state, CURSOR_POSITION cursor = (CURSOR_POSITION)0, U32 count = 0)
-{
-    (void)L_SEMA_SetPending(SEMA_KEYCLICK_GOOD);
-    (void)L_SEMA_SetPending(SEMA_KEYCLICK_BAD);
-    auto* m = static_cast<MSG_KEY_CHANGE*>(H_MEMORY_pvMalloc(sizeof(MSG_KEY_CHANGE)));
-    memset(m, 0, sizeof *m);
-    m->Header.Cmd = CMD_ID_KEY_CHANGE;
-    m->key = key;
-    m->state = state;
-    m->cursor = cursor;
-    m->count = count;
-    EXPECT_EQ(L_MBOX_Send(M_MENU, m, EXTREMELY_HIGH_PRIORITY, 0), 0);
-    Sync();
-    if (L_SEMA_GetWaitingTaskID(SEMA_KEYCLICK_BAD) == -5) return BAD;
-    if (L_SEMA_GetWaitingTaskID(SEMA_KEYCLICK_GOOD) == -5) return GOOD;
-    return NONE;
-}
-
-// A fresh value that any writer may replace.
-void SetStored(FOURCHARID id, U32 v)
-{
-    H_DATABASE_vDeleteEntry(id);
-    (void)H_DATABASE_bUpdateEverythingU32(id, v, P_DEFAULT_SETTING, D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
-}
-
-Click Press(U32 key)
-{
-    return Key(key, KEY_DOWN);
-}
-
-// One cursor step (press and release) after the quiet time that follows opening and Up/Down.
-Click Cursor(CURSOR_POSITION dir)
-{
-    if (dir == CURSOR_EAST || dir == CURSOR_WEST) L_CLOCK_vTestAdvance(600);
-    const Click c = Key(KEY_BIT_CURSOR, KEY_DOWN, dir, 1);
-    (void)Key(KEY_BIT_CURSOR, KEY_UP, dir, 0);
-    return c;
-}
-
-void FreeList(MENU_LIST& l)
-{
-    for (menu_item* p = l.pFirstItem; p;)
-    {
-        menu_item* n = p->pNextMenu;
-        H_MEMORY_vFree(p);
-        p = n;
-    }
-}
-
-template <class F> auto State(F fn)
-{
-    L_MUTEX_Guard g(RES_MENU);
-    return fn(T_MENU_rState());
-}
-
-std::vector<std::string> Shown(void)
-{
-    return State(
-        [](MENU_TASK_STATE& s)
-        {
-            std::vector<std::string> v;
-            for (int i = 0; i < s.s_numActiveMenuItems; ++i)
-                v.push_back(s.s_activeMenuList[i]->pMenuTitle[0]);
-            return v;
-        });
-}
-
-std::vector<std::string> Titles(const MENU_LIST& l)
-{
-    std::vector<std::string> v;
-    for (const menu_item* p = l.pFirstItem; p; p = p->pNextMenu)
-        v.push_back(p->pMenuTitle[0]);
-    return v;
-}
-
-ACTIVE_MENU Active(void)
-{
-    return State([](MENU_TASK_STATE& s) { return s.s_activeMenu; });
-}
-
-S32 Highlight(void)
-{
-    return State([](MENU_TASK_STATE& s) { return s.s_activeMenuItemIndex; });
-}
-
-class Menu : public ::testing::Test
-{
-  protected:
-    FrozenClock clock;
-    void SetUp() override
-    {
-        Sync();
-        L_MUTEX_Guard g(RES_MENU);
-        MENU_TASK_STATE& s = T_MENU_rState();
-        for (auto& t : s.s_mainMenuTabs)
-            FreeList(t.list);
-        for (auto& h : s.s_hotMenus)
-            FreeList(h.list);
-        for (auto& m : s.s_subMenus)
-            FreeList(m.list);
-        for (auto& m : s.s_infoMenus)
-            FreeList(m.list);
-        for (auto& m : s.s_floatingMenus)
-            FreeList(m.list);
-        FreeList(s.s_savedHotMenuItems);
-        FreeList(s.s_singleCenteredMenus.list);
-        FreeList(s.s_quickMenu);
-        if (s.s_pExitTimer)
-        {
-            (void)L_TIMER_Stop(s.s_pExitTimer);
-            (void)L_TIMER_Release(s.s_pExitTimer);
-        }
-        s = MENU_TASK_STATE{};
-        s.s_activeInfoMenu = -1;
-        s.s_bShowMenuList = TRUE;
-        (void)H_DATABASE_bUpdateEverythingU32(CUSR, M_BASIC, P_NORMAL, D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
-        (void)H_DATABASE_bUpdateEverythingS32(CVEW, 39, P_NORMAL, D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
-        (void)H_DATABASE_bUpdateEverythingS32(CVAS, SPLIT_FULL_WINDOW, P_NORMAL, D_UNKNOWN, nullptr,
-                                              DB_NEVER_EXPIRES);
-    }
-    // The Setup tab with the sound-control selector on STMD = 0.
-    static void SoundSetup(void)
-    {
-        SetStored(STMD, 0);
-        ASSERT_TRUE(U_MENU_bRegisterTab(tAlarms, ALARM_TAB_PRIORITY, nullptr, M_BASIC));
-        ASSERT_TRUE(U_MENU_bRegisterTab(::Setup, SETUP_TAB_PRIORITY, nullptr, M_BASIC));
-        ASSERT_TRUE(U_MENU_bRegisterMainSelectorMenu(tSound, ::Setup, MENU_TONE_MODE, STMD, 3, s_soundChoices,
-                                                     s_soundValues, M_BASIC));
-        Sync();
-    }
-};
-
 TEST_F(Menu, SelectorInTheSetupTabWritesItsStoreItemAtPriorityTwoAndTellsSubscribers)
 {
     SoundSetup();
@@ -818,4 +633,104 @@ TEST_F(Menu, ExpressSubMenuWithoutArrowEntersWithRightAndItsHotActionRunsWhileTh
     EXPECT_EQ(Active(), NO_MENU);
 }
 
+} // namespace
+
+namespace
+{
+TEST_F(Menu, IconVariantsFileTheirIconsAndIconSelectorsShowNoText)
+{
+    ASSERT_TRUE(U_MENU_bRegisterTab(::Setup, SETUP_TAB_PRIORITY, nullptr, M_BASIC));
+    ASSERT_TRUE(U_MENU_bRegisterInfoMenu(tInfo));
+    ASSERT_TRUE(U_MENU_bRegisterFloatingMenu(tFloat, nullptr, nullptr, FALSE, nullptr));
+    static const ICON* const icons[] = {&Setup_icon, &Alarm_icon, &Navtab_icon};
+    static const DB_TEXT_TABLE choices[] = {tA, tB};
+    static MENU_ACTION_FUNCTION* const fns[] = {nullptr, nullptr};
+    SetStored(STMD, 1);
+    ASSERT_TRUE(U_MENU_bRegisterMainIconSelectorMenu(tSound, ::Setup, MENU_TONE_MODE, STMD, 3, icons,
+                                                     s_soundValues, M_BASIC));
+    ASSERT_TRUE(U_MENU_bRegisterMainSubMenuWithIcon(tSub1, ::Setup, &Alarm_icon, MENU_PRIORITY_3, 1, choices,
+                                                    choices, M_BASIC));
+    ASSERT_TRUE(U_MENU_bRegisterInfoActionMenuWithIcon(tA, tInfo, MENU_PRIORITY_1, nullptr, FALSE,
+                                                       &Navtab_icon, M_BASIC));
+    ASSERT_TRUE(U_MENU_bRegisterFloatingActionListMenu(tFloat, tB, &Setup_icon, MENU_PRIORITY_2, 2, choices,
+                                                       fns, M_BASIC, 0, nullptr));
+    Sync();
+    State(
+        [](MENU_TASK_STATE& s)
+        {
+            const MENU_LIST& main = s.s_mainMenuTabs[SETUP_TAB_PRIORITY].list;
+            const menu_item* sub = main.pFirstItem; // the lower priority sorts first
+            if (!sub || !sub->pNextMenu)
+            {
+                ADD_FAILURE() << "two items filed";
+                return 0;
+            }
+            const menu_item* sel = sub->pNextMenu;
+            EXPECT_EQ(sel->control, M_SELECTION_BOX);
+            EXPECT_EQ(sel->parameters.selector.pSelectionIcons, icons);
+            EXPECT_EQ(sel->parameters.selector.pSelectionList, nullptr);
+            EXPECT_EQ(sub->control, M_SUB_MENU);
+            EXPECT_EQ(sub->pMenuIcon, &Alarm_icon);
+            EXPECT_EQ(s.s_infoMenus[0].list.pFirstItem->parameters.action.pSelectorIcon, &Navtab_icon);
+            const menu_item* list = s.s_floatingMenus[0].list.pFirstItem;
+            EXPECT_EQ(list->control, M_ACTION_LIST);
+            EXPECT_EQ(list->parameters.actionList.pSelectorIcon, &Setup_icon);
+            EXPECT_EQ(list->pMenuIcon, nullptr);
+            return 0;
+        });
+    // Open on the icon selector: its text stays empty, its choice follows the store.
+    (void)Press(KEY_BIT_MENU);
+    (void)Cursor(CURSOR_SOUTH);
+    (void)Cursor(CURSOR_SOUTH);
+    State(
+        [](MENU_TASK_STATE& s)
+        {
+            const menu_item* sel = s.s_activeMenuList[1];
+            EXPECT_EQ(sel->parameters.selector.CurSelection, 1);
+            EXPECT_EQ(sel->value_string[0], 0);
+            return 0;
+        });
+    EXPECT_EQ(Cursor(CURSOR_EAST), GOOD);
+    U32 v = 0;
+    ASSERT_TRUE(H_DATABASE_bFetchU32(STMD, &v, nullptr, nullptr));
+    EXPECT_EQ(v, 2u);
+}
+TEST_F(Menu, AnArmedJumpOpensTheNamedSubMenuOnceAndAnUnknownNameKeepsItArmed)
+{
+    ASSERT_TRUE(U_MENU_bRegisterTab(::Setup, SETUP_TAB_PRIORITY, nullptr, M_BASIC));
+    static const DB_TEXT_TABLE names[] = {tSubName};
+    ASSERT_TRUE(U_MENU_bRegisterMainSubMenu(tSub1, ::Setup, MENU_PRIORITY_1, 1, names, names, M_BASIC));
+    ASSERT_TRUE(U_MENU_bRegisterSubMenuActionMenu(tA, tSubName, MENU_PRIORITY_1, nullptr, FALSE, M_BASIC));
+    Sync();
+    T_MENU_vJumpIntoSubMenu(tSubName, FALSE);
+    EXPECT_EQ(Active(), NO_MENU) << "not armed";
+    T_MENU_vSetJumpReady(TRUE);
+    T_MENU_vJumpIntoSubMenu(tQuick, FALSE);
+    EXPECT_EQ(Active(), NO_MENU);
+    EXPECT_TRUE(State([](MENU_TASK_STATE& s) { return s.s_bJumpIntoSubMenuReady; })) << "still armed";
+    T_MENU_vJumpIntoSubMenu(tSubName, FALSE);
+    EXPECT_EQ(Active(), MAIN_SUB_MENU);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"A"});
+    EXPECT_FALSE(State([](MENU_TASK_STATE& s) { return s.s_bJumpIntoSubMenuReady; }));
+    // EXIT goes back to the main menu's list, where the jump came from.
+    (void)Press(KEY_BIT_EXIT);
+    EXPECT_EQ(Active(), MAIN_MENU);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"Sub 1"});
+}
+TEST_F(Menu, SingleCentredSliderOpensAtOnceAndWritesAtRelease)
+{
+    static const MENU_LIMITS limits[] = {{U_NONE, 0, 10, 1}};
+    H_DATABASE_vDeleteEntry(TFLT);
+    (void)H_DATABASE_bUpdateEverythingFloat(TFLT, 4.0f, P_DEFAULT_SETTING, D_FLOAT, nullptr,
+                                            DB_NEVER_EXPIRES);
+    ASSERT_TRUE(U_MENU_bRegisterSingleCenteredMenuSliderMenu(tSingle, TFLT, limits, nullptr, nullptr, nullptr,
+                                                             TRUE, FALSE));
+    Sync();
+    ASSERT_EQ(Active(), SINGLE_CENTERED_MENU);
+    EXPECT_EQ(State([](MENU_TASK_STATE& s) { return s.s_activeMenuList[0]->control; }), M_SLIDER);
+    EXPECT_EQ(Cursor(CURSOR_EAST), GOOD);
+    DB_DATA_TYPE v{};
+    ASSERT_TRUE(H_DATABASE_bFetch(TFLT, &v, nullptr, nullptr));
+    EXPECT_EQ(v.fValue, 5.0f);
+}
 } // namespace
