@@ -90,7 +90,10 @@ TEST(MenuControls, SliderFillRunsFromNothingAtTheMinimumTo126ColumnsAtTheMaximum
         v.fValue = c.v;
         U_MENU_vDrawControlSlider(s.b, POINT{300, 200}, v, &p, DF_FLOAT, 132, 54);
         EXPECT_EQ(s.Count(fill, 290, 211, 440, 211), c.columns) << c.v << " in " << c.lo << ".." << c.hi;
-        if (c.columns) EXPECT_EQ(s.At(300 + c.columns - 1, 215), fill);
+        if (c.columns)
+        {
+            EXPECT_EQ(s.At(300 + c.columns - 1, 215), fill);
+        }
         EXPECT_TRUE(s.Drawn(297, 203, 428, 203)) << "tray";
         EXPECT_TRUE(s.Drawn(200, 205, 295, 225)) << "left label";
         EXPECT_TRUE(s.Drawn(437, 205, 500, 225)) << "right label";

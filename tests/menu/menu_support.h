@@ -118,7 +118,7 @@ template <class F> auto State(F fn)
     return fn(T_MENU_rState());
 }
 
-std::vector<std::string> Shown(void)
+inline std::vector<std::string> Shown(void)
 {
     return State(
         [](MENU_TASK_STATE& s)
@@ -130,7 +130,7 @@ std::vector<std::string> Shown(void)
         });
 }
 
-std::vector<std::string> Titles(const MENU_LIST& l)
+inline std::vector<std::string> Titles(const MENU_LIST& l)
 {
     std::vector<std::string> v;
     for (const menu_item* p = l.pFirstItem; p; p = p->pNextMenu)
@@ -138,12 +138,12 @@ std::vector<std::string> Titles(const MENU_LIST& l)
     return v;
 }
 
-ACTIVE_MENU Active(void)
+inline ACTIVE_MENU Active(void)
 {
     return State([](MENU_TASK_STATE& s) { return s.s_activeMenu; });
 }
 
-S32 Highlight(void)
+inline S32 Highlight(void)
 {
     return State([](MENU_TASK_STATE& s) { return s.s_activeMenuItemIndex; });
 }
