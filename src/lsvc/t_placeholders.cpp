@@ -243,3 +243,27 @@ void T_STARTUP_vMain(void)
         if (pending.size() > 1024) pending.clear(); // a line without end is dropped
     }
 }
+
+// stand-in until i21 lands: T_NAV_pGetRouteOutline, T_NAV_u16GetMOBWaypoint, T_NAV_pGetCurrentTrackPtr
+#include "nav/t_nav.h"
+NAV_ROUTE_OUTLINE* T_NAV_pGetRouteOutline(void)
+{
+    static NAV_ROUTE_OUTLINE s_Outline;
+    return &s_Outline;
+}
+U16 T_NAV_u16GetMOBWaypoint(void)
+{
+    return 0xFFFF;
+}
+TRACK* T_NAV_pGetCurrentTrackPtr(void)
+{
+    static TRACK s_Track;
+    return &s_Track;
+}
+
+// stand-in until the cursor issue lands: T_NAV_pGetSnapshotState
+NAV_SNAPSHOT_STATE* T_NAV_pGetSnapshotState(void)
+{
+    static NAV_SNAPSHOT_STATE s_State;
+    return &s_State;
+}
