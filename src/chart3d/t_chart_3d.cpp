@@ -32,6 +32,14 @@ void T_CHART_3D_vShutdownImageToolkit(void)
 // ---- the perspective pane as the navigation drawing sees it ----
 #include "nav/t_nav.h"
 #include "nav/u_nav.h"
+#include "system/h_database.h"
+
+void T_CHART_3D_vDrawOrvane(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec)
+{
+    (void)pBitmap;
+    (void)psWindowSpec;
+    (void)H_DATABASE_bUpdateValueBoolean(FCID("IBP3"), FALSE, 2);
+}
 
 BOOLEAN T_CHART_3D_bGetCopyOfActiveNVIAndDisplay(NAV_VIEW_INFO* pNVI, tsDisplay* pDisplay)
 {

@@ -75,6 +75,7 @@ void T_NAV_vUnRegisterSnapshotPreviewLayer(void)
 #include "chart3d/t_chart_3d.h"
 #include "cards/t_mmc.h"
 #include "graphics/color.h"
+#include "graphics/g_bmp.h"
 #include "graphics/g_box.h"
 #include "graphics/g_circle.h"
 #include "graphics/g_icons.h"
@@ -1728,6 +1729,85 @@ void T_NAV_vDrawPreviewThumbnail(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindow
     SetPen(&s_SnapshotNVI, RawColour(131), 2);
     Segment(&s_SnapshotNVI, stemFrom, P);
     RestorePen(&s_SnapshotNVI);
+}
+
+// The view task's snapshot image and preview border, and the info task's layer of the
+// chart-plus-bird's-eye instrument view.
+BOOLEAN T_VIEW_bRequestSnapshotImage(BITMAP** pBitmap, const char* sName, SEMA sema);
+void T_VIEW_vDrawSnapshotPreviewBorder(BITMAP* pBitmap);
+void T_INFO_vDrawInfoLayer_Instrumentation_ChartInstrumentView(BITMAP* pBitmap,
+                                                               WINDOW_SPECIFICATION* psWindowSpec);
+
+void T_NAV_vViewSnapshot(void)
+{
+    const THUMBNAIL_HEADER_TYPE* pThumb = T_NAV_pGetSnapshotState()->pSnapshotThumbnailPreview;
+    if (pThumb && !pThumb->bWrongSizeThumbnail && !s_pSnapshotPreview)
+    {
+        BITMAP* pImage = nullptr;
+        if (T_VIEW_bRequestSnapshotImage(&pImage, pThumb->sName, 0) && pImage)
+        {
+            s_pSnapshotPreview = pImage;
+            (void)U_VIEW_bRegisterLayer(T_NAV_vRenderViewSnapshot, SNAPSHOT_PREVIEW_LAYER,
+                                        U_VIEW_eCurrentView(), 0, 0, TRUE, nullptr, nullptr, nullptr);
+            (void)L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
+            return;
+        }
+    }
+    (void)L_SEMA_Signal(SEMA_KEYCLICK_BAD);
+}
+
+void T_NAV_vRenderViewSnapshot(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec)
+{
+    (void)psWindowSpec;
+    if (BITMAP* pImage = s_pSnapshotPreview) G_BMP_vCopyRegion(pImage, pBitmap, 0, 0, 800);
+    T_VIEW_vDrawSnapshotPreviewBorder(pBitmap);
+}
+
+void T_NAV_vRefreshBirdEyesViews(void)
+{
+    auto removePanes = []
+    {
+        (void)U_VIEW_bUnRegisterLayerSplit(CHART_PLUS_BIRDS_EYE_VIEW_PRIORITY, SPLIT_LEFT_WINDOW);
+        (void)U_VIEW_bUnRegisterLayerSplit(CHART_PLUS_BIRDS_EYE_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW);
+        (void)U_VIEW_bUnRegisterLayer(INFO_CHART_PLUS_BIRDS_EYE_INSTRUMENT_LAYER);
+        (void)U_VIEW_bUnRegisterLayerSplit(CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY, SPLIT_LEFT_WINDOW);
+        (void)U_VIEW_bUnRegisterLayerSplit(CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW);
+    };
+    U32 source = CSM_UNKNOWN;
+    const bool bSource = FetchU32("IPCS", &source);
+    if (T_NAV_eGetCurrentMapSource() == CSM_TAMRISKBASEMAP)
+    {
+        (void)U_VIEW_bUnRegisterLayer(BIRDS_EYE_VIEW_PRIORITY);
+        removePanes();
+        return;
+    }
+    // The mode banners come with the view task's texts.
+    (void)U_VIEW_bRegisterLayer(T_CHART_3D_vDrawOrvane, BIRDS_EYE_VIEW_PRIORITY, (LAYER_ID)0, 0, FCID("SVHI"),
+                                TRUE, nullptr, nullptr, nullptr);
+    if (bSource && source == CSM_TARNWOLDEN)
+    {
+        removePanes();
+        return;
+    }
+    const struct
+    {
+        LAYER_ID view;
+        FOURCHARID control;
+        BOOLEAN bShown;
+        FOURCHARID split;
+    } panes[2] = {{CHART_PLUS_BIRDS_EYE_VIEW_PRIORITY, FCID("SVCB"), TRUE, FCID("SZCB")},
+                  {CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY, FCID("SVI2"), FALSE, FCID("SZI2")}};
+    for (const auto& p : panes)
+    {
+        const FOURCHARID control = p.control, split = p.split;
+        (void)U_VIEW_bRegisterLayerSplit(T_CHART_3D_vDrawOrvane, p.view, (LAYER_ID)0, 0, control, p.bShown,
+                                         nullptr, nullptr, nullptr, SPLIT_LEFT_WINDOW, split);
+        (void)U_VIEW_bRegisterLayerSplit(T_CHART_vDrawChartView, p.view, (LAYER_ID)0, 0, control, p.bShown,
+                                         nullptr, nullptr, nullptr, SPLIT_RIGHT_WINDOW, split);
+    }
+    (void)U_VIEW_bRegisterLayer(
+        T_INFO_vDrawInfoLayer_Instrumentation_ChartInstrumentView, INFO_CHART_PLUS_BIRDS_EYE_INSTRUMENT_LAYER,
+        CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY, 0, 0, TRUE, nullptr, nullptr, nullptr);
 }
 
 // ---- perspective panes ----

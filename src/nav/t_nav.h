@@ -155,6 +155,14 @@ void T_NAV_vFormatProximityDistance(float WP_Dist, UNIT_TYPE eUnits, char* sText
 // Layers of the navigation task.
 void T_NAV_vTrackMemoryWarning(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec);
 void T_NAV_vDrawPreviewThumbnail(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec);
+// "View Snapshot": opens the full screenshot of the thumbnail under the cursor (menu task).
+void T_NAV_vViewSnapshot(void);
+void T_NAV_vRenderViewSnapshot(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec);
+// Registers or removes the bird's-eye views by the chart source.
+void T_NAV_vRefreshBirdEyesViews(void);
+// The chart source for which the navigation task set up its chart menus.
+enum U_CHART_GENERIC_CHART_SOURCE_MODE : S32;
+U_CHART_GENERIC_CHART_SOURCE_MODE T_NAV_eGetCurrentMapSource(void);
 
 // Perspective panes.
 void T_NAV_vDrawHighwayOverlay(NAV_VIEW_INFO* pNVI);

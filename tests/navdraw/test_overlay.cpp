@@ -391,3 +391,34 @@ TEST_F(NavDraw, AisTargetsByAgeAlarmAndValidity)
     EXPECT_GT(at17, 30);
     EXPECT_EQ(0, at18);
 }
+
+TEST_F(NavDraw, CourseTicksOfABoatOffTheScreen)
+{
+    SetU32("IPFI", 1);
+    SetS32("ILAT", 0);
+    SetS32("ILON", 0);
+    SetFloat("IHDG", 0.0f);
+    SetFloat("ISOG", 3.0f);
+    SetU32("SCCP", 3);
+    SetU32("SUDS", U_NAUT_MILES);
+    const COLOR tick = gCOLOR_pcolColorTable[39];
+    // The boat 500 pixels left of the centre at scale 16 (16 Mercator metres a pixel): the
+    // ticked line is drawn only when it heads into the screen.
+    for (float heading : {90.0f, 270.0f})
+    {
+        Pane p(16);
+        p.nvi.ptBoatMM = {-500 * 16, 0};
+        p.nvi.fBoatHeading = heading;
+        T_NAV_vRenderBoat(&p.nvi);
+        if (heading == 90.0f)
+            EXPECT_GT(p.Count(tick), 100);
+        else
+            EXPECT_EQ(0, p.Count(tick));
+    }
+    // On the screen: the header ticks read "min" and the unit.
+    Pane on(16);
+    on.nvi.fBoatHeading = 90;
+    T_NAV_vRenderBoat(&on.nvi);
+    EXPECT_GT(on.Count(tick), 100);
+    EXPECT_TRUE(GoldenMatches(&on.c.bmp, "tests/navdraw/ref", "cog_sog_ticks"));
+}
