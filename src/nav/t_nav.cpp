@@ -287,9 +287,20 @@ void PutTurned(BITMAP* pBitmap, const ICON* pIcon, POINT at, double dDegrees)
     const POINT centre = {pIcon->nWidth / 2, pIcon->nHeight / 2};
     G_IMAGE32_vPutRotated(pBitmap, &image, &at, &centre, dDegrees * M_PI / 180.0);
 }
+// A stored distance in metres as a whole number, 0 for anything not a sane distance.
+S64 Metres(double f)
+{
+    return f > 0 && f < 4.0e7 ? (S64)f : 0;
+}
+// A stored angle brought into 0 .. 360 (0 for anything not finite).
+double Angle360(double f)
+{
+    return std::isfinite(f) ? std::fmod(std::fmod(f, 360.0) + 360.0, 360.0) : 0.0;
+}
 // The symbol of a heading in 10-degree steps: turned by (36 - n) x 10 degrees.
 double TenDegreeTurn(double heading)
 {
+    heading = Angle360(heading);
     const S32 n = (S32)(std::fmod(heading + 365.0, 360.0) / 10.0);
     return (36 - n) * 10.0;
 }
@@ -315,7 +326,7 @@ bool InstrumentView(LAYER_ID v)
     return v == CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY || v == CHART_INSTRUMENT_VIEW_PRIORITY;
 }
 
-// ---- scale-bar tables ----
+// Scale-bar tables.
 #define ROW(a, b, c, u, m)                                                                                   \
     SCALE_BAR_LENGTHS                                                                                        \
     {                                                                                                        \
@@ -352,7 +363,7 @@ const double s_adCogSogTick[18] = {
     15.0 / 5280, 30.0 / 5280, 60.0 / 5280, 160.0 / 5280, 330.0 / 5280, 724.0 / 5280, 1550.0 / 5280, 0.5, 1,
     2,           4,           8,           15,           30,           60,           130,           215, 500};
 
-// ---- boat ----
+// Boat.
 // Pixel distance between two pixels.
 double PixelDistance(const POINT& a, const POINT& b)
 {
@@ -398,8 +409,8 @@ void RenderCogSog(NAV_VIEW_INFO* pNVI, const POINT& B, double h, double fSog, CO
     BITMAP* bmp = pNVI->pBitmap;
     const S32 scale = std::clamp(pNVI->nChartScale, 8, 25);
     const double J = s_adCogSogTick[scale - 8];
-    if ((B.x < 0 || B.x >= 800 || B.y < 0 || B.y >= 480) && !HeadingReachesScreen(pNVI, pNVI->fBoatHeading))
-        return;
+    const double heading = Angle360(pNVI->fBoatHeading);
+    if ((B.x < 0 || B.x >= 800 || B.y < 0 || B.y >= 480) && !HeadingReachesScreen(pNVI, heading)) return;
     U32 units = 0;
     const bool small = J < 0.5;
     double factor = 1;
@@ -424,7 +435,7 @@ void RenderCogSog(NAV_VIEW_INFO* pNVI, const POINT& B, double h, double fSog, CO
         break;
     }
     const double rot = pNVI->RotContext.AngleRad * 180.0 / M_PI;
-    const double t = pNVI->fBoatHeading - 90.0 - rot;
+    const double t = heading - 90.0 - rot;
     const double st = 18 * std::sin(t * M_PI / 180.0), ct = 18 * std::cos(t * M_PI / 180.0);
     const POINT bow = PixelAlong(B, h, G_ICON_u32GetHeight(&boat_icon_stationary));
     const FONT_DEF* pFont = Font14();
@@ -444,7 +455,7 @@ void RenderCogSog(NAV_VIEW_INFO* pNVI, const POINT& B, double h, double fSog, CO
         else
         {
             POINT ptMM;
-            (void)nv_PolarToGeographic(pNVI->ptBoatMM, R * 0.86897624, pNVI->fBoatHeading, &ptMM);
+            (void)nv_PolarToGeographic(pNVI->ptBoatMM, R * 0.86897624, heading, &ptMM);
             T = ToPixel(pNVI, Offset(ptMM, pNVI->ptCenterMM));
             if (fSog > 0)
             {
@@ -460,9 +471,13 @@ void RenderCogSog(NAV_VIEW_INFO* pNVI, const POINT& B, double h, double fSog, CO
             std::snprintf(sDist, sizeof sDist, d < 10 ? "%.1f" : "%.0f", d);
             if (i == 1)
             {
-                SetPen(pNVI, RawColour(39), 2);
-                Segment(pNVI, bow, PixelAlong(B, h, 4 * PixelDistance(T, B)));
-                RestorePen(pNVI);
+                POINT a = bow, e = PixelAlong(B, h, std::min(4 * PixelDistance(T, B), 4000.0));
+                if (U_NAV_vClipLineToBox(&a, &e, -800, 1600))
+                {
+                    SetPen(pNVI, RawColour(39), 2);
+                    Segment(pNVI, a, e);
+                    RestorePen(pNVI);
+                }
             }
             POINT a = {(S32)std::lround(T.x - st), (S32)std::lround(T.y - ct)};
             POINT b = {(S32)std::lround(T.x + st), (S32)std::lround(T.y + ct)};
@@ -551,7 +566,7 @@ void T_NAV_vRenderBoat(NAV_VIEW_INFO* pNVI)
         G_ICON_vPut(bmp, pIcon, &at);
         return;
     }
-    double h = pNVI->fBoatHeading, c = bHdc ? fCompass : 0.0;
+    double h = Angle360(pNVI->fBoatHeading), c = bHdc ? Angle360(fCompass) : 0.0;
     if (pNVI->nChartRotation != 0)
     {
         h = ReduceByRotation(h, pNVI->nChartRotation);
@@ -614,7 +629,7 @@ void T_NAV_vRenderNupArrow(NAV_VIEW_INFO* pNVI)
     G_ICON_vPutRotatedAngle(bmp, &NupArrow, &arrow, &centre, pNVI->RotContext.AngleRad);
 }
 
-// ---- waypoints ----
+// Waypoints.
 namespace
 {
 // A boxed scale label: box of colour entry 238 with its lower-left corner at
@@ -779,8 +794,10 @@ void T_NAV_vDrawCastingRings(NAV_VIEW_INFO* pNVI, POINT* pt)
     F32 fRadius = 0;
     if (pNVI->nChartScale > 12 || !FetchFloat("SNCR", &fRadius)) return;
     const double scaling = U_NAV_u16ScalingMMPerKm(pNVI->ptCenterMM.y) / 1024.0;
-    const U32 D = (U32)std::lround(2.0 * fRadius * scaling * pNVI->nPixelsPerMMM / 1048576.0);
-    if (D == 0) return;
+    const U32 D = (U32)std::lround(2.0 * (double)Metres(fRadius) * scaling * pNVI->nPixelsPerMMM / 1048576.0);
+    // A ring wider than the screen's diagonal around an icon on it is not seen (a damaged
+    // setting could ask for millions of pixels).
+    if (D == 0 || D > 2000) return;
     for (U32 i = 0; i < 4; ++i)
         G_CIRCLE_vDraw(pNVI->pBitmap, Entry(37), pt, D + i);
 }
@@ -932,7 +949,7 @@ void T_NAV_vRenderWaypointGrid(NAV_VIEW_INFO* pNVI)
     }
 }
 
-// ---- routes and tracks ----
+// Routes and tracks.
 namespace
 {
 bool BeyondSameSide(const POINT& a, const POINT& b, S32 L)
@@ -1251,7 +1268,7 @@ void T_NAV_vDrawChartTwrSelected(NAV_VIEW_INFO* pNVI, U16* pTwrItemsSelected)
     (void)L_MUTEX_Unlock(RES_NAV_DATA);
 }
 
-// ---- AIS targets ----
+// AIS targets.
 namespace
 {
 enum AIS_FAMILY
@@ -1372,20 +1389,20 @@ void DrawAisTargets(NAV_VIEW_INFO* pNVI)
         const bool alarm = p->bAisAlarmActive;
         if (course)
         {
-            double a = p->aisInfo.Cog;
+            double a = Angle360(p->aisInfo.Cog);
             if (pNVI->nChartRotation != 0) a = std::fmod(a + 360.0 - pNVI->nChartRotation, 360.0);
             PutTurned(bmp, pIcon, P, TenDegreeTurn(a));
             const S32 deg = (S32)std::lround(a);
             // A course without a speed has no vector: the circle sits on the target.
             S64 len = 0;
             if (courseTime != 0 && speed)
-                len = GroundPixels(pNVI, (S64)(p->aisInfo.Sog * 0.5144444 * courseTime), Lmax);
+                len = GroundPixels(pNVI, Metres(p->aisInfo.Sog * 0.5144444 * courseTime), Lmax);
             VectorWithMarker(pNVI, P, deg, len, -800, 800, 0, &AIS_circle);
             if (alarm)
             {
                 const S64 cpa =
                     p->aisInfo.TCPA > 0 && speed
-                        ? GroundPixels(pNVI, (S64)(p->aisInfo.TCPA * p->aisInfo.Sog * 30.866667), Lmax)
+                        ? GroundPixels(pNVI, Metres(p->aisInfo.TCPA * p->aisInfo.Sog * 30.866667), Lmax)
                         : 0;
                 VectorWithMarker(pNVI, P, deg, cpa, 0, 1600, 9, &red_x_icon);
             }
@@ -1400,10 +1417,10 @@ void DrawAisTargets(NAV_VIEW_INFO* pNVI)
             const POINT boat = Offset(pNVI->ptBoatMM, pNVI->ptCenterMM);
             if (StrictlyInside(boat, L))
             {
-                double h = pNVI->fBoatHeading;
+                double h = Angle360(pNVI->fBoatHeading);
                 if (pNVI->nChartRotation != 0) h = ReduceByRotation(h, pNVI->nChartRotation);
                 const S64 len = p->aisInfo.TCPA > 0 && ownKnots >= 0.25
-                                    ? GroundPixels(pNVI, (S64)(p->aisInfo.TCPA * ownKnots * 30.866667), Lmax)
+                                    ? GroundPixels(pNVI, Metres(p->aisInfo.TCPA * ownKnots * 30.866667), Lmax)
                                     : 0;
                 VectorWithMarker(pNVI, ToPixel(pNVI, boat), (S32)std::lround(h), len, 0, 1600, 9,
                                  &red_x_icon);
@@ -1418,7 +1435,7 @@ void DrawAisTargets(NAV_VIEW_INFO* pNVI)
 }
 } // namespace
 
-// ---- chart overlay ----
+// Chart overlay.
 namespace
 {
 // Candidates' distances, made once (3000 records).
@@ -1508,7 +1525,7 @@ void ArrivalAndCorridor(NAV_VIEW_INFO* pNVI)
     const WAYPOINT* p0 = nip - 1 < count ? StoredWaypoint(pRoute->anWaypoint[nip - 1]) : nullptr;
     SetPen(pNVI, 20, 2);
     if (fArrive != 0 && p1)
-        (void)DrawCircleMM(pNVI, Offset(p1->pt, pNVI->ptCenterMM), GroundToMM(pNVI, (S64)fArrive));
+        (void)DrawCircleMM(pNVI, Offset(p1->pt, pNVI->ptCenterMM), GroundToMM(pNVI, Metres(fArrive)));
     if (fOff != 0 && p0 && p1)
     {
         const NAV_ROUTE_OUTLINE* pOut = T_NAV_pGetRouteOutline();
@@ -1516,8 +1533,8 @@ void ArrivalAndCorridor(NAV_VIEW_INFO* pNVI)
         const POINT P1 = Offset(p1->pt, pNVI->ptCenterMM);
         F32 fTrack = 0;
         (void)FetchFloat("ITRK", &fTrack);
-        const S32 T = (S32)fTrack;
-        const S64 r = GroundToMM(pNVI, (S64)fOff);
+        const S32 T = (S32)Angle360(fTrack);
+        const S64 r = GroundToMM(pNVI, Metres(fOff));
         (void)DrawCircleMM(pNVI, P1, r, T - 90, T + 90);
         (void)DrawCircleMM(pNVI, P0, r, T + 90, T + 270);
         const S32 L = ClipL(pNVI);
@@ -1610,7 +1627,7 @@ void T_NAV_vDrawChartOverlay(NAV_VIEW_INFO* pNVI, BOOLEAN bRenderCursorWaypoint,
     if (FetchFloat("CNDA", &fDrift) && fDrift > 0 && FetchS32("IDLT", &dlt) && FetchS32("IDLN", &dln))
     {
         SetPen(pNVI, 20, 2);
-        (void)DrawCircleMM(pNVI, Offset(POINT{dln, dlt}, pNVI->ptCenterMM), GroundToMM(pNVI, (S64)fDrift));
+        (void)DrawCircleMM(pNVI, Offset(POINT{dln, dlt}, pNVI->ptCenterMM), GroundToMM(pNVI, Metres(fDrift)));
         RestorePen(pNVI);
     }
     ArrivalAndCorridor(pNVI);
@@ -1683,7 +1700,7 @@ void T_NAV_vDrawChartOverlay(NAV_VIEW_INFO* pNVI, BOOLEAN bRenderCursorWaypoint,
     }
 }
 
-// ---- notice and snapshot layers ----
+// Notice and snapshot layers.
 void T_NAV_vTrackMemoryWarning(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec)
 {
     (void)psWindowSpec;
@@ -1810,7 +1827,7 @@ void T_NAV_vRefreshBirdEyesViews(void)
         CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY, 0, 0, TRUE, nullptr, nullptr, nullptr);
 }
 
-// ---- perspective panes ----
+// Perspective panes.
 namespace
 {
 struct VIEW_TESTS
@@ -2090,7 +2107,7 @@ void T_NAV_vDrawHighwayOverlay(NAV_VIEW_INFO* pNVI)
     if (FetchFloat("CNDA", &fDrift) && fDrift > 0 && FetchS32("IDLT", &dlt) && FetchS32("IDLN", &dln))
     {
         SetPen(pNVI, 20, 2);
-        PerspectiveCircle(pNVI, Offset(POINT{dln, dlt}, ctr), GroundToMM(pNVI, (S64)fDrift), E,
+        PerspectiveCircle(pNVI, Offset(POINT{dln, dlt}, ctr), GroundToMM(pNVI, Metres(fDrift)), E,
                           pNVI->nPixelsPerMMM, 0, 360);
         RestorePen(pNVI);
     }
@@ -2107,7 +2124,7 @@ void T_NAV_vDrawHighwayOverlay(NAV_VIEW_INFO* pNVI)
         const WAYPOINT* p1 = nip < count ? StoredWaypoint(pRoute->anWaypoint[nip]) : nullptr;
         const WAYPOINT* p0 = nip - 1 < count ? StoredWaypoint(pRoute->anWaypoint[nip - 1]) : nullptr;
         if (fArrive != 0 && p1)
-            PerspectiveCircle(pNVI, Offset(p1->pt, ctr), GroundToMM(pNVI, (S64)fArrive), E,
+            PerspectiveCircle(pNVI, Offset(p1->pt, ctr), GroundToMM(pNVI, Metres(fArrive)), E,
                               pNVI->nPixelsPerMMM, 0, 360);
         if (fOff != 0 && p0 && p1)
         {
@@ -2115,8 +2132,8 @@ void T_NAV_vDrawHighwayOverlay(NAV_VIEW_INFO* pNVI)
                         P0 = Offset(pOut->bRecalculate ? pOut->ptRecalculateOrigin : p0->pt, ctr);
             F32 fTrack = 0;
             (void)FetchFloat("ITRK", &fTrack);
-            const S32 T = (S32)fTrack;
-            const S64 r = GroundToMM(pNVI, (S64)fOff);
+            const S32 T = (S32)Angle360(fTrack);
+            const S64 r = GroundToMM(pNVI, Metres(fOff));
             PerspectiveCircle(pNVI, P1, r, E, pNVI->nPixelsPerMMM, T - 90, T + 90);
             PerspectiveCircle(pNVI, P0, r, E, pNVI->nPixelsPerMMM, T + 90, T + 270);
             for (S32 a : {T - 90, T + 90})
@@ -2239,7 +2256,7 @@ void T_NAV_vDrawHighwayOverlay(NAV_VIEW_INFO* pNVI)
           U_VIEW_eCurrentSplit() == SPLIT_LEFT_WINDOW)) &&
         FetchFloat("ICHD", &fView) && fView != 0)
     {
-        k = (S32)(0.1 * std::fmod(std::fmod(pNVI->fBoatHeading - fView + 360.0, 360.0) + 365.0, 360.0));
+        k = (S32)(0.1 * std::fmod(Angle360((double)pNVI->fBoatHeading - fView) + 365.0, 360.0));
         if (k < 0 || k > 35) k = 0;
     }
     const ICON* pBoat = s_apBirdsEyeBoat[k];
@@ -2270,18 +2287,19 @@ U32 CompassTicks(NAV_VIEW_INFO* pNVI, bool bDraw)
     F32 fVar = 0;
     S32 m = 0;
     if (FetchU32("SUHD", &units) && units == U_DEG_MAGNETIC && FetchFloat("IMGV", &fVar))
-        m = (S32)lrintf(fVar);
-    const S32 b0 = (((S32)lrintf(pNVI->fHeading) - m) / 5 * 5 + 320) % 360;
+        m = (S32)lrintf(std::isfinite(fVar) ? std::fmod(fVar, 360.0f) : 0.0f);
+    const S32 b0 = (((S32)lrintf((float)Angle360(pNVI->fHeading)) - m) / 5 * 5 + 320) % 360;
+    const S32 scale = std::clamp<S32>(pNVI->nChartScale, 8, 25);
     U32 edge = 480;
     const S32 E = pNVI->nEyeOffsetMM;
     for (S32 i = 0; i < 17; ++i)
     {
         const S32 b = ((b0 + 5 * i) % 360 + 360) % 360;
         S64 x = 4LL * U_NAV_nIntSin(b + m), y = 4LL * U_NAV_nIntCos(b + m);
-        if (pNVI->nChartScale <= 21)
-            x >>= 22 - pNVI->nChartScale, y >>= 22 - pNVI->nChartScale;
+        if (scale <= 21)
+            x >>= 22 - scale, y >>= 22 - scale;
         else
-            x <<= pNVI->nChartScale - 22, y <<= pNVI->nChartScale - 22;
+            x <<= scale - 22, y <<= scale - 22;
         const POINT p = {(S32)x, (S32)y};
         const VIEW_TESTS t = Tests(pNVI, p, E);
         if (!t.right || !t.left) continue;
@@ -2320,7 +2338,7 @@ void T_NAV_vDrawHighwayCompass(NAV_VIEW_INFO* pNVI)
     s_u32BirdeyeEdge = std::min(s_u32BirdeyeEdge, CompassTicks(pNVI, true));
 }
 
-// ---- perspective-view outline on the chart ----
+// Perspective-view outline on the chart.
 namespace
 {
 NAV_VIEW_INFO NVI_3D;

@@ -422,3 +422,32 @@ TEST_F(NavDraw, CourseTicksOfABoatOffTheScreen)
     EXPECT_GT(on.Count(tick), 100);
     EXPECT_TRUE(GoldenMatches(&on.c.bmp, "tests/navdraw/ref", "cog_sog_ticks"));
 }
+
+TEST_F(NavDraw, SettingsOutOfRangeDrawWithoutFaults)
+{
+    // Settings from a damaged file: huge and not-a-number distances and angles.
+    const U16 a = AddWaypoint({0, 0}, "A"), b = AddWaypoint({3000, 3000}, "B");
+    ROUTE* cur = T_NAV_pGetCurrentRoute();
+    cur->anWaypoint[0] = a;
+    cur->anWaypoint[1] = b;
+    U_NAV_TWR_vSetRouteCount(cur, 2);
+    SetU32("INIP", 1);
+    SetU32("ITWP", b);
+    SetS32("IDLT", 0);
+    SetS32("IDLN", 0);
+    SetU32("SCCP", 3);
+    SetU32("IPCD", 1);
+    SetU32("SNHL", 1);
+    for (F32 bad : {1.0e30f, -1.0e30f, std::nanf("")})
+    {
+        for (FOURCHARID id : {FCID("SNAO"), FCID("SNAA"), FCID("CNDA"), FCID("SNCR"), FCID("ITRK"),
+                              FCID("IHDC"), FCID("ISOG"), FCID("IMGV"), FCID("SNGA"), FCID("ICHD")})
+            (void)H_DATABASE_bUpdateValueFloat(id, bad, 2);
+        Pane p(12);
+        p.nvi.fBoatHeading = bad;
+        p.nvi.fHeading = bad;
+        T_NAV_vDrawChartOverlay(&p.nvi, TRUE, FALSE);
+        T_NAV_vDrawHighwayOverlay(&p.nvi);
+        T_NAV_vDrawHighwayCompass(&p.nvi);
+    }
+}
