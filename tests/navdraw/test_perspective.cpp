@@ -5,6 +5,7 @@
 #include "info/t_info.h"
 #include "nav/u_nav.h"
 #include "support/golden_image.h"
+#include <vector>
 
 namespace
 {
@@ -113,6 +114,32 @@ TEST_F(NavDraw, PerspectiveOutlineOnTheChart)
     T_NAV_vDrawChartOverlay(&on.nvi, FALSE, FALSE);
     EXPECT_GT(on.Count(ChartPalette(32)), 200);
     EXPECT_TRUE(GoldenMatches(&on.c.bmp, "tests/navdraw/ref", "perspective_outline"));
+    // With a nearer horizon the whole outline lies on the pane: it is closed, so a fill from
+    // the ground ahead of the boat stays inside it.
+    SetS32("IBEO", 1 << 10);
+    SetS32("IBPM", (S32)(((S64)400 << 20) >> 10));
+    Pane small(17);
+    T_NAV_vDrawChartOverlay(&small.nvi, FALSE, FALSE);
+    std::vector<POINT> todo = {{400, 300}};
+    std::vector<char> seen(800 * 480, 0);
+    bool leaked = false;
+    ASSERT_NE(ChartPalette(32), small.at(400, 300));
+    while (!todo.empty() && !leaked)
+    {
+        const POINT q = todo.back();
+        todo.pop_back();
+        if (q.x < 0 || q.y < 0 || q.x >= 800 || q.y >= 480)
+        {
+            leaked = true;
+            break;
+        }
+        char& s = seen[(size_t)q.y * 800 + q.x];
+        if (s || small.at(q.x, q.y) == ChartPalette(32)) continue;
+        s = 1;
+        todo.insert(todo.end(), {{q.x + 1, q.y}, {q.x - 1, q.y}, {q.x, q.y + 1}, {q.x, q.y - 1}});
+    }
+    EXPECT_FALSE(leaked);
+    EXPECT_TRUE(GoldenMatches(&small.c.bmp, "tests/navdraw/ref", "perspective_outline_near"));
     SetS32("CVEW", CHART_VIEW_PRIORITY);
     Pane other(17);
     T_NAV_vDrawChartOverlay(&other.nvi, FALSE, FALSE);
