@@ -4,6 +4,8 @@
 #include "graphics/g_icons.h"
 #include "graphics/g_string.h"
 #include "graphics/u_fonts.h"
+#include "graphics/u_wstring.h"
+#include "system/language.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_mutex.h"
 #include "nav/u_nav.h"
@@ -450,4 +452,31 @@ TEST_F(NavDraw, SettingsOutOfRangeDrawWithoutFaults)
         T_NAV_vDrawHighwayOverlay(&p.nvi);
         T_NAV_vDrawHighwayCompass(&p.nvi);
     }
+}
+
+TEST_F(NavDraw, WideLanguageNamesAreCutToFiveCharacters)
+{
+    auto language = [](U32 lang)
+    {
+        (void)H_DATABASE_bUpdateValueU32(FCID("SLNG"), lang, 2);
+        U_WSTRING_vUpdateCurrentLanguage();
+    };
+    language(LANGUAGE_ENGLISH_UNICODE);
+    // Six UTF-16 characters fill the 12-byte name without an end mark.
+    WAYPOINT w = {};
+    w.u8StatusByte = NAV_SLOT_WAYPOINT;
+    const char six[12] = {0, 'A', 0, 'B', 0, 'C', 0, 'D', 0, 'E', 0, 'F'};
+    std::memcpy(w.sName, six, sizeof six);
+    WAYPOINT five = w;
+    std::memset(five.sName + 10, 0, 2);
+    Pane a(17), b(17), cut(17);
+    T_NAV_vRenderWaypoint(0, &w, &a.nvi, 0, FALSE);
+    T_NAV_vRenderWaypoint(0, &five, &b.nvi, 0, FALSE);
+    EXPECT_EQ(b.c.drawn(kBackground), a.c.drawn(kBackground));
+    EXPECT_GT(Extent(a, 0xFFFF).x1, 430) << "the name is drawn";
+    // Shortened to a small room: leading characters and the wide ellipsis.
+    SetU32("SNWD", 1);
+    T_NAV_vRenderWaypoint(0, &w, &cut.nvi, 1600, FALSE); // 50 pixels at scale 17
+    EXPECT_LT(Extent(cut, 0xFFFF).x1, Extent(a, 0xFFFF).x1);
+    language(LANGUAGE_ENGLISH);
 }
