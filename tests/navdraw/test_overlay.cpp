@@ -11,6 +11,7 @@
 #include "nav/u_nav.h"
 #include "position/ais_nmea.h"
 #include "support/golden_image.h"
+#include "system/h_memory.h"
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -479,4 +480,24 @@ TEST_F(NavDraw, WideLanguageNamesAreCutToFiveCharacters)
     T_NAV_vRenderWaypoint(0, &w, &cut.nvi, 1600, FALSE); // 50 pixels at scale 17
     EXPECT_LT(Extent(cut, 0xFFFF).x1, Extent(a, 0xFFFF).x1);
     language(LANGUAGE_ENGLISH);
+}
+
+TEST_F(NavDraw, FlagsNeedNoMemoryFromThePartitions)
+{
+    SetBool("SNWP", true);
+    SetU32("SUDS", U_KM);
+    for (int i = 0; i < 12; ++i)
+        AddWaypoint({-300 + (i % 2) * 300, -200 + (i / 2) * 70}, "W");
+    // The partitions hold no block of 48 000 bytes while the pane is drawn.
+    std::vector<void*> held;
+    while (void* p = H_MEMORY_pvMallocNoWait(48000))
+        held.push_back(p);
+    Pane p(12);
+    T_NAV_vDrawChartOverlay(&p.nvi, FALSE, FALSE);
+    for (void* q : held)
+        H_MEMORY_vFree(q);
+    int poles = 0;
+    for (int i = 0; i < 12; ++i)
+        poles += p.at(400 - 300 + (i % 2) * 300, 240 - 200 + (i / 2) * 70 + 12) == kBlack;
+    EXPECT_EQ(10, poles);
 }
