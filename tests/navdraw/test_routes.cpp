@@ -119,3 +119,12 @@ TEST_F(NavDraw, ThumbnailNearTheRightEdgeIsPulledLeft)
     }
     state->pSnapshotThumbnailPreview = nullptr;
 }
+
+TEST_F(NavDraw, TrackMemoryNotice)
+{
+    Pane p(17);
+    WINDOW_SPECIFICATION spec = {};
+    spec.drawWindow = {0, 479, 799, 0};
+    T_NAV_vTrackMemoryWarning(&p.c.bmp, &spec);
+    EXPECT_GT(p.Drawn(), 1000); // the dialog's own drawing is the dialog module's
+}
