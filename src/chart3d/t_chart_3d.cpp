@@ -28,3 +28,41 @@ void T_CHART_3D_vShutdownImageToolkit(void)
     L_MUTEX_Guard lock(RES_IIT);
     iitShutdown();
 }
+
+// ---- the perspective pane as the navigation drawing sees it ----
+#include "nav/t_nav.h"
+#include "nav/u_nav.h"
+#include "system/h_database.h"
+
+void T_CHART_3D_vDrawOrvane(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec)
+{
+    (void)pBitmap;
+    (void)psWindowSpec;
+    (void)H_DATABASE_bUpdateValueBoolean(FCID("IBP3"), FALSE, 2);
+}
+
+BOOLEAN T_CHART_3D_bGetCopyOfActiveNVIAndDisplay(NAV_VIEW_INFO* pNVI, tsDisplay* pDisplay)
+{
+    (void)pNVI;
+    (void)pDisplay;
+    return FALSE;
+}
+
+BOOLEAN T_CHART_3D_bIn3DView(const POINT* ppt, U32 u32ClipMask, NAV_VIEW_INFO* pNVI)
+{
+    if (u32ClipMask != 0) return FALSE;
+    return U_NAV_bDistanceLessThanOrEqual(*ppt, pNVI->nHorizonMM);
+}
+
+void T_CHART_3D_vProjectPoint(POINT* ppt, S32 nAltitude, POINT* pptOffsetCenterMM, POINT* pptDataOrigin,
+                              tsDisplay* pDisplay)
+{
+    (void)ppt, (void)nAltitude, (void)pptOffsetCenterMM, (void)pptDataOrigin, (void)pDisplay;
+}
+
+BOOLEAN T_CHART_3D_bClipLineTo3DView(POINT* ppt0, POINT* ppt1, GP_ROTCONTEXT* pRotContext,
+                                     NAV_VIEW_INFO* pNVI)
+{
+    (void)ppt0, (void)ppt1, (void)pRotContext, (void)pNVI;
+    return FALSE;
+}

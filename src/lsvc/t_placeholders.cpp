@@ -252,3 +252,52 @@ BOOLEAN T_NAV_bGPSDetected(void)
 {
     return FALSE;
 }
+
+// stand-in until i21 lands: T_NAV_pGetRouteOutline, T_NAV_u16GetMOBWaypoint, T_NAV_pGetCurrentTrackPtr,
+// T_NAV_eGetCurrentMapSource, T_INFO_vDrawInfoLayer_Instrumentation_ChartInstrumentView
+#include "nav/t_nav.h"
+NAV_ROUTE_OUTLINE* T_NAV_pGetRouteOutline(void)
+{
+    static NAV_ROUTE_OUTLINE s_Outline;
+    return &s_Outline;
+}
+U16 T_NAV_u16GetMOBWaypoint(void)
+{
+    return 0xFFFF;
+}
+TRACK* T_NAV_pGetCurrentTrackPtr(void)
+{
+    static TRACK s_Track;
+    return &s_Track;
+}
+#include "chart/u_chart_generic.h"
+U_CHART_GENERIC_CHART_SOURCE_MODE T_NAV_eGetCurrentMapSource(void)
+{
+    return CSM_UNKNOWN;
+}
+void T_INFO_vDrawInfoLayer_Instrumentation_ChartInstrumentView(BITMAP* pBitmap,
+                                                               WINDOW_SPECIFICATION* psWindowSpec)
+{
+    (void)pBitmap;
+    (void)psWindowSpec;
+}
+
+// stand-in until i15 lands: T_VIEW_bRequestSnapshotImage, T_VIEW_vDrawSnapshotPreviewBorder
+BOOLEAN T_VIEW_bRequestSnapshotImage(BITMAP** pBitmap, const char* sName, SEMA sema)
+{
+    (void)sName;
+    (void)sema;
+    *pBitmap = nullptr;
+    return FALSE;
+}
+void T_VIEW_vDrawSnapshotPreviewBorder(BITMAP* pBitmap)
+{
+    (void)pBitmap;
+}
+
+// stand-in until the cursor issue lands: T_NAV_pGetSnapshotState
+NAV_SNAPSHOT_STATE* T_NAV_pGetSnapshotState(void)
+{
+    static NAV_SNAPSHOT_STATE s_State;
+    return &s_State;
+}

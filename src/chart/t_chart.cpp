@@ -1,0 +1,76 @@
+#include "chart/t_chart.h"
+#include "graphics/color.h"
+#include "graphics/g_box.h"
+#include "nav/t_nav.h"
+#include "system/h_database.h"
+
+namespace
+{
+bool FetchS32(FOURCHARID id, S32* p)
+{
+    BOOLEAN v = FALSE;
+    return H_DATABASE_bFetchS32(id, p, &v, nullptr) && v;
+}
+} // namespace
+
+BOOLEAN T_CHART_bGPSNoFix(void)
+{
+    U32 fix = 0;
+    S32 lat = 0, lon = 0;
+    F32 heading = 0;
+    BOOLEAN valid = FALSE;
+    if (H_DATABASE_bFetchU32(FCID("IPFI"), &fix, &valid, nullptr) && valid && fix == 0) return TRUE;
+    if (!FetchS32(FCID("ILAT"), &lat) || !FetchS32(FCID("ILON"), &lon)) return TRUE;
+    valid = FALSE;
+    return !(H_DATABASE_bFetchFloat(FCID("IHDG"), &heading, &valid, nullptr) && valid);
+}
+
+void T_CHART_vDrawChartView(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec)
+{
+    const WINDOW_LOCATION& w = psWindowSpec->drawWindow;
+    BITMAP pane = *pBitmap;
+    pane.s32ClipLeft = w.s32ClipLeft, pane.s32ClipRight = w.s32ClipRight;
+    pane.s32ClipTop = w.s32ClipTop, pane.s32ClipBottom = w.s32ClipBottom;
+    const POINT corner = {w.s32ClipLeft, w.s32ClipBottom};
+    G_BOX_vDrawFilled(&pane, gCOLOR_pcolColorTable[100], &corner, (U32)(w.s32ClipRight - w.s32ClipLeft + 1),
+                      (U32)(w.s32ClipTop - w.s32ClipBottom + 1));
+
+    static NAV_VIEW_INFO nvi; // one pane at a time, on the view task's thread
+    nvi = NAV_VIEW_INFO{};
+    nvi.pBitmap = &pane;
+    (void)gr_InitGC(&nvi.GrContext, (SINT)pBitmap->__u32PixelWidthOfBuffer, pBitmap->pixels_high_full_screen,
+                    (VSCREENPTR)pBitmap->pBuffer);
+    (void)gr_SetClipArea(&nvi.GrContext, w.s32ClipLeft, w.s32ClipBottom, w.s32ClipRight - w.s32ClipLeft + 1,
+                         w.s32ClipTop - w.s32ClipBottom + 1);
+    S32 lat = 0, lon = 0;
+    (void)FetchS32(FCID("ILAT"), &lat);
+    (void)FetchS32(FCID("ILON"), &lon);
+    nvi.ptBoatMM = {lon, lat};
+    F32 heading = 0;
+    (void)H_DATABASE_bFetchFloat(FCID("IHDG"), &heading, nullptr, nullptr);
+    nvi.fBoatHeading = heading;
+    BOOLEAN bCursor = FALSE, valid = FALSE;
+    nvi.bCursorActive = H_DATABASE_bFetchBoolean(FCID("ICAC"), &bCursor, &valid, nullptr) && valid && bCursor;
+    nvi.ptCenterMM = nvi.ptBoatMM;
+    S32 clat = 0, clon = 0;
+    if (nvi.bCursorActive && FetchS32(FCID("ICLT"), &clat) && FetchS32(FCID("ICLN"), &clon))
+        nvi.ptCenterMM = {clon, clat};
+    nvi.ptOffsetCenterMM = nvi.ptCenterMM;
+    const bool left = psWindowSpec->drawWindowType == SPLIT_LEFT_WINDOW;
+    S32 scale = 17;
+    if (!FetchS32(left ? FCID("SNCL") : FCID("SNCS"), &scale)) scale = 17;
+    nvi.nChartScale = scale < 8 ? 8 : scale > 25 ? 25 : scale;
+    nvi.nPixelsPerMMM = (S32)(1u << (32 - nvi.nChartScale));
+    S32 orientation = 0;
+    (void)FetchS32(FCID("SCOR"), &orientation);
+    nvi.nChartRotation = orientation == 1 || orientation == 2 ? ((S32)heading % 360 + 360) % 360 : 0;
+    nvi.fHeading = (float)nvi.nChartRotation;
+    (void)gr_ResetRotationContext(&nvi.RotContext);
+    (void)gr_SetRotationAngle(&nvi.RotContext, nvi.nChartRotation);
+    nvi.CenterOffset = {(w.s32ClipLeft + w.s32ClipRight + 1) / 2, (w.s32ClipBottom + w.s32ClipTop + 1) / 2};
+    nvi.nWindowWidth = w.s32ClipRight + 1 - w.s32ClipLeft;
+    nvi.nWindowHeight = pBitmap->pixels_high_full_screen;
+    nvi.nEyeOffsetMM = 1 << (nvi.nChartScale - 6);
+    T_NAV_vDrawChartOverlay(&nvi, TRUE, left);
+    (void)H_DATABASE_bUpdateValueS32(FCID("ICPM"), nvi.nPixelsPerMMM, 2);
+}

@@ -1,0 +1,12 @@
+#include "chart/u_chart_generic.h"
+#include "system/h_database.h"
+#include "system/state.h"
+
+BOOLEAN U_CHART_GENERIC_bIsPOSMode(void)
+{
+    U32 state = 0, demo = 0;
+    BOOLEAN v1 = FALSE, v2 = FALSE;
+    if (!H_DATABASE_bFetchU32(FCID("CCST"), &state, &v1, nullptr) || !v1 || state != STATE_POINT_OF_SALE)
+        return FALSE;
+    return H_DATABASE_bFetchU32(FCID("IPCG"), &demo, &v2, nullptr) && v2 && demo != 0;
+}

@@ -1,0 +1,17 @@
+// The chart-source adapter, as far as the navigation drawing needs it.
+#pragma once
+#include "lsvc/l_types.h"
+
+// TRUE in the shop demonstration (system state CCST 6 with the item IPCG set).
+BOOLEAN U_CHART_GENERIC_bIsPOSMode(void);
+
+// Chart sources.
+enum U_CHART_GENERIC_CHART_SOURCE_MODE : S32
+{
+    CSM_NORMAL = 0,     // Zuriderev
+    CSM_TARNWOLDEN = 1, // lake chart
+    CSM_VELDRA = 2,
+    CSM_TEST = 3,
+    CSM_TAMRISKBASEMAP = 4, // vector-tile base map
+    CSM_UNKNOWN = 5
+};

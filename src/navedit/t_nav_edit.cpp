@@ -1,0 +1,66 @@
+#include "navedit/t_nav_edit.h"
+#include "graphics/g_string.h"
+#include "graphics/u_wstring.h"
+#include "system/language.h"
+#include <cstring>
+
+namespace
+{
+bool TypeSlotLanguage(int n)
+{
+    return n == LANGUAGE_KOREAN || n == LANGUAGE_CHINESE_SIMPLIFIED || n == LANGUAGE_CHINESE_TRADITIONAL;
+}
+U16 FirstCell(const char* s)
+{
+    return (U16)(((U8)s[0] << 8) | (U8)s[1]);
+}
+} // namespace
+
+U32 T_NAV_EDIT_u32GetWidthChineseWypt(const FONT_DEF* pFont, U16 u16WayPointId)
+{
+    if (u16WayPointId < 0xFDD0 || u16WayPointId >= 0xFDD0 + WAYPOINT_SYMBOL_COUNT) return 2;
+    int n = nCurrentLanguage();
+    if (n < 0 || n >= LANGUAGE_COUNT) n = 0;
+    return G_STRING_u32GetWidth(pFont, (const BYTE*)s_ChineseWaypoint[u16WayPointId - 0xFDD0][n]);
+}
+
+U32 T_NAV_EDIT_u32GetWidthWaypointName(const FONT_DEF* pFont, const char* pString)
+{
+    if (!pString) return 0;
+    if (!TypeSlotLanguage(nCurrentLanguage())) return G_STRING_u32GetWidth(pFont, (const BYTE*)pString);
+    const U16 cell = FirstCell(pString);
+    if (cell == 0) return 0;
+    return T_NAV_EDIT_u32GetWidthChineseWypt(pFont, cell) +
+           G_STRING_u32GetWidth(pFont, (const BYTE*)pString + 2);
+}
+
+void T_NAV_EDIT_vRenderWyptRteTrkName(BITMAP* pDest, COLOR colorFont, POINT* pAnchor, const FONT_DEF* pFont,
+                                      const BYTE* pString)
+{
+    if (!pString) return;
+    pAnchor->y += 3;
+    char name[48] = {};
+    const bool wide = U_WSTRING_bIsUnicodeLanguage();
+    if (wide)
+    {
+        U_WSTRING_vw_strncpy(name, (const char*)pString, 40, TRUE);
+        U_WSTRING_vReplaceNarrowWithWide(name, sizeof name);
+    }
+    else
+        std::strncpy(name, (const char*)pString, 40);
+    if (pAnchor->x < pDest->s32ClipLeft || pAnchor->x > pDest->s32ClipRight ||
+        pAnchor->y < pDest->s32ClipBottom || pAnchor->y > pDest->s32ClipTop)
+        return;
+    POINT at = *pAnchor;
+    if (wide)
+    {
+        const char* p = name;
+        const U16 cell = FirstCell(name);
+        if (nCurrentLanguage() == LANGUAGE_JAPANESE && cell >= 0xFDD0 && cell <= 0xFDFF) p += 2;
+        if (at.x + (S32)T_NAV_EDIT_u32GetWidthChineseWypt(pFont, cell) > pDest->s32ClipRight) return;
+        G_STRING_vPut(pDest, colorFont, &at, pFont, (const BYTE*)p);
+        return;
+    }
+    if (at.x + (S32)G_STRING_u32GetWidth(pFont, (const BYTE*)name) > pDest->s32ClipRight) return;
+    G_STRING_vPut(pDest, colorFont, &at, pFont, (const BYTE*)name);
+}

@@ -1,0 +1,15 @@
+// Name drawing of the navigation edit module that other subsystems use: the width and the
+// drawing of waypoint, route and track names with their waypoint type prefix.
+#pragma once
+#include "graphics/g_fonts.h"
+
+// Width of the type text of type id u16WayPointId (0xFDD0..0xFDED) in the current language;
+// 2 for an id outside the table.
+U32 T_NAV_EDIT_u32GetWidthChineseWypt(const FONT_DEF* pFont, U16 u16WayPointId);
+// Width of a name: in Korean and both Chinese languages the first cell is its type slot.
+U32 T_NAV_EDIT_u32GetWidthWaypointName(const FONT_DEF* pFont, const char* pString);
+// Draws a name 3 pixels above the anchor (the anchor is raised), widened in the wide
+// languages; nothing when the anchor lies outside the clip rectangle or the name would pass
+// its right edge.
+void T_NAV_EDIT_vRenderWyptRteTrkName(BITMAP* pDest, COLOR colorFont, POINT* pAnchor, const FONT_DEF* pFont,
+                                      const BYTE* pString);
