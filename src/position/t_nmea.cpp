@@ -244,35 +244,21 @@ static void prvWaitFor(SEMA sema)
 
 // ---- messages -----------------------------------------------------------------------------
 
-template <class M> static M* prvNewMessage(CMD_ID cmd)
-{
-    M* m = static_cast<M*>(H_MEMORY_pvMalloc(sizeof(M)));
-    if (!m) return nullptr;
-    std::memset(static_cast<void*>(m), 0, sizeof(M));
-    m->Header.Cmd = cmd;
-    return m;
-}
-
-template <class M> static void prvPost(MBOX mbox, M* m)
-{
-    if (m && L_MBOX_Send(mbox, m, NORMAL_PRIORITY, 0) != 0) H_MEMORY_vFree(m);
-}
-
 void T_NMEA_vPostValue(CMD_ID eCmd, S32 s32Value)
 {
-    COMPASS_MSG* m = prvNewMessage<COMPASS_MSG>(eCmd);
+    COMPASS_MSG* m = T_NMEA_pNewMessage<COMPASS_MSG>(eCmd);
     if (!m) return;
     m->s32CompassCmd = s32Value;
-    prvPost(M_NMEA, m);
+    T_NMEA_vPost(M_NMEA, m);
 }
 
 void T_NMEA_vResetGPS(NMEA_RESET eNMEAReset, GPS_SOURCE_ID eSourceID)
 {
-    GPS_RESET_MSG* m = prvNewMessage<GPS_RESET_MSG>(CMD_ID_NMEA_GPS_RESET);
+    GPS_RESET_MSG* m = T_NMEA_pNewMessage<GPS_RESET_MSG>(CMD_ID_NMEA_GPS_RESET);
     if (!m) return;
     m->eSourceID = eSourceID;
     m->eNMEAReset = eNMEAReset;
-    prvPost(M_NMEA, m);
+    T_NMEA_vPost(M_NMEA, m);
 }
 
 void T_NMEA_vGPSDetectedByID(GPS_SOURCE_ID eSourceID)
@@ -456,11 +442,12 @@ static void prvRemoteTx(const MSG_BLUETOOTH_REMOTE_GENERIC* m)
     std::snprintf(s, sizeof s - 4, fmt, m->u8Value);
     T_NMEA_vAppendChecksum(s);
     T_NMEA_vTransmitConfigString(p->pSerialInfo->u8Port, s);
-    MSG_BLUETOOTH_REMOTE_GENERIC* a = prvNewMessage<MSG_BLUETOOTH_REMOTE_GENERIC>(CMD_ID_BLUETOOTH_REMOTE_RX);
+    MSG_BLUETOOTH_REMOTE_GENERIC* a =
+        T_NMEA_pNewMessage<MSG_BLUETOOTH_REMOTE_GENERIC>(CMD_ID_BLUETOOTH_REMOTE_RX);
     if (!a) return;
     a->eMsgtype = BLUETOOTH_TYPE_CHECKSUM;
     a->u8Value = T_NMEA_u8StringToInt(std::strchr(s, '*') + 1);
-    prvPost(M_BT_REMOTE, a);
+    T_NMEA_vPost(M_BT_REMOTE, a);
 }
 
 // ---- run ----------------------------------------------------------------------------------

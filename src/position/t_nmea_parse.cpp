@@ -439,16 +439,6 @@ bool prvIsAis(const char* s)
     return false;
 }
 
-// A remote-control sentence: "PKVQ" and a number of 100, 101, 102, 103 or 125 before a comma.
-bool prvIsRemote(const char* s)
-{
-    char copy[150];
-    std::strncpy(copy, s, sizeof copy - 1);
-    copy[sizeof copy - 1] = '\0';
-    if (!std::strchr(copy, ',') || !prvStarts(copy, "PKVQ")) return false;
-    const long v = std::strtol(copy + 4, nullptr, 10) - 100;
-    return v == 0 || v == 1 || v == 2 || v == 3 || v == 25;
-}
 // ---- heading, rate of turn and satellites ----------------------------------------------------
 F32 s_fMagDeviation = 0.0f;
 char s_cMagDevDirection = 'E';
@@ -463,7 +453,6 @@ struct SAT_OWNER
 };
 SAT_OWNER s_aSatOwner[2]; // GPS, GLONASS
 bool s_bFirstGngsa = true;
-bool s_bLastWasGngsa = false;
 struct GPS_TEST_DATA
 {
     U8 satNum, nextSatIndex, satData[10];
@@ -690,9 +679,10 @@ U32 T_NMEA_u32GetAvgCnoValues(U8 satNum)
 void T_NMEA_vParseSentence(char* sSentence, NMEA_PORT_INFO* pPort)
 {
     if (!sSentence || !pPort) return;
-    if (prvIsRemote(sSentence))
+    if (T_NMEA_bIsBluetoothRemoteMessage(sSentence))
     {
         pPort->bSentenceReceived = TRUE; // a remote-only port is not silent
+        T_NMEA_vParseBluetoothRemote(sSentence);
         return;
     }
     pPort->bSentenceReceived = TRUE;
@@ -757,9 +747,7 @@ void T_NMEA_vParseSentence(char* sSentence, NMEA_PORT_INFO* pPort)
     }
     else if (prvStarts(a, "PKVQ"))
     {
-        if (std::strcmp(a, "PKVQ151") != 0 && std::strcmp(a, "PKVQ160") != 0) return;
-        pPort->eGPSType = GPS_TYPE_COMPASS;
-        T_NMEA_vCompassIdentified();
+        if (!T_NMEA_bParseDukarProprietary(a, pFields, pPort)) return;
     }
     T_NMEA_vGPSDetected(pPort);
 }

@@ -1,6 +1,9 @@
 // Task-wide state of the NMEA task, shared by its source files (NMEA task thread only).
 #pragma once
+#include "lsvc/l_mbox.h"
 #include "position/t_nmea.h"
+#include "system/h_memory.h"
+#include <cstring>
 
 struct NMEA_TASK_STATE
 {
@@ -43,3 +46,18 @@ void T_NMEA_vTimerTail(void);
 void T_NMEA_vHandleTransmit(void);
 // Internal receiver bytes towards the external line while the bridge is on.
 void T_NMEA_vBridgeTouch(void);
+
+// A zeroed message of cmd from the partition allocator; null when none is free.
+template <class M> M* T_NMEA_pNewMessage(CMD_ID cmd)
+{
+    M* m = static_cast<M*>(H_MEMORY_pvMalloc(sizeof(M)));
+    if (!m) return nullptr;
+    std::memset(static_cast<void*>(m), 0, sizeof(M));
+    m->Header.Cmd = cmd;
+    return m;
+}
+// Sends at priority 3 without acknowledgement; a message the mailbox refuses is freed.
+template <class M> void T_NMEA_vPost(MBOX mbox, M* m)
+{
+    if (m && L_MBOX_Send(mbox, m, NORMAL_PRIORITY, 0) != 0) H_MEMORY_vFree(m);
+}
