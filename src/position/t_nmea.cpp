@@ -694,9 +694,6 @@ void T_NMEA_vTimerTail(void)
     }
 }
 
-// Output sentences come with the output issue; the tick that would send them is kept.
-void T_NMEA_vHandleTransmit(void) {}
-
 // ---- start and loop -----------------------------------------------------------------------
 
 void T_NMEA_vInit(void)

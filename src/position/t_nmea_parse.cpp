@@ -441,7 +441,7 @@ bool prvIsAis(const char* s)
 
 // ---- heading, rate of turn and satellites ----------------------------------------------------
 F32 s_fMagDeviation = 0.0f;
-char s_cMagDevDirection = 'E';
+char s_cMagDevDirection = '\0'; // none until an HDG sentence gives one
 F32 s_afTrueHeading5[5];
 U32 s_u32SampleIndex5 = 0;
 F32 s_fPreIncomingTrueHeading = 0.0f;
@@ -506,6 +506,16 @@ F32 T_NMEA_vCalulateMovingAvgHeading(F32 t)
     return result;
 }
 
+} // namespace
+
+F32 T_NMEA_fMagDeviation(char* pcDirection)
+{
+    *pcDirection = s_cMagDevDirection;
+    return s_fMagDeviation;
+}
+
+namespace
+{
 void T_NMEA_vParseHDG(char* pFields, NMEA_PORT_INFO* p)
 {
     char* f[kMaxFields];

@@ -44,6 +44,8 @@ void T_NMEA_vLockChannel(U8 u8Channel);
 // After the port turns of a tick: bridge check, scan period, output divider.
 void T_NMEA_vTimerTail(void);
 void T_NMEA_vHandleTransmit(void);
+// Deviation and its direction ('E', 'W', or 0 before any) of the last HDG sentence.
+F32 T_NMEA_fMagDeviation(char* pcDirection);
 // Internal receiver bytes towards the external line while the bridge is on.
 void T_NMEA_vBridgeTouch(void);
 
