@@ -243,3 +243,28 @@ void T_STARTUP_vMain(void)
         if (pending.size() > 1024) pending.clear(); // a line without end is dropped
     }
 }
+
+// stand-in until i21 lands: T_INFO_vFormatTime, T_INFO_vFormatDistance,
+// T_INFO_vDrawInfoLayer_Instrumentation_TrackChartView
+#include "position/t_nmea_state.h"
+#include "system/u_convert.h"
+#include "ui/u_view.h"
+void T_INFO_vFormatTime(time_t nTime, BOOLEAN bIncludeSeconds, BOOLEAN, char* sTime, char* sDate,
+                        BOOLEAN* pbBlinkStateOn)
+{
+    if (pbBlinkStateOn) *pbBlinkStateOn = FALSE;
+    struct tm t;
+    const time_t when = nTime;
+    gmtime_r(&when, &t);
+    if (sTime)
+        std::snprintf(sTime, 16, bIncludeSeconds ? "%02u:%02u:%02u" : "%02u:%02u", (unsigned)t.tm_hour % 100u,
+                      (unsigned)t.tm_min % 100u, (unsigned)t.tm_sec % 100u);
+    if (sDate)
+        std::snprintf(sDate, 16, "%02u/%02u/%02u", (unsigned)(t.tm_mon + 1) % 100u,
+                      (unsigned)t.tm_mday % 100u, (unsigned)t.tm_year % 100u);
+}
+void T_INFO_vFormatDistance(double dDistance, UNIT_TYPE* punits, char* sValue)
+{
+    std::snprintf(sValue, 16, "%.1f", dConvertFromInternal(dDistance, D_DISTANCE, *punits));
+}
+void T_INFO_vDrawInfoLayer_Instrumentation_TrackChartView(BITMAP*, WINDOW_SPECIFICATION*) {}

@@ -4,7 +4,9 @@
 #pragma once
 #include "lsvc/l_types.h"
 #include "lsvc/message.h"
+#include "graphics/g_types.h"
 #include "position/t_btremote.h"
+#include "ui/u_view.h"
 #include "system/datadict.h"
 
 enum GPS_SOURCE_ID : U32
@@ -326,6 +328,28 @@ void T_NMEA_vCompassIdentified(void);
 
 // ---- sentence parser -----------------------------------------------------------------------
 void T_NMEA_vParseSentence(char* sSentence, NMEA_PORT_INFO* pPort);
+
+// ---- GPS diagnostic view (layer 152; view task's thread) -----------------------------------
+struct SAT_INFO
+{
+    U8 nSatNum;
+    U8 nElevation; // degrees
+    U16 nAzimuth;  // degrees
+    U8 nSNR;       // dB-Hz
+    BOOLEAN bUsed; // used in the fix
+    U16 nAngle;    // where its label sits on the sky chart, degrees
+};
+void T_NMEA_vDrawDiagnosticView(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec);
+void T_NMEA_vDrawDiagnosticLatLon(BITMAP* pBitmap, S32 x0, BOOLEAN bBlinkStateOn, U32 nLang);
+// The tracked satellites of the GPS and GLONASS channel items, at most 20, by ascending
+// azimuth, each number once; their count. Top 4 and the average signal alongside.
+U32 T_NMEA_u32CollectSatellites(SAT_INFO* aSat, U32* pu32Top4, U32* pu32AverageCno);
+// Label angles: evenly spread, then (above four satellites) pulled towards their satellites.
+void T_NMEA_vPlaceLabels(SAT_INFO* aSat, U32 n);
+// The nearest angle at which the label after (bUpper) or before one at u16Angle may sit.
+U16 T_NMEA_u16LabelLimit(BOOLEAN bUpper, U16 u16Angle);
+// "External GPS", "Internal GPS" or "Auto" for a CGPS value in language nLang.
+const U8* T_NMEA_pGetGPSSourceText(U32 u32Source, U32 nLang);
 
 // ---- the maker's sentences: the remote's dongle and the heading compass ---------------------
 // "PKVQ" with 100, 101, 102, 103 or 125 before a comma (the sentence without its "$").

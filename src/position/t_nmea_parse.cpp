@@ -582,12 +582,6 @@ void T_NMEA_vParseGSA(char* pFields, NMEA_PORT_INFO* p, bool bGn)
             if (i >= 0) p->pnSatsInUse[i] = 0;
 }
 
-FOURCHARID prvSatId(int nChannel, bool bGlonass)
-{
-    const char c = nChannel <= 9 ? (char)('0' + nChannel) : (char)('A' + (nChannel - 10));
-    return FOURCHARID('I', 'S', bGlonass ? 'B' : 'A', c);
-}
-
 void T_NMEA_vParseSatelliteDetails(char** f, int nChannel, bool bGlonass, NMEA_PORT_INFO* p)
 {
     const double num = prvNum(f[0]), el = prvNum(f[1]), az = prvNum(f[2]), snr = prvNum(f[3]);
@@ -600,8 +594,8 @@ void T_NMEA_vParseSatelliteDetails(char** f, int nChannel, bool bGlonass, NMEA_P
         for (int i = 0; p->pnSatsInUse && i < 24 && p->pnSatsInUse[i] != 0; ++i)
             if (p->pnSatsInUse[i] == (int)num) v |= 0x80000000u;
     }
-    (void)H_DATABASE_bUpdateEverythingU32(prvSatId(nChannel, bGlonass), v, (U32)p->eSourceID, D_SAT_DATA,
-                                          nullptr, kValid);
+    (void)H_DATABASE_bUpdateEverythingU32(T_NMEA_fcidSatellite(nChannel, bGlonass), v, (U32)p->eSourceID,
+                                          D_SAT_DATA, nullptr, kValid);
     if (!bGlonass && p->eSourceID == ID_INTERNAL_GPS && g_sNmea.u32SystemState == STATE_INLINE_TEST)
     {
         GPS_TEST_DATA& r = s_satelliteTestData[nChannel - 1];
@@ -637,8 +631,8 @@ void T_NMEA_vParseGSV(char* pFields, NMEA_PORT_INFO* p, bool bGlonass)
             T_NMEA_vParseSatelliteDetails(&f[3 + 4 * k], (m - 1) * 4 + k + 1, bGlonass, p);
     if (m == total)
         for (long ch = (long)total * 4 + 1; ch <= 20; ++ch)
-            (void)H_DATABASE_bUpdateEverythingU32(prvSatId((int)ch, bGlonass), 0, p->GPSWritePriority,
-                                                  D_SAT_DATA, nullptr, kValid);
+            (void)H_DATABASE_bUpdateEverythingU32(T_NMEA_fcidSatellite((int)ch, bGlonass), 0,
+                                                  p->GPSWritePriority, D_SAT_DATA, nullptr, kValid);
 }
 } // namespace
 

@@ -63,3 +63,17 @@ template <class M> void T_NMEA_vPost(MBOX mbox, M* m)
 {
     if (m && L_MBOX_Send(mbox, m, NORMAL_PRIORITY, 0) != 0) H_MEMORY_vFree(m);
 }
+
+// The channel item of GPS (ISA1 ... ISAK) or GLONASS (ISB1 ...) channel 1 to 20.
+inline FOURCHARID T_NMEA_fcidSatellite(int nChannel, bool bGlonass)
+{
+    const char c = nChannel <= 9 ? (char)('0' + nChannel) : (char)('A' + (nChannel - 10));
+    return FOURCHARID('I', 'S', bGlonass ? 'B' : 'A', c);
+}
+
+// Information-task calls not yet built (stand-ins in the placeholder file until i21 lands).
+#include "system/datadict.h"
+#include <ctime>
+void T_INFO_vFormatTime(time_t nTime, BOOLEAN bIncludeSeconds, BOOLEAN bIncludeAMPM, char* sTime, char* sDate,
+                        BOOLEAN* pbBlinkStateOn);
+void T_INFO_vFormatDistance(double dDistance, UNIT_TYPE* punits, char* sValue);
