@@ -380,7 +380,7 @@ static void prvHandleNewData(const MESSAGE_NEW_DATA* m)
         g_sNmea.u32DataBoxOption = m->dbValue.u32Value;
     else if (id == FCID("GPSE") || id == FCID("GPSI"))
     {
-        // The "GPS Receiver Override" choices come with the menu task.
+        T_NMEA_vRegenerateGPSSourcePriorityMenu();
     }
     else if (id == FCID("SGSC"))
     {
@@ -483,10 +483,13 @@ static void prvRun(void)
             (void)U_UART_bChangeBaudRate(ch, 4800);
             T_NMEA_vLockChannel(ch);
         }
-    // The Setup menus come with the menu task.
+    T_NMEA_vCreateMenus();
     (void)H_DATABASE_bRegisterForDataWithConditions(FCID("SGSC"), M_NMEA, TRUE, FALSE, FALSE);
     if (state == STATE_SIMULATION || state == STATE_POINT_OF_SALE)
+    {
+        T_NMEA_vRegisterDiagnosticLayers(NMEA_Playback, NMEA_Simulation, NMEA_Simulation);
         (void)L_SEMA_Signal(SEMA_GPS_DETECTED); // navigation starts without a receiver
+    }
     else
         g_sNmea.bIgnoreInput = FALSE;
     if (state == STATE_DIAGNOSTIC)

@@ -248,9 +248,7 @@ void T_NMEA_vCreateCompassCalibrationMenu(void)
     (void)H_DATABASE_bRegisterForDataWithConditions(FCID("CHDR"), M_NMEA, TRUE, TRUE, FALSE);
     (void)U_MENU_bRegisterMainSliderMenu(NMEA_HDG_Frequency, Setup, NO_PRIORITY, FCID("CHDR"),
                                          s_aHdgRateLimits, nullptr, nullptr, nullptr, M_BASIC);
-    (void)U_MENU_bRegisterMainActionMenu(NMEA_Compass_Calibration_Start, Accessories,
-                                         MENU_COMPASS_CALIBRATION, T_NMEA_vCompassCalibrationStart, FALSE,
-                                         M_ADVANCED);
+    T_NMEA_vCalibrationMenu(FALSE);
 }
 } // namespace
 

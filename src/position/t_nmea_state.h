@@ -77,3 +77,19 @@ inline FOURCHARID T_NMEA_fcidSatellite(int nChannel, bool bGlonass)
 void T_INFO_vFormatTime(time_t nTime, BOOLEAN bIncludeSeconds, BOOLEAN bIncludeAMPM, char* sTime, char* sDate,
                         BOOLEAN* pbBlinkStateOn);
 void T_INFO_vFormatDistance(double dDistance, UNIT_TYPE* punits, char* sValue);
+void T_INFO_vDrawInfoLayer_Instrumentation_TrackChartView(BITMAP* pBitmap,
+                                                          WINDOW_SPECIFICATION* psWindowSpec);
+
+// Menus and layers (t_nmea_menu.cpp).
+void T_NMEA_vCreateMenus(void); // the Setup selectors, at run
+// The GPS diagnostic view and its information layer, with the view's mode names.
+void T_NMEA_vRegisterDiagnosticLayers(DB_TEXT_TABLE pPlayback, DB_TEXT_TABLE pSimulation,
+                                      DB_TEXT_TABLE pShop);
+// "GPS Receiver Override" again, with Auto and the receivers GPSE and GPSI report.
+void T_NMEA_vRegenerateGPSSourcePriorityMenu(void);
+// The diagnostic layers, the Nav tab and the source choice, at the first detection.
+void T_NMEA_vFirstDetectionMenus(void);
+// "Heading Offset" and "Heading Line" in the Nav tab, added or removed.
+void T_NMEA_vCompassMenus(BOOLEAN bOn);
+// The calibration action: "Compass Calibration Stop" while one runs, else the start item.
+void T_NMEA_vCalibrationMenu(BOOLEAN bRunning);
