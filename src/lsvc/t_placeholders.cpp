@@ -245,7 +245,7 @@ void T_STARTUP_vMain(void)
 }
 
 // stand-in until i21 lands: T_INFO_vFormatTime, T_INFO_vFormatDistance,
-// T_INFO_vDrawInfoLayer_Instrumentation_TrackChartView
+// T_INFO_vDrawInfoLayer_Instrumentation_TrackChartView, T_INFO_vGetData
 #include "position/t_nmea_state.h"
 #include "system/u_convert.h"
 #include "ui/u_view.h"
@@ -268,3 +268,15 @@ void T_INFO_vFormatDistance(double dDistance, UNIT_TYPE* punits, char* sValue)
     std::snprintf(sValue, 16, "%.1f", dConvertFromInternal(dDistance, D_DISTANCE, *punits));
 }
 void T_INFO_vDrawInfoLayer_Instrumentation_TrackChartView(BITMAP*, WINDOW_SPECIFICATION*) {}
+void T_INFO_vGetData(FOURCHARID fcid, BOOLEAN* pbDataValid, char* psValue, char* psUnits, const FONT_DEF*,
+                     const FONT_DEF*, U32)
+{
+    DB_DATA_TYPE v{};
+    DB_ATTRIBUTES a{};
+    BOOLEAN b = FALSE;
+    const BOOLEAN bHave = H_DATABASE_bFetch(fcid, &v, &b, &a);
+    if (pbDataValid) *pbDataValid = bHave && b;
+    if (psValue) psValue[0] = 0;
+    if (psUnits) std::snprintf(psUnits, 3, "  ");
+    if (bHave && psValue) std::snprintf(psValue, 16, "%.1f", (double)v.fValue);
+}
