@@ -3,8 +3,13 @@
 // replies with the set-up of the first one.
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_mbox.h"
+#include "lsvc/l_task.h"
+#include "lsvc/l_queue.h"
+#include "lsvc/l_sema.h"
+#include "system/t_uart.h"
 #include "position/t_nmea.h"
 #include "position/t_nmea_state.h"
+#include "support/dev_root.h"
 #include "support/menu_capture.h"
 #include "support/nmea_bench.h"
 #include "system/h_database.h"
@@ -180,4 +185,32 @@ TEST(NmeaCompassReply, TestAnswersPublishUpToTheGap)
     Feed(NmeaBench_Sentence("$PKVQ151,1,11,12,13")); // the last field lacks its comma
     EXPECT_EQ(S("JCHV"), 12);
     EXPECT_EQ(U("JCCB"), 30u);
+}
+
+// The remote's hello as bytes on the external line, with the remote task running: the
+// acknowledgement goes back on the line at once, the task answers the hello with a status
+// request, and the NMEA task relays that to the dongle as a sentence.
+TEST(NmeaRemote, HelloThroughTheRelayAndBack)
+{
+    ASSERT_EQ(L_MBOX_DefineSema(M_BT_REMOTE, SEMA_MBOX_BTREMOTE), 0);
+    ASSERT_EQ(L_TASK_Start(BTREMOTETASK), 0);
+    ASSERT_TRUE(WaitFor([] { return U("TBTR") == (U32)M_BT_REMOTE; }));
+    g_sNmea.bIgnoreInput = FALSE; // as after run
+    (void)NmeaBench_Sent(2);
+    // A line starting with "$" on the unowned external channel opens it to the task.
+    NmeaBench_Pty(2).Write("\r\n$PKVQ102,*03\r\n");
+    ASSERT_TRUE(WaitFor([] { return L_SEMA_GetWaitingTaskID(SEMA_NMEA_DETECTED) == -5; }));
+    (void)L_SEMA_SetPending(SEMA_NMEA_DETECTED);
+    NmeaBench_Wake(SEMA_NMEA_DETECTED);
+    const QUEUE rx = T_UART_nGetQueue(2, FALSE);
+    ASSERT_TRUE(WaitFor([rx] { return L_QUEUE_Inquire(rx) >= 14; }));
+    NmeaBench_Wake(SEMA_QUEUE_RX2);
+    EXPECT_EQ(NmeaBench_Sent(2), "$PKVQ125,03*05\r\n");
+    GENERIC_MESSAGE* m = L_MBOX_ReceiveWaitTicks(M_NMEA, 5000);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->Cmd, CMD_ID_BLUETOOTH_REMOTE_TX);
+    ASSERT_EQ(L_MBOX_Send(M_NMEA, m, NORMAL_PRIORITY, 0), 0); // back for the task to serve
+    NmeaBench_Wake(SEMA_MBOX_NMEA);
+    EXPECT_EQ(NmeaBench_Sent(2), "$PKVQ127,01*05\r\n");
+    EXPECT_EQ(L_MBOX_ReceiveWaitTicks(M_NMEA, 300), nullptr); // one request for one hello
 }
