@@ -194,10 +194,7 @@ const U8* T_NMEA_pGPSSource(void)
 {
     U32 c = 0;
     if (!H_DATABASE_bFetchU32(FCID("CGPS"), &c, nullptr, nullptr)) return nullptr;
-    DB_TEXT_TABLE t = (c == 6 || c == 12 || c == 13) ? NMEA_External_GPS
-                      : c == 7                       ? NMEA_Internal_GPS
-                                                     : NMEA_Auto;
-    return reinterpret_cast<const U8*>(t[nCurrentLanguage()]);
+    return T_NMEA_pGetGPSSourceText(c, (U32)nCurrentLanguage());
 }
 
 QUEUE T_NMEA_qTransmit(U8 u8Channel)

@@ -245,7 +245,7 @@ void T_NMEA_vCreateCompassCalibrationMenu(void)
     BOOLEAN bMenus = FALSE;
     if (!H_DATABASE_bFetchBoolean(FCID("SMSU"), &bMenus, nullptr, nullptr) || !bMenus) return;
     (void)H_DATABASE_bUpdateEverythingS32(FCID("CHDR"), 5, P_NORMAL, D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
-    (void)H_DATABASE_bRegisterForDataWithConditions(FCID("CHDR"), M_NMEA, TRUE, TRUE, FALSE);
+    (void)H_DATABASE_bRegisterForDataWithConditions(FCID("CHDR"), M_NMEA, TRUE, FALSE, FALSE);
     (void)U_MENU_bRegisterMainSliderMenu(NMEA_HDG_Frequency, Setup, NO_PRIORITY, FCID("CHDR"),
                                          s_aHdgRateLimits, nullptr, nullptr, nullptr, M_BASIC);
     T_NMEA_vCalibrationMenu(FALSE);
