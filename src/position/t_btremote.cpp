@@ -28,6 +28,7 @@
 #include "ui/u_menu.h"
 #include "ui/u_view.h"
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -178,7 +179,8 @@ struct CONF_MSG_BOX
 };
 static CONF_MSG_BOX* s_pMessageBox = nullptr;
 static BOOLEAN s_bDataFlashOn = FALSE;
-static BOOLEAN s_bSyncMessage = FALSE, s_bSyncComplete = FALSE;
+static BOOLEAN s_bSyncMessage = FALSE;
+static std::atomic<BOOLEAN> s_bSyncComplete{FALSE}; // read by the view task's draw of layer 272
 static BOOLEAN s_bDataBarDisplayOn = FALSE;
 static U32 s_u32DataBarPage = 1;
 static U32 s_eCurrentView = 0, s_eActiveSplit = 0;
