@@ -9,6 +9,7 @@
 #include "position/t_nmea_state.h"
 #include "system/h_database.h"
 #include "system/u_convert.h"
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -97,7 +98,8 @@ void T_NMEA_vFetchData(NMEA_OUT_DATA* d)
                    prvDegrees(lon.s32Value, lat.s32Value, &pos) && prvValid(FCID("IDTM"), &t) &&
                    prvValid(FCID("IHDG"), &hdg) && prvValid(FCID("ISOG"), &sog);
     d->nFixIndicator = v.u32Value;
-    d->nLocalTimeZone = tz + (bDst ? 60 : 0);
+    // A zone from a damaged settings file cannot overflow or widen the ZDA fields.
+    d->nLocalTimeZone = (S32)std::clamp<S64>((S64)tz + (bDst ? 60 : 0), -5999, 5999);
     if (d->bGPSValid)
     {
         T_NMEA_vPrintPosition(d->sPosition, sizeof d->sPosition, pos);

@@ -9,6 +9,7 @@
 #include "system/language.h"
 #include "lsvc/l_clock.h"
 #include <gtest/gtest.h>
+#include <climits>
 #include <sstream>
 
 namespace
@@ -194,6 +195,11 @@ TEST(NmeaOutput, PositionRoundingAndZone)
     (void)Call();
     (void)Call();
     EXPECT_HEAD(Call(), "$INZDA,120000,15,06,2024,02,00*");
+    SetS32("SLTZ", INT32_MAX, DB_NEVER_EXPIRES); // a damaged settings file: no overflow
+    (void)Call();
+    (void)Call();
+    (void)Call();
+    EXPECT_HEAD(Call(), "$INZDA,120000,15,06,2024,99,59*");
 }
 
 // Navigating: APB, BWR and RMB with the navigation task's values; RMB caps the cross-track
