@@ -266,6 +266,7 @@ void T_NMEA_vDrawDiagnosticLatLon(BITMAP* pBitmap, S32 x0, BOOLEAN bBlinkStateOn
     F32 lat = 0, lon = 0;
     bool vLat = false, vLon = false;
     if (!prvFetchFloat(FCID("ILTD"), &lat, &vLat) || !prvFetchFloat(FCID("ILND"), &lon, &vLon)) return;
+    if (std::fabs(lat) > 90.0f || std::fabs(lon) > 180.0f) return; // no position of this world
     if (!((vLat && vLon) || bBlinkStateOn)) return;
     U32 fmt = F_DD_MM_MMM;
     if (!H_DATABASE_bFetchU32(FCID("SIPF"), &fmt, nullptr, nullptr) || fmt > F_DD_MM_SS) fmt = F_DD_MM_MMM;
