@@ -382,9 +382,11 @@ void T_NMEA_vDrawSkyChart(BITMAP* b, S32 X, S32 x0, SAT_INFO* s, U32 n)
     for (U32 i = 0; i < n; ++i)
     {
         const SAT_INFO& si = s[i];
+        // Two pixels per degree of zenith angle, as the rings are drawn (halving the product
+        // as well would put every satellite at twice its elevation's ring).
         const S32 zen = 90 - std::min<S32>(si.nElevation, 90);
-        POINT sat{c.x + (((zen * U_NAV_nIntSin(si.nAzimuth)) / 2 + 32768) >> 16) * 2,
-                  c.y + (((zen * U_NAV_nIntCos(si.nAzimuth)) / 2 + 32768) >> 16) * 2};
+        POINT sat{c.x + ((zen * U_NAV_nIntSin(si.nAzimuth) + 32768) >> 16) * 2,
+                  c.y + ((zen * U_NAV_nIntCos(si.nAzimuth) + 32768) >> 16) * 2};
         const POINT off = prvLabelOffset(si.nAngle);
         POINT L{c.x + off.x, c.y + off.y};
         G_CIRCLE_vDrawFilled(b, prvColor(35), &sat, 21);
