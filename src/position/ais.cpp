@@ -881,3 +881,34 @@ const char* GetRegInfoFromMMSI(long MMSI)
         if (row.mid == mid) return row.name;
     return regTable[sizeof regTable / sizeof regTable[0] - 1].name;
 }
+
+void ais_Calculate_CollisionValue(double dOwnCourse, double dOwnSpeed, const POSITION* pOwn,
+                                  ais_DeviceInfo* pTargets, unsigned nMax)
+{
+    if (!pOwn || !pTargets) return;
+    constexpr double kRad = 3.14159265358979323846 / 180.0;
+    for (unsigned i = 0; i < nMax && pTargets[i].aisInfo.validTarget == 1; ++i)
+    {
+        aisTargetINFO& t = pTargets[i].aisInfo;
+        // The own motion relative to the target's: own velocity and the target's reversed.
+        double relSpeed = 0.0, relAngle = 0.0, relCourse = 0.0;
+        (void)nv_CalcAppWind(nv_RoundTo360(t.Cog + 180.0 - dOwnCourse), t.Sog, dOwnCourse, dOwnSpeed,
+                             &relSpeed, &relAngle, &relCourse);
+        const POSITION to{t.Latitude, t.Longitude};
+        double bearing = 0.0, dist = 0.0;
+        if (!(nv_GeoRouteAngle(pOwn, &to, &bearing) & 0xF0000000u) ||
+            !(nv_CalcDistance(pOwn, &to, bearing, &dist) & 0xF0000000u))
+            continue; // no way to the target from here: its values stay
+        const double a = (relCourse - bearing) * kRad, c = std::cos(a);
+        if (c < 0.0 || relSpeed < 0.1)
+        {
+            t.CPA = dist;
+            t.TCPA = 0.0;
+        }
+        else
+        {
+            t.CPA = std::fabs(std::sin(a)) * dist;
+            t.TCPA = c * dist / relSpeed * 60.0;
+        }
+    }
+}

@@ -6,6 +6,7 @@
 #pragma once
 #include "position/ais_reader.h"
 #include "position/ais_types.h"
+#include "position/nv.h"
 
 // Empties the pool (every entry cleared, NavStatus 15, PosAccuracy 1). AIS_SUCCESS.
 ERRORCODE ais_InitStruct(AISPOOL* pPool);
@@ -27,6 +28,12 @@ ERRORCODE ais_InsertTarget(AISPOOL* pPool, aisTargetINFO* pTarget, unsigned long
 // Removes entry index; an index at or beyond NumOfTargets changes nothing.
 void ais_RemoveTarget(AISPOOL* pPool, unsigned index);
 ERRORCODE ais_CopyTarget(aisTargetINFO* pDst, const aisTargetINFO* pSrc);
+// Closest approach of each target of the array, up to the first entry that is not a valid
+// target (at most nMax entries), from the own course (degrees), speed (knots) and position
+// (degrees) and the targets' own: CPA in nautical miles, TCPA in minutes (0 when the target
+// does not close or the relative speed is below 0.1 knots; CPA is then the distance).
+void ais_Calculate_CollisionValue(double dOwnCourse, double dOwnSpeed, const POSITION* pOwn,
+                                  ais_DeviceInfo* pTargets, unsigned nMax);
 ERRORCODE ais_CopyData(const AISPOOL* pSrc, AISPOOL* pDst);
 
 // Checks a whole sentence ("!AIVDM...*hh\r\n"). On a checksum mismatch every '?' of the

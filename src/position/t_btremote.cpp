@@ -15,7 +15,23 @@
 #include "system/language.h"
 #include "system/texts.h"
 #include "system/u_taskmbox.h"
+#include "graphics/color.h"
+#include "graphics/g_box.h"
+#include "graphics/g_icon.h"
+#include "graphics/g_icons.h"
+#include "graphics/g_string.h"
+#include "graphics/u_fonts.h"
+#include "graphics/u_wstring.h"
+#include "info/t_info.h"
+#include "ui/t_menu.h"
+#include "ui/u_dialog.h"
+#include "ui/u_menu.h"
+#include "ui/u_view.h"
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
@@ -30,6 +46,10 @@ static constexpr FOURCHARID TBTR = FCID("TBTR"), IBTR = FCID("IBTR"), IBTD = FCI
                             SIUF = FCID("SIUF"), IPEN = FCID("IPEN"), SICE = FCID("SICE"),
                             CCST = FCID("CCST"), TVUE = FCID("TVUE"), TMNU = FCID("TMNU"),
                             TKBD = FCID("TKBD");
+
+// Information-task call not yet built (a stand-in in the placeholder file until i21 lands).
+void T_INFO_vGetData(FOURCHARID fcid, BOOLEAN* pbDataValid, char* psValue, char* psUnits,
+                     const FONT_DEF* pValueFont, const FONT_DEF* pUnitFont, U32 nLang);
 
 static constexpr U32 kHoldMs = 1000;
 static constexpr U64 kSilenceMs = 46000; // a remote silent this long is gone
@@ -148,7 +168,19 @@ static TIMER_INFO *s_pButtonTimer = nullptr, *s_pAckTimer = nullptr, *s_pHbTimer
 static const char* const* s_pMenuString = nullptr;
 static BOOLEAN s_bMenuActive = FALSE;
 static const char* const* s_pMessageBoxString = nullptr;
-static BOOLEAN s_bSyncMessage = FALSE, s_bSyncComplete = FALSE;
+// The confirmation box of layer 272; the view task reads it under RES_BT_REMOTE.
+struct CONF_MSG_BOX
+{
+    DB_TEXT_TABLE pTitle;
+    char cStatement[48];
+    const ICON* pTitleIcon;
+    int nLines;
+    LINEOFTEXT lines[1];
+};
+static CONF_MSG_BOX* s_pMessageBox = nullptr;
+static BOOLEAN s_bDataFlashOn = FALSE;
+static BOOLEAN s_bSyncMessage = FALSE;
+static std::atomic<BOOLEAN> s_bSyncComplete{FALSE}; // read by the view task's draw of layer 272
 static BOOLEAN s_bDataBarDisplayOn = FALSE;
 static U32 s_u32DataBarPage = 1;
 static U32 s_eCurrentView = 0, s_eActiveSplit = 0;
@@ -292,39 +324,145 @@ void T_BTREMOTE_vPowerOff(void)
 
 // ---- visual confirmation -------------------------------------------------------------------
 
+// The remote's own single centred menus, for settings the unit's menus do not hold.
+static void T_BTREMOTE_vAddUnhandledMenu(const REMOTE_KEY_ACTION* a, BOOLEAN bDisplayMenu,
+                                         BOOLEAN bLoopValues)
+{
+    static const DB_TEXT_TABLE s_aOffOn[] = {Off, On};
+    static const DB_TEXT_TABLE s_aLand[] = {Hidden, BTR_Land, BTR_Land_Water};
+    static const DB_TEXT_TABLE s_aHidden[] = {Hidden, Visible};
+    static const U32 s_aValues[] = {0, 1, 2};
+    const DB_TEXT_TABLE* list = a->u32AddMenuIndex == 1   ? s_aOffOn
+                                : a->u32AddMenuIndex == 3 ? s_aLand
+                                : a->u32AddMenuIndex == 9 ? s_aHidden
+                                                          : nullptr;
+    if (!list) return;
+    const U32 n = a->u32AddMenuIndex == 3 ? 3 : 2;
+    (void)U_MENU_bRegisterSingleCenteredMenuSelectorMenu(a->pString, a->fcid, n, list, s_aValues,
+                                                         bDisplayMenu, bLoopValues);
+}
+
+static void prvOpenMenu(const REMOTE_KEY_ACTION* a, BOOLEAN bDisplay, BOOLEAN bLoop)
+{
+    if (a->u32AddMenuIndex != 0)
+        T_BTREMOTE_vAddUnhandledMenu(a, bDisplay, bLoop);
+    else
+        U_MENU_vActivateSingleCenteredMenu(a->pString, (LAYER_ID)s_eCurrentView, bDisplay, bLoop,
+                                           a->pLocationMenuString);
+}
+
+static void prvRegisterConfLayer(DRAW_FUNCTION* pfn)
+{
+    (void)U_VIEW_bRegisterLayer(pfn, INFO_BT_CONF_LAYER, USED_BY_ALL, 0, 0, TRUE, nullptr, nullptr, nullptr);
+    (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
+}
+
+static void prvRemoveConfLayer(void)
+{
+    (void)U_VIEW_bUnRegisterLayer(INFO_BT_CONF_LAYER);
+    (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
+}
+
+// What the confirmation shows is taken under RES_BT_REMOTE; the menu calls come after it is
+// released, since the menu task holds its own lock while it asks the check boxes here.
 static void T_BTREMOTE_vClearVisualConfirmation(void)
 {
     if (s_bSyncComplete)
     {
         T_BTREMOTE_vCancelTimer(SEMA_TIMER_BT_CONF);
+        prvRemoveConfLayer();
         s_bSyncComplete = FALSE;
         return;
     }
     (void)L_MUTEX_Lock(RES_BT_REMOTE);
     T_BTREMOTE_vCancelTimer(SEMA_TIMER_BT_CONF);
+    CONF_MSG_BOX* box = s_pMessageBox;
+    s_pMessageBox = nullptr;
+    const BOOLEAN bMenu = s_bMenuActive;
+    const DB_TEXT_TABLE shown = s_pMenuString ? s_pMenuString : s_pMessageBoxString;
     s_bMenuActive = FALSE;
     s_pMenuString = nullptr;
     s_pMessageBoxString = nullptr;
     (void)L_MUTEX_Unlock(RES_BT_REMOTE);
+    if (box)
+    {
+        prvRemoveConfLayer();
+        H_MEMORY_vFree(box);
+    }
+    if (bMenu)
+    {
+        T_MENU_vDoRemoveSingleCenteredMenu();
+        if (shown) (void)U_MENU_bUnregisterSingleCenteredMenu(shown);
+    }
 }
 
-// Remembers what the confirmation shows: the menu for a MENU confirmation, the box title for
-// a MESSAGEBOX one.
-static void prvSetUpConfirmation(const REMOTE_KEY_ACTION* a)
+// Shows the change being made: the setting's menu for a MENU confirmation, the menu hidden
+// behind a box for a MESSAGEBOX one.
+static void prvSetUpConfirmation(const REMOTE_KEY_ACTION* a, BOOLEAN bLoop)
 {
-    if (a->eConf == VISUAL_CONF_NONE || s_bMenuActive) return;
-    (void)L_MUTEX_Lock(RES_BT_REMOTE);
     if (a->eConf == VISUAL_CONF_MENU)
+    {
+        if (s_bMenuActive) return;
+        (void)L_MUTEX_Lock(RES_BT_REMOTE);
         s_pMenuString = a->pString;
-    else
+        s_bMenuActive = TRUE;
+        (void)L_MUTEX_Unlock(RES_BT_REMOTE);
+        prvOpenMenu(a, TRUE, bLoop);
+    }
+    else if (a->eConf == VISUAL_CONF_MESSAGEBOX)
+    {
+        (void)L_MUTEX_Lock(RES_BT_REMOTE);
         s_pMessageBoxString = a->pString;
-    s_bMenuActive = TRUE;
-    (void)L_MUTEX_Unlock(RES_BT_REMOTE);
+        const bool bNew = s_pMessageBox == nullptr;
+        if (bNew)
+        {
+            s_pMessageBox = static_cast<CONF_MSG_BOX*>(H_MEMORY_pvMallocNoWait(sizeof(CONF_MSG_BOX)));
+            if (s_pMessageBox)
+            {
+                std::memset(static_cast<void*>(s_pMessageBox), 0, sizeof *s_pMessageBox);
+                s_pMessageBox->pTitle = a->pString;
+                s_pMessageBox->pTitleIcon = &Remote_Confirm_icon;
+            }
+            s_bMenuActive = TRUE;
+        }
+        const bool bBox = s_pMessageBox != nullptr;
+        (void)L_MUTEX_Unlock(RES_BT_REMOTE);
+        if (!bNew) return;
+        prvOpenMenu(a, FALSE, bLoop);
+        if (bBox) prvRegisterConfLayer(T_BTREMOTE_vRenderMessageBox);
+    }
+}
+
+// The unit keys go to this task while the data bar or the sync dialog is up.
+static void prvRegisterUnitKeys(void)
+{
+    (void)U_KEYBOARD_bRegisterKeys(M_BT_REMOTE, 0xFFEE, KEY_DOWN, FALSE, FALSE, NOT_CURSOR_KEY,
+                                   REGISTER_DIALOG_BOX);
+    (void)U_KEYBOARD_bRegisterKeys(M_BT_REMOTE, KEY_BIT_CURSOR, KEY_DOWN, TRUE, TRUE, CURSOR_4,
+                                   REGISTER_DIALOG_BOX);
+}
+
+static void prvDataBar(BOOLEAN bOn)
+{
+    if (bOn == s_bDataBarDisplayOn) return;
+    s_bDataBarDisplayOn = bOn;
+    if (bOn)
+    {
+        (void)U_VIEW_bRegisterLayer(T_BTREMOTE_vDrawRemoteInfoLayer, INFO_BT_REMOTE_LAYER, USED_BY_ALL, 0, 0,
+                                    TRUE, nullptr, nullptr, nullptr);
+        prvRegisterUnitKeys();
+    }
+    else
+    {
+        (void)U_VIEW_bUnRegisterLayer(INFO_BT_REMOTE_LAYER);
+        if (!s_bSyncMessage) (void)U_KEYBOARD_bUnregisterKeys(M_BT_REMOTE, 0xFFFE);
+    }
+    (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
 }
 
 static void prvDataBarOff(void)
 {
-    s_bDataBarDisplayOn = FALSE;
+    prvDataBar(FALSE);
 }
 
 // ---- keys --------------------------------------------------------------------------------
@@ -417,7 +555,7 @@ static void T_BTREMOTE_vKeyPlusMinus(REMOTE_KEY_STATE eState)
                                      ? prvAction(s_KeyActionChartNav_PlusMinus, option)
                                      : prvAction(s_KeyActionChartVyrn_PlusMinus, option);
     if (!a) return;
-    prvSetUpConfirmation(a);
+    prvSetUpConfirmation(a, FALSE);
     if (eState == REMOTE_KEY_PRESS && a->bAction)
     {
         if (a->pfn) a->pfn();
@@ -436,7 +574,7 @@ static void T_BTREMOTE_vKeyMenu(REMOTE_KEY_VIEW view, U32 u32Option)
                                      ? prvAction(s_KeyActionChartNav_Menu, u32Option)
                                      : prvAction(s_KeyActionChartVyrn_Menu, u32Option);
     if (!a) return;
-    prvSetUpConfirmation(a);
+    prvSetUpConfirmation(a, TRUE);
     if (a->bAction)
     {
         if (a->pfn) a->pfn();
@@ -550,7 +688,7 @@ static void prvButton(const MSG_BLUETOOTH_REMOTE_BUTTON* m)
             if (view != REMOTE_VIEW_INVALID) T_BTREMOTE_vKeyMenu(view, s_u32ViewKeyDefs[view][KEYDEF_MENU]);
         }
         else if (s_eKey == REMOTE_KEY_DATA_BOX)
-            s_bDataBarDisplayOn = !s_bDataBarDisplayOn;
+            prvDataBar(!s_bDataBarDisplayOn);
         else
             prvMarkShortPress();
         break;
@@ -573,11 +711,12 @@ static void prvButtonTimer(void)
 
 // ---- connection ----------------------------------------------------------------------------
 
+static void prvRegisterMenus(void);
+
 static void prvStartHeartbeatAndHello(void)
 {
     T_BTREMOTE_vStartTimer(SEMA_TIMER_BT_HB);
-    // The "Wireless Remote" menus are registered here once the menu task runs.
-    s_bDongleConnectedMenuSetup = TRUE;
+    if (!s_bDongleConnectedMenuSetup) prvRegisterMenus();
     prvSend(BLUETOOTH_TYPE_STATUS, 1);
 }
 
@@ -595,12 +734,14 @@ static void T_BTREMOTE_vHandleBtOpMode(BT_OP_MODE eMode)
         {
             s_bRemoteConnected = TRUE;
             prvPublish(IBTR, 1, P_NORMAL);
+            prvRemoveConfLayer();
             s_bSyncMessage = FALSE;
             s_bSyncComplete = TRUE;
             (void)L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
-            (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
+            prvRegisterConfLayer(T_BTREMOTE_vRenderMessageBox); // "Remote Syncing is Complete"
             T_BTREMOTE_vStartTimer(SEMA_TIMER_BT_CONF);
         }
+        if (!s_bDataBarDisplayOn) (void)U_KEYBOARD_bUnregisterKeys(M_BT_REMOTE, 0xFFFE);
         prvPublish(IBTD, 1, P_NORMAL);
     }
     else if ((eMode >= BT_OP_MODE_FACTORY && eMode <= BT_OP_MODE_SCANNING) || eMode == BT_OP_MODE_IDLE)
@@ -763,12 +904,283 @@ BOOLEAN T_BTREMOTE_bSelect(U32 u32Context)
 void T_BTREMOTE_vSyncNewRemote(void)
 {
     (void)L_MUTEX_Lock(RES_BT_REMOTE);
-    s_bSyncMessage = TRUE;
     s_eLastMsgType = BLUETOOTH_TYPE_SET_MODE;
     s_u8LastValue = REMOTE_MODE_PAIRING;
     s_bResent = FALSE;
     (void)L_MUTEX_Unlock(RES_BT_REMOTE);
+    T_MENU_vRemoveMenus();
+    prvRegisterUnitKeys();
+    (void)L_MUTEX_Lock(RES_BT_REMOTE);
+    s_bSyncMessage = TRUE;
+    (void)L_MUTEX_Unlock(RES_BT_REMOTE);
+    prvRegisterConfLayer(T_BTREMOTE_vRenderSyncMessage);
     prvSendPending();
+}
+
+// ---- "Wireless Remote" menus ---------------------------------------------------------------
+
+static void prvSelectCheck(U32 u32Context)
+{
+    (void)T_BTREMOTE_bSelect(u32Context);
+}
+
+// A check-box row is named after its action.
+static DB_TEXT_TABLE prvRowText(U32 row)
+{
+    if (row < 5) return s_KeyActionChartVyrn_PlusMinus[row].pString;
+    if (row < 11) return s_KeyActionChartVyrn_Menu[(row - 5) % 3].pString;
+    if (row < 14) return s_KeyActionChartNav_PlusMinus[row - 11].pString;
+    if (row < 24) return s_KeyActionChartNav_Menu[(row - 14) % 5].pString;
+    return s_KeyAction_MarkHold[row - 24].pString;
+}
+
+// The sub-menus of check boxes and their rows of s_RemoteMenuMap.
+struct ROW_GROUP
+{
+    DB_TEXT_TABLE pSubMenu;
+    U32 u32First, u32Last;
+};
+static const ROW_GROUP s_aVyrnRows[] = {{BTR_Chart_Veltramore_PlusMinus, 0, 4},
+                                        {BTR_Chart_Veltramore_Menu, 5, 7},
+                                        {BTR_Chart_Veltramore_Menu_Hold, 8, 10}};
+static const ROW_GROUP s_aNavRows[] = {{BTR_Chart_Zuriderev_PlusMinus, 11, 13},
+                                       {BTR_Chart_Zuriderev_Menu, 14, 18},
+                                       {BTR_Chart_Zuriderev_Menu_Hold, 19, 23}};
+static const ROW_GROUP s_aOptionRows[] = {{BTR_Mark_Hold, 24, 25}};
+
+// Removes the groups' rows, then (bRegister) registers those not in u32Skip (bit per row).
+template <size_t N> static void prvRows(const ROW_GROUP (&g)[N], U32 u32Skip, BOOLEAN bRegister)
+{
+    for (const ROW_GROUP& r : g)
+        for (U32 row = r.u32First; row <= r.u32Last; ++row)
+            (void)U_MENU_bUnregisterSubMenuItem(r.pSubMenu, prvRowText(row));
+    if (!bRegister) return;
+    for (const ROW_GROUP& r : g)
+        for (U32 row = r.u32First; row <= r.u32Last; ++row)
+            if (!(u32Skip & (1u << row)))
+                (void)U_MENU_bRegisterSubMenuCheckBoxMenu(
+                    prvRowText(row), r.pSubMenu,
+                    (MENU_PRIORITY)(MENU_PRIORITY_0 + (S32)s_RemoteMenuMap[row].u32MenuPosition), row,
+                    T_BTREMOTE_bIsSelected, prvSelectCheck, M_BASIC);
+}
+
+// A setting whose chosen row is left out of its menu goes back to its first row.
+static void prvResetIf(FOURCHARID fcid, bool (*bLeftOut)(U32))
+{
+    U32 v = 0;
+    if (!H_DATABASE_bFetchU32(fcid, &v, nullptr, nullptr) || !bLeftOut(v)) return;
+    (void)L_MUTEX_Lock(RES_BT_REMOTE);
+    prvSelectRow(fcid, 0);
+    (void)L_MUTEX_Unlock(RES_BT_REMOTE);
+    prvPublish(fcid, 0, P_NORMAL);
+    T_BTREMOTE_vSetSelected(fcid, 0);
+}
+
+// The vector-tile chart without a lake-chart card: told by the chart-source adapter, which
+// is not running yet (as in prvChartView), so never.
+static bool prvVectorTileOnly(void)
+{
+    return false;
+}
+
+static void T_BTREMOTE_vSetupChartVeltramoreMenu(BOOLEAN bRegister)
+{
+    const bool bTiles = prvVectorTileOnly();
+    if (bTiles) prvResetIf(SK52, [](U32 v) { return v >= 2; });
+    prvRows(s_aVyrnRows, bTiles ? (1u << 2 | 1u << 3 | 1u << 4) : 0u, bRegister);
+}
+
+static void T_BTREMOTE_vSetupChartZuriderevMenu(BOOLEAN bRegister)
+{
+    if (!s_bOrvaneCardEnabled)
+        for (FOURCHARID fcid : {SK63, SK64})
+            prvResetIf(fcid, [](U32 v) { return v == 3; });
+    prvRows(s_aNavRows, s_bOrvaneCardEnabled ? 0u : (1u << 17 | 1u << 22), bRegister);
+}
+
+static void T_BTREMOTE_vSetupOptionsMenu(BOOLEAN bRegister)
+{
+    prvRows(s_aOptionRows, 0, bRegister);
+    (void)U_MENU_bUnregisterSubMenuItem(BTR_Options, BTR_Sync_New_Remote);
+    if (bRegister)
+        (void)U_MENU_bRegisterSubMenuActionMenu(BTR_Sync_New_Remote, BTR_Options, MENU_PRIORITY_1,
+                                                T_BTREMOTE_vSyncNewRemote, FALSE, M_BASIC);
+}
+
+// A sub-menu item entering the one sub-menu of the same name.
+static void prvBranch(const DB_TEXT_TABLE* pName, DB_TEXT_TABLE pIn, MENU_PRIORITY priority)
+{
+    (void)U_MENU_bRegisterSubMenuSubMenu(*pName, pIn, priority, 1, pName, pName, M_BASIC);
+}
+
+static void prvRegisterMenus(void)
+{
+    static const DB_TEXT_TABLE s_aWireless[] = {BTR_Wireless_Remote}, s_aVyrn[] = {BTR_Chart_Veltramore},
+                               s_aNav[] = {BTR_Chart_Zuriderev}, s_aOptions[] = {BTR_Options};
+    (void)U_MENU_bRegisterMainSubMenu(BTR_Wireless_Remote, Accessories, MENU_BTREMOTE, 1, s_aWireless,
+                                      s_aWireless, M_BASIC);
+    prvBranch(s_aVyrn, BTR_Wireless_Remote, MENU_PRIORITY_4);
+    prvBranch(s_aNav, BTR_Wireless_Remote, MENU_PRIORITY_5);
+    prvBranch(s_aOptions, BTR_Wireless_Remote, MENU_PRIORITY_7);
+    for (int i = 0; i < 3; ++i)
+    {
+        prvBranch(&s_aVyrnRows[i].pSubMenu, BTR_Chart_Veltramore, (MENU_PRIORITY)(MENU_PRIORITY_0 + i));
+        prvBranch(&s_aNavRows[i].pSubMenu, BTR_Chart_Zuriderev, (MENU_PRIORITY)(MENU_PRIORITY_0 + i));
+    }
+    prvBranch(&s_aOptionRows[0].pSubMenu, BTR_Options, MENU_PRIORITY_0);
+    T_BTREMOTE_vSetupChartVeltramoreMenu(TRUE);
+    T_BTREMOTE_vSetupChartZuriderevMenu(TRUE);
+    T_BTREMOTE_vSetupOptionsMenu(TRUE);
+    s_bDongleConnectedMenuSetup = TRUE;
+}
+
+// ---- layers ------------------------------------------------------------------------------
+
+static const FONT_DEF* prvBold(int nSize)
+{
+    const bool wide = U_WSTRING_bIsUnicodeLanguage();
+    switch (nSize)
+    {
+    case 17:
+        return wide ? arialuni_size17_font_def_ptr : myriad_pro_bold_size17_font_def_ptr;
+    case 19:
+        return wide ? arialuni_size19_font_def_ptr : myriad_pro_bold_size19_font_def_ptr;
+    case 38:
+        return wide ? arialuni_size38_font_def_ptr : myriad_pro_bold_size38_font_def_ptr;
+    case 44:
+        return wide ? arialuni_size44_font_def_ptr : myriad_pro_bold_size44_font_def_ptr;
+    default:
+        return wide ? arialuni_size100_font_def_ptr : myriad_pro_bold_size100_font_def_ptr;
+    }
+}
+
+static const char* prvText(DB_TEXT_TABLE t)
+{
+    const int n = nCurrentLanguage();
+    return t ? t[n >= 0 && n < (int)TEXT_LANGUAGE_COUNT ? n : 0] : "";
+}
+
+static S32 prvWidth(const FONT_DEF* f, const char* s)
+{
+    return (S32)G_STRING_u32GetWidth(f, reinterpret_cast<const BYTE*>(s));
+}
+
+static void prvPut(BITMAP* b, COLOR c, S32 x, S32 y, const FONT_DEF* f, const char* s)
+{
+    POINT at{x, y};
+    G_STRING_vPut(b, c, &at, f, reinterpret_cast<const BYTE*>(s));
+}
+
+static void prvFill(BITMAP* b, COLOR c, S32 x, S32 y, S32 w, S32 h)
+{
+    const POINT at{x, y};
+    G_BOX_vDrawFilled(b, c, &at, (U32)w, (U32)h);
+}
+
+void T_BTREMOTE_vRenderMessageBox(BITMAP* pBitmap, WINDOW_SPECIFICATION*)
+{
+    if (s_bSyncComplete)
+    {
+        U_DIALOG_vDrawDialog(pBitmap, prvText(BTR_Sync_Complete), prvBold(17), nullptr, nullptr,
+                             JUSTIFICATION_CENTER, JUSTIFICATION_CENTER);
+        return;
+    }
+    (void)L_MUTEX_Lock(RES_BT_REMOTE);
+    const DB_TEXT_TABLE title = s_pMessageBox ? s_pMessageBox->pTitle : nullptr;
+    (void)L_MUTEX_Unlock(RES_BT_REMOTE);
+    if (!title) return;
+    // The menu task's selection text is as long as its own value text: read it whole, then
+    // keep what the box holds (the menu lock is never taken inside RES_BT_REMOTE).
+    char sel[sizeof(menu_item::value_string)] = {};
+    if (title == BTR_Chart_Declutter)
+        std::snprintf(sel, sizeof sel, "%s", prvText(On));
+    else
+        (void)T_MENU_u32GetSelection(title, sel);
+    sel[sizeof sel - 1] = 0;
+    (void)L_MUTEX_Lock(RES_BT_REMOTE);
+    CONF_MSG_BOX* box = s_pMessageBox;
+    if (box) std::snprintf(box->cStatement, sizeof box->cStatement, "%.47s", sel);
+    const std::string statement = box ? box->cStatement : "";
+    (void)L_MUTEX_Unlock(RES_BT_REMOTE);
+    if (!box) return;
+    const char* t = prvText(title);
+    const S32 w = std::max(prvWidth(prvBold(19), t), prvWidth(prvBold(44), statement.c_str())) + 66, h = 135;
+    const S32 x0 = (S32)T_INFO_u32XOrigin();
+    POINT anchor{x0 + (pBitmap->pixels_wide - x0 - w) / 2, (pBitmap->pixels_high - h) / 2};
+    U_DIALOG_vDrawBorderAndTitle(pBitmap, &anchor, reinterpret_cast<const BYTE*>(t), JUSTIFICATION_CENTER, w,
+                                 h, 80, FALSE);
+    prvPut(pBitmap, gCOLOR_pcolColorTable[35], anchor.x + (w - prvWidth(prvBold(44), statement.c_str())) / 2,
+           anchor.y + 28, prvBold(44), statement.c_str());
+}
+
+void T_BTREMOTE_vRenderSyncMessage(BITMAP* pBitmap, WINDOW_SPECIFICATION*)
+{
+    U_DIALOG_vDrawTwoInstructionDialogWithIconAndConfirm(
+        pBitmap, prvText(BTR_Sync_New_Remote), &Remote_Sync_Graphic, prvText(BTR_Sync_Step_1),
+        prvText(BTR_Sync_Step_2), prvBold(17), nullptr, prvText(BTR_Cancel), JUSTIFICATION_LEFT,
+        JUSTIFICATION_CENTER, FALSE, TRUE, 620, 400);
+}
+
+void T_BTREMOTE_vDrawRemoteInfoLayer(BITMAP* b, WINDOW_SPECIFICATION* psWindowSpec)
+{
+    static const FOURCHARID s_fcidSelection[8] = {FCID("BDEP"), FCID("BSPD"), FCID("BHDG"), FCID("BVLT"),
+                                                  FCID("BXTE"), FCID("BSPD"), FCID("BHDG"), FCID("BBRG")};
+    static const DB_TEXT_TABLE s_fcidTitle[8] = {BTR_Depth, BTR_Speed, BTR_Course, BTR_Voltage,
+                                                 BTR_XTE,   BTR_Speed, BTR_Course, BTR_Bearing};
+    // Label, value and units points of the four items (origin lower left).
+    static const POINT s_at[4][3] = {{{13, 430}, {388, 252}, {388, 430}},
+                                     {{412, 430}, {787, 252}, {737, 430}},
+                                     {{412, 191}, {787, 13}, {787, 191}},
+                                     {{13, 191}, {388, 13}, {388, 191}}};
+    const COLOR* col = gCOLOR_pcolColorTable;
+    prvFill(b, col[239], 0, 0, 800, 480);
+    const POINT corner{4, 4};
+    G_BOX_vDraw(b, col[236], &corner, 792, 472);
+    prvFill(b, col[236], 398, 13, 4, 225);
+    prvFill(b, col[236], 398, 252, 4, 225);
+    prvFill(b, col[236], 13, 238, 774, 4);
+    s_bDataFlashOn = !s_bDataFlashOn;
+    const U32 page = s_u32DataBarPage == 2 ? 2 : 1;
+    const U32 nLang = (U32)nCurrentLanguage();
+    for (U32 k = 0; k < 4; ++k)
+    {
+        const U32 i = (page - 1) * 4 + k;
+        DB_DATA_TYPE v{};
+        DB_ATTRIBUTES attr{};
+        if (!H_DATABASE_bFetch(s_fcidSelection[i], &v, nullptr, &attr)) continue;
+        if (attr.DataType == D_POINTER)
+        {
+            if (v.pvValue) reinterpret_cast<DRAW_FUNCTION*>(v.pvValue)(b, psWindowSpec);
+            continue;
+        }
+        if (attr.DataType != D_FCID) continue;
+        BOOLEAN bValid = FALSE;
+        char value[64] = {}, units[32] = {};
+        T_INFO_vGetData((FOURCHARID)v.u32Value, &bValid, value, units, prvBold(100), prvBold(38), nLang);
+        if (!value[0] || !(bValid || s_bDataFlashOn)) continue;
+        const POINT* p = s_at[k];
+        prvPut(b, col[35], p[0].x, p[0].y, prvBold(38), prvText(s_fcidTitle[i]));
+        prvPut(b, col[35], p[1].x - prvWidth(prvBold(100), value), p[1].y, prvBold(100), value);
+        const S32 wu = prvWidth(prvBold(38), units);
+        prvPut(b, col[35], p[2].x - wu, p[2].y - 38, prvBold(38), units);
+        prvFill(b, col[236], p[2].x - wu - 14 - 4, p[2].y - 67, 4, 67);
+    }
+    if (s_u32BatteryStatus != 0)
+    {
+        const POINT gauge{747, 410}, icon{755, 421};
+        G_BOX_vDraw(b, col[236], &gauge, 50, 66);
+        G_ICON_vPut(b, &Remote_Battery_Symbol, &icon);
+        const S32 n = (S32)std::min<U32>((s_u32BatteryStatus + 9) / 10, 10);
+        const COLOR strip[3] = {n < 3 ? (COLOR)0xFC10 : (COLOR)0x9ED4, n < 3 ? (COLOR)0xF800 : (COLOR)0x3DA9,
+                                n < 3 ? (COLOR)0x7800 : (COLOR)0x1AC4};
+        const S32 h = 6 * n - 1;
+        if (h > 0)
+        {
+            prvFill(b, strip[0], 752, 416, 3, h);
+            prvFill(b, strip[1], 755, 416, 34, h);
+            prvFill(b, strip[2], 789, 416, 3, h);
+        }
+    }
 }
 
 static void prvNewData(const MESSAGE_NEW_DATA* m)
@@ -786,10 +1198,17 @@ static void prvNewData(const MESSAGE_NEW_DATA* m)
     }
     else if (id == CVAS)
         s_eActiveSplit = v;
-    else if (id == IPCS)
-        s_u32ChartSelect = v;
+    else if (id == IPCS || id == FCID("CSD0") || id == FCID("CSD1") || id == FCID("CSL0") ||
+             id == FCID("CSL1"))
+    {
+        if (id == IPCS) s_u32ChartSelect = v;
+        if (s_bDongleConnectedMenuSetup) T_BTREMOTE_vSetupChartVeltramoreMenu(TRUE);
+    }
     else if (id == IPEN)
+    {
         s_bOrvaneCardEnabled = m->dbValue.bValue;
+        if (s_bDongleConnectedMenuSetup) T_BTREMOTE_vSetupChartZuriderevMenu(TRUE);
+    }
     else if (id == YMSS)
         s_u32Ymss = v;
     else if (id == SIUF)
@@ -808,6 +1227,8 @@ static void prvUnitKey(const MSG_KEY_CHANGE* k)
         (void)L_MUTEX_Lock(RES_BT_REMOTE);
         s_bSyncMessage = FALSE;
         (void)L_MUTEX_Unlock(RES_BT_REMOTE);
+        prvRemoveConfLayer();
+        (void)U_KEYBOARD_bUnregisterKeys(M_BT_REMOTE, 0xFFFE);
     }
     else
         (void)L_SEMA_Signal(SEMA_KEYCLICK_BAD);

@@ -6,6 +6,7 @@
 #include "lsvc/l_types.h"
 #include "lsvc/message.h"
 #include "system/datadict.h"
+#include "ui/u_view.h"
 
 enum REMOTE_MSG_TYPE
 {
@@ -151,6 +152,11 @@ BOOLEAN T_BTREMOTE_bIsSelected(U32 u32Context);
 BOOLEAN T_BTREMOTE_bSelect(U32 u32Context);
 // Action of "Sync New Remote": asks the dongle to pair.
 void T_BTREMOTE_vSyncNewRemote(void);
+// Layer draw functions (view task's thread): the full-screen data bar (layer 271) and the
+// confirmation box or the sync dialog (layer 272, one at a time).
+void T_BTREMOTE_vDrawRemoteInfoLayer(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec);
+void T_BTREMOTE_vRenderMessageBox(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec);
+void T_BTREMOTE_vRenderSyncMessage(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec);
 // Key actions.
 void T_BTREMOTE_vChartZoom(void);
 void T_BTREMOTE_vMOB(void);

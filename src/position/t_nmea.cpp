@@ -194,10 +194,7 @@ const U8* T_NMEA_pGPSSource(void)
 {
     U32 c = 0;
     if (!H_DATABASE_bFetchU32(FCID("CGPS"), &c, nullptr, nullptr)) return nullptr;
-    DB_TEXT_TABLE t = (c == 6 || c == 12 || c == 13) ? NMEA_External_GPS
-                      : c == 7                       ? NMEA_Internal_GPS
-                                                     : NMEA_Auto;
-    return reinterpret_cast<const U8*>(t[nCurrentLanguage()]);
+    return T_NMEA_pGetGPSSourceText(c, (U32)nCurrentLanguage());
 }
 
 QUEUE T_NMEA_qTransmit(U8 u8Channel)
@@ -244,35 +241,21 @@ static void prvWaitFor(SEMA sema)
 
 // ---- messages -----------------------------------------------------------------------------
 
-template <class M> static M* prvNewMessage(CMD_ID cmd)
-{
-    M* m = static_cast<M*>(H_MEMORY_pvMalloc(sizeof(M)));
-    if (!m) return nullptr;
-    std::memset(static_cast<void*>(m), 0, sizeof(M));
-    m->Header.Cmd = cmd;
-    return m;
-}
-
-template <class M> static void prvPost(MBOX mbox, M* m)
-{
-    if (m && L_MBOX_Send(mbox, m, NORMAL_PRIORITY, 0) != 0) H_MEMORY_vFree(m);
-}
-
 void T_NMEA_vPostValue(CMD_ID eCmd, S32 s32Value)
 {
-    COMPASS_MSG* m = prvNewMessage<COMPASS_MSG>(eCmd);
+    COMPASS_MSG* m = T_NMEA_pNewMessage<COMPASS_MSG>(eCmd);
     if (!m) return;
     m->s32CompassCmd = s32Value;
-    prvPost(M_NMEA, m);
+    T_NMEA_vPost(M_NMEA, m);
 }
 
 void T_NMEA_vResetGPS(NMEA_RESET eNMEAReset, GPS_SOURCE_ID eSourceID)
 {
-    GPS_RESET_MSG* m = prvNewMessage<GPS_RESET_MSG>(CMD_ID_NMEA_GPS_RESET);
+    GPS_RESET_MSG* m = T_NMEA_pNewMessage<GPS_RESET_MSG>(CMD_ID_NMEA_GPS_RESET);
     if (!m) return;
     m->eSourceID = eSourceID;
     m->eNMEAReset = eNMEAReset;
-    prvPost(M_NMEA, m);
+    T_NMEA_vPost(M_NMEA, m);
 }
 
 void T_NMEA_vGPSDetectedByID(GPS_SOURCE_ID eSourceID)
@@ -394,7 +377,7 @@ static void prvHandleNewData(const MESSAGE_NEW_DATA* m)
         g_sNmea.u32DataBoxOption = m->dbValue.u32Value;
     else if (id == FCID("GPSE") || id == FCID("GPSI"))
     {
-        // The "GPS Receiver Override" choices come with the menu task.
+        T_NMEA_vRegenerateGPSSourcePriorityMenu();
     }
     else if (id == FCID("SGSC"))
     {
@@ -456,11 +439,12 @@ static void prvRemoteTx(const MSG_BLUETOOTH_REMOTE_GENERIC* m)
     std::snprintf(s, sizeof s - 4, fmt, m->u8Value);
     T_NMEA_vAppendChecksum(s);
     T_NMEA_vTransmitConfigString(p->pSerialInfo->u8Port, s);
-    MSG_BLUETOOTH_REMOTE_GENERIC* a = prvNewMessage<MSG_BLUETOOTH_REMOTE_GENERIC>(CMD_ID_BLUETOOTH_REMOTE_RX);
+    MSG_BLUETOOTH_REMOTE_GENERIC* a =
+        T_NMEA_pNewMessage<MSG_BLUETOOTH_REMOTE_GENERIC>(CMD_ID_BLUETOOTH_REMOTE_RX);
     if (!a) return;
     a->eMsgtype = BLUETOOTH_TYPE_CHECKSUM;
     a->u8Value = T_NMEA_u8StringToInt(std::strchr(s, '*') + 1);
-    prvPost(M_BT_REMOTE, a);
+    T_NMEA_vPost(M_BT_REMOTE, a);
 }
 
 // ---- run ----------------------------------------------------------------------------------
@@ -496,10 +480,13 @@ static void prvRun(void)
             (void)U_UART_bChangeBaudRate(ch, 4800);
             T_NMEA_vLockChannel(ch);
         }
-    // The Setup menus come with the menu task.
+    T_NMEA_vCreateMenus();
     (void)H_DATABASE_bRegisterForDataWithConditions(FCID("SGSC"), M_NMEA, TRUE, FALSE, FALSE);
     if (state == STATE_SIMULATION || state == STATE_POINT_OF_SALE)
+    {
+        T_NMEA_vRegisterDiagnosticLayers(NMEA_Playback, NMEA_Simulation, NMEA_Simulation);
         (void)L_SEMA_Signal(SEMA_GPS_DETECTED); // navigation starts without a receiver
+    }
     else
         g_sNmea.bIgnoreInput = FALSE;
     if (state == STATE_DIAGNOSTIC)
@@ -706,9 +693,6 @@ void T_NMEA_vTimerTail(void)
         s_u8TransmitDivider = 2;
     }
 }
-
-// Output sentences come with the output issue; the tick that would send them is kept.
-void T_NMEA_vHandleTransmit(void) {}
 
 // ---- start and loop -----------------------------------------------------------------------
 

@@ -4,6 +4,9 @@
 #pragma once
 #include "lsvc/l_types.h"
 #include "lsvc/message.h"
+#include "graphics/g_types.h"
+#include "position/t_btremote.h"
+#include "ui/u_view.h"
 #include "system/datadict.h"
 
 enum GPS_SOURCE_ID : U32
@@ -235,21 +238,6 @@ struct COMPASS_MSG
     GENERIC_MESSAGE Header; // the CMD_ID_COMPASS_* commands
     S32 s32CompassCmd;
 };
-enum BLUETOOTH_MSG_TYPE : U32
-{
-    BLUETOOTH_TYPE_STATUS = 2,
-    BLUETOOTH_TYPE_SET_MODE = 6,
-    BLUETOOTH_TYPE_BAUDRATE = 7,
-    BLUETOOTH_TYPE_POLLINGRATE = 8,
-    BLUETOOTH_TYPE_CHECKSUM = 9
-};
-struct MSG_BLUETOOTH_REMOTE_GENERIC
-{
-    GENERIC_MESSAGE Header; // CMD_ID_BLUETOOTH_REMOTE_TX / _RX
-    BLUETOOTH_MSG_TYPE eMsgtype;
-    U8 u8Value;
-};
-
 // ---- task (any thread may call the getters and the posting functions) ----------------------
 void T_NMEA_vMain(void);
 // Creates or resets the record of a source; null without a port index or table row.
@@ -340,6 +328,43 @@ void T_NMEA_vCompassIdentified(void);
 
 // ---- sentence parser -----------------------------------------------------------------------
 void T_NMEA_vParseSentence(char* sSentence, NMEA_PORT_INFO* pPort);
+
+// ---- GPS diagnostic view (layer 152; view task's thread) -----------------------------------
+struct SAT_INFO
+{
+    U8 nSatNum;
+    U8 nElevation; // degrees
+    U16 nAzimuth;  // degrees
+    U8 nSNR;       // dB-Hz
+    BOOLEAN bUsed; // used in the fix
+    U16 nAngle;    // where its label sits on the sky chart, degrees
+};
+void T_NMEA_vDrawDiagnosticView(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec);
+void T_NMEA_vDrawDiagnosticLatLon(BITMAP* pBitmap, S32 x0, BOOLEAN bBlinkStateOn, U32 nLang);
+// The tracked satellites of the GPS and GLONASS channel items, at most 20, by ascending
+// azimuth, each number once; their count. Top 4 and the average signal alongside.
+U32 T_NMEA_u32CollectSatellites(SAT_INFO* aSat, U32* pu32Top4, U32* pu32AverageCno);
+// Label angles: evenly spread, then (above four satellites) pulled towards their satellites.
+void T_NMEA_vPlaceLabels(SAT_INFO* aSat, U32 n);
+// The nearest angle at which the label after (bUpper) or before one at u16Angle may sit.
+U16 T_NMEA_u16LabelLimit(BOOLEAN bUpper, U16 u16Angle);
+// "External GPS", "Internal GPS" or "Auto" for a CGPS value in language nLang.
+const U8* T_NMEA_pGetGPSSourceText(U32 u32Source, U32 nLang);
+
+// ---- the maker's sentences: the remote's dongle and the heading compass ---------------------
+// "PKVQ" with 100, 101, 102, 103 or 125 before a comma (the sentence without its "$").
+BOOLEAN T_NMEA_bIsBluetoothRemoteMessage(const char* sSentence);
+// Relays a remote sentence to the remote task (mailbox 71), acknowledging 101 and 102 first on
+// the external line; a sentence whose fields are not as expected is dropped.
+void T_NMEA_vParseBluetoothRemote(const char* sSentence);
+void T_NMEA_vSendRxBluetoothButton(U8 u8Key, U8 u8State);
+void T_NMEA_vSendRxBluetoothStatus(U8 u8Type, const char* pcStatus, size_t nLength);
+void T_NMEA_vSendRxBluetoothHello(void);
+void T_NMEA_vSendRxBluetoothHeartbeat(U8 u8Value);
+void T_NMEA_vSendRxBluetoothAck(U8 u8Value);
+void T_NMEA_vTxBluetoothAck(const char* pcStar); // pcStar: the received sentence's '*'
+// Compass replies 151 and 160 (address without "$", fields after its comma); FALSE for others.
+BOOLEAN T_NMEA_bParseDukarProprietary(const char* pcAddress, char* pFields, NMEA_PORT_INFO* pPort);
 
 enum GPSFixType
 {

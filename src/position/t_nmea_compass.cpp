@@ -39,7 +39,7 @@ void prvCalibrationStart(NMEA_SERIAL_INFO* s)
     T_NMEA_vSendSentence(s->u8Port, "$PKVQ150,%1d*", COMPASS_TEST_MODE);
     T_NMEA_vSleep(10);
     T_NMEA_vSendSentence(s->u8Port, "$PKVQ151,%d*", TEST_RUN_HARD_IRON_CAL);
-    // The Start/Stop menu item comes with the menu task.
+    T_NMEA_vCalibrationMenu(TRUE);
     (void)L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
 }
 
@@ -51,6 +51,7 @@ void prvCalibrationStop(NMEA_SERIAL_INFO* s)
     while (n < kStopAttempts && !prvModeAnswered(s, COMPASS_NORMAL_MODE))
         ++n;
     if (n == kStopAttempts) log_me("NMEA: compass did not answer the end of calibration");
+    T_NMEA_vCalibrationMenu(FALSE);
     (void)L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
 }
 } // namespace
@@ -162,7 +163,7 @@ void T_NMEA_vUpdateNavCompassMenus(void)
     const BOOLEAN wanted = g_sNmea.bcompassIdentified || ipcd;
     if (wanted == g_sNmea.bCompassMenusOn) return;
     g_sNmea.bCompassMenusOn = wanted;
-    // "Heading Offset" and "Heading Line" come with the menu task.
+    T_NMEA_vCompassMenus(wanted);
     if (!wanted) return;
     (void)H_DATABASE_bUpdateEverythingU32(FCID("BPTH"), FCID("IPTH"), P_NORMAL, D_FCID, NMEA_Pitch,
                                           DB_NEVER_EXPIRES);

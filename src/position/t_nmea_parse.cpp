@@ -439,19 +439,9 @@ bool prvIsAis(const char* s)
     return false;
 }
 
-// A remote-control sentence: "PKVQ" and a number of 100, 101, 102, 103 or 125 before a comma.
-bool prvIsRemote(const char* s)
-{
-    char copy[150];
-    std::strncpy(copy, s, sizeof copy - 1);
-    copy[sizeof copy - 1] = '\0';
-    if (!std::strchr(copy, ',') || !prvStarts(copy, "PKVQ")) return false;
-    const long v = std::strtol(copy + 4, nullptr, 10) - 100;
-    return v == 0 || v == 1 || v == 2 || v == 3 || v == 25;
-}
 // ---- heading, rate of turn and satellites ----------------------------------------------------
 F32 s_fMagDeviation = 0.0f;
-char s_cMagDevDirection = 'E';
+char s_cMagDevDirection = '\0'; // none until an HDG sentence gives one
 F32 s_afTrueHeading5[5];
 U32 s_u32SampleIndex5 = 0;
 F32 s_fPreIncomingTrueHeading = 0.0f;
@@ -463,7 +453,6 @@ struct SAT_OWNER
 };
 SAT_OWNER s_aSatOwner[2]; // GPS, GLONASS
 bool s_bFirstGngsa = true;
-bool s_bLastWasGngsa = false;
 struct GPS_TEST_DATA
 {
     U8 satNum, nextSatIndex, satData[10];
@@ -517,6 +506,16 @@ F32 T_NMEA_vCalulateMovingAvgHeading(F32 t)
     return result;
 }
 
+} // namespace
+
+F32 T_NMEA_fMagDeviation(char* pcDirection)
+{
+    *pcDirection = s_cMagDevDirection;
+    return s_fMagDeviation;
+}
+
+namespace
+{
 void T_NMEA_vParseHDG(char* pFields, NMEA_PORT_INFO* p)
 {
     char* f[kMaxFields];
@@ -583,12 +582,6 @@ void T_NMEA_vParseGSA(char* pFields, NMEA_PORT_INFO* p, bool bGn)
             if (i >= 0) p->pnSatsInUse[i] = 0;
 }
 
-FOURCHARID prvSatId(int nChannel, bool bGlonass)
-{
-    const char c = nChannel <= 9 ? (char)('0' + nChannel) : (char)('A' + (nChannel - 10));
-    return FOURCHARID('I', 'S', bGlonass ? 'B' : 'A', c);
-}
-
 void T_NMEA_vParseSatelliteDetails(char** f, int nChannel, bool bGlonass, NMEA_PORT_INFO* p)
 {
     const double num = prvNum(f[0]), el = prvNum(f[1]), az = prvNum(f[2]), snr = prvNum(f[3]);
@@ -601,8 +594,8 @@ void T_NMEA_vParseSatelliteDetails(char** f, int nChannel, bool bGlonass, NMEA_P
         for (int i = 0; p->pnSatsInUse && i < 24 && p->pnSatsInUse[i] != 0; ++i)
             if (p->pnSatsInUse[i] == (int)num) v |= 0x80000000u;
     }
-    (void)H_DATABASE_bUpdateEverythingU32(prvSatId(nChannel, bGlonass), v, (U32)p->eSourceID, D_SAT_DATA,
-                                          nullptr, kValid);
+    (void)H_DATABASE_bUpdateEverythingU32(T_NMEA_fcidSatellite(nChannel, bGlonass), v, (U32)p->eSourceID,
+                                          D_SAT_DATA, nullptr, kValid);
     if (!bGlonass && p->eSourceID == ID_INTERNAL_GPS && g_sNmea.u32SystemState == STATE_INLINE_TEST)
     {
         GPS_TEST_DATA& r = s_satelliteTestData[nChannel - 1];
@@ -638,8 +631,8 @@ void T_NMEA_vParseGSV(char* pFields, NMEA_PORT_INFO* p, bool bGlonass)
             T_NMEA_vParseSatelliteDetails(&f[3 + 4 * k], (m - 1) * 4 + k + 1, bGlonass, p);
     if (m == total)
         for (long ch = (long)total * 4 + 1; ch <= 20; ++ch)
-            (void)H_DATABASE_bUpdateEverythingU32(prvSatId((int)ch, bGlonass), 0, p->GPSWritePriority,
-                                                  D_SAT_DATA, nullptr, kValid);
+            (void)H_DATABASE_bUpdateEverythingU32(T_NMEA_fcidSatellite((int)ch, bGlonass), 0,
+                                                  p->GPSWritePriority, D_SAT_DATA, nullptr, kValid);
 }
 } // namespace
 
@@ -690,9 +683,10 @@ U32 T_NMEA_u32GetAvgCnoValues(U8 satNum)
 void T_NMEA_vParseSentence(char* sSentence, NMEA_PORT_INFO* pPort)
 {
     if (!sSentence || !pPort) return;
-    if (prvIsRemote(sSentence))
+    if (T_NMEA_bIsBluetoothRemoteMessage(sSentence))
     {
         pPort->bSentenceReceived = TRUE; // a remote-only port is not silent
+        T_NMEA_vParseBluetoothRemote(sSentence);
         return;
     }
     pPort->bSentenceReceived = TRUE;
@@ -757,9 +751,7 @@ void T_NMEA_vParseSentence(char* sSentence, NMEA_PORT_INFO* pPort)
     }
     else if (prvStarts(a, "PKVQ"))
     {
-        if (std::strcmp(a, "PKVQ151") != 0 && std::strcmp(a, "PKVQ160") != 0) return;
-        pPort->eGPSType = GPS_TYPE_COMPASS;
-        T_NMEA_vCompassIdentified();
+        if (!T_NMEA_bParseDukarProprietary(a, pFields, pPort)) return;
     }
     T_NMEA_vGPSDetected(pPort);
 }

@@ -475,8 +475,7 @@ void T_NMEA_vGPSDetected(NMEA_PORT_INFO* p)
         (void)H_DATABASE_bUpdateValueU32(FCID("SGPP"), v, P_NORMAL);
     if (!g_sNmea.bGPSDetected)
     {
-        // The diagnostic layers, the Nav tab and the source menu come with the screen and
-        // menu tasks.
+        T_NMEA_vFirstDetectionMenus();
         (void)L_SEMA_Signal(SEMA_GPS_DETECTED);
         g_sNmea.bGPSDetected = TRUE;
     }

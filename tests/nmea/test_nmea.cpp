@@ -492,7 +492,10 @@ TEST(NmeaConfig, TwentySecondsOfFixSwitchToHighSensitivityOnce)
         p->nDataTimeout = 0; // the receiver keeps talking
         NmeaBench_OnTask([] { T_NMEA_vHandleTimer(nullptr); });
         sent += NmeaBench_Sent(1);
-        if (i == 38) EXPECT_EQ(sent.find(high), std::string::npos);
+        if (i == 38)
+        {
+            EXPECT_EQ(sent.find(high), std::string::npos);
+        }
     }
     const size_t at = sent.find(high);
     EXPECT_NE(at, std::string::npos);

@@ -15,7 +15,9 @@
 #include "system/h_database.h"
 #include "system/h_memory.h"
 #include "system/t_uart.h"
+#include "lsvc/l_utils.h"
 #include <algorithm>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace
@@ -154,10 +156,17 @@ void PhaseSilent()
         const std::string sent = NmeaBench_Sent(1);
         SCOPED_TRACE(n);
         if (n == 11)
+        {
             EXPECT_NE(sent.find(rate5), std::string::npos); // hot initialisation
+        }
         else if (n == 12)
+        {
             EXPECT_EQ(sent.find(rate5), std::string::npos); // within 1000 ms of it
-        if (n < 13) EXPECT_EQ(Internal()->eState, NMEA_STATE_ONLINE);
+        }
+        if (n < 13)
+        {
+            EXPECT_EQ(Internal()->eState, NMEA_STATE_ONLINE);
+        }
     }
     EXPECT_EQ(Internal()->eState, NMEA_STATE_OFFLINE);
     EXPECT_EQ(Internal()->eGPSType, GPS_TYPE_DISCONNECTED);
@@ -288,6 +297,47 @@ void PhaseOutputOn()
     EXPECT_EQ(NmeaBench_Speed(2), 4800);
 }
 
+// The u-blox receiver (now sending the fix below once a second) with output on, the zone
+// settings seeded: the clock is set from its RMC, and from the 43rd tick after run the external
+// line carries the unit's own RMC with that fix.
+void PhaseOutputFix()
+{
+    ASSERT_NO_FATAL_FAILURE(PhaseUblox());
+    s_ublox.SetTalking(false); // its own canned output; the fix comes from here
+    (void)H_DATABASE_bUpdateEverythingS32(FCID("SLTZ"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
+    (void)H_DATABASE_bUpdateEverythingBoolean(FCID("SDST"), FALSE, P_NORMAL, D_UNKNOWN, nullptr,
+                                              DB_NEVER_EXPIRES);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("SNOE"), 1, P_NORMAL, D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
+    NmeaBench_Wake(SEMA_MBOX_NMEA);
+    NmeaBench_Wake(SEMA_MBOX_NMEA);
+    (void)NmeaBench_Sent(2);
+    const std::string fix =
+        NmeaBench_Sentence("$GPRMC,120000,A,4530.0000,N,12240.0000,W,10.0,90.0,150624,,") +
+        NmeaBench_Sentence("$GPGGA,120000,4530.0000,N,12240.0000,W,1,08,0.9,12.5,M,,M,,");
+    std::string out;
+    while (s_nTicks < 46)
+    {
+        s_ublox.Step();
+        NmeaBench_Pty(1).Write(fix);
+        s_extSilent.Step();
+        Tick();
+        out += NmeaBench_Sent(2);
+        if (s_nTicks < 43)
+        {
+            EXPECT_EQ(out.find("$INRMC"), std::string::npos) << s_nTicks;
+        }
+    }
+    std::ifstream date(std::string(L_UTILS_cpGetScratchPtr()) + "/sysdate");
+    std::string line;
+    std::getline(date, line);
+    EXPECT_EQ(line, "2024.06.15-12:00:00");
+    const size_t at = out.find("$INRMC,");
+    ASSERT_NE(at, std::string::npos) << out;
+    const std::string rmc = out.substr(at, out.find('\n', at) + 1 - at);
+    EXPECT_NE(rmc.find("4529.9999,N,12239.9999,W,10.0,90.0,150624,"), std::string::npos) << rmc;
+    EXPECT_EQ(NmeaBench_Sentence(rmc.substr(0, rmc.find('*'))), rmc);
+}
+
 // Each scenario needs the task fresh from its run: one per process, as ctest runs them.
 bool Fresh()
 {
@@ -334,6 +384,12 @@ TEST(NmeaRun, HeadingCompassGoesStraightOnline)
 {
     if (!Fresh()) GTEST_SKIP() << "needs a process of its own";
     PhaseCompass();
+}
+
+TEST(NmeaRun, OutputCarriesTheReceiversFixAndItsClockIsSet)
+{
+    if (!Fresh()) GTEST_SKIP() << "needs a process of its own";
+    PhaseOutputFix();
 }
 
 TEST(NmeaRun, OutputOnWithoutAReceiverEndsAt4800Offline)

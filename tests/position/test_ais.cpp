@@ -519,3 +519,31 @@ TEST(AisTexts, ShipTypesAndFlagStates)
     EXPECT_EQ(ut_atoi((const unsigned char*)"-+12"), -12);
     EXPECT_EQ(ut_atoi((const unsigned char*)"12a"), 0);
 }
+
+// The module's own closest-approach call, from a given own motion: head-on at 2 nm, both at
+// 10 kn, meets in about 6 minutes; one drawing away does not close; the list ends at the
+// first entry that is not a target.
+TEST(AisClosestApproach, ModuleCallFromAGivenOwnMotion)
+{
+    std::unique_ptr<ais_DeviceInfo[]> t(new ais_DeviceInfo[3]());
+    const POSITION own{0.0, 0.0};
+    auto target = [](ais_DeviceInfo& e, double lat, double cog, double sog)
+    {
+        e.aisInfo.validTarget = 1;
+        e.aisInfo.Latitude = lat;
+        e.aisInfo.Longitude = 0.0;
+        e.aisInfo.Cog = cog;
+        e.aisInfo.Sog = sog;
+        e.aisInfo.CPA = e.aisInfo.TCPA = -1.0;
+    };
+    target(t[0], 2.0 / 60.0, 180.0, 10.0);
+    target(t[1], 2.0 / 60.0, 0.0, 20.0);
+    target(t[2], 1.0 / 60.0, 180.0, 10.0);
+    t[2].aisInfo.validTarget = 0;
+    ais_Calculate_CollisionValue(0.0, 10.0, &own, t.get(), 3);
+    EXPECT_NEAR(t[0].aisInfo.TCPA, 6.0, 0.1);
+    EXPECT_NEAR(t[0].aisInfo.CPA, 0.0, 0.05);
+    EXPECT_EQ(t[1].aisInfo.TCPA, 0.0);
+    EXPECT_NEAR(t[1].aisInfo.CPA, 2.0, 0.05);
+    EXPECT_EQ(t[2].aisInfo.TCPA, -1.0); // after the end of the list: untouched
+}

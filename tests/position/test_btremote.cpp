@@ -7,14 +7,23 @@
 #include "lsvc/l_sema.h"
 #include "lsvc/l_task.h"
 #include "position/t_btremote.h"
+#include "graphics/g_bmp.h"
+#include "graphics/g_buffers.h"
+#include "graphics/g_png.h"
+#include "graphics/g_truetype.h"
 #include "support/dev_root.h"
+#include "support/golden_image.h"
+#include "support/menu_capture.h"
 #include "support/store_fetch.h"
 #include "system/h_database.h"
 #include "ui/t_keyboard.h"
 #include "ui/u_keyboard.h"
 #include "system/h_memory.h"
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -92,9 +101,26 @@ class BtRemote : public ::testing::Test
     {
         return reinterpret_cast<MSG_BLUETOOTH_REMOTE_GENERIC*>(L_MBOX_ReceiveWaitTicks(M_NMEA, ms));
     }
+    // The next key event of box; the menu requests before it (registrations, single centred
+    // menus) are passed over.
+    static MSG_KEY_CHANGE* NextKey(MBOX box, TICKS ms)
+    {
+        while (GENERIC_MESSAGE* g = ms ? L_MBOX_ReceiveWaitTicks(box, ms) : L_MBOX_Receive(box))
+        {
+            if (g->Cmd == CMD_ID_KEY_CHANGE) return reinterpret_cast<MSG_KEY_CHANGE*>(g);
+            H_MEMORY_vDumpMail(g);
+        }
+        return nullptr;
+    }
+    static bool KeyWaiting(MBOX box)
+    {
+        MSG_KEY_CHANGE* m = NextKey(box, 0);
+        if (m) H_MEMORY_vDumpMail(m);
+        return m != nullptr;
+    }
     static void ExpectKey(MBOX box, U32 key, KEY_STATE state, CURSOR_POSITION cursor)
     {
-        auto* m = reinterpret_cast<MSG_KEY_CHANGE*>(L_MBOX_ReceiveWaitTicks(box, 5000));
+        auto* m = NextKey(box, 5000);
         ASSERT_NE(m, nullptr);
         EXPECT_EQ(m->Header.Cmd, CMD_ID_KEY_CHANGE);
         EXPECT_EQ(m->key, key);
@@ -166,7 +192,7 @@ TEST_F(BtRemote, PlusInAZuriderevChartView)
     ExpectKey(M_NAV, KEY_BIT_ZOOM_IN, KEY_DOWN, (CURSOR_POSITION)0);
     ExpectKey(M_NAV, KEY_BIT_ZOOM_IN, KEY_UP, (CURSOR_POSITION)0);
     ExpectKey(M_MENU, KEY_BIT_CURSOR, KEY_UP, CURSOR_EAST); // every release reaches the menu task
-    EXPECT_EQ(L_MBOX_Receive(M_MENU), nullptr);
+    EXPECT_FALSE(KeyWaiting(M_MENU));
     EXPECT_EQ(StoreFetchU32(FCID("IBTR")), 1u); // a button press means connected
 
     // Casting rings: the menu task steps the value east.
@@ -259,7 +285,7 @@ TEST_F(BtRemote, MenuHeldStepsTheDetailLevelOnceAtOneSecond)
     ExpectKey(M_MENU, KEY_BIT_CURSOR, KEY_UP, CURSOR_EAST);
     Button(REMOTE_KEY_MENU, REMOTE_KEY_RELEASE, 11200);
     Generic(BLUETOOTH_TYPE_HB, 50);
-    EXPECT_EQ(L_MBOX_Receive(M_MENU), nullptr); // the release does nothing more
+    EXPECT_FALSE(KeyWaiting(M_MENU)); // the release does nothing more
 }
 
 TEST_F(BtRemote, ViewKeysAndTheDoublePress)
@@ -309,5 +335,150 @@ TEST_F(BtRemote, SyncDialogKeys)
     Mode("05"); // the dialog is gone: no pairing completes
     EXPECT_EQ(StoreFetchU32(FCID("IBTR")), 0u);
     EXPECT_EQ(StoreFetchU32(FCID("IBTD")), 1u);
+    Drain();
+}
+
+namespace
+{
+// Requests sent to a stand-in mailbox (published as TVUE or TKBD), as "cmd:value"; key
+// requests only of the remote task.
+std::vector<std::string> Taken(MBOX box)
+{
+    std::vector<std::string> out;
+    while (GENERIC_MESSAGE* m = L_MBOX_Receive(box))
+    {
+        if (m->Cmd == CMD_ID_REGISTER_LAYER)
+        {
+            const auto* l = reinterpret_cast<MSG_REGISTER_LAYER*>(m);
+            const bool msgBox = l->pDrawFunction == T_BTREMOTE_vRenderMessageBox;
+            const bool sync = l->pDrawFunction == T_BTREMOTE_vRenderSyncMessage;
+            out.push_back("layer:" + std::to_string(l->layer) + (msgBox ? "/box" : sync ? "/sync" : ""));
+        }
+        else if (m->Cmd == CMD_ID_UNREGISTER_LAYER)
+            out.push_back("unlayer:" + std::to_string(reinterpret_cast<MSG_UNREGISTER_LAYER*>(m)->layer));
+        else if (m->Cmd == CMD_ID_REGISTER_FOR_KEYS &&
+                 reinterpret_cast<MSG_REGISTER_FOR_KEYS*>(m)->mailbox == M_BT_REMOTE)
+            out.push_back("keys:" + std::to_string(reinterpret_cast<MSG_REGISTER_FOR_KEYS*>(m)->keys));
+        else if (m->Cmd == CMD_ID_UNREGISTER_FOR_KEYS &&
+                 reinterpret_cast<MSG_UNREGISTER_FOR_KEYS*>(m)->mailbox == M_BT_REMOTE)
+            out.push_back("unkeys:" + std::to_string(reinterpret_cast<MSG_UNREGISTER_FOR_KEYS*>(m)->keys));
+        H_MEMORY_vDumpMail(m);
+    }
+    return out;
+}
+
+void Publish(const char (&id)[5], U32 v, DATA_TYPE t = D_MAILBOX)
+{
+    (void)H_DATABASE_bUpdateEverythingU32(FCID(id), v, 2, t, nullptr, DB_NEVER_EXPIRES);
+}
+
+void Draw(DRAW_FUNCTION* pfn, const char* name)
+{
+    static bool s_bFonts = G_TRUETYPE_bInit();
+    ASSERT_TRUE(s_bFonts);
+    BITMAP* b = G_BUFFERS_pCreateFullScreenBitmap();
+    ASSERT_NE(b, nullptr);
+    G_BMP_vSet(b, 0x0000);
+    pfn(b, nullptr);
+    EXPECT_TRUE(G_PNG_bWriteBitmap((TestOutputDir() + "/" + name + ".png").c_str(), b));
+    G_BUFFERS_vFreeFullScreenBitmap(b);
+}
+} // namespace
+
+// The first hello registers "Wireless Remote" once: its branches and one check box per row;
+// without the aerial-photo card its rows are left out and a setting on them goes back to 0.
+// A card change rebuilds the Zuriderev rows.
+TEST_F(BtRemote, WirelessRemoteMenusAndTheirRebuild)
+{
+    Publish("IPEN", FALSE, D_UNKNOWN);
+    Publish("SK63", 3, D_UNKNOWN);
+    Generic(BLUETOOTH_TYPE_HELLO);
+    std::vector<std::string> items;
+    int boxes = 0;
+    for (const MenuRequest& r : MenuCapture_Take())
+        if (r.cmd == CMD_ID_REGISTER_MENU_ITEM)
+        {
+            items.push_back(MenuCapture_Text(r.name) + "@" + MenuCapture_Text(r.tab));
+            if (r.item.descriptor.control == M_CHECK_BOX) ++boxes;
+        }
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(items[0], "Wireless Remote@Accessories");
+    for (const char* want : {"Chart (Veltramore)@Wireless Remote", "Options@Wireless Remote",
+                             "Chart (Zuriderev) Menu Key@Chart (Zuriderev)",
+                             "Zoom@Chart (Zuriderev) +/- Keys", "Depth Highlight@Chart (Veltramore) +/- Keys",
+                             "MOB@Mark (Press and Hold)", "Sync New Remote@Options"})
+        EXPECT_NE(std::find(items.begin(), items.end(), want), items.end()) << want;
+    EXPECT_EQ(std::find(items.begin(), items.end(), "Chart Aerial Overlay@Chart (Zuriderev) Menu Key"),
+              items.end());
+    EXPECT_EQ(boxes, 24);
+    EXPECT_EQ(StoreFetchU32(FCID("SK63")), 0u);
+    EXPECT_TRUE(T_BTREMOTE_bIsSelected(14));
+
+    Publish("IPEN", TRUE, D_UNKNOWN);
+    Generic(BLUETOOTH_TYPE_HB, 50);
+    int removed = 0;
+    bool overlay = false;
+    for (const MenuRequest& r : MenuCapture_Take())
+        if (r.cmd == CMD_ID_UNREGISTER_MENU_ITEM)
+            ++removed;
+        else if (r.cmd == CMD_ID_REGISTER_MENU_ITEM &&
+                 MenuCapture_Text(r.name) + "@" + MenuCapture_Text(r.tab) ==
+                     "Chart Aerial Overlay@Chart (Zuriderev) Menu Key")
+        {
+            overlay = true;
+            EXPECT_EQ(r.item.descriptor.parameters.checkList.context, 17u);
+            EXPECT_EQ(r.item.descriptor.menuPriority, MENU_PRIORITY_0 + 3);
+        }
+    EXPECT_EQ(removed, 13); // every Zuriderev row, then registered again
+    EXPECT_TRUE(overlay);
+    Generic(BLUETOOTH_TYPE_HELLO); // the menus exist: nothing again
+    EXPECT_TRUE(MenuCapture_Take().empty());
+}
+
+// A short DATA_BOX press puts up the data bar with the unit keys; PLUS takes it down.
+TEST_F(BtRemote, DataBarLayerAndKeys)
+{
+    Publish("TVUE", M_VIEW);
+    Publish("TKBD", M_KEYB);
+    Button(REMOTE_KEY_DATA_BOX, REMOTE_KEY_PRESS, 10);
+    Button(REMOTE_KEY_DATA_BOX, REMOTE_KEY_RELEASE, 20);
+    EXPECT_EQ(Taken(M_VIEW), (std::vector<std::string>{"layer:271"}));
+    EXPECT_EQ(Taken(M_KEYB), (std::vector<std::string>{"keys:65518", "keys:16"}));
+    Publish("BDEP", FCID("IDEP"), D_FCID);
+    (void)H_DATABASE_bUpdateEverythingFloat(FCID("IDEP"), 12.5f, 2, D_DEPTH, nullptr, 4);
+    Generic(BLUETOOTH_TYPE_HB, 80);
+    Draw(T_BTREMOTE_vDrawRemoteInfoLayer, "remote_data_bar");
+    Button(REMOTE_KEY_PLUS, REMOTE_KEY_PRESS, 30);
+    Button(REMOTE_KEY_PLUS, REMOTE_KEY_RELEASE, 40);
+    EXPECT_EQ(Taken(M_VIEW), (std::vector<std::string>{"unlayer:271"}));
+    EXPECT_EQ(Taken(M_KEYB), (std::vector<std::string>{"unkeys:65534"}));
+    H_DATABASE_vDeleteEntry(FCID("TVUE"));
+    H_DATABASE_vDeleteEntry(FCID("TKBD"));
+}
+
+// A Menu-key setting shows its box on layer 272; the sync dialog takes the layer and the unit
+// keys, and a completed pairing shows the completion box in its place.
+TEST_F(BtRemote, ConfirmationBoxAndSyncDialog)
+{
+    Publish("TVUE", M_VIEW);
+    Publish("TKBD", M_KEYB);
+    Set("SK63", 0);
+    Button(REMOTE_KEY_MENU, REMOTE_KEY_PRESS, 100);
+    Button(REMOTE_KEY_MENU, REMOTE_KEY_RELEASE, 300);
+    EXPECT_EQ(Taken(M_VIEW), (std::vector<std::string>{"layer:272/box"}));
+    Draw(T_BTREMOTE_vRenderMessageBox, "remote_confirmation_box");
+    Mode("03");
+    T_BTREMOTE_vSyncNewRemote();
+    const auto v = Taken(M_VIEW);
+    ASSERT_FALSE(v.empty());
+    EXPECT_EQ(v.back(), "layer:272/sync");
+    EXPECT_EQ(Taken(M_KEYB), (std::vector<std::string>{"keys:65518", "keys:16"}));
+    Draw(T_BTREMOTE_vRenderSyncMessage, "remote_sync_dialog");
+    Mode("05");
+    EXPECT_EQ(Taken(M_VIEW), (std::vector<std::string>{"unlayer:272", "layer:272/box"}));
+    EXPECT_EQ(Taken(M_KEYB), (std::vector<std::string>{"unkeys:65534"}));
+    Draw(T_BTREMOTE_vRenderMessageBox, "remote_sync_complete");
+    H_DATABASE_vDeleteEntry(FCID("TVUE"));
+    H_DATABASE_vDeleteEntry(FCID("TKBD"));
     Drain();
 }
