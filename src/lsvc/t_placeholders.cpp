@@ -243,3 +243,57 @@ void T_STARTUP_vMain(void)
         if (pending.size() > 1024) pending.clear(); // a line without end is dropped
     }
 }
+
+// stand-in until i14 lands: T_STARTUP_vRegisterSplashScreen, T_STARTUP_vUnRegisterSplashScreen
+#include "system/t_startup.h"
+void T_STARTUP_vRegisterSplashScreen(void) {}
+void T_STARTUP_vUnRegisterSplashScreen(void) {}
+
+// stand-in until the SD card task is built: T_MMC_eFindFirstThumbNail, T_MMC_eFindLastThumbNail,
+// T_MMC_eFindNextThumbNail, T_MMC_eFindPreviousThumbNail, T_MMC_eFindLatestThumbnail,
+// T_MMC_eFindFirstThumbNailImage, T_MMC_eFindLastThumbNailImage, T_MMC_eFindNextThumbNailImage,
+// T_MMC_eFindPreviousThumbNailImage, T_MMC_u32ThumbNailsInList (an empty snapshot list)
+#include "cards/t_mmc.h"
+THUMBNAIL_TYPE T_MMC_eFindFirstThumbNail(char*, U32*)
+{
+    return THUMBNAIL_NONE;
+}
+THUMBNAIL_TYPE T_MMC_eFindLastThumbNail(char*, U32*)
+{
+    return THUMBNAIL_NONE;
+}
+THUMBNAIL_TYPE T_MMC_eFindNextThumbNail(const char*, char*, U32* pos)
+{
+    if (pos) *pos = 0;
+    return THUMBNAIL_NONE;
+}
+THUMBNAIL_TYPE T_MMC_eFindPreviousThumbNail(const char*, char*, U32*)
+{
+    return THUMBNAIL_NONE;
+}
+THUMBNAIL_TYPE T_MMC_eFindLatestThumbnail(char*, THUMBNAIL_TYPE, U32*)
+{
+    return THUMBNAIL_NONE;
+}
+THUMBNAIL_TYPE T_MMC_eFindFirstThumbNailImage(char*, U32*)
+{
+    return THUMBNAIL_NONE;
+}
+THUMBNAIL_TYPE T_MMC_eFindLastThumbNailImage(char*, U32*)
+{
+    return THUMBNAIL_NONE;
+}
+THUMBNAIL_TYPE T_MMC_eFindNextThumbNailImage(const char*, char*, U32* pos)
+{
+    if (pos) *pos = 0;
+    return THUMBNAIL_NONE;
+}
+THUMBNAIL_TYPE T_MMC_eFindPreviousThumbNailImage(const char*, char*, U32* pos)
+{
+    if (pos) *pos = 0;
+    return THUMBNAIL_NONE;
+}
+U32 T_MMC_u32ThumbNailsInList(void)
+{
+    return 0;
+}

@@ -1,4 +1,7 @@
 #include "ui/t_view.h"
+#include "cards/t_mmc.h"
+#include "cards/u_file.h"
+#include "graphics/g_bmp.h"
 #include "graphics/color.h"
 #include "graphics/g_box.h"
 #include "graphics/g_buffers.h"
@@ -94,6 +97,25 @@ BOOLEAN s_bDisplaySimMessage = FALSE;
 U32 s_state = STATE_STARTUP;
 U32 s_u32SimTicks = 0;
 TIMER_INFO* s_pSimTimer = nullptr;
+
+// Screen capture: the frozen page is shown (with the alarm and card notices over it) until
+// the card task has written it and signals SEMA_VIEW_RELEASE_BITMAP.
+constexpr FOURCHARID TMMC = FCID("TMMC");
+constexpr TICKS FROZEN_TICK_MS = 500;
+constexpr TICKS LOAD_WAIT_MS = 10000; // longest wait for an acknowledged image load
+constexpr U32 PAGE_BYTES = G_SCREEN_WIDTH * G_SCREEN_HEIGHT * sizeof(COLOR);
+// Capture review state; the flags are set by the card task and the menu actions and read
+// by the view task at its next draw.
+SR_VIEW_STATE s_eSRViewState = SR_VIEW_INIT;
+std::atomic<THUMBNAIL_TYPE> s_eLatestThumbNailType{THUMBNAIL_NONE};
+std::atomic<BOOLEAN> s_bInitialThumbNailSearch{TRUE};
+std::atomic<BOOLEAN> s_bAllDeleted{FALSE};
+std::atomic<BOOLEAN> s_bDeleteCurrentImage{FALSE};
+std::atomic<BOOLEAN> s_bDeleteAllImages{FALSE};
+U32 s_u32LatestRequestID = 0;
+BITMAP* s_pFrozenBitmap = nullptr;
+std::atomic<BOOLEAN> s_bOkToCapture{TRUE};
+TIMER_INFO* s_pFrozenTimer = nullptr;
 
 const DB_TEXT_TABLE s_aHiddenVisible[2] = {Hidden, Visible};
 const U32 s_aHiddenVisibleValues[2] = {0, 1};
@@ -508,6 +530,70 @@ void prvThrottle(void)
     prvRefresh();
 }
 
+// ---- screen capture ---------------------------------------------------------------------
+
+void prvCapture(void)
+{
+    // Without a card task nothing would ever give the frozen page back.
+    const MBOX mmc = U_TASKMBOX_mboxFetch(TMMC);
+    if (s_eSRViewState == SR_VIEW_RECORDING || !s_bOkToCapture || s_pFrozenBitmap || mmc == 0)
+    {
+        log_me("[%d]%s: capture refused%s", __LINE__, __func__, mmc == 0 ? ": no card task" : "");
+        (void)L_SEMA_Signal(SEMA_KEYCLICK_BAD);
+        return;
+    }
+    U32* page = H_DISPLAY_pu32GetDisplayBuffer();
+    if (!page)
+    {
+        (void)L_SEMA_Signal(SEMA_KEYCLICK_BAD);
+        return;
+    }
+    s_pFrozenBitmap = G_BUFFERS_pCreateFullScreenBitmapHeader();
+    s_pFrozenBitmap->pBuffer = page;
+    H_DISPLAY_vScreenDump(page, PAGE_BYTES);
+    (void)L_TIMER_Stop(s_pRefreshTimer);
+    s_bRefreshTimerRunning = false;
+    if (!s_pFrozenTimer) s_pFrozenTimer = L_TIMER_Allocate();
+    (void)L_TIMER_Start(s_pFrozenTimer, FROZEN_TICK_MS, FROZEN_TICK_MS, SEMA_TIMER_VIEW_UPDATE);
+    s_bOkToCapture = FALSE;
+    (void)L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
+    MBOX box = 0;
+    auto* m = U_TASKMBOX_pNewMessage<MSG_GET_SCREEN_DUMP>(TMMC, CMD_ID_SCREEN_DUMP, &box);
+    if (m) m->pBitmap = s_pFrozenBitmap;
+    log_me("[%d]%s: screen frozen for capture", __LINE__, __func__);
+    if (!U_TASKMBOX_bPost(m, box)) s_bOkToCapture = TRUE; // nobody took it: the release below never comes
+}
+
+// The frozen picture with the notices that must still show over it.
+void prvFrozenTick(void)
+{
+    U32* page = H_DISPLAY_pu32GetDisplayBuffer();
+    if (!page) return;
+    BITMAP* b = G_BUFFERS_pCreateFullScreenBitmapHeader();
+    b->pBuffer = page;
+    G_BMP_vCopyRegion(s_pFrozenBitmap, b, 0, 0, G_SCREEN_WIDTH);
+    for (LAYER_ID id : {MMC_MESSAGE_LAYER, ALARM_LAYER, MMC_ZURIDEREV_MESSAGE})
+    {
+        LAYER_ITEM* p = prvFindMain(id);
+        if (!p || !p->pDrawFunction) continue;
+        prvSetupWindow(b, p);
+        p->pDrawFunction(b, &s_windowSpec);
+    }
+    H_DISPLAY_vDisplayBitmap(b);
+    G_BUFFERS_vFreeFullScreenBitmapHeader(b);
+}
+
+void prvReleaseFrozen(void)
+{
+    if (!s_pFrozenBitmap) return;
+    (void)L_TIMER_Stop(s_pFrozenTimer);
+    H_DISPLAY_vFreeDisplayBuffer(s_pFrozenBitmap->pBuffer);
+    G_BUFFERS_vFreeFullScreenBitmapHeader(s_pFrozenBitmap);
+    s_pFrozenBitmap = nullptr;
+    log_me("[%d]%s: capture page released", __LINE__, __func__);
+    (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
+}
+
 // ---- simulation notice ------------------------------------------------------------------
 
 void T_VIEW_vDrawSimMessage(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec)
@@ -690,8 +776,13 @@ void T_VIEW_vMain(void)
     if (H_DATABASE_bFetchU32(SDBO, &option, nullptr, nullptr)) s_eDataBoxOption = option;
     U_TASKMBOX_vPublish(FCID("TVUE"), M_VIEW, "Somebody else registered the View Task Maibox");
 
-    static const SEMA s_aWaitList[] = {SEMA_MBOX_VIEW, SEMA_TIMER_SIM_MSG, SEMA_TIMER_VIEW_UPDATE,
-                                       SEMA_VIEW_UPDATE, 0};
+    static const SEMA s_aWaitList[] = {SEMA_MBOX_VIEW,
+                                       SEMA_TIMER_SIM_MSG,
+                                       SEMA_TIMER_VIEW_UPDATE,
+                                       SEMA_VIEW_UPDATE,
+                                       SEMA_KEYBOARD_LONG_MARK,
+                                       SEMA_VIEW_RELEASE_BITMAP,
+                                       0};
     for (;;)
     {
         const ERC fired = L_SEMA_WaitMultiple(s_aWaitList);
@@ -699,6 +790,8 @@ void T_VIEW_vMain(void)
             prvMessages();
         else if (fired == SEMA_TIMER_SIM_MSG)
             prvSimTick();
+        else if (fired == SEMA_TIMER_VIEW_UPDATE && s_pFrozenBitmap)
+            prvFrozenTick();
         else if (fired == SEMA_TIMER_VIEW_UPDATE)
         {
             s_bRefreshTimerRunning = false;
@@ -707,7 +800,13 @@ void T_VIEW_vMain(void)
             prvRefresh();
         }
         else if (fired == SEMA_VIEW_UPDATE)
-            prvThrottle();
+        {
+            if (!s_pFrozenBitmap) prvThrottle(); // the frozen picture stays until released
+        }
+        else if (fired == SEMA_KEYBOARD_LONG_MARK)
+            prvCapture();
+        else if (fired == SEMA_VIEW_RELEASE_BITMAP)
+            prvReleaseFrozen();
     }
 }
 
@@ -937,4 +1036,108 @@ void T_VIEW_vDrawPaneHighlight(BITMAP* b, const WINDOW_SPECIFICATION* ps)
         prvLine(b, 242, L + 5, T - 6 - k, R - 6, T - 6 - k); // and its top edge
     }
     prvOutline(b, 32, L + 7, B + 9, R - L - 14, T - B - 16);
+}
+
+// ---- screen capture and capture review --------------------------------------------------
+
+void T_VIEW_vScreenCapture(void)
+{
+    (void)L_SEMA_Signal(SEMA_KEYBOARD_LONG_MARK);
+}
+
+void T_VIEW_vSnapshotSaveComplete(void)
+{
+    s_eLatestThumbNailType = THUMBNAIL_IMAGE_TYPE;
+    s_bOkToCapture = TRUE;
+}
+
+void T_VIEW_vRecordingSaveComplete(void)
+{
+    s_eLatestThumbNailType = THUMBNAIL_RECORDING_TYPE;
+    s_bOkToCapture = TRUE;
+}
+
+void T_VIEW_vDeleteComplete(void)
+{
+    s_bAllDeleted = TRUE;
+}
+
+void T_VIEW_vDeleteAllComplete(void)
+{
+    s_bAllDeleted = TRUE;
+    s_bInitialThumbNailSearch = TRUE;
+}
+
+// The full-size file of a side file: its name up to the first "." with the extension PNG.
+static char* prvFullSizeName(const char* sName)
+{
+    char name[THUMBNAIL_NAME_SIZE + 4];
+    snprintf(name, sizeof name, "%.*s", (int)THUMBNAIL_NAME_SIZE - 1, sName ? sName : "");
+    if (char* dot = strchr(name, '.')) *dot = 0;
+    (void)U_FILE_bAddExtension(name, sizeof name, "PNG");
+    return U_UTILS_strdup(name);
+}
+
+static BOOLEAN prvSendLoadBitmap(BITMAP* pBitmap, const char* sName, SEMA sema)
+{
+    MBOX box = 0;
+    auto* m = U_TASKMBOX_pNewMessage<MSG_LOAD_BITMAP>(TMMC, CMD_ID_LOAD_BMP, &box);
+    if (!m) return FALSE;
+    m->pBitmap = pBitmap;
+    m->pFileName = prvFullSizeName(sName);
+    m->u32RequestID = ++s_u32LatestRequestID;
+    m->pu32LatestRequestID = &s_u32LatestRequestID;
+    if (sema == 0)
+    {
+        if (L_MBOX_Send(box, m, NORMAL_PRIORITY, 0) == 0) return TRUE;
+    }
+    else
+    {
+        // An acknowledged message stays ours: wait for it here, within a bound, free it, and
+        // signal the semaphore again for the caller's own wait.
+        const ERC rc = L_MBOX_SendWaitTicks(box, m, NORMAL_PRIORITY, sema, LOAD_WAIT_MS);
+        if (rc == 0)
+        {
+            H_MEMORY_vFree(m);
+            (void)L_SEMA_Signal(sema);
+            return TRUE;
+        }
+        if (rc == -lsTIMEOUT)
+        {
+            log_me("[%d]%s: image load not answered in %d ms", __LINE__, __func__, (int)LOAD_WAIT_MS);
+            return FALSE; // the card task still holds the message
+        }
+    }
+    H_MEMORY_vFree(m->pFileName);
+    H_MEMORY_vFree(m);
+    return FALSE;
+}
+
+BOOLEAN T_VIEW_bRequestSnapshotImage(BITMAP** pBitmap, const char* sName, SEMA sema)
+{
+    if (!pBitmap) return FALSE;
+    const bool bOwnPage = *pBitmap == nullptr;
+    if (bOwnPage)
+    {
+        U32* page = H_DISPLAY_pu32GetDisplayBuffer();
+        if (!page) return FALSE;
+        *pBitmap = G_BUFFERS_pCreateFullScreenBitmapHeader();
+        (*pBitmap)->pBuffer = page;
+    }
+    G_BMP_vSet(*pBitmap, gCOLOR_pcolColorTable[34]);
+    if (prvSendLoadBitmap(*pBitmap, sName, sema)) return TRUE;
+    // Nothing was loaded: a page taken here goes back, so the caller holds none.
+    if (bOwnPage)
+    {
+        H_DISPLAY_vFreeDisplayBuffer((*pBitmap)->pBuffer);
+        G_BUFFERS_vFreeFullScreenBitmapHeader(*pBitmap);
+        *pBitmap = nullptr;
+    }
+    return FALSE;
+}
+
+void T_VIEW_vDrawSnapshotPreviewBorder(BITMAP* pBitmap)
+{
+    for (S32 i = 0; i < 3; ++i)
+        prvOutline(pBitmap, 241, i, i, 800 - 2 * i, 480 - 2 * i);
 }

@@ -1,0 +1,149 @@
+// Screen capture on the running view task, with this test standing in for the card task:
+// a held MARK freezes the page until the card task releases it; without a card task nothing
+// freezes.
+#include "cards/t_mmc.h"
+#include "graphics/g_box.h"
+#include "lsvc/gen/lsvc.h"
+#include "lsvc/l_mbox.h"
+#include "lsvc/l_sema.h"
+#include "support/dev_root.h"
+#include "support/key_fifo.h"
+#include "support/ui_env.h"
+#include "system/h_database.h"
+#include "system/h_memory.h"
+#include "ui/t_view.h"
+#include "ui/u_view.h"
+#include <atomic>
+#include <gtest/gtest.h>
+
+extern DevRoot* g_pRoot;
+
+namespace
+{
+constexpr LAYER_ID VIEW = (LAYER_ID)39;
+std::atomic<COLOR> s_viewColor{0x001F};
+std::atomic<int> s_cardNoticeDraws{0};
+
+void DrawView(BITMAP* b, WINDOW_SPECIFICATION*)
+{
+    POINT at = {0, 0};
+    G_BOX_vDrawFilled(b, s_viewColor.load(), &at, (U32)b->pixels_wide, (U32)b->pixels_high);
+}
+
+// The card task's notice: a small white square at the bottom left.
+void DrawCardNotice(BITMAP* b, WINDOW_SPECIFICATION*)
+{
+    ++s_cardNoticeDraws;
+    POINT at = {0, 0};
+    G_BOX_vDrawFilled(b, 0xFFFF, &at, 20, 20);
+}
+
+bool Shows(COLOR c)
+{
+    return WaitFor([c] { return UiEnv_colAt(UiEnv_vShownPage(), 400, 240) == c; });
+}
+
+void ShowColor(COLOR c)
+{
+    s_viewColor = c;
+    (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
+}
+
+class Capture : public ::testing::Test
+{
+  protected:
+    static void SetUpTestSuite()
+    {
+        UiEnv_vRunSystemOnce();
+        ASSERT_TRUE(
+            U_VIEW_bRegisterLayer(DrawView, VIEW, USED_BY_NONE, 0, 0, TRUE, nullptr, nullptr, nullptr));
+        UiEnv_vSyncView();
+        (void)H_DATABASE_bUpdateValueS32(FCID("CVEW"), VIEW, P_NORMAL);
+    }
+};
+
+// The card task's mailbox, published as it would publish it.
+void PublishCardTaskDouble(void)
+{
+    (void)L_MBOX_DefineSema(M_MMC, SEMA_MBOX_MMC);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("TMMC"), M_MMC, P_NORMAL, D_MAILBOX, nullptr,
+                                          DB_NEVER_EXPIRES);
+}
+
+GENERIC_MESSAGE* WaitCardMessage(void)
+{
+    GENERIC_MESSAGE* m = nullptr;
+    (void)WaitFor([&m] { return (m = L_MBOX_Receive(M_MMC)) != nullptr; });
+    return m;
+}
+
+// Runs first, before the double publishes TMMC.
+TEST_F(Capture, WithoutACardTaskNothingFreezesAndNoImageLoadIsPromised)
+{
+    ShowColor(0x07E0);
+    ASSERT_TRUE(Shows(0x07E0));
+    T_VIEW_vScreenCapture();
+    UiEnv_vSyncView();
+    ShowColor(0xF800);
+    EXPECT_TRUE(Shows(0xF800)) << "a capture without a card task froze the screen";
+
+    BITMAP* photo = nullptr;
+    EXPECT_FALSE(T_VIEW_bRequestSnapshotImage(&photo, "/mnt/mmc0/PHOTO1.PNG", SEMA_SERIAL_KEYBOARD_DISABLE));
+    EXPECT_EQ(photo, nullptr) << "the page taken for the image was kept";
+}
+
+TEST_F(Capture, HeldMarkFreezesThePageUntilTheCardTaskReleasesIt)
+{
+    PublishCardTaskDouble();
+    ASSERT_TRUE(U_VIEW_bRegisterLayer(DrawCardNotice, MMC_MESSAGE_LAYER, USED_BY_ALL, 0, 0, TRUE, nullptr,
+                                      nullptr, nullptr));
+    UiEnv_vSyncView();
+    ShowColor(0x001F);
+    ASSERT_TRUE(Shows(0x001F));
+
+    KeyFifo keys(g_pRoot->Dir());
+    ASSERT_TRUE(keys.ok());
+    ASSERT_TRUE(keys.press(DKEY_MARK));
+    GENERIC_MESSAGE* m = WaitCardMessage();
+    ASSERT_TRUE(keys.release(DKEY_MARK));
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->Cmd, CMD_ID_SCREEN_DUMP);
+    const BITMAP* frozen = reinterpret_cast<MSG_GET_SCREEN_DUMP*>(m)->pBitmap;
+    ASSERT_NE(frozen, nullptr);
+    EXPECT_EQ(UiEnv_colAt(std::vector<COLOR>(reinterpret_cast<const COLOR*>(frozen->pBuffer),
+                                             reinterpret_cast<const COLOR*>(frozen->pBuffer) + 800 * 480),
+                          400, 240),
+              0x001F)
+        << "the card task was not given the picture on screen";
+    H_MEMORY_vDumpMail(m);
+
+    // Redraw requests change nothing; the card notice is still drawn over the frozen page.
+    ShowColor(0xF800);
+    const int before = s_cardNoticeDraws;
+    ASSERT_TRUE(WaitFor([before] { return s_cardNoticeDraws >= before + 2; }));
+    const std::vector<COLOR> page = UiEnv_vShownPage();
+    EXPECT_EQ(UiEnv_colAt(page, 400, 240), 0x001F);
+    EXPECT_EQ(UiEnv_colAt(page, 5, 5), 0xFFFF);
+
+    // A second capture while the first is being saved sends nothing.
+    T_VIEW_vScreenCapture();
+    UiEnv_vSyncView();
+    EXPECT_EQ(L_MBOX_Receive(M_MMC), nullptr);
+
+    T_VIEW_vSnapshotSaveComplete();
+    (void)L_SEMA_Signal(SEMA_VIEW_RELEASE_BITMAP);
+    EXPECT_TRUE(Shows(0xF800)) << "normal refresh did not resume";
+
+    // Saved: captures are taken again.
+    T_VIEW_vScreenCapture();
+    m = WaitCardMessage();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->Cmd, CMD_ID_SCREEN_DUMP);
+    H_MEMORY_vDumpMail(m);
+    T_VIEW_vSnapshotSaveComplete();
+    (void)L_SEMA_Signal(SEMA_VIEW_RELEASE_BITMAP);
+    ShowColor(0x07E0);
+    EXPECT_TRUE(Shows(0x07E0));
+    (void)U_VIEW_bUnRegisterLayer(MMC_MESSAGE_LAYER);
+}
+} // namespace
