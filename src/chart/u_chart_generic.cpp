@@ -1,0 +1,13 @@
+#include "chart/u_chart_generic.h"
+#include "system/h_database.h"
+#include "system/state.h"
+
+void U_CHART_GENERIC_vSetPOSMode(BOOLEAN bPOSMode)
+{
+    U32 state = 0;
+    BOOLEAN bValid = FALSE;
+    const bool bDemo = H_DATABASE_bFetchU32(FCID("CCST"), &state, &bValid, nullptr) && bValid &&
+                       state == STATE_POINT_OF_SALE;
+    (void)H_DATABASE_bUpdateEverythingBoolean(FCID("IPCG"), bDemo && bPOSMode ? TRUE : FALSE, P_NORMAL,
+                                              D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
+}
