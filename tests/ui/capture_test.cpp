@@ -2,7 +2,9 @@
 // a held MARK freezes the page until the card task releases it; without a card task nothing
 // freezes.
 #include "cards/t_mmc.h"
+#include "graphics/color.h"
 #include "graphics/g_box.h"
+#include "graphics/g_png.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_mbox.h"
 #include "lsvc/l_sema.h"
@@ -145,5 +147,32 @@ TEST_F(Capture, HeldMarkFreezesThePageUntilTheCardTaskReleasesIt)
     ShowColor(0x07E0);
     EXPECT_TRUE(Shows(0x07E0));
     (void)U_VIEW_bUnRegisterLayer(MMC_MESSAGE_LAYER);
+}
+} // namespace
+
+namespace
+{
+TEST_F(Capture, ReviewViewWithoutSnapshotsSaysSoAndHasNothingToDelete)
+{
+    PublishCardTaskDouble();
+    (void)H_DATABASE_bUpdateValueS32(FCID("CVEW"), CAPTURE_REVIEW_VIEW_PRIORITY, P_NORMAL);
+    // The frame of the empty list's panel, and the list column beside it.
+    ASSERT_TRUE(
+        WaitFor([] { return UiEnv_colAt(UiEnv_vShownPage(), 35, 324) == gCOLOR_pcolColorTable[241]; }))
+        << "no empty-list panel";
+    const std::vector<COLOR> page = UiEnv_vShownPage();
+    EXPECT_EQ(UiEnv_colAt(page, 20, 240), gCOLOR_pcolColorTable[237]);
+    if (const char* out = getenv("LORVAT_TEST_PNG_DIR"))
+        (void)G_PNG_bWriteRgb565((std::string(out) + "/review_empty.png").c_str(), page.data(), 800, 480,
+                                 800);
+
+    T_VIEW_vDeleteCurrentImage();
+    T_VIEW_vDeleteAllImages();
+    (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
+    UiEnv_vSyncView();
+    (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
+    UiEnv_vSyncView();
+    EXPECT_EQ(L_MBOX_Receive(M_MMC), nullptr) << "a deletion was asked for an empty list";
+    (void)H_DATABASE_bUpdateValueS32(FCID("CVEW"), VIEW, P_NORMAL);
 }
 } // namespace
