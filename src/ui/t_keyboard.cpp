@@ -566,7 +566,14 @@ bool prvLoadCardScript(void)
         return true;
     }
     const U32 size = (U32)st.st_size;
-    char* data = static_cast<char*>(H_MEMORY_pvMalloc(size));
+    char* data = static_cast<char*>(H_MEMORY_pvMallocNoWait(size));
+    if (!data)
+    {
+        log_me("[%d]%s: POSDemo.txt: no free block for %u bytes", __LINE__, __func__, size);
+        fclose(f);
+        s_scriptError = ERR_BAD_SCRIPT;
+        return true;
+    }
     const size_t got = fread(data, 1, size, f);
     fclose(f);
     if (got != size)
@@ -1058,6 +1065,8 @@ void prvExecuteLine(char* line)
         return;
     }
     if (next >= 0) prvArmPOSTimer(next);
+    log_me("[%d]%s: POS script: %s (next step in %d ms)", __LINE__, "T_KEYBOARD_vProcessPOSScript", line,
+           (int)s_tNextStep);
     if (bRedraw) (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
 }
 
@@ -1668,6 +1677,7 @@ void T_KEYBOARD_vProcessPOSScript(void)
 
 void T_KEYBOARD_vRestartTutorial(void)
 {
+    log_me("[%d]%s: POS tutorial restarted", __LINE__, __func__);
     s_scriptError = NO_ERROR;
     s_bTutorialStarted = s_bInTutorial = s_bPOSKeyPressDetected = FALSE;
     s_bUseDefaultPOS = FALSE;
