@@ -896,6 +896,12 @@ void prvCmdPhoto(const char* args)
         prvFreePhoto();
         return;
     }
+    // A photo is a plain file name: a path from the script must not reach other folders.
+    if (strchr(name, '/'))
+    {
+        s_scriptError = ERR_NO_PHOTO;
+        return;
+    }
     static const char* const s_aPhotoDirs[] = {"/mnt/mmc0/", "/mnt/mmc1/", "/usr/lorvat/posphoto/480_800/"};
     char path[160] = {};
     for (const char* dir : s_aPhotoDirs)

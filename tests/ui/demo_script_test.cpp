@@ -132,6 +132,7 @@ TEST_F(DemoScript, EachWordAndItsErrors)
         {"SET SDBO 1", NO_ERROR, 300},
         {"PHOTO", ERR_NO_NAME, -1},
         {"PHOTO NOSUCH.PNG", ERR_NO_PHOTO, -1},
+        {"PHOTO ../usr/lorvat/nvr_entries.dat", ERR_NO_PHOTO, -1},
         {"PHOTO OFF", NO_ERROR, 100},
         {"CHAPTER", ERR_NO_CHAPTER, -1},
         {"CHAPTER OTHER", NO_ERROR, 100}, // passed over inside a chapter
