@@ -107,8 +107,12 @@ struct MSG_LOAD_THUMBNAIL
     THUMBNAIL_HEADER_TYPE* pThumbnailDestination;
 };
 
-// Snapshot list, on the caller's thread. Names are full names (buffers of 50 bytes); a
-// position is 1-based. THUMBNAIL_NONE when there is no such entry.
+// Snapshot list, on the caller's thread: the side files of the folders IMAGES, SNAPSHOT and
+// RECORD on the cards of slots 0 and 1 (recordings are not listed), dated ones newest first,
+// then the undated ones by name. Names are full names ("/mnt/mmc0/SNAPSHOT/S00012.DAT",
+// buffers of 50 bytes); a position is 1-based. THUMBNAIL_NONE when there is no such entry
+// (a name buffer then receives "None", a position of the Next and Image calls 0). Each call
+// but the count rebuilds the list first when it was marked stale.
 THUMBNAIL_TYPE T_MMC_eFindFirstThumbNail(char* pFirstThumbNailName, U32* u32PositionInList);
 THUMBNAIL_TYPE T_MMC_eFindLastThumbNail(char* pLastThumbNailName, U32* u32PositionInList);
 THUMBNAIL_TYPE T_MMC_eFindNextThumbNail(const char* pCurrentThumbNailName, char* pNextThumbNailName,
@@ -124,3 +128,5 @@ THUMBNAIL_TYPE T_MMC_eFindNextThumbNailImage(const char* pCurrentThumbNailName, 
 THUMBNAIL_TYPE T_MMC_eFindPreviousThumbNailImage(const char* pCurrentThumbNailName,
                                                  char* pPreviousThumbNailName, U32* u32PositionInList);
 U32 T_MMC_u32ThumbNailsInList(void);
+// Marks the list stale (a card came or went, a snapshot was saved or deleted); any thread.
+void T_MMC_vInvalidateThumbNailList(void);

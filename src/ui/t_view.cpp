@@ -1716,10 +1716,11 @@ void prvDrawScrollBar(BITMAP* b)
         : s_psNextThumbnail->eType != THUMBNAIL_NONE   ? s_ScreenCaptureScrollInfo.u32MiddleThumbNailPosition
                                                        : s_ScreenCaptureScrollInfo.u32TopThumbNailPosition;
     const S32 h = n < 3 ? 477 : (300 / n > 2 ? (S32)(300 / n) * 477 / 100 : 10);
-    const S32 top = 478 - (S32)(bottom * 100 / n) * 477 / 100;
-    POINT at = {1, top - h};
-    G_BOX_vDrawFilled(b, gCOLOR_pcolColorTable[241], &at, 6, (U32)(h > 0 ? h : 1));
-    prvOutline(b, 240, 1, top - h, 6, h > 0 ? h : 1);
+    // The formula gives the thumb's lower edge (logical y); it reaches up by its height.
+    const S32 lower = 478 - (S32)(bottom * 100 / n) * 477 / 100;
+    POINT at = {1, lower};
+    G_BOX_vDrawFilled(b, gCOLOR_pcolColorTable[241], &at, 6, (U32)h);
+    prvOutline(b, 240, 1, lower, 6, h);
 }
 
 void prvPendingDeletions(void)

@@ -14,7 +14,9 @@
 #include "system/h_database.h"
 #include "system/h_memory.h"
 #include "ui/t_view.h"
+#include "ui/u_keyboard.h"
 #include "ui/u_view.h"
+#include <cstring>
 #include <atomic>
 #include <gtest/gtest.h>
 
@@ -173,6 +175,102 @@ TEST_F(Capture, ReviewViewWithoutSnapshotsSaysSoAndHasNothingToDelete)
     (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
     UiEnv_vSyncView();
     EXPECT_EQ(L_MBOX_Receive(M_MMC), nullptr) << "a deletion was asked for an empty list";
+    (void)H_DATABASE_bUpdateValueS32(FCID("CVEW"), VIEW, P_NORMAL);
+}
+} // namespace
+
+namespace
+{
+// A snapshot side file: the 32-byte head (big-endian) with its capture time.
+void PutSnapshot(const std::string& name, U32 time)
+{
+    std::string head(32, '\0');
+    head[1] = 1; // waypoint (and so the time) valid
+    for (int i = 0; i < 4; ++i)
+        head[8 + i] = (char)(time >> (24 - 8 * i));
+    ASSERT_TRUE(
+        HostRoot_bWriteFile(g_pRoot->Path("mnt/mmc0/SNAPSHOT/" + name), head + std::string(48000, '\0')));
+}
+
+// The names the view asks the card task for, in order (thumbnail loads or deletions).
+std::vector<std::string> TakeCardRequests(CMD_ID cmd)
+{
+    std::vector<std::string> names;
+    while (GENERIC_MESSAGE* m = L_MBOX_Receive(M_MMC))
+    {
+        if (m->Cmd == cmd && cmd == CMD_ID_LOAD_THUMBNAIL)
+            names.push_back(reinterpret_cast<MSG_LOAD_THUMBNAIL*>(m)->pFilename);
+        if (m->Cmd == cmd && cmd == CMD_ID_DELETE_IMAGE)
+            names.push_back(reinterpret_cast<MSG_DELETE_IMAGE*>(m)->FileName);
+        if (m->Cmd == CMD_ID_LOAD_THUMBNAIL)
+            H_MEMORY_vFree(reinterpret_cast<MSG_LOAD_THUMBNAIL*>(m)->pFilename);
+        H_MEMORY_vDumpMail(m);
+    }
+    return names;
+}
+
+std::vector<std::string> WaitCardRequests(CMD_ID cmd, size_t n)
+{
+    std::vector<std::string> names;
+    (void)WaitFor(
+        [&]
+        {
+            for (const std::string& s : TakeCardRequests(cmd))
+                names.push_back(s);
+            return names.size() >= n;
+        });
+    return names;
+}
+
+void Cursor(CURSOR_POSITION c)
+{
+    auto* e = static_cast<MSG_KEY_CHANGE*>(H_MEMORY_pvMalloc(sizeof(MSG_KEY_CHANGE)));
+    memset(e, 0, sizeof *e);
+    e->Header.Cmd = CMD_ID_KEY_CHANGE;
+    e->key = KEY_BIT_CURSOR;
+    e->state = KEY_DOWN;
+    e->cursor = c;
+    ASSERT_EQ(L_MBOX_Send(M_VIEW, e, EXTREMELY_HIGH_PRIORITY, 0), 0);
+    UiEnv_vSyncView();
+}
+
+TEST_F(Capture, ReviewListsNewestFirstAndScrollingWrapsAtBothEnds)
+{
+    ASSERT_EQ(system(("mkdir -p " + g_pRoot->Path("mnt/mmc0/SNAPSHOT")).c_str()), 0);
+    PutSnapshot("S00001.DAT", 100);
+    PutSnapshot("S00002.DAT", 300);
+    PutSnapshot("S00003.DAT", 200);
+    T_MMC_vInvalidateThumbNailList();
+    PublishCardTaskDouble();
+    (void)TakeCardRequests(CMD_ID_LOAD_THUMBNAIL);
+    (void)H_DATABASE_bUpdateValueS32(FCID("CVEW"), CAPTURE_REVIEW_VIEW_PRIORITY, P_NORMAL);
+    const std::string dir = "/mnt/mmc0/SNAPSHOT/";
+    EXPECT_EQ(WaitCardRequests(CMD_ID_LOAD_THUMBNAIL, 3),
+              (std::vector<std::string>{dir + "S00002.DAT", dir + "S00003.DAT", dir + "S00001.DAT"}));
+
+    if (const char* out = getenv("LORVAT_TEST_PNG_DIR"))
+    {
+        UiEnv_vSyncView();
+        const std::vector<COLOR> page = UiEnv_vShownPage();
+        (void)G_PNG_bWriteRgb565((std::string(out) + "/review_three.png").c_str(), page.data(), 800, 480,
+                                 800);
+    }
+    Cursor(CURSOR_SOUTH);
+    Cursor(CURSOR_SOUTH); // the third and last entry is current now
+    (void)TakeCardRequests(CMD_ID_LOAD_THUMBNAIL);
+    Cursor(CURSOR_SOUTH); // wraps: the list is read again from its first entry
+    std::vector<std::string> again = WaitCardRequests(CMD_ID_LOAD_THUMBNAIL, 3);
+    ASSERT_FALSE(again.empty());
+    EXPECT_EQ(again[0], dir + "S00002.DAT");
+
+    Cursor(CURSOR_NORTH); // up from the first wraps to the last
+    std::vector<std::string> last = WaitCardRequests(CMD_ID_LOAD_THUMBNAIL, 1);
+    ASSERT_FALSE(last.empty());
+    EXPECT_EQ(last[0], dir + "S00001.DAT");
+
+    T_VIEW_vDeleteCurrentImage();
+    (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
+    EXPECT_EQ(WaitCardRequests(CMD_ID_DELETE_IMAGE, 1), (std::vector<std::string>{dir + "S00001.DAT"}));
     (void)H_DATABASE_bUpdateValueS32(FCID("CVEW"), VIEW, P_NORMAL);
 }
 } // namespace
