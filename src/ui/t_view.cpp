@@ -1164,7 +1164,6 @@ void T_VIEW_vDrawSnapshotPreviewBorder(BITMAP* pBitmap)
 namespace
 {
 constexpr FOURCHARID SCSC = FCID("SCSC"), SVCR = FCID("SVCR"), SDTM = FCID("SDTM");
-constexpr U32 REVIEW_PRIORITY = 15; // the review's own store items
 constexpr U32 CAPTURE_OFF = 0, CAPTURE_ON = 2;
 constexpr S32 SLOT_FRAME_X = 35, SLOT_IMAGE_X = 38, SLOT_WIDTH = 200, SLOT_HEIGHT = 120;
 constexpr S32 SLOT_Y[3] = {324, 156, 12}; // current, middle, bottom (frame's lower edge)
@@ -1334,10 +1333,10 @@ void prvBackToThumbnails(void)
 void prvReviewRunSystem(void)
 {
     prvInitSlots();
-    (void)H_DATABASE_bUpdateEverythingU32(SCSC, CAPTURE_OFF, REVIEW_PRIORITY, D_UNKNOWN,
+    (void)H_DATABASE_bUpdateEverythingU32(SCSC, CAPTURE_OFF, P_DEFAULT_SETTING, D_UNKNOWN,
                                           Screen_Snapshot_Waypoint, DB_NEVER_EXPIRES);
     (void)H_DATABASE_bRegisterForDataWithConditions(SCSC, M_VIEW, TRUE, TRUE, FALSE);
-    (void)H_DATABASE_bUpdateEverythingBoolean(SVCR, TRUE, REVIEW_PRIORITY, D_UNKNOWN, Screen_Snapshot_View,
+    (void)H_DATABASE_bUpdateEverythingBoolean(SVCR, TRUE, P_DEFAULT_SETTING, D_UNKNOWN, Screen_Snapshot_View,
                                               DB_NEVER_EXPIRES);
     (void)U_VIEW_bRegisterLayer(T_VIEW_vDrawCaptureReviewView, CAPTURE_REVIEW_VIEW_PRIORITY, USED_BY_NONE, 0,
                                 SVCR, TRUE, Playback, Simulation, Simulation);
