@@ -118,6 +118,7 @@ std::atomic<BOOLEAN> s_bInitialThumbNailSearch{TRUE};
 std::atomic<BOOLEAN> s_bAllDeleted{FALSE};
 std::atomic<BOOLEAN> s_bDeleteCurrentImage{FALSE};
 std::atomic<BOOLEAN> s_bDeleteAllImages{FALSE};
+std::atomic<BOOLEAN> s_bGiveBackFileImage{FALSE};
 U32 s_u32LatestRequestID = 0;
 BITMAP* s_pFrozenBitmap = nullptr;
 std::atomic<BOOLEAN> s_bOkToCapture{TRUE};
@@ -706,6 +707,7 @@ void prvResetDefaults(void)
             (void)H_DATABASE_bUpdateValueBoolean(p->fcidDisplay, p->bDefault, P_NORMAL);
 }
 
+void prvGiveBackFileImageIfAsked(void);
 void prvReviewRunSystem(void);
 void prvReviewReset(void);
 void prvReviewViewChanged(LAYER_ID view);
@@ -816,6 +818,7 @@ void T_VIEW_vMain(void)
         }
         else if (fired == SEMA_VIEW_UPDATE)
         {
+            prvGiveBackFileImageIfAsked();
             if (!s_pFrozenBitmap) prvThrottle(); // the frozen picture stays until released
         }
         else if (fired == SEMA_KEYBOARD_LONG_MARK)
@@ -1321,6 +1324,13 @@ void prvFreeFileImage(void)
     H_DISPLAY_vFreeDisplayBuffer(s_pFileImage->pBuffer);
     G_BUFFERS_vFreeFullScreenBitmapHeader(s_pFileImage);
     s_pFileImage = nullptr;
+}
+
+void prvGiveBackFileImageIfAsked(void)
+{
+    if (!s_bGiveBackFileImage || s_eSRViewState == SR_VIEW_FULLIMAGE) return;
+    s_bGiveBackFileImage = FALSE;
+    prvFreeFileImage();
 }
 
 void prvBackToThumbnails(void)
@@ -1837,6 +1847,12 @@ void prvDrawFullImage(BITMAP* b)
     si.eScrollState = THUMBNAIL_SCROLL_STATE_NONE;
 }
 } // namespace
+
+void T_VIEW_vReleaseCaptureImage(void)
+{
+    s_bGiveBackFileImage = TRUE;
+    (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
+}
 
 void T_VIEW_vSetSRViewState(SR_VIEW_STATE eNewViewState)
 {

@@ -75,6 +75,10 @@ BOOLEAN T_VIEW_bRequestSnapshotImage(BITMAP** pBitmap, const char* sName, SEMA s
 // The 3-pixel frame of a full page (colour-table entry 241).
 void T_VIEW_vDrawSnapshotPreviewBorder(BITMAP* pBitmap);
 void T_VIEW_vSetSRViewState(SR_VIEW_STATE eNewViewState);
+// Any thread, after a view change by the VIEW or EXIT key: the review gives back the page of
+// its full image once it has left the full-image mode (another view change keeps the page
+// for the next full image).
+void T_VIEW_vReleaseCaptureImage(void);
 // Menu actions of the review (menu task's thread): mark the current entry or every entry for
 // deletion at the next draw; bad click when the review shows nothing to delete.
 void T_VIEW_vDeleteCurrentImage(void);

@@ -268,9 +268,22 @@ TEST_F(Capture, ReviewListsNewestFirstAndScrollingWrapsAtBothEnds)
     ASSERT_FALSE(last.empty());
     EXPECT_EQ(last[0], dir + "S00001.DAT");
 
+    // Right opens the full image: its PNG beside the side file.
+    Cursor(CURSOR_EAST);
+    GENERIC_MESSAGE* m = WaitCardMessage();
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->Cmd, CMD_ID_LOAD_BMP);
+    auto* load = reinterpret_cast<MSG_LOAD_BITMAP*>(m);
+    EXPECT_STREQ(load->pFileName, (dir + "S00001.PNG").c_str());
+    EXPECT_EQ(load->u32RequestID, *load->pu32LatestRequestID);
+    H_MEMORY_vFree(load->pFileName);
+    H_MEMORY_vDumpMail(m);
+
+    // Deleting from the full image goes back to the list and asks for the deletion.
     T_VIEW_vDeleteCurrentImage();
     (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
     EXPECT_EQ(WaitCardRequests(CMD_ID_DELETE_IMAGE, 1), (std::vector<std::string>{dir + "S00001.DAT"}));
+    T_VIEW_vReleaseCaptureImage();
     (void)H_DATABASE_bUpdateValueS32(FCID("CVEW"), VIEW, P_NORMAL);
 }
 } // namespace
