@@ -65,3 +65,34 @@ TEST(DemoMode, OtherLanguagesPlayTheViewCycleUntilACustomerTouchesAKey)
     EXPECT_FALSE(T_VIEW_bIsLayerActive(POS_MESSAGE_LAYER));
 }
 } // namespace
+
+namespace
+{
+TEST(DemoMode, ACardWithAScriptInsertedDuringTheCycleStartsTheScript)
+{
+    UiEnv_vRunSystemOnce();
+    ASSERT_TRUE(U_VIEW_bRegisterLayer(DrawNothing, CHART_PLUS_2D_VIEW_PRIORITY, USED_BY_NONE, 0, 0, TRUE,
+                                      nullptr, nullptr, nullptr));
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("SLNG"), LANGUAGE_GERMAN, P_NORMAL, D_UNKNOWN, nullptr,
+                                          DB_NEVER_EXPIRES);
+    (void)H_DATABASE_bUpdateEverythingBoolean(FCID("CSD0"), FALSE, P_NORMAL, D_UNKNOWN, nullptr,
+                                              DB_NEVER_EXPIRES);
+    // In the demonstration from the start: the set-up watches the card slots.
+    (void)H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_POINT_OF_SALE, P_NORMAL);
+    auto* run = static_cast<GENERIC_MESSAGE*>(H_MEMORY_pvMalloc(sizeof(GENERIC_MESSAGE)));
+    memset(run, 0, sizeof *run);
+    run->Cmd = CMD_ID_RUN_SYSTEM;
+    ASSERT_EQ(L_MBOX_Send(M_KEYB, run, NORMAL_PRIORITY, 0), 0);
+    ASSERT_TRUE(WaitFor([] { return CurrentView() == CHART_PLUS_2D_VIEW_PRIORITY; })) << "no view cycle";
+    EXPECT_EQ(StoreFetchU32(FCID("CDSM")), (U32)FALSE);
+
+    ASSERT_EQ(system(("mkdir -p " + g_pRoot->Path("mnt/mmc0")).c_str()), 0);
+    ASSERT_TRUE(HostRoot_bWriteFile(g_pRoot->Path("mnt/mmc0/POSDemo.txt"), "CHAPTER MAIN\nWAIT 60\n"));
+    (void)H_DATABASE_bUpdateValueBoolean(FCID("CSD0"), TRUE, P_NORMAL);
+    // The script's first step lets its balloons show (CDSM), which the cycle never does.
+    EXPECT_TRUE(WaitFor([] { return StoreFetchU32(FCID("CDSM")) == (U32)TRUE; }))
+        << "the card script did not start";
+    (void)H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL);
+    UiEnv_vSyncKeyboard();
+}
+} // namespace
