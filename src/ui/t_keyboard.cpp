@@ -707,9 +707,9 @@ void prvCmdWait(const char* args)
         s_scriptError = ERR_NO_WAIT;
         return;
     }
-    S64 ms = (S64)(seconds * 10) * 100;
-    if (ms > POS_LONGEST_WAIT_MS) ms = POS_LONGEST_WAIT_MS;
-    prvArmPOSTimer((TICKS)ms);
+    // Whole tenths of a second; a longer wait than a day is cut to a day.
+    const double tenths = seconds * 10 < POS_LONGEST_WAIT_MS / 100 ? seconds * 10 : POS_LONGEST_WAIT_MS / 100;
+    prvArmPOSTimer((TICKS)((S64)tenths * 100));
 }
 
 void prvCmdBalloon(const char* args)

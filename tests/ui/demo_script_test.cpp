@@ -114,6 +114,7 @@ TEST_F(DemoScript, EachWordAndItsErrors)
         {"WAIT", ERR_NO_WAIT, -1},
         {"WAIT soon", ERR_NO_WAIT, -1},
         {"WAIT -3", ERR_NO_WAIT, -1},
+        {"WAIT 1e300", NO_ERROR, 24 * 3600 * 1000},
         {"VIEW", ERR_NO_VIEW, -1},
         {"VIEW Nowhere", ERR_BAD_VIEW, -1},
         {"View chart view", NO_ERROR, 100},
