@@ -720,14 +720,29 @@ void prvCmdBalloon(const char* args)
         return;
     }
     D_BALLOON b = {};
-    int x = 0, y = 0, width = 0, lines = 0, used = 0;
-    if (sscanf(args, "%d %d %d %d %n", &x, &y, &width, &lines, &used) < 4 || args[used] != '"' || width < 0 ||
-        lines < 0 || lines > 255)
+    // x, y, width and lines, each within the screen's reach, then the quoted title.
+    long field[4] = {};
+    const char* p = args;
+    for (long& v : field)
+    {
+        char* end = nullptr;
+        v = strtol(p, &end, 10);
+        if (end == p || v < -10000 || v > 10000)
+        {
+            s_scriptError = ERR_BALLOON_PARAMETERS;
+            return;
+        }
+        p = end;
+    }
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    const int x = (int)field[0], y = (int)field[1], width = (int)field[2], lines = (int)field[3];
+    if (*p != '"' || width < 0 || lines < 0 || lines > 255)
     {
         s_scriptError = ERR_BALLOON_PARAMETERS;
         return;
     }
-    const char* title = args + used + 1;
+    const char* title = p + 1;
     const char* close = strchr(title, '"');
     const size_t tlen = close ? (size_t)(close - title) : strlen(title);
     snprintf(b.title, sizeof b.title, "%.*s", (int)(tlen < sizeof b.title ? tlen : sizeof b.title - 1),
@@ -736,8 +751,15 @@ void prvCmdBalloon(const char* args)
     b.widthPixels = (U32)width;
     b.heightLines = (U8)lines;
     b.pointerAnchor = {-1, -1};
-    int px = 0, py = 0;
-    if (close && sscanf(close + 1, "%d %d", &px, &py) == 2) b.pointerAnchor = {px, py};
+    if (close)
+    {
+        char* end1 = nullptr;
+        char* end2 = nullptr;
+        const long px = strtol(close + 1, &end1, 10);
+        const long py = end1 != close + 1 ? strtol(end1, &end2, 10) : 0;
+        if (end1 != close + 1 && end2 != end1 && labs(px) <= 10000 && labs(py) <= 10000)
+            b.pointerAnchor = {(S32)px, (S32)py};
+    }
     // The text: valid lines up to ENDBALLOON, within one pass over the script.
     size_t used_text = 0;
     char line[POS_LINE_SIZE];

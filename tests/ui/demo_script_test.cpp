@@ -124,6 +124,7 @@ TEST_F(DemoScript, EachWordAndItsErrors)
         {"BALLOON", ERR_NO_BALLOON, -1},
         {"BALLOON 10 20 300", ERR_BALLOON_PARAMETERS, -1},
         {"BALLOON 10 20 300 2 no title", ERR_BALLOON_PARAMETERS, -1},
+        {"BALLOON 10 20 99999999999999 2 \"T\"", ERR_BALLOON_PARAMETERS, -1},
         {"BALLOON 10 20 300 2 \"Title\" 5 6\nline one\nENDBALLOON", NO_ERROR, 100},
         {"NOBALLOON", NO_ERROR, 100},
         {"SET", ERR_NO_FCID, -1},
