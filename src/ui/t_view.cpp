@@ -1171,7 +1171,7 @@ constexpr U32 CAPTURE_OFF = 0, CAPTURE_ON = 2;
 constexpr S32 SLOT_FRAME_X = 35, SLOT_IMAGE_X = 38, SLOT_WIDTH = 200, SLOT_HEIGHT = 120;
 constexpr S32 SLOT_Y[3] = {324, 156, 12}; // current, middle, bottom (frame's lower edge)
 constexpr S32 ZOOM_OUT_ICON_WIDTH = 34;   // the zoom-out key icon the full image leaves room for
-constexpr S32 LIST_COLUMN_WIDTH = 271, DETAILS_X = 300, DETAILS_RIGHT = 773, TITLE_BAND = 38;
+constexpr S32 LIST_COLUMN_WIDTH = 271, DETAILS_X = 300, TITLE_BAND = 38;
 
 enum THUMBNAIL_SCROLL_STATE
 {
