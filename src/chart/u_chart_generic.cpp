@@ -10,3 +10,13 @@ BOOLEAN U_CHART_GENERIC_bIsPOSMode(void)
         return FALSE;
     return H_DATABASE_bFetchU32(FCID("IPCG"), &demo, &v2, nullptr) && v2 && demo != 0;
 }
+
+void U_CHART_GENERIC_vSetPOSMode(BOOLEAN bPOSMode)
+{
+    U32 state = 0;
+    BOOLEAN bValid = FALSE;
+    const bool bDemo = H_DATABASE_bFetchU32(FCID("CCST"), &state, &bValid, nullptr) && bValid &&
+                       state == STATE_POINT_OF_SALE;
+    (void)H_DATABASE_bUpdateEverythingBoolean(FCID("IPCG"), bDemo && bPOSMode ? TRUE : FALSE, P_NORMAL,
+                                              D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
+}

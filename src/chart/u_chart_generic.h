@@ -1,9 +1,12 @@
-// The chart-source adapter, as far as the navigation drawing needs it.
+// The chart-source adapter's calls that other subsystems use.
 #pragma once
 #include "lsvc/l_types.h"
 
 // TRUE in the shop demonstration (system state CCST 6 with the item IPCG set).
 BOOLEAN U_CHART_GENERIC_bIsPOSMode(void);
+// Sets IPCG (the lake-chart demonstration presentation, priority 2, never expires) to
+// bPOSMode while the system state CCST is the shop demonstration (6), else to FALSE.
+void U_CHART_GENERIC_vSetPOSMode(BOOLEAN bPOSMode);
 
 // Chart sources.
 enum U_CHART_GENERIC_CHART_SOURCE_MODE : S32

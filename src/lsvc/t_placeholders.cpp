@@ -282,19 +282,6 @@ void T_INFO_vDrawInfoLayer_Instrumentation_ChartInstrumentView(BITMAP* pBitmap,
     (void)psWindowSpec;
 }
 
-// stand-in until i15 lands: T_VIEW_bRequestSnapshotImage, T_VIEW_vDrawSnapshotPreviewBorder
-BOOLEAN T_VIEW_bRequestSnapshotImage(BITMAP** pBitmap, const char* sName, SEMA sema)
-{
-    (void)sName;
-    (void)sema;
-    *pBitmap = nullptr;
-    return FALSE;
-}
-void T_VIEW_vDrawSnapshotPreviewBorder(BITMAP* pBitmap)
-{
-    (void)pBitmap;
-}
-
 // stand-in until the cursor issue lands: T_NAV_pGetSnapshotState
 NAV_SNAPSHOT_STATE* T_NAV_pGetSnapshotState(void)
 {
@@ -338,3 +325,8 @@ void T_INFO_vGetData(FOURCHARID fcid, BOOLEAN* pbDataValid, char* psValue, char*
     if (psUnits) std::snprintf(psUnits, 3, "  ");
     if (bHave && psValue) std::snprintf(psValue, 16, "%.1f", (double)v.fValue);
 }
+
+// stand-in until i14 lands: T_STARTUP_vRegisterSplashScreen, T_STARTUP_vUnRegisterSplashScreen
+#include "system/t_startup.h"
+void T_STARTUP_vRegisterSplashScreen(void) {}
+void T_STARTUP_vUnRegisterSplashScreen(void) {}

@@ -121,10 +121,10 @@ TRACK* T_NAV_pGetCurrentTrackPtr(void);
 // The cursor's screenshot state the drawing reads: the thumbnail at the waypoint under the
 // cursor (null when none) and the one-shot request to register its layer (set together with
 // the thumbnail; the first overlay draw of the cursor pane clears it). Never null.
-struct tag_THUMBNAIL_HEADER_TYPE;
+struct THUMBNAIL_HEADER_TYPE;
 typedef struct tag_NAV_SNAPSHOT_STATE
 {
-    struct tag_THUMBNAIL_HEADER_TYPE* pSnapshotThumbnailPreview;
+    struct THUMBNAIL_HEADER_TYPE* pSnapshotThumbnailPreview;
     BOOLEAN bRegisterThumbnailLayer;
 } NAV_SNAPSHOT_STATE;
 NAV_SNAPSHOT_STATE* T_NAV_pGetSnapshotState(void);

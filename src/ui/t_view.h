@@ -43,3 +43,45 @@ WINDOW_LOCATION T_VIEW_sPaneWindow(const BITMAP* pBitmap, SPLIT_WINDOW_TYPE eLoc
 // and the left pane).
 void T_VIEW_vDrawArrow(BITMAP* pBitmap, SPLIT_WINDOW_TYPE eDirection, const POINT* pAnchor);
 void T_VIEW_vDrawPaneHighlight(BITMAP* pBitmap, const WINDOW_SPECIFICATION* psWindowSpec);
+
+// ---- screen capture and capture review ----------------------------------------------------
+enum SR_VIEW_STATE
+{
+    SR_VIEW_INIT = 0,
+    SR_VIEW_THUMBNAILS = 1,
+    SR_VIEW_FULLIMAGE = 2,
+    SR_VIEW_RECORDING = 3,
+    SR_VIEW_PLAYBACK = 4,
+};
+
+// Any thread: asks the view task for a capture, as a MARK held 1.5 s does. The capture is
+// refused (bad click) without a card task (TMMC), without a free page, while recording or
+// while the previous one is still being saved; otherwise the page on screen stays frozen,
+// with only the alarm and card notices redrawn over it every 500 ms, until the card task
+// signals SEMA_VIEW_RELEASE_BITMAP.
+void T_VIEW_vScreenCapture(void);
+// Card task's thread, when a snapshot or a recording is saved: captures are allowed again
+// and the review shows the newest entry at its next draw.
+void T_VIEW_vSnapshotSaveComplete(void);
+void T_VIEW_vRecordingSaveComplete(void);
+// Card task's thread, when a deletion is done.
+void T_VIEW_vDeleteComplete(void);
+void T_VIEW_vDeleteAllComplete(void);
+// Loads a snapshot's full-size image (sName up to its first "." plus ".PNG") into *pBitmap,
+// taking a free display page wrapped in a full-screen header when *pBitmap is null; sema is
+// signalled by the card task when the load is done. FALSE when nothing was sent: no free
+// page (*pBitmap null then) or no card task; the caller must not wait on sema then.
+BOOLEAN T_VIEW_bRequestSnapshotImage(BITMAP** pBitmap, const char* sName, SEMA sema);
+// The 3-pixel frame of a full page (colour-table entry 241).
+void T_VIEW_vDrawSnapshotPreviewBorder(BITMAP* pBitmap);
+void T_VIEW_vSetSRViewState(SR_VIEW_STATE eNewViewState);
+// Any thread, after a view change by the VIEW or EXIT key: the review gives back the page of
+// its full image once it has left the full-image mode (another view change keeps the page
+// for the next full image).
+void T_VIEW_vReleaseCaptureImage(void);
+// Menu actions of the review (menu task's thread): mark the current entry or every entry for
+// deletion at the next draw; bad click when the review shows nothing to delete.
+void T_VIEW_vDeleteCurrentImage(void);
+void T_VIEW_vDeleteAllImages(void);
+// Draw function of CAPTURE_REVIEW_VIEW_PRIORITY, on the view task's thread.
+void T_VIEW_vDrawCaptureReviewView(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec);

@@ -52,6 +52,7 @@ void prvViewChangedByKey(void)
 {
     T_VIEW_vMarkViewChanged();
     (void)L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
+    T_VIEW_vReleaseCaptureImage();
 }
 
 void prvKey(const MSG_KEY_CHANGE* k)

@@ -87,6 +87,10 @@ class MenuProgram : public ::testing::Test
 TEST_F(MenuProgram, MenuKeyOpensTheMainMenuExitClosesItAndAChosenValueSurvivesARestart)
 {
     startAndWait();
+    // The capture review is a view of its own, with an express menu; the main menu is
+    // opened here with no view shown (CVEW -2).
+    control("set SVCR 0", "control: set SVCR = 0");
+    control("set CVEW 4294967294", "control: set CVEW = 4294967294");
     KeyFifo keys(root.root());
     ASSERT_TRUE(keys.ok());
     tap(keys, DKEY_MENU);
@@ -128,6 +132,9 @@ TEST_F(MenuProgram, MenuKeyOpensTheMainMenuExitClosesItAndAChosenValueSurvivesAR
 TEST_F(MenuProgram, AConfirmingActionShowsTheConfirmationBoxOverTheMenuAndExitTakesItAway)
 {
     startAndWait();
+    // As above: no view shown, so MENU opens the main menu, not the review's express menu.
+    control("set SVCR 0", "control: set SVCR = 0");
+    control("set CVEW 4294967294", "control: set CVEW = 4294967294");
     KeyFifo keys(root.root());
     ASSERT_TRUE(keys.ok());
     tap(keys, DKEY_MENU);

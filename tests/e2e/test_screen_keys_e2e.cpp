@@ -87,6 +87,8 @@ class Screen : public ::testing::Test
 TEST_F(Screen, ViewKeyShowsTheNextViewAndHeldPowerCountsDownAndPowersOff)
 {
     startAndWait();
+    // The capture review is a view of its own; these steps are about the other views.
+    control("set SVCR 0", "control: set SVCR = 0");
     control("layer 39 0", "control: layer 39 over 0");
     control("layer 46 0", "control: layer 46 over 0");
     control("layer 240 39", "control: layer 240 over 39");

@@ -90,7 +90,7 @@ TEST_F(NavDraw, PopupWaypointIsNeverShortened)
 TEST_F(NavDraw, ThumbnailNearTheRightEdgeIsPulledLeft)
 {
     static THUMBNAIL_DATA_FILE file;
-    for (U32 i = 0; i < MMC_THUMBNAIL_WIDTH * MMC_THUMBNAIL_HEIGHT; ++i)
+    for (U32 i = 0; i < THUMBNAIL_PIXELS; ++i)
         file.ImageData[i] = 0x001F;
     THUMBNAIL_HEADER_TYPE thumb = {};
     thumb.snapshot = &file;

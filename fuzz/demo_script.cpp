@@ -1,0 +1,57 @@
+// A demo script from a card, through the line reader, every command and the balloon drawing,
+// as the keyboard task plays it step by step.
+#include "fuzz/support/fuzz_root.h"
+#include "fuzz/support/fuzz_services.h"
+#include "graphics/g_buffers.h"
+#include "graphics/g_truetype.h"
+#include "graphics/u_fonts.h"
+#include "lsvc/gen/lsvc.h"
+#include "lsvc/l_mutex.h"
+#include "system/h_database.h"
+#include "ui/t_keyboard.h"
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace
+{
+std::string s_script;
+BITMAP* s_pBitmap = nullptr;
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    const std::string& root = FuzzRootOnce();
+    (void)mkdir((root + "/mnt").c_str(), 0755);
+    (void)mkdir((root + "/mnt/mmc0").c_str(), 0755);
+    s_script = root + "/mnt/mmc0/POSDemo.txt";
+    FuzzServicesOnce();
+    H_DATABASE_vInit();
+    (void)G_TRUETYPE_bInit();
+    U_FONTS_vSelectFontSet(LANGUAGE_ENGLISH);
+    (void)H_DATABASE_bUpdateEverythingBoolean(FCID("SDBV"), TRUE, P_NORMAL, D_UNKNOWN, nullptr,
+                                              DB_NEVER_EXPIRES);
+    s_pBitmap = G_BUFFERS_pCreateFullScreenBitmap();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > 8192) return 0;
+    FILE* f = fopen(s_script.c_str(), "wb");
+    if (!f) return 0;
+    (void)fwrite(data, 1, size, f);
+    fclose(f);
+    {
+        L_MUTEX_Guard g(RES_POS_TUTORIAL);
+        T_KEYBOARD_vRestartTutorial();
+    }
+    // The load, the preamble, then lines until the script stops or has run a while.
+    for (int step = 0; step < 120; ++step)
+    {
+        if (T_KEYBOARD_tDemoStepForTest() < 0 && step > 8) break;
+        if (step % 8 == 0) T_KEYBOARD_vDrawPOSMessage(s_pBitmap, nullptr);
+    }
+    T_KEYBOARD_vDrawPOSMessage(s_pBitmap, nullptr);
+    return 0;
+}

@@ -1,0 +1,136 @@
+// The shop demo of the whole program on a host root: a card script in slot 0 plays once the
+// unit is put into the shop demonstration, stops at its first error and restarts with Exit;
+// a card script too large to load is refused and the unit runs on.
+#include "graphics/g_png.h"
+#include "support/golden_image.h"
+#include "support/host_root.h"
+#include "support/key_fifo.h"
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+constexpr int STARTED_MS = 20000;
+constexpr int PREAMBLE_MS = 120000;   // six View presses 10 s apart come before the first line
+constexpr COLOR DIALOG_BODY = 0x5ACB; // colour entry 237 of the standard palette
+
+class Demo : public ::testing::Test
+{
+  protected:
+    HostRoot root;
+
+    // A card in slot 0 holding the script.
+    void insertCard(const std::string& script)
+    {
+        ASSERT_EQ(mkdir(root.path("dev/mmcblk0p1").c_str(), 0755), 0);
+        ASSERT_TRUE(HostRoot_bWriteFile(root.path("dev/mmcblk0p1/POSDemo.txt"), script));
+    }
+    // Starts the unit, mounts the card where the card task mounts it (the card task itself is
+    // not built yet; the driver's start-up clears the mount points first), then puts the unit
+    // into the shop demonstration.
+    void startInDemo()
+    {
+        ASSERT_TRUE(root.start());
+        ASSERT_TRUE(root.waitForLog("startup: system running", STARTED_MS)) << root.output();
+        (void)mkdir(root.path("mnt").c_str(), 0755);
+        ASSERT_EQ(symlink(root.path("dev/mmcblk0p1").c_str(), root.path("mnt/mmc0").c_str()), 0);
+        control("set CCST 6", "control: set CCST = 6");
+    }
+    void control(const std::string& line, const std::string& expectLog)
+    {
+        {
+            std::ofstream f(root.path("tmp/lorvat/control"));
+            f << line << "\n";
+        }
+        ASSERT_TRUE(root.waitForLog(expectLog, 5000)) << line << "\n" << root.output();
+    }
+    int count(const std::string& text)
+    {
+        const std::string out = root.output();
+        int n = 0;
+        for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1))
+            ++n;
+        return n;
+    }
+    std::vector<COLOR> picture(const std::string& name)
+    {
+        const std::string bin = getenv("LORVAT_BIN") ? getenv("LORVAT_BIN") : "lorvat";
+        const std::string tool = bin.substr(0, bin.rfind('/') + 1) + "fbshot";
+        const std::string png = TestOutputDir() + "/" + name + ".png";
+        std::vector<COLOR> page;
+        U32 w = 0, h = 0;
+        if (system((tool + " " + png + " " + root.root() + " >/dev/null 2>&1").c_str()) != 0 ||
+            !G_PNG_bReadRgb565(png.c_str(), page, &w, &h) || w != 800 || h != 480)
+            page.clear();
+        return page;
+    }
+    // Pixels of the dialog body in the middle of the screen.
+    int dialogPixels(const std::vector<COLOR>& page)
+    {
+        int n = 0;
+        for (size_t y = 200; y < 280 && !page.empty(); ++y)
+            for (size_t x = 300; x < 500; ++x)
+                n += page[y * 800 + x] == DIALOG_BODY;
+        return n;
+    }
+};
+
+TEST_F(Demo, CardScriptPlaysStopsAtABadViewAndExitRestartsIt)
+{
+    insertCard("VIEW Screen Snapshot View\nSET SDBO 1\nWAIT 2.55\nVIEW Nowhere\n");
+    startInDemo();
+    ASSERT_TRUE(root.waitForLog("POSDemo.txt loaded", 10000)) << root.output();
+    ASSERT_TRUE(root.waitForLog("POS script: VIEW Screen Snapshot View (next step in 100 ms)", PREAMBLE_MS))
+        << root.output();
+    control("get CVEW", "control: CVEW = 155");
+    ASSERT_TRUE(root.waitForLog("POS script: SET SDBO 1 (next step in 300 ms)", 5000)) << root.output();
+    control("get SDBO", "control: SDBO = 1");
+    ASSERT_TRUE(root.waitForLog("POS script: WAIT 2.55 (next step in 2500 ms)", 5000)) << root.output();
+    ASSERT_TRUE(root.waitForLog("POS script stopped: Bad view name in POS script", 10000)) << root.output();
+    std::vector<COLOR> page;
+    for (int i = 0; i < 100 && dialogPixels(page) < 1000; ++i)
+    {
+        page = picture("demo_bad_view");
+        usleep(50000);
+    }
+    EXPECT_GE(dialogPixels(page), 1000) << "the error is not shown";
+
+    KeyFifo keys(root.root());
+    ASSERT_TRUE(keys.ok());
+    ASSERT_TRUE(keys.press(DKEY_EXIT));
+    usleep(100000);
+    ASSERT_TRUE(keys.release(DKEY_EXIT));
+    // The customer has the unit now: the error is gone, and the script starts again from its
+    // beginning once three minutes pass without a key.
+    ASSERT_TRUE(root.waitForLog("POS tutorial restarted", 5000)) << root.output();
+    for (int i = 0; i < 100 && dialogPixels(page) >= 1000; ++i)
+    {
+        page = picture("demo_after_exit");
+        usleep(50000);
+    }
+    EXPECT_LT(dialogPixels(page), 1000) << "the error still shows after Exit";
+    EXPECT_EQ(count("POSDemo.txt loaded"), 1);
+}
+
+TEST_F(Demo, OversizedCardScriptIsReportedAndTheUnitRunsOn)
+{
+    insertCard("");
+    ASSERT_EQ(truncate(root.path("dev/mmcblk0p1/POSDemo.txt").c_str(), 4 << 20), 0);
+    startInDemo();
+    ASSERT_TRUE(root.waitForLog("POSDemo.txt refused (4194304 bytes)", 10000)) << root.output();
+    std::vector<COLOR> page;
+    for (int i = 0; i < 100 && dialogPixels(page) < 1000; ++i)
+    {
+        page = picture("demo_oversized");
+        usleep(50000);
+    }
+    EXPECT_GE(dialogPixels(page), 1000) << "the refusal is not shown";
+    control("get CCST", "control: CCST = 6");
+}
+} // namespace
