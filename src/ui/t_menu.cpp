@@ -27,6 +27,7 @@
 #include "ui/t_view.h"
 #include "ui/u_dialog.h"
 #include "ui/u_keyboard.h"
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <initializer_list>
@@ -3524,6 +3525,24 @@ bool prvSubMenuKindShown(void)
            m == SINGLE_CENTERED_MENU || m == INFO_SUB_MENU;
 }
 
+bool prvNamedIn(DB_TEXT_TABLE name, std::initializer_list<DB_TEXT_TABLE> names)
+{
+    return name && std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// The anchor's paired-device mark: shown once a device is paired (SBT1, SBT2 valid and not
+// both 0), lit while it is connected.
+const ICON* prvPairedDeviceIcon(void)
+{
+    U32 a = 0, c = 0;
+    BOOLEAN va = FALSE, vc = FALSE, connected = FALSE;
+    if (!H_DATABASE_bFetchU32(SBT1, &a, &va, nullptr) || !H_DATABASE_bFetchU32(SBT2, &c, &vc, nullptr) ||
+        !va || !vc || (a == 0 && c == 0))
+        return nullptr;
+    (void)H_DATABASE_bFetchBoolean(IBTV, &connected, nullptr, nullptr);
+    return connected ? &paired_device_connected_icon : &paired_device_disconnected_icon;
+}
+
 const ICON* prvExpressHeaderIcon(DB_TEXT_TABLE name)
 {
     if (name == View_Sonar) return &SonarTab_icon_over;
@@ -3576,11 +3595,28 @@ void T_MENU_vDrawSubMenuItems(BITMAP* b)
     const bool regular = kind == INFO_MENU || kind == FLOATING_MENU;
     const FONT_DEF* hf = regular ? U_MENU_pRegular17() : U_MENU_pBold17();
     const S32 hw = header && !U_WSTRING_bIsStringNull(header) ? prvW(U_MENU_pBold17(), header) : 0;
+    // Windows that sit at the left edge whatever the data-box column: the chart and trail
+    // floating menus at a fixed width, and the overlay and sonar set-up sub-menus.
+    if (kind == FLOATING_MENU)
+    {
+        const DB_TEXT_TABLE name = S.s_floatingMenus[S.s_activeFloatingMenu].pFloatingMenuName;
+        if (prvNamedIn(name, {Copy_vTrail, Move_vTrail, Presentation, Harbor, Coastal, Offshore, Weather}))
+            W = 378, x = 0;
+        else if (prvNamedIn(name, {Plotrafix, Overlay_Options, Plotrafix_Options, Hardness_Options,
+                                   Vegetation_Options}))
+            W = 410, x = 0;
+    }
     if (hw > W - 25)
     {
         W = hw + 25;
         if (kind == MAIN_SUB_MENU_2) x = 775 - hw;
     }
+    if ((kind == MAIN_SUB_MENU || kind == MAIN_SUB_MENU_1 || kind == MAIN_SUB_MENU_2) &&
+        prvNamedIn(headerName,
+                   {Plotrafix, Overlay_Options, Plotrafix_Options, Hardness_Options, Vegetation_Options,
+                    CHIRP_Config, Chirp_Frequencies, CHIRP_Imaging_SI_Spectrum, CHIRP_Imaging_DI_Spectrum,
+                    CHIRP_Imaging_Spectrum}))
+        x = 0;
     // Data-box menus of the NMEA 2000 set-up open at the left.
     if (S.s_activeMenuItemIndex >= 0 && S.s_activeMenuItemIndex < n)
     {
@@ -3603,6 +3639,9 @@ void T_MENU_vDrawSubMenuItems(BITMAP* b)
                 tx += (S32)G_ICON_u32GetWidth(icon) + 12;
             }
         prvPut(b, 35, tx, 452, hf, header);
+        if (kind == MAIN_SUB_MENU && headerName == Valto)
+            if (const ICON* paired = prvPairedDeviceIcon())
+                prvIcon(b, paired, x + W - 13 - 12, 441 + (40 - 27) / 2);
     }
     const ICON* helper = !regular && sub ? sub->pHelperIcon : nullptr;
     if (helper) prvIcon(b, helper, x + W + 8, 440 - (S32)G_ICON_u32GetHeight(helper));
@@ -3636,6 +3675,8 @@ void T_MENU_vDrawSubMenuItems(BITMAP* b)
             const S32 q = ih > 24 ? 2 * ih - 25 : ih;
             if (p.actionExt.bDispIconOnly)
                 prvIcon(b, it->pMenuIcon, x + 18, y + 13);
+            else if (it->pMenuTitle == Navigate_To_Start || it->pMenuTitle == Navigate_To_End)
+                prvIcon(b, it->pMenuIcon, x + 10, y + 39 - q / 2);
             else
                 prvIcon(b, it->pMenuIcon, x + 11, y + 45 - q / 2);
             shift = iw + 10;
