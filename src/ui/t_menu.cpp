@@ -2182,7 +2182,9 @@ void prvExit(void)
     prvClick(true);
 }
 
-void prvKeyEvent(const MSG_KEY_CHANGE* k)
+} // namespace
+
+void T_MENU_vHandleKeys(const MSG_KEY_CHANGE* k)
 {
     if (S.s_bMenuHidden)
     {
@@ -2266,6 +2268,8 @@ void prvKeyEvent(const MSG_KEY_CHANGE* k)
     }
 }
 
+namespace
+{
 void prvKeyChange(const MSG_KEY_CHANGE* k)
 {
     if (S.s_pExitTimer)
@@ -2275,7 +2279,7 @@ void prvKeyChange(const MSG_KEY_CHANGE* k)
         prvStopExitTimer();
         (void)L_SEMA_SetPending(SEMA_TIMER_EXIT_KEY);
     }
-    prvKeyEvent(k);
+    T_MENU_vHandleKeys(k);
     const menu_item* it = prvHighlighted();
     if (k->state != KEY_DOWN) return;
     // Also without a highlighted item: the menu just opened or closed must be shown.
