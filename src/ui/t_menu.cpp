@@ -253,7 +253,7 @@ U32 prvChoiceCount(const menu_item* it)
                : it->parameters.actionList.numberChoices;
 }
 
-void prvDoRemoveMenus(bool bWillPopNewMenu)
+void T_MENU_vDoRemoveMenus(bool bWillPopNewMenu)
 {
     prvRemoveLayers();
     (void)U_KEYBOARD_bUnregisterKeys(M_MENU, KEYS_CLOSE);
@@ -282,7 +282,7 @@ void prvRemoveMenus(void)
 {
     if (S.s_activeMenu == QUICK_SETUP_MENU) return;
     if (S.s_activeMenu == FLOATING_MENU) T_NAV_vClearGoToMenu();
-    prvDoRemoveMenus(false);
+    T_MENU_vDoRemoveMenus(false);
 }
 
 // The keys the quick set-up menu takes, and the cursor.
@@ -345,7 +345,7 @@ bool prvSubMenuRecords(menu_item* it)
     return true;
 }
 
-menu_item* prvBuild(const MSG_ADD_MENU_ITEM* m)
+menu_item* T_MENU_pMenuItemInitEntry(const MSG_ADD_MENU_ITEM* m)
 {
     auto* it = static_cast<menu_item*>(H_MEMORY_pvMalloc(sizeof(menu_item)));
     memset(it, 0, sizeof *it);
@@ -405,7 +405,7 @@ menu_item* prvCopy(const menu_item* src)
 }
 
 // Inserts by priority; a same-titled item takes the new contents in its place (FALSE).
-bool prvInsert(MENU_LIST* l, menu_item* it)
+bool T_MENU_bInsertItem(MENU_LIST* l, menu_item* it)
 {
     if (menu_item* old = prvFindTitle(l, it->pMenuTitle))
     {
@@ -444,7 +444,7 @@ bool prvInsert(MENU_LIST* l, menu_item* it)
 
 void prvInsertAndCount(MENU_LIST* l, menu_item* it, bool bRebuild = true)
 {
-    if (!prvInsert(l, it)) return;
+    if (!T_MENU_bInsertItem(l, it)) return;
     ++l->numMenuItems;
     if (bRebuild) T_MENU_vUpdateActiveMenuList();
 }
@@ -502,11 +502,12 @@ void prvAddExpressItem(const MSG_ADD_MENU_ITEM* m)
         HOT_MENU& h = S.s_hotMenus[i];
         if (!(h.view == m->view || (h.view != 0 && m->view == USED_BY_ALL))) continue;
         if (m->view != USED_BY_ALL && h.type != m->splitType) continue;
-        if (menu_item* it = prvBuild(m)) prvInsertAndCount(&h.list, it);
+        if (menu_item* it = T_MENU_pMenuItemInitEntry(m)) prvInsertAndCount(&h.list, it);
     }
     // Kept for records made later, also while none exists yet.
     if (m->view == USED_BY_ALL)
-        if (menu_item* it = prvBuild(m)) prvInsertAndCount(&S.s_savedHotMenuItems, it, false);
+        if (menu_item* it = T_MENU_pMenuItemInitEntry(m))
+            prvInsertAndCount(&S.s_savedHotMenuItems, it, false);
 }
 
 void prvAddItem(const MSG_ADD_MENU_ITEM* m)
@@ -515,23 +516,23 @@ void prvAddItem(const MSG_ADD_MENU_ITEM* m)
     {
         const int t = prvFindTab(m->pTabName);
         if (t < 0) return;
-        if (menu_item* it = prvBuild(m)) prvInsertAndCount(&S.s_mainMenuTabs[t].list, it);
+        if (menu_item* it = T_MENU_pMenuItemInitEntry(m)) prvInsertAndCount(&S.s_mainMenuTabs[t].list, it);
     }
     else if (m->pSubMenuName)
     {
         const int s = prvFindSubMenu(m->pSubMenuName);
         if (s < 0) return;
-        if (menu_item* it = prvBuild(m)) prvInsertAndCount(&S.s_subMenus[s].list, it);
+        if (menu_item* it = T_MENU_pMenuItemInitEntry(m)) prvInsertAndCount(&S.s_subMenus[s].list, it);
     }
     else if (m->pInfoMenuName)
     {
         const int s = prvFindInfoMenu(m->pInfoMenuName);
         if (s < 0) return;
-        if (menu_item* it = prvBuild(m)) prvInsertAndCount(&S.s_infoMenus[s].list, it);
+        if (menu_item* it = T_MENU_pMenuItemInitEntry(m)) prvInsertAndCount(&S.s_infoMenus[s].list, it);
     }
     else if (m->splitType == SPLIT_QUICK_WINDOW)
     {
-        if (menu_item* it = prvBuild(m)) prvInsertAndCount(&S.s_quickMenu, it, false);
+        if (menu_item* it = T_MENU_pMenuItemInitEntry(m)) prvInsertAndCount(&S.s_quickMenu, it, false);
     }
     else
         prvAddExpressItem(m);
@@ -592,7 +593,7 @@ void prvAddFloatingItem(const MSG_ADD_MENU_ITEM* m)
 {
     const int i = prvFindFloating(m->pTabName);
     if (i < 0) return;
-    if (menu_item* it = prvBuild(m))
+    if (menu_item* it = T_MENU_pMenuItemInitEntry(m))
     {
         it->bActive = TRUE;
         prvInsertAndCount(&S.s_floatingMenus[i].list, it);
@@ -639,7 +640,7 @@ void prvSetSingleCentered(const menu_item* it, BOOLEAN bLoop)
 
 void prvAddSingleCenteredItem(const MSG_ADD_SINGLE_CENTERED_MENU_ITEM* m)
 {
-    menu_item* it = prvBuild(reinterpret_cast<const MSG_ADD_MENU_ITEM*>(m));
+    menu_item* it = T_MENU_pMenuItemInitEntry(reinterpret_cast<const MSG_ADD_MENU_ITEM*>(m));
     if (!it) return;
     prvSetSingleCentered(it, m->bLoopSelection);
     H_MEMORY_vFree(it);
@@ -1768,7 +1769,7 @@ void prvHorizontal(menu_item* it, bool bUp, U32 count)
         S.s_bShowMenuList = TRUE;
         if (!bConfirm)
         {
-            if (S.s_activeMenu == INFO_MENU) prvDoRemoveMenus(false);
+            if (S.s_activeMenu == INFO_MENU) T_MENU_vDoRemoveMenus(false);
             if (fn) fn();
         }
         else if (!S.s_bConfirmActive)
@@ -1856,7 +1857,7 @@ void prvHorizontal(menu_item* it, bool bUp, U32 count)
         MENU_ACTION_FUNCTION* fn = (s.pt2Function && c < s.numberChoices) ? s.pt2Function[c] : nullptr;
         if (!s.bConfirm || !s.bConfirm[c])
         {
-            if (S.s_activeMenu == INFO_MENU) prvDoRemoveMenus(false);
+            if (S.s_activeMenu == INFO_MENU) T_MENU_vDoRemoveMenus(false);
             if (fn) fn();
         }
         else if (!S.s_bConfirmActive)
@@ -1873,7 +1874,7 @@ void prvHorizontal(menu_item* it, bool bUp, U32 count)
             if (bFull && S.s_activeMenu == EXPRESS_MENU)
             {
                 const LAYER_ID view = S.s_hotMenus[S.s_activeHotMenu].view;
-                prvDoRemoveMenus(false);
+                T_MENU_vDoRemoveMenus(false);
                 MSG_ACTIVATE_HOT_MENU again{};
                 again.u32view = (U32)view;
                 prvActivateHotMenu(&again);
@@ -2613,7 +2614,7 @@ void T_MENU_vRemoveMenus(void)
 void T_MENU_vUpdateActivateMenu(ACTIVE_MENU activeMenu)
 {
     L_MUTEX_Guard g(RES_MENU);
-    if (activeMenu != NO_MENU) prvDoRemoveMenus(true);
+    if (activeMenu != NO_MENU) T_MENU_vDoRemoveMenus(true);
     prvSetActive(activeMenu);
 }
 
