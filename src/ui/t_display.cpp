@@ -20,8 +20,11 @@
 #include "system/texts.h"
 #include "system/u_palette.h"
 #include "system/u_taskmbox.h"
+#include "ui/t_menu.h"
 #include "ui/u_dialog.h"
+#include "ui/u_menu.h"
 #include "ui/u_keyboard.h"
+#include <algorithm>
 #include <atomic>
 #include <initializer_list>
 #include <cstdio>
@@ -338,27 +341,27 @@ void prvMessages(void)
 
 // ---- drawing ----------------------------------------------------------------------------
 
-const FONT_DEF* prvFont(void)
+constexpr S32 BOX_RIGHT_GAP = 16, BOX_TOP_GAP = 10, MORE_BAND = 24, BAR_W = 132;
+
+U32 prvWidth(const FONT_DEF* f, const char* s)
 {
-    return U_WSTRING_bIsUnicodeLanguage() ? arialuni_size17_font_def_ptr
-                                          : myriad_pro_bold_size17_font_def_ptr;
+    return G_STRING_u32GetWidth(f, reinterpret_cast<const BYTE*>(s));
 }
 
-U32 prvWidth(const char* s)
-{
-    return G_STRING_u32GetWidth(prvFont(), reinterpret_cast<const BYTE*>(s));
-}
-
-void prvText(BITMAP* b, S32 x, S32 y, const char* s, COLOR c = 0xFFFF)
+void prvText(BITMAP* b, U32 colorIndex, S32 x, S32 y, const FONT_DEF* f, const char* s)
 {
     POINT p = {x, y};
-    G_STRING_vPut(b, c, &p, prvFont(), reinterpret_cast<const BYTE*>(s));
+    G_STRING_vPut(b, gCOLOR_pcolColorTable[colorIndex], &p, f, reinterpret_cast<const BYTE*>(s));
 }
 
-void prvFill(BITMAP* b, S32 x, S32 y, U32 w, U32 h, U32 colorIndex)
+void prvBox(BITMAP* b, U32 colorIndex, S32 x, S32 y, S32 w, S32 h, bool filled)
 {
+    if (w <= 0 || h <= 0) return;
     POINT p = {x, y};
-    G_BOX_vDrawFilled(b, gCOLOR_pcolColorTable[colorIndex], &p, w, h);
+    if (filled)
+        G_BOX_vDrawFilled(b, gCOLOR_pcolColorTable[colorIndex], &p, (U32)w, (U32)h);
+    else
+        G_BOX_vDraw(b, gCOLOR_pcolColorTable[colorIndex], &p, (U32)w, (U32)h);
 }
 
 // UI-string form of a number (widened in the wide-text languages).
@@ -367,6 +370,31 @@ void prvNumber(char* out, size_t n, const char* fmt, int v)
     char narrow[16];
     snprintf(narrow, sizeof narrow, fmt, v);
     U_WSTRING_vAscii2Unicode(out, narrow, (U32)n, FALSE);
+}
+
+// The night-mode selector: SPAL's two palettes.
+M_SELECTION_BOX_PARAMETERS prvNightModeSelector(void)
+{
+    M_SELECTION_BOX_PARAMETERS box = {};
+    box.FourCharId = SPAL;
+    box.pSelectionList = s_paBackgroundColorChoices;
+    box.pSelectionValueArray = s_aBackgroundColorValues;
+    box.CurSelection = (U8)prvPaletteIndex();
+    box.numberSelections = 2;
+    return box;
+}
+
+// The backlight bar: 0 to 10, or 1 to 11 in the wide-text languages, whose scale counts from 1.
+M_PROGRESS_BAR_PARAMETERS prvBacklightBar(bool wide)
+{
+    M_PROGRESS_BAR_PARAMETERS bar = {};
+    bar.FourCharId = SBAK;
+    bar.lowerValue.u32Value = wide ? 1 : 0;
+    bar.upperValue.u32Value = wide ? DISPLAY_BACKLIGHT_MAX + 1 : DISPLAY_BACKLIGHT_MAX;
+    bar.stepValue.u32Value = 1;
+    prvNumber(bar.minString, sizeof bar.minString, "%d", (int)bar.lowerValue.u32Value);
+    prvNumber(bar.maxString, sizeof bar.maxString, "%d", (int)bar.upperValue.u32Value);
+    return bar;
 }
 } // namespace
 
@@ -402,7 +430,9 @@ void T_DISPLAY_vDrawLayer(BITMAP* b, WINDOW_SPECIFICATION*)
         (void)H_BACKLIGHT_bChange(palette == PALETTE_NORMAL ? 10 : 6);
         s_bBacklightChanged = TRUE;
     }
+    T_MENU_vDrawMaskBackground(b);
 
+    const FONT_DEF *r17 = U_MENU_pRegular17(), *b17 = U_MENU_pBold17();
     DB_ATTRIBUTES a = {};
     U32 level = 0;
     (void)H_DATABASE_bFetchU32(SBAK, &level, nullptr, &a);
@@ -413,76 +443,92 @@ void T_DISPLAY_vDrawLayer(BITMAP* b, WINDOW_SPECIFICATION*)
     else
         prvNumber(value, sizeof value, "%2d", (int)(wide ? level + 1 : level));
 
-    U32 labelW = prvWidth(lightLabel);
-    for (const char* s : {Background[lang], Night_Mode[lang], Standby[lang]})
-        if (prvWidth(s) > labelW) labelW = prvWidth(s);
-    U32 valueW = prvWidth("10");
+    U32 labelW = prvWidth(r17, lightLabel);
+    for (const char* s : {Light[lang], Background[lang], Night_Mode[lang], Standby[lang]})
+        labelW = std::max(labelW, prvWidth(r17, s));
+    U32 valueW = prvWidth(b17, value);
     for (const DB_TEXT_TABLE t : s_paBackgroundColorChoices)
-        if (prvWidth(t[lang]) > valueW) valueW = prvWidth(t[lang]);
-    U32 boxW = labelW + 14 + valueW + 12;
-    if (boxW < 266) boxW = 266;
-    const U32 rows = s_u32MenuItemCount - s_u32TopMenuIndex < ROWS_SHOWN
-                         ? s_u32MenuItemCount - s_u32TopMenuIndex
-                         : ROWS_SHOWN;
-    const S32 x = b->pixels_wide - 16 - (S32)boxW;
-    const S32 top = b->pixels_high - 10;
-    const S32 bottom = top - (S32)(rows * ROW_HEIGHT);
-    POINT mask = {x, bottom};
-    G_BOX_vDrawFilledAlpha(b, gCOLOR_pcolColorTable[32], &mask, boxW, (U32)(top - bottom), 64);
-    for (U32 r = 0; r < rows; ++r)
+        valueW = std::max(valueW, prvWidth(b17, t[lang]));
+    char ten[8];
+    prvNumber(ten, sizeof ten, "%d", DISPLAY_BACKLIGHT_MAX);
+    valueW = std::max(valueW, prvWidth(b17, ten));
+    // The selector needs its arrows either side of the widest choice, the bar its end labels.
+    const S32 selectorW = (S32)std::max(prvWidth(b17, Off[lang]), prvWidth(b17, On[lang]));
+    const M_PROGRESS_BAR_PARAMETERS bar = prvBacklightBar(wide);
+    const S32 barRoom =
+        BAR_W + 2 * (S32)std::max(prvWidth(r17, bar.minString), prvWidth(r17, bar.maxString)) + 30;
+    const S32 W = std::max({266, (S32)(labelW + 14 + valueW + 12), selectorW + 2 * 32 + 22, barRoom});
+
+    const S32 top = (S32)b->pixels_high - BOX_TOP_GAP; // above the window's upper outline
+    const U32 shownEnd = std::min(s_u32MenuItemCount, s_u32TopMenuIndex + ROWS_SHOWN);
+    const S32 rows = s_u32TopMenuIndex < shownEnd ? (S32)(shownEnd - s_u32TopMenuIndex) : 0;
+    if (rows == 0)
     {
-        const U32 index = s_u32TopMenuIndex + r;
-        const bool selected = index == s_u32ActiveMenuIndex;
-        const S32 rowBottom = top - (S32)((r + 1) * ROW_HEIGHT);
-        if (selected) prvFill(b, x + 2, rowBottom + 2, boxW - 4, ROW_HEIGHT - 4, 241);
-        const COLOR ink = selected ? gCOLOR_pcolColorTable[32] : 0xFFFF;
-        const S32 baseline = rowBottom + 20;
+        U_DIALOG_vDrawDialogGenericNotification(b, Press_Power_Off[lang]);
+        return;
+    }
+    const bool up = s_u32TopMenuIndex > 0, down = shownEnd < s_u32MenuItemCount;
+    const S32 band = up || down ? MORE_BAND : 0;
+    const S32 x = (S32)b->pixels_wide - BOX_RIGHT_GAP - (W + 2);
+    const S32 yb = top - 1 - (S32)ROW_HEIGHT * rows - band - 1;
+    prvBox(b, 32, x, yb, W + 2, (S32)ROW_HEIGHT * rows + band + 2, false);
+    prvBox(b, 237, x + 1, yb + 1, W, (S32)ROW_HEIGHT * rows + band, true);
+    if (band)
+    {
+        POINT anchor = {x + 1, yb + 1};
+        T_MENU_vDrawMoreDownTab(b, &anchor, (U32)W, up, down, FALSE, FALSE);
+    }
+
+    const U32 active = s_u32ActiveMenuIndex;
+    for (S32 r = 0; r < rows; ++r)
+    {
+        const U32 index = s_u32TopMenuIndex + (U32)r;
+        const S32 y = top - 1 - (S32)ROW_HEIGHT * (r + 1); // lower edge of the row
+        if (index != active)
+        {
+            if (r + 1 < rows || band) prvBox(b, 236, x + 11, y, W - 21, 1, true);
+            const char* label = Standby[lang];
+            const char* shown = nullptr;
+            if (s_aMenuItemList[index] == PwrMnu_Backlight_Adj)
+                label = lightLabel, shown = value;
+            else if (s_aMenuItemList[index] == PwrMnu_Contrast_Adj)
+                label = Night_Mode[lang], shown = s_paBackgroundColorChoices[prvPaletteIndex()][lang];
+            prvText(b, 35, x + 11, y + 20, r17, label);
+            if (shown) prvText(b, 241, x + W - 9 - (S32)prvWidth(b17, shown), y + 20, b17, shown);
+            continue;
+        }
+        // The selected row: highlighted, its label at the top and its control below.
+        prvBox(b, 241, x + 1, y, W, 54, false);
+        prvBox(b, 241, x + 2, y + 1, W - 2, 52, false);
+        prvBox(b, 241, x + 3, y + 2, W - 4, 50, false);
         switch (s_aMenuItemList[index])
         {
         case PwrMnu_Backlight_Adj:
-            if (selected)
-            {
-                // Label and level above, the level as a bar between its end labels below: the
-                // minimum and "10" (1 and 11 in the wide-text languages, whose scale counts
-                // from 1).
-                const S32 upper = rowBottom + 30, lower = rowBottom + 7;
-                prvText(b, x + 14, upper, lightLabel, ink);
-                prvText(b, x + (S32)boxW - 12 - (S32)prvWidth(value), upper, value, ink);
-                char lo[8], hi[8];
-                prvNumber(lo, sizeof lo, "%d", wide ? 1 : 0);
-                prvNumber(hi, sizeof hi, "%d", wide ? 11 : 10);
-                const S32 hiX = x + (S32)boxW - 12 - (S32)prvWidth(hi);
-                const S32 barX = x + 14 + (S32)prvWidth(lo) + 8, barW = hiX - 8 - barX;
-                prvText(b, x + 14, lower, lo, ink);
-                prvText(b, hiX, lower, hi, ink);
-                if (barW > 0)
-                {
-                    prvFill(b, barX, lower + 2, (U32)barW, 10, 237);
-                    const U32 filled = (U32)barW * level / DISPLAY_BACKLIGHT_MAX;
-                    if (filled) prvFill(b, barX, lower + 2, filled, 10, 242);
-                }
-            }
-            else
-            {
-                prvText(b, x + 14, baseline, lightLabel, ink);
-                prvText(b, x + (S32)boxW - 12 - (S32)prvWidth(value), baseline, value, ink);
-            }
+        {
+            prvText(b, 35, x + 11, y + 32, r17, lightLabel);
+            prvText(b, 241, x + W - 10 - (S32)prvWidth(b17, value), y + 32, b17, value);
+            DB_DATA_TYPE v = {};
+            v.u32Value = wide ? level + 1 : level;
+            U_MENU_vDrawControlProgressBar(b, POINT{x + (W - BAR_W) / 2, y}, v, &bar, DF_UNSIGNED32, BAR_W,
+                                           54);
             break;
+        }
         case PwrMnu_Contrast_Adj:
         {
-            const char* choice = s_paBackgroundColorChoices[prvPaletteIndex()][lang];
-            prvText(b, x + 14, baseline, Night_Mode[lang], ink);
-            prvText(b, x + (S32)boxW - 12 - (S32)prvWidth(choice), baseline, choice, ink);
+            prvText(b, 35, x + 11, y + 32, r17, Night_Mode[lang]);
+            const M_SELECTION_BOX_PARAMETERS box = prvNightModeSelector();
+            U_MENU_vDrawControlSelectionBox(b, POINT{x + (W - selectorW) / 2, y + 4}, box.CurSelection, &box,
+                                            (U32)selectorW, 17, gCOLOR_pcolColorTable[237]);
             break;
         }
         case PwrMnu_Standby:
-            prvText(b, x + 14, baseline, Standby[lang], ink);
+            prvText(b, 35, x + 11, y + 20, r17, Standby[lang]);
+            U_MENU_vDrawControlAction(b, POINT{x, y + 1}, 0, (U32)W, 27);
             break;
         default:
             break;
         }
     }
-    if (rows == 0) U_DIALOG_vDrawDialogGenericNotification(b, Press_Power_Off[lang]);
 }
 
 void T_DISPLAY_vMain(void)

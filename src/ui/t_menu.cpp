@@ -27,6 +27,7 @@
 #include "ui/t_view.h"
 #include "ui/u_dialog.h"
 #include "ui/u_keyboard.h"
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <initializer_list>
@@ -252,7 +253,7 @@ U32 prvChoiceCount(const menu_item* it)
                : it->parameters.actionList.numberChoices;
 }
 
-void prvDoRemoveMenus(bool bWillPopNewMenu)
+void T_MENU_vDoRemoveMenus(bool bWillPopNewMenu)
 {
     prvRemoveLayers();
     (void)U_KEYBOARD_bUnregisterKeys(M_MENU, KEYS_CLOSE);
@@ -281,7 +282,7 @@ void prvRemoveMenus(void)
 {
     if (S.s_activeMenu == QUICK_SETUP_MENU) return;
     if (S.s_activeMenu == FLOATING_MENU) T_NAV_vClearGoToMenu();
-    prvDoRemoveMenus(false);
+    T_MENU_vDoRemoveMenus(false);
 }
 
 // The keys the quick set-up menu takes, and the cursor.
@@ -344,7 +345,7 @@ bool prvSubMenuRecords(menu_item* it)
     return true;
 }
 
-menu_item* prvBuild(const MSG_ADD_MENU_ITEM* m)
+menu_item* T_MENU_pMenuItemInitEntry(const MSG_ADD_MENU_ITEM* m)
 {
     auto* it = static_cast<menu_item*>(H_MEMORY_pvMalloc(sizeof(menu_item)));
     memset(it, 0, sizeof *it);
@@ -404,7 +405,7 @@ menu_item* prvCopy(const menu_item* src)
 }
 
 // Inserts by priority; a same-titled item takes the new contents in its place (FALSE).
-bool prvInsert(MENU_LIST* l, menu_item* it)
+bool T_MENU_bInsertItem(MENU_LIST* l, menu_item* it)
 {
     if (menu_item* old = prvFindTitle(l, it->pMenuTitle))
     {
@@ -443,7 +444,7 @@ bool prvInsert(MENU_LIST* l, menu_item* it)
 
 void prvInsertAndCount(MENU_LIST* l, menu_item* it, bool bRebuild = true)
 {
-    if (!prvInsert(l, it)) return;
+    if (!T_MENU_bInsertItem(l, it)) return;
     ++l->numMenuItems;
     if (bRebuild) T_MENU_vUpdateActiveMenuList();
 }
@@ -501,11 +502,12 @@ void prvAddExpressItem(const MSG_ADD_MENU_ITEM* m)
         HOT_MENU& h = S.s_hotMenus[i];
         if (!(h.view == m->view || (h.view != 0 && m->view == USED_BY_ALL))) continue;
         if (m->view != USED_BY_ALL && h.type != m->splitType) continue;
-        if (menu_item* it = prvBuild(m)) prvInsertAndCount(&h.list, it);
+        if (menu_item* it = T_MENU_pMenuItemInitEntry(m)) prvInsertAndCount(&h.list, it);
     }
     // Kept for records made later, also while none exists yet.
     if (m->view == USED_BY_ALL)
-        if (menu_item* it = prvBuild(m)) prvInsertAndCount(&S.s_savedHotMenuItems, it, false);
+        if (menu_item* it = T_MENU_pMenuItemInitEntry(m))
+            prvInsertAndCount(&S.s_savedHotMenuItems, it, false);
 }
 
 void prvAddItem(const MSG_ADD_MENU_ITEM* m)
@@ -514,23 +516,23 @@ void prvAddItem(const MSG_ADD_MENU_ITEM* m)
     {
         const int t = prvFindTab(m->pTabName);
         if (t < 0) return;
-        if (menu_item* it = prvBuild(m)) prvInsertAndCount(&S.s_mainMenuTabs[t].list, it);
+        if (menu_item* it = T_MENU_pMenuItemInitEntry(m)) prvInsertAndCount(&S.s_mainMenuTabs[t].list, it);
     }
     else if (m->pSubMenuName)
     {
         const int s = prvFindSubMenu(m->pSubMenuName);
         if (s < 0) return;
-        if (menu_item* it = prvBuild(m)) prvInsertAndCount(&S.s_subMenus[s].list, it);
+        if (menu_item* it = T_MENU_pMenuItemInitEntry(m)) prvInsertAndCount(&S.s_subMenus[s].list, it);
     }
     else if (m->pInfoMenuName)
     {
         const int s = prvFindInfoMenu(m->pInfoMenuName);
         if (s < 0) return;
-        if (menu_item* it = prvBuild(m)) prvInsertAndCount(&S.s_infoMenus[s].list, it);
+        if (menu_item* it = T_MENU_pMenuItemInitEntry(m)) prvInsertAndCount(&S.s_infoMenus[s].list, it);
     }
     else if (m->splitType == SPLIT_QUICK_WINDOW)
     {
-        if (menu_item* it = prvBuild(m)) prvInsertAndCount(&S.s_quickMenu, it, false);
+        if (menu_item* it = T_MENU_pMenuItemInitEntry(m)) prvInsertAndCount(&S.s_quickMenu, it, false);
     }
     else
         prvAddExpressItem(m);
@@ -591,7 +593,7 @@ void prvAddFloatingItem(const MSG_ADD_MENU_ITEM* m)
 {
     const int i = prvFindFloating(m->pTabName);
     if (i < 0) return;
-    if (menu_item* it = prvBuild(m))
+    if (menu_item* it = T_MENU_pMenuItemInitEntry(m))
     {
         it->bActive = TRUE;
         prvInsertAndCount(&S.s_floatingMenus[i].list, it);
@@ -638,7 +640,7 @@ void prvSetSingleCentered(const menu_item* it, BOOLEAN bLoop)
 
 void prvAddSingleCenteredItem(const MSG_ADD_SINGLE_CENTERED_MENU_ITEM* m)
 {
-    menu_item* it = prvBuild(reinterpret_cast<const MSG_ADD_MENU_ITEM*>(m));
+    menu_item* it = T_MENU_pMenuItemInitEntry(reinterpret_cast<const MSG_ADD_MENU_ITEM*>(m));
     if (!it) return;
     prvSetSingleCentered(it, m->bLoopSelection);
     H_MEMORY_vFree(it);
@@ -1767,7 +1769,7 @@ void prvHorizontal(menu_item* it, bool bUp, U32 count)
         S.s_bShowMenuList = TRUE;
         if (!bConfirm)
         {
-            if (S.s_activeMenu == INFO_MENU) prvDoRemoveMenus(false);
+            if (S.s_activeMenu == INFO_MENU) T_MENU_vDoRemoveMenus(false);
             if (fn) fn();
         }
         else if (!S.s_bConfirmActive)
@@ -1855,7 +1857,7 @@ void prvHorizontal(menu_item* it, bool bUp, U32 count)
         MENU_ACTION_FUNCTION* fn = (s.pt2Function && c < s.numberChoices) ? s.pt2Function[c] : nullptr;
         if (!s.bConfirm || !s.bConfirm[c])
         {
-            if (S.s_activeMenu == INFO_MENU) prvDoRemoveMenus(false);
+            if (S.s_activeMenu == INFO_MENU) T_MENU_vDoRemoveMenus(false);
             if (fn) fn();
         }
         else if (!S.s_bConfirmActive)
@@ -1872,7 +1874,7 @@ void prvHorizontal(menu_item* it, bool bUp, U32 count)
             if (bFull && S.s_activeMenu == EXPRESS_MENU)
             {
                 const LAYER_ID view = S.s_hotMenus[S.s_activeHotMenu].view;
-                prvDoRemoveMenus(false);
+                T_MENU_vDoRemoveMenus(false);
                 MSG_ACTIVATE_HOT_MENU again{};
                 again.u32view = (U32)view;
                 prvActivateHotMenu(&again);
@@ -2181,7 +2183,9 @@ void prvExit(void)
     prvClick(true);
 }
 
-void prvKeyEvent(const MSG_KEY_CHANGE* k)
+} // namespace
+
+void T_MENU_vHandleKeys(const MSG_KEY_CHANGE* k)
 {
     if (S.s_bMenuHidden)
     {
@@ -2265,6 +2269,8 @@ void prvKeyEvent(const MSG_KEY_CHANGE* k)
     }
 }
 
+namespace
+{
 void prvKeyChange(const MSG_KEY_CHANGE* k)
 {
     if (S.s_pExitTimer)
@@ -2274,7 +2280,7 @@ void prvKeyChange(const MSG_KEY_CHANGE* k)
         prvStopExitTimer();
         (void)L_SEMA_SetPending(SEMA_TIMER_EXIT_KEY);
     }
-    prvKeyEvent(k);
+    T_MENU_vHandleKeys(k);
     const menu_item* it = prvHighlighted();
     if (k->state != KEY_DOWN) return;
     // Also without a highlighted item: the menu just opened or closed must be shown.
@@ -2608,7 +2614,7 @@ void T_MENU_vRemoveMenus(void)
 void T_MENU_vUpdateActivateMenu(ACTIVE_MENU activeMenu)
 {
     L_MUTEX_Guard g(RES_MENU);
-    if (activeMenu != NO_MENU) prvDoRemoveMenus(true);
+    if (activeMenu != NO_MENU) T_MENU_vDoRemoveMenus(true);
     prvSetActive(activeMenu);
 }
 
@@ -3524,6 +3530,24 @@ bool prvSubMenuKindShown(void)
            m == SINGLE_CENTERED_MENU || m == INFO_SUB_MENU;
 }
 
+bool prvNamedIn(DB_TEXT_TABLE name, std::initializer_list<DB_TEXT_TABLE> names)
+{
+    return name && std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// The anchor's paired-device mark: shown once a device is paired (SBT1, SBT2 valid and not
+// both 0), lit while it is connected.
+const ICON* prvPairedDeviceIcon(void)
+{
+    U32 a = 0, c = 0;
+    BOOLEAN va = FALSE, vc = FALSE, connected = FALSE;
+    if (!H_DATABASE_bFetchU32(SBT1, &a, &va, nullptr) || !H_DATABASE_bFetchU32(SBT2, &c, &vc, nullptr) ||
+        !va || !vc || (a == 0 && c == 0))
+        return nullptr;
+    (void)H_DATABASE_bFetchBoolean(IBTV, &connected, nullptr, nullptr);
+    return connected ? &paired_device_connected_icon : &paired_device_disconnected_icon;
+}
+
 const ICON* prvExpressHeaderIcon(DB_TEXT_TABLE name)
 {
     if (name == View_Sonar) return &SonarTab_icon_over;
@@ -3576,11 +3600,28 @@ void T_MENU_vDrawSubMenuItems(BITMAP* b)
     const bool regular = kind == INFO_MENU || kind == FLOATING_MENU;
     const FONT_DEF* hf = regular ? U_MENU_pRegular17() : U_MENU_pBold17();
     const S32 hw = header && !U_WSTRING_bIsStringNull(header) ? prvW(U_MENU_pBold17(), header) : 0;
+    // Windows that sit at the left edge whatever the data-box column: the chart and trail
+    // floating menus at a fixed width, and the overlay and sonar set-up sub-menus.
+    if (kind == FLOATING_MENU)
+    {
+        const DB_TEXT_TABLE name = S.s_floatingMenus[S.s_activeFloatingMenu].pFloatingMenuName;
+        if (prvNamedIn(name, {Copy_vTrail, Move_vTrail, Presentation, Harbor, Coastal, Offshore, Weather}))
+            W = 378, x = 0;
+        else if (prvNamedIn(name, {Plotrafix, Overlay_Options, Plotrafix_Options, Hardness_Options,
+                                   Vegetation_Options}))
+            W = 410, x = 0;
+    }
     if (hw > W - 25)
     {
         W = hw + 25;
         if (kind == MAIN_SUB_MENU_2) x = 775 - hw;
     }
+    if ((kind == MAIN_SUB_MENU || kind == MAIN_SUB_MENU_1 || kind == MAIN_SUB_MENU_2) &&
+        prvNamedIn(headerName,
+                   {Plotrafix, Overlay_Options, Plotrafix_Options, Hardness_Options, Vegetation_Options,
+                    CHIRP_Config, Chirp_Frequencies, CHIRP_Imaging_SI_Spectrum, CHIRP_Imaging_DI_Spectrum,
+                    CHIRP_Imaging_Spectrum}))
+        x = 0;
     // Data-box menus of the NMEA 2000 set-up open at the left.
     if (S.s_activeMenuItemIndex >= 0 && S.s_activeMenuItemIndex < n)
     {
@@ -3603,6 +3644,9 @@ void T_MENU_vDrawSubMenuItems(BITMAP* b)
                 tx += (S32)G_ICON_u32GetWidth(icon) + 12;
             }
         prvPut(b, 35, tx, 452, hf, header);
+        if (kind == MAIN_SUB_MENU && headerName == Valto)
+            if (const ICON* paired = prvPairedDeviceIcon())
+                prvIcon(b, paired, x + W - 13 - 12, 441 + (40 - 27) / 2);
     }
     const ICON* helper = !regular && sub ? sub->pHelperIcon : nullptr;
     if (helper) prvIcon(b, helper, x + W + 8, 440 - (S32)G_ICON_u32GetHeight(helper));
@@ -3636,6 +3680,8 @@ void T_MENU_vDrawSubMenuItems(BITMAP* b)
             const S32 q = ih > 24 ? 2 * ih - 25 : ih;
             if (p.actionExt.bDispIconOnly)
                 prvIcon(b, it->pMenuIcon, x + 18, y + 13);
+            else if (it->pMenuTitle == Navigate_To_Start || it->pMenuTitle == Navigate_To_End)
+                prvIcon(b, it->pMenuIcon, x + 10, y + 39 - q / 2);
             else
                 prvIcon(b, it->pMenuIcon, x + 11, y + 45 - q / 2);
             shift = iw + 10;

@@ -4,6 +4,7 @@
 #pragma once
 #include "lsvc/l_types.h"
 #include "lsvc/l_timer.h"
+#include "ui/u_keyboard.h"
 #include "ui/u_menu.h"
 
 struct menu_item
@@ -188,6 +189,10 @@ void T_MENU_vRegisterCursorKeyleftRightAction(void);
 // navigation data and restores the defaults), or put the language back on the current set.
 void T_MENU_vConfirmLanguageModeChange(void);
 void T_MENU_vCancelLanguageModeChange(void);
+
+// One key event of the open menu (RES_MENU held): moves the highlight, edits and writes back
+// values, confirms actions and clicks.
+void T_MENU_vHandleKeys(const MSG_KEY_CHANGE* pMsg);
 
 // Shown list (under RES_MENU).
 void T_MENU_vUpdateActiveMenuList(void);

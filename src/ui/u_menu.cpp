@@ -247,15 +247,11 @@ BOOLEAN prvMainSubMenu(DB_TEXT_TABLE pMenuName, DB_TEXT_TABLE pTabName, const IC
     return U_TASKMBOX_bPost(m, box);
 }
 
-BOOLEAN prvNumberItem(DB_TEXT_TABLE pMenuName, DB_TEXT_TABLE pTab, DB_TEXT_TABLE pSub, MENU_PRIORITY priority,
-                      MENU_CONTROL control, FOURCHARID id, const MENU_LIMITS* pLimits,
-                      const MENU_STEP_LEVELS* pLevels, DB_TEXT_TABLE left, DB_TEXT_TABLE right,
-                      DB_TEXT_TABLE suffix, MENU_USER_LEVEL level)
+// The parameters of a slider, numeric entry or progress bar.
+void prvNumberParameters(CONTROL_PARAMETERS& p, MENU_CONTROL control, FOURCHARID id,
+                         const MENU_LIMITS* pLimits, const MENU_STEP_LEVELS* pLevels, DB_TEXT_TABLE left,
+                         DB_TEXT_TABLE right, DB_TEXT_TABLE suffix)
 {
-    MBOX box = 0;
-    MSG_ADD_MENU_ITEM* m = prvRouted(&box, pMenuName, pTab, pSub, nullptr, priority, level, control);
-    if (!m) return FALSE;
-    CONTROL_PARAMETERS& p = m->descriptor.parameters;
     if (control == M_PROGRESS_BAR)
         prvNumber(p.progress, id, pLimits, left, right, suffix);
     else if (control == M_NUMERIC_ENTRY)
@@ -265,6 +261,17 @@ BOOLEAN prvNumberItem(DB_TEXT_TABLE pMenuName, DB_TEXT_TABLE pTab, DB_TEXT_TABLE
         prvNumber(p.slider, id, pLimits, left, right, suffix);
         p.slider.pLevels = pLevels;
     }
+}
+
+BOOLEAN prvNumberItem(DB_TEXT_TABLE pMenuName, DB_TEXT_TABLE pTab, DB_TEXT_TABLE pSub, MENU_PRIORITY priority,
+                      MENU_CONTROL control, FOURCHARID id, const MENU_LIMITS* pLimits,
+                      const MENU_STEP_LEVELS* pLevels, DB_TEXT_TABLE left, DB_TEXT_TABLE right,
+                      DB_TEXT_TABLE suffix, MENU_USER_LEVEL level)
+{
+    MBOX box = 0;
+    MSG_ADD_MENU_ITEM* m = prvRouted(&box, pMenuName, pTab, pSub, nullptr, priority, level, control);
+    if (!m) return FALSE;
+    prvNumberParameters(m->descriptor.parameters, control, id, pLimits, pLevels, left, right, suffix);
     return U_TASKMBOX_bPost(m, box);
 }
 } // namespace
@@ -499,7 +506,39 @@ MSG_ADD_MENU_ITEM* prvHot(MBOX* pBox, DB_TEXT_TABLE pMenuName, const ICON* pIcon
     m->splitType = split;
     return m;
 }
+
+BOOLEAN prvHotNumberItem(DB_TEXT_TABLE pMenuName, const ICON* pIcon, MENU_PRIORITY priority,
+                         MENU_CONTROL control, FOURCHARID id, const MENU_LIMITS* pLimits, DB_TEXT_TABLE left,
+                         DB_TEXT_TABLE right, DB_TEXT_TABLE suffix, MENU_USER_LEVEL level, LAYER_ID view,
+                         SPLIT_WINDOW_TYPE split)
+{
+    MBOX box = 0;
+    MSG_ADD_MENU_ITEM* m = prvHot(&box, pMenuName, pIcon, priority, level, control, view, split);
+    if (!m) return FALSE;
+    prvNumberParameters(m->descriptor.parameters, control, id, pLimits, nullptr, left, right, suffix);
+    return U_TASKMBOX_bPost(m, box);
+}
 } // namespace
+
+BOOLEAN U_MENU_bRegisterHotNumEntryMenu(DB_TEXT_TABLE pMenuName, const ICON* pMenuIcon,
+                                        MENU_PRIORITY menuPriority, FOURCHARID FourCharId,
+                                        const MENU_LIMITS* pLimits, DB_TEXT_TABLE pControlTextLeft,
+                                        DB_TEXT_TABLE pControlTextRight, DB_TEXT_TABLE pValueSuffix,
+                                        MENU_USER_LEVEL userLevel, LAYER_ID view, SPLIT_WINDOW_TYPE splitType)
+{
+    return prvHotNumberItem(pMenuName, pMenuIcon, menuPriority, M_NUMERIC_ENTRY, FourCharId, pLimits,
+                            pControlTextLeft, pControlTextRight, pValueSuffix, userLevel, view, splitType);
+}
+
+BOOLEAN U_MENU_bRegisterHotProgBarMenu(DB_TEXT_TABLE pMenuName, const ICON* pMenuIcon,
+                                       MENU_PRIORITY menuPriority, FOURCHARID FourCharId,
+                                       const MENU_LIMITS* pLimits, DB_TEXT_TABLE pControlTextLeft,
+                                       DB_TEXT_TABLE pControlTextRight, DB_TEXT_TABLE pValueSuffix,
+                                       MENU_USER_LEVEL userLevel, LAYER_ID view, SPLIT_WINDOW_TYPE splitType)
+{
+    return prvHotNumberItem(pMenuName, pMenuIcon, menuPriority, M_PROGRESS_BAR, FourCharId, pLimits,
+                            pControlTextLeft, pControlTextRight, pValueSuffix, userLevel, view, splitType);
+}
 
 BOOLEAN U_MENU_bRegisterHotActionMenu(DB_TEXT_TABLE pMenuName, const ICON* pMenuIcon,
                                       MENU_PRIORITY menuPriority, MENU_ACTION_FUNCTION* p2Function,
@@ -778,6 +817,23 @@ void U_MENU_vRestoreMenus(void)
 
 // ---- the remaining item kinds ------------------------------------------------------------
 
+namespace
+{
+BOOLEAN prvHotActionList(DB_TEXT_TABLE pMenuName, const ICON* pMenuIcon, MENU_PRIORITY menuPriority,
+                         MENU_CONTROL control, const DB_TEXT_TABLE* pActionListChoices,
+                         MENU_ACTION_FUNCTION* const* pt2Function, U32 u32numActionItems,
+                         MENU_USER_LEVEL userLevel, LAYER_ID view, SPLIT_WINDOW_TYPE splitType,
+                         FOURCHARID FourCharId, const BOOLEAN* bConfirm)
+{
+    MBOX box = 0;
+    MSG_ADD_MENU_ITEM* m =
+        prvHot(&box, pMenuName, pMenuIcon, menuPriority, userLevel, control, view, splitType);
+    if (!m) return FALSE;
+    prvActionList(m, u32numActionItems, pActionListChoices, pt2Function, FourCharId, bConfirm, nullptr);
+    return U_TASKMBOX_bPost(m, box);
+}
+} // namespace
+
 BOOLEAN U_MENU_bRegisterHotActionListMenu(DB_TEXT_TABLE pMenuName, const ICON* pMenuIcon,
                                           MENU_PRIORITY menuPriority, const DB_TEXT_TABLE* pActionListChoices,
                                           MENU_ACTION_FUNCTION* const* pt2Function, U32 u32numActionItems,
@@ -785,12 +841,20 @@ BOOLEAN U_MENU_bRegisterHotActionListMenu(DB_TEXT_TABLE pMenuName, const ICON* p
                                           SPLIT_WINDOW_TYPE splitType, FOURCHARID FourCharId,
                                           const BOOLEAN* bConfirm)
 {
-    MBOX box = 0;
-    MSG_ADD_MENU_ITEM* m =
-        prvHot(&box, pMenuName, pMenuIcon, menuPriority, userLevel, M_ACTION_LIST, view, splitType);
-    if (!m) return FALSE;
-    prvActionList(m, u32numActionItems, pActionListChoices, pt2Function, FourCharId, bConfirm, nullptr);
-    return U_TASKMBOX_bPost(m, box);
+    return prvHotActionList(pMenuName, pMenuIcon, menuPriority, M_ACTION_LIST, pActionListChoices,
+                            pt2Function, u32numActionItems, userLevel, view, splitType, FourCharId, bConfirm);
+}
+
+BOOLEAN U_MENU_bRegisterHotActionListShrunkenMenu(DB_TEXT_TABLE pMenuName, const ICON* pMenuIcon,
+                                                  MENU_PRIORITY menuPriority,
+                                                  const DB_TEXT_TABLE* pActionListChoices,
+                                                  MENU_ACTION_FUNCTION* const* pt2Function,
+                                                  U32 u32numActionItems, MENU_USER_LEVEL userLevel,
+                                                  LAYER_ID view, SPLIT_WINDOW_TYPE splitType,
+                                                  FOURCHARID FourCharId, const BOOLEAN* bConfirm)
+{
+    return prvHotActionList(pMenuName, pMenuIcon, menuPriority, M_ACTION_LIST_SHRUNKEN, pActionListChoices,
+                            pt2Function, u32numActionItems, userLevel, view, splitType, FourCharId, bConfirm);
 }
 
 BOOLEAN U_MENU_bRegisterHotSubMenuWithNoArrow(DB_TEXT_TABLE pMenuName, const ICON* pMenuIcon,

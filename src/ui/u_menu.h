@@ -434,6 +434,17 @@ BOOLEAN U_MENU_bRegisterHotSliderMenu(DB_TEXT_TABLE pMenuName, const ICON* pMenu
                                       const MENU_LIMITS* pLimits, DB_TEXT_TABLE pControlTextLeft,
                                       DB_TEXT_TABLE pControlTextRight, DB_TEXT_TABLE pValueSuffix,
                                       MENU_USER_LEVEL userLevel, LAYER_ID view, SPLIT_WINDOW_TYPE splitType);
+BOOLEAN U_MENU_bRegisterHotNumEntryMenu(DB_TEXT_TABLE pMenuName, const ICON* pMenuIcon,
+                                        MENU_PRIORITY menuPriority, FOURCHARID FourCharId,
+                                        const MENU_LIMITS* pLimits, DB_TEXT_TABLE pControlTextLeft,
+                                        DB_TEXT_TABLE pControlTextRight, DB_TEXT_TABLE pValueSuffix,
+                                        MENU_USER_LEVEL userLevel, LAYER_ID view,
+                                        SPLIT_WINDOW_TYPE splitType);
+BOOLEAN U_MENU_bRegisterHotProgBarMenu(DB_TEXT_TABLE pMenuName, const ICON* pMenuIcon,
+                                       MENU_PRIORITY menuPriority, FOURCHARID FourCharId,
+                                       const MENU_LIMITS* pLimits, DB_TEXT_TABLE pControlTextLeft,
+                                       DB_TEXT_TABLE pControlTextRight, DB_TEXT_TABLE pValueSuffix,
+                                       MENU_USER_LEVEL userLevel, LAYER_ID view, SPLIT_WINDOW_TYPE splitType);
 BOOLEAN U_MENU_bUnregisterHotMenuItem(DB_TEXT_TABLE pMenuName, LAYER_ID view, SPLIT_WINDOW_TYPE splitType);
 // Opens the express menu of the view.
 void U_MENU_vActivateSpecifiedHotMenu(U32 u32View);
@@ -590,6 +601,14 @@ BOOLEAN U_MENU_bRegisterHotActionListMenu(DB_TEXT_TABLE pMenuName, const ICON* p
                                           MENU_USER_LEVEL userLevel, LAYER_ID view,
                                           SPLIT_WINDOW_TYPE splitType, FOURCHARID FourCharId,
                                           const BOOLEAN* bConfirm);
+// As the express action list, without showing the list and without reopening the express menu.
+BOOLEAN U_MENU_bRegisterHotActionListShrunkenMenu(DB_TEXT_TABLE pMenuName, const ICON* pMenuIcon,
+                                                  MENU_PRIORITY menuPriority,
+                                                  const DB_TEXT_TABLE* pActionListChoices,
+                                                  MENU_ACTION_FUNCTION* const* pt2Function,
+                                                  U32 u32numActionItems, MENU_USER_LEVEL userLevel,
+                                                  LAYER_ID view, SPLIT_WINDOW_TYPE splitType,
+                                                  FOURCHARID FourCharId, const BOOLEAN* bConfirm);
 // An express item that runs its callback and enters its sub-menu with Right, drawn without arrow.
 BOOLEAN U_MENU_bRegisterHotSubMenuWithNoArrow(DB_TEXT_TABLE pMenuName, const ICON* pMenuIcon,
                                               MENU_PRIORITY menuPriority, U32 u32numSubMenus,

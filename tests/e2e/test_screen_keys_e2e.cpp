@@ -194,6 +194,7 @@ TEST_F(Screen, QuietStartAndThePowerMenuBacklightReachesTheBrightnessFile)
     for (int i = 0; i < 200 && (night = HostRoot_sReadFile(brightness)) == after; ++i)
         usleep(50000);
     EXPECT_LT(atoi(night.c_str()), atoi(after.c_str())) << "level 6 is dimmer than 9";
+    (void)waitForPixel("screen_power_menu_night", 780, 388, MENU_ROW_SELECTED); // the second row's frame
 
     std::ofstream(root.path("tmp/lorvat/control")) << "shutdown\n";
     EXPECT_EQ(root.waitExit(10000), 10);

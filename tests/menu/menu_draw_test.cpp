@@ -10,6 +10,7 @@
 #include "graphics/u_fonts.h"
 #include "menu_support.h"
 #include "support/golden_image.h"
+#include "ui/t_display.h"
 #include "ui/u_dialog.h"
 #include <gtest/gtest.h>
 #include <string>
@@ -666,3 +667,198 @@ TEST_F(MenuWindows, FocusedSliderRowCarriesItsTrayCentredAndItsValueAtTheTop)
     EXPECT_GT(s.Count(Entry(241), L + w / 2, 385 + 26, L + w - 10, 385 + 45), 10) << "value at the top right";
 }
 } // namespace
+
+namespace
+{
+// One menu item open in a sub-menu window of the given kind and name.
+void OpenWindow(ACTIVE_MENU kind, DB_TEXT_TABLE name, menu_item* items, S16 n, S32 focus)
+{
+    State(
+        [&](MENU_TASK_STATE& m)
+        {
+            m.s_floatingMenus[0].pFloatingMenuName = name;
+            m.s_activeFloatingMenu = 0;
+            m.s_subMenus[0].pSubMenuName = name;
+            m.s_activeSubMenu[0] = 0;
+            m.s_menuLevel = 1;
+            m.s_activeMenu = kind;
+            for (S16 i = 0; i < n; ++i)
+                m.s_activeMenuList[i] = &items[i];
+            m.s_numActiveMenuItems = n;
+            m.s_TopSubMenuItem = m.s_TopFloatingMenuItem = 0;
+            m.s_BottomMenuItem = n - 1;
+            return m.s_activeMenuItemIndex = focus;
+        });
+}
+
+void CloseWindow(void)
+{
+    State(
+        [](MENU_TASK_STATE& m)
+        {
+            m.s_numActiveMenuItems = 0;
+            m.s_activeMenu = NO_MENU;
+            return m.s_menuLevel = 0;
+        });
+}
+
+// The colour an icon drawn at the origin gives the pixel (px, py).
+COLOR IconPixel(const ICON* icon, int px, int py)
+{
+    Surface s;
+    POINT p = {0, 0};
+    G_ICON_vPut(s.b, icon, &p);
+    return s.At(px, py);
+}
+
+// Lowest column and row of colour c in a region.
+POINT Corner(const Surface& s, COLOR c, int x0, int y0, int x1, int y1)
+{
+    POINT r = {9999, 9999};
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            if (s.At(x, y) == c)
+            {
+                r.x = std::min<S32>(r.x, x);
+                r.y = std::min<S32>(r.y, y);
+            }
+    return r;
+}
+} // namespace
+
+TEST_F(MenuWindows, NamedChartAndSonarWindowsSitAtTheLeftEdge)
+{
+    menu_item it{};
+    it.pMenuTitle = t0;
+    it.control = M_ACTION;
+    const S32 centred = T_MENU_s32MenuLeft(410);
+    ASSERT_GT(centred, 0);
+    const struct
+    {
+        ACTIVE_MENU kind;
+        DB_TEXT_TABLE name;
+        S32 w, x;
+    } cases[] = {
+        {FLOATING_MENU, Weather, 378, 0},
+        {FLOATING_MENU, Copy_vTrail, 378, 0},
+        {FLOATING_MENU, Vegetation_Options, 410, 0},
+        {FLOATING_MENU, tFloat, 410, centred},
+        {MAIN_SUB_MENU_1, CHIRP_Config, 410, 0},
+        {MAIN_SUB_MENU, Overlay_Options, 410, 0},
+        {MAIN_SUB_MENU, Weather, 410, centred},
+        {MAIN_SUB_MENU, tSubName, 410, centred},
+    };
+    for (const auto& c : cases)
+    {
+        OpenWindow(c.kind, c.name, &it, 1, 0);
+        Draw(T_MENU_vDrawSubMenuLayer);
+        EXPECT_EQ(W(), c.w) << c.name[0];
+        EXPECT_EQ(s.At(c.x, 460), Entry(32)) << c.name[0] << ": header outline at its left edge";
+        EXPECT_EQ(s.At(c.x + c.w + 1, 460), Entry(32)) << c.name[0] << ": and at its right edge";
+        if (c.name == Weather) s.Save("menu_floating_weather");
+    }
+    CloseWindow();
+}
+
+TEST_F(MenuWindows, AnchorSetUpHeaderShowsThePairedDeviceOnceOneIsPaired)
+{
+    constexpr FOURCHARID SBT1 = FCID("SBT1"), SBT2 = FCID("SBT2"), IBTV = FCID("IBTV");
+    menu_item it{};
+    it.pMenuTitle = t0;
+    it.control = M_ACTION;
+    const COLOR lit = IconPixel(&paired_device_connected_icon, 6, 13),
+                grey = IconPixel(&paired_device_disconnected_icon, 3, 13);
+    const struct
+    {
+        ACTIVE_MENU kind;
+        int sbt1, sbt2; // -1: not stored
+        BOOLEAN connected;
+        COLOR expected; // BACKGROUND: no icon
+    } cases[] = {
+        {MAIN_SUB_MENU, -1, 7, TRUE, BACKGROUND},  {MAIN_SUB_MENU, 0, 0, TRUE, BACKGROUND},
+        {MAIN_SUB_MENU, 0, 7, TRUE, lit},          {MAIN_SUB_MENU, 9, 0, FALSE, grey},
+        {MAIN_SUB_MENU_1, 9, 7, TRUE, BACKGROUND},
+    };
+    for (const auto& c : cases)
+    {
+        H_DATABASE_vDeleteEntry(SBT1);
+        H_DATABASE_vDeleteEntry(SBT2);
+        if (c.sbt1 >= 0) SetStored(SBT1, (U32)c.sbt1);
+        SetStored(SBT2, (U32)c.sbt2);
+        H_DATABASE_vDeleteEntry(IBTV);
+        (void)H_DATABASE_bUpdateEverythingBoolean(IBTV, c.connected, P_NORMAL, D_UNKNOWN, nullptr,
+                                                  DB_NEVER_EXPIRES);
+        OpenWindow(c.kind, Valto, &it, 1, 0);
+        Draw(T_MENU_vDrawSubMenuLayer);
+        const S32 w = W(), x = T_MENU_s32MenuLeft((U32)w);
+        const S32 ix = x + w - 13 - 12, iy = 441 + (40 - 27) / 2;
+        const COLOR lit_at = s.At(ix + 6, iy + 13), grey_at = s.At(ix + 3, iy + 13);
+        if (c.expected == lit)
+            EXPECT_EQ(lit_at, lit) << c.sbt1 << "," << c.sbt2;
+        else if (c.expected == grey)
+            EXPECT_EQ(grey_at, grey) << c.sbt1 << "," << c.sbt2;
+        else
+        {
+            EXPECT_NE(lit_at, lit) << c.kind << ": " << c.sbt1 << "," << c.sbt2;
+            EXPECT_NE(grey_at, grey) << c.kind << ": " << c.sbt1 << "," << c.sbt2;
+        }
+    }
+    H_DATABASE_vDeleteEntry(SBT1);
+    H_DATABASE_vDeleteEntry(SBT2);
+    H_DATABASE_vDeleteEntry(IBTV);
+    CloseWindow();
+}
+
+TEST_F(MenuWindows, RouteEndActionsHangTheirIconAPixelLeftAndSixLower)
+{
+    menu_item items[2] = {};
+    items[1].pMenuTitle = t1;
+    items[1].control = M_ACTION;
+    const COLOR white = IconPixel(&JQ_Tavix_Cursor_Wpt, 16, 15);
+    POINT at[2];
+    const DB_TEXT_TABLE titles[2] = {t0, Navigate_To_Start};
+    for (int i = 0; i < 2; ++i)
+    {
+        items[0].pMenuTitle = titles[i];
+        items[0].control = M_ACTION_EXT;
+        items[0].pMenuIcon = &JQ_Tavix_Cursor_Wpt;
+        items[0].parameters.actionExt.bDispIconAlways = TRUE;
+        OpenWindow(MAIN_SUB_MENU, tSubName, items, 2, 1);
+        Draw(T_MENU_vDrawSubMenuLayer);
+        const S32 x = T_MENU_s32MenuLeft((U32)W());
+        at[i] = Corner(s, white, x + 1, 387, x + 50, 439);
+        ASSERT_LT(at[i].x, 9999) << titles[i][0];
+    }
+    s.Save("menu_sub_navigate_to_start");
+    EXPECT_EQ(at[1].x, at[0].x - 1);
+    EXPECT_EQ(at[1].y, at[0].y - 6);
+    CloseWindow();
+}
+
+TEST(PowerMenu, OpensAtTheTopRightWithTheBacklightBarAndTheNightModeChoice)
+{
+    constexpr FOURCHARID SBAK = FCID("SBAK"), SPAL = FCID("SPAL");
+    SetStored(SPAL, 1);
+    const COLOR fill = FillColour();
+    const struct
+    {
+        U32 level;
+        int columns;
+    } cases[] = {{5, 63}, {10, 126}, {0, 0}};
+    for (const auto& c : cases)
+    {
+        SetStored(SBAK, c.level);
+        Surface s;
+        T_DISPLAY_vDrawLayer(s.b, nullptr); // the first row is selected when the menu opens
+        EXPECT_EQ(s.At(783, 300 + 100), Entry(32)) << "right outline 16 pixels from the edge";
+        EXPECT_EQ(s.At(700, 469), Entry(32)) << "upper outline 10 pixels below the top";
+        EXPECT_EQ(s.At(700, 470), BACKGROUND);
+        EXPECT_EQ(s.At(782, 415 + 27), Entry(241)) << "the selected row's frame";
+        const int x = 784 - (s.Count(Entry(32), 0, 469, 799, 469));
+        EXPECT_EQ(s.Count(fill, x, 415 + 11, 783, 415 + 11), c.columns) << c.level;
+        EXPECT_GT(s.Count(Entry(241), 700, 361 + 10, 780, 361 + 30), 10) << "the night-mode choice";
+        EXPECT_TRUE(s.Drawn(x + 11, 307 + 15, x + 60, 307 + 35)) << "the standby row";
+        EXPECT_EQ(s.At(400, 200), BACKGROUND) << "no mask over a chart view";
+        if (c.level == 5) s.Save("power_menu");
+    }
+}

@@ -734,3 +734,40 @@ TEST_F(Menu, SingleCentredSliderOpensAtOnceAndWritesAtRelease)
     EXPECT_EQ(v.fValue, 5.0f);
 }
 } // namespace
+
+TEST_F(Menu, ExpressNumericEntryProgressBarAndShrunkenListAreFiledInTheViewsExpressMenu)
+{
+    static const MENU_LIMITS limits[] = {{U_NONE, 0.0f, 10.0f, 1.0f}};
+    static const DB_TEXT_TABLE choices[] = {tA, tB};
+    static MENU_ACTION_FUNCTION* const fns[] = {nullptr, nullptr};
+    SetStored(TINT, 3);
+    ASSERT_TRUE(U_MENU_bRegisterHotNumEntryMenu(tGain, &Setup_icon, MENU_PRIORITY_1, TINT, limits, tOff, tOn,
+                                                nullptr, M_BASIC, (LAYER_ID)39, SPLIT_FULL_WINDOW));
+    ASSERT_TRUE(U_MENU_bRegisterHotProgBarMenu(tSound, nullptr, MENU_PRIORITY_2, TINT, limits, nullptr,
+                                               nullptr, nullptr, M_BASIC, (LAYER_ID)39, SPLIT_FULL_WINDOW));
+    ASSERT_TRUE(U_MENU_bRegisterHotActionListShrunkenMenu(tC, &Alarm_icon, MENU_PRIORITY_3, choices, fns, 2,
+                                                          M_BASIC, (LAYER_ID)39, SPLIT_FULL_WINDOW, 0,
+                                                          nullptr));
+    Sync();
+    EXPECT_EQ(Press(KEY_BIT_MENU), GOOD);
+    ASSERT_EQ(Active(), EXPRESS_MENU);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"Gain", "Sound Control", "C"}));
+    State(
+        [](MENU_TASK_STATE& s)
+        {
+            const menu_item *num = s.s_activeMenuList[0], *bar = s.s_activeMenuList[1],
+                            *list = s.s_activeMenuList[2];
+            EXPECT_EQ(num->control, M_NUMERIC_ENTRY);
+            EXPECT_EQ(num->pMenuIcon, &Setup_icon);
+            EXPECT_EQ(num->parameters.numEntry.FourCharId, TINT);
+            EXPECT_EQ(num->parameters.numEntry.pCtrlTextLeft, tOff);
+            EXPECT_EQ(num->parameters.numEntry.pLimits, limits);
+            EXPECT_EQ(bar->control, M_PROGRESS_BAR);
+            EXPECT_EQ(bar->parameters.progress.FourCharId, TINT);
+            EXPECT_EQ(bar->parameters.progress.pLimits, limits);
+            EXPECT_EQ(list->control, M_ACTION_LIST_SHRUNKEN);
+            EXPECT_EQ(list->parameters.actionList.numberChoices, 2u);
+            EXPECT_EQ(list->parameters.actionList.pSelectorIcon, nullptr);
+            return 0;
+        });
+}
