@@ -425,3 +425,36 @@ void T_NAV_vRefreshBirdEyesViews(void)
 {
     prvStandInCall("T_NAV_vRefreshBirdEyesViews");
 }
+
+// stand-in until i14 lands: T_MESSAGEBOX_vSetupConfMessageWithTitle
+// No box is shown: the question is recorded and neither answer runs.
+void T_MESSAGEBOX_vSetupConfMessageWithTitle(const char* pStatement, void (*pNo)(void), void (*pYes)(void),
+                                             BOOLEAN bLeftChoiceAllowed, U32 u32Timer)
+{
+    (void)pNo;
+    (void)pYes;
+    (void)bLeftChoiceAllowed;
+    (void)u32Timer;
+    NavStandIn_Events().push_back(std::string("confirm: ") + (pStatement ? pStatement : ""));
+}
+
+// stand-in until i13 lands: U_MENU_vDrawArrowLeft, U_MENU_vDrawArrowRight
+// A filled triangle pointing left or right, arrowHeight tall, its point at the anchor's side.
+#include "graphics/g_line.h"
+static void prvStandInArrow(BITMAP* pBitmap, POINT anchor, U32 arrowHeight, COLOR color, int dir)
+{
+    const S32 half = (S32)arrowHeight / 2;
+    for (S32 i = 0; i <= half; ++i)
+    {
+        POINT a{anchor.x + dir * i, anchor.y + half - i}, b{anchor.x + dir * i, anchor.y + half + i};
+        G_LINE_vDraw(pBitmap, color, &a, &b);
+    }
+}
+void U_MENU_vDrawArrowLeft(BITMAP* pBitmap, POINT anchor, U32 arrowHeight, COLOR color)
+{
+    prvStandInArrow(pBitmap, POINT{anchor.x - (S32)arrowHeight / 2, anchor.y}, arrowHeight, color, 1);
+}
+void U_MENU_vDrawArrowRight(BITMAP* pBitmap, POINT anchor, U32 arrowHeight, COLOR color)
+{
+    prvStandInArrow(pBitmap, POINT{anchor.x + (S32)arrowHeight / 2, anchor.y}, arrowHeight, color, -1);
+}

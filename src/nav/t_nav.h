@@ -58,6 +58,7 @@ BOOLEAN T_NAV_bIsMyBirdsEyeCursorView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit);
 void T_NAV_vUnRegisterSnapshotPreviewLayer(void);
 
 // ---- cursor, marks, keys and navigation menus ----
+#include "graphics/g_icon.h"
 #include "ui/u_keyboard.h"
 
 // The cursor: ICAC (active), ICLT/ICLN (Mercator metres), ICHD (heading), ICTD/ICND (degrees
@@ -254,3 +255,24 @@ enum U_CHART_GENERIC_CHART_SOURCE_MODE : S32;
 U_CHART_GENERIC_CHART_SOURCE_MODE T_NAV_eGetCurrentMapSource(void);
 // Registers or removes the bird's-eye views by the chart source.
 void T_NAV_vRefreshBirdEyesViews(void);
+
+// The navigation confirmation queue: yes/no questions, shown one at a time as the layer
+// NAV_CONF_LAYER (306) with the keys taken at REGISTER_DIALOG_BOX while any is queued.
+// T_NAV_CONF_vSetup hands the question to the message-box task instead ("Yes" runs pYes).
+void T_NAV_CONF_vSetup(const char* pStatement, void (*pYes)(void), void (*pNo)(void));
+void T_NAV_CONF_vShowOptions(const char* pTitle, const ICON* pTitleIcon, const char* pStatement,
+                             const char* pLeftChoice, const char* pRightChoice, void (*pfLeftAction)(void),
+                             void (*pfRightAction)(void));
+// TRUE when the shown box used the key: Exit and west run the left action, east the right one
+// (each after the box is taken off); Info, Go To, Mark and other directions click bad.
+BOOLEAN T_NAV_CONF_bHandleKeys(MSG_KEY_CHANGE* pMsg);
+void T_NAV_CONF_vRender(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec);
+void T_NAV_CONF_vReset(U32 u32Priority);
+// Drops every queued box with this very statement pointer; the caller holds RES_NAV_CONF when
+// the queue can change meanwhile.
+void T_NAV_CONF_vRemoveAllMatching(const char* pStatement);
+// Services of the message-box task and the menu drawing that the queue uses.
+void T_MESSAGEBOX_vSetupConfMessageWithTitle(const char* pStatement, void (*pNo)(void), void (*pYes)(void),
+                                             BOOLEAN bLeftChoiceAllowed, U32 u32Timer);
+void U_MENU_vDrawArrowLeft(BITMAP* pBitmap, POINT anchor, U32 arrowHeight, COLOR color);
+void U_MENU_vDrawArrowRight(BITMAP* pBitmap, POINT anchor, U32 arrowHeight, COLOR color);

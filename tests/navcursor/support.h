@@ -205,7 +205,11 @@ class NavCursor : public ::testing::Test
         PutF("ICHH", 0.0f);
         PutU32("INIP", 0);
         PutS32("CCRT", -1);
-        OnNav([] { T_NAV_vMakeCursorInactive(); });
+        OnNav([] {
+            T_NAV_vMakeCursorInactive();
+            T_NAV_vClearGoToMenu();
+            T_NAV_CONF_vReset(2);
+        });
         Drain();
     }
     void Drain()
