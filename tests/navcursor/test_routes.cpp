@@ -163,14 +163,14 @@ TEST_F(NavRoutes, DeletingTheSlotsRouteRemovesItsItem)
 
 TEST_F(NavRoutes, CursorToWaypointFollowsTheStore)
 {
-    // Storing the waypoints registered it already, in the 15 chart panes.
+    OnNav([] { T_NAV_vUnregister_CursorTo_Waypoint_Menu(); });
+    EXPECT_EQ(15, CountMenus(Menus(), CMD_ID_UNREGISTER_MENU_ITEM, CUR_Cursor_To_Waypoint));
+    EXPECT_FALSE(T_NAV_bCursorToWaypointMenuCreated());
+    OnNav([] { T_NAV_vUpdateCursorToWaypointMenuRegistration(); });
+    EXPECT_EQ(15, CountMenus(Menus(), CMD_ID_REGISTER_MENU_ITEM, CUR_Cursor_To_Waypoint));
     EXPECT_TRUE(T_NAV_bCursorToWaypointMenuCreated());
     OnNav([] { T_NAV_vUpdateCursorToWaypointMenuRegistration(); });
     EXPECT_EQ(0, CountMenus(Menus(), CMD_ID_REGISTER_MENU_ITEM, CUR_Cursor_To_Waypoint)) << "once";
-    OnNav([] { T_NAV_vUnregister_CursorTo_Waypoint_Menu(); });
-    EXPECT_EQ(15, CountMenus(Menus(), CMD_ID_UNREGISTER_MENU_ITEM, CUR_Cursor_To_Waypoint));
-    OnNav([] { T_NAV_vUpdateCursorToWaypointMenuRegistration(); });
-    EXPECT_EQ(15, CountMenus(Menus(), CMD_ID_REGISTER_MENU_ITEM, CUR_Cursor_To_Waypoint));
     // The last waypoint deleted: gone from all 15 panes.
     OnNav(
         [this]
