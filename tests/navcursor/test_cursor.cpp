@@ -167,6 +167,11 @@ TEST_F(NavCursor, AnExpiredCompassHeadingDoesNotTurnTheCursor)
     EXPECT_FLOAT_EQ(90.0f, GetF("ICHD"));
     EXPECT_EQ(boat.x + 8, Cursor().x);
     EXPECT_EQ(boat.y, Cursor().y);
+    // Moving the cursor to a waypoint takes the same heading.
+    const U16 w = AddWaypoint(East(300), "W");
+    PutF("ICHD", 0.0f);
+    OnNav([w] { T_NAV_vCursorToWaypoint(w); });
+    EXPECT_FLOAT_EQ(90.0f, GetF("ICHD"));
     // A fresh compass heading is preferred.
     OnNav([] { T_NAV_vMakeCursorInactive(); });
     PutF("IHDC", 180.0f);

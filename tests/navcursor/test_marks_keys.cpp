@@ -56,6 +56,17 @@ TEST_F(NavCursor, MarkAtTheCursorOnlyInAChartCursorView)
     EXPECT_EQ(1, Waypoints());
 }
 
+TEST_F(NavCursor, VesselMarkWithTheCursorOutTakesTheBoatAtDepthZero)
+{
+    PutF("IDEP", 20.0f, DB_NEVER_EXPIRES);
+    Cursor(CURSOR_EAST, 10);
+    OnNav([] { T_NAV_vHandleMarkAtPosition(); });
+    const U16 w = T_NAV_nFindWaypointAtPosition(boat, FALSE);
+    ASSERT_NE(NAV_NONE, w);
+    EXPECT_EQ(0, T_NAV_pGetWaypoint(w)->u16Depth);
+    EXPECT_EQ(w, StoreFetchU32(FCID("ICWP")));
+}
+
 TEST_F(NavCursor, MarkWithoutAFixIsAnError)
 {
     H_DATABASE_vDeleteEntry(FCID("ILAT"));

@@ -109,6 +109,20 @@ TEST_F(NavRoutes, FromPointTravelSteersToTheCursorWaypoint)
     EXPECT_FALSE(Has("call: T_NAV_vEndNavigationNow"));
 }
 
+TEST_F(NavRoutes, EachSlotActsOnItsOwnRoute)
+{
+    const U16 other = AddRoute({w[4], w[2]}, "BRAVO");
+    ASSERT_NE(NAV_NONE, other);
+    PutU32("IRT0", other);
+    PutU32("IRT3", route);
+    OnNav([] { T_NAV_vReverseFromPoint3(); });
+    EXPECT_EQ(Reverse(), RouteAfterStart());
+    EXPECT_EQ((S32)route, GetS32("CCRT"));
+    OnNav([] { T_NAV_vTravelForwardRoute0(); });
+    EXPECT_EQ((std::vector<U16>{w[4], w[2]}), RouteAfterStart());
+    EXPECT_EQ((S32)other, GetS32("CCRT"));
+}
+
 TEST_F(NavRoutes, TurningRoundAtTheThirdWaypointSteersBackToTheSecond)
 {
     OnNav([] { T_NAV_vTravelForwardRoute0(); });
