@@ -1691,11 +1691,13 @@ void T_NAV_vUpdateCursorToWaypointMenuRegistration(void)
     const bool bAny = T_NAV_bWaypointsExist();
     if (bAny && !s_bCursorToWaypointMenuCreated)
     {
+        // Before the menu task publishes its mailbox nothing is sent: the item stays to be made.
+        BOOLEAN bSent = FALSE;
         for (const VIEW_PANE& v : s_aCursorToWaypointPanes)
-            (void)U_MENU_bRegisterHotActionMenu(CUR_Cursor_To_Waypoint, nullptr, MENU_CURSOR_WAYPOINT,
-                                                T_NAV_vSelectWaypointToCursorTo, FALSE, M_ADVANCED, v.view,
-                                                v.split);
-        s_bCursorToWaypointMenuCreated = TRUE;
+            bSent |= U_MENU_bRegisterHotActionMenu(CUR_Cursor_To_Waypoint, nullptr, MENU_CURSOR_WAYPOINT,
+                                                   T_NAV_vSelectWaypointToCursorTo, FALSE, M_ADVANCED, v.view,
+                                                   v.split);
+        s_bCursorToWaypointMenuCreated = bSent;
     }
     else if (!bAny && s_bCursorToWaypointMenuCreated)
         T_NAV_vUnregister_CursorTo_Waypoint_Menu();
@@ -1777,9 +1779,9 @@ namespace nav_cursor
 // a route round again and again keeps one such slot.
 S16 s_s16StoredBeginSlot = -1;
 
-void prvEndForTravel(void)
+void prvEndForTravel(bool bDropCompletion)
 {
-    T_NAV_pGetRouteTravel()->pEndNavigationComplete = nullptr;
+    if (bDropCompletion) T_NAV_pGetRouteTravel()->pEndNavigationComplete = nullptr;
     T_NAV_vEndNavigationNow();
     T_NAV_vRestartAutoZoom();
     T_NAV_vUnregister_Current_Traveling_Route_Menu();
@@ -1821,7 +1823,7 @@ void prvFromPointSlot(U32 n, bool bReverse)
 
 void T_NAV_vTravelSavedRoute(U32 nIndex, U32 u32StartAt, BOOLEAN bReverse)
 {
-    prvEndForTravel();
+    prvEndForTravel(true);
     bool bGood = false;
     {
         L_MUTEX_Guard lock(RES_NAV_DATA);
@@ -1844,7 +1846,7 @@ BOOLEAN T_NAV_vTravelMemoryRoute(ROUTE* pRoute, U32 u32StartAt, BOOLEAN bReverse
            "initial travel backwards = %d\n",
            __LINE__, __func__, (int)u32StartAt, (int)t->s32MiddleWPIndex, (int)t->bReverse, (int)bReverse,
            (int)t->bInitialTravelBackwards);
-    prvEndForTravel();
+    prvEndForTravel(false);
     if (t->bShortenedRoute && !t->bInitialTravelBackwards)
     {
         t->bShortenedRoute = FALSE;

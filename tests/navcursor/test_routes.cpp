@@ -180,6 +180,11 @@ TEST_F(NavRoutes, CursorToWaypointFollowsTheStore)
     OnNav([] { T_NAV_vUnregister_CursorTo_Waypoint_Menu(); });
     EXPECT_EQ(15, CountMenus(Menus(), CMD_ID_UNREGISTER_MENU_ITEM, CUR_Cursor_To_Waypoint));
     EXPECT_FALSE(T_NAV_bCursorToWaypointMenuCreated());
+    // Without the menu task's mailbox nothing can be sent, and the item is still to be made.
+    H_DATABASE_vDeleteEntry(FCID("TMNU"));
+    OnNav([] { T_NAV_vUpdateCursorToWaypointMenuRegistration(); });
+    EXPECT_FALSE(T_NAV_bCursorToWaypointMenuCreated());
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("TMNU"), M_MENU, P_NORMAL, D_MAILBOX, nullptr, DB_NEVER_EXPIRES);
     OnNav([] { T_NAV_vUpdateCursorToWaypointMenuRegistration(); });
     EXPECT_EQ(15, CountMenus(Menus(), CMD_ID_REGISTER_MENU_ITEM, CUR_Cursor_To_Waypoint));
     EXPECT_TRUE(T_NAV_bCursorToWaypointMenuCreated());
