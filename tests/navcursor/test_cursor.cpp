@@ -273,3 +273,47 @@ TEST(NavViews, PredicatesByViewAndPane)
     EXPECT_TRUE(T_NAV_bIsMyChartPlusChartView(CHART_PLUS_CHART_ICE_VIEW_PRIORITY));
 }
 } // namespace
+
+namespace
+{
+// Key registrations sent to the keyboard task, as "+bits/usage" and "-bits".
+std::vector<std::string> KeyRequests()
+{
+    std::vector<std::string> out;
+    while (GENERIC_MESSAGE* m = L_MBOX_Receive(M_KEYB))
+    {
+        char s[32] = {};
+        if (m->Cmd == CMD_ID_REGISTER_FOR_KEYS)
+        {
+            auto* r = reinterpret_cast<MSG_REGISTER_FOR_KEYS*>(m);
+            snprintf(s, sizeof s, "+%x/%d", (unsigned)r->keys, (int)r->usage);
+        }
+        else if (m->Cmd == CMD_ID_UNREGISTER_FOR_KEYS)
+            snprintf(s, sizeof s, "-%x", (unsigned)reinterpret_cast<MSG_UNREGISTER_FOR_KEYS*>(m)->keys);
+        if (s[0]) out.push_back(s);
+        H_MEMORY_vDumpMail(m);
+    }
+    return out;
+}
+
+TEST_F(NavCursor, AnActiveCursorHoldsTheExitKey)
+{
+    Cursor(CURSOR_EAST, 1);
+    Cursor(CURSOR_EAST, 2);
+    EXPECT_EQ((std::vector<std::string>{"+8/" + std::to_string(REGISTER_VIEW)}), KeyRequests())
+        << "taken once";
+    OnNav([] { T_NAV_vMakeCursorInactive(); });
+    EXPECT_EQ((std::vector<std::string>{"-8"}), KeyRequests());
+}
+
+TEST_F(NavCursor, TargetBearingOfTheRouteEntries)
+{
+    const U16 w = AddWaypoint(East(1000), "EAST");
+    EXPECT_EQ(0.0f, T_NAV_vGetTargetBearing(1)) << "no route";
+    OnNav([w] { (void)T_NAV_bWaypointToCurrentRoute(w); });
+    EXPECT_NEAR(90.0, T_NAV_vGetTargetBearing(1), 0.01);
+    EXPECT_EQ(0.0f, T_NAV_vGetTargetBearing(5)) << "past the entries";
+    H_DATABASE_vDeleteEntry(FCID("ILAT"));
+    EXPECT_EQ(0.0f, T_NAV_vGetTargetBearing(1)) << "no boat";
+}
+} // namespace
