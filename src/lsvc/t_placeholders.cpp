@@ -438,7 +438,23 @@ void T_MESSAGEBOX_vSetupConfMessageWithTitle(const char* pStatement, void (*pNo)
     NavStandIn_Events().push_back(std::string("confirm: ") + (pStatement ? pStatement : ""));
 }
 
-// stand-in until i13 lands: U_MENU_vDrawArrowLeft, U_MENU_vDrawArrowRight
+// stand-in until i13 lands: U_MENU_bRegisterFloatingMenuActionExtItem, U_MENU_vDrawArrowLeft,
+// U_MENU_vDrawArrowRight
+// The extended item goes in as a plain action item (no icons).
+BOOLEAN U_MENU_bRegisterFloatingMenuActionExtItem(DB_TEXT_TABLE pFloatingMenuName, DB_TEXT_TABLE pMenuName,
+                                                  const ICON* pFloatingMenuItemIcon,
+                                                  MENU_PRIORITY menuItemPriority,
+                                                  MENU_ACTION_FUNCTION* p2Function, BOOLEAN bConfirm,
+                                                  BOOLEAN bDispIconAlways, BOOLEAN bDispIconOnly,
+                                                  const ICON* pFloatingMenuItemActiveIcon,
+                                                  MENU_USER_LEVEL userLevel)
+{
+    (void)bDispIconAlways;
+    (void)bDispIconOnly;
+    (void)pFloatingMenuItemActiveIcon;
+    return U_MENU_bRegisterFloatingActionMenu(pFloatingMenuName, pMenuName, pFloatingMenuItemIcon,
+                                              menuItemPriority, p2Function, bConfirm, userLevel);
+}
 // A filled triangle pointing left or right, arrowHeight tall, its point at the anchor's side.
 #include "graphics/g_line.h"
 static void prvStandInArrow(BITMAP* pBitmap, POINT anchor, U32 arrowHeight, COLOR color, int dir)

@@ -1482,8 +1482,9 @@ void T_NAV_vHandleGoTo_Common(BOOLEAN bActiveCursor)
     (void)U_MENU_bRegisterFloatingActionMenu(CUR_Go_To, CUR_Nav_Data, nullptr, MENU_GOTO_NAV,
                                              T_NAV_vHandleGoTo_NavData, FALSE, M_BASIC);
     if (bActiveCursor)
-        (void)U_MENU_bRegisterFloatingActionMenu(CUR_Go_To, CUR_GoTo_Position, nullptr, MENU_GOTO_POS,
-                                                 T_NAV_vHandleGoTo_GoToCursorPosition, FALSE, M_BASIC);
+        (void)U_MENU_bRegisterFloatingMenuActionExtItem(CUR_Go_To, CUR_GoTo_Position, nullptr, MENU_GOTO_POS,
+                                                        T_NAV_vHandleGoTo_GoToCursorPosition, FALSE, FALSE,
+                                                        FALSE, nullptr, M_BASIC);
     U32 nip = 0;
     if (prvFetchU32(FCID("INIP"), &nip, true) && nip != 0)
     {

@@ -60,6 +60,7 @@ void T_NAV_vUnRegisterSnapshotPreviewLayer(void);
 // ---- cursor, marks, keys and navigation menus ----
 #include "graphics/g_icon.h"
 #include "ui/u_keyboard.h"
+#include "ui/u_menu.h"
 
 // The cursor: ICAC (active), ICLT/ICLN (Mercator metres), ICHD (heading), ICTD/ICND (degrees
 // in the map datum SDTM), ICBH/ICBD (bearing and distance from the boat), ICWP (the waypoint
@@ -274,5 +275,12 @@ void T_NAV_CONF_vRemoveAllMatching(const char* pStatement);
 // Services of the message-box task and the menu drawing that the queue uses.
 void T_MESSAGEBOX_vSetupConfMessageWithTitle(const char* pStatement, void (*pNo)(void), void (*pYes)(void),
                                              BOOLEAN bLeftChoiceAllowed, U32 u32Timer);
+BOOLEAN U_MENU_bRegisterFloatingMenuActionExtItem(DB_TEXT_TABLE pFloatingMenuName, DB_TEXT_TABLE pMenuName,
+                                                  const ICON* pFloatingMenuItemIcon,
+                                                  MENU_PRIORITY menuItemPriority,
+                                                  MENU_ACTION_FUNCTION* p2Function, BOOLEAN bConfirm,
+                                                  BOOLEAN bDispIconAlways, BOOLEAN bDispIconOnly,
+                                                  const ICON* pFloatingMenuItemActiveIcon,
+                                                  MENU_USER_LEVEL userLevel);
 void U_MENU_vDrawArrowLeft(BITMAP* pBitmap, POINT anchor, U32 arrowHeight, COLOR color);
 void U_MENU_vDrawArrowRight(BITMAP* pBitmap, POINT anchor, U32 arrowHeight, COLOR color);
