@@ -1938,6 +1938,8 @@ void T_NAV_vReverseRoute(void)
     S32 travelled = -1;
     if (!prvFetchS32(FCID("CCRT"), &travelled) || travelled < 0) return;
     const U32 nip = prvU32Or(FCID("INIP"), 0);
+    // Counted before the old BEGIN goes: deleting it takes it out of the current route too.
+    const U32 total = U_NAV_TWR_u32RouteCount(T_NAV_pGetCurrentRoute());
     NAV_ROUTE_TRAVEL* t = T_NAV_pGetRouteTravel();
     if (s_s16StoredBeginSlot >= 0)
     {
@@ -1959,7 +1961,6 @@ void T_NAV_vReverseRoute(void)
         t->bRecalculate = FALSE;
         return;
     }
-    const U32 total = U_NAV_TWR_u32RouteCount(T_NAV_pGetCurrentRoute());
     if (t->bCurrentRouteIsInReverse)
     {
         log_me("[%d]%s: currently going reverse, forward to wp index = %d, total WP = %d\n", __LINE__,

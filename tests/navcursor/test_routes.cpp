@@ -132,6 +132,11 @@ TEST_F(NavRoutes, TurningRoundAtTheThirdWaypointSteersBackToTheSecond)
     EXPECT_EQ(Reverse(), RouteAfterStart());
     EXPECT_EQ(4u, StoreFetchU32(FCID("INIP")));
     EXPECT_EQ(w[1], StoreFetchU32(FCID("IDWP")));
+    // Round again while heading back for B: forward, on to C.
+    OnNav([] { T_NAV_vReverseRoute(); });
+    EXPECT_EQ(Forward(), RouteAfterStart());
+    EXPECT_EQ(3u, StoreFetchU32(FCID("INIP")));
+    EXPECT_EQ(w[2], StoreFetchU32(FCID("IDWP")));
 }
 
 TEST_F(NavRoutes, TurningRoundAgainAndAgainKeepsOneBeginWaypoint)
@@ -184,7 +189,8 @@ TEST_F(NavRoutes, CursorToWaypointFollowsTheStore)
     H_DATABASE_vDeleteEntry(FCID("TMNU"));
     OnNav([] { T_NAV_vUpdateCursorToWaypointMenuRegistration(); });
     EXPECT_FALSE(T_NAV_bCursorToWaypointMenuCreated());
-    (void)H_DATABASE_bUpdateEverythingU32(FCID("TMNU"), M_MENU, P_NORMAL, D_MAILBOX, nullptr, DB_NEVER_EXPIRES);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("TMNU"), M_MENU, P_NORMAL, D_MAILBOX, nullptr,
+                                          DB_NEVER_EXPIRES);
     OnNav([] { T_NAV_vUpdateCursorToWaypointMenuRegistration(); });
     EXPECT_EQ(15, CountMenus(Menus(), CMD_ID_REGISTER_MENU_ITEM, CUR_Cursor_To_Waypoint));
     EXPECT_TRUE(T_NAV_bCursorToWaypointMenuCreated());
