@@ -2276,7 +2276,7 @@ void T_NAV_vSetupAISMenuItems(void)
 {
     if (s_bAISMenusRegistered) return;
     static const DB_TEXT_TABLE s_aAis[1] = {CUR_AIS};
-    (void)U_MENU_bRegisterMainSubMenu(CUR_AIS, CUR_Accessories, MENU_AIS, 1, s_aAis, s_aAis, M_BASIC);
+    (void)U_MENU_bRegisterMainSubMenu(CUR_AIS, Accessories, MENU_AIS, 1, s_aAis, s_aAis, M_BASIC);
     (void)U_MENU_bRegisterSubMenuSelectorMenu(CUR_Tracking_Target, CUR_AIS, MENU_AIS_TRACK_OPTION,
                                               FCID("SAIS"), 2, s_aOffOn, s_aZeroOne, M_BASIC);
     (void)U_MENU_bRegisterSubMenuActionMenu(CUR_CPA_Limits, CUR_AIS, MENU_AIS_CPA_LIMIT, T_NAV_vAisCPALimit,
