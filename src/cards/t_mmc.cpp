@@ -281,6 +281,13 @@ THUMBNAIL_TYPE T_MMC_eFindLatestThumbnail(char* pCurrentThumbNailName, THUMBNAIL
     return THUMBNAIL_NONE;
 }
 
+// Thumbnails are not yet read into a preview buffer: no waypoint shows one.
+THUMBNAIL_HEADER_TYPE* T_MMC_pFindThumbNailInListByLocation(U32 nWaypoint)
+{
+    (void)nWaypoint;
+    return nullptr;
+}
+
 // ---- card queries ----
 
 int T_MMC_vFindMMCSlot(int nDeviceIndex)

@@ -132,6 +132,9 @@ THUMBNAIL_TYPE T_MMC_eFindPreviousThumbNailImage(const char* pCurrentThumbNailNa
 U32 T_MMC_u32ThumbNailsInList(void);
 // Marks the list stale (a card came or went, a snapshot was saved or deleted); any thread.
 void T_MMC_vInvalidateThumbNailList(void);
+// The first screenshot thumbnail taken at waypoint nWaypoint's position, loaded for preview;
+// null when there is none. Any thread.
+THUMBNAIL_HEADER_TYPE* T_MMC_pFindThumbNailInListByLocation(U32 nWaypoint);
 
 // Card queries, any thread: plain reads of the driver and the mounted card.
 struct VOL_INFO

@@ -1,5 +1,5 @@
-// The chart task's services to the navigation drawing: the no-fix test and the 2D chart
-// layer's draw function.
+// The chart task's services to other tasks (the task itself comes later): the no-fix test,
+// the 2D chart layer's draw function and the requests the navigation task makes.
 #pragma once
 #include "graphics/g_types.h"
 #include "lsvc/l_types.h"
@@ -11,3 +11,12 @@ BOOLEAN T_CHART_bGPSNoFix(void);
 // entry 100, lays the view on the boat (or the active cursor) at scale SNCS (SNCL for the
 // left pane) and draws the navigation overlay over it.
 void T_CHART_vDrawChartView(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec);
+
+// Renders every chart again (saved pane bitmaps and cached chart images invalidated).
+void T_CHART_vReRenderAll(void);
+// Records that the overlay-transparency setting is registered for the main or right pane.
+BOOLEAN T_CHART_bSetTransparencyRegister(BOOLEAN bRegister, BOOLEAN bRight);
+// Menu action: declutters the chart for 10 seconds; a good click.
+void T_CHART_vChartDeclutter(void);
+// Loads the charts again in the given language.
+void T_CHART_vReloadCharts(U32 language);

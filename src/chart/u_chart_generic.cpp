@@ -20,3 +20,34 @@ void U_CHART_GENERIC_vSetPOSMode(BOOLEAN bPOSMode)
     (void)H_DATABASE_bUpdateEverythingBoolean(FCID("IPCG"), bDemo && bPOSMode ? TRUE : FALSE, P_NORMAL,
                                               D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
 }
+
+U_CHART_GENERIC_CHART_SOURCE_MODE U_CHART_GENERIC_eGetChartSourceMode(void)
+{
+    U32 v = 0;
+    BOOLEAN valid = FALSE;
+    if (!H_DATABASE_bFetchU32(FCID("IPCS"), &v, &valid, nullptr) || !valid || v > CSM_UNKNOWN)
+        return CSM_NORMAL;
+    return (U_CHART_GENERIC_CHART_SOURCE_MODE)v;
+}
+
+BOOLEAN U_CHART_GENERIC_bIsChartTarnwolden(void)
+{
+    return U_CHART_GENERIC_eGetChartSourceMode() == CSM_TARNWOLDEN;
+}
+
+BOOLEAN U_CHART_GENERIC_bIsChartTamrisk(void)
+{
+    return U_CHART_GENERIC_eGetChartSourceMode() == CSM_TAMRISKBASEMAP;
+}
+
+// The lake-chart card reader keeps no lake list or layer list yet.
+U32 U_CHART_GENERIC_nLakeListGetNumberOfRecords(U32 u32Type)
+{
+    (void)u32Type;
+    return 0;
+}
+
+U32 U_CHART_GENERIC_u32NumOfRecords(void)
+{
+    return 0;
+}

@@ -18,3 +18,12 @@ enum U_CHART_GENERIC_CHART_SOURCE_MODE : S32
     CSM_TAMRISKBASEMAP = 4, // vector-tile base map
     CSM_UNKNOWN = 5
 };
+
+// The chart source in use: IPCS while it is valid, else Zuriderev charts.
+U_CHART_GENERIC_CHART_SOURCE_MODE U_CHART_GENERIC_eGetChartSourceMode(void);
+BOOLEAN U_CHART_GENERIC_bIsChartTarnwolden(void); // a lake-chart card
+BOOLEAN U_CHART_GENERIC_bIsChartTamrisk(void);    // the built-in vector-tile chart
+// Lakes in the lake list of type u32Type (0: the lake-chart card's).
+U32 U_CHART_GENERIC_nLakeListGetNumberOfRecords(U32 u32Type);
+// Records of the layered card's layer list; 0 when none is loaded.
+U32 U_CHART_GENERIC_u32NumOfRecords(void);

@@ -1,9 +1,13 @@
 // What the screen framework and the store ask of the navigation task: the calls the store makes when an item
 // it names goes away, the route being followed, and the point references of the sorted lists.
 #pragma once
+#include "graphics/g_icon.h"
 #include "lsvc/l_types.h"
 #include "nav/u_nav_twr.h"
+#include "ui/u_keyboard.h"
+#include "ui/u_menu.h"
 #include "ui/u_view.h"
+#include "zuriderev/gp_gl.h"
 
 // A waypoint or a route (as a whole or one end) in a mixed list, 8 bytes.
 typedef struct tag_ST_POINT_TYPE_INDEX
@@ -57,8 +61,223 @@ BOOLEAN T_NAV_bIsMyBirdsEyeCursorView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit);
 // Removes the snapshot preview (layer 314) when it is shown, giving its page back.
 void T_NAV_vUnRegisterSnapshotPreviewLayer(void);
 
+// ---- cursor, marks, keys and navigation menus ----
+
+// The cursor: ICAC (active), ICLT/ICLN (Mercator metres), ICHD (heading), ICTD/ICND (degrees
+// in the map datum SDTM), ICBH/ICBD (bearing and distance from the boat), ICWP (the waypoint
+// under it, 0xFFFF none). All written with priority 2 on the caller's thread (the navigation
+// task, or a menu callback on the menu task).
+// One cursor-pad event: eCursor CURSOR_NORTH .. CURSOR_NORTH_WEST, nCount 1 for the press and
+// then the repeat count, eState KEY_DOWN (move) or KEY_UP (snap onto a waypoint nearby).
+// Outside the navigation views or without a fix and heading: a bad click, nothing else.
+void T_NAV_vHandleCursor(CURSOR_POSITION eCursor, S32 nCount, KEY_STATE eState);
+void T_NAV_vMakeCursorActive(void);   // ICAC TRUE and the Exit key taken, once
+void T_NAV_vMakeCursorInactive(void); // ICAC FALSE, Exit released, no cursor waypoint
+// ICWP = nCursorWaypoint, and the "Waypoint" and routes-under-cursor express items of the
+// current pane follow it; 0xFFFF removes them.
+void T_NAV_vUpdateCursorWaypoint(U32 nCursorWaypoint);
+void T_NAV_vCursorToWaypoint(U32 nIndex);
+void T_NAV_vUpdateCursorDistAndBearing(POINT* pptBoatMM, POINT* pptCursorMM);
+// Bearing in degrees from the boat to entry Navigation_target of the current route; 0 without
+// a valid boat, with an empty route or an unknown waypoint.
+float T_NAV_vGetTargetBearing(U32 Navigation_target);
+// Main-menu actions of the "Chart" tab: SCOT/SCON = cursor minus boat, or 0.
+void T_NAV_vSetMapOffset(void);
+void T_NAV_vClearMapOffset(void);
+
+// Which views the navigation task serves; -3 (UNKNOWN_VIEW, UNKNOWN_SPLIT) means the current
+// view or split.
+BOOLEAN T_NAV_bIsMyView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit);
+BOOLEAN T_NAV_bIsMyChartView(LAYER_ID eView);
+BOOLEAN T_NAV_bIsMyChartCursorView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit);
+BOOLEAN T_NAV_bIsMyChartMainView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit);
+BOOLEAN T_NAV_bIsMyBirdsEyeView(LAYER_ID eView);
+BOOLEAN T_NAV_bIsMyChartPlusChartView(LAYER_ID eView);
+BOOLEAN T_NAV_bIsMyChartPlusChartLeftView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit);
+
+// Marks: a waypoint at the cursor (active cursor, chart-cursor views only, depth 0) or at the
+// boat (valid fix, depth IDEP). A waypoint already at that exact spot is named in a note and
+// nothing is stored. Names keep 11 characters.
+void T_NAV_vHandleMarkKey(void);
+void T_NAV_vHandleMark(void);
+void T_NAV_vHandleMarkPreCheck(void);
+void T_NAV_vHandleMarkAtPosition(void);
+void T_NAV_vRemoveMarkMenu(void);
+void T_NAV_vHandleNamedMark(const char* sWaypointName);
+void T_NAV_vHandleNamedMarkWithIcon(const char* sWaypointName, U8 u8Icon, POINT* ptMark, BOOLEAN* bMarkValid);
+void T_NAV_vHandleNamedMarkWithoutUpdatingPos(const char* sWaypointName, U8 u8Icon, POINT* ptMark,
+                                              BOOLEAN* bMarkValid);
+// The position a mark would take now; FALSE (bad click) when there is none.
+BOOLEAN T_NAV_vGetPosBeforeMark(POINT* ptMark, BOOLEAN bVesselPosition);
+
+// Actions on the cursor waypoint (ICWP) and the last created one (CLWC).
+void T_NAV_vEditCursorWaypoint(void);
+void T_NAV_vEditLastWaypoint(void);
+// Refused with "Waypoint cannot be deleted because it is used in a route" for a waypoint of
+// the current route or of a saved route.
+void T_NAV_vDeleteCursorWaypoint(void);
+void T_NAV_vDeleteLastWaypoint(void);
+void T_NAV_vKeelFastCursorWaypoint(void);
+void T_NAV_vCircleCursorWaypoint(void);
+void T_NAV_vKeelFastLastWaypoint(void);
+void T_NAV_vCircleLastWaypoint(void);
+// Target (ITWP) and grid (IGWP) waypoints; setting one removes the other.
+void T_NAV_vTargetCursorWaypoint(void);
+void T_NAV_vTargetLastWaypoint(void);
+void T_NAV_vTargetWaypoint(U32 nIndex);
+void T_NAV_vAddWaypointTarget(U32 nIndex);
+void T_NAV_vGridCursorWaypoint(void);
+void T_NAV_vGridLastWaypoint(void);
+void T_NAV_vGridWaypoint(U32 nIndex);
+void T_NAV_vAddWaypointGrid(U32 nIndex);
+void T_NAV_vRemoveTarget(void);
+void T_NAV_vRemoveTargetNow(void);
+void T_NAV_vRemoveGrid(void);
+void T_NAV_vRemoveGridNow(void);
+void T_NAV_vEditLastSavedRoute(void);
+void T_NAV_vDeleteLastSavedRoute(void);
+// qsort comparators of records that begin with two floats (distance from the boat, from the
+// view centre): ascending.
+int T_NAV_iProximitySortBoat(const void* X, const void* Y);
+int T_NAV_iProximitySortCenter(const void* X, const void* Y);
+// Lake lists and "Cursor To Waypoint".
+void T_NAV_vRegisterLakeList(void);
+void T_NAV_vSelectLakeListToCursorTo(void);
+void T_NAV_vCursorToLakeList(U32 nIndex);
+void T_NAV_vSelectPQLake(void);
+void T_NAV_vSelectPQLakeListToCursorTo(void);
+void T_NAV_vCursorToPQLakeList(S32 s32Index);
+void T_NAV_vSelectWaypointToCursorTo(void);
+
+// The navigation keys (navigation task's thread): dialogs first, then the key's function.
+void T_NAV_vHandleKeys(MSG_KEY_CHANGE* pMsg);
+// The delayed snap after a cursor release (SEMA_CURSOR_STOP): replays the release.
+void T_NAV_vHandleCursorStop(void);
+
+// The services of the navigation task's loop and route following that the above call.
+typedef void (*NAV_ALARM_COMPLETE)(void);
+void T_NAV_vSetNavUIError(DB_TEXT_TABLE pMessageText);
+void T_NAV_vSetNavUINote(DB_TEXT_TABLE pMessageText, const char* sParam, BOOLEAN bParamWyptName);
+void T_NAV_vSetNavUINoteWithTimeout(DB_TEXT_TABLE pMessageText, const char* sParam, S32 nUINoteCountdown,
+                                    BOOLEAN bParamWyptName);
+BOOLEAN T_NAV_bIsMOBInProgress(void);
+BOOLEAN T_NAV_bWaypointToCurrentRoute(U32 nIndex);
+BOOLEAN T_NAV_bStartRouteWithWayptOrigin(U32 nIndex, POINT* ptOrigin);
+void T_NAV_vGoToCursorWaypoint(void);
+void T_NAV_vGoToLastWaypoint(void);
+void T_NAV_vHandleGoTo_GoToCursorPosition(void);
+void T_NAV_vHandleGoTo_NavData(void);
+void T_NAV_vCancelNavigation(void);
+void T_NAV_vResetXTE(void);
+void T_NAV_vSkipNextWaypoint(void);
+void T_NAV_vEndNavigationNow(void);
+void T_NAV_vRecalculate(void);
+
+// Menus of the cursor and of routes.
+void T_NAV_vHandleGoTo_Common(BOOLEAN bActiveCursor);
+void T_NAV_vActivateGoToMenu(U32 u32RoutesUsingWP);
+void T_NAV_vClearGoToMenu(void);
+void T_NAV_vRegister_Routes_Under_Cursor_Menu(U32 u32CurrentView, U32 u32CurrentSplit, U32 u32Index,
+                                              U32 u32RouteIndex);
+void T_NAV_vUnregister_Routes_Under_Cursor_Menu(U32 u32CurrentView, U32 u32CurrentSplit, S32 s32Index);
+void T_NAV_vDeleteCursoredRoute(U32 u32Index);
+void T_NAV_vUnregister_Current_Traveling_Route_Menu(void);
+void T_NAV_vUnregister_CursorTo_Waypoint_Menu(void);
+BOOLEAN T_NAV_bCursorToWaypointMenuCreated(void);
+void T_NAV_vRegisterTWFloatingMenus(void);
+// The routes-under-cursor slot family, n = 0 to 4 (the route index is item IRTn).
+#define T_NAV_ROUTE_SLOT_FAMILY(n)                                                                           \
+    void T_NAV_vEditCursoredRoute##n(void);                                                                  \
+    void T_NAV_vDeleteCursoredRoute##n(void);                                                                \
+    void T_NAV_vTravelForwardRoute##n(void);                                                                 \
+    void T_NAV_vTravelReverseRoute##n(void);                                                                 \
+    void T_NAV_vForwardFromPoint##n(void);                                                                   \
+    void T_NAV_vReverseFromPoint##n(void);
+T_NAV_ROUTE_SLOT_FAMILY(0)
+T_NAV_ROUTE_SLOT_FAMILY(1)
+T_NAV_ROUTE_SLOT_FAMILY(2)
+T_NAV_ROUTE_SLOT_FAMILY(3)
+T_NAV_ROUTE_SLOT_FAMILY(4)
+#undef T_NAV_ROUTE_SLOT_FAMILY
+
+// Travelling stored routes.
+void T_NAV_vTravelSavedRoute(U32 nIndex, U32 u32StartAt, BOOLEAN bReverse);
+void T_NAV_vTravelSelectedRoute(U32 nIndex, U32 u32StartAt, BOOLEAN bReverse);
+// TRUE when a waypoint could not be appended (invalid data).
+BOOLEAN T_NAV_vTravelMemoryRoute(ROUTE* pRoute, U32 u32StartAt, BOOLEAN bReverse);
+void T_NAV_vTravelRoute(ROUTE* pRoute, U16 u16RouteNdx, U16 u16StartNdx, BOOLEAN bReverse, POINT* ptStart);
+void T_NAV_vTravelCursoredRouteFromPoint(U32 u32Index, BOOLEAN bReverse);
+void T_NAV_vReverseRoute(void);
+void T_NAV_vTravelForward(void);
+void T_NAV_vTravelReverse(void);
+
+// Chart-source menus, chart information and the AIS menus.
+void T_NAV_vUpdateChartMenu(void);
+void T_NAV_vSetupVuvedavaChartMenu(BOOLEAN bEnable);
+void T_NAV_vSetupTarnwolderZuridereVhareMenu(BOOLEAN bEnable, BOOLEAN bTarnwolden);
+void T_NAV_vRegisterChartDetailMenuItem(void);
+void T_NAV_vResetBaseOverlaySelections(void);
+void T_NAV_vSetupChartInfo(void);
+void T_NAV_vHandleInfo(void);
+void T_NAV_vSetupAISMenuItems(void);
+BOOLEAN T_NAV_bIsAISAvailable(void);
+void T_NAV_vAisTargetList(void);
+void T_NAV_vAisCPALimit(void);
+
+// The track-memory warning of the tick: shown, and dismissed by any key.
+BOOLEAN T_NAV_bTrackMemoryWarningShown(void);
+void T_NAV_vTrackMemoryWarningDismissed(void);
+
+// The route-following state that travelling a stored route sets up (the navigation task's,
+// under RES_NAV_DATA; never null).
+typedef struct tag_NAV_ROUTE_TRAVEL
+{
+    ROUTE* pCurrentRoute; // the stored route being travelled, or null for a go-to
+    BOOLEAN bCurrentRouteIsInReverse;
+    BOOLEAN bCurrentRouteHasChanged;
+    S16 s16UnifiedRouteSave;
+    S32 nRoutePointTarget;
+    S32 nRoutePointUsed;
+    S32 s32MiddleWPIndex; // -1 unused
+    BOOLEAN bStartedRouteInMiddle;
+    S16 s16RouteWPCount;
+    BOOLEAN bReverse;
+    BOOLEAN bShortenedRoute;
+    BOOLEAN bInitialTravelBackwards;
+    BOOLEAN bRecalculate;
+    WAYPOINT RouteStartWaypoint; // "BEGIN"
+    S16 s16RouteStartWPIndex;    // -1 none
+    NAV_ALARM_COMPLETE pEndNavigationComplete;
+} NAV_ROUTE_TRAVEL;
+NAV_ROUTE_TRAVEL* T_NAV_pGetRouteTravel(void);
+// Restarts the auto-zoom restore timer.
+void T_NAV_vRestartAutoZoom(void);
+// The chart source for which the chart menus are registered (CSM_UNKNOWN before the first).
+enum U_CHART_GENERIC_CHART_SOURCE_MODE : S32;
+U_CHART_GENERIC_CHART_SOURCE_MODE T_NAV_eGetCurrentMapSource(void);
+// Registers or removes the bird's-eye views by the chart source.
+void T_NAV_vRefreshBirdEyesViews(void);
+
+// The navigation confirmation queue: yes/no questions, shown one at a time as the layer
+// NAV_CONF_LAYER (306) with the keys taken at REGISTER_DIALOG_BOX while any is queued.
+// T_NAV_CONF_vSetup hands the question to the message-box task instead ("Yes" runs pYes).
+void T_NAV_CONF_vSetup(const char* pStatement, void (*pYes)(void), void (*pNo)(void));
+void T_NAV_CONF_vShowOptions(const char* pTitle, const ICON* pTitleIcon, const char* pStatement,
+                             const char* pLeftChoice, const char* pRightChoice, void (*pfLeftAction)(void),
+                             void (*pfRightAction)(void));
+// TRUE when the shown box used the key: Exit and west run the left action, east the right one
+// (each after the box is taken off); Info, Go To, Mark and other directions click bad.
+BOOLEAN T_NAV_CONF_bHandleKeys(MSG_KEY_CHANGE* pMsg);
+void T_NAV_CONF_vRender(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec);
+void T_NAV_CONF_vReset(U32 u32Priority);
+// Drops every queued box with this very statement pointer; the caller holds RES_NAV_CONF when
+// the queue can change meanwhile.
+void T_NAV_CONF_vRemoveAllMatching(const char* pStatement);
+// The message-box service the queue uses.
+void T_MESSAGEBOX_vSetupConfMessageWithTitle(const char* pStatement, void (*pNo)(void), void (*pYes)(void),
+                                             BOOLEAN bLeftChoiceAllowed, U32 u32Timer);
+
 // ---- navigation drawing ----
-#include "zuriderev/gp_gl.h"
 
 // The geometry of one chart or perspective pane, filled by the chart task and valid during
 // one draw call.

@@ -2,6 +2,9 @@
 // drawing of waypoint, route and track names with their waypoint type prefix.
 #pragma once
 #include "graphics/g_fonts.h"
+#include "graphics/g_types.h"
+#include "lsvc/l_types.h"
+#include "ui/u_keyboard.h"
 
 // Width of the type text of type id u16WayPointId (0xFDD0..0xFDED) in the current language;
 // 2 for an id outside the table.
@@ -13,3 +16,18 @@ U32 T_NAV_EDIT_u32GetWidthWaypointName(const FONT_DEF* pFont, const char* pStrin
 // its right edge.
 void T_NAV_EDIT_vRenderWyptRteTrkName(BITMAP* pDest, COLOR colorFont, POINT* pAnchor, const FONT_DEF* pFont,
                                       const BYTE* pString);
+
+// Key handler of the open edit or select dialog: TRUE when it used the key.
+BOOLEAN T_NAV_EDIT_bHandleKeys(MSG_KEY_CHANGE* pMsg);
+// Open a select list that calls pSelect with the chosen entry; FALSE when the list is empty.
+BOOLEAN T_NAV_EDIT_bSelectLakeListSetup(void (*pSelect)(U32), void (*pConfirmation)(void),
+                                        const char* pTitle);
+BOOLEAN T_NAV_EDIT_bSelectPQLakeListSetup(void (*pSelect)(S32), void (*pConfirmation)(void),
+                                          const char* pTitle);
+BOOLEAN T_NAV_EDIT_bSelectWaypointSetup(void (*pSelect)(U32), void (*pConfirmation)(void), const char* pTitle,
+                                        BOOLEAN bDisplayNetworkedWaypoints);
+// The Mercator position and chart scale index of lake-list record nIndex (zero when unknown).
+void T_NAV_vCopyLakeListPoint(U32 nIndex, POINT* ppt, S32* nChartScale);
+// The AIS closest-approach limits dialog and the AIS target list (FALSE: could not open).
+void T_NAV_EDIT_vAisLimitsSetUp(void);
+BOOLEAN T_NAV_vAisTargetListSetup(void);

@@ -1,11 +1,13 @@
 #include "wptmgr/t_nav_group.h"
 #include "graphics/u_wstring.h"
 #include "lsvc/l_utils.h"
+#include "nav/t_nav.h"
 #include "nav/t_nav_twr.h"
 #include "system/h_database.h"
 #include "wptmgr/t_nav_group_data.h"
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -146,4 +148,95 @@ void T_NAV_GROUP_vSetWaypointVisible(S32 nIndex)
 BOOLEAN T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(U32 index)
 {
     return index < NAV_MAX_WAYPOINT_SLOTS ? s_bWaypointInVisibleGroup[index] : FALSE;
+}
+
+// ---- the manager's calls from the navigation task ----
+// The manager window and its edit popups come with the manager; until then no key is its own
+// and no popup opens.
+
+namespace
+{
+U16 s_u16CurrentHighlight = NAV_NONE;
+
+// Drops every cell holding itemID in the group's bodies and in its sub-groups; each group is
+// entered once.
+void DeleteInstances(U16 groupID, U16 itemID, std::vector<U16>& seen)
+{
+    for (U16 g : seen)
+        if (g == groupID) return;
+    seen.push_back(groupID);
+    GROUP_SLOT* h = T_NAV_pGetGroupSlot(groupID);
+    if (!h || U_NAV_TWR_u8Kind(h->header.u8StatusByte) != NAV_SLOT_GROUP_HEADER) return;
+    U16 body = h->header.u16FirstBodyIndex;
+    for (U32 guard = 0; body != NAV_NONE && guard < NAV_MAX_WAYPOINT_SLOTS; ++guard)
+    {
+        GROUP_SLOT* b = T_NAV_pGetGroupSlot(body);
+        if (!b || U_NAV_TWR_u8Kind(b->body.u8StatusByte) != NAV_SLOT_GROUP_BODY) break;
+        GROUP_SLOT copy = *b;
+        bool bChanged = false;
+        for (U16& cell : copy.body.u16Item)
+            if (cell == itemID)
+            {
+                cell = NAV_NONE;
+                bChanged = true;
+            }
+        if (bChanged) (void)T_NAV_bSetGroupSlot(body, &copy);
+        for (U16 cell : copy.body.u16Item)
+            if (U_NAV_TWR_bIsGroupId(cell)) DeleteInstances(cell, itemID, seen);
+        body = copy.body.u16NextIndex;
+    }
+}
+} // namespace
+
+BOOLEAN T_NAV_GROUP_bHandleKeys(MSG_KEY_CHANGE* pMsg)
+{
+    (void)pMsg;
+    return FALSE;
+}
+
+BOOLEAN T_NAV_GROUP_bVerifyAndEditSpecifiedWaypoint_Setup(U16 nIndex)
+{
+    log_me("waypoint manager: no edit popup for waypoint %u", (unsigned)nIndex);
+    return FALSE;
+}
+
+BOOLEAN T_NAV_GROUP_bVerifyAndEditSpecifiedRoute_Setup(U16 u16Index)
+{
+    log_me("waypoint manager: no edit popup for route %u", (unsigned)u16Index);
+    return FALSE;
+}
+
+// Without the icon picker the mark takes the default icon at once.
+void T_NAV_GROUP_vSelectWaypointIconForMark(void)
+{
+    POINT p{};
+    U32 icon = 0;
+    (void)H_DATABASE_bFetchU32(FCID("SWDI"), &icon, nullptr, nullptr);
+    if (T_NAV_vGetPosBeforeMark(&p, FALSE))
+        T_NAV_vHandleNamedMarkWithoutUpdatingPos(nullptr, (U8)icon, &p, nullptr);
+}
+
+void T_NAV_GROUP_vSelectWaypointIconForVesselMark(void)
+{
+    POINT p{};
+    U32 icon = 0;
+    (void)H_DATABASE_bFetchU32(FCID("SWDI"), &icon, nullptr, nullptr);
+    if (T_NAV_vGetPosBeforeMark(&p, TRUE))
+        T_NAV_vHandleNamedMarkWithoutUpdatingPos(nullptr, (U8)icon, &p, nullptr);
+}
+
+void T_NAV_GROUP_vSetCurrentHighlight(U16 nUid)
+{
+    s_u16CurrentHighlight = nUid;
+}
+
+U16 T_NAV_GROUP_u16GetCurrentHighlight(void)
+{
+    return s_u16CurrentHighlight;
+}
+
+void T_NAV_GROUP_vDeleteAllInstancesFromGroup(U16 groupID, U16 itemID)
+{
+    std::vector<U16> seen;
+    DeleteInstances(groupID, itemID, seen);
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include "lsvc/l_types.h"
 #include "nav/u_nav_twr.h"
+#include "ui/u_keyboard.h"
 
 // "WP%03d" ("IC%03d" with SICE on) of the largest default-name number + 1, written to SWID.
 char* T_NAV_GROUP_pGetDefaultWaypointName(void);
@@ -29,3 +30,19 @@ char* T_NAV_GROUP_pGetDefaultRouteName(void);
 void T_NAV_GROUP_vCheckWaypointInVisibleGroup(void);
 void T_NAV_GROUP_vSetWaypointVisible(S32 nIndex);
 BOOLEAN T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(U32 index); // FALSE for 3000 and above
+
+// The manager's key handler: TRUE when its window used the key.
+BOOLEAN T_NAV_GROUP_bHandleKeys(MSG_KEY_CHANGE* pMsg);
+// Open the edit popup of a waypoint slot or a stored route; FALSE when none opened.
+BOOLEAN T_NAV_GROUP_bVerifyAndEditSpecifiedWaypoint_Setup(U16 nIndex);
+BOOLEAN T_NAV_GROUP_bVerifyAndEditSpecifiedRoute_Setup(U16 u16Index);
+// The icon choice before a mark at the cursor or the boat (the vessel variant always the
+// boat); the mark follows through T_NAV_vGetPosBeforeMark and
+// T_NAV_vHandleNamedMarkWithoutUpdatingPos.
+void T_NAV_GROUP_vSelectWaypointIconForMark(void);
+void T_NAV_GROUP_vSelectWaypointIconForVesselMark(void);
+// The waypoint the manager highlights when it opens next.
+void T_NAV_GROUP_vSetCurrentHighlight(U16 nUid);
+U16 T_NAV_GROUP_u16GetCurrentHighlight(void);
+// Removes every link to itemID from group groupID and its sub-groups.
+void T_NAV_GROUP_vDeleteAllInstancesFromGroup(U16 groupID, U16 itemID);
