@@ -1,4 +1,6 @@
 #include "position/t_btremote.h"
+#include "chart/t_chart.h"
+#include "nav/t_nav.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_clock.h"
 #include "lsvc/l_mbox.h"
@@ -78,10 +80,9 @@ static const REMOTE_KEY_ACTION s_KeyActionChartNav_PlusMinus[] = {
     {FALSE, nullptr, FCID("SNCR"), VISUAL_CONF_MENU, BTR_Casting_Rings, BTR_Nav, 0},
     {FALSE, nullptr, FCID("SCSD"), VISUAL_CONF_MENU, BTR_Shaded_Depth, BTR_Chart, 0},
 };
-// The declutter action belongs to the chart task, which is not running yet: no action.
 static const REMOTE_KEY_ACTION s_KeyActionChartNav_Menu[] = {
     {FALSE, nullptr, FCID("SCDL"), VISUAL_CONF_MESSAGEBOX, BTR_Chart_Detail_Level, BTR_Chart, 0},
-    {TRUE, nullptr, 0, VISUAL_CONF_MESSAGEBOX, BTR_Chart_Declutter, nullptr, 0},
+    {TRUE, T_CHART_vChartDeclutter, 0, VISUAL_CONF_MESSAGEBOX, BTR_Chart_Declutter, nullptr, 0},
     {FALSE, nullptr, FCID("SCOR"), VISUAL_CONF_MESSAGEBOX, BTR_Chart_Orientation, BTR_Chart, 0},
     {FALSE, nullptr, FCID("SPCO"), VISUAL_CONF_MESSAGEBOX, BTR_Chart_Aerial_Overlay, BTR_Rorozire, 3},
     {FALSE, nullptr, FCID("SNWP"), VISUAL_CONF_MESSAGEBOX, BTR_Waypoint_Proximity_Flags, BTR_Nav, 9},
@@ -594,7 +595,7 @@ static void T_BTREMOTE_vKeyMark(U32 u32Option)
 // A mark at the boat or the cursor belongs to the navigation task, which is not running yet.
 static void prvMarkShortPress(void)
 {
-    log_me("BTREMOTE: mark not placed: no navigation task");
+    T_NAV_vHandleMark();
 }
 
 static void prvHeldAction(REMOTE_KEY key)

@@ -10,6 +10,7 @@
 #include "position/magvar.h"
 #include "position/nv.h"
 #include "position/t_nmea.h"
+#include "nav/t_nav.h"
 #include "position/t_nmea_state.h"
 #include "lsvc/l_sema.h"
 #include "system/h_database.h"
@@ -418,6 +419,9 @@ void T_NMEA_vParseRMC(char* pFields, NMEA_PORT_INFO* p)
     // Only the source whose fix and time the store took sets the clock (the service layer
     // sets it on the first call and after a jump of an hour).
     if (bAccepted && !bTimeRefused) L_UTILS_vSetSysDate(u32Time);
+    // The boat moved: the chart and bird's-eye views are drawn again now.
+    if (T_NAV_bIsMyChartView(UNKNOWN_VIEW) || T_NAV_bIsMyBirdsEyeView(UNKNOWN_VIEW))
+        (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
 }
 
 void T_NMEA_vParseNavmanEPE(char* pFields, NMEA_PORT_INFO* p)
