@@ -996,7 +996,8 @@ void T_STARTUP_vDisplayDisclaimer(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindo
     G_BOX_vDrawRounded(pBitmap, prvColor(199), &origin, (U32)width, (U32)height, 3);
     POINT inner = {m, m};
     G_BOX_vDrawRounded(pBitmap, prvColor(199), &inner, (U32)(width - 2 * m), (U32)(height - 2 * m), 2);
-    const COLOR bg = prvColor(76), fg = prvColor(199);
+    // The text as on the splash hint: colour 196 on the disclaimer's own background.
+    const COLOR bg = prvColor(76), fg = prvColor(196);
     const FONT_DEF* bold26 = bWide ? arialuni_size26_font_def_ptr : myriad_pro_bold_size26_font_def_ptr;
     const FONT_DEF* regular17 = prvRegular17();
 

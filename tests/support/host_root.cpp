@@ -87,6 +87,7 @@ bool HostRoot::start(const std::vector<std::string>& args, const HostStart& how)
     if (pid == 0)
     {
         dup2(fds[1], 1);
+        if (how.mergeStderr) dup2(fds[1], 2);
         close(fds[0]);
         close(fds[1]);
         if (chdir(m_root.c_str()) != 0) _exit(126);

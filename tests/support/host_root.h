@@ -21,6 +21,7 @@ struct HostStart
     bool skipDisclaimer = true;
     bool skipStartTimer = true;
     std::vector<std::string> extraSeeds; // further seed lines ("set ABCD n")
+    bool mergeStderr = false;            // standard error (the table dumps) into output()
 };
 
 class HostRoot
