@@ -162,6 +162,15 @@ TEST_F(Startup, MenuChoosesTheStateWithinItsLinesAndSystemStatusPagesWithView)
     page = ScreenPicture_vWaitFor(root, "startup_system_status", 100, 460, color(238));
     EXPECT_EQ(ScreenPicture_colAt(page, 100, 460), color(238)) << "the title bar";
     EXPECT_EQ(ScreenPicture_colAt(page, 400, 200), color(237)) << "the panel";
+    // Without a position fix VIEW skips the GPS page.
+    tap(keys, DKEY_VIEW);
+    EXPECT_TRUE(waitItem("CVEW", 153));
+    page = ScreenPicture_vWaitFor(root, "startup_accessory_test", 100, 200, color(237));
+    EXPECT_EQ(ScreenPicture_colAt(page, 100, 200), color(237));
+    tap(keys, DKEY_VIEW);
+    EXPECT_TRUE(waitItem("CVEW", 151));
+    tap(keys, DKEY_EXIT);
+    EXPECT_TRUE(waitItem("CVEW", 153));
 }
 
 TEST_F(Startup, ShopUnitCountsDownOnTheDisclaimerAndAKeyChoosesNormalRunning)
