@@ -228,3 +228,39 @@ TEST_F(Startup, RunSystemReachesEveryMailboxOfItsTable)
         EXPECT_EQ(held[box], 1) << box;
 }
 } // namespace
+
+namespace
+{
+// Holding VIEW opens the select-view menu built from the views registered at that moment.
+TEST_F(Startup, HeldViewListsTheRegisteredViewsAndAnEntrySwitchesToIt)
+{
+    constexpr COLOR MENU_ROW_SELECTED = 0xFDC4; // colour entry 241
+    HostStart how;
+    how.extraSeeds = {"set SVNA 1", "set SVCB 1", "set SVHI 1"};
+    ASSERT_TRUE(root.start({}, how));
+    ASSERT_TRUE(root.waitForLog("startup: system running", STARTED_MS)) << root.output();
+    // Views 39 and 46 are there; 43 has its item but no view, so it is not listed between them.
+    control("layer 39 0", "control: layer 39 over 0");
+    control("layer 46 0", "control: layer 46 over 0");
+    KeyFifo keys(root.root());
+    ASSERT_TRUE(keys.ok());
+    auto open = [&](const std::string& name)
+    {
+        ASSERT_TRUE(keys.press(DKEY_VIEW));
+        std::vector<COLOR> page = ScreenPicture_vWaitFor(root, name, 200, 410, MENU_ROW_SELECTED);
+        ASSERT_EQ(ScreenPicture_colAt(page, 200, 410), MENU_ROW_SELECTED) << root.output();
+        ASSERT_TRUE(keys.release(DKEY_VIEW));
+        tap(keys, DKEY_CURSOR_RIGHT); // into "Chart"
+        usleep(700000);               // Left and Right wait half a second after Up and Down
+    };
+    open("select_view_open");
+    (void)ScreenPicture_vTake(root, "select_view_chart");
+    tap(keys, DKEY_CURSOR_DOWN);
+    usleep(700000);
+    tap(keys, DKEY_CURSOR_RIGHT);
+    EXPECT_TRUE(waitItem("CVEW", 46)) << root.output();
+    open("select_view_open_again");
+    tap(keys, DKEY_CURSOR_RIGHT);
+    EXPECT_TRUE(waitItem("CVEW", 39)) << root.output();
+}
+} // namespace
