@@ -129,6 +129,20 @@ void prvFreeInfo(MESSAGEBOX_INFO_TAG* p)
     H_MEMORY_vFree(p);
 }
 
+// Unlinks and frees every queued box for which bMatch holds.
+template <class T, class M> void prvRemoveIf(T** ppQueue, M bMatch, void (*pfnFree)(T*))
+{
+    while (*ppQueue)
+        if (bMatch(*ppQueue))
+        {
+            T* p = *ppQueue;
+            *ppQueue = p->pNext;
+            pfnFree(p);
+        }
+        else
+            ppQueue = &(*ppQueue)->pNext;
+}
+
 // ---- keys -------------------------------------------------------------------------------
 
 void prvGiveUpKeys(void)
@@ -815,24 +829,11 @@ void T_MESSAGEBOX_vRemoveAllMatching(const char* pStatement)
     // Compared as UI strings: an 8-bit comparison would stop at the first zero byte of a
     // UTF-16 text and so match nearly every box.
     auto same = [pStatement](const char* s) { return s && U_WSTRING_s32w_strncmp(s, pStatement, 0) == 0; };
-    for (MESSAGEBOX_CONF_TAG** pp = &s_pConf; *pp;)
-        if (same((*pp)->pStatement))
-        {
-            MESSAGEBOX_CONF_TAG* p = *pp;
-            *pp = p->pNext;
-            prvFreeConf(p);
-        }
-        else
-            pp = &(*pp)->pNext;
-    for (MESSAGEBOX_LOCAL_CONF_TAG** pp = &s_pLocalConf; *pp;)
-        if (same((*pp)->pStatement))
-        {
-            MESSAGEBOX_LOCAL_CONF_TAG* p = *pp;
-            *pp = p->pNext;
-            prvFreeLocal(p);
-        }
-        else
-            pp = &(*pp)->pNext;
+    prvRemoveIf(
+        &s_pConf, [&same](const MESSAGEBOX_CONF_TAG* p) { return same(p->pStatement); }, prvFreeConf);
+    prvRemoveIf(
+        &s_pLocalConf, [&same](const MESSAGEBOX_LOCAL_CONF_TAG* p) { return same(p->pStatement); },
+        prvFreeLocal);
     prvFixKeys();
     (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
 }
@@ -841,30 +842,20 @@ void T_MESSAGEBOX_vRemoveAllMatchingInfo(const char* pStatement)
 {
     if (!pStatement) return;
     QueueLock lock;
-    for (MESSAGEBOX_INFO_TAG** pp = &s_pInfo; *pp;)
-        if (U_WSTRING_s32w_strncmp((*pp)->pStatement, pStatement, 0) == 0)
-        {
-            MESSAGEBOX_INFO_TAG* p = *pp;
-            *pp = p->pNext;
-            prvFreeInfo(p);
-        }
-        else
-            pp = &(*pp)->pNext;
+    prvRemoveIf(
+        &s_pInfo,
+        [pStatement](const MESSAGEBOX_INFO_TAG* p)
+        { return U_WSTRING_s32w_strncmp(p->pStatement, pStatement, 0) == 0; },
+        prvFreeInfo);
     (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
 }
 
 void T_MESSAGEBOX_vRemoveAllMatchingIcon(ICON* pIcon)
 {
     QueueLock lock;
-    for (MESSAGEBOX_LOCAL_CONF_TAG** pp = &s_pLocalConf; *pp;)
-        if ((*pp)->pStatementIcon == pIcon)
-        {
-            MESSAGEBOX_LOCAL_CONF_TAG* p = *pp;
-            *pp = p->pNext;
-            prvFreeLocal(p);
-        }
-        else
-            pp = &(*pp)->pNext;
+    prvRemoveIf(
+        &s_pLocalConf, [pIcon](const MESSAGEBOX_LOCAL_CONF_TAG* p) { return p->pStatementIcon == pIcon; },
+        prvFreeLocal);
     prvFixKeys();
     (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
 }
@@ -872,15 +863,9 @@ void T_MESSAGEBOX_vRemoveAllMatchingIcon(ICON* pIcon)
 void T_MESSAGEBOX_vRemoveBaseMapUpdate(void)
 {
     QueueLock lock;
-    for (MESSAGEBOX_CONF_TAG** pp = &s_pConf; *pp;)
-        if ((*pp)->eType == MESSAGE_BOX_TYPE_UPDATE_BASE_MAP)
-        {
-            MESSAGEBOX_CONF_TAG* p = *pp;
-            *pp = p->pNext;
-            prvFreeConf(p);
-        }
-        else
-            pp = &(*pp)->pNext;
+    prvRemoveIf(
+        &s_pConf, [](const MESSAGEBOX_CONF_TAG* p) { return p->eType == MESSAGE_BOX_TYPE_UPDATE_BASE_MAP; },
+        prvFreeConf);
     prvFixKeys();
     (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
 }
