@@ -128,16 +128,6 @@ void prvFreeList(void)
     }
 }
 
-BOOLEAN prvNonZero(FOURCHARID id, DATA_TYPE* pType = nullptr)
-{
-    DB_DATA_TYPE v{};
-    DB_ATTRIBUTES a{};
-    BOOLEAN bValid = FALSE;
-    if (!H_DATABASE_bFetch(id, &v, &bValid, &a) || !bValid) return FALSE;
-    if (pType) *pType = a.DataType;
-    return v.u32Value != 0;
-}
-
 void prvNodeStatus(SUPPORTED_ACCESSORY* n)
 {
     if (n->unitID != 0)
@@ -352,7 +342,7 @@ void T_ACC_vMain(void)
     const DB_ATTRIBUTES attr = {D_UNKNOWN, Accessory_Test, DB_NEVER_EXPIRES};
     H_DATABASE_vReadOrSetDefault(SVAC, &v, P_NORMAL, &attr);
     (void)U_VIEW_bRegisterLayer(T_ACC_vDrawInventoryView, DIAGNOSTIC_ACCESSORY_CATALOG, USED_BY_NONE, 0, SVAC,
-                                FALSE, Playback, Simulation, Simulation);
+                                FALSE, Diag_Playback, Diag_Simulation, Diag_Simulation);
     (void)U_VIEW_bRegisterLayer(T_INFO_vDrawInfoLayer_Instrumentation_TrackChartView, INFO_ACCESSORY_LAYER,
                                 DIAGNOSTIC_ACCESSORY_CATALOG, 0, 0, TRUE, nullptr, nullptr, nullptr);
     T_ACC_vInitSupportedAccessories();

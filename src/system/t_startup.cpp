@@ -660,7 +660,7 @@ void T_STARTUP_vInit(void)
     const DB_ATTRIBUTES svstAttr = {D_UNKNOWN, Self_Test, DB_NEVER_EXPIRES};
     H_DATABASE_vReadOrSetDefault(SVST, &svst, P_NORMAL, &svstAttr);
     (void)U_VIEW_bRegisterLayer(T_STARTUP_vDrawSelfTestView, DIAGNOSTIC_SELF_TEST, USED_BY_NONE, 0, SVST,
-                                FALSE, Playback, Simulation, Simulation);
+                                FALSE, Diag_Playback, Diag_Simulation, Diag_Simulation);
     (void)U_VIEW_bRegisterLayer(T_INFO_vDrawInfoLayer_Instrumentation_TrackChartView, INFO_SELF_TEST_LAYER,
                                 DIAGNOSTIC_SELF_TEST, 0, 0, TRUE, nullptr, nullptr, nullptr);
     LANGUAGE_vCheckLanguage();

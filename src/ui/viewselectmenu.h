@@ -24,7 +24,6 @@ class CViewSelectMenu
   private:
     CViewSelectMenu() = default;
     static CViewSelectMenu* pInstance;
-    int m_Fun = 0; // not used
 };
 
 // Any thread. Opening the menu is: unregister, register, activate the express menu of 351.
