@@ -202,6 +202,24 @@ TEST_F(MessageBox, EachKindAnswersItsKeys)
     }
 }
 
+// A pane box waits for the keys while a confirmation box is up, then takes the cursor keys.
+TEST_F(MessageBox, PaneBoxGetsTheKeysOnceNoConfirmationWaits)
+{
+    T_MESSAGEBOX_vSetupLocalConfMessageWithTitle("In the pane", prvB_No, prvB_Yes, TRUE, 0, 0,
+                                                 SPLIT_FULL_WINDOW);
+    T_MESSAGEBOX_vSetupConfMessageWithTitle("On top", prvA_No, prvA_Yes, TRUE, 0);
+    WaitShown();
+    const std::vector<COLOR> both = Picture("messagebox_pane_under_confirm");
+    Right();
+    ASSERT_TRUE(WaitCalls({"A yes"}));
+    WaitNextShown(both);
+    (void)Picture("messagebox_pane");
+    Right();
+    EXPECT_TRUE(WaitCalls({"A yes", "B yes"}));
+    EXPECT_TRUE(s_bAllOnBoxThread);
+    EXPECT_TRUE(WaitFor([] { return !boxShown(); }));
+}
+
 TEST_F(MessageBox, TimedBoxClosesByItselfWithoutAction)
 {
     T_MESSAGEBOX_vAddMessageBox(nullptr, "Gone in 5 s", "No", "Yes", prvA_No, prvA_Yes, 5,
