@@ -63,6 +63,8 @@ class MessageBoxEnv : public ::testing::Environment
                                           nullptr, nullptr, nullptr));
         UiEnv_vSyncView();
         (void)H_DATABASE_bUpdateValueS32(FCID("CVEW"), CHART_VIEW_PRIORITY, P_NORMAL);
+        (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
+        ASSERT_TRUE(WaitFor([] { return UiEnv_colAt(UiEnv_vShownPage(), 5, 5) == 0x001F; }));
         ASSERT_EQ(L_TASK_Start(MESSAGEBOXTASK), 0);
         auto* m = static_cast<GENERIC_MESSAGE*>(H_MEMORY_pvMalloc(sizeof(GENERIC_MESSAGE)));
         memset(m, 0, sizeof *m);

@@ -91,7 +91,12 @@ class MessageBox : public ::testing::Test
     static void Exit() { Tap(DKEY_EXIT, HKEY_EXIT); }
     static void Right() { Tap(DKEY_CURSOR_RIGHT, HKEY_CURSOR); }
     static void Left() { Tap(DKEY_CURSOR_LEFT, HKEY_CURSOR); }
-    static bool boxShown() { return UiEnv_colAt(UiEnv_vShownPage(), 400, 240) != BACKGROUND; }
+    // A box is up: the view is drawn (its corner shows) and its middle is covered.
+    static bool boxShown()
+    {
+        const std::vector<COLOR> page = UiEnv_vShownPage();
+        return UiEnv_colAt(page, 5, 5) == BACKGROUND && UiEnv_colAt(page, 400, 240) != BACKGROUND;
+    }
     // Waits for a box to be drawn and for the keys it takes to reach the keyboard task.
     static void WaitShown()
     {
