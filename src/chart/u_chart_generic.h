@@ -27,3 +27,14 @@ BOOLEAN U_CHART_GENERIC_bIsChartTamrisk(void);    // the built-in vector-tile ch
 U32 U_CHART_GENERIC_nLakeListGetNumberOfRecords(U32 u32Type);
 // Records of the layered card's layer list; 0 when none is loaded.
 U32 U_CHART_GENERIC_u32NumOfRecords(void);
+
+// Base-map queries: the vector-tile reader is not part of this build, so no base-map file
+// passes its check (version 0, no software number).
+// Minor part number of the base-map file "<cPath>/jqbmus.kim"; 0 when the file does not
+// pass the vector-tile file check. Any thread.
+U32 U_CHART_GENERIC_u32GetTamriskDataVersionNumber(const char* cPath);
+// Build-number text of the base map in the data directory; null when it does not pass the
+// check. Any thread.
+const char* U_CHART_GENERIC_pcGetTamriskDataCurrentSoftwareNumber(void);
+// Percentage (0..100) of the base-map copy in progress, as last set by the copy; a plain read.
+U32 U_CHART_GENERIC_u32GetUpdateMapdataPercent(void);

@@ -44,6 +44,7 @@
 #include "system/u_convert.h"
 #include "ui/t_menu.h"
 #include "ui/u_dialog.h"
+#include "ui/t_messagebox.h"
 #include "ui/u_menu.h"
 #include "wptmgr/t_nav_group.h"
 #include "wptmgr/t_nav_group_data.h"

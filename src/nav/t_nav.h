@@ -273,9 +273,6 @@ void T_NAV_CONF_vReset(U32 u32Priority);
 // Drops every queued box with this very statement pointer; the caller holds RES_NAV_CONF when
 // the queue can change meanwhile.
 void T_NAV_CONF_vRemoveAllMatching(const char* pStatement);
-// The message-box service the queue uses.
-void T_MESSAGEBOX_vSetupConfMessageWithTitle(const char* pStatement, void (*pNo)(void), void (*pYes)(void),
-                                             BOOLEAN bLeftChoiceAllowed, U32 u32Timer);
 
 // ---- navigation drawing ----
 

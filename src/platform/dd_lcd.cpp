@@ -17,6 +17,9 @@ static DISPLAY_BUF g_displayBuffers[OMAPFB_PAGES];
 static int frame_buffer_fd = 0; // 1 once the set-up succeeded: gates flips
 // The view, display and view-key tasks and the capture calls all change the table.
 static std::recursive_mutex s_pageMutex;
+// A panel switched off shows nothing: pages handed over meanwhile are taken back unshown,
+// so the cleared page stays up (the host's shown-page picture is dark, as the panel is).
+static bool s_bPanelOff = false;
 
 static int prvPageOf(const void* pv)
 {
@@ -74,6 +77,11 @@ void DD_LCD_vDisplayScreen(U32* pu32ScreenBuffer, U32 u32SourceBytes)
     std::unique_lock<std::recursive_mutex> lock(s_pageMutex);
     if (!frame_buffer_fd) return;
     const int page = prvPageOf(pu32ScreenBuffer), shown = prvShownPage();
+    if (s_bPanelOff)
+    {
+        if (page >= 0 && page != shown) g_displayBuffers[page].bufferStatus = BUFFER_IS_IDLE;
+        return;
+    }
     if (page >= 0)
     {
         if (page == shown) return;
@@ -133,8 +141,19 @@ void DD_LCD_vLCDPowerOff(void) {}
 void DD_LCD_vLCDPowerOn(void) {}
 void DD_LCD_vEnable(void) {}
 void DD_LCD_vDisable(void) {}
-void DD_LCD_vDisplayOff(void) {}
-void DD_LCD_vDisplayOn(void) {}
+void DD_LCD_vDisplayOff(void)
+{
+    std::lock_guard<std::recursive_mutex> lock(s_pageMutex);
+    s_bPanelOff = true;
+    const int shown = prvShownPage();
+    if (frame_buffer_fd && shown >= 0)
+        DD_UTIL_MemsetProxy(g_displayBuffers[shown].buf.buffer, 0, g_lcdSurface.s.displaySize);
+}
+void DD_LCD_vDisplayOn(void)
+{
+    std::lock_guard<std::recursive_mutex> lock(s_pageMutex);
+    s_bPanelOff = false;
+}
 void DD_LCD_vSetVCom(float fDutyCycle)
 {
     (void)fDutyCycle;

@@ -6,6 +6,7 @@
 #include "lsvc/l_mbox.h"
 #include "lsvc/l_task.h"
 #include "lsvc/linux_fs.h"
+#include "platform/dd_control.h"
 #include "system/h_database.h"
 #include "system/h_platform.h"
 #include "system/u_convert.h"
@@ -92,7 +93,7 @@ static_assert(sizeof s_aLateTasks / sizeof s_aLateTasks[0] == 25, "late start li
 
 // The chart kit's bitmap fonts, in rack slots 0-5.
 FONT s_aKitFonts[6];
-SINT (*const s_apfnKitFonts[6])
+SINT(*const s_apfnKitFonts[6])
 (FONT*) = {fnt_INIT_Zuriderev06x09,       fnt_INIT_Zuriderev06x11,       fnt_INIT_Zuriderev09x15,
            fnt_INIT_Zuriderev12x17_OldEy, fnt_INIT_Zuriderev12x21_OldEy, fnt_INIT_Zuriderev18x29_OldEy};
 } // namespace
@@ -100,6 +101,8 @@ SINT (*const s_apfnKitFonts[6])
 void Main(void)
 {
     H_DATABASE_vInit();
+    // Test seam of a host root: seeded items are in the store before any task reads them.
+    DD_CONTROL_vStart();
     srand((unsigned)L_CLOCK_tCalendarTime());
     H_PLATFORM_vSetup();
     U_CHART_CACHE_vInit();

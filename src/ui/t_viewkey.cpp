@@ -14,6 +14,7 @@
 #include "ui/t_view.h"
 #include "ui/u_keyboard.h"
 #include "ui/u_menu.h"
+#include "ui/viewselectmenu.h"
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -94,6 +95,9 @@ void prvQuickViewTimer(void)
     if (s_eViewKeyState == KEY_DOWN && (!bState || state != STATE_POINT_OF_SALE || bClicks))
     {
         (void)L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
+        // Built anew each time, so it lists the views registered now.
+        GUI_vUnRegisterSelectViewMenu();
+        GUI_vRegisterSelectViewMenu();
         U_MENU_vActivateSpecifiedHotMenu(VIRTUAL_DISPLAY_VIEW_LAYER);
     }
     (void)L_TIMER_Stop(s_pQuickViewMenuTimer);

@@ -129,7 +129,7 @@ TEST(Signals, IntDumpsTheTablesInOrderAndEndsWithTwo)
     std::string err = Slurp(r.err);
     size_t at = 0;
     for (const char* head : {"run time ", "task information (72 total)", "timer information (75 total",
-                             "semaphore information (317 total)", "queue information (13 total)",
+                             "semaphore information (318 total)", "queue information (13 total)",
                              "mutex information (117 total)", "mbox information (81 total)",
                              "memory block information (0 static 8 dynamic)"})
     {

@@ -45,7 +45,7 @@ TEST(Mbox, BadBoxLeavesTheMessageToTheSender)
     EXPECT_EQ(-lsMBOX_INVALID, L_MBOX_Send(82, p, 3, 0));
     EXPECT_EQ(nullptr, L_MBOX_Receive(82));
     EXPECT_EQ(-lsMBOX_INVALID, L_MBOX_DefineSema(0, 1));
-    EXPECT_EQ(-lsSEMA_INVALID, L_MBOX_DefineSema(1, 318));
+    EXPECT_EQ(-lsSEMA_INVALID, L_MBOX_DefineSema(1, nsemas + 1));
     H_MEMORY_vFree(p);
     EXPECT_STREQ("M_MESSAGEBOX", get_mailbox_name(72));
     EXPECT_STREQ("INVALID", get_mailbox_name(82));
@@ -82,7 +82,7 @@ TEST(Mbox, SynchronousSendWithoutASemaphoreIsRefusedBeforeSending)
 {
     TEST_MSG m{};
     m.Header.Cmd = CMD_ID_USER_TEST;
-    for (SEMA bad : {0, -1, 318})
+    for (SEMA bad : {0, -1, nsemas + 1})
     {
         EXPECT_EQ(-lsSEMA_INVALID, L_MBOX_SendWait(M_BAROMETER, &m, 3, bad)) << bad;
         EXPECT_EQ(-lsSEMA_INVALID, L_MBOX_SendWaitTicks(M_BAROMETER, &m, 3, bad, 10)) << bad;

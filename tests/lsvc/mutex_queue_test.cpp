@@ -136,6 +136,6 @@ TEST(Queue, BadIdsAndConditions)
     EXPECT_EQ(-lsQUEUE_INVALID, L_QUEUE_Get(14, &v));
     EXPECT_EQ(-lsQUEUE_INVALID, L_QUEUE_Inquire(14));
     EXPECT_EQ(-lsQCOND_INVALID, L_QUEUE_DefineSema(1, 1, 4));
-    EXPECT_EQ(-lsSEMA_INVALID, L_QUEUE_DefineSema(1, 318, QNE));
+    EXPECT_EQ(-lsSEMA_INVALID, L_QUEUE_DefineSema(1, nsemas + 1, QNE));
     EXPECT_STREQ("Q_JSON_MSG", get_queue_name(13));
 }

@@ -42,15 +42,15 @@ TEST(Sema, SetPendingForgetsASignal)
 TEST(Sema, BadIdsAndLists)
 {
     const SEMA empty[] = {0};
-    const SEMA bad[] = {-3, 318, 5000, 0};
+    const SEMA bad[] = {-3, nsemas + 1, 5000, 0};
     struct Case
     {
         ERC got, want;
     } cases[] = {
         {L_SEMA_Signal(0), -lsSEMA_INVALID},
-        {L_SEMA_Signal(318), -lsSEMA_INVALID},
+        {L_SEMA_Signal(nsemas + 1), -lsSEMA_INVALID},
         {L_SEMA_Wait(0), -lsSEMA_INVALID},
-        {L_SEMA_SetPending(318), -lsSEMA_INVALID},
+        {L_SEMA_SetPending(nsemas + 1), -lsSEMA_INVALID},
         {L_SEMA_WaitMultiple(nullptr), -lsSEMA_INVALID},
         {L_SEMA_WaitMultiple(empty), -lsSEMA_INVALID},
         {L_SEMA_WaitMultiple(bad), -lsSEMA_INVALID},
@@ -60,7 +60,7 @@ TEST(Sema, BadIdsAndLists)
     for (const Case& c : cases)
         EXPECT_EQ(c.want, c.got);
     EXPECT_STREQ("RC_TIMEOUT", get_semaphore_name(-1));
-    EXPECT_STREQ("INVALID", get_semaphore_name(318));
+    EXPECT_STREQ("INVALID", get_semaphore_name(nsemas + 1));
     EXPECT_STREQ("SEMA_VIEW_UPDATE", get_semaphore_name(104));
 }
 

@@ -3,11 +3,13 @@
 #include "graphics/color.h"
 #include "graphics/g_bmp.h"
 #include "graphics/g_buffers.h"
+#include "graphics/g_pixel.h"
 #include "graphics/g_truetype.h"
 #include "graphics/u_fonts.h"
 #include "support.h"
 #include "support/golden_image.h"
 #include "system/language.h"
+#include "ui/t_messagebox.h"
 #include "ui/u_view.h"
 
 namespace
@@ -115,11 +117,30 @@ TEST_F(NavConfirm, EastRunsTheRightActionAndMatchingBoxesCanBeDropped)
     EXPECT_EQ((std::vector<std::string>{"keys -fffe", "layer -306"}), KeysAndLayers());
 }
 
+// The box waits in the message-box task's queue: its layer draws it until it is taken back.
 TEST_F(NavConfirm, TheSetupAsksTheMessageBoxTask)
 {
+    ASSERT_TRUE(G_TRUETYPE_bInit());
+    U_FONTS_vSelectFontSet(LANGUAGE_ENGLISH);
     OnNav([] { T_NAV_CONF_vSetup(s_aSecond, YesB, nullptr); });
-    EXPECT_TRUE(Has(std::string("confirm: ") + s_aSecond));
-    EXPECT_TRUE(KeysAndLayers().empty());
+    EXPECT_TRUE(KeysAndLayers().empty()) << "the navigation queue stays out of it";
+    BITMAP* b = G_BUFFERS_pCreateBitmap(800, 480, nullptr, nullptr);
+    ASSERT_NE(nullptr, b);
+    auto drawn = [b]
+    {
+        G_BMP_vSet(b, 0x0000);
+        WINDOW_SPECIFICATION w{};
+        T_MESSAGEBOX_vDrawMessageBoxLayer(b, &w);
+        U32 n = 0;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 800; ++x)
+                n += G_PIXEL_colorGetPhysicalPixel(b, x, y) != 0x0000;
+        return n;
+    };
+    EXPECT_GT(drawn(), 1000u);
+    T_MESSAGEBOX_vRemoveAllMatching(s_aSecond);
+    EXPECT_EQ(drawn(), 0u);
+    G_BUFFERS_vFreeBitmap(b);
 }
 
 TEST_F(NavConfirm, TheShownBoxAsDrawn)

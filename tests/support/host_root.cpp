@@ -1,4 +1,5 @@
 #include "support/host_root.h"
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -39,16 +40,27 @@ HostRoot::~HostRoot()
     (void)system(cmd.c_str());
 }
 
-bool HostRoot::start(const std::vector<std::string>& args)
+bool HostRoot::start(const std::vector<std::string>& args, const HostStart& how)
 {
     if (m_pid > 0) return false;
     if (m_reader.joinable()) m_reader.join();
     const char* bin = getenv("LORVAT_BIN");
     if (!bin || !*bin) return false;
+    std::string seeds;
+    if (how.seedNormalRunning) seeds = "set SDEN 0\nset SQCD 1\n";
+    for (const std::string& line : how.extraSeeds)
+        seeds += line + "\n";
+    const std::string seedFile = path("tmp/lorvat/seed");
+    if (seeds.empty())
+        (void)unlink(seedFile.c_str());
+    else if (!HostRoot_bWriteFile(seedFile, seeds))
+        return false;
     int fds[2];
     if (pipe(fds) != 0) return false;
     std::vector<std::string> words = {bin};
     words.insert(words.end(), args.begin(), args.end());
+    if (how.skipDisclaimer && std::find(args.begin(), args.end(), "nodisclaimer") == args.end())
+        words.push_back("nodisclaimer");
     std::vector<char*> argv;
     for (std::string& w : words)
         argv.push_back(&w[0]);
@@ -63,6 +75,7 @@ bool HostRoot::start(const std::vector<std::string>& args)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_output.clear();
+        m_bQuickStartPending = how.skipStartTimer;
     }
     pid_t pid = fork();
     if (pid < 0)
@@ -74,6 +87,7 @@ bool HostRoot::start(const std::vector<std::string>& args)
     if (pid == 0)
     {
         dup2(fds[1], 1);
+        if (how.mergeStderr) dup2(fds[1], 2);
         close(fds[0]);
         close(fds[1]);
         if (chdir(m_root.c_str()) != 0) _exit(126);
@@ -96,9 +110,25 @@ void HostRoot::readerLoop(int fd)
         if (n <= 0) break;
         std::lock_guard<std::mutex> lock(m_mutex);
         m_output.append(buf, (size_t)n);
+        // The display task starts after the start-up task subscribed to CCST.
+        if (m_bQuickStartPending && m_output.find("T_DISPLAY_vMain: LWP ID") != std::string::npos)
+        {
+            m_bQuickStartPending = false;
+            (void)control("set CCST 3");
+        }
         m_cv.notify_all();
     }
     close(fd);
+}
+
+bool HostRoot::control(const std::string& line)
+{
+    int fd = open(path("tmp/lorvat/control").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    const std::string text = line + "\n";
+    bool ok = write(fd, text.data(), text.size()) == (ssize_t)text.size();
+    close(fd);
+    return ok;
 }
 
 bool HostRoot::waitForLog(const std::string& text, int timeoutMs)

@@ -9,6 +9,21 @@
 #include <thread>
 #include <vector>
 
+// How start() brings the unit up. By default a whole-program test starts straight into
+// normal running: the seed file sets SDEN 0 (no shop demonstration) and SQCD 1 (no first-boot
+// quick set-up), "nodisclaimer" is added to the command line, and once the start-up task has
+// subscribed to CCST (the display task's LWP line) the control FIFO sets CCST 3, as the
+// factory test may, instead of waiting out the 8 s start timer. Tests of the start-up itself
+// turn these off.
+struct HostStart
+{
+    bool seedNormalRunning = true;
+    bool skipDisclaimer = true;
+    bool skipStartTimer = true;
+    std::vector<std::string> extraSeeds; // further seed lines ("set ABCD n")
+    bool mergeStderr = false;            // standard error (the table dumps) into output()
+};
+
 class HostRoot
 {
   public:
@@ -25,7 +40,9 @@ class HostRoot
 
     // Starts the program with the command-line words; false when it cannot be started or a
     // previous run is still going. The output of a previous run is discarded.
-    bool start(const std::vector<std::string>& args = {});
+    bool start(const std::vector<std::string>& args = {}, const HostStart& how = HostStart());
+    // Writes one line to the control FIFO (never blocks; false when no program reads it).
+    bool control(const std::string& line);
     // True once a line of the output contains text (also a line of an earlier start call's
     // run while it is the current one); false after timeoutMs.
     bool waitForLog(const std::string& text, int timeoutMs = 10000);
@@ -47,6 +64,7 @@ class HostRoot
     std::mutex m_mutex;
     std::condition_variable m_cv;
     std::string m_output;
+    bool m_bQuickStartPending = false;
 };
 
 // Whole-file helpers for fixtures.

@@ -36,7 +36,7 @@ enum
 };
 
 constexpr int ntasks = 71;
-constexpr int nsemas = 317;
+constexpr int nsemas = 318;
 constexpr int nmboxes = 81;
 constexpr int nres = 117;
 constexpr int nqueues = 13;
@@ -45,7 +45,7 @@ constexpr int nmaps = 0;
 constexpr int dnmaps = 8;
 
 static_assert(VALTONETWORKTASK == ntasks, "task table");
-static_assert(SEMA_TIMER_UNPAUSE_PING == nsemas, "semaphore table");
+static_assert(SEMA_STARTUP_LAYER_ACK == nsemas, "semaphore table");
 static_assert(M_VALTO_NETWORKING == nmboxes, "mailbox table");
 static_assert(RES_DEVICE_LIST == nres, "mutex table");
 static_assert(Q_JSON_MSG == nqueues, "queue table");

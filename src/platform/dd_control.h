@@ -1,0 +1,17 @@
+// The control seam of a host root, for whole-program tests (never on the board): store items
+// are seeded and read, stand-in layers registered and the orderly shutdown asked for, by
+// lines of text. Each line is one command:
+//   "set ABCD n"   writes item ABCD = n (unsigned) with priority 2; logs
+//                  "control: set ABCD = n" (" refused" appended when a stronger writer kept it)
+//   "get ABCD"     logs "control: ABCD = n", or "control: ABCD absent"
+//   "shutdown"     the orderly shutdown, then the reset (exit 10)
+//   "layer L W"    registers a stand-in layer L over view W (W 0: a background view) for the
+//                  tasks that will register views and overlays; "unlayer L" removes it
+// Lines come from two places under the root: the file tmp/lorvat/seed, read once before any
+// task starts (so a test can fix settings the start-up reads, such as SDEN), and the FIFO
+// tmp/lorvat/control, read by a thread of its own for the whole run.
+#pragma once
+
+// Under a host root: applies the seed file, creates the FIFO and starts its reader thread.
+// No effect on the board (LORVAT_ROOT empty). Called once by Main after the store is set up.
+void DD_CONTROL_vStart(void);

@@ -1,0 +1,79 @@
+// One host root with the services, the text engine, the keyboard, display and view tasks
+// and the message-box task, told to run, over a plain background view (39).
+#include "graphics/g_box.h"
+#include "graphics/g_truetype.h"
+#include "graphics/u_fonts.h"
+#include "lsvc/gen/lsvc.h"
+#include "lsvc/l_mbox.h"
+#include "lsvc/l_sema.h"
+#include "lsvc/l_task.h"
+#include "support/dev_root.h"
+#include "support/ui_env.h"
+#include "system/h_database.h"
+#include "system/h_memory.h"
+#include "system/state.h"
+#include "ui/u_view.h"
+#include <cstring>
+#include <gtest/gtest.h>
+
+DevRoot* g_pRoot = nullptr;
+
+namespace
+{
+void prvBackground(BITMAP* pBitmap, WINDOW_SPECIFICATION* ps)
+{
+    const WINDOW_LOCATION& w = ps->drawWindow;
+    POINT at = {w.s32ClipLeft, w.s32ClipBottom};
+    G_BOX_vDrawFilled(pBitmap, 0x001F, &at, (U32)(w.s32ClipRight - w.s32ClipLeft + 1),
+                      (U32)(w.s32ClipTop - w.s32ClipBottom + 1));
+}
+
+class MessageBoxEnv : public ::testing::Environment
+{
+  public:
+    void SetUp() override
+    {
+        g_pRoot = new DevRoot();
+        TestServicesOnce();
+        H_DATABASE_vInit();
+        const struct
+        {
+            MBOX mbox;
+            SEMA sema;
+        } binds[] = {{M_DISPLAY, SEMA_MBOX_DISPLAY},
+                     {M_VIEW, SEMA_MBOX_VIEW},
+                     {M_KEYB, SEMA_MBOX_KEYB},
+                     {M_MESSAGEBOX, SEMA_MBOX_MESSAGEBOX}};
+        for (const auto& b : binds)
+            (void)L_MBOX_DefineSema(b.mbox, b.sema);
+        ASSERT_TRUE(G_TRUETYPE_bInit());
+        U_FONTS_vSelectFontSet(LANGUAGE_ENGLISH);
+        (void)H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL, D_UNKNOWN, nullptr,
+                                              DB_NEVER_EXPIRES);
+        ASSERT_EQ(L_TASK_Start(KBDTASK), 0);
+        ASSERT_TRUE(
+            WaitFor([] { return H_DATABASE_bFetch(FCID("TKBD"), nullptr, nullptr, nullptr) != FALSE; }));
+        ASSERT_EQ(L_TASK_Start(DISPTASK), 0);
+        ASSERT_EQ(L_SEMA_WaitTicks(SEMA_DISPINIT_COMPLETE, 10000), 0);
+        ASSERT_EQ(L_TASK_Start(VIEWTASK), 0);
+        ASSERT_TRUE(
+            WaitFor([] { return H_DATABASE_bFetch(FCID("TVUE"), nullptr, nullptr, nullptr) != FALSE; }));
+        UiEnv_vRunSystemOnce();
+        ASSERT_TRUE(U_VIEW_bRegisterLayer(prvBackground, CHART_VIEW_PRIORITY, USED_BY_NONE, 0, 0, TRUE,
+                                          nullptr, nullptr, nullptr));
+        UiEnv_vSyncView();
+        (void)H_DATABASE_bUpdateValueS32(FCID("CVEW"), CHART_VIEW_PRIORITY, P_NORMAL);
+        (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
+        ASSERT_TRUE(WaitFor([] { return UiEnv_colAt(UiEnv_vShownPage(), 5, 5) == 0x001F; }));
+        ASSERT_EQ(L_TASK_Start(MESSAGEBOXTASK), 0);
+        auto* m = static_cast<GENERIC_MESSAGE*>(H_MEMORY_pvMalloc(sizeof(GENERIC_MESSAGE)));
+        memset(m, 0, sizeof *m);
+        m->Cmd = CMD_ID_RUN_SYSTEM;
+        ASSERT_EQ(L_MBOX_Send(M_MESSAGEBOX, m, NORMAL_PRIORITY, 0), 0);
+        ASSERT_TRUE(
+            WaitFor([] { return H_DATABASE_bFetch(FCID("TMBX"), nullptr, nullptr, nullptr) != FALSE; }));
+        UiEnv_vSyncKeyboard();
+    }
+};
+const auto* s_env = ::testing::AddGlobalTestEnvironment(new MessageBoxEnv);
+} // namespace
