@@ -40,7 +40,6 @@
 
 PLACEHOLDER(T_INFO_vMain)
 PLACEHOLDER(T_CHART_vMain)
-PLACEHOLDER(T_NAV_vMain)
 PLACEHOLDER(T_ALARM_vMain)
 PLACEHOLDER(T_PCC_vMain)
 PLACEHOLDER(T_ACC_vMain)
@@ -52,6 +51,23 @@ PLACEHOLDER(T_HTML_vMain)
 PLACEHOLDER(T_MESSAGEBOX_vMain)
 PLACEHOLDER(T_PELLANDORIX_vMain)
 PLACEHOLDER(T_CHART_SELECT_vMain)
+
+// stand-in until i14 lands: T_MESSAGEBOX_vSetupConfMessageWithTitle, T_MESSAGEBOX_vRemoveAllMatching
+// No box is shown: the question is logged and neither answer runs.
+#include "ui/t_messagebox.h"
+void T_MESSAGEBOX_vSetupConfMessageWithTitle(const char* pStatement, void (*pNo)(void), void (*pYes)(void),
+                                             BOOLEAN bLeftChoiceAllowed, U32 u32Timer)
+{
+    (void)pNo;
+    (void)pYes;
+    (void)bLeftChoiceAllowed;
+    (void)u32Timer;
+    log_me("messagebox: confirm \"%.80s\"", pStatement ? pStatement : "");
+}
+void T_MESSAGEBOX_vRemoveAllMatching(const char* pStatement)
+{
+    (void)pStatement;
+}
 
 // ---- start-up task stand-in ------------------------------------------------------------
 // Until the start-up task is built: publishes TTAR, starts the early tasks in their order,
