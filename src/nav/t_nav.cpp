@@ -33,6 +33,7 @@
 #include "ui/t_view.h"
 #include "ui/u_dialog.h"
 #include "ui/u_keyboard.h"
+#include "ui/u_menu.h"
 #include "wptmgr/t_nav_group.h"
 #include "wptmgr/t_nav_group_data.h"
 #include <algorithm>
@@ -74,6 +75,7 @@ TIMER_INFO* s_pUpdateTimer = nullptr;
 U32 s_u32CurrentLanguage = 0;
 BOOLEAN s_b_GPSDetected = FALSE;
 BOOLEAN s_bNavKeysRegistered = FALSE;
+BOOLEAN s_bTabsRegistered = FALSE;
 BOOLEAN s_bHeadingLine = FALSE;
 BOOLEAN s_bProcessingData = FALSE;
 
@@ -282,6 +284,119 @@ void prvName(char* dst, U32 nBytes, DB_TEXT_TABLE t)
 }
 } // namespace
 
+// ==== menus of the navigation views ===========================================================
+
+namespace
+{
+struct NAV_VIEW
+{
+    LAYER_ID view;
+    SPLIT_WINDOW_TYPE split;
+};
+// Row 0 is the chart view itself.
+const NAV_VIEW s_aNavViews[19] = {
+    {CHART_VIEW_PRIORITY, SPLIT_FULL_WINDOW},
+    {CHART_ICE_VIEW_PRIORITY, SPLIT_FULL_WINDOW},
+    {BIRDS_EYE_VIEW_PRIORITY, SPLIT_FULL_WINDOW},
+    {BIG_DIGITS_BIRDS_EYE_VIEW_PRIORITY, SPLIT_FULL_WINDOW},
+    {CHART_BIG_DIGITS_VIEW_PRIORITY, SPLIT_FULL_WINDOW},
+    {NO_INFO_CHART_VIEW_PRIORITY, SPLIT_FULL_WINDOW},
+    {CHART_INSTRUMENT_VIEW_PRIORITY, SPLIT_FULL_WINDOW},
+    {CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY, SPLIT_LEFT_WINDOW},
+    {CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW},
+    {CHART_PLUS_2D_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW},
+    {CHART_PLUS_2D_ICE_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW},
+    {CHART_PLUS_BIRDS_EYE_VIEW_PRIORITY, SPLIT_LEFT_WINDOW},
+    {CHART_PLUS_BIRDS_EYE_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW},
+    {CHART_PLUS_CHART_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW},
+    {CHART_PLUS_CHART_VIEW_PRIORITY, SPLIT_LEFT_WINDOW},
+    {CHART_PLUS_CHART_ICE_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW},
+    {CHART_PLUS_CHART_ICE_VIEW_PRIORITY, SPLIT_LEFT_WINDOW},
+    {CHART_PLUS_PILOT_BOOK_VIEW_PRIORITY, SPLIT_LEFT_WINDOW},
+    {CHART_ON_LEFT_PLUS_SI_DI_ON_RIGHT_VIEW_PRIORITY, SPLIT_LEFT_WINDOW},
+};
+
+void prvHotActionInNavViews(DB_TEXT_TABLE pName, MENU_PRIORITY ePriority, MENU_ACTION_FUNCTION* pfn,
+                            BOOLEAN bConfirm)
+{
+    for (const NAV_VIEW& v : s_aNavViews)
+        (void)U_MENU_bRegisterHotActionMenu(pName, nullptr, ePriority, pfn, bConfirm, M_BASIC, v.view,
+                                            v.split);
+}
+
+void prvHotRemoveFromNavViews(DB_TEXT_TABLE pName)
+{
+    for (const NAV_VIEW& v : s_aNavViews)
+        (void)U_MENU_bUnregisterHotMenuItem(pName, v.view, v.split);
+}
+
+// "Clear Current Track" and "Save Current Track" while recording.
+void prvTrackHotItems(bool bRecording)
+{
+    if (bRecording)
+    {
+        prvHotActionInNavViews(NAV_Clear_Current_Track, MENU_CLEAR_CTRACK, T_NAV_vClearCurrentTrack, TRUE);
+        prvHotActionInNavViews(NAV_Save_Current_Track, MENU_SAVE_CTRACK, T_NAV_vSaveCurrentTrack, TRUE);
+    }
+    else
+    {
+        prvHotRemoveFromNavViews(NAV_Clear_Current_Track);
+        prvHotRemoveFromNavViews(NAV_Save_Current_Track);
+    }
+}
+
+// The Nav tab's "Current Track" list: four choices while recording, two while stopped.
+void prvCurrentTrackList(bool bRecording)
+{
+    static const DB_TEXT_TABLE s_aOn[] = {NAV_Save, NAV_Clear, NAV_Appearance, NAV_Stop_Tracking};
+    static MENU_ACTION_FUNCTION* const s_aOnFn[] = {T_NAV_vSaveCurrentTrack, T_NAV_vClearCurrentTrack,
+                                                    T_NAV_vCurrentTrackAppearance, T_NAV_vStopTrack};
+    static const DB_TEXT_TABLE s_aOff[] = {NAV_Appearance, NAV_Start_Tracking};
+    static MENU_ACTION_FUNCTION* const s_aOffFn[] = {T_NAV_vCurrentTrackAppearance, T_NAV_vStartTrack};
+    static const BOOLEAN s_aNoConfirm[4] = {FALSE, FALSE, FALSE, FALSE};
+    if (bRecording)
+        (void)U_MENU_bRegisterMainActionListMenu(NAV_Current_Track, NAV_Tab, MENU_CURRENT_TRACK, 4, s_aOn,
+                                                 s_aOnFn, M_BASIC, 0, s_aNoConfirm);
+    else
+        (void)U_MENU_bRegisterMainActionListMenu(NAV_Current_Track, NAV_Tab, MENU_CURRENT_TRACK, 2, s_aOff,
+                                                 s_aOffFn, M_BASIC, 0, s_aNoConfirm);
+}
+
+// The settings menus of the Alarms, Nav, Setup and Chart tabs (once a receiver is known).
+void prvRegisterSettingsMenus(void)
+{
+    static const MENU_LIMITS s_aAlarmLimits[] = {
+        {U_METRES, 0.0f, 1000.0f, 10.0f}, {U_FEET, 0.0f, 3000.0f, 25.0f}, {U_NONE, 0, 0, 0}};
+    static const MENU_LIMITS s_aTrackLimits[] = {
+        {U_METRES, 1.0f, 100.0f, 1.0f}, {U_FEET, 1.0f, 300.0f, 1.0f}, {U_NONE, 0, 0, 0}};
+    (void)U_MENU_bRegisterMainSliderMenu(NAV_Off_Course_Alarm, Alarms, MENU_OFF_COURSE_ALARM, FCID("SNAO"),
+                                         s_aAlarmLimits, Off, nullptr, nullptr, M_BASIC);
+    (void)U_MENU_bRegisterMainSliderMenu(NAV_Arrival_Alarm, Alarms, MENU_ARRIVAL_ALARM, FCID("SNAA"),
+                                         s_aAlarmLimits, Off, nullptr, nullptr, M_ADVANCED);
+    (void)U_MENU_bRegisterMainSliderMenu(NAV_Drift_Alarm, Alarms, MENU_DRIFT_ALARM, FCID("CNDA"),
+                                         s_aAlarmLimits, Off, nullptr, nullptr, M_ADVANCED);
+    static const DB_TEXT_TABLE s_aIntervals[] = {NAV_1_Second,   NAV_5_Seconds,  NAV_10_Seconds,
+                                                 NAV_15_Seconds, NAV_30_Seconds, NAV_60_Seconds};
+    static const U32 s_aIntervalValues[] = {1, 5, 10, 15, 30, 60};
+    (void)U_MENU_bRegisterMainSelectorMenu(NAV_Trackpoint_Interval, NAV_Tab, MENU_TRACKPOINT_INTERVAL,
+                                           FCID("SNTI"), 6, s_aIntervals, s_aIntervalValues, M_ADVANCED);
+    (void)U_MENU_bRegisterMainSliderMenu(NAV_Track_Min_Distance, NAV_Tab, MENU_TRACK_MIN_DISTANCE,
+                                         FCID("SNTD"), s_aTrackLimits, nullptr, nullptr, nullptr, M_ADVANCED);
+    static const DB_TEXT_TABLE s_aOffOn[] = {Off, On};
+    static const U32 s_aOffOnValues[] = {0, 1};
+    (void)U_MENU_bRegisterMainSelectorMenu(NAV_Continuous_Navigation_Mode, NAV_Tab, MENU_CONT_NAV_MODE,
+                                           FCID("SNCM"), 2, s_aOffOn, s_aOffOnValues, M_ADVANCED);
+    prvCurrentTrackList(s_bTrackEnable);
+    (void)U_MENU_bRegisterMainSelectorMenu(NAV_Daylight_Saving_Time, Setup, MENU_DST, FCID("SDST"), 2,
+                                           s_aOffOn, s_aOffOnValues, M_BASIC);
+    U32 state = 0;
+    if (H_DATABASE_bFetchU32(FCID("CCST"), &state, nullptr, nullptr) && state != STATE_NORMAL_RUN)
+        (void)U_MENU_bRegisterMainActionMenu(NAV_Set_Simulation_Position, NAV_Chart_Tab,
+                                             MENU_SET_SIMULATION_POSITION,
+                                             T_NAV_vSetBoatSimulationStartPosition, TRUE, M_ADVANCED);
+}
+} // namespace
+
 // ==== distance helper of the cursor services ==================================================
 
 F32 T_NAV_fDistanceBetweenPoints(const POINT* pptA, const POINT* pptB)
@@ -482,6 +597,7 @@ void T_NAV_vSetDefaultSettings(BOOLEAN bForceFactoryDefaults)
     s_u16MOBWaypoint = NONE16;
     prvPubU32(FCID("IGWP"), NONE32, D_WAYPOINT);
     prvPubU32(FCID("ITWP"), NONE32, D_WAYPOINT);
+    prvHotRemoveFromNavViews(NAV_Remove_Target);
 
     // clang-format off
     const VIEW_ENABLE aViews[] = {
@@ -726,6 +842,10 @@ BOOLEAN T_NAV_bStartRouteWithWayptOrigin(U32 nIndex, POINT* ptOrigin)
     prvPubU32(FCID("IDWP"), nIndex, D_WAYPOINT);
     prvPubF(FCID("ITRK"), prvBearing(*ptOrigin, dest), D_HEADING);
     s_bCurrentRouteHasChanged = FALSE;
+    if (!s_bTrackEnable) prvTrackHotItems(false);
+    (void)U_MENU_bRegisterHotActionMenu(NAV_Cancel_Navigation, nullptr, MENU_CANCEL_NAV,
+                                        T_NAV_vCancelNavigation, TRUE, M_BASIC, USED_BY_ALL,
+                                        SPLIT_FULL_WINDOW);
     return TRUE;
 }
 
@@ -746,6 +866,8 @@ BOOLEAN T_NAV_bWaypointToCurrentRoute(U32 nIndex)
     if (nIndex == NONE32 || !prvWaypoint(nIndex, nullptr)) return FALSE;
     const U32 n = prvCount();
     if (n == 0) return T_NAV_bStartCurrentRouteWithWaypt(nIndex);
+    if (n == 2)
+        prvHotActionInNavViews(NAV_Save_Current_Route, MENU_SAVE_CROUTE, T_NAV_vSaveCurrentRoute, TRUE);
     if (s_CurrentRoute.anWaypoint[n - 1] == nIndex)
     {
         prvNote(NAV_Already_In_Route, nIndex);
@@ -941,6 +1063,9 @@ void T_NAV_vEndNavigationNow(void)
     prvPubS32(FCID("CCRT"), -1);
     if (nip != 0)
     {
+        (void)U_MENU_bUnregisterHotMenuItem(NAV_Cancel_Navigation, USED_BY_ALL, SPLIT_FULL_WINDOW);
+        if (s_u16MOBWaypoint == NONE16) prvHotRemoveFromNavViews(NAV_Save_Current_Route);
+        if (s_bTrackEnable) prvTrackHotItems(true);
         for (U32 i = 0; i < prvCount() && i < NAV_MAX_ROUTE_LEGS; ++i)
         {
             const U16 w = s_CurrentRoute.anWaypoint[i];
@@ -1110,6 +1235,9 @@ void T_NAV_vStartMOBNavigation(void)
     s_fDistTraveled = -1.0f;
     prvPubU32(FCID("IDWP"), s_u16MOBWaypoint, D_WAYPOINT);
     prvPubF(FCID("ITRK"), 0.0, D_HEADING);
+    if (!s_bTrackEnable) prvTrackHotItems(false);
+    (void)U_MENU_bRegisterHotActionMenu(NAV_Cancel_MOB_Navigation, nullptr, MENU_CANCEL_NAV, T_NAV_vCancelMOB,
+                                        TRUE, M_BASIC, USED_BY_ALL, SPLIT_FULL_WINDOW);
 }
 
 namespace
@@ -1126,6 +1254,7 @@ void prvPublishMOBPosition(const POINT& p)
 void prvTargetMOB(U16 slot)
 {
     prvPubU32(FCID("ITWP"), slot, D_WAYPOINT);
+    prvHotActionInNavViews(NAV_Remove_Target, MENU_REMOVE_TARGET, T_NAV_vRemoveTarget, FALSE);
     U32 grid = NONE32;
     if (prvU32(FCID("IGWP"), &grid) && grid != NONE32)
         prvPubU32(FCID("IGWP"), NONE32, D_WAYPOINT);
@@ -1219,6 +1348,13 @@ void T_NAV_vInitiateMOB(U16 u16MOBIndex)
     T_NAV_vSetNavUINote(NAV_MOB_Navigation_Started, nullptr, FALSE);
 }
 
+void T_NAV_vRemoveTarget(void)
+{
+    prvPubU32(FCID("ITWP"), NONE32, D_WAYPOINT);
+    prvHotRemoveFromNavViews(NAV_Remove_Target);
+    prvClick(TRUE);
+}
+
 void T_NAV_vStopMOB(void)
 {
     L_MUTEX_Guard lock(RES_NAV_DATA);
@@ -1226,11 +1362,14 @@ void T_NAV_vStopMOB(void)
     T_NAV_vEndNavigationNow();
     prvRestartAutoZoom();
     prvPubU32(FCID("ITWP"), NONE32, D_WAYPOINT);
+    prvHotRemoveFromNavViews(NAV_Remove_Target);
     s_u16MOBWaypoint = NONE16;
 }
 
 void T_NAV_vCancelMOB(void)
 {
+    if (prvU32Or(FCID("INIP"), 0) != 0)
+        (void)U_MENU_bUnregisterHotMenuItem(NAV_Cancel_MOB_Navigation, USED_BY_ALL, SPLIT_FULL_WINDOW);
     prvPubU32(FCID("INIP"), 0);
     T_NAV_vStopMOB();
     prvClick(TRUE);
@@ -1511,6 +1650,8 @@ void T_NAV_vStopTrack(void)
 {
     prvEmptyTrack();
     prvClick(TRUE);
+    prvCurrentTrackList(false);
+    prvTrackHotItems(false);
     T_NAV_vSetNavUINote(NAV_Track_Cleared, nullptr, FALSE);
     s_bTrackEnable = FALSE;
     prvPubB(FCID("CTRE"), FALSE);
@@ -1519,6 +1660,8 @@ void T_NAV_vStopTrack(void)
 
 void T_NAV_vStartTrack(void)
 {
+    prvCurrentTrackList(true);
+    prvTrackHotItems(true);
     s_bTrackEnable = TRUE;
     prvPubB(FCID("CTRE"), TRUE);
     prvClick(TRUE);
@@ -1841,6 +1984,16 @@ struct INFO_ITEM
 void T_NAV_vHandleGPSDetected(void)
 {
     s_b_GPSDetected = TRUE;
+    for (const NAV_VIEW& v : s_aNavViews)
+        (void)U_MENU_bRegisterExpressMenu(v.view, v.split);
+    if (s_bTrackEnable) prvTrackHotItems(true);
+    if (!s_bTabsRegistered)
+    {
+        (void)U_MENU_bRegisterTab(NAV_Tab, NAV_TAB_PRIORITY, nullptr, M_BASIC);
+        (void)U_MENU_bRegisterTab(NAV_Chart_Tab, CHART_TAB_PRIORITY, nullptr, M_BASIC);
+        prvRegisterSettingsMenus();
+        s_bTabsRegistered = TRUE;
+    }
     // The data-box values that exist before the first leg.
     prvPubS32(FCID("ITAW"), 0, D_TIME);
     prvPubF(FCID("IXTE"), 0.0, D_DISTANCE);
@@ -2079,6 +2232,8 @@ void prvHandleMail(void)
             }
             if (!s_pUpdateHideStatusTimer) s_pUpdateHideStatusTimer = L_TIMER_Allocate();
             (void)L_TIMER_Start(s_pUpdateHideStatusTimer, 500, 5000, SEMA_TIMER_WAYPOINT_TIMER);
+            (void)U_MENU_bRegisterMainActionMenu(NAV_Format_Nav_Directories, Setup, MENU_WIPE_NAV_ALL,
+                                                 T_NAV_vWipeNav, FALSE, M_ADVANCED);
             break;
         case CMD_ID_NAV_WIPE_FLASH:
             (void)T_NAV_bWipeFlash();

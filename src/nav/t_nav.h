@@ -156,6 +156,8 @@ const POINT* T_NAV_pGetRouteOutline(S32* pnUsed, S32* pnTarget);
 void T_NAV_vStartMOBNavigation(void);
 void T_NAV_vInitiateMOB(U16 u16MOBIndex);
 void T_NAV_vStopMOB(void);
+// The hot action "Remove Target": no target overlay (ITWP 0xFFFF) and no item any more.
+void T_NAV_vRemoveTarget(void);
 void T_NAV_vCancelMOB(void);
 BOOLEAN T_NAV_bIsMOBInProgress(void);
 U16 T_NAV_u16GetMOBWaypoint(void);

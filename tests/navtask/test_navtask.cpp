@@ -20,6 +20,7 @@
 #include "system/state.h"
 #include "system/texts.h"
 #include "system/u_convert.h"
+#include "ui/u_menu.h"
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -614,5 +615,52 @@ TEST_F(NavTask, ExportWithoutACardTaskSaysSoWithABadClick)
     EXPECT_TRUE(Clicked(SEMA_KEYCLICK_BAD));
     EXPECT_FALSE(Clicked(SEMA_KEYCLICK_GOOD));
     EXPECT_EQ(1, Count(Alarms(), CMD_ID_SET_ALARM, NAV_UI_ALARM));
+}
+} // namespace
+
+namespace
+{
+// The menu requests sent so far: (registration?, item name) of items and removals.
+std::vector<std::pair<bool, DB_TEXT_TABLE>> MenuRequests()
+{
+    std::vector<std::pair<bool, DB_TEXT_TABLE>> out;
+    while (GENERIC_MESSAGE* m = L_MBOX_Receive(M_MENU))
+    {
+        if (m->Cmd == CMD_ID_REGISTER_MENU_ITEM)
+            out.emplace_back(true, reinterpret_cast<MSG_ADD_MENU_ITEM*>(m)->descriptor.pMenuName);
+        else if (m->Cmd == CMD_ID_UNREGISTER_MENU_ITEM)
+            out.emplace_back(false, reinterpret_cast<MSG_REMOVE_MENU*>(m)->pMenuName);
+        H_MEMORY_vDumpMail(m);
+    }
+    return out;
+}
+
+int CountMenu(const std::vector<std::pair<bool, DB_TEXT_TABLE>>& v, bool bAdd, DB_TEXT_TABLE name)
+{
+    int n = 0;
+    for (const auto& r : v)
+        n += r.first == bAdd && r.second == name;
+    return n;
+}
+
+TEST_F(NavTask, MenusFollowTheNavigation)
+{
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("TMNU"), M_MENU, P_NORMAL, D_MAILBOX, nullptr,
+                                          DB_NEVER_EXPIRES);
+    const U16 w = GoNorth();
+    std::vector<std::pair<bool, DB_TEXT_TABLE>> m = MenuRequests();
+    EXPECT_EQ(1, CountMenu(m, true, NAV_Cancel_Navigation));
+    EXPECT_EQ(0, CountMenu(m, true, NAV_Save_Current_Route));
+    // A second waypoint makes a route: "Save Current Route" in all 19 navigation views.
+    const U16 w2 = AddWaypoint(Mm(10.1, 10.0), "FAR");
+    OnNav([w2] { T_NAV_vGoToWaypoint(w2); });
+    EXPECT_EQ(19, CountMenu(MenuRequests(), true, NAV_Save_Current_Route));
+    (void)w;
+    OnNav(T_NAV_vEndNavigationNow);
+    m = MenuRequests();
+    EXPECT_EQ(1, CountMenu(m, false, NAV_Cancel_Navigation));
+    EXPECT_EQ(19, CountMenu(m, false, NAV_Save_Current_Route));
+    // Recording on: the track items come back with the end of the navigation.
+    EXPECT_EQ(19, CountMenu(m, true, NAV_Save_Current_Track));
 }
 } // namespace
