@@ -1787,6 +1787,8 @@ void prvNavigationValues(const POINT& boat, NAV_FLAGS* f)
         !prvU32(FCID("IDWP"), &dwp) || !prvF(FCID("ITRK"), &trk) || !prvValidF(FCID("ISOG"), &sog) ||
         !prvValidF(FCID("IHDG"), &hdg) || !prvB(FCID("SNCM"), &sncm) || !prvB(FCID("CCNC"), &ccnc))
         return;
+    // The route may change under a menu action meanwhile.
+    L_MUTEX_Guard lock(RES_NAV_DATA);
     POINT dest{};
     if (!prvWaypoint(dwp, &dest)) return;
     // The course over ground is IHDG: IHDC is a compass heading and may have expired.
@@ -1820,15 +1822,11 @@ void prvNavigationValues(const POINT& boat, NAV_FLAGS* f)
     prvPubB(FCID("CCNC"), ccnc);
 
     double dtf = dtg;
+    for (U32 i = nip; i + 1 < n && i + 1 < NAV_MAX_ROUTE_LEGS; ++i)
     {
-        L_MUTEX_Guard lock(RES_NAV_DATA);
-        for (U32 i = nip; i + 1 < n && i + 1 < NAV_MAX_ROUTE_LEGS; ++i)
-        {
-            POINT a1{}, b1{};
-            if (!prvWaypoint(s_CurrentRoute.anWaypoint[i], &a1)) continue;
-            if (prvWaypoint(s_CurrentRoute.anWaypoint[i + 1], &b1))
-                dtf += T_NAV_fDistanceBetweenPoints(&a1, &b1);
-        }
+        POINT a1{}, b1{};
+        if (!prvWaypoint(s_CurrentRoute.anWaypoint[i], &a1)) continue;
+        if (prvWaypoint(s_CurrentRoute.anWaypoint[i + 1], &b1)) dtf += T_NAV_fDistanceBetweenPoints(&a1, &b1);
     }
     prvPubF(FCID("IDTF"), dtf, D_DISTANCE);
     const S32 ttf = prvTimeToGo(dtf, vtd);

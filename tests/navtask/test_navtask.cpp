@@ -664,3 +664,35 @@ TEST_F(NavTask, MenusFollowTheNavigation)
     EXPECT_EQ(19, CountMenu(m, true, NAV_Save_Current_Track));
 }
 } // namespace
+
+namespace
+{
+// Serves what the task's subscriptions posted to its mailbox.
+void ServeMail()
+{
+    OnNav([] { T_NAV_vHandleSemaphore(SEMA_MBOX_NAV); });
+}
+
+TEST_F(NavTask, DriftDistanceSetsTheAnchorAtTheBoatAndTheAlarmFollows)
+{
+    // Without a fix the anchor stays as it was and the user is told.
+    H_DATABASE_vDeleteEntry(FCID("IDLT"));
+    SetF("CNDA", 50.0f);
+    ServeMail();
+    EXPECT_EQ(0xDEADu, StoreFetchU32(FCID("IDLT")));
+    EXPECT_TRUE(HasNote(Alarms(), "GPS Fix required for this operation"));
+
+    SetBoat(Mm(10.0, 10.0));
+    SetF("CNDA", 100.0f);
+    ServeMail();
+    EXPECT_EQ(Mm(10.0, 10.0).y, FetchS("IDLT"));
+    Tick();
+    EXPECT_EQ(0, Count(Alarms(), CMD_ID_SET_ALARM, NAV_DRIFT_ALARM));
+    SetBoat(Mm(10.002, 10.0)); // about 220 m away
+    Tick(2);
+    EXPECT_EQ(1, Count(Alarms(), CMD_ID_SET_ALARM, NAV_DRIFT_ALARM));
+    SetBoat(Mm(10.0, 10.0));
+    Tick();
+    EXPECT_EQ(1, Count(Alarms(), CMD_ID_CLEAR_ALARM, NAV_DRIFT_ALARM));
+}
+} // namespace
