@@ -594,6 +594,9 @@ void T_NAV_vSetDefaultSettings(BOOLEAN bForceFactoryDefaults)
     s_pEndNavigationComplete = nullptr;
     T_NAV_vEndNavigationNow();
     prvRestartAutoZoom();
+    // The man-overboard leg's own cancel item goes with it.
+    if (s_u16MOBWaypoint != NONE16)
+        (void)U_MENU_bUnregisterHotMenuItem(NAV_Cancel_MOB_Navigation, USED_BY_ALL, SPLIT_FULL_WINDOW);
     s_u16MOBWaypoint = NONE16;
     prvPubU32(FCID("IGWP"), NONE32, D_WAYPOINT);
     prvPubU32(FCID("ITWP"), NONE32, D_WAYPOINT);
@@ -2048,6 +2051,23 @@ void T_NAV_vHandleNewData(MESSAGE_NEW_DATA* pMsg)
     }
     else if (id == FCID("CMNU"))
         H_KEYBOARD_vSetCursorKeyMode(pMsg->dbValue.u32Value != 0 ? 1 : 3);
+    else if (id == FCID("CVEW") || id == FCID("CVAS"))
+    {
+        // Another view or pane: the cursor goes (the chart-view keys come with the cursor).
+        prvPubB(FCID("ICAC"), FALSE);
+        T_NAV_vUpdateCursorWaypoint(NONE32);
+        if (id == FCID("CVEW"))
+        {
+            for (FOURCHARID z : {FCID("KZMC"), FCID("KZLC"), FCID("KTMC"), FCID("KTLC")})
+                prvPubS32(z, 0);
+            for (FOURCHARID z : {FCID("KSMC"), FCID("KSLC"), FCID("OLPC"), FCID("OMPC")})
+                prvPubF(z, 0.0);
+            prvPubF(FCID("OMLC"), -380.0);
+            prvPubF(FCID("OLLC"), -380.0);
+            prvPubS32(FCID("OMCC"), 0);
+            prvPubS32(FCID("OLCC"), 0);
+        }
+    }
 }
 
 // ==== data-wide actions and the busy notice ===================================================

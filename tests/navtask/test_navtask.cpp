@@ -191,8 +191,11 @@ TEST_F(NavTask, GoToPublishesTheLegAndTheValuesOfEachTick)
     EXPECT_EQ(0xFFFFFFFFu, StoreFetchU32(FCID("IETA")));
     // Moving north at 2 m/s: 926 s to go.
     SetBoat(Mm(10.0, 10.0), 2.0f, 0.0f);
+    // A compass heading pointing elsewhere is not the course over ground.
+    SetF("IHDC", 180.0f, D_HEADING);
     Tick();
     EXPECT_NEAR(926, FetchS("ITTG"), 1);
+    EXPECT_NEAR(2.0, FetchF("IVMG"), 0.01);
     EXPECT_EQ(1700000000u + (U32)FetchS("ITTG"), StoreFetchU32(FCID("IETA")));
     std::vector<ALARM_SEEN> a = Alarms();
     EXPECT_TRUE(HasNote(a, "Navigation started toward waypoint NORTH"));
@@ -694,5 +697,37 @@ TEST_F(NavTask, DriftDistanceSetsTheAnchorAtTheBoatAndTheAlarmFollows)
     SetBoat(Mm(10.0, 10.0));
     Tick();
     EXPECT_EQ(1, Count(Alarms(), CMD_ID_CLEAR_ALARM, NAV_DRIFT_ALARM));
+}
+} // namespace
+
+namespace
+{
+TEST_F(NavTask, FactoryResetEndsTheManOverboardAndItsTarget)
+{
+    SetBoat(Mm(10.0, 10.0));
+    OnNav([] { T_NAV_vHandleSemaphore(SEMA_KEYBOARD_LONG_GOTO); });
+    ASSERT_TRUE(T_NAV_bIsMOBInProgress());
+    auto* m = static_cast<GENERIC_MESSAGE*>(H_MEMORY_pvCalloc(1, sizeof(GENERIC_MESSAGE)));
+    m->Cmd = CMD_ID_RESET_POS;
+    ASSERT_EQ(0, L_MBOX_Send(M_NAV, m, NORMAL_PRIORITY, 0));
+    ServeMail();
+    EXPECT_FALSE(T_NAV_bIsMOBInProgress());
+    EXPECT_EQ(0xFFFFu, StoreFetchU32(FCID("ITWP")));
+    EXPECT_EQ(0u, StoreFetchU32(FCID("INIP")));
+}
+} // namespace
+
+namespace
+{
+TEST_F(NavTask, DeleteAllDeletesThenStartsTheNamesAgain)
+{
+    const U16 w = AddWaypoint(Mm(10.0, 10.0), "GONE");
+    SetU32("SWCN", 7);
+    OnNav(T_NAV_vDoDeleteAllNavData);
+    EXPECT_EQ(1u, StoreFetchU32(FCID("SWCN")));
+    EXPECT_EQ(1u, StoreFetchU32(FCID("SGID")));
+    EXPECT_EQ(NAV_SLOT_FREE, U_NAV_TWR_u8Kind(T_NAV_pGetWaypoint(w)->u8StatusByte));
+    EXPECT_FALSE(T_NAV_bIsBusyNotice());
+    EXPECT_TRUE(Clicked(SEMA_KEYCLICK_GOOD));
 }
 } // namespace
