@@ -2,6 +2,7 @@
 #include "graphics/g_buffers.h"
 #include "graphics/u_fonts.h"
 #include "graphics/u_wstring.h"
+#include "info/t_info.h"
 #include "cards/u_movinand.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_clock.h"
@@ -1624,12 +1625,11 @@ void T_NAV_vSaveCurrentTrack(void)
     U16 n = NONE16;
     if (prvValidU32(FCID("IDTM"), &now))
     {
-        // Named by the UTC date and time until the local formats come with the data boxes.
-        const time_t t = (time_t)now;
-        struct tm tmv;
-        gmtime_r(&t, &tmv);
-        char name[20] = {};
-        strftime(name, sizeof name, "%m/%d/%y %H:%M", &tmv);
+        // Named by its local date and time as the user reads them, cut to the name field.
+        char sTime[32], sDate[32], name[72];
+        T_INFO_vFormatTimeAscii((time_t)now, FALSE, TRUE, sTime, sDate, nullptr, FALSE);
+        snprintf(name, sizeof name, "%s %s", sDate, sTime);
+        name[sizeof(TRACK_HEADER::sName) - 1] = 0;
         n = T_NAV_nAddTrack(&s_CurrentTrack, now, name, FALSE);
     }
     else

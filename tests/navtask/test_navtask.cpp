@@ -731,3 +731,27 @@ TEST_F(NavTask, DeleteAllDeletesThenStartsTheNamesAgain)
     EXPECT_TRUE(Clicked(SEMA_KEYCLICK_GOOD));
 }
 } // namespace
+
+namespace
+{
+TEST_F(NavTask, SavedTrackIsNamedByItsLocalTimeAndTheCurrentTrackStartsAgain)
+{
+    SetU32("IPFI", 2);
+    (void)H_DATABASE_bUpdateEverythingS32(FCID("SLTZ"), -300, P_NORMAL, D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
+    SetU32("SDST", FALSE);
+    SetU32("SITF", 3);
+    SetU32("SIDF", 0);
+    for (int i = 0; i < 3; ++i)
+    {
+        SetBoat(Mm(10.0 + i * 0.01, 10.0));
+        Tick();
+    }
+    ASSERT_GE(T_NAV_pGetCurrentTrackPtr()->sHeader.u16Count, 3);
+    SetU32("IDTM", 1700000000); // 2023-11-14 22:13:20 UTC, 17:13 at UTC-5
+    (void)Alarms();
+    OnNav(T_NAV_vSaveCurrentTrack);
+    EXPECT_TRUE(HasNote(Alarms(), "Track 11/14/23 5:13 PM Saved"));
+    EXPECT_EQ(0, T_NAV_pGetCurrentTrackPtr()->sHeader.u16Count);
+    EXPECT_TRUE(Clicked(SEMA_KEYCLICK_GOOD));
+}
+} // namespace
