@@ -30,6 +30,7 @@
 #include "system/u_convert.h"
 #include "system/u_shutdown.h"
 #include "system/u_taskmbox.h"
+#include "ui/t_menu.h"
 #include "ui/t_messagebox.h"
 #include "ui/t_view.h"
 #include "ui/u_dialog.h"
@@ -730,9 +731,10 @@ void prvFinishRoute(void)
 }
 
 // Leaves out destination entry i: the leg runs from the boat to the next entry.
-void prvPassEntry(U32 i)
+// (A deleted waypoint has left the route already: the store took it out.)
+void prvPassEntry(U32 i, U16 dest)
 {
-    prvRemoveEntry(i);
+    if (i < prvCount() && s_CurrentRoute.anWaypoint[i] == dest) prvRemoveEntry(i);
     prvPubU32(FCID("IDWP"), s_CurrentRoute.anWaypoint[i], D_WAYPOINT);
     T_NAV_vRecalculate();
     if (s_nRoutePointTarget != (S32)NAV_MAX_ROUTE_LEGS && s_nRoutePointTarget >= 0)
@@ -896,12 +898,15 @@ void T_NAV_vUpdateCurrentRoute(ROUTE* pRoute)
     L_MUTEX_Guard lock(RES_NAV_DATA);
     const U32 n = prvCount();
     if (!pRoute || n != U_NAV_TWR_u32RouteCount(pRoute) + 1) return;
-    s_CurrentRoute.u32DateTime = pRoute->u32DateTime;
+    const ROUTE old = s_CurrentRoute;
     for (U32 i = 1; i < n; ++i)
-    {
-        (void)T_NAV_bClearTemporaryWaypoint(s_CurrentRoute.anWaypoint[i]);
+        (void)T_NAV_bClearTemporaryWaypoint(old.anWaypoint[i]);
+    // Clearing may have taken entries out: the edited route's legs follow the start entry.
+    s_CurrentRoute.u32DateTime = pRoute->u32DateTime;
+    s_CurrentRoute.anWaypoint[0] = old.anWaypoint[0];
+    for (U32 i = 1; i < n; ++i)
         s_CurrentRoute.anWaypoint[i] = pRoute->anWaypoint[i - 1];
-    }
+    U_NAV_TWR_vSetRouteCount(&s_CurrentRoute, n);
 }
 
 void T_NAV_vDeleteRouteMenuInXPressMenu(ROUTE* pRoute)
@@ -952,6 +957,22 @@ void T_NAV_vHandleGoTo_Waypoint(U32 nCursorWaypoint, BOOLEAN bSignalKeyClick)
     }
     const BOOLEAN ok = T_NAV_bWaypointToCurrentRoute(nCursorWaypoint);
     if (bSignalKeyClick) prvClick(ok);
+}
+
+void T_NAV_vGoToWaypointInMenu(void)
+{
+    const U32 n = prvU32Or(FCID("ICWP"), NONE32);
+    if (n == NONE32 || !prvWaypoint(n, nullptr)) return;
+    T_MENU_vRemoveMenus();
+    T_NAV_vHandleGoTo_Waypoint(n, TRUE);
+}
+
+void T_NAV_vHandleGoTo_GoToCursorPosition(void)
+{
+    L_MUTEX_Guard lock(RES_TZW_JQIMAGE);
+    U_MENU_vClearMenus();
+    const U32 n = prvU32Or(FCID("ICWP"), NONE32);
+    T_NAV_vHandleGoTo_Waypoint(prvWaypoint(n, nullptr) ? n : NONE32, TRUE);
 }
 
 void T_NAV_vGoToPoint(ST_POINT_TYPE_INDEX* ptSelectedIndex)
@@ -1005,7 +1026,7 @@ void T_NAV_vSkipCurrentRouteWaypoint(void)
     }
     const U16 dest = s_CurrentRoute.anWaypoint[i];
     if (T_NAV_bDeleteTemporaryWaypoint(dest)) prvClearCursorWaypointIf(dest);
-    prvPassEntry(i);
+    prvPassEntry(i, dest);
 }
 
 void T_NAV_vSkipNextWaypoint(void)
@@ -1015,6 +1036,7 @@ void T_NAV_vSkipNextWaypoint(void)
         prvClick(FALSE);
         return;
     }
+    T_MENU_vRemoveMenus();
     T_NAV_vSkipCurrentRouteWaypoint();
     prvClick(TRUE);
 }
@@ -1025,7 +1047,7 @@ void T_NAV_vUnifiedNextRouteWaypoint(U16 u16RteNdx)
     L_MUTEX_Guard lock(RES_NAV_DATA);
     const U32 i = prvU32Or(FCID("INIP"), 0);
     if (i < 1 || prvCount() == i + 1) return;
-    prvPassEntry(i);
+    prvPassEntry(i, s_CurrentRoute.anWaypoint[i]);
 }
 
 void T_NAV_vRecalculate(void)
@@ -1041,6 +1063,7 @@ void T_NAV_vRecalculate(void)
 
 void T_NAV_vResetXTE(void)
 {
+    T_MENU_vRemoveMenus();
     {
         L_MUTEX_Guard lock(RES_NAV_DATA);
         T_NAV_vRecalculate();
@@ -1070,9 +1093,11 @@ void T_NAV_vEndNavigationNow(void)
         (void)U_MENU_bUnregisterHotMenuItem(NAV_Cancel_Navigation, USED_BY_ALL, SPLIT_FULL_WINDOW);
         if (s_u16MOBWaypoint == NONE16) prvHotRemoveFromNavViews(NAV_Save_Current_Route);
         if (s_bTrackEnable) prvTrackHotItems(true);
-        for (U32 i = 0; i < prvCount() && i < NAV_MAX_ROUTE_LEGS; ++i)
+        // The store takes each deleted waypoint out of the route: walk a copy.
+        const ROUTE route = s_CurrentRoute;
+        for (U32 i = 0; i < U_NAV_TWR_u32RouteCount(&route) && i < NAV_MAX_ROUTE_LEGS; ++i)
         {
-            const U16 w = s_CurrentRoute.anWaypoint[i];
+            const U16 w = route.anWaypoint[i];
             if (w == s_u16MOBWaypoint || !T_NAV_bDeleteTemporaryWaypoint(w)) continue;
             prvClearCursorWaypointIf(w);
             if (prvU32Or(FCID("ITWP"), NONE32) == w) prvPubU32(FCID("ITWP"), NONE32, D_WAYPOINT);
@@ -1122,6 +1147,7 @@ void T_NAV_vSaveRouteAndEndNavigation(void)
 
 void T_NAV_vCancelNavigation(void)
 {
+    if (prvU32Or(FCID("CMNU"), 0) != 2) T_MENU_vRemoveMenus();
     if (prvCount() <= 2)
     {
         T_NAV_vEndNavigationNow();
@@ -2250,6 +2276,16 @@ void prvHandleMail(void)
             }
             if (!s_pUpdateHideStatusTimer) s_pUpdateHideStatusTimer = L_TIMER_Allocate();
             (void)L_TIMER_Start(s_pUpdateHideStatusTimer, 500, 5000, SEMA_TIMER_WAYPOINT_TIMER);
+            (void)U_MENU_bRegisterInfoMenu(NAV_GoTo_Menu);
+            (void)U_MENU_bRegisterInfoActionMenu(NAV_GoTo_Position, NAV_GoTo_Menu, MENU_GO_TO_WAYPOINT,
+                                                 T_NAV_vGoToWaypointInMenu, FALSE, M_BASIC);
+            (void)U_MENU_bRegisterInfoActionMenu(NAV_Cancel_Navigation, NAV_GoTo_Menu, MENU_GOTO_CANCEL_NAV,
+                                                 T_NAV_vCancelNavigation, TRUE, M_BASIC);
+            (void)U_MENU_bRegisterInfoActionMenu(NAV_Skip_Next_Waypoint, NAV_GoTo_Menu,
+                                                 MENU_GOTO_SKIP_NEXT_WPT, T_NAV_vSkipNextWaypoint, FALSE,
+                                                 M_BASIC);
+            (void)U_MENU_bRegisterInfoActionMenu(NAV_Reset_XTE, NAV_GoTo_Menu, MENU_GOTO_RESET_XTE,
+                                                 T_NAV_vResetXTE, FALSE, M_BASIC);
             (void)U_MENU_bRegisterMainActionMenu(NAV_Format_Nav_Directories, Setup, MENU_WIPE_NAV_ALL,
                                                  T_NAV_vWipeNav, FALSE, M_ADVANCED);
             break;

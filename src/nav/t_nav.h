@@ -129,6 +129,10 @@ void T_NAV_vGoToCursorWaypoint(void);
 void T_NAV_vGoToLastWaypoint(void);
 void T_NAV_vHandleGoTo_Waypoint(U32 nCursorWaypoint, BOOLEAN bSignalKeyClick);
 void T_NAV_vGoToPoint(ST_POINT_TYPE_INDEX* ptSelectedIndex);
+// Menu actions: to the cursor waypoint (nothing without one); to the cursor waypoint or, with
+// none, a temporary waypoint at the cursor.
+void T_NAV_vGoToWaypointInMenu(void);
+void T_NAV_vHandleGoTo_GoToCursorPosition(void);
 // The arrival step: the next leg, or the end of the navigation (a multi-leg route asks
 // "Save Current Route" outside the shop demonstration). pComplete runs once.
 void T_NAV_vOnArrival(NAV_ALARM_COMPLETE pComplete);

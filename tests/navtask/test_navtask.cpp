@@ -755,3 +755,39 @@ TEST_F(NavTask, SavedTrackIsNamedByItsLocalTimeAndTheCurrentTrackStartsAgain)
     EXPECT_TRUE(Clicked(SEMA_KEYCLICK_GOOD));
 }
 } // namespace
+
+namespace
+{
+TEST_F(NavTask, SkippingATemporaryCursorWaypointDeletesItAndHeadsForTheNext)
+{
+    GoNorth();
+    const POINT cursor = Mm(10.05, 10.0);
+    (void)H_DATABASE_bUpdateEverythingS32(FCID("ICLT"), cursor.y, P_NORMAL, D_POSITION_LAT_MM, nullptr,
+                                          DB_NEVER_EXPIRES);
+    (void)H_DATABASE_bUpdateEverythingS32(FCID("ICLN"), cursor.x, P_NORMAL, D_POSITION_LON_MM, nullptr,
+                                          DB_NEVER_EXPIRES);
+    SetU32("ICWP", 0xFFFF);
+    OnNav(T_NAV_vHandleGoTo_GoToCursorPosition);
+    const U16 temp = (U16)StoreFetchU32(FCID("ICWP"));
+    ASSERT_LT(temp, NAV_MAX_WAYPOINT_SLOTS);
+    EXPECT_EQ(NAV_SLOT_TEMPORARY, U_NAV_TWR_u8Kind(T_NAV_pGetWaypoint(temp)->u8StatusByte));
+    const U16 w2 = AddWaypoint(Mm(10.1, 10.0), "FAR");
+    OnNav(
+        [w2]
+        {
+            T_NAV_vGoToWaypoint(w2);
+            T_NAV_vOnArrival(nullptr);
+        });
+    ASSERT_EQ(temp, StoreFetchU32(FCID("IDWP")));
+    (void)Clicked(SEMA_KEYCLICK_GOOD);
+    OnNav(T_NAV_vSkipNextWaypoint);
+    EXPECT_TRUE(Clicked(SEMA_KEYCLICK_GOOD));
+    EXPECT_EQ(w2, StoreFetchU32(FCID("IDWP")));
+    EXPECT_EQ(2u, StoreFetchU32(FCID("INIP")));
+    EXPECT_EQ(3u, U_NAV_TWR_u32RouteCount(T_NAV_pGetCurrentRoute()));
+    EXPECT_EQ(NAV_SLOT_FREE, U_NAV_TWR_u8Kind(T_NAV_pGetWaypoint(temp)->u8StatusByte));
+    EXPECT_EQ(0xFFFFu, StoreFetchU32(FCID("ICWP")));
+    // The leg now starts at the boat: its track points from the boat to the next waypoint.
+    EXPECT_NEAR(0.0, std::fmod(FetchF("ITRK") + 180.0, 360.0) - 180.0, 0.01);
+}
+} // namespace
