@@ -791,3 +791,21 @@ TEST_F(NavTask, SkippingATemporaryCursorWaypointDeletesItAndHeadsForTheNext)
     EXPECT_NEAR(0.0, std::fmod(FetchF("ITRK") + 180.0, 360.0) - 180.0, 0.01);
 }
 } // namespace
+
+namespace
+{
+TEST_F(NavTask, SpeedMadeGoodNeedsTimeAndProgressAndDistanceAddsUp)
+{
+    GoNorth();
+    Tick();
+    // No progress yet: no speed made good in the store at all.
+    EXPECT_FALSE(H_DATABASE_bFetch(FCID("ISMG"), nullptr, nullptr, nullptr));
+    const POINT ahead = Mm(10.0 + 0.1 / 60.0, 10.0); // 185 m up the leg
+    SetBoat(ahead, 2.0f, 0.0f);
+    SetU32("IDTM", 1700000010);
+    Tick();
+    EXPECT_NEAR(18.52, FetchF("ISMG"), 0.15); // positions are whole Mercator metres
+    EXPECT_NEAR(185.2, FetchF("IDST"), 1.5);
+    EXPECT_EQ(10, FetchS("IETM"));
+}
+} // namespace
