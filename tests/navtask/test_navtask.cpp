@@ -20,6 +20,7 @@
 #include "system/state.h"
 #include "system/texts.h"
 #include "system/u_convert.h"
+#include "ui/u_keyboard.h"
 #include "ui/u_menu.h"
 #include <cmath>
 #include <condition_variable>
@@ -807,5 +808,34 @@ TEST_F(NavTask, SpeedMadeGoodNeedsTimeAndProgressAndDistanceAddsUp)
     EXPECT_NEAR(18.52, FetchF("ISMG"), 0.15); // positions are whole Mercator metres
     EXPECT_NEAR(185.2, FetchF("IDST"), 1.5);
     EXPECT_EQ(10, FetchS("IETM"));
+}
+} // namespace
+
+namespace
+{
+TEST_F(NavTask, ASecondDetectionRegistersTheKeysAndTheTickOnce)
+{
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("TKBD"), M_KEYB, P_NORMAL, D_MAILBOX, nullptr,
+                                          DB_NEVER_EXPIRES);
+    OnNav(
+        []
+        {
+            T_NAV_vHandleSemaphore(SEMA_GPS_DETECTED);
+            T_NAV_vHandleSemaphore(SEMA_GPS_DETECTED);
+        });
+    EXPECT_TRUE(T_NAV_bGPSDetected());
+    U32 keys = 0;
+    int registrations = 0;
+    while (GENERIC_MESSAGE* m = L_MBOX_Receive(M_KEYB))
+    {
+        if (m->Cmd == CMD_ID_REGISTER_FOR_KEYS)
+        {
+            ++registrations;
+            keys |= reinterpret_cast<MSG_REGISTER_FOR_KEYS*>(m)->keys;
+        }
+        H_MEMORY_vDumpMail(m);
+    }
+    EXPECT_EQ(2, registrations);
+    EXPECT_EQ((U32)(KEY_BIT_GOTO | KEY_BIT_MARK), keys);
 }
 } // namespace
