@@ -1932,8 +1932,11 @@ void prvAisTargets(void)
         for (S32 i = 0; T_NMEA_bScanAisPoints(i, &p);)
         {
             ULONG mmsi = 0;
+            // A target that goes silent takes its raised alarm with it.
+            const bool bRaised = p->bAisAlarmActive && !p->bAisAlarmCleared;
             if (T_NMEA_bAisCheckTimeout(p, (UINT)i, &mmsi))
             {
+                if (bRaised) (void)U_ALARM_bClear(AIS_CPA_ALARM);
                 if (nRemoved < AIS_MAX_TARGETS) removed[nRemoved++] = REMOVED{mmsi, i};
                 continue;
             }

@@ -12,6 +12,9 @@
 #include "nav/t_nav.h"
 #include "nav/t_nav_twr.h"
 #include "position/nv.h"
+#include "position/ais.h"
+#include "position/ais_nmea.h"
+#include "support/ais_sentence.h"
 #include "support/services_env.h"
 #include "support/store_fetch.h"
 #include "support/task_runner.h"
@@ -837,5 +840,30 @@ TEST_F(NavTask, ASecondDetectionRegistersTheKeysAndTheTickOnce)
     }
     EXPECT_EQ(2, registrations);
     EXPECT_EQ((U32)(KEY_BIT_GOTO | KEY_BIT_MARK), keys);
+}
+} // namespace
+
+namespace
+{
+TEST_F(NavTask, AisTargetsRaiseTheirAlarmAndASilentOneTakesItAway)
+{
+    (void)ais_InitStruct(T_NMEA_pAisPool());
+    SetU32("SAIS", TRUE);
+    SetF("SCPA", 1.0f, D_UNKNOWN);
+    SetU32("STCP", 10);
+    SetBoat(Mm(10.0, 10.0), 0.0f, 0.0f);
+    SetU32("IDTM", 1000);
+    ASSERT_EQ(AIS_SUCCESS, T_NMEA_u32AisDecodeSentence(AisType1(211000001, 10.002, 10.0, 0, 0).data()));
+    Tick();
+    std::vector<ALARM_SEEN> a = Alarms();
+    ASSERT_EQ(1, Count(a, CMD_ID_SET_ALARM, AIS_CPA_ALARM));
+    EXPECT_EQ("AIS Alarm for <211000001>", a[0].text);
+    Tick();
+    EXPECT_EQ(0, Count(Alarms(), CMD_ID_SET_ALARM, AIS_CPA_ALARM));
+    // Unheard for 960 s: the target goes, and its alarm with it.
+    SetU32("IDTM", 1960);
+    Tick();
+    EXPECT_EQ(0u, T_NMEA_u32GetAisNumOfTargets());
+    EXPECT_EQ(1, Count(Alarms(), CMD_ID_CLEAR_ALARM, AIS_CPA_ALARM));
 }
 } // namespace
