@@ -365,16 +365,14 @@ void prvCurrentTrackList(bool bRecording)
 }
 
 // The settings menus of the Alarms, Nav, Setup and Chart tabs (once a receiver is known).
+const MENU_LIMITS s_aAlarmLimits[] = {
+    {U_METRES, 0.0f, 1000.0f, 10.0f}, {U_FEET, 0.0f, 3000.0f, 25.0f}, {U_NONE, 0, 0, 0}};
+
 void prvRegisterSettingsMenus(void)
 {
-    static const MENU_LIMITS s_aAlarmLimits[] = {
-        {U_METRES, 0.0f, 1000.0f, 10.0f}, {U_FEET, 0.0f, 3000.0f, 25.0f}, {U_NONE, 0, 0, 0}};
     static const MENU_LIMITS s_aTrackLimits[] = {
         {U_METRES, 1.0f, 100.0f, 1.0f}, {U_FEET, 1.0f, 300.0f, 1.0f}, {U_NONE, 0, 0, 0}};
-    (void)U_MENU_bRegisterMainSliderMenu(NAV_Off_Course_Alarm, Alarms, MENU_OFF_COURSE_ALARM, FCID("SNAO"),
-                                         s_aAlarmLimits, Off, nullptr, nullptr, M_BASIC);
-    (void)U_MENU_bRegisterMainSliderMenu(NAV_Arrival_Alarm, Alarms, MENU_ARRIVAL_ALARM, FCID("SNAA"),
-                                         s_aAlarmLimits, Off, nullptr, nullptr, M_ADVANCED);
+    T_NAV_vRegisterArrivalAlarms(FALSE);
     (void)U_MENU_bRegisterMainSliderMenu(NAV_Drift_Alarm, Alarms, MENU_DRIFT_ALARM, FCID("CNDA"),
                                          s_aAlarmLimits, Off, nullptr, nullptr, M_ADVANCED);
     static const DB_TEXT_TABLE s_aIntervals[] = {NAV_1_Second,   NAV_5_Seconds,  NAV_10_Seconds,
@@ -2049,6 +2047,20 @@ void T_NAV_vHandleGPSDetected(void)
     if (!s_pUpdateTimer) s_pUpdateTimer = L_TIMER_Start(nullptr, 1000, 1000, SEMA_TIMER_NAV);
 }
 
+void T_NAV_vRegisterArrivalAlarms(BOOLEAN bRemove)
+{
+    if (bRemove)
+    {
+        (void)U_MENU_bUnregisterMainMenuItem(NAV_Off_Course_Alarm, Alarms);
+        (void)U_MENU_bUnregisterMainMenuItem(NAV_Arrival_Alarm, Alarms);
+        return;
+    }
+    (void)U_MENU_bRegisterMainSliderMenu(NAV_Off_Course_Alarm, Alarms, MENU_OFF_COURSE_ALARM, FCID("SNAO"),
+                                         s_aAlarmLimits, Off, nullptr, nullptr, M_BASIC);
+    (void)U_MENU_bRegisterMainSliderMenu(NAV_Arrival_Alarm, Alarms, MENU_ARRIVAL_ALARM, FCID("SNAA"),
+                                         s_aAlarmLimits, Off, nullptr, nullptr, M_ADVANCED);
+}
+
 BOOLEAN T_NAV_bGPSDetected(void)
 {
     return s_b_GPSDetected;
@@ -2378,7 +2390,6 @@ void T_NAV_vHandleSemaphore(SEMA sema)
 void T_NAV_vMain(void)
 {
     T_NAV_vInit();
-    (void)L_MBOX_DefineSema(M_NAV, SEMA_MBOX_NAV);
     for (;;)
     {
         const ERC s = L_SEMA_WaitMultiple(s_aWaitList);

@@ -85,6 +85,8 @@ void T_NAV_vCurrentTrackAppearance(void);
 // First fix: data-box items, keys, and the one-second tick timer (started once).
 void T_NAV_vHandleGPSDetected(void);
 BOOLEAN T_NAV_bGPSDetected(void);
+// Registers the "Off Course Alarm" and "Arrival Alarm" sliders, or removes both.
+void T_NAV_vRegisterArrivalAlarms(BOOLEAN bRemove);
 // One subscribed item changed (the caller disposes of the message).
 void T_NAV_vHandleNewData(MESSAGE_NEW_DATA* pMsg);
 // The next hide-status tick re-evaluates which waypoints are visible.
