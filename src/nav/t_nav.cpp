@@ -549,8 +549,7 @@ void T_NAV_vSetDefaultSettings(BOOLEAN bForceFactoryDefaults)
     const bool bDomestic = MODEL_bDomesticModel();
     if (bForceFactoryDefaults)
     {
-        // The ice models are those whose default icon is the ice waypoint: none yet.
-        prvPubU32(FCID("SWDI"), WAYPOINT1_ICON);
+        prvPubU32(FCID("SWDI"), MODEL_bIceModel() ? WAYPOINT_ICE_ICON : WAYPOINT1_ICON);
         prvPubB(FCID("STOS"), FALSE);
     }
     prvWriteDefaults(s_aDefaults, prio, bDomestic);
