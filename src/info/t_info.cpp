@@ -1,5 +1,8 @@
 #include "info/t_info.h"
 #include "system/h_database.h"
+#include "graphics/u_wstring.h"
+#include <cstdio>
+#include <initializer_list>
 
 namespace
 {
@@ -48,4 +51,60 @@ BOOLEAN T_INFO_bFCIDNonZero(FOURCHARID fcid)
 U8 T_INFO_u8ConvertAlphaVector(U32 u32AlphaVector)
 {
     return (U8)(u32AlphaVector & 0xFF);
+}
+
+void T_INFO_vFormatTimeAscii(time_t nTime, BOOLEAN bIncludeSeconds, BOOLEAN bIncludeAMPM, char* sTime,
+                             char* sDate, BOOLEAN* pbBlinkStateOn, BOOLEAN bForceUnicode)
+{
+    constexpr U32 TEXT_BYTES = 32;
+    // The data boxes' blink comes with the info task; until then the phase stays off.
+    if (pbBlinkStateOn) *pbBlinkStateOn = FALSE;
+    auto finish = [bForceUnicode](char* s)
+    {
+        if (s && bForceUnicode) U_WSTRING_vReplaceNarrowWithWide(s, TEXT_BYTES);
+    };
+    if (nTime == 0)
+    {
+        for (char* s : {sTime, sDate})
+            if (s) s[0] = s[1] = 0;
+        return;
+    }
+    S32 zone = 0;
+    BOOLEAN dst = FALSE;
+    if (H_DATABASE_bFetchS32(FCID("SLTZ"), &zone, nullptr, nullptr) &&
+        H_DATABASE_bFetchBoolean(FCID("SDST"), &dst, nullptr, nullptr))
+        nTime += (time_t)zone * 60 + (dst ? 3600 : 0);
+    // The offsets come only from the settings, never from the host's time zone.
+    struct tm t;
+    gmtime_r(&nTime, &t);
+    U32 format = 0;
+    if (sTime)
+    {
+        if (!H_DATABASE_bFetchU32(FCID("SITF"), &format, nullptr, nullptr))
+            snprintf(sTime, TEXT_BYTES, "---");
+        else if (format == 4)
+            bIncludeSeconds ? snprintf(sTime, TEXT_BYTES, "%02d:%02d:%02d", t.tm_hour, t.tm_min, t.tm_sec)
+                            : snprintf(sTime, TEXT_BYTES, "%02d:%02d", t.tm_hour, t.tm_min);
+        else
+        {
+            const int h12 = t.tm_hour == 0 ? 12 : t.tm_hour > 12 ? t.tm_hour - 12 : t.tm_hour;
+            const char* ampm = !bIncludeAMPM ? "" : t.tm_hour < 12 ? " AM" : " PM";
+            bIncludeSeconds ? snprintf(sTime, TEXT_BYTES, "%d:%02d:%02d%s", h12, t.tm_min, t.tm_sec, ampm)
+                            : snprintf(sTime, TEXT_BYTES, "%d:%02d%s", h12, t.tm_min, ampm);
+        }
+        finish(sTime);
+    }
+    if (sDate)
+    {
+        const int y = (t.tm_year - 100) % 100, m = t.tm_mon + 1, d = t.tm_mday;
+        if (!H_DATABASE_bFetchU32(FCID("SIDF"), &format, nullptr, nullptr))
+            snprintf(sDate, TEXT_BYTES, "---");
+        else if (format == 1)
+            snprintf(sDate, TEXT_BYTES, "%02d.%02d.%02d", d, m, y);
+        else if (format == 2)
+            snprintf(sDate, TEXT_BYTES, "%02d.%02d.%02d", y, m, d);
+        else
+            snprintf(sDate, TEXT_BYTES, "%02d/%02d/%02d", m, d, y);
+        finish(sDate);
+    }
 }

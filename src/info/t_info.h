@@ -3,6 +3,7 @@
 #pragma once
 #include "lsvc/l_types.h"
 #include "system/datadict.h"
+#include <ctime>
 
 // SDBO value that shows the data-box column.
 constexpr U32 DATA_BOXES_ON = 2;
@@ -14,3 +15,11 @@ U32 T_INFO_u32XOrigin(void);
 BOOLEAN T_INFO_bFCIDNonZero(FOURCHARID fcid);
 // The low byte of an alpha vector (0x333333 gives 51).
 U8 T_INFO_u8ConvertAlphaVector(U32 u32AlphaVector);
+// The time of day (sTime) and date (sDate) of UTC seconds nTime as the user reads them: local
+// by SLTZ minutes and one hour more with SDST (both needed), "%02d:%02d" with SITF 4, else
+// the 12-hour clock ("%d:%02d" and " AM"/" PM" when bIncludeAMPM); the date by SIDF
+// (1 dd.mm.yy, 2 yy.mm.dd, else mm/dd/yy); "---" while SITF or SIDF is missing; both empty for
+// nTime 0. Either text may be null; each holds at least 32 bytes. With bForceUnicode the texts
+// are in the language's text form. *pbBlinkStateOn (may be null) gets the blink phase.
+void T_INFO_vFormatTimeAscii(time_t nTime, BOOLEAN bIncludeSeconds, BOOLEAN bIncludeAMPM, char* sTime,
+                             char* sDate, BOOLEAN* pbBlinkStateOn, BOOLEAN bForceUnicode);

@@ -2,6 +2,9 @@
 #include "lsvc/l_mbox.h"
 #include "system/h_memory.h"
 #include "system/u_taskmbox.h"
+#include "graphics/u_wstring.h"
+#include <algorithm>
+#include <cstring>
 
 template <class MSG> static BOOLEAN prvSend(MSG* m)
 {
@@ -20,6 +23,20 @@ BOOLEAN U_ALARM_bSend(const ALARM_SET_MESSAGE* pTemplate)
     *m = *pTemplate;
     m->Header = GENERIC_MESSAGE{};
     m->Header.Cmd = CMD_ID_SET_ALARM;
+    return prvSend(m);
+}
+
+BOOLEAN U_ALARM_bSendText(const ALARM_SET_MESSAGE* pTemplate, const char* pText, U32 u32MaxBytes)
+{
+    U32 n = pText ? std::min(U_WSTRING_u32w_strlen(pText, FALSE), u32MaxBytes) : 0;
+    auto* m = static_cast<ALARM_SET_MESSAGE*>(H_MEMORY_pvMalloc(sizeof(ALARM_SET_MESSAGE) + n + 2));
+    *m = *pTemplate;
+    m->Header = GENERIC_MESSAGE{};
+    m->Header.Cmd = CMD_ID_SET_ALARM;
+    char* text = reinterpret_cast<char*>(m + 1);
+    if (n) std::memcpy(text, pText, n);
+    text[n] = text[n + 1] = 0;
+    m->pMessageString = text;
     return prvSend(m);
 }
 

@@ -5,7 +5,9 @@
 #include "lsvc/l_clock.h"
 #include "lsvc/l_mbox.h"
 #include "lsvc/l_sema.h"
+#include "info/u_alarm.h"
 #include "nav/t_nav.h"
+#include "nav/t_nav_alarm.h"
 #include "nav/t_nav_nvram.h"
 #include "nav/t_nav_twr.h"
 #include "position/nv.h"
@@ -24,10 +26,25 @@
 #include <string>
 #include <vector>
 
-// What the navigation stand-ins recorded ("note: ...", "error: ...", "call: name").
-std::vector<std::string>& NavStandIn_Events(void);
-extern BOOLEAN g_bNavStandInMOB;
-extern BOOLEAN g_bNavStandInTrackWarning;
+// The notes and errors the navigation core sent to the alarm task so far, in order
+// ("note: ..." and "error: ...").
+inline std::vector<std::string>& NavEvents(void)
+{
+    static std::vector<std::string> s_events;
+    while (GENERIC_MESSAGE* m = L_MBOX_Receive(M_ALARM))
+    {
+        if (m->Cmd == CMD_ID_SET_ALARM)
+        {
+            const auto* a = reinterpret_cast<ALARM_SET_MESSAGE*>(m);
+            if (a->Priority == NAV_UI_ALARM)
+                s_events.push_back(std::string(a->pFunctionAlarmCancel == T_NAV_vUIErrorCancelled ? "error: "
+                                                                                                : "note: ") +
+                                   (a->pMessageString ? a->pMessageString : ""));
+        }
+        H_MEMORY_vDumpMail(m);
+    }
+    return s_events;
+}
 
 // One menu request as the menu task would get it.
 struct MENU_SEEN
@@ -168,7 +185,7 @@ inline F32 GetF(const char* id)
 }
 inline bool Has(const std::string& event)
 {
-    for (const std::string& e : NavStandIn_Events())
+    for (const std::string& e : NavEvents())
         if (e == event) return true;
     return false;
 }
@@ -188,13 +205,13 @@ class NavCursor : public ::testing::Test
                                               DB_NEVER_EXPIRES);
         (void)H_DATABASE_bUpdateEverythingU32(FCID("TKBD"), M_KEYB, P_NORMAL, D_MAILBOX, nullptr,
                                               DB_NEVER_EXPIRES);
+        (void)H_DATABASE_bUpdateEverythingU32(FCID("TALR"), M_ALARM, P_NORMAL, D_MAILBOX, nullptr,
+                                              DB_NEVER_EXPIRES);
         T_NAV_NVRAM_vErase();
         std::memset(T_NAV_pGetCurrentRoute(), 0, sizeof(ROUTE));
         T_NAV_vInitTracksWaypointsRoutes();
         *T_NAV_pGetRouteTravel() = NAV_ROUTE_TRAVEL{nullptr, FALSE, FALSE, -1,    1,     0,  -1, FALSE,
                                                     0,       FALSE, FALSE, FALSE, FALSE, {}, -1, nullptr};
-        g_bNavStandInMOB = FALSE;
-        g_bNavStandInTrackWarning = FALSE;
         View(CHART_VIEW_PRIORITY, SPLIT_FULL_WINDOW);
         POSITION p{10.0, 10.0};
         (void)nv_DegrToMeter(&p, &boat);
@@ -217,7 +234,7 @@ class NavCursor : public ::testing::Test
         (void)Menus();
         while (GENERIC_MESSAGE* m = L_MBOX_Receive(M_KEYB))
             H_MEMORY_vDumpMail(m);
-        NavStandIn_Events().clear();
+        NavEvents().clear();
         (void)Clicked(SEMA_KEYCLICK_GOOD);
         (void)Clicked(SEMA_KEYCLICK_BAD);
     }

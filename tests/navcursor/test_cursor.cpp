@@ -202,8 +202,8 @@ TEST_F(NavCursor, MapOffsetFromTheCursorAndItsMenuSwap)
     OnNav([] { T_NAV_vSetMapOffset(); });
     EXPECT_TRUE(Clicked(SEMA_KEYCLICK_BAD));
     EXPECT_EQ(0x7EADBEEF, GetS32("SCOT"));
-    ASSERT_FALSE(NavStandIn_Events().empty());
-    EXPECT_EQ(std::string("note: ") + CUR_Map_Offset_Help[0], NavStandIn_Events().back());
+    ASSERT_FALSE(NavEvents().empty());
+    EXPECT_EQ(std::string("note: ") + CUR_Map_Offset_Help[0], NavEvents().back());
     // The cursor 100 m north of the boat.
     Cursor(CURSOR_NORTH, 1);
     PutS32("ICLT", boat.y + 100, D_POSITION_LAT_MM);

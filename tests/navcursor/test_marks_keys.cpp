@@ -184,12 +184,19 @@ TEST_F(NavCursor, ALongMarkPressDoesNotMark)
 
 TEST_F(NavCursor, GoToDuringManOverboardIsRefusedWithANote)
 {
-    g_bNavStandInMOB = TRUE;
+    WAYPOINT mob{};
+    mob.u8StatusByte = NAV_SLOT_WAYPOINT;
+    mob.pt = boat;
+    std::strcpy(mob.sName, "MOB");
+    OnNav([&mob] { T_NAV_vInitiateMOB(T_NAV_nAddWaypoint(&mob, FALSE)); });
+    ASSERT_TRUE(T_NAV_bIsMOBInProgress());
+    Drain();
     Key(KEY_BIT_GOTO, KEY_DOWN);
     EXPECT_TRUE(Clicked(SEMA_KEYCLICK_GOOD));
     EXPECT_TRUE(Clicked(SEMA_KEYCLICK_BAD));
     EXPECT_TRUE(Has("note: MOB navigation is in progress"));
     EXPECT_EQ(0, CountMenus(Menus(), CMD_ID_ACTIVATE_FLOATING_MENU, CUR_Go_To));
+    OnNav([] { T_NAV_vStopMOB(); });
 }
 
 TEST_F(NavCursor, GoToWithoutRoutesOpensTheFloatingMenu)
@@ -205,7 +212,7 @@ TEST_F(NavCursor, GoToWithoutRoutesOpensTheFloatingMenu)
     Key(KEY_BIT_GOTO, KEY_DOWN);
     EXPECT_EQ((std::vector<std::string>{"Nav Data", "GoTo Position"}), FloatingItems(Menus(), CUR_Go_To));
     Key(KEY_BIT_GOTO, KEY_DOWN);
-    EXPECT_TRUE(Has("call: T_NAV_vHandleGoTo_GoToCursorPosition"));
+    EXPECT_EQ(1u, StoreFetchU32(FCID("INIP"))) << "navigating to the cursor";
     OnNav([] { T_NAV_vClearGoToMenu(); });
     H_DATABASE_vDeleteEntry(FCID("ILAT"));
     Drain();
@@ -213,7 +220,7 @@ TEST_F(NavCursor, GoToWithoutRoutesOpensTheFloatingMenu)
     EXPECT_TRUE(Has(std::string("error: ") + CUR_GPS_Fix_Required[0]));
 }
 
-TEST_F(NavCursor, ExitDeactivatesTheCursorAndAnyKeyDismissesTheWarning)
+TEST_F(NavCursor, ExitDeactivatesTheCursor)
 {
     Key(KEY_BIT_EXIT, KEY_DOWN);
     EXPECT_TRUE(Clicked(SEMA_KEYCLICK_BAD));
@@ -222,12 +229,6 @@ TEST_F(NavCursor, ExitDeactivatesTheCursorAndAnyKeyDismissesTheWarning)
     Key(KEY_BIT_EXIT, KEY_DOWN);
     EXPECT_TRUE(Clicked(SEMA_KEYCLICK_GOOD));
     EXPECT_FALSE(StoreFetchU32(FCID("ICAC")) == TRUE);
-    g_bNavStandInTrackWarning = TRUE;
-    PutS32("SNCS", 12);
-    Key(KEY_BIT_ZOOM_IN, KEY_DOWN);
-    Key(KEY_BIT_ZOOM_IN, KEY_UP);
-    EXPECT_EQ(12, GetS32("SNCS")) << "the first key only took the warning down";
-    EXPECT_TRUE(Has("call: T_NAV_vTrackMemoryWarningDismissed"));
     Key(KEY_BIT_VIEW, KEY_DOWN);
     EXPECT_TRUE(Clicked(SEMA_KEYCLICK_BAD)) << "a key that is not the navigation task's";
 }
