@@ -108,3 +108,30 @@ void T_INFO_vFormatTimeAscii(time_t nTime, BOOLEAN bIncludeSeconds, BOOLEAN bInc
         finish(sDate);
     }
 }
+
+void T_INFO_vFormatTime(time_t nTime, BOOLEAN bIncludeSeconds, BOOLEAN bIncludeAMPM, char* sTime, char* sDate,
+                        BOOLEAN* pbBlinkStateOn)
+{
+    T_INFO_vFormatTimeAscii(nTime, bIncludeSeconds, bIncludeAMPM, sTime, sDate, pbBlinkStateOn, TRUE);
+}
+
+void T_INFO_vFormatDistance(double dDistance, UNIT_TYPE* punits, char* sValue)
+{
+    std::snprintf(sValue, 16, "%.1f", dConvertFromInternal(dDistance, D_DISTANCE, *punits));
+}
+
+void T_INFO_vGetData(FOURCHARID fcid, BOOLEAN* pbDataValid, char* psValue, char* psUnits, const FONT_DEF*,
+                     const FONT_DEF*, U32)
+{
+    DB_DATA_TYPE v{};
+    DB_ATTRIBUTES a{};
+    BOOLEAN b = FALSE;
+    const BOOLEAN bHave = H_DATABASE_bFetch(fcid, &v, &b, &a);
+    if (pbDataValid) *pbDataValid = bHave && b;
+    if (psValue) psValue[0] = 0;
+    if (psUnits) std::snprintf(psUnits, 3, "  ");
+    if (bHave && psValue) std::snprintf(psValue, 16, "%.1f", (double)v.fValue);
+}
+
+void T_INFO_vDrawInfoLayer_Instrumentation_TrackChartView(BITMAP*, WINDOW_SPECIFICATION*) {}
+void T_INFO_vDrawInfoLayer_Instrumentation_ChartInstrumentView(BITMAP*, WINDOW_SPECIFICATION*) {}

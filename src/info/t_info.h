@@ -1,7 +1,10 @@
 // What other tasks ask of the information task's data-box column: its width and two small
 // store tests. Plain reads of the store, any thread.
 #pragma once
+#include "graphics/g_fonts.h"
 #include "lsvc/l_types.h"
+#include "system/u_convert.h"
+#include "ui/u_view.h"
 #include "system/datadict.h"
 #include <ctime>
 
@@ -23,3 +26,20 @@ U8 T_INFO_u8ConvertAlphaVector(U32 u32AlphaVector);
 // are in the language's text form. *pbBlinkStateOn (may be null) gets the blink phase.
 void T_INFO_vFormatTimeAscii(time_t nTime, BOOLEAN bIncludeSeconds, BOOLEAN bIncludeAMPM, char* sTime,
                              char* sDate, BOOLEAN* pbBlinkStateOn, BOOLEAN bForceUnicode);
+
+// The forms the other tasks call before the information task and its data boxes are built.
+// The time and date of UTC seconds nTime as UI strings in the user's formats (as above, each
+// buffer at least 32 bytes); the blink phase is always off.
+void T_INFO_vFormatTime(time_t nTime, BOOLEAN bIncludeSeconds, BOOLEAN bIncludeAMPM, char* sTime, char* sDate,
+                        BOOLEAN* pbBlinkStateOn);
+// dDistance metres in *punits with one decimal (no switch to a smaller unit yet); sValue holds
+// at least 16 bytes.
+void T_INFO_vFormatDistance(double dDistance, UNIT_TYPE* punits, char* sValue);
+// A data item's value with one decimal and units of two blanks; *pbDataValid from the store.
+// Value and units texts hold at least 16 and 3 bytes.
+void T_INFO_vGetData(FOURCHARID fcid, BOOLEAN* pbDataValid, char* psValue, char* psUnits,
+                     const FONT_DEF* pValueFont, const FONT_DEF* pUnitFont, U32 nLang);
+// The instrument panes of the track-chart and chart-instrument views: nothing is drawn yet.
+void T_INFO_vDrawInfoLayer_Instrumentation_TrackChartView(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec);
+void T_INFO_vDrawInfoLayer_Instrumentation_ChartInstrumentView(BITMAP* pBitmap,
+                                                               WINDOW_SPECIFICATION* psWindowSpec);

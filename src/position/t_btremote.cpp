@@ -1,4 +1,5 @@
 #include "position/t_btremote.h"
+#include "info/t_info.h"
 #include "chart/t_chart.h"
 #include "nav/t_nav.h"
 #include "lsvc/gen/lsvc.h"
@@ -49,9 +50,6 @@ static constexpr FOURCHARID TBTR = FCID("TBTR"), IBTR = FCID("IBTR"), IBTD = FCI
                             CCST = FCID("CCST"), TVUE = FCID("TVUE"), TMNU = FCID("TMNU"),
                             TKBD = FCID("TKBD");
 
-// Information-task call not yet built (a stand-in in the placeholder file until i21 lands).
-void T_INFO_vGetData(FOURCHARID fcid, BOOLEAN* pbDataValid, char* psValue, char* psUnits,
-                     const FONT_DEF* pValueFont, const FONT_DEF* pUnitFont, U32 nLang);
 
 static constexpr U32 kHoldMs = 1000;
 static constexpr U64 kSilenceMs = 46000; // a remote silent this long is gone

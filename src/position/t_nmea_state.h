@@ -71,14 +71,7 @@ inline FOURCHARID T_NMEA_fcidSatellite(int nChannel, bool bGlonass)
     return FOURCHARID('I', 'S', bGlonass ? 'B' : 'A', c);
 }
 
-// Information-task calls not yet built (stand-ins in the placeholder file until i21 lands).
-#include "system/datadict.h"
-#include <ctime>
-void T_INFO_vFormatTime(time_t nTime, BOOLEAN bIncludeSeconds, BOOLEAN bIncludeAMPM, char* sTime, char* sDate,
-                        BOOLEAN* pbBlinkStateOn);
-void T_INFO_vFormatDistance(double dDistance, UNIT_TYPE* punits, char* sValue);
-void T_INFO_vDrawInfoLayer_Instrumentation_TrackChartView(BITMAP* pBitmap,
-                                                          WINDOW_SPECIFICATION* psWindowSpec);
+#include "info/t_info.h"
 
 // Menus and layers (t_nmea_menu.cpp).
 void T_NMEA_vCreateMenus(void); // the Setup selectors, at run
