@@ -2335,8 +2335,14 @@ void prvHandleMail(void)
         case CMD_ID_NAV_WIPE_FLASH:
             (void)T_NAV_bWipeFlash();
             break;
+        case CMD_ID_KEY_CHANGE:
+            T_NAV_vHandleKeys(reinterpret_cast<MSG_KEY_CHANGE*>(m));
+            break;
+        case CMD_ID_SHUTDOWN:
+            T_NAV_GROUP_vShutdown(); // the task keeps running
+            break;
         default:
-            break; // the shutdown and key commands come with the waypoint manager and the keys
+            break;
         }
         H_MEMORY_vDumpMail(m);
     }
@@ -2409,6 +2415,9 @@ void T_NAV_vHandleSemaphore(SEMA sema)
         break;
     case SEMA_NAVI_AUTOZOOM_RESTORE:
         if (s_clkAutoZoom) prvPubB(FCID("IAZR"), TRUE);
+        break;
+    case SEMA_CURSOR_STOP:
+        T_NAV_vHandleCursorStop();
         break;
     default:
         break;

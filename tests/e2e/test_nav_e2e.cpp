@@ -1,6 +1,6 @@
 // The navigation task in the whole program on a host root: a receiver on the internal line
-// reports a boat moving north, the current track grows in its log file, and holding GoTo
-// stores a man-overboard point in its own waypoint file.
+// reports a boat moving north, the current track grows in its log file, a short Mark stores a
+// waypoint and holding GoTo stores a man-overboard point, each in its own waypoint file.
 #include "support/host_root.h"
 #include "support/key_fifo.h"
 #include "support/pty.h"
@@ -115,6 +115,20 @@ TEST(NavE2e, TrackLogGrowsAndHoldingGoToStoresTheManOverboardPoint)
 
     KeyFifo keys(root.root());
     ASSERT_TRUE(keys.ok());
+    // A short Mark stores a waypoint at the boat under the first default name.
+    ASSERT_TRUE(keys.press(DKEY_MARK));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(keys.release(DKEY_MARK));
+    std::string mark;
+    EXPECT_TRUE(WaitFor(
+        [&]
+        {
+            mark = RecordOfKind(root.dataDir() + "/wpts", 1);
+            return !mark.empty();
+        },
+        10000))
+        << root.output();
+    EXPECT_NE(std::string::npos, HostRoot_sReadFile(mark).find("WP001")) << root.output();
     ASSERT_TRUE(keys.press(DKEY_GOTO));
     std::string wpt;
     EXPECT_TRUE(WaitFor(
