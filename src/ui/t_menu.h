@@ -222,7 +222,7 @@ U32 T_MENU_u32FindNumericEntryBoxWidth(const M_NUMERIC_ENTRY_PARAMETERS* paramet
 U32 T_MENU_u32GetMinMenuWidth(void);
 // Left edge of a menu W wide: centred right of the data-box column, else on the screen.
 S32 T_MENU_s32MenuLeft(U32 u32Width);
-// Layer draw functions; the window specification is not used (menus ignore split panes).
+// Layer draw functions; the window record is not used (menus ignore split panes).
 void T_MENU_vDrawMainMenuLayer(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec);
 void T_MENU_vDrawSubMenuLayer(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec);
 void T_MENU_vDrawHotMenuLayer(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec);

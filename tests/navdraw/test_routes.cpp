@@ -98,15 +98,15 @@ TEST_F(NavDraw, ThumbnailNearTheRightEdgeIsPulledLeft)
     NAV_SNAPSHOT_STATE* state = T_NAV_pGetSnapshotState();
     state->pSnapshotThumbnailPreview = &thumb;
     state->bRegisterThumbnailLayer = FALSE;
-    WINDOW_SPECIFICATION spec = {};
-    spec.currentLayer = CHART_VIEW_PRIORITY;
+    WINDOW_SPECIFICATION ws = {};
+    ws.currentLayer = CHART_VIEW_PRIORITY;
     const COLOR frame = gCOLOR_pcolColorTable[128];
     for (S32 mm : {2000, 11000})
     {
         file.Header.Image_Waypoint.pt = {mm, 3000};
         Pane p(17);
         T_NAV_vDrawChartOverlay(&p.nvi, TRUE, FALSE);
-        T_NAV_vDrawPreviewThumbnail(&p.c.bmp, &spec);
+        T_NAV_vDrawPreviewThumbnail(&p.c.bmp, &ws);
         POINT P = {mm, 3000};
         U_NAV_vConvertMMToPixelNoRotation(&P, &p.nvi.CenterOffset, p.nvi.nPixelsPerMMM);
         const S32 centre = P.x + 107 > 799 ? 799 - 107 : P.x;
@@ -123,8 +123,8 @@ TEST_F(NavDraw, ThumbnailNearTheRightEdgeIsPulledLeft)
 TEST_F(NavDraw, TrackMemoryNotice)
 {
     Pane p(17);
-    WINDOW_SPECIFICATION spec = {};
-    spec.drawWindow = {0, 479, 799, 0};
-    T_NAV_vTrackMemoryWarning(&p.c.bmp, &spec);
+    WINDOW_SPECIFICATION ws = {};
+    ws.drawWindow = {0, 479, 799, 0};
+    T_NAV_vTrackMemoryWarning(&p.c.bmp, &ws);
     EXPECT_GT(p.Drawn(), 1000); // the dialog's own drawing is the dialog module's
 }
