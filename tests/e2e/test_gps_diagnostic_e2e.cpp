@@ -5,6 +5,7 @@
 #include "graphics/g_png.h"
 #include "support/golden_image.h"
 #include "support/host_root.h"
+#include "support/screen_picture.h"
 #include "support/pty.h"
 #include <cstdlib>
 #include <fstream>
@@ -39,20 +40,12 @@ void Control(HostRoot& root, const std::string& line, const std::string& expectL
 
 std::vector<COLOR> Picture(HostRoot& root, const std::string& name)
 {
-    const std::string bin = getenv("LORVAT_BIN") ? getenv("LORVAT_BIN") : "lorvat";
-    const std::string tool = bin.substr(0, bin.rfind('/') + 1) + "fbshot";
-    const std::string png = TestOutputDir() + "/" + name + ".png";
-    std::vector<COLOR> page;
-    U32 w = 0, h = 0;
-    if (system((tool + " " + png + " " + root.root() + " >/dev/null 2>&1").c_str()) != 0 ||
-        !G_PNG_bReadRgb565(png.c_str(), page, &w, &h) || w != 800 || h != 480)
-        page.clear();
-    return page;
+    return ScreenPicture_vTake(root, name);
 }
 
 COLOR At(const std::vector<COLOR>& page, int x, int y)
 {
-    return page.empty() ? 0 : page[(size_t)(479 - y) * 800 + (size_t)x];
+    return ScreenPicture_colAt(page, x, y);
 }
 } // namespace
 
