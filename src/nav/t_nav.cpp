@@ -23,6 +23,7 @@
 #include "graphics/u_wstring.h"
 #include "info/t_info.h"
 #include "info/t_nav_info.h"
+#include "info/t_nav_infobox.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_clock.h"
 #include "lsvc/l_mbox.h"
@@ -1974,6 +1975,68 @@ void prvAisTargets(void)
         T_NAV_vDeleteTargetListIndex(removed[i].mmsi, removed[i].index);
 }
 
+// The Info key's and the Go To key's info menus. The cursor opens them by the same text
+// records, which is how the menu task finds a menu and its entries.
+void prvRegisterInfoMenus(void)
+{
+    (void)U_MENU_bRegisterInfoMenu(CUR_Waypoint_Info);
+    (void)U_MENU_bRegisterInfoActionMenu(CUR_Chart_Info, CUR_Waypoint_Info, MENU_CHART_INFO,
+                                         T_NAV_vHandleInfo, FALSE, M_BASIC);
+    (void)U_MENU_bRegisterInfoActionMenu(CUR_View_Snapshot, CUR_Waypoint_Info, MENU_SNAPSHOT_INFO,
+                                         T_NAV_vViewSnapshot, FALSE, M_BASIC);
+
+    (void)U_MENU_bRegisterInfoMenu(CUR_GoTo_Menu);
+    const struct
+    {
+        DB_TEXT_TABLE name;
+        MENU_PRIORITY priority;
+        MENU_ACTION_FUNCTION* pfn;
+    } actions[] = {{CUR_GoTo_Position, MENU_GO_TO_WAYPOINT, T_NAV_vGoToWaypointInMenu},
+                   // With one route on the cursor waypoint that route is slot 0.
+                   {CUR_Forward_From_Point, MENU_FORWARD_FROM_POINT, T_NAV_vForwardFromPoint0},
+                   {CUR_Reverse_From_Point, MENU_REVERSE_FROM_POINT, T_NAV_vReverseFromPoint0},
+                   {CUR_Travel_Forward, MENU_TRAVEL_FORWARD, T_NAV_vTravelForwardRoute0},
+                   {CUR_Travel_Reverse, MENU_TRAVEL_REVERSE, T_NAV_vTravelReverseRoute0},
+                   {CUR_Nav_Data, MENU_GOTO_NAV, T_NAV_vHandleGoTo_NavData}};
+    for (const auto& a : actions)
+        (void)U_MENU_bRegisterInfoActionMenu(a.name, CUR_GoTo_Menu, a.priority, a.pfn, FALSE, M_BASIC);
+
+    static const DB_TEXT_TABLE s_aFour[4] = {CUR_Forward_From_Point, CUR_Reverse_From_Point,
+                                             CUR_Travel_Forward, CUR_Travel_Reverse};
+    static MENU_ACTION_FUNCTION* const s_aSlotActions[5][4] = {
+        {T_NAV_vForwardFromPoint0, T_NAV_vReverseFromPoint0, T_NAV_vTravelForwardRoute0,
+         T_NAV_vTravelReverseRoute0},
+        {T_NAV_vForwardFromPoint1, T_NAV_vReverseFromPoint1, T_NAV_vTravelForwardRoute1,
+         T_NAV_vTravelReverseRoute1},
+        {T_NAV_vForwardFromPoint2, T_NAV_vReverseFromPoint2, T_NAV_vTravelForwardRoute2,
+         T_NAV_vTravelReverseRoute2},
+        {T_NAV_vForwardFromPoint3, T_NAV_vReverseFromPoint3, T_NAV_vTravelForwardRoute3,
+         T_NAV_vTravelReverseRoute3},
+        {T_NAV_vForwardFromPoint4, T_NAV_vReverseFromPoint4, T_NAV_vTravelForwardRoute4,
+         T_NAV_vTravelReverseRoute4}};
+    static const BOOLEAN s_aNoConfirm[4] = {FALSE, FALSE, FALSE, FALSE};
+    static const DB_TEXT_TABLE s_aDisplayed[5] = {CUR_Route0, CUR_Route1, CUR_Route2, CUR_Route3, CUR_Route4};
+    static const DB_TEXT_TABLE s_aTravelled[5] = {CUR_Route_Travelled0, CUR_Route_Travelled1,
+                                                  CUR_Route_Travelled2, CUR_Route_Travelled3,
+                                                  CUR_Route_Travelled4};
+    for (U32 n = 0; n < 5; ++n)
+    {
+        const MENU_PRIORITY prio = (MENU_PRIORITY)(MENU_GOTO_ROUTE0 + n);
+        const FOURCHARID item = FOURCHARID('I', 'R', 'T', (char)('0' + n));
+        (void)U_MENU_bRegisterInfoActionListMenu(s_aDisplayed[n], CUR_GoTo_Menu, prio, 4, s_aFour,
+                                                 s_aSlotActions[n], M_BASIC, item, s_aNoConfirm);
+        // While the route is travelled only the two from-point choices.
+        (void)U_MENU_bRegisterInfoActionListMenu(s_aTravelled[n], CUR_GoTo_Menu, prio, 2, s_aFour,
+                                                 s_aSlotActions[n], M_BASIC, item, s_aNoConfirm);
+    }
+    (void)U_MENU_bRegisterInfoActionMenu(CUR_Cancel_Navigation, CUR_GoTo_Menu, MENU_GOTO_CANCEL_NAV,
+                                         T_NAV_vCancelNavigation, TRUE, M_BASIC);
+    (void)U_MENU_bRegisterInfoActionMenu(CUR_Skip_Next_Waypoint, CUR_GoTo_Menu, MENU_GOTO_SKIP_NEXT_WPT,
+                                         T_NAV_vSkipNextWaypoint, FALSE, M_BASIC);
+    (void)U_MENU_bRegisterInfoActionMenu(CUR_Reset_XTE, CUR_GoTo_Menu, MENU_GOTO_RESET_XTE, T_NAV_vResetXTE,
+                                         FALSE, M_BASIC);
+}
+
 void prvTick(void)
 {
     U32 now = 0;
@@ -2035,6 +2098,73 @@ struct INFO_ITEM
     FOURCHARID alias; // D_FCID item naming the live value
     DB_TEXT_TABLE pLabel;
 };
+
+bool prvLakeChartSource(void)
+{
+    U32 source = 0;
+    return prvU32(FCID("IPCS"), &source) && source == CSM_TARNWOLDEN;
+}
+
+// The chart view and the chart panes of the split views, with their information layers.
+void prvRegisterChartViews(void)
+{
+    auto full = [](LAYER_ID view, FOURCHARID control, BOOLEAN bShown)
+    {
+        (void)U_VIEW_bRegisterLayer(T_CHART_vDrawChartView, view, (LAYER_ID)0, 0, control, bShown, Playback,
+                                    Simulation, Simulation);
+    };
+    auto pane = [](DRAW_FUNCTION* pfn, LAYER_ID view, SPLIT_WINDOW_TYPE split, FOURCHARID control,
+                   BOOLEAN bShown, FOURCHARID size)
+    {
+        (void)U_VIEW_bRegisterLayerSplit(pfn, view, (LAYER_ID)0, 0, control, bShown, Playback, Simulation,
+                                         Simulation, split, size);
+    };
+    auto info = [](DRAW_FUNCTION* pfn, LAYER_ID layer, LAYER_ID view, U32 user)
+    { (void)U_VIEW_bRegisterLayer(pfn, layer, view, user, 0, TRUE, nullptr, nullptr, nullptr); };
+
+    (void)U_VIEW_bUnRegisterLayer(CHART_ICE_VIEW_PRIORITY);
+    full(CHART_VIEW_PRIORITY, FCID("SVNA"), TRUE);
+    T_NAV_vRefreshBirdEyesViews();
+    (void)U_VIEW_bUnRegisterLayerSplit(CHART_PLUS_CHART_ICE_VIEW_PRIORITY, SPLIT_LEFT_WINDOW);
+    (void)U_VIEW_bUnRegisterLayerSplit(CHART_PLUS_CHART_ICE_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW);
+    pane(T_CHART_vDrawChartView, CHART_PLUS_CHART_VIEW_PRIORITY, SPLIT_LEFT_WINDOW, FCID("SVCC"), TRUE,
+         FCID("SZCC"));
+    pane(T_CHART_vDrawChartView, CHART_PLUS_CHART_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW, FCID("SVCC"), TRUE,
+         FCID("SZCC"));
+    full(CHART_INSTRUMENT_VIEW_PRIORITY, FCID("SVIC"), FALSE);
+    info(T_INFO_vDrawInfoLayer_Instrumentation_ChartInstrumentView, INFO_CHART_INSTRUMENT_LAYER,
+         CHART_INSTRUMENT_VIEW_PRIORITY, 0);
+    if (prvLakeChartSource())
+    {
+        (void)U_VIEW_bUnRegisterLayer(INFO_CHART_PLUS_BIRDS_EYE_INSTRUMENT_LAYER);
+        (void)U_VIEW_bUnRegisterLayerSplit(CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY, SPLIT_LEFT_WINDOW);
+        (void)U_VIEW_bUnRegisterLayerSplit(CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW);
+    }
+    else
+    {
+        pane(T_CHART_3D_vDrawOrvane, CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY, SPLIT_LEFT_WINDOW,
+             FCID("SVI2"), FALSE, FCID("SZI2"));
+        pane(T_CHART_vDrawChartView, CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW,
+             FCID("SVI2"), FALSE, FCID("SZI2"));
+        info(T_INFO_vDrawInfoLayer_Instrumentation_ChartInstrumentView,
+             INFO_CHART_PLUS_BIRDS_EYE_INSTRUMENT_LAYER, CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY, 0);
+    }
+    full(NO_INFO_CHART_VIEW_PRIORITY, FCID("SVCN"), TRUE);
+
+    (void)U_VIEW_bUnRegisterLayer(INFO_CHART_LAYER);
+    (void)U_VIEW_bUnRegisterLayer(INFO_CHART_2D_LAYER);
+    (void)U_VIEW_bUnRegisterLayer(INFO_CHART_FLASHER_LAYER);
+    DRAW_FUNCTION* const pTrackInfo = T_INFO_vDrawInfoLayer_Instrumentation_TrackChartView;
+    info(pTrackInfo, INFO_CHART_LAYER, CHART_VIEW_PRIORITY, 0);
+    info(pTrackInfo, INFO_CHART_2D_LAYER, CHART_PLUS_2D_VIEW_PRIORITY, 3355443);
+    info(T_NAV_INFOBOX_vDrawInfoLayer_Instrumentation_BigDigitsViews, INFO_BIRDS_EYE_LAYER,
+         BIRDS_EYE_VIEW_PRIORITY, 0);
+    info(pTrackInfo, INFO_CHART_BIRDS_EYE_LAYER, CHART_PLUS_BIRDS_EYE_VIEW_PRIORITY, 0);
+    info(pTrackInfo, INFO_CHART_ON_LEFT_PLUS_SI_DI_ON_RIGHT_LAYER,
+         CHART_ON_LEFT_PLUS_SI_DI_ON_RIGHT_VIEW_PRIORITY, 3355443);
+    (void)U_VIEW_bUnRegisterLayer(INFO_CHART_CHART_LAYER);
+    info(pTrackInfo, INFO_CHART_CHART_LAYER, CHART_PLUS_CHART_VIEW_PRIORITY, 0);
+}
 } // namespace
 
 void T_NAV_vHandleGPSDetected(void)
@@ -2043,6 +2173,7 @@ void T_NAV_vHandleGPSDetected(void)
     for (const NAV_VIEW& v : s_aNavViews)
         (void)U_MENU_bRegisterExpressMenu(v.view, v.split);
     if (s_bTrackEnable) prvTrackHotItems(true);
+    T_NAV_vUpdateCursorToWaypointMenuRegistration();
     if (!s_bTabsRegistered)
     {
         (void)U_MENU_bRegisterTab(NAV_Tab, NAV_TAB_PRIORITY, nullptr, M_BASIC);
@@ -2050,6 +2181,7 @@ void T_NAV_vHandleGPSDetected(void)
         prvRegisterSettingsMenus();
         s_bTabsRegistered = TRUE;
     }
+    T_NAV_vUpdateChartMenu();
     // The data-box values that exist before the first leg.
     prvPubS32(FCID("ITAW"), 0, D_TIME);
     prvPubF(FCID("IXTE"), 0.0, D_DISTANCE);
@@ -2064,6 +2196,7 @@ void T_NAV_vHandleGPSDetected(void)
     for (const INFO_ITEM& a : aAliases)
         prvPubU32(a.fcid, a.alias, D_FCID);
     (void)L_SEMA_Signal(SEMA_INFOBOX_UPDATE);
+    prvRegisterChartViews();
     if (!s_bNavKeysRegistered)
     {
         (void)U_KEYBOARD_bRegisterKeys(M_NAV, KEY_BIT_GOTO, KEY_DOWN, FALSE, FALSE, NOT_CURSOR_KEY,
@@ -2319,16 +2452,7 @@ void prvHandleMail(void)
             }
             if (!s_pUpdateHideStatusTimer) s_pUpdateHideStatusTimer = L_TIMER_Allocate();
             (void)L_TIMER_Start(s_pUpdateHideStatusTimer, 500, 5000, SEMA_TIMER_WAYPOINT_TIMER);
-            (void)U_MENU_bRegisterInfoMenu(NAV_GoTo_Menu);
-            (void)U_MENU_bRegisterInfoActionMenu(NAV_GoTo_Position, NAV_GoTo_Menu, MENU_GO_TO_WAYPOINT,
-                                                 T_NAV_vGoToWaypointInMenu, FALSE, M_BASIC);
-            (void)U_MENU_bRegisterInfoActionMenu(NAV_Cancel_Navigation, NAV_GoTo_Menu, MENU_GOTO_CANCEL_NAV,
-                                                 T_NAV_vCancelNavigation, TRUE, M_BASIC);
-            (void)U_MENU_bRegisterInfoActionMenu(NAV_Skip_Next_Waypoint, NAV_GoTo_Menu,
-                                                 MENU_GOTO_SKIP_NEXT_WPT, T_NAV_vSkipNextWaypoint, FALSE,
-                                                 M_BASIC);
-            (void)U_MENU_bRegisterInfoActionMenu(NAV_Reset_XTE, NAV_GoTo_Menu, MENU_GOTO_RESET_XTE,
-                                                 T_NAV_vResetXTE, FALSE, M_BASIC);
+            prvRegisterInfoMenus();
             (void)U_MENU_bRegisterMainActionMenu(NAV_Format_Nav_Directories, Setup, MENU_WIPE_NAV_ALL,
                                                  T_NAV_vWipeNav, FALSE, M_ADVANCED);
             break;
