@@ -15,6 +15,7 @@
 #include "position/ais.h"
 #include "position/ais_nmea.h"
 #include "support/ais_sentence.h"
+#include "support/menu_capture.h"
 #include "support/services_env.h"
 #include "support/store_fetch.h"
 #include "support/task_runner.h"
@@ -29,7 +30,9 @@
 #include <condition_variable>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -863,5 +866,58 @@ TEST_F(NavTask, AisTargetsRaiseTheirAlarmAndASilentOneTakesItAway)
     Tick();
     EXPECT_EQ(0u, T_NMEA_u32GetAisNumOfTargets());
     EXPECT_EQ(1, Count(Alarms(), CMD_ID_CLEAR_ALARM, AIS_CPA_ALARM));
+}
+} // namespace
+
+namespace
+{
+// The menu task finds an info menu and its entries by their text records: every entry the
+// Go To key asks for must be one the start of normal work registered under that menu.
+TEST_F(NavTask, TheGoToMenusOfTheCursorOpenEntriesThatWereRegistered)
+{
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("TMNU"), M_MENU, P_NORMAL, D_MAILBOX, nullptr,
+                                          DB_NEVER_EXPIRES);
+    auto* run = static_cast<GENERIC_MESSAGE*>(H_MEMORY_pvCalloc(1, sizeof(GENERIC_MESSAGE)));
+    run->Cmd = CMD_ID_RUN_SYSTEM;
+    ASSERT_EQ(0, L_MBOX_Send(M_NAV, run, NORMAL_PRIORITY, 0));
+    ServeMail();
+    std::set<std::pair<DB_TEXT_TABLE, DB_TEXT_TABLE>> registered; // (info menu, entry)
+    std::set<DB_TEXT_TABLE> menus;
+    std::map<DB_TEXT_TABLE, U32> boundTo;
+    auto drain = [&](std::vector<MSG_ACTIVATE_INFO_MENU>* pOpened)
+    {
+        while (GENERIC_MESSAGE* m = L_MBOX_Receive(M_MENU))
+        {
+            if (m->Cmd == CMD_ID_REGISTER_MENU_ITEM)
+            {
+                const auto* a = reinterpret_cast<MSG_ADD_MENU_ITEM*>(m);
+                if (a->pInfoMenuName) registered.insert({a->pInfoMenuName, a->descriptor.pMenuName});
+                if (a->descriptor.control == M_ACTION_LIST)
+                    boundTo[a->descriptor.pMenuName] = a->descriptor.parameters.actionList.FourCharId;
+            }
+            else if (m->Cmd == CMD_ID_REGISTER_INFO_MENU)
+                menus.insert(reinterpret_cast<MSG_ADD_INFO_MENU*>(m)->pInfoMenuName);
+            else if (m->Cmd == CMD_ID_ACTIVATE_INFO_MENU && pOpened)
+                pOpened->push_back(*reinterpret_cast<MSG_ACTIVATE_INFO_MENU*>(m));
+            H_MEMORY_vDumpMail(m);
+        }
+    };
+    drain(nullptr);
+    EXPECT_EQ(2u, menus.size());
+    for (U32 routes : {1u, 5u})
+    {
+        std::vector<MSG_ACTIVATE_INFO_MENU> opened;
+        OnNav([routes] { T_NAV_vActivateGoToMenu(routes); });
+        drain(&opened);
+        ASSERT_EQ(1u, opened.size()) << routes;
+        EXPECT_EQ(1u, menus.count(opened[0].pInfoMenuName));
+        for (U8 k = 0; k < opened[0].u8numActiveMenus; ++k)
+            EXPECT_EQ(1u, registered.count({opened[0].pInfoMenuName, opened[0].pActiveMenus[k]}))
+                << routes << ": " << MenuCapture_Text(opened[0].pActiveMenus[k]);
+    }
+    // Each slot's route list acts on its own slot's route item.
+    EXPECT_EQ(FCID("IRT0"), boundTo[CUR_Route0]);
+    EXPECT_EQ(FCID("IRT4"), boundTo[CUR_Route4]);
+    EXPECT_EQ(FCID("IRT3"), boundTo[CUR_Route_Travelled3]);
 }
 } // namespace
