@@ -2232,6 +2232,86 @@ void T_NAV_vActivateUpdateHideStatus(void)
     s_bUpdateHideStatus = TRUE;
 }
 
+namespace nav_cursor
+{
+// Set where the single express items are registered, cleared where the cursor removes them.
+extern BOOLEAN s_bLastRouteMenuCreated;
+extern BOOLEAN s_bCurrentActiveRouteMenuCreated;
+extern BOOLEAN s_bLastWaypointMenuCreated;
+} // namespace nav_cursor
+
+namespace
+{
+BOOLEAN s_bChartViewKeysRegistered = FALSE;
+U32 s_u32TWContourIntervalIndex = 0;
+
+// Zoom, Info and the cursor pad belong to the navigation task only in the views it serves.
+void prvChartViewKeys(void)
+{
+    const bool bMine = T_NAV_bIsMyView(UNKNOWN_VIEW, UNKNOWN_SPLIT) != FALSE;
+    if (bMine && !s_bChartViewKeysRegistered)
+    {
+        (void)U_KEYBOARD_bRegisterKeys(M_NAV, KEY_BIT_ZOOM_IN | KEY_BIT_ZOOM_OUT, KEY_CHANGE, FALSE, FALSE,
+                                       NOT_CURSOR_KEY, REGISTER_VIEW);
+        (void)U_KEYBOARD_bRegisterKeys(M_NAV, KEY_BIT_INFO, KEY_DOWN, FALSE, FALSE, NOT_CURSOR_KEY,
+                                       REGISTER_VIEW);
+        (void)U_KEYBOARD_bRegisterKeys(M_NAV, KEY_BIT_CURSOR, KEY_CHANGE, TRUE, TRUE, CURSOR_8,
+                                       REGISTER_VIEW);
+        s_bChartViewKeysRegistered = TRUE;
+    }
+    else if (!bMine && s_bChartViewKeysRegistered)
+    {
+        (void)U_KEYBOARD_bUnregisterKeys(M_NAV,
+                                         KEY_BIT_ZOOM_IN | KEY_BIT_ZOOM_OUT | KEY_BIT_INFO | KEY_BIT_CURSOR);
+        s_bChartViewKeysRegistered = FALSE;
+    }
+}
+
+// The express items of the last created waypoint, the last saved route and the route being
+// travelled, each registered once.
+void prvLastWaypointMenu(void)
+{
+    if (nav_cursor::s_bLastWaypointMenuCreated) return;
+    static const DB_TEXT_TABLE s_aChoices[5] = {CUR_Edit, CUR_Delete, CUR_Go_To, CUR_Target, CUR_Grid};
+    static MENU_ACTION_FUNCTION* const s_aActions[5] = {T_NAV_vEditLastWaypoint, T_NAV_vDeleteLastWaypoint,
+                                                        T_NAV_vGoToLastWaypoint, T_NAV_vTargetLastWaypoint,
+                                                        T_NAV_vGridLastWaypoint};
+    const bool bNavigating = prvU32Or(FCID("INIP"), 0) != 0;
+    BOOLEAN bSent = FALSE;
+    for (const NAV_VIEW& v : s_aNavViews)
+        if (!bNavigating || v.split == SPLIT_FULL_WINDOW)
+            bSent |= U_MENU_bRegisterHotActionListMenu(CUR_Waypoint_Last, nullptr, MENU_LAST_CREATED_WYPT,
+                                                       s_aChoices, s_aActions, 5, M_BASIC, v.view, v.split,
+                                                       FCID("CLWC"), nullptr);
+    nav_cursor::s_bLastWaypointMenuCreated = bSent;
+}
+
+void prvLastRouteMenu(void)
+{
+    if (nav_cursor::s_bLastRouteMenuCreated) return;
+    static const DB_TEXT_TABLE s_aChoices[4] = {CUR_Travel_Forward, CUR_Travel_Reverse, CUR_Edit, CUR_Delete};
+    static MENU_ACTION_FUNCTION* const s_aActions[4] = {
+        T_NAV_vTravelForward, T_NAV_vTravelReverse, T_NAV_vEditLastSavedRoute, T_NAV_vDeleteLastSavedRoute};
+    static const BOOLEAN s_aConfirm[4] = {FALSE, FALSE, FALSE, TRUE}; // only "Delete" asks
+    BOOLEAN bSent = FALSE;
+    for (const NAV_VIEW& v : s_aNavViews)
+        bSent |= U_MENU_bRegisterHotActionListMenu(CUR_Route_Last, nullptr, MENU_LAST_SAVED_ROUTE, s_aChoices,
+                                                   s_aActions, 4, M_BASIC, v.view, v.split, FCID("CLRT"),
+                                                   s_aConfirm);
+    nav_cursor::s_bLastRouteMenuCreated = bSent;
+}
+
+void prvCurrentRouteMenu(S32 s32Route)
+{
+    if (nav_cursor::s_bCurrentActiveRouteMenuCreated || s32Route < 0) return;
+    BOOLEAN bSent = FALSE;
+    for (const NAV_VIEW& v : s_aNavViews)
+        bSent |= U_MENU_bRegisterHotActionMenu(CUR_Reverse, nullptr, MENU_CURRENT_ACTIVE_ROUTE,
+                                               T_NAV_vReverseRoute, FALSE, M_BASIC, v.view, v.split);
+    nav_cursor::s_bCurrentActiveRouteMenuCreated = bSent;
+}
+} // namespace
+
 void T_NAV_vHandleNewData(MESSAGE_NEW_DATA* pMsg)
 {
     if (!pMsg) return;
@@ -2253,9 +2333,36 @@ void T_NAV_vHandleNewData(MESSAGE_NEW_DATA* pMsg)
     }
     else if (id == FCID("CMNU"))
         H_KEYBOARD_vSetCursorKeyMode(pMsg->dbValue.u32Value != 0 ? 1 : 3);
+    else if (id == FCID("SCCI"))
+    {
+        s_u32TWContourIntervalIndex = pMsg->dbValue.u32Value;
+        log_me("[%d]%s: SCCI = %d\n", __LINE__, __func__, (int)s_u32TWContourIntervalIndex);
+    }
+    else if (id == FCID("SCSL"))
+    {
+        T_NAV_vRefreshBirdEyesViews();
+        T_NAV_vUpdateChartMenu();
+    }
+    else if (id == FCID("SCB1"))
+    {
+        if (pMsg->dbValue.s32Value >= 0)
+            (void)U_MENU_bRegisterMainActionMenu(CUR_Base_Overlay_Reset, CUR_JQ_Chart,
+                                                 MENU_BASE_OVERLAY_RESET_MENU,
+                                                 T_NAV_vResetBaseOverlaySelections, FALSE, M_BASIC);
+    }
+    else if (id == FCID("CLWC"))
+    {
+        prvLastWaypointMenu();
+        T_NAV_vUpdateCursorToWaypointMenuRegistration();
+    }
+    else if (id == FCID("CLRT"))
+        prvLastRouteMenu();
+    else if (id == FCID("CCRT"))
+        prvCurrentRouteMenu(pMsg->dbValue.s32Value);
     else if (id == FCID("CVEW") || id == FCID("CVAS"))
     {
-        // Another view or pane: the cursor goes (the chart-view keys come with the cursor).
+        prvChartViewKeys();
+        // Another view or pane: the cursor goes.
         prvPubB(FCID("ICAC"), FALSE);
         T_NAV_vUpdateCursorWaypoint(NONE32);
         if (id == FCID("CVEW"))

@@ -921,3 +921,45 @@ TEST_F(NavTask, TheGoToMenusOfTheCursorOpenEntriesThatWereRegistered)
     EXPECT_EQ(FCID("IRT3"), boundTo[CUR_Route_Travelled3]);
 }
 } // namespace
+
+namespace
+{
+// Zoom, Info and the cursor pad follow the view: taken in a chart view, given back in a view
+// the task does not serve, and taken only once for two chart views in a row.
+TEST_F(NavTask, ChartViewKeysFollowTheView)
+{
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("TKBD"), M_KEYB, P_NORMAL, D_MAILBOX, nullptr,
+                                          DB_NEVER_EXPIRES);
+    auto keys = [](CMD_ID cmd)
+    {
+        U32 bits = 0;
+        while (GENERIC_MESSAGE* m = L_MBOX_Receive(M_KEYB))
+        {
+            if (m->Cmd == cmd && cmd == CMD_ID_REGISTER_FOR_KEYS)
+                bits |= reinterpret_cast<MSG_REGISTER_FOR_KEYS*>(m)->keys;
+            else if (m->Cmd == cmd)
+                bits |= reinterpret_cast<MSG_UNREGISTER_FOR_KEYS*>(m)->keys;
+            H_MEMORY_vDumpMail(m);
+        }
+        return bits;
+    };
+    auto view = [](LAYER_ID v)
+    {
+        (void)H_DATABASE_bUpdateEverythingS32(FCID("CVEW"), (S32)v, P_NORMAL, D_UNKNOWN, nullptr,
+                                              DB_NEVER_EXPIRES);
+        ServeMail();
+    };
+    const U32 chartKeys = KEY_BIT_ZOOM_IN | KEY_BIT_ZOOM_OUT | KEY_BIT_INFO | KEY_BIT_CURSOR;
+    view(CHART_VIEW_PRIORITY);
+    EXPECT_EQ(chartKeys, keys(CMD_ID_REGISTER_FOR_KEYS));
+    view(NO_INFO_CHART_VIEW_PRIORITY);
+    EXPECT_EQ(0u, keys(CMD_ID_REGISTER_FOR_KEYS));
+    (void)H_DATABASE_bUpdateEverythingBoolean(FCID("ICAC"), TRUE, P_NORMAL, D_UNKNOWN, nullptr,
+                                              DB_NEVER_EXPIRES);
+    view(CAPTURE_REVIEW_VIEW_PRIORITY);
+    EXPECT_EQ(chartKeys, keys(CMD_ID_UNREGISTER_FOR_KEYS));
+    BOOLEAN bCursor = TRUE;
+    EXPECT_TRUE(H_DATABASE_bFetchBoolean(FCID("ICAC"), &bCursor, nullptr, nullptr));
+    EXPECT_FALSE(bCursor);
+}
+} // namespace
