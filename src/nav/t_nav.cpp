@@ -985,10 +985,35 @@ void T_NAV_vHandleGoTo_GoToCursorPosition(void)
 
 void T_NAV_vGoToPoint(ST_POINT_TYPE_INDEX* ptSelectedIndex)
 {
-    // Routes are travelled by the stored-route operations, which come later: a bad click.
-    const bool bWaypoint = ptSelectedIndex && T_NAV_u32PointType(ptSelectedIndex) == TWR_POINT_TYPE_WPT;
-    prvClick(bWaypoint && T_NAV_bWaypointToCurrentRoute(T_NAV_u16PointIndex(ptSelectedIndex)));
+    const U32 type = ptSelectedIndex ? T_NAV_u32PointType(ptSelectedIndex) : NONE32;
+    if (type == TWR_POINT_TYPE_WPT)
+        prvClick(T_NAV_bWaypointToCurrentRoute(T_NAV_u16PointIndex(ptSelectedIndex)));
+    else if (type == TWR_POINT_TYPE_ROUTE) // from its start; the travel gives its own click
+        T_NAV_vTravelSavedRoute(T_NAV_u16PointIndex(ptSelectedIndex), 0,
+                                T_NAV_u32PointRouteEnd(ptSelectedIndex) != 2);
+    else
+        prvClick(false);
     (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
+}
+
+void T_NAV_vHandleGoTo_NavData(void)
+{
+    if (s_u16MOBWaypoint != NONE16)
+    {
+        T_NAV_vSetNavUINoteWithTimeout(NAV_MOB_In_Progress, nullptr, 2, FALSE);
+        prvClick(false);
+        return;
+    }
+    if (!T_NAV_bWaypointsExist())
+    {
+        T_NAV_vSetNavUIError(NAV_No_Saved_Waypoints);
+        prvClick(false);
+        return;
+    }
+    const bool bOpened = T_NAV_EDIT_bSelectTWRPointSetup(T_NAV_vGoToPoint, nullptr,
+                                                         NAV_Select_Point_To_Go_To[nCurrentLanguage()], TRUE,
+                                                         TRUE, TRUE) != FALSE;
+    prvClick(bOpened);
 }
 
 void T_NAV_vOnArrival(NAV_ALARM_COMPLETE pComplete)

@@ -963,3 +963,45 @@ TEST_F(NavTask, ChartViewKeysFollowTheView)
     EXPECT_FALSE(bCursor);
 }
 } // namespace
+
+namespace
+{
+// "Nav Data" refuses during a man overboard and without waypoints; a route picked from its
+// list is travelled from its start, forward from its end 2 and in reverse from the other.
+TEST_F(NavTask, NavDataAndThePointPickedFromItsList)
+{
+    SetBoat(Mm(10.0, 10.0));
+    OnNav(T_NAV_vHandleGoTo_NavData);
+    EXPECT_TRUE(Clicked(SEMA_KEYCLICK_BAD));
+    EXPECT_TRUE(HasNote(Alarms(), "No Saved Waypoints Available"));
+
+    const U16 a = AddWaypoint(Mm(10.1, 10.0), "A");
+    const U16 b = AddWaypoint(Mm(10.2, 10.0), "B");
+    OnNav(T_NAV_vHandleGoTo_NavData);
+    EXPECT_TRUE(Clicked(SEMA_KEYCLICK_GOOD));
+
+    ROUTE r{};
+    r.u32CountWord = 2;
+    std::strcpy(r.sName, "AB");
+    r.anWaypoint[0] = a, r.anWaypoint[1] = b;
+    U16 route = 0xFFFF;
+    OnNav([&] { route = T_NAV_nAddRoute(&r); });
+    ASSERT_NE(0xFFFF, route);
+    for (U32 end : {2u, 1u})
+    {
+        ST_POINT_TYPE_INDEX p = T_NAV_sMakePoint(TWR_POINT_TYPE_ROUTE, route, end);
+        OnNav([&] { T_NAV_vGoToPoint(&p); });
+        EXPECT_EQ(1u, StoreFetchU32(FCID("INIP"))) << end;
+        EXPECT_EQ(end == 2 ? a : b, StoreFetchU32(FCID("IDWP"))) << end;
+        OnNav(T_NAV_vEndNavigationNow);
+    }
+
+    OnNav([] { T_NAV_vHandleSemaphore(SEMA_KEYBOARD_LONG_GOTO); });
+    ASSERT_TRUE(T_NAV_bIsMOBInProgress());
+    (void)Alarms();
+    (void)Clicked(SEMA_KEYCLICK_BAD);
+    OnNav(T_NAV_vHandleGoTo_NavData);
+    EXPECT_TRUE(Clicked(SEMA_KEYCLICK_BAD));
+    EXPECT_TRUE(HasNote(Alarms(), "MOB navigation is in progress"));
+}
+} // namespace
