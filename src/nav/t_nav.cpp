@@ -1076,11 +1076,26 @@ void T_NAV_vSkipNextWaypoint(void)
 
 void T_NAV_vUnifiedNextRouteWaypoint(U16 u16RteNdx)
 {
-    (void)u16RteNdx; // turning round at the end travels the stored route, which comes later
-    L_MUTEX_Guard lock(RES_NAV_DATA);
-    const U32 i = prvU32Or(FCID("INIP"), 0);
-    if (i < 1 || prvCount() == i + 1) return;
-    prvPassEntry(i, s_CurrentRoute.anWaypoint[i]);
+    ROUTE* pRoute = nullptr;
+    bool bReverse = false;
+    {
+        L_MUTEX_Guard lock(RES_NAV_DATA);
+        const U32 i = prvU32Or(FCID("INIP"), 0);
+        if (i < 1) return;
+        if (prvCount() != i + 1)
+        {
+            prvPassEntry(i, s_CurrentRoute.anWaypoint[i]);
+            return;
+        }
+        pRoute = u16RteNdx == NAV_NONE ? nullptr : T_NAV_pGetRoute(u16RteNdx);
+        bReverse = s_Travel.bCurrentRouteIsInReverse != FALSE;
+    }
+    // At the last entry the boat turns round: the stored route again, the other way, from the
+    // boat and past the end it has reached.
+    POINT boat{};
+    if (!pRoute || U_NAV_TWR_u32RouteCount(pRoute) < 2 || !prvBoat(&boat)) return;
+    const U16 count = (U16)std::min<U32>(U_NAV_TWR_u32RouteCount(pRoute), NAV_MAX_ROUTE_LEGS);
+    T_NAV_vTravelRoute(pRoute, u16RteNdx, bReverse ? 2 : (U16)(count - 1), bReverse ? FALSE : TRUE, &boat);
 }
 
 void T_NAV_vRecalculate(void)

@@ -1005,3 +1005,35 @@ TEST_F(NavTask, NavDataAndThePointPickedFromItsList)
     EXPECT_TRUE(HasNote(Alarms(), "MOB navigation is in progress"));
 }
 } // namespace
+
+namespace
+{
+// Passing the last point of a travelled route turns round along the stored route, past the
+// end the boat has reached, and at the far end forward again.
+TEST_F(NavTask, TheUnifiedNextPointTurnsRoundAtEachEnd)
+{
+    SetBoat(Mm(10.0, 10.0));
+    ROUTE r{};
+    r.u32CountWord = 3;
+    std::strcpy(r.sName, "ABC");
+    r.anWaypoint[0] = AddWaypoint(Mm(10.1, 10.0), "A");
+    r.anWaypoint[1] = AddWaypoint(Mm(10.2, 10.0), "B");
+    r.anWaypoint[2] = AddWaypoint(Mm(10.3, 10.0), "C");
+    U16 route = 0xFFFF;
+    OnNav([&] { route = T_NAV_nAddRoute(&r); });
+    ASSERT_NE(0xFFFF, route);
+    OnNav([&] { T_NAV_vTravelSavedRoute(route, 0, FALSE); });
+    auto next = [route]
+    {
+        OnNav([route] { T_NAV_vUnifiedNextRouteWaypoint(route); });
+        return StoreFetchU32(FCID("IDWP"));
+    };
+    EXPECT_EQ(r.anWaypoint[0], StoreFetchU32(FCID("IDWP")));
+    EXPECT_EQ(r.anWaypoint[1], next());
+    EXPECT_EQ(r.anWaypoint[2], next());
+    EXPECT_EQ(r.anWaypoint[1], next()); // turned round at C
+    EXPECT_EQ(1u, StoreFetchU32(FCID("INIP")));
+    EXPECT_EQ(r.anWaypoint[0], next());
+    EXPECT_EQ(r.anWaypoint[1], next()); // and at A
+}
+} // namespace
