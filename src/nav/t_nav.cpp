@@ -381,6 +381,64 @@ void prvCurrentTrackList(bool bRecording)
 const MENU_LIMITS s_aAlarmLimits[] = {
     {U_METRES, 0.0f, 1000.0f, 10.0f}, {U_FEET, 0.0f, 3000.0f, 25.0f}, {U_NONE, 0, 0, 0}};
 
+// The settings that are a choice among fixed values, and the two distance and speed sliders.
+void prvRegisterChoiceSettings(void)
+{
+    static const DB_TEXT_TABLE s_aOffOn[] = {Off, On};
+    static const DB_TEXT_TABLE s_aHiddenVisible[] = {Hidden, Visible};
+    static const U32 s_aZeroOne[] = {0, 1};
+    static const DB_TEXT_TABLE s_aNorth[] = {NAV_True, NAV_Magnetic};
+    static const U32 s_aNorthValues[] = {30, 31};
+    static const DB_TEXT_TABLE s_aOrientation[] = {NAV_North_Up, NAV_Head_Up, NAV_Course_Up};
+    static const DB_TEXT_TABLE s_aProjection[] = {Hidden, NAV_Standard, NAV_Single_Vector, NAV_COG_SOG};
+    static const U32 s_aCounting[] = {0, 1, 2, 3};
+    static const DB_TEXT_TABLE s_aPosition[] = {NAV_Degrees, NAV_Degrees_Minutes,
+                                                NAV_Degrees_Minutes_Seconds};
+    static const U32 s_aPositionValues[] = {5, 6, 7};
+    const struct
+    {
+        DB_TEXT_TABLE name, tab;
+        MENU_PRIORITY priority;
+        const char* item;
+        U32 n;
+        const DB_TEXT_TABLE* choices;
+        const U32* values;
+        MENU_USER_LEVEL level;
+    } rows[] = {
+        {NAV_North_Reference, NAV_Chart_Tab, MENU_NORTH_REFERENCE, "SUHD", 2, s_aNorth, s_aNorthValues,
+         M_ADVANCED},
+        {NAV_Chart_Orientation, NAV_Chart_Tab, MENU_CHART_ORIENTATION, "SCOR", 3, s_aOrientation, s_aCounting,
+         M_BASIC},
+        {NAV_North_Up_Indicator, NAV_Chart_Tab, MENU_NORTH_UP_INDICATOR, "SNUP", 2, s_aOffOn, s_aZeroOne,
+         M_ADVANCED},
+        {NAV_Vessel_Offset, NAV_Chart_Tab, MENU_VESSEL_OFFSET, "SVOS", 2, s_aOffOn, s_aZeroOne, M_ADVANCED},
+        {NAV_Auto_Zoom, NAV_Chart_Tab, MENU_AUTO_ZOOM, "SAZM", 2, s_aOffOn, s_aZeroOne, M_ADVANCED},
+        {NAV_Auto_Range, NAV_Chart_Tab, MENU_AUTO_RANGE, "SARS", 2, s_aOffOn, s_aZeroOne, M_ADVANCED},
+        {NAV_Position_Format, Setup, MENU_POSITION_FORMAT, "SIPF", 3, s_aPosition, s_aPositionValues,
+         M_ADVANCED},
+        {NAV_Course_Projection_Line, NAV_Tab, MENU_COURSE_PROJECTION_LINE, "SCCP", 4, s_aProjection,
+         s_aCounting, M_ADVANCED},
+        {NAV_Waypoint_Proximity_Flags, NAV_Tab, MENU_WAYPOINT_PROXIMITY, "SNWP", 2, s_aHiddenVisible,
+         s_aZeroOne, M_ADVANCED},
+        {NAV_Waypoint_Decluttering, NAV_Tab, MENU_WAYPOINT_DECLUTTERING, "SNWD", 2, s_aOffOn, s_aZeroOne,
+         M_ADVANCED},
+    };
+    for (const auto& r : rows)
+        (void)U_MENU_bRegisterMainSelectorMenu(r.name, r.tab, r.priority,
+                                               FOURCHARID(r.item[0], r.item[1], r.item[2], r.item[3]), r.n,
+                                               r.choices, r.values, r.level);
+    static const MENU_LIMITS s_aRingLimits[] = {
+        {U_METRES, 0.0f, 50.0f, 1.0f}, {U_FEET, 0.0f, 150.0f, 1.0f}, {U_NONE, 0, 0, 0}};
+    (void)U_MENU_bRegisterMainSliderMenu(NAV_Casting_Rings, NAV_Tab, MENU_CASTING_RINGS, FCID("SNCR"),
+                                         s_aRingLimits, Off, nullptr, nullptr, M_ADVANCED);
+    static const MENU_LIMITS s_aOffsetSpeedLimits[] = {{U_KPH, 8.0f, 95.0f, 1.0f},
+                                                       {U_MPH, 5.0f, 60.0f, 1.0f},
+                                                       {U_KNOTS, 5.0f, 50.0f, 1.0f},
+                                                       {U_NONE, 0, 0, 0}};
+    (void)U_MENU_bRegisterMainSliderMenu(NAV_Offset_Speed, NAV_Chart_Tab, MENU_OFFSET_SPEED, FCID("SNOS"),
+                                         s_aOffsetSpeedLimits, nullptr, nullptr, nullptr, M_ADVANCED);
+}
+
 void prvRegisterSettingsMenus(void)
 {
     static const MENU_LIMITS s_aTrackLimits[] = {
@@ -400,6 +458,7 @@ void prvRegisterSettingsMenus(void)
     (void)U_MENU_bRegisterMainSelectorMenu(NAV_Continuous_Navigation_Mode, NAV_Tab, MENU_CONT_NAV_MODE,
                                            FCID("SNCM"), 2, s_aOffOn, s_aOffOnValues, M_ADVANCED);
     prvCurrentTrackList(s_bTrackEnable);
+    prvRegisterChoiceSettings();
     (void)U_MENU_bRegisterMainSelectorMenu(NAV_Daylight_Saving_Time, Setup, MENU_DST, FCID("SDST"), 2,
                                            s_aOffOn, s_aOffOnValues, M_BASIC);
     U32 state = 0;
