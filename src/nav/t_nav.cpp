@@ -2138,6 +2138,7 @@ void prvRegisterInfoMenus(void)
 
 void prvTick(void)
 {
+    T_NAV_vHandleUpdateNAVUITimer();
     U32 now = 0;
     (void)prvU32(FCID("IDTM"), &now);
     if (s_u32ZoomKeyDownTime != 0 &&
