@@ -405,15 +405,15 @@ void prvRegisterChoiceSettings(void)
         const U32* values;
         MENU_USER_LEVEL level;
     } rows[] = {
-        {NAV_North_Reference, NAV_Chart_Tab, MENU_NORTH_REFERENCE, "SUHD", 2, s_aNorth, s_aNorthValues,
+        {NAV_North_Reference, CUR_Chart, MENU_NORTH_REFERENCE, "SUHD", 2, s_aNorth, s_aNorthValues,
          M_ADVANCED},
-        {NAV_Chart_Orientation, NAV_Chart_Tab, MENU_CHART_ORIENTATION, "SCOR", 3, s_aOrientation, s_aCounting,
+        {NAV_Chart_Orientation, CUR_Chart, MENU_CHART_ORIENTATION, "SCOR", 3, s_aOrientation, s_aCounting,
          M_BASIC},
-        {NAV_North_Up_Indicator, NAV_Chart_Tab, MENU_NORTH_UP_INDICATOR, "SNUP", 2, s_aOffOn, s_aZeroOne,
+        {NAV_North_Up_Indicator, CUR_Chart, MENU_NORTH_UP_INDICATOR, "SNUP", 2, s_aOffOn, s_aZeroOne,
          M_ADVANCED},
-        {NAV_Vessel_Offset, NAV_Chart_Tab, MENU_VESSEL_OFFSET, "SVOS", 2, s_aOffOn, s_aZeroOne, M_ADVANCED},
-        {NAV_Auto_Zoom, NAV_Chart_Tab, MENU_AUTO_ZOOM, "SAZM", 2, s_aOffOn, s_aZeroOne, M_ADVANCED},
-        {NAV_Auto_Range, NAV_Chart_Tab, MENU_AUTO_RANGE, "SARS", 2, s_aOffOn, s_aZeroOne, M_ADVANCED},
+        {NAV_Vessel_Offset, CUR_Chart, MENU_VESSEL_OFFSET, "SVOS", 2, s_aOffOn, s_aZeroOne, M_ADVANCED},
+        {NAV_Auto_Zoom, CUR_Chart, MENU_AUTO_ZOOM, "SAZM", 2, s_aOffOn, s_aZeroOne, M_ADVANCED},
+        {NAV_Auto_Range, CUR_Chart, MENU_AUTO_RANGE, "SARS", 2, s_aOffOn, s_aZeroOne, M_ADVANCED},
         {NAV_Position_Format, Setup, MENU_POSITION_FORMAT, "SIPF", 3, s_aPosition, s_aPositionValues,
          M_ADVANCED},
         {NAV_Course_Projection_Line, NAV_Tab, MENU_COURSE_PROJECTION_LINE, "SCCP", 4, s_aProjection,
@@ -435,7 +435,7 @@ void prvRegisterChoiceSettings(void)
                                                        {U_MPH, 5.0f, 60.0f, 1.0f},
                                                        {U_KNOTS, 5.0f, 50.0f, 1.0f},
                                                        {U_NONE, 0, 0, 0}};
-    (void)U_MENU_bRegisterMainSliderMenu(NAV_Offset_Speed, NAV_Chart_Tab, MENU_OFFSET_SPEED, FCID("SNOS"),
+    (void)U_MENU_bRegisterMainSliderMenu(NAV_Offset_Speed, CUR_Chart, MENU_OFFSET_SPEED, FCID("SNOS"),
                                          s_aOffsetSpeedLimits, nullptr, nullptr, nullptr, M_ADVANCED);
 }
 
@@ -463,7 +463,7 @@ void prvRegisterSettingsMenus(void)
                                            s_aOffOn, s_aOffOnValues, M_BASIC);
     U32 state = 0;
     if (H_DATABASE_bFetchU32(FCID("CCST"), &state, nullptr, nullptr) && state != STATE_NORMAL_RUN)
-        (void)U_MENU_bRegisterMainActionMenu(NAV_Set_Simulation_Position, NAV_Chart_Tab,
+        (void)U_MENU_bRegisterMainActionMenu(NAV_Set_Simulation_Position, CUR_Chart,
                                              MENU_SET_SIMULATION_POSITION,
                                              T_NAV_vSetBoatSimulationStartPosition, TRUE, M_ADVANCED);
 }
@@ -2277,7 +2277,7 @@ void T_NAV_vHandleGPSDetected(void)
     if (!s_bTabsRegistered)
     {
         (void)U_MENU_bRegisterTab(NAV_Tab, NAV_TAB_PRIORITY, nullptr, M_BASIC);
-        (void)U_MENU_bRegisterTab(NAV_Chart_Tab, CHART_TAB_PRIORITY, nullptr, M_BASIC);
+        (void)U_MENU_bRegisterTab(CUR_Chart, CHART_TAB_PRIORITY, nullptr, M_BASIC);
         prvRegisterSettingsMenus();
         s_bTabsRegistered = TRUE;
     }

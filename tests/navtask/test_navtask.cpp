@@ -1037,3 +1037,37 @@ TEST_F(NavTask, TheUnifiedNextPointTurnsRoundAtEachEnd)
     EXPECT_EQ(r.anWaypoint[1], next()); // and at A
 }
 } // namespace
+
+namespace
+{
+// The menu task files an item under the tab whose text record it names: every item the
+// first fix (and the chart menus) put under a "Chart" or "Nav" tab names the tab registered.
+TEST_F(NavTask, SettingsGoUnderTheTabsTheTaskRegistered)
+{
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("TMNU"), M_MENU, P_NORMAL, D_MAILBOX, nullptr,
+                                          DB_NEVER_EXPIRES);
+    OnNav([] { T_NAV_vHandleSemaphore(SEMA_GPS_DETECTED); });
+    std::map<std::string, std::set<DB_TEXT_TABLE>> tabs, used;
+    while (GENERIC_MESSAGE* m = L_MBOX_Receive(M_MENU))
+    {
+        if (m->Cmd == CMD_ID_REGISTER_MENU_TAB)
+        {
+            DB_TEXT_TABLE t = reinterpret_cast<MSG_ADD_MENU_TAB*>(m)->pTabName;
+            tabs[MenuCapture_Text(t)].insert(t);
+        }
+        else if (m->Cmd == CMD_ID_REGISTER_MENU_ITEM)
+        {
+            DB_TEXT_TABLE t = reinterpret_cast<MSG_ADD_MENU_ITEM*>(m)->pTabName;
+            if (t) used[MenuCapture_Text(t)].insert(t);
+        }
+        H_MEMORY_vDumpMail(m);
+    }
+    for (const char* name : {"Chart", "Nav"})
+    {
+        ASSERT_EQ(1u, tabs[name].size()) << name;
+        EXPECT_FALSE(used[name].empty()) << name;
+        for (DB_TEXT_TABLE t : used[name])
+            EXPECT_EQ(*tabs[name].begin(), t) << name;
+    }
+}
+} // namespace
