@@ -2205,6 +2205,20 @@ bool prvLakeChartSource(void)
     return prvU32(FCID("IPCS"), &source) && source == CSM_TARNWOLDEN;
 }
 
+// "Set Map Offset" or, with an offset stored, "Clear Map Offset"; only for the Zuriderev charts.
+void prvMapOffsetItems(void)
+{
+    (void)U_MENU_bUnregisterMainMenuItem(CUR_Set_Map_Offset, CUR_Chart);
+    (void)U_MENU_bUnregisterMainMenuItem(CUR_Clear_Map_Offset, CUR_Chart);
+    if (T_NAV_eGetCurrentMapSource() != CSM_NORMAL) return;
+    S32 north = 0, east = 0;
+    const bool bOffset =
+        prvS32(FCID("SCOT"), &north) && prvS32(FCID("SCON"), &east) && (north != 0 || east != 0);
+    (void)U_MENU_bRegisterMainActionMenu(
+        bOffset ? CUR_Clear_Map_Offset : CUR_Set_Map_Offset, CUR_Chart, MENU_MAP_OFFSET,
+        bOffset ? T_NAV_vClearMapOffset : T_NAV_vSetMapOffset, TRUE, M_ADVANCED);
+}
+
 // The chart view and the chart panes of the split views, with their information layers.
 void prvRegisterChartViews(void)
 {
@@ -2282,6 +2296,7 @@ void T_NAV_vHandleGPSDetected(void)
         s_bTabsRegistered = TRUE;
     }
     T_NAV_vUpdateChartMenu();
+    prvMapOffsetItems();
     // The data-box values that exist before the first leg.
     prvPubS32(FCID("ITAW"), 0, D_TIME);
     prvPubF(FCID("IXTE"), 0.0, D_DISTANCE);
