@@ -31,14 +31,9 @@ PLACEHOLDER(T_PELLANDORIX_vMain)
 PLACEHOLDER(T_CHART_SELECT_vMain)
 
 #include "nav/t_nav.h"
-// Not built yet: the navigation information page (its keys and set-up) and "Nav Data" of the
-// Go To menu.
+// Not built yet: the navigation information page (its keys and set-up).
 #include "info/t_nav_info.h"
 #include "nav/t_nav.h"
-void T_NAV_vHandleGoTo_NavData(void)
-{
-    log_me("nav: Nav Data not built");
-}
 BOOLEAN T_NAV_INFO_bHandleKeys(MSG_KEY_CHANGE* pMsg)
 {
     (void)pMsg;

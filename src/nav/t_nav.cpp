@@ -23,6 +23,7 @@
 #include "graphics/u_wstring.h"
 #include "info/t_info.h"
 #include "info/t_nav_info.h"
+#include "info/t_nav_infobox.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_clock.h"
 #include "lsvc/l_mbox.h"
@@ -380,6 +381,64 @@ void prvCurrentTrackList(bool bRecording)
 const MENU_LIMITS s_aAlarmLimits[] = {
     {U_METRES, 0.0f, 1000.0f, 10.0f}, {U_FEET, 0.0f, 3000.0f, 25.0f}, {U_NONE, 0, 0, 0}};
 
+// The settings that are a choice among fixed values, and the two distance and speed sliders.
+void prvRegisterChoiceSettings(void)
+{
+    static const DB_TEXT_TABLE s_aOffOn[] = {Off, On};
+    static const DB_TEXT_TABLE s_aHiddenVisible[] = {Hidden, Visible};
+    static const U32 s_aZeroOne[] = {0, 1};
+    static const DB_TEXT_TABLE s_aNorth[] = {NAV_True, NAV_Magnetic};
+    static const U32 s_aNorthValues[] = {30, 31};
+    static const DB_TEXT_TABLE s_aOrientation[] = {NAV_North_Up, NAV_Head_Up, NAV_Course_Up};
+    static const DB_TEXT_TABLE s_aProjection[] = {Hidden, NAV_Standard, NAV_Single_Vector, NAV_COG_SOG};
+    static const U32 s_aCounting[] = {0, 1, 2, 3};
+    static const DB_TEXT_TABLE s_aPosition[] = {NAV_Degrees, NAV_Degrees_Minutes,
+                                                NAV_Degrees_Minutes_Seconds};
+    static const U32 s_aPositionValues[] = {5, 6, 7};
+    const struct
+    {
+        DB_TEXT_TABLE name, tab;
+        MENU_PRIORITY priority;
+        const char* item;
+        U32 n;
+        const DB_TEXT_TABLE* choices;
+        const U32* values;
+        MENU_USER_LEVEL level;
+    } rows[] = {
+        {NAV_North_Reference, CUR_Chart, MENU_NORTH_REFERENCE, "SUHD", 2, s_aNorth, s_aNorthValues,
+         M_ADVANCED},
+        {NAV_Chart_Orientation, CUR_Chart, MENU_CHART_ORIENTATION, "SCOR", 3, s_aOrientation, s_aCounting,
+         M_BASIC},
+        {NAV_North_Up_Indicator, CUR_Chart, MENU_NORTH_UP_INDICATOR, "SNUP", 2, s_aOffOn, s_aZeroOne,
+         M_ADVANCED},
+        {NAV_Vessel_Offset, CUR_Chart, MENU_VESSEL_OFFSET, "SVOS", 2, s_aOffOn, s_aZeroOne, M_ADVANCED},
+        {NAV_Auto_Zoom, CUR_Chart, MENU_AUTO_ZOOM, "SAZM", 2, s_aOffOn, s_aZeroOne, M_ADVANCED},
+        {NAV_Auto_Range, CUR_Chart, MENU_AUTO_RANGE, "SARS", 2, s_aOffOn, s_aZeroOne, M_ADVANCED},
+        {NAV_Position_Format, Setup, MENU_POSITION_FORMAT, "SIPF", 3, s_aPosition, s_aPositionValues,
+         M_ADVANCED},
+        {NAV_Course_Projection_Line, NAV_Tab, MENU_COURSE_PROJECTION_LINE, "SCCP", 4, s_aProjection,
+         s_aCounting, M_ADVANCED},
+        {NAV_Waypoint_Proximity_Flags, NAV_Tab, MENU_WAYPOINT_PROXIMITY, "SNWP", 2, s_aHiddenVisible,
+         s_aZeroOne, M_ADVANCED},
+        {NAV_Waypoint_Decluttering, NAV_Tab, MENU_WAYPOINT_DECLUTTERING, "SNWD", 2, s_aOffOn, s_aZeroOne,
+         M_ADVANCED},
+    };
+    for (const auto& r : rows)
+        (void)U_MENU_bRegisterMainSelectorMenu(r.name, r.tab, r.priority,
+                                               FOURCHARID(r.item[0], r.item[1], r.item[2], r.item[3]), r.n,
+                                               r.choices, r.values, r.level);
+    static const MENU_LIMITS s_aRingLimits[] = {
+        {U_METRES, 0.0f, 50.0f, 1.0f}, {U_FEET, 0.0f, 150.0f, 1.0f}, {U_NONE, 0, 0, 0}};
+    (void)U_MENU_bRegisterMainSliderMenu(NAV_Casting_Rings, NAV_Tab, MENU_CASTING_RINGS, FCID("SNCR"),
+                                         s_aRingLimits, Off, nullptr, nullptr, M_ADVANCED);
+    static const MENU_LIMITS s_aOffsetSpeedLimits[] = {{U_KPH, 8.0f, 95.0f, 1.0f},
+                                                       {U_MPH, 5.0f, 60.0f, 1.0f},
+                                                       {U_KNOTS, 5.0f, 50.0f, 1.0f},
+                                                       {U_NONE, 0, 0, 0}};
+    (void)U_MENU_bRegisterMainSliderMenu(NAV_Offset_Speed, CUR_Chart, MENU_OFFSET_SPEED, FCID("SNOS"),
+                                         s_aOffsetSpeedLimits, nullptr, nullptr, nullptr, M_ADVANCED);
+}
+
 void prvRegisterSettingsMenus(void)
 {
     static const MENU_LIMITS s_aTrackLimits[] = {
@@ -399,11 +458,12 @@ void prvRegisterSettingsMenus(void)
     (void)U_MENU_bRegisterMainSelectorMenu(NAV_Continuous_Navigation_Mode, NAV_Tab, MENU_CONT_NAV_MODE,
                                            FCID("SNCM"), 2, s_aOffOn, s_aOffOnValues, M_ADVANCED);
     prvCurrentTrackList(s_bTrackEnable);
+    prvRegisterChoiceSettings();
     (void)U_MENU_bRegisterMainSelectorMenu(NAV_Daylight_Saving_Time, Setup, MENU_DST, FCID("SDST"), 2,
                                            s_aOffOn, s_aOffOnValues, M_BASIC);
     U32 state = 0;
     if (H_DATABASE_bFetchU32(FCID("CCST"), &state, nullptr, nullptr) && state != STATE_NORMAL_RUN)
-        (void)U_MENU_bRegisterMainActionMenu(NAV_Set_Simulation_Position, NAV_Chart_Tab,
+        (void)U_MENU_bRegisterMainActionMenu(NAV_Set_Simulation_Position, CUR_Chart,
                                              MENU_SET_SIMULATION_POSITION,
                                              T_NAV_vSetBoatSimulationStartPosition, TRUE, M_ADVANCED);
 }
@@ -984,10 +1044,35 @@ void T_NAV_vHandleGoTo_GoToCursorPosition(void)
 
 void T_NAV_vGoToPoint(ST_POINT_TYPE_INDEX* ptSelectedIndex)
 {
-    // Routes are travelled by the stored-route operations, which come later: a bad click.
-    const bool bWaypoint = ptSelectedIndex && T_NAV_u32PointType(ptSelectedIndex) == TWR_POINT_TYPE_WPT;
-    prvClick(bWaypoint && T_NAV_bWaypointToCurrentRoute(T_NAV_u16PointIndex(ptSelectedIndex)));
+    const U32 type = ptSelectedIndex ? T_NAV_u32PointType(ptSelectedIndex) : NONE32;
+    if (type == TWR_POINT_TYPE_WPT)
+        prvClick(T_NAV_bWaypointToCurrentRoute(T_NAV_u16PointIndex(ptSelectedIndex)));
+    else if (type == TWR_POINT_TYPE_ROUTE) // from its start; the travel gives its own click
+        T_NAV_vTravelSavedRoute(T_NAV_u16PointIndex(ptSelectedIndex), 0,
+                                T_NAV_u32PointRouteEnd(ptSelectedIndex) != 2);
+    else
+        prvClick(false);
     (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
+}
+
+void T_NAV_vHandleGoTo_NavData(void)
+{
+    if (s_u16MOBWaypoint != NONE16)
+    {
+        T_NAV_vSetNavUINoteWithTimeout(NAV_MOB_In_Progress, nullptr, 2, FALSE);
+        prvClick(false);
+        return;
+    }
+    if (!T_NAV_bWaypointsExist())
+    {
+        T_NAV_vSetNavUIError(NAV_No_Saved_Waypoints);
+        prvClick(false);
+        return;
+    }
+    const bool bOpened = T_NAV_EDIT_bSelectTWRPointSetup(T_NAV_vGoToPoint, nullptr,
+                                                         NAV_Select_Point_To_Go_To[nCurrentLanguage()], TRUE,
+                                                         TRUE, TRUE) != FALSE;
+    prvClick(bOpened);
 }
 
 void T_NAV_vOnArrival(NAV_ALARM_COMPLETE pComplete)
@@ -1050,11 +1135,26 @@ void T_NAV_vSkipNextWaypoint(void)
 
 void T_NAV_vUnifiedNextRouteWaypoint(U16 u16RteNdx)
 {
-    (void)u16RteNdx; // turning round at the end travels the stored route, which comes later
-    L_MUTEX_Guard lock(RES_NAV_DATA);
-    const U32 i = prvU32Or(FCID("INIP"), 0);
-    if (i < 1 || prvCount() == i + 1) return;
-    prvPassEntry(i, s_CurrentRoute.anWaypoint[i]);
+    ROUTE* pRoute = nullptr;
+    bool bReverse = false;
+    {
+        L_MUTEX_Guard lock(RES_NAV_DATA);
+        const U32 i = prvU32Or(FCID("INIP"), 0);
+        if (i < 1) return;
+        if (prvCount() != i + 1)
+        {
+            prvPassEntry(i, s_CurrentRoute.anWaypoint[i]);
+            return;
+        }
+        pRoute = u16RteNdx == NAV_NONE ? nullptr : T_NAV_pGetRoute(u16RteNdx);
+        bReverse = s_Travel.bCurrentRouteIsInReverse != FALSE;
+    }
+    // At the last entry the boat turns round: the stored route again, the other way, from the
+    // boat and past the end it has reached.
+    POINT boat{};
+    if (!pRoute || U_NAV_TWR_u32RouteCount(pRoute) < 2 || !prvBoat(&boat)) return;
+    const U16 count = (U16)std::min<U32>(U_NAV_TWR_u32RouteCount(pRoute), NAV_MAX_ROUTE_LEGS);
+    T_NAV_vTravelRoute(pRoute, u16RteNdx, bReverse ? 2 : (U16)(count - 1), bReverse ? FALSE : TRUE, &boat);
 }
 
 void T_NAV_vRecalculate(void)
@@ -1974,8 +2074,71 @@ void prvAisTargets(void)
         T_NAV_vDeleteTargetListIndex(removed[i].mmsi, removed[i].index);
 }
 
+// The Info key's and the Go To key's info menus. The cursor opens them by the same text
+// records, which is how the menu task finds a menu and its entries.
+void prvRegisterInfoMenus(void)
+{
+    (void)U_MENU_bRegisterInfoMenu(CUR_Waypoint_Info);
+    (void)U_MENU_bRegisterInfoActionMenu(CUR_Chart_Info, CUR_Waypoint_Info, MENU_CHART_INFO,
+                                         T_NAV_vHandleInfo, FALSE, M_BASIC);
+    (void)U_MENU_bRegisterInfoActionMenu(CUR_View_Snapshot, CUR_Waypoint_Info, MENU_SNAPSHOT_INFO,
+                                         T_NAV_vViewSnapshot, FALSE, M_BASIC);
+
+    (void)U_MENU_bRegisterInfoMenu(CUR_GoTo_Menu);
+    const struct
+    {
+        DB_TEXT_TABLE name;
+        MENU_PRIORITY priority;
+        MENU_ACTION_FUNCTION* pfn;
+    } actions[] = {{CUR_GoTo_Position, MENU_GO_TO_WAYPOINT, T_NAV_vGoToWaypointInMenu},
+                   // With one route on the cursor waypoint that route is slot 0.
+                   {CUR_Forward_From_Point, MENU_FORWARD_FROM_POINT, T_NAV_vForwardFromPoint0},
+                   {CUR_Reverse_From_Point, MENU_REVERSE_FROM_POINT, T_NAV_vReverseFromPoint0},
+                   {CUR_Travel_Forward, MENU_TRAVEL_FORWARD, T_NAV_vTravelForwardRoute0},
+                   {CUR_Travel_Reverse, MENU_TRAVEL_REVERSE, T_NAV_vTravelReverseRoute0},
+                   {CUR_Nav_Data, MENU_GOTO_NAV, T_NAV_vHandleGoTo_NavData}};
+    for (const auto& a : actions)
+        (void)U_MENU_bRegisterInfoActionMenu(a.name, CUR_GoTo_Menu, a.priority, a.pfn, FALSE, M_BASIC);
+
+    static const DB_TEXT_TABLE s_aFour[4] = {CUR_Forward_From_Point, CUR_Reverse_From_Point,
+                                             CUR_Travel_Forward, CUR_Travel_Reverse};
+    static MENU_ACTION_FUNCTION* const s_aSlotActions[5][4] = {
+        {T_NAV_vForwardFromPoint0, T_NAV_vReverseFromPoint0, T_NAV_vTravelForwardRoute0,
+         T_NAV_vTravelReverseRoute0},
+        {T_NAV_vForwardFromPoint1, T_NAV_vReverseFromPoint1, T_NAV_vTravelForwardRoute1,
+         T_NAV_vTravelReverseRoute1},
+        {T_NAV_vForwardFromPoint2, T_NAV_vReverseFromPoint2, T_NAV_vTravelForwardRoute2,
+         T_NAV_vTravelReverseRoute2},
+        {T_NAV_vForwardFromPoint3, T_NAV_vReverseFromPoint3, T_NAV_vTravelForwardRoute3,
+         T_NAV_vTravelReverseRoute3},
+        {T_NAV_vForwardFromPoint4, T_NAV_vReverseFromPoint4, T_NAV_vTravelForwardRoute4,
+         T_NAV_vTravelReverseRoute4}};
+    static const BOOLEAN s_aNoConfirm[4] = {FALSE, FALSE, FALSE, FALSE};
+    static const DB_TEXT_TABLE s_aDisplayed[5] = {CUR_Route0, CUR_Route1, CUR_Route2, CUR_Route3, CUR_Route4};
+    static const DB_TEXT_TABLE s_aTravelled[5] = {CUR_Route_Travelled0, CUR_Route_Travelled1,
+                                                  CUR_Route_Travelled2, CUR_Route_Travelled3,
+                                                  CUR_Route_Travelled4};
+    for (U32 n = 0; n < 5; ++n)
+    {
+        const MENU_PRIORITY prio = (MENU_PRIORITY)(MENU_GOTO_ROUTE0 + n);
+        const FOURCHARID item = FOURCHARID('I', 'R', 'T', (char)('0' + n));
+        (void)U_MENU_bRegisterInfoActionListMenu(s_aDisplayed[n], CUR_GoTo_Menu, prio, 4, s_aFour,
+                                                 s_aSlotActions[n], M_BASIC, item, s_aNoConfirm);
+        // While the route is travelled only the two from-point choices.
+        (void)U_MENU_bRegisterInfoActionListMenu(s_aTravelled[n], CUR_GoTo_Menu, prio, 2, s_aFour,
+                                                 s_aSlotActions[n], M_BASIC, item, s_aNoConfirm);
+    }
+    (void)U_MENU_bRegisterInfoActionMenu(CUR_Cancel_Navigation, CUR_GoTo_Menu, MENU_GOTO_CANCEL_NAV,
+                                         T_NAV_vCancelNavigation, TRUE, M_BASIC);
+    (void)U_MENU_bRegisterInfoActionMenu(CUR_Skip_Next_Waypoint, CUR_GoTo_Menu, MENU_GOTO_SKIP_NEXT_WPT,
+                                         T_NAV_vSkipNextWaypoint, FALSE, M_BASIC);
+    (void)U_MENU_bRegisterInfoActionMenu(CUR_Reset_XTE, CUR_GoTo_Menu, MENU_GOTO_RESET_XTE, T_NAV_vResetXTE,
+                                         FALSE, M_BASIC);
+}
+
 void prvTick(void)
 {
+    T_NAV_vHandleUpdateNAVUITimer();
     U32 now = 0;
     (void)prvU32(FCID("IDTM"), &now);
     if (s_u32ZoomKeyDownTime != 0 &&
@@ -2035,6 +2198,87 @@ struct INFO_ITEM
     FOURCHARID alias; // D_FCID item naming the live value
     DB_TEXT_TABLE pLabel;
 };
+
+bool prvLakeChartSource(void)
+{
+    U32 source = 0;
+    return prvU32(FCID("IPCS"), &source) && source == CSM_TARNWOLDEN;
+}
+
+// "Set Map Offset" or, with an offset stored, "Clear Map Offset"; only for the Zuriderev charts.
+void prvMapOffsetItems(void)
+{
+    (void)U_MENU_bUnregisterMainMenuItem(CUR_Set_Map_Offset, CUR_Chart);
+    (void)U_MENU_bUnregisterMainMenuItem(CUR_Clear_Map_Offset, CUR_Chart);
+    if (T_NAV_eGetCurrentMapSource() != CSM_NORMAL) return;
+    S32 north = 0, east = 0;
+    const bool bOffset =
+        prvS32(FCID("SCOT"), &north) && prvS32(FCID("SCON"), &east) && (north != 0 || east != 0);
+    (void)U_MENU_bRegisterMainActionMenu(
+        bOffset ? CUR_Clear_Map_Offset : CUR_Set_Map_Offset, CUR_Chart, MENU_MAP_OFFSET,
+        bOffset ? T_NAV_vClearMapOffset : T_NAV_vSetMapOffset, TRUE, M_ADVANCED);
+}
+
+// The chart view and the chart panes of the split views, with their information layers.
+void prvRegisterChartViews(void)
+{
+    auto full = [](LAYER_ID view, FOURCHARID control, BOOLEAN bShown)
+    {
+        (void)U_VIEW_bRegisterLayer(T_CHART_vDrawChartView, view, (LAYER_ID)0, 0, control, bShown, Playback,
+                                    Simulation, Simulation);
+    };
+    auto pane = [](DRAW_FUNCTION* pfn, LAYER_ID view, SPLIT_WINDOW_TYPE split, FOURCHARID control,
+                   BOOLEAN bShown, FOURCHARID size)
+    {
+        (void)U_VIEW_bRegisterLayerSplit(pfn, view, (LAYER_ID)0, 0, control, bShown, Playback, Simulation,
+                                         Simulation, split, size);
+    };
+    auto info = [](DRAW_FUNCTION* pfn, LAYER_ID layer, LAYER_ID view, U32 user)
+    { (void)U_VIEW_bRegisterLayer(pfn, layer, view, user, 0, TRUE, nullptr, nullptr, nullptr); };
+
+    (void)U_VIEW_bUnRegisterLayer(CHART_ICE_VIEW_PRIORITY);
+    full(CHART_VIEW_PRIORITY, FCID("SVNA"), TRUE);
+    T_NAV_vRefreshBirdEyesViews();
+    (void)U_VIEW_bUnRegisterLayerSplit(CHART_PLUS_CHART_ICE_VIEW_PRIORITY, SPLIT_LEFT_WINDOW);
+    (void)U_VIEW_bUnRegisterLayerSplit(CHART_PLUS_CHART_ICE_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW);
+    pane(T_CHART_vDrawChartView, CHART_PLUS_CHART_VIEW_PRIORITY, SPLIT_LEFT_WINDOW, FCID("SVCC"), TRUE,
+         FCID("SZCC"));
+    pane(T_CHART_vDrawChartView, CHART_PLUS_CHART_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW, FCID("SVCC"), TRUE,
+         FCID("SZCC"));
+    full(CHART_INSTRUMENT_VIEW_PRIORITY, FCID("SVIC"), FALSE);
+    info(T_INFO_vDrawInfoLayer_Instrumentation_ChartInstrumentView, INFO_CHART_INSTRUMENT_LAYER,
+         CHART_INSTRUMENT_VIEW_PRIORITY, 0);
+    if (prvLakeChartSource())
+    {
+        (void)U_VIEW_bUnRegisterLayer(INFO_CHART_PLUS_BIRDS_EYE_INSTRUMENT_LAYER);
+        (void)U_VIEW_bUnRegisterLayerSplit(CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY, SPLIT_LEFT_WINDOW);
+        (void)U_VIEW_bUnRegisterLayerSplit(CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW);
+    }
+    else
+    {
+        pane(T_CHART_3D_vDrawOrvane, CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY, SPLIT_LEFT_WINDOW,
+             FCID("SVI2"), FALSE, FCID("SZI2"));
+        pane(T_CHART_vDrawChartView, CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW,
+             FCID("SVI2"), FALSE, FCID("SZI2"));
+        info(T_INFO_vDrawInfoLayer_Instrumentation_ChartInstrumentView,
+             INFO_CHART_PLUS_BIRDS_EYE_INSTRUMENT_LAYER, CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY, 0);
+    }
+    full(NO_INFO_CHART_VIEW_PRIORITY, FCID("SVCN"), TRUE);
+
+    (void)U_VIEW_bUnRegisterLayer(INFO_CHART_LAYER);
+    (void)U_VIEW_bUnRegisterLayer(INFO_CHART_2D_LAYER);
+    (void)U_VIEW_bUnRegisterLayer(INFO_CHART_FLASHER_LAYER);
+    DRAW_FUNCTION* const pTrackInfo = T_INFO_vDrawInfoLayer_Instrumentation_TrackChartView;
+    info(pTrackInfo, INFO_CHART_LAYER, CHART_VIEW_PRIORITY, 0);
+    info(pTrackInfo, INFO_CHART_2D_LAYER, CHART_PLUS_2D_VIEW_PRIORITY, 3355443);
+    info(T_NAV_INFOBOX_vDrawInfoLayer_Instrumentation_BigDigitsViews, INFO_BIRDS_EYE_LAYER,
+         BIRDS_EYE_VIEW_PRIORITY, 0);
+    info(pTrackInfo, INFO_CHART_BIRDS_EYE_LAYER, CHART_PLUS_BIRDS_EYE_VIEW_PRIORITY, 0);
+    info(pTrackInfo, INFO_CHART_ON_LEFT_PLUS_SI_DI_ON_RIGHT_LAYER,
+         CHART_ON_LEFT_PLUS_SI_DI_ON_RIGHT_VIEW_PRIORITY, 3355443);
+    (void)U_VIEW_bUnRegisterLayer(INFO_CHART_CHART_LAYER);
+    info(pTrackInfo, INFO_CHART_CHART_LAYER, CHART_PLUS_CHART_VIEW_PRIORITY, 0);
+}
 } // namespace
 
 void T_NAV_vHandleGPSDetected(void)
@@ -2043,13 +2287,16 @@ void T_NAV_vHandleGPSDetected(void)
     for (const NAV_VIEW& v : s_aNavViews)
         (void)U_MENU_bRegisterExpressMenu(v.view, v.split);
     if (s_bTrackEnable) prvTrackHotItems(true);
+    T_NAV_vUpdateCursorToWaypointMenuRegistration();
     if (!s_bTabsRegistered)
     {
         (void)U_MENU_bRegisterTab(NAV_Tab, NAV_TAB_PRIORITY, nullptr, M_BASIC);
-        (void)U_MENU_bRegisterTab(NAV_Chart_Tab, CHART_TAB_PRIORITY, nullptr, M_BASIC);
+        (void)U_MENU_bRegisterTab(CUR_Chart, CHART_TAB_PRIORITY, nullptr, M_BASIC);
         prvRegisterSettingsMenus();
         s_bTabsRegistered = TRUE;
     }
+    T_NAV_vUpdateChartMenu();
+    prvMapOffsetItems();
     // The data-box values that exist before the first leg.
     prvPubS32(FCID("ITAW"), 0, D_TIME);
     prvPubF(FCID("IXTE"), 0.0, D_DISTANCE);
@@ -2064,6 +2311,7 @@ void T_NAV_vHandleGPSDetected(void)
     for (const INFO_ITEM& a : aAliases)
         prvPubU32(a.fcid, a.alias, D_FCID);
     (void)L_SEMA_Signal(SEMA_INFOBOX_UPDATE);
+    prvRegisterChartViews();
     if (!s_bNavKeysRegistered)
     {
         (void)U_KEYBOARD_bRegisterKeys(M_NAV, KEY_BIT_GOTO, KEY_DOWN, FALSE, FALSE, NOT_CURSOR_KEY,
@@ -2099,6 +2347,86 @@ void T_NAV_vActivateUpdateHideStatus(void)
     s_bUpdateHideStatus = TRUE;
 }
 
+namespace nav_cursor
+{
+// Set where the single express items are registered, cleared where the cursor removes them.
+extern BOOLEAN s_bLastRouteMenuCreated;
+extern BOOLEAN s_bCurrentActiveRouteMenuCreated;
+extern BOOLEAN s_bLastWaypointMenuCreated;
+} // namespace nav_cursor
+
+namespace
+{
+BOOLEAN s_bChartViewKeysRegistered = FALSE;
+U32 s_u32TWContourIntervalIndex = 0;
+
+// Zoom, Info and the cursor pad belong to the navigation task only in the views it serves.
+void prvChartViewKeys(void)
+{
+    const bool bMine = T_NAV_bIsMyView(UNKNOWN_VIEW, UNKNOWN_SPLIT) != FALSE;
+    if (bMine && !s_bChartViewKeysRegistered)
+    {
+        (void)U_KEYBOARD_bRegisterKeys(M_NAV, KEY_BIT_ZOOM_IN | KEY_BIT_ZOOM_OUT, KEY_CHANGE, FALSE, FALSE,
+                                       NOT_CURSOR_KEY, REGISTER_VIEW);
+        (void)U_KEYBOARD_bRegisterKeys(M_NAV, KEY_BIT_INFO, KEY_DOWN, FALSE, FALSE, NOT_CURSOR_KEY,
+                                       REGISTER_VIEW);
+        (void)U_KEYBOARD_bRegisterKeys(M_NAV, KEY_BIT_CURSOR, KEY_CHANGE, TRUE, TRUE, CURSOR_8,
+                                       REGISTER_VIEW);
+        s_bChartViewKeysRegistered = TRUE;
+    }
+    else if (!bMine && s_bChartViewKeysRegistered)
+    {
+        (void)U_KEYBOARD_bUnregisterKeys(M_NAV,
+                                         KEY_BIT_ZOOM_IN | KEY_BIT_ZOOM_OUT | KEY_BIT_INFO | KEY_BIT_CURSOR);
+        s_bChartViewKeysRegistered = FALSE;
+    }
+}
+
+// The express items of the last created waypoint, the last saved route and the route being
+// travelled, each registered once.
+void prvLastWaypointMenu(void)
+{
+    if (nav_cursor::s_bLastWaypointMenuCreated) return;
+    static const DB_TEXT_TABLE s_aChoices[5] = {CUR_Edit, CUR_Delete, CUR_Go_To, CUR_Target, CUR_Grid};
+    static MENU_ACTION_FUNCTION* const s_aActions[5] = {T_NAV_vEditLastWaypoint, T_NAV_vDeleteLastWaypoint,
+                                                        T_NAV_vGoToLastWaypoint, T_NAV_vTargetLastWaypoint,
+                                                        T_NAV_vGridLastWaypoint};
+    const bool bNavigating = prvU32Or(FCID("INIP"), 0) != 0;
+    BOOLEAN bSent = FALSE;
+    for (const NAV_VIEW& v : s_aNavViews)
+        if (!bNavigating || v.split == SPLIT_FULL_WINDOW)
+            bSent |= U_MENU_bRegisterHotActionListMenu(CUR_Waypoint_Last, nullptr, MENU_LAST_CREATED_WYPT,
+                                                       s_aChoices, s_aActions, 5, M_BASIC, v.view, v.split,
+                                                       FCID("CLWC"), nullptr);
+    nav_cursor::s_bLastWaypointMenuCreated = bSent;
+}
+
+void prvLastRouteMenu(void)
+{
+    if (nav_cursor::s_bLastRouteMenuCreated) return;
+    static const DB_TEXT_TABLE s_aChoices[4] = {CUR_Travel_Forward, CUR_Travel_Reverse, CUR_Edit, CUR_Delete};
+    static MENU_ACTION_FUNCTION* const s_aActions[4] = {
+        T_NAV_vTravelForward, T_NAV_vTravelReverse, T_NAV_vEditLastSavedRoute, T_NAV_vDeleteLastSavedRoute};
+    static const BOOLEAN s_aConfirm[4] = {FALSE, FALSE, FALSE, TRUE}; // only "Delete" asks
+    BOOLEAN bSent = FALSE;
+    for (const NAV_VIEW& v : s_aNavViews)
+        bSent |= U_MENU_bRegisterHotActionListMenu(CUR_Route_Last, nullptr, MENU_LAST_SAVED_ROUTE, s_aChoices,
+                                                   s_aActions, 4, M_BASIC, v.view, v.split, FCID("CLRT"),
+                                                   s_aConfirm);
+    nav_cursor::s_bLastRouteMenuCreated = bSent;
+}
+
+void prvCurrentRouteMenu(S32 s32Route)
+{
+    if (nav_cursor::s_bCurrentActiveRouteMenuCreated || s32Route < 0) return;
+    BOOLEAN bSent = FALSE;
+    for (const NAV_VIEW& v : s_aNavViews)
+        bSent |= U_MENU_bRegisterHotActionMenu(CUR_Reverse, nullptr, MENU_CURRENT_ACTIVE_ROUTE,
+                                               T_NAV_vReverseRoute, FALSE, M_BASIC, v.view, v.split);
+    nav_cursor::s_bCurrentActiveRouteMenuCreated = bSent;
+}
+} // namespace
+
 void T_NAV_vHandleNewData(MESSAGE_NEW_DATA* pMsg)
 {
     if (!pMsg) return;
@@ -2120,9 +2448,36 @@ void T_NAV_vHandleNewData(MESSAGE_NEW_DATA* pMsg)
     }
     else if (id == FCID("CMNU"))
         H_KEYBOARD_vSetCursorKeyMode(pMsg->dbValue.u32Value != 0 ? 1 : 3);
+    else if (id == FCID("SCCI"))
+    {
+        s_u32TWContourIntervalIndex = pMsg->dbValue.u32Value;
+        log_me("[%d]%s: SCCI = %d\n", __LINE__, __func__, (int)s_u32TWContourIntervalIndex);
+    }
+    else if (id == FCID("SCSL"))
+    {
+        T_NAV_vRefreshBirdEyesViews();
+        T_NAV_vUpdateChartMenu();
+    }
+    else if (id == FCID("SCB1"))
+    {
+        if (pMsg->dbValue.s32Value >= 0)
+            (void)U_MENU_bRegisterMainActionMenu(CUR_Base_Overlay_Reset, CUR_JQ_Chart,
+                                                 MENU_BASE_OVERLAY_RESET_MENU,
+                                                 T_NAV_vResetBaseOverlaySelections, FALSE, M_BASIC);
+    }
+    else if (id == FCID("CLWC"))
+    {
+        prvLastWaypointMenu();
+        T_NAV_vUpdateCursorToWaypointMenuRegistration();
+    }
+    else if (id == FCID("CLRT"))
+        prvLastRouteMenu();
+    else if (id == FCID("CCRT"))
+        prvCurrentRouteMenu(pMsg->dbValue.s32Value);
     else if (id == FCID("CVEW") || id == FCID("CVAS"))
     {
-        // Another view or pane: the cursor goes (the chart-view keys come with the cursor).
+        prvChartViewKeys();
+        // Another view or pane: the cursor goes.
         prvPubB(FCID("ICAC"), FALSE);
         T_NAV_vUpdateCursorWaypoint(NONE32);
         if (id == FCID("CVEW"))
@@ -2319,16 +2674,7 @@ void prvHandleMail(void)
             }
             if (!s_pUpdateHideStatusTimer) s_pUpdateHideStatusTimer = L_TIMER_Allocate();
             (void)L_TIMER_Start(s_pUpdateHideStatusTimer, 500, 5000, SEMA_TIMER_WAYPOINT_TIMER);
-            (void)U_MENU_bRegisterInfoMenu(NAV_GoTo_Menu);
-            (void)U_MENU_bRegisterInfoActionMenu(NAV_GoTo_Position, NAV_GoTo_Menu, MENU_GO_TO_WAYPOINT,
-                                                 T_NAV_vGoToWaypointInMenu, FALSE, M_BASIC);
-            (void)U_MENU_bRegisterInfoActionMenu(NAV_Cancel_Navigation, NAV_GoTo_Menu, MENU_GOTO_CANCEL_NAV,
-                                                 T_NAV_vCancelNavigation, TRUE, M_BASIC);
-            (void)U_MENU_bRegisterInfoActionMenu(NAV_Skip_Next_Waypoint, NAV_GoTo_Menu,
-                                                 MENU_GOTO_SKIP_NEXT_WPT, T_NAV_vSkipNextWaypoint, FALSE,
-                                                 M_BASIC);
-            (void)U_MENU_bRegisterInfoActionMenu(NAV_Reset_XTE, NAV_GoTo_Menu, MENU_GOTO_RESET_XTE,
-                                                 T_NAV_vResetXTE, FALSE, M_BASIC);
+            prvRegisterInfoMenus();
             (void)U_MENU_bRegisterMainActionMenu(NAV_Format_Nav_Directories, Setup, MENU_WIPE_NAV_ALL,
                                                  T_NAV_vWipeNav, FALSE, M_ADVANCED);
             break;

@@ -103,6 +103,20 @@ BOOLEAN T_NAV_EDIT_bSelectWaypointSetup(void (*pSelect)(U32), void (*pConfirmati
     return TRUE;
 }
 
+BOOLEAN T_NAV_EDIT_bSelectTWRPointSetup(void (*pSelect)(ST_POINT_TYPE_INDEX*), void (*pConfirmation)(void),
+                                        const char* pTitle, BOOLEAN bDisplayNetworkedpoints,
+                                        BOOLEAN bIncludeVtrailStartEnd, BOOLEAN bAllowFlyoutPositionMenu)
+{
+    (void)pSelect;
+    (void)pConfirmation;
+    (void)bDisplayNetworkedpoints;
+    (void)bIncludeVtrailStartEnd;
+    (void)bAllowFlyoutPositionMenu;
+    if (!T_NAV_bWaypointsExist()) return FALSE; // a route needs waypoints too
+    log_me("select list: %.60s", pTitle ? pTitle : "");
+    return TRUE;
+}
+
 void T_NAV_vCopyLakeListPoint(U32 nIndex, POINT* ppt, S32* nChartScale)
 {
     (void)nIndex;

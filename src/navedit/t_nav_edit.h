@@ -6,6 +6,8 @@
 #include "lsvc/l_types.h"
 #include "ui/u_keyboard.h"
 
+typedef struct tag_ST_POINT_TYPE_INDEX ST_POINT_TYPE_INDEX; // nav/t_nav.h
+
 // Width of the type text of type id u16WayPointId (0xFDD0..0xFDED) in the current language;
 // 2 for an id outside the table.
 U32 T_NAV_EDIT_u32GetWidthChineseWypt(const FONT_DEF* pFont, U16 u16WayPointId);
@@ -24,6 +26,10 @@ BOOLEAN T_NAV_EDIT_bSelectLakeListSetup(void (*pSelect)(U32), void (*pConfirmati
                                         const char* pTitle);
 BOOLEAN T_NAV_EDIT_bSelectPQLakeListSetup(void (*pSelect)(S32), void (*pConfirmation)(void),
                                           const char* pTitle);
+// The mixed list of waypoints and route ends; FALSE when it is empty.
+BOOLEAN T_NAV_EDIT_bSelectTWRPointSetup(void (*pSelect)(ST_POINT_TYPE_INDEX*), void (*pConfirmation)(void),
+                                        const char* pTitle, BOOLEAN bDisplayNetworkedpoints,
+                                        BOOLEAN bIncludeVtrailStartEnd, BOOLEAN bAllowFlyoutPositionMenu);
 BOOLEAN T_NAV_EDIT_bSelectWaypointSetup(void (*pSelect)(U32), void (*pConfirmation)(void), const char* pTitle,
                                         BOOLEAN bDisplayNetworkedWaypoints);
 // The Mercator position and chart scale index of lake-list record nIndex (zero when unknown).

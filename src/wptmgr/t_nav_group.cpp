@@ -16,6 +16,9 @@ char s_acDefaultRouteName[48];
 S32 s_s32OldWaypointCount2Name = 0;
 BOOLEAN s_bWaypointInVisibleGroup[NAV_MAX_WAYPOINT_SLOTS];
 BOOLEAN s_u8GroupScanFlag[NAV_MAX_WAYPOINT_SLOTS];
+// The note window's tick count and the count at which its timed note closes (0: none up).
+U32 s_u32NoteTick = 0;
+U32 s_u32NoteCloseAt = 0;
 
 // One group of the visibility walk; each group and body is entered once.
 void CheckVisible(U16 groupId)
@@ -104,6 +107,18 @@ U16 T_NAV_GROUP_u16FindWaypoint(WAYPOINT* pWaypoint)
 void T_NAV_GROUP_vSetNavUIRawNoteWithTimeout(char* pString, U32 nUINoteCountdown)
 {
     log_me("NAVGRP: note (%u): %s", (unsigned)nUINoteCountdown, pString ? pString : "");
+    s_u32NoteCloseAt = nUINoteCountdown == 0 ? 0 : (s_u32NoteTick + nUINoteCountdown) % 0xFFFF;
+    if (nUINoteCountdown != 0 && s_u32NoteCloseAt == 0) s_u32NoteCloseAt = 1;
+}
+
+void T_NAV_vHandleUpdateNAVUITimer(void)
+{
+    s_u32NoteTick = s_u32NoteTick >= 0xFFFE ? 0 : s_u32NoteTick + 1;
+    if (s_u32NoteCloseAt != 0 && s_u32NoteTick == s_u32NoteCloseAt)
+    {
+        s_u32NoteCloseAt = 0;
+        log_me("NAVGRP: note closed");
+    }
 }
 
 BOOLEAN T_NAV_GROUP_vKeepInputStateMode(void)

@@ -14,6 +14,9 @@ char* T_NAV_GROUP_pGetDefaultWaypointNameForUNICODE(void);
 U16 T_NAV_GROUP_u16FindWaypoint(WAYPOINT* pWaypoint);
 // Shows a note in the manager's note window (logged while the window does not exist).
 void T_NAV_GROUP_vSetNavUIRawNoteWithTimeout(char* pString, U32 nUINoteCountdown);
+// One navigation tick of the note window: its count advances (0 after 0xFFFE) and a timed
+// note closes when the count reaches it.
+void T_NAV_vHandleUpdateNAVUITimer(void);
 // TRUE while the manager's input state is its sleep state.
 BOOLEAN T_NAV_GROUP_vKeepInputStateMode(void);
 // Refreshes the manager window's lists.

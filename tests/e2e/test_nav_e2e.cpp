@@ -4,6 +4,7 @@
 #include "support/host_root.h"
 #include "support/key_fifo.h"
 #include "support/pty.h"
+#include "support/screen_picture.h"
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <utility>
 #include <cstring>
 #include <dirent.h>
 
@@ -75,35 +77,45 @@ template <class F> bool WaitFor(F ok, int ms)
     return ok();
 }
 
+// Feeds the fixes of a boat moving north on the internal receiver's line until it goes.
+class Receiver
+{
+  public:
+    explicit Receiver(const HostRoot& root) : m_gps(root.path("dev/ttyO1")) {}
+    ~Receiver()
+    {
+        m_stop = true;
+        if (m_feeder.joinable()) m_feeder.join();
+    }
+    void start()
+    {
+        m_feeder = std::thread(
+            [&]
+            {
+                for (int s = 0; !m_stop; ++s)
+                {
+                    m_gps.Write(Fix(s));
+                    // The receiver answers its version poll; what else the unit sends is read
+                    // so that the line never fills.
+                    if (m_gps.Read(4096, 200).find("$PUBX,04*37") != std::string::npos)
+                        m_gps.Write(
+                            Sentence("PUBX,04,073731.00,091202,113851.00,1196,15D,1930035,-2660.664,43"));
+                    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+                }
+            });
+    }
+
+  private:
+    Pty m_gps;
+    std::atomic<bool> m_stop{false};
+    std::thread m_feeder;
+};
+
 TEST(NavE2e, TrackLogGrowsAndHoldingGoToStoresTheManOverboardPoint)
 {
     HostRoot root;
-    Pty gps(root.path("dev/ttyO1")); // the internal receiver's line
-    std::atomic<bool> stop{false};
-    std::thread feeder;
-    struct Join
-    {
-        std::atomic<bool>& stop;
-        std::thread& t;
-        ~Join()
-        {
-            stop = true;
-            if (t.joinable()) t.join();
-        }
-    } join{stop, feeder};
-    feeder = std::thread(
-        [&]
-        {
-            for (int s = 0; !stop; ++s)
-            {
-                gps.Write(Fix(s));
-                // A u-blox receiver answers its version poll; what else the unit sends is read
-                // so that the line never fills.
-                if (gps.Read(4096, 200).find("$PUBX,04*37") != std::string::npos)
-                    gps.Write(Sentence("PUBX,04,073731.00,091202,113851.00,1196,15D,1930035,-2660.664,43"));
-                std::this_thread::sleep_for(std::chrono::milliseconds(800));
-            }
-        });
+    Receiver gps(root);
+    gps.start();
     ASSERT_TRUE(root.start());
     ASSERT_TRUE(root.waitForLog("startup: system running", STARTED_MS)) << root.output();
 
@@ -143,5 +155,47 @@ TEST(NavE2e, TrackLogGrowsAndHoldingGoToStoresTheManOverboardPoint)
     const std::string bytes = HostRoot_sReadFile(wpt);
     ASSERT_EQ(36u, bytes.size());
     EXPECT_EQ(30, bytes[9]); // the man-overboard icon
+}
+} // namespace
+
+namespace
+{
+// Once the receiver has a fix the chart view is there and the boat sits at its centre.
+TEST(NavE2e, AFixPutsTheBoatAtTheCentreOfTheChartView)
+{
+    HostRoot root;
+    Receiver gps(root);
+    gps.start();
+    HostStart how;
+    how.extraSeeds = {"set SDBO 0"}; // no data-box column
+    ASSERT_TRUE(root.start({}, how));
+    ASSERT_TRUE(root.waitForLog("startup: system running", STARTED_MS)) << root.output();
+    ASSERT_TRUE(WaitFor([&] { return FileSize(root.dataDir() + "/cr_track/track.2") >= 10 + 6; }, 40000))
+        << root.output();
+    // The chart view exists from the first fix on; the unit started on another view.
+    ASSERT_TRUE(root.control("set CVEW 39"));
+    ASSERT_TRUE(root.waitForLog("control: set CVEW = 39")) << root.output();
+    const COLOR sea = ScreenPicture_colStandard(100);
+    // The boat symbol's black outline within 8 pixels of the pane's centre (400, 240).
+    auto boatPixels = [](const std::vector<COLOR>& page)
+    {
+        int n = 0;
+        for (int y = 232; y <= 248; ++y)
+            for (int x = 392; x <= 408; ++x)
+                n += !page.empty() && ScreenPicture_colAt(page, x, y) == 0;
+        return n;
+    };
+    std::vector<COLOR> page;
+    EXPECT_TRUE(WaitFor(
+        [&]
+        {
+            page = ScreenPicture_vTake(root, "nav_chart_view_boat");
+            return boatPixels(page) >= 20;
+        },
+        10000))
+        << root.output();
+    // Open sea away from the boat.
+    for (const auto& at : {std::make_pair(20, 20), std::make_pair(780, 460), std::make_pair(200, 240)})
+        EXPECT_EQ(sea, ScreenPicture_colAt(page, at.first, at.second)) << at.first << "," << at.second;
 }
 } // namespace

@@ -15,6 +15,7 @@
 #include "position/ais.h"
 #include "position/ais_nmea.h"
 #include "support/ais_sentence.h"
+#include "support/menu_capture.h"
 #include "support/services_env.h"
 #include "support/store_fetch.h"
 #include "support/task_runner.h"
@@ -29,7 +30,9 @@
 #include <condition_variable>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -863,5 +866,208 @@ TEST_F(NavTask, AisTargetsRaiseTheirAlarmAndASilentOneTakesItAway)
     Tick();
     EXPECT_EQ(0u, T_NMEA_u32GetAisNumOfTargets());
     EXPECT_EQ(1, Count(Alarms(), CMD_ID_CLEAR_ALARM, AIS_CPA_ALARM));
+}
+} // namespace
+
+namespace
+{
+// The menu task finds an info menu and its entries by their text records: every entry the
+// Go To key asks for must be one the start of normal work registered under that menu.
+TEST_F(NavTask, TheGoToMenusOfTheCursorOpenEntriesThatWereRegistered)
+{
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("TMNU"), M_MENU, P_NORMAL, D_MAILBOX, nullptr,
+                                          DB_NEVER_EXPIRES);
+    auto* run = static_cast<GENERIC_MESSAGE*>(H_MEMORY_pvCalloc(1, sizeof(GENERIC_MESSAGE)));
+    run->Cmd = CMD_ID_RUN_SYSTEM;
+    ASSERT_EQ(0, L_MBOX_Send(M_NAV, run, NORMAL_PRIORITY, 0));
+    ServeMail();
+    std::set<std::pair<DB_TEXT_TABLE, DB_TEXT_TABLE>> registered; // (info menu, entry)
+    std::set<DB_TEXT_TABLE> menus;
+    std::map<DB_TEXT_TABLE, U32> boundTo;
+    auto drain = [&](std::vector<MSG_ACTIVATE_INFO_MENU>* pOpened)
+    {
+        while (GENERIC_MESSAGE* m = L_MBOX_Receive(M_MENU))
+        {
+            if (m->Cmd == CMD_ID_REGISTER_MENU_ITEM)
+            {
+                const auto* a = reinterpret_cast<MSG_ADD_MENU_ITEM*>(m);
+                if (a->pInfoMenuName) registered.insert({a->pInfoMenuName, a->descriptor.pMenuName});
+                if (a->descriptor.control == M_ACTION_LIST)
+                    boundTo[a->descriptor.pMenuName] = a->descriptor.parameters.actionList.FourCharId;
+            }
+            else if (m->Cmd == CMD_ID_REGISTER_INFO_MENU)
+                menus.insert(reinterpret_cast<MSG_ADD_INFO_MENU*>(m)->pInfoMenuName);
+            else if (m->Cmd == CMD_ID_ACTIVATE_INFO_MENU && pOpened)
+                pOpened->push_back(*reinterpret_cast<MSG_ACTIVATE_INFO_MENU*>(m));
+            H_MEMORY_vDumpMail(m);
+        }
+    };
+    drain(nullptr);
+    EXPECT_EQ(2u, menus.size());
+    for (U32 routes : {1u, 5u})
+    {
+        std::vector<MSG_ACTIVATE_INFO_MENU> opened;
+        OnNav([routes] { T_NAV_vActivateGoToMenu(routes); });
+        drain(&opened);
+        ASSERT_EQ(1u, opened.size()) << routes;
+        EXPECT_EQ(1u, menus.count(opened[0].pInfoMenuName));
+        for (U8 k = 0; k < opened[0].u8numActiveMenus; ++k)
+            EXPECT_EQ(1u, registered.count({opened[0].pInfoMenuName, opened[0].pActiveMenus[k]}))
+                << routes << ": " << MenuCapture_Text(opened[0].pActiveMenus[k]);
+    }
+    // Each slot's route list acts on its own slot's route item.
+    EXPECT_EQ(FCID("IRT0"), boundTo[CUR_Route0]);
+    EXPECT_EQ(FCID("IRT4"), boundTo[CUR_Route4]);
+    EXPECT_EQ(FCID("IRT3"), boundTo[CUR_Route_Travelled3]);
+}
+} // namespace
+
+namespace
+{
+// Zoom, Info and the cursor pad follow the view: taken in a chart view, given back in a view
+// the task does not serve, and taken only once for two chart views in a row.
+TEST_F(NavTask, ChartViewKeysFollowTheView)
+{
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("TKBD"), M_KEYB, P_NORMAL, D_MAILBOX, nullptr,
+                                          DB_NEVER_EXPIRES);
+    auto keys = [](CMD_ID cmd)
+    {
+        U32 bits = 0;
+        while (GENERIC_MESSAGE* m = L_MBOX_Receive(M_KEYB))
+        {
+            if (m->Cmd == cmd && cmd == CMD_ID_REGISTER_FOR_KEYS)
+                bits |= reinterpret_cast<MSG_REGISTER_FOR_KEYS*>(m)->keys;
+            else if (m->Cmd == cmd)
+                bits |= reinterpret_cast<MSG_UNREGISTER_FOR_KEYS*>(m)->keys;
+            H_MEMORY_vDumpMail(m);
+        }
+        return bits;
+    };
+    auto view = [](LAYER_ID v)
+    {
+        (void)H_DATABASE_bUpdateEverythingS32(FCID("CVEW"), (S32)v, P_NORMAL, D_UNKNOWN, nullptr,
+                                              DB_NEVER_EXPIRES);
+        ServeMail();
+    };
+    const U32 chartKeys = KEY_BIT_ZOOM_IN | KEY_BIT_ZOOM_OUT | KEY_BIT_INFO | KEY_BIT_CURSOR;
+    view(CHART_VIEW_PRIORITY);
+    EXPECT_EQ(chartKeys, keys(CMD_ID_REGISTER_FOR_KEYS));
+    view(NO_INFO_CHART_VIEW_PRIORITY);
+    EXPECT_EQ(0u, keys(CMD_ID_REGISTER_FOR_KEYS));
+    (void)H_DATABASE_bUpdateEverythingBoolean(FCID("ICAC"), TRUE, P_NORMAL, D_UNKNOWN, nullptr,
+                                              DB_NEVER_EXPIRES);
+    view(CAPTURE_REVIEW_VIEW_PRIORITY);
+    EXPECT_EQ(chartKeys, keys(CMD_ID_UNREGISTER_FOR_KEYS));
+    BOOLEAN bCursor = TRUE;
+    EXPECT_TRUE(H_DATABASE_bFetchBoolean(FCID("ICAC"), &bCursor, nullptr, nullptr));
+    EXPECT_FALSE(bCursor);
+}
+} // namespace
+
+namespace
+{
+// "Nav Data" refuses during a man overboard and without waypoints; a route picked from its
+// list is travelled from its start, forward from its end 2 and in reverse from the other.
+TEST_F(NavTask, NavDataAndThePointPickedFromItsList)
+{
+    SetBoat(Mm(10.0, 10.0));
+    OnNav(T_NAV_vHandleGoTo_NavData);
+    EXPECT_TRUE(Clicked(SEMA_KEYCLICK_BAD));
+    EXPECT_TRUE(HasNote(Alarms(), "No Saved Waypoints Available"));
+
+    const U16 a = AddWaypoint(Mm(10.1, 10.0), "A");
+    const U16 b = AddWaypoint(Mm(10.2, 10.0), "B");
+    OnNav(T_NAV_vHandleGoTo_NavData);
+    EXPECT_TRUE(Clicked(SEMA_KEYCLICK_GOOD));
+
+    ROUTE r{};
+    r.u32CountWord = 2;
+    std::strcpy(r.sName, "AB");
+    r.anWaypoint[0] = a, r.anWaypoint[1] = b;
+    U16 route = 0xFFFF;
+    OnNav([&] { route = T_NAV_nAddRoute(&r); });
+    ASSERT_NE(0xFFFF, route);
+    for (U32 end : {2u, 1u})
+    {
+        ST_POINT_TYPE_INDEX p = T_NAV_sMakePoint(TWR_POINT_TYPE_ROUTE, route, end);
+        OnNav([&] { T_NAV_vGoToPoint(&p); });
+        EXPECT_EQ(1u, StoreFetchU32(FCID("INIP"))) << end;
+        EXPECT_EQ(end == 2 ? a : b, StoreFetchU32(FCID("IDWP"))) << end;
+        OnNav(T_NAV_vEndNavigationNow);
+    }
+
+    OnNav([] { T_NAV_vHandleSemaphore(SEMA_KEYBOARD_LONG_GOTO); });
+    ASSERT_TRUE(T_NAV_bIsMOBInProgress());
+    (void)Alarms();
+    (void)Clicked(SEMA_KEYCLICK_BAD);
+    OnNav(T_NAV_vHandleGoTo_NavData);
+    EXPECT_TRUE(Clicked(SEMA_KEYCLICK_BAD));
+    EXPECT_TRUE(HasNote(Alarms(), "MOB navigation is in progress"));
+}
+} // namespace
+
+namespace
+{
+// Passing the last point of a travelled route turns round along the stored route, past the
+// end the boat has reached, and at the far end forward again.
+TEST_F(NavTask, TheUnifiedNextPointTurnsRoundAtEachEnd)
+{
+    SetBoat(Mm(10.0, 10.0));
+    ROUTE r{};
+    r.u32CountWord = 3;
+    std::strcpy(r.sName, "ABC");
+    r.anWaypoint[0] = AddWaypoint(Mm(10.1, 10.0), "A");
+    r.anWaypoint[1] = AddWaypoint(Mm(10.2, 10.0), "B");
+    r.anWaypoint[2] = AddWaypoint(Mm(10.3, 10.0), "C");
+    U16 route = 0xFFFF;
+    OnNav([&] { route = T_NAV_nAddRoute(&r); });
+    ASSERT_NE(0xFFFF, route);
+    OnNav([&] { T_NAV_vTravelSavedRoute(route, 0, FALSE); });
+    auto next = [route]
+    {
+        OnNav([route] { T_NAV_vUnifiedNextRouteWaypoint(route); });
+        return StoreFetchU32(FCID("IDWP"));
+    };
+    EXPECT_EQ(r.anWaypoint[0], StoreFetchU32(FCID("IDWP")));
+    EXPECT_EQ(r.anWaypoint[1], next());
+    EXPECT_EQ(r.anWaypoint[2], next());
+    EXPECT_EQ(r.anWaypoint[1], next()); // turned round at C
+    EXPECT_EQ(1u, StoreFetchU32(FCID("INIP")));
+    EXPECT_EQ(r.anWaypoint[0], next());
+    EXPECT_EQ(r.anWaypoint[1], next()); // and at A
+}
+} // namespace
+
+namespace
+{
+// The menu task files an item under the tab whose text record it names: every item the
+// first fix (and the chart menus) put under a "Chart" or "Nav" tab names the tab registered.
+TEST_F(NavTask, SettingsGoUnderTheTabsTheTaskRegistered)
+{
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("TMNU"), M_MENU, P_NORMAL, D_MAILBOX, nullptr,
+                                          DB_NEVER_EXPIRES);
+    OnNav([] { T_NAV_vHandleSemaphore(SEMA_GPS_DETECTED); });
+    std::map<std::string, std::set<DB_TEXT_TABLE>> tabs, used;
+    while (GENERIC_MESSAGE* m = L_MBOX_Receive(M_MENU))
+    {
+        if (m->Cmd == CMD_ID_REGISTER_MENU_TAB)
+        {
+            DB_TEXT_TABLE t = reinterpret_cast<MSG_ADD_MENU_TAB*>(m)->pTabName;
+            tabs[MenuCapture_Text(t)].insert(t);
+        }
+        else if (m->Cmd == CMD_ID_REGISTER_MENU_ITEM)
+        {
+            DB_TEXT_TABLE t = reinterpret_cast<MSG_ADD_MENU_ITEM*>(m)->pTabName;
+            if (t) used[MenuCapture_Text(t)].insert(t);
+        }
+        H_MEMORY_vDumpMail(m);
+    }
+    for (const char* name : {"Chart", "Nav"})
+    {
+        ASSERT_EQ(1u, tabs[name].size()) << name;
+        EXPECT_FALSE(used[name].empty()) << name;
+        for (DB_TEXT_TABLE t : used[name])
+            EXPECT_EQ(*tabs[name].begin(), t) << name;
+    }
 }
 } // namespace
