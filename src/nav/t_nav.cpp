@@ -109,7 +109,7 @@ BOOLEAN s_bProcessingData = FALSE;
 
 // ---- route following ----
 // The stored-route travel shares these with the cursor's route menus (T_NAV_pGetRouteTravel).
-NAV_ROUTE_TRAVEL s_Travel = {nullptr, FALSE, FALSE, -1, 1, 0, -1, FALSE, 0, FALSE, FALSE, FALSE, FALSE, {}, -1, nullptr};
+NAV_ROUTE_TRAVEL s_Travel = {nullptr, FALSE, FALSE, -1, 1, 0, -1, FALSE, 0, FALSE, FALSE, FALSE, FALSE, {}, -1, nullptr, {}, {}};
 BOOLEAN s_bUnifiedTempRoute = FALSE;
 
 // ---- simulator ----

@@ -211,7 +211,7 @@ class NavCursor : public ::testing::Test
         std::memset(T_NAV_pGetCurrentRoute(), 0, sizeof(ROUTE));
         T_NAV_vInitTracksWaypointsRoutes();
         *T_NAV_pGetRouteTravel() = NAV_ROUTE_TRAVEL{nullptr, FALSE, FALSE, -1,    1,     0,  -1, FALSE,
-                                                    0,       FALSE, FALSE, FALSE, FALSE, {}, -1, nullptr};
+                                                    0,       FALSE, FALSE, FALSE, FALSE, {}, -1, nullptr, {}, {}};
         View(CHART_VIEW_PRIORITY, SPLIT_FULL_WINDOW);
         POSITION p{10.0, 10.0};
         (void)nv_DegrToMeter(&p, &boat);

@@ -52,9 +52,11 @@ TEST_F(NavCursor, ChartInfoNeedsAFixAndAListToOffer)
     OnNav([] { T_NAV_vSetupChartInfo(); });
     for (const MENU_SEEN& s : Menus())
         if (s.cmd == CMD_ID_ACTIVATE_INFO_MENU)
+        {
             EXPECT_EQ(
                 (std::vector<std::string>{"Nearest Port", "Nearest Tide Station", "Nearest Current Station"}),
                 Texts(s.titles));
+        }
 }
 
 TEST_F(NavCursor, InfoKeyWithTheCursorOutNeedsItsPosition)
@@ -86,7 +88,9 @@ TEST_F(NavCursor, TheAisMenuIsRegisteredOnceAndOffersTheNearestVessel)
     OnNav([] { T_NAV_vSetupChartInfo(); });
     for (const MENU_SEEN& s : Menus())
         if (s.cmd == CMD_ID_ACTIVATE_INFO_MENU)
+        {
             EXPECT_EQ((std::vector<std::string>{"Nearest Target Vessel"}), Texts(s.titles));
+        }
 }
 
 TEST_F(NavCursor, BaseAndOverlayResetWritesTheLayerSelections)

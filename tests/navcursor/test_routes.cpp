@@ -43,7 +43,10 @@ TEST_F(NavRoutes, TheCursorWaypointsRouteGetsASlotItem)
     OnNav([] { T_NAV_vTravelForwardRoute0(); });
     OnNav([this] { T_NAV_vUpdateCursorWaypoint(w[1]); });
     for (const MENU_SEEN& s : Menus())
-        if (s.cmd == CMD_ID_REGISTER_MENU_ITEM && s.name == CUR_Route0) EXPECT_EQ(2u, s.choices);
+        if (s.cmd == CMD_ID_REGISTER_MENU_ITEM && s.name == CUR_Route0)
+        {
+            EXPECT_EQ(2u, s.choices);
+        }
 }
 
 TEST_F(NavRoutes, GoToOnATravelledRouteOffersThePointsAndTheLegControls)
@@ -69,9 +72,11 @@ TEST_F(NavRoutes, GoToOnATravelledRouteOffersThePointsAndTheLegControls)
     Key(KEY_BIT_GOTO, KEY_DOWN);
     for (const MENU_SEEN& s : Menus())
         if (s.cmd == CMD_ID_ACTIVATE_INFO_MENU)
+        {
             EXPECT_EQ((std::vector<std::string>{"GoTo Position", "Forward from Point", "Reverse from Point",
                                                 "Nav Data", "Reset XTE", "Skip Next Waypoint"}),
                       Texts(s.titles));
+        }
     OnNav([] { T_NAV_vHandleGoTo_Common(TRUE); });
     EXPECT_EQ((std::vector<std::string>{"Nav Data", "GoTo Position", "Reset XTE", "Skip Next Waypoint"}),
               FloatingItems(Menus(), CUR_Go_To));
@@ -82,9 +87,11 @@ TEST_F(NavRoutes, AStoredRouteNotTravelledOffersTravelToo)
     Key(KEY_BIT_GOTO, KEY_DOWN);
     for (const MENU_SEEN& s : Menus())
         if (s.cmd == CMD_ID_ACTIVATE_INFO_MENU)
+        {
             EXPECT_EQ((std::vector<std::string>{"GoTo Position", "Forward from Point", "Reverse from Point",
                                                 "Travel Forward", "Travel Reverse", "Nav Data"}),
                       Texts(s.titles));
+        }
 }
 
 TEST_F(NavRoutes, FromPointTravelSteersToTheCursorWaypoint)
@@ -96,7 +103,7 @@ TEST_F(NavRoutes, FromPointTravelSteersToTheCursorWaypoint)
     EXPECT_EQ((S32)route, GetS32("CCRT"));
     EXPECT_TRUE(Has("note: Navigation begun along route ALPHA in reverse"));
     *T_NAV_pGetRouteTravel() = NAV_ROUTE_TRAVEL{nullptr, FALSE, FALSE, -1,    1,     0,  -1, FALSE,
-                                                0,       FALSE, FALSE, FALSE, FALSE, {}, -1, nullptr};
+                                                0,       FALSE, FALSE, FALSE, FALSE, {}, -1, nullptr, {}, {}};
     OnNav([] { T_NAV_vForwardFromPoint0(); });
     EXPECT_EQ(Forward(), RouteAfterStart());
     EXPECT_EQ(3u, StoreFetchU32(FCID("INIP")));
