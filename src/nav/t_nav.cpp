@@ -308,7 +308,8 @@ struct NAV_VIEW
     LAYER_ID view;
     SPLIT_WINDOW_TYPE split;
 };
-// Row 0 is the chart view itself.
+// The navigation views: express items of every navigation view go to each row; row 0 is the
+// chart view itself.
 const NAV_VIEW s_aNavViews[19] = {
     {CHART_VIEW_PRIORITY, SPLIT_FULL_WINDOW},
     {CHART_ICE_VIEW_PRIORITY, SPLIT_FULL_WINDOW},
@@ -2840,33 +2841,6 @@ BOOLEAN s_bGoToMenu = FALSE;
 S32 s_aRoutesUnderCursor[5] = {-1, -1, -1, -1, -1};
 BOOLEAN s_aDisplayRoutesMenu[5] = {};
 
-// The navigation views: express items of every navigation view go to each row.
-struct VIEW_PANE
-{
-    LAYER_ID view;
-    SPLIT_WINDOW_TYPE split;
-};
-const VIEW_PANE s_aNavViewPanes[19] = {
-    {CHART_VIEW_PRIORITY, SPLIT_FULL_WINDOW},
-    {CHART_ICE_VIEW_PRIORITY, SPLIT_FULL_WINDOW},
-    {BIRDS_EYE_VIEW_PRIORITY, SPLIT_FULL_WINDOW},
-    {BIG_DIGITS_BIRDS_EYE_VIEW_PRIORITY, SPLIT_FULL_WINDOW},
-    {CHART_BIG_DIGITS_VIEW_PRIORITY, SPLIT_FULL_WINDOW},
-    {NO_INFO_CHART_VIEW_PRIORITY, SPLIT_FULL_WINDOW},
-    {CHART_INSTRUMENT_VIEW_PRIORITY, SPLIT_FULL_WINDOW},
-    {CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY, SPLIT_LEFT_WINDOW},
-    {CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW},
-    {CHART_PLUS_2D_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW},
-    {CHART_PLUS_2D_ICE_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW},
-    {CHART_PLUS_BIRDS_EYE_VIEW_PRIORITY, SPLIT_LEFT_WINDOW},
-    {CHART_PLUS_BIRDS_EYE_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW},
-    {CHART_PLUS_CHART_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW},
-    {CHART_PLUS_CHART_VIEW_PRIORITY, SPLIT_LEFT_WINDOW},
-    {CHART_PLUS_CHART_ICE_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW},
-    {CHART_PLUS_CHART_ICE_VIEW_PRIORITY, SPLIT_LEFT_WINDOW},
-    {CHART_PLUS_PILOT_BOOK_VIEW_PRIORITY, SPLIT_LEFT_WINDOW},
-    {CHART_ON_LEFT_PLUS_SI_DI_ON_RIGHT_VIEW_PRIORITY, SPLIT_LEFT_WINDOW},
-};
 
 // ---- the store ----
 bool prvFetchS32(FOURCHARID id, S32* v, bool bNeedValid = false)
@@ -3003,12 +2977,12 @@ void prvActivate(void)
 // that view already), or removed from all of them.
 void prvRegisterInNavViews(DB_TEXT_TABLE name, MENU_PRIORITY prio, MENU_ACTION_FUNCTION* fn)
 {
-    for (const VIEW_PANE& v : s_aNavViewPanes)
+    for (const NAV_VIEW& v : s_aNavViews)
         (void)U_MENU_bRegisterHotActionMenu(name, nullptr, prio, fn, FALSE, M_BASIC, v.view, v.split);
 }
 void prvRemoveFromNavViews(DB_TEXT_TABLE name)
 {
-    for (const VIEW_PANE& v : s_aNavViewPanes)
+    for (const NAV_VIEW& v : s_aNavViews)
         (void)U_MENU_bUnregisterHotMenuItem(name, v.view, v.split);
 }
 } // namespace nav_cursor
@@ -4327,7 +4301,7 @@ BOOLEAN s_bLastWaypointMenuCreated = FALSE;
 
 void T_NAV_vUnregister_Last_Saved_Route_Menu(void)
 {
-    for (const VIEW_PANE& v : s_aNavViewPanes)
+    for (const NAV_VIEW& v : s_aNavViews)
         (void)U_MENU_bUnregisterHotMenuItem(CUR_Route_Last, v.view, v.split);
     U32 last = 0;
     if (prvCursorWaypoint() != NO_WAYPOINT && prvFetchU32(FCID("CLRT"), &last))
@@ -4345,14 +4319,14 @@ void T_NAV_vUnregister_Last_Saved_Route_Menu(void)
 
 void T_NAV_vUnregister_Current_Traveling_Route_Menu(void)
 {
-    for (const VIEW_PANE& v : s_aNavViewPanes)
+    for (const NAV_VIEW& v : s_aNavViews)
         (void)U_MENU_bUnregisterHotMenuItem(CUR_Reverse, v.view, v.split);
     s_bCurrentActiveRouteMenuCreated = FALSE;
 }
 
 void T_NAV_vUnregister_Last_Waypoint_Menu(void)
 {
-    for (const VIEW_PANE& v : s_aNavViewPanes)
+    for (const NAV_VIEW& v : s_aNavViews)
         (void)U_MENU_bUnregisterHotMenuItem(CUR_Waypoint_Last, v.view, v.split);
     s_bLastWaypointMenuCreated = FALSE;
 }
@@ -4360,7 +4334,7 @@ void T_NAV_vUnregister_Last_Waypoint_Menu(void)
 namespace nav_cursor
 {
 BOOLEAN s_bCursorToWaypointMenuCreated = FALSE;
-const VIEW_PANE s_aCursorToWaypointPanes[15] = {
+const NAV_VIEW s_aCursorToWaypointPanes[15] = {
     {CHART_VIEW_PRIORITY, SPLIT_FULL_WINDOW},
     {CHART_ICE_VIEW_PRIORITY, SPLIT_FULL_WINDOW},
     {CHART_BIG_DIGITS_VIEW_PRIORITY, SPLIT_FULL_WINDOW},
@@ -4386,7 +4360,7 @@ void T_NAV_vUpdateCursorToWaypointMenuRegistration(void)
     {
         // Before the menu task publishes its mailbox nothing is sent: the item stays to be made.
         BOOLEAN bSent = FALSE;
-        for (const VIEW_PANE& v : s_aCursorToWaypointPanes)
+        for (const NAV_VIEW& v : s_aCursorToWaypointPanes)
             bSent |= U_MENU_bRegisterHotActionMenu(CUR_Cursor_To_Waypoint, nullptr, MENU_CURSOR_WAYPOINT,
                                                    T_NAV_vSelectWaypointToCursorTo, FALSE, M_ADVANCED, v.view,
                                                    v.split);
@@ -4398,7 +4372,7 @@ void T_NAV_vUpdateCursorToWaypointMenuRegistration(void)
 
 void T_NAV_vUnregister_CursorTo_Waypoint_Menu(void)
 {
-    for (const VIEW_PANE& v : s_aCursorToWaypointPanes)
+    for (const NAV_VIEW& v : s_aCursorToWaypointPanes)
         (void)U_MENU_bUnregisterHotMenuItem(CUR_Cursor_To_Waypoint, v.view, v.split);
     s_bCursorToWaypointMenuCreated = FALSE;
 }
@@ -4769,7 +4743,7 @@ const U32 s_aDetailValues[5] = {0, 1, 2, 3, 4};
 const MENU_LIMITS s_aCourseLineLimits[] = {{U_NONE, 0, 3600, 10}};
 
 // The hot "Chart Declutter" panes: every navigation view but the bird's-eye panes.
-bool prvDeclutterPane(const VIEW_PANE& v)
+bool prvDeclutterPane(const NAV_VIEW& v)
 {
     return v.view != BIRDS_EYE_VIEW_PRIORITY &&
            !(v.view == CHART_PLUS_BIRDS_EYE_VIEW_PRIORITY && v.split == SPLIT_LEFT_WINDOW);
@@ -4836,7 +4810,7 @@ void T_NAV_vUpdateChartMenu(void)
         T_NAV_vSetupVuvedavaChartMenu(FALSE);
         prvSpotSoundings(false);
         T_NAV_vSetupTarnwolderZuridereVhareMenu(FALSE, FALSE);
-        for (const VIEW_PANE& v : s_aNavViewPanes)
+        for (const NAV_VIEW& v : s_aNavViews)
             if (prvDeclutterPane(v))
                 (void)U_MENU_bUnregisterHotMenuItem(CUR_Chart_Declutter, v.view, v.split);
     }
@@ -4846,7 +4820,7 @@ void T_NAV_vUpdateChartMenu(void)
         T_NAV_vSetupTarnwolderZuridereVhareMenu(TRUE, FALSE);
         prvSpotSoundings(true);
         T_NAV_vSetupVuvedavaChartMenu(TRUE);
-        for (const VIEW_PANE& v : s_aNavViewPanes)
+        for (const NAV_VIEW& v : s_aNavViews)
             if (prvDeclutterPane(v))
                 (void)U_MENU_bRegisterHotActionMenu(CUR_Chart_Declutter, nullptr, MENU_CHART_DECLUTTER,
                                                     T_CHART_vChartDeclutter, FALSE, M_ADVANCED, v.view,
