@@ -6900,9 +6900,8 @@ void T_NAV_vRefreshBirdEyesViews(void)
         removePanes();
         return;
     }
-    // The mode banners come with the view task's texts.
     (void)U_VIEW_bRegisterLayer(T_CHART_3D_vDrawOrvane, BIRDS_EYE_VIEW_PRIORITY, (LAYER_ID)0, 0, FCID("SVHI"),
-                                TRUE, nullptr, nullptr, nullptr);
+                                TRUE, Playback, Simulation, Simulation);
     if (bSource && source == CSM_TARNWOLDEN)
     {
         removePanes();
@@ -6920,9 +6919,9 @@ void T_NAV_vRefreshBirdEyesViews(void)
     {
         const FOURCHARID control = p.control, split = p.split;
         (void)U_VIEW_bRegisterLayerSplit(T_CHART_3D_vDrawOrvane, p.view, (LAYER_ID)0, 0, control, p.bShown,
-                                         nullptr, nullptr, nullptr, SPLIT_LEFT_WINDOW, split);
+                                         Playback, Simulation, Simulation, SPLIT_LEFT_WINDOW, split);
         (void)U_VIEW_bRegisterLayerSplit(T_CHART_vDrawChartView, p.view, (LAYER_ID)0, 0, control, p.bShown,
-                                         nullptr, nullptr, nullptr, SPLIT_RIGHT_WINDOW, split);
+                                         Playback, Simulation, Simulation, SPLIT_RIGHT_WINDOW, split);
     }
     (void)U_VIEW_bRegisterLayer(
         T_INFO_vDrawInfoLayer_Instrumentation_ChartInstrumentView, INFO_CHART_PLUS_BIRDS_EYE_INSTRUMENT_LAYER,
