@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
@@ -197,5 +198,55 @@ TEST(NavE2e, AFixPutsTheBoatAtTheCentreOfTheChartView)
     // Open sea away from the boat.
     for (const auto& at : {std::make_pair(20, 20), std::make_pair(780, 460), std::make_pair(200, 240)})
         EXPECT_EQ(sea, ScreenPicture_colAt(page, at.first, at.second)) << at.first << "," << at.second;
+}
+} // namespace
+
+namespace
+{
+// In the chart view Zoom In steps the chart scale one finer, and the setting survives a restart.
+TEST(NavE2e, ZoomInInTheChartViewStepsTheScaleAndItIsKept)
+{
+    HostRoot root;
+    Receiver gps(root);
+    gps.start();
+    HostStart how;
+    how.extraSeeds = {"set SNCS 17"};
+    ASSERT_TRUE(root.start({}, how));
+    ASSERT_TRUE(root.waitForLog("startup: system running", STARTED_MS)) << root.output();
+    ASSERT_TRUE(WaitFor([&] { return FileSize(root.dataDir() + "/cr_track/track.2") >= 10 + 6; }, 40000))
+        << root.output();
+    ASSERT_TRUE(root.control("set CVEW 39"));
+    ASSERT_TRUE(root.waitForLog("control: set CVEW = 39")) << root.output();
+    KeyFifo keys(root.root());
+    ASSERT_TRUE(keys.ok());
+    // The last value "get SNCS" logged, or -1.
+    auto scale = [&]
+    {
+        if (!root.control("get SNCS") || !root.waitForLog("control: SNCS", 2000)) return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const std::string out = root.output();
+        const size_t at = out.rfind("control: SNCS = ");
+        return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + 16);
+    };
+    // The keys follow the view change: tap until the task has them, once per change seen.
+    int value = 17;
+    for (int i = 0; i < 15 && value == 17; ++i)
+    {
+        ASSERT_TRUE(keys.press(DKEY_ZOOM_IN));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(keys.release(DKEY_ZOOM_IN));
+        for (int k = 0; k < 4 && value == 17; ++k)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            value = scale();
+        }
+    }
+    EXPECT_EQ(16, value) << root.output();
+    ASSERT_TRUE(root.control("shutdown"));
+    EXPECT_EQ(10, root.waitExit());
+    ASSERT_TRUE(root.start());
+    ASSERT_TRUE(root.waitForLog("startup: system running", STARTED_MS)) << root.output();
+    ASSERT_TRUE(root.control("get SNCS"));
+    EXPECT_TRUE(root.waitForLog("control: SNCS = 16")) << root.output();
 }
 } // namespace
