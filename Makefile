@@ -46,14 +46,10 @@ root:
 	@bash scripts/simroot.sh $(SIMROOT) >/dev/null
 	@echo "host root $(ROOT_ABS) (settings in $(ROOT_ABS)/usr/lorvat)"
 
-# Until the chart and navigation tasks register their views, the host root's control FIFO
-# registers stand-in views 39 and 46 and an overlay over view 39 once the view task is up
-# (the splash stays the current view). Status 10 is the orderly power-off.
+# The navigation views appear with the first fix (feed NMEA with nmeafeed). Status 10 is the
+# orderly power-off.
 run: build-run root
 	@echo "tools in $(RUN_BUILD): keysend $(ROOT_ABS) view | fbshot shot.png $(ROOT_ABS) | nmeafeed $(ROOT_ABS) FILE"
-	@rm -f $(ROOT_ABS)/tmp/lorvat/control
-	@(timeout 60 sh -c 'f=$(ROOT_ABS)/tmp/lorvat/control; until [ -p $$f ]; do sleep 0.2; done; sleep 3; \
-	  printf "layer 39 0\nlayer 46 0\nlayer 240 39\n" > $$f' &)
 	@LORVAT_ROOT=$(ROOT_ABS) LORVAT_CWD=$(ROOT_ABS)/usr/lorvat $(RUN_BUILD)/lorvat; s=$$?; \
 	  if [ $$s -eq 10 ]; then echo "lorvat: powered off (status 10)"; else exit $$s; fi
 
