@@ -131,6 +131,21 @@ TEST_F(Demo, OversizedCardScriptIsReportedAndTheUnitRunsOn)
         usleep(50000);
     }
     EXPECT_GE(dialogPixels(page), 1000) << "the refusal is not shown";
+    // One box: outward from its own gold edge on the middle row no further box edge shows.
+    constexpr COLOR LIGHT_GOLD = 0xFF12, GOLD = 0xFDC4; // colour entries 240 and 241
+    auto gold = [&](int x)
+    { return page.empty() ? false : page[240 * 800 + x] == LIGHT_GOLD || page[240 * 800 + x] == GOLD; };
+    int left = 399, right = 400;
+    while (left > 0 && !gold(left))
+        --left;
+    while (right < 799 && !gold(right))
+        ++right;
+    ASSERT_GT(left, 100) << "no box edge on the left";
+    ASSERT_LT(right, 700) << "no box edge on the right";
+    for (int x = left - 8; x > left - 80; --x)
+        EXPECT_FALSE(gold(x)) << "a second frame at x " << x << " left of the box's edge at " << left;
+    for (int x = right + 8; x < right + 80; ++x)
+        EXPECT_FALSE(gold(x)) << "a second frame at x " << x << " right of the box's edge at " << right;
     control("get CCST", "control: CCST = 6");
 }
 } // namespace
