@@ -101,6 +101,84 @@ const ENGINE_VIEW s_aEngineViews[4] = {
 };
 } // namespace
 
+namespace
+{
+struct GAUGE_RANGE
+{
+    float minV;
+    float maxV;
+    UNIT_TYPE unit;
+    DATA_ID dataId;
+};
+#define SPEED_ROWS(id)                                                                                       \
+    {0, 200, U_KPH, id}, {0, 120, U_MPH, id},                                                                \
+    {                                                                                                        \
+        0, 100, U_KNOTS, id                                                                                  \
+    }
+#define ENGINE_TEMP_ROWS(id)                                                                                 \
+    {0, 120, U_CELSIUS, id},                                                                                 \
+    {                                                                                                        \
+        50, 250, U_FAHRENHEIT, id                                                                            \
+    }
+#define LOW_PRESSURE_ROWS(id)                                                                                \
+    {0, 200, U_KPA, id},                                                                                     \
+    {                                                                                                        \
+        0, 40, U_PSI, id                                                                                     \
+    }
+#define OIL_PRESSURE_ROWS(id)                                                                                \
+    {0, 500, U_KPA, id},                                                                                     \
+    {                                                                                                        \
+        0, 80, U_PSI, id                                                                                     \
+    }
+const GAUGE_RANGE sGaugeRange[] = {
+    SPEED_ROWS(DID_AVG_SOG),
+    SPEED_ROWS(DID_GPS_SOG),
+    SPEED_ROWS(DID_STW),
+    SPEED_ROWS(DID_AVG_STW),
+    SPEED_ROWS(DID_APPARENT_WIND),
+    {0, 100, U_KPH, DID_TRUE_WIND},
+    {0, 60, U_MPH, DID_TRUE_WIND},
+    {0, 60, U_KNOTS, DID_TRUE_WIND},
+    {0, 40, U_CELSIUS, DID_SEA_TEMP},
+    {30, 110, U_FAHRENHEIT, DID_SEA_TEMP},
+    {-30, 50, U_CELSIUS, DID_AIR_TEMP},
+    {-20, 120, U_FAHRENHEIT, DID_AIR_TEMP},
+    ENGINE_TEMP_ROWS(DID_OIL_TEMP_0),
+    ENGINE_TEMP_ROWS(DID_OIL_TEMP_1),
+    ENGINE_TEMP_ROWS(DID_ENGINE_TEMP_0),
+    ENGINE_TEMP_ROWS(DID_ENGINE_TEMP_1),
+    {950, 1050, U_KPA, DID_BARO_PRESSURE},
+    {28, 32, U_PSI, DID_BARO_PRESSURE},
+    LOW_PRESSURE_ROWS(DID_COOLANT_PRESSURE_0),
+    LOW_PRESSURE_ROWS(DID_COOLANT_PRESSURE_1),
+    LOW_PRESSURE_ROWS(DID_BOOST_PRESSURE_0),
+    LOW_PRESSURE_ROWS(DID_BOOST_PRESSURE_1),
+    OIL_PRESSURE_ROWS(DID_OIL_PRESSURE_0),
+    OIL_PRESSURE_ROWS(DID_OIL_PRESSURE_1),
+    {0, 80, U_LITRES, DID_FUEL_RATE_0},
+    {0, 20, U_USGALLONS, DID_FUEL_RATE_0},
+    {0, 80, U_LITRES, DID_FUEL_RATE_1},
+    {0, 20, U_USGALLONS, DID_FUEL_RATE_2},
+};
+#undef SPEED_ROWS
+#undef ENGINE_TEMP_ROWS
+#undef LOW_PRESSURE_ROWS
+#undef OIL_PRESSURE_ROWS
+static_assert(sizeof sGaugeRange / sizeof sGaugeRange[0] == 48, "gauge ranges");
+} // namespace
+
+BOOLEAN bGetRange(DATA_ID dataId, UNIT_TYPE unit, S32* minV, S32* maxV)
+{
+    for (const GAUGE_RANGE& r : sGaugeRange)
+        if (r.dataId == dataId && r.unit == unit)
+        {
+            if (minV) *minV = (S32)r.minV;
+            if (maxV) *maxV = (S32)r.maxV;
+            return TRUE;
+        }
+    return FALSE;
+}
+
 CViewSelectMenu* CViewSelectMenu::pGetInstance(void)
 {
     if (!pInstance) pInstance = new CViewSelectMenu();

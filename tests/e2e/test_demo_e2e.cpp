@@ -31,13 +31,17 @@ class Demo : public ::testing::Test
         ASSERT_EQ(mkdir(root.path("dev/mmcblk0p1").c_str(), 0755), 0);
         ASSERT_TRUE(HostRoot_bWriteFile(root.path("dev/mmcblk0p1/POSDemo.txt"), script));
     }
-    // Starts the unit, mounts the card where the card task mounts it (the card task itself is
-    // not built yet; the driver's start-up clears the mount points first), then puts the unit
-    // into the shop demonstration.
+    // Starts the unit, waits for its first view, mounts the card where the card task mounts it (the card task
+    // itself is not built yet; the driver's start-up clears the mount points first), then puts the unit into
+    // the shop demonstration.
     void startInDemo()
     {
         ASSERT_TRUE(root.start());
         ASSERT_TRUE(root.waitForLog("startup: system running", STARTED_MS)) << root.output();
+        // The review, the one background view of a host root, is shown first: until the view
+        // task has registered it the page is the centred "No GPS Receiver Connected" box, which
+        // the demo's own boxes would hide all but the edges of.
+        ASSERT_TRUE(root.waitForLog("update CVEW to 155", 10000)) << root.output();
         (void)mkdir(root.path("mnt").c_str(), 0755);
         ASSERT_EQ(symlink(root.path("dev/mmcblk0p1").c_str(), root.path("mnt/mmc0").c_str()), 0);
         control("set CCST 6", "control: set CCST = 6");
@@ -124,13 +128,33 @@ TEST_F(Demo, OversizedCardScriptIsReportedAndTheUnitRunsOn)
     ASSERT_EQ(truncate(root.path("dev/mmcblk0p1/POSDemo.txt").c_str(), 4 << 20), 0);
     startInDemo();
     ASSERT_TRUE(root.waitForLog("POSDemo.txt refused (4194304 bytes)", 10000)) << root.output();
+    // One box: outward from its own gold edge on the middle row no further box edge shows.
+    // A frame drawn while the view task moves on from a view that is not there shows its
+    // "No GPS Receiver Connected" page behind the box; the frame after it must not.
+    constexpr COLOR LIGHT_GOLD = 0xFF12, GOLD = 0xFDC4; // colour entries 240 and 241
     std::vector<COLOR> page;
-    for (int i = 0; i < 100 && dialogPixels(page) < 1000; ++i)
+    auto gold = [&](int x)
+    { return !page.empty() && (page[240 * 800 + x] == LIGHT_GOLD || page[240 * 800 + x] == GOLD); };
+    auto secondFrame = [&]()
+    {
+        int left = 399, right = 400;
+        while (left > 0 && !gold(left))
+            --left;
+        while (right < 799 && !gold(right))
+            ++right;
+        for (int x = left - 8; x > left - 80 && x >= 0; --x)
+            if (gold(x)) return true;
+        for (int x = right + 8; x < right + 80 && x < 800; ++x)
+            if (gold(x)) return true;
+        return left <= 100 || right >= 700; // no box edge at all
+    };
+    for (int i = 0; i < 100 && (dialogPixels(page) < 1000 || secondFrame()); ++i)
     {
         page = picture("demo_oversized");
         usleep(50000);
     }
     EXPECT_GE(dialogPixels(page), 1000) << "the refusal is not shown";
+    EXPECT_FALSE(secondFrame()) << "a second box frame shows beside the refusal";
     control("get CCST", "control: CCST = 6");
 }
 } // namespace

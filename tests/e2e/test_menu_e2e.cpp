@@ -4,6 +4,7 @@
 #include "support/golden_image.h"
 #include "support/host_root.h"
 #include "support/key_fifo.h"
+#include "ui/u_menu.h"
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -75,6 +76,38 @@ class MenuProgram : public ::testing::Test
         }
         EXPECT_EQ(at(page, x, y) == c, bIs) << name << " at " << x << "," << y << "\n" << root.output();
         return page;
+    }
+    // CMNU as the menu task last published it.
+    U32 menuState()
+    {
+        const std::string key = "control: CMNU = ";
+        auto count = [&](const std::string& out)
+        {
+            size_t n = 0;
+            for (size_t at = out.find(key); at != std::string::npos; at = out.find(key, at + 1))
+                ++n;
+            return n;
+        };
+        const size_t before = count(root.output());
+        EXPECT_TRUE(root.control("get CMNU"));
+        std::string out;
+        for (int i = 0; i < 200 && count(out = root.output()) == before; ++i)
+            usleep(20000);
+        const size_t at = out.rfind(key);
+        return at == std::string::npos ? 9999u : (U32)strtoul(out.c_str() + at + key.size(), nullptr, 10);
+    }
+    // Waits for the menu task to publish the state; a state other than NO_MENU is taken once
+    // CMNU has left NO_MENU, so the caller sees which menu opened.
+    bool waitForMenu(U32 want)
+    {
+        for (int i = 0; i < 100; ++i)
+        {
+            const U32 now = menuState();
+            if (now == want) return true;
+            if (want != NO_MENU && now != NO_MENU) return false;
+            usleep(20000);
+        }
+        return false;
     }
     static void tap(KeyFifo& keys, DKEY_ID key)
     {
@@ -156,6 +189,40 @@ TEST_F(MenuProgram, AConfirmingActionShowsTheConfirmationBoxOverTheMenuAndExitTa
     EXPECT_EQ(at(page, BOX_X + 10, BOX_Y + 135 - 40), 0x3A08) << "title bar";
     tap(keys, DKEY_EXIT);
     (void)waitForPixel("confirm_gone", BOX_X + 1, BOX_Y + 60, LIGHT_GOLD, false);
+    EXPECT_EQ(shutdown(), 10);
+}
+// The review registers its express items when the view task takes the start command; keys
+// reach the menu task ahead of registrations still queued for it, so a MENU pressed that
+// early finds no items and opens the main menu. Here the main menu is closed again and MENU
+// pressed once more until the express menu opens.
+TEST_F(MenuProgram, MenuOverTheSnapshotReviewOpensItsExpressMenuAndExitClosesIt)
+{
+    startAndWait();
+    control("set CVEW 155", "control: set CVEW = 155");
+    KeyFifo keys(root.root());
+    ASSERT_TRUE(keys.ok());
+    U32 state = NO_MENU;
+    for (int i = 0; i < 50 && state != EXPRESS_MENU; ++i)
+    {
+        if (state != NO_MENU)
+        {
+            tap(keys, DKEY_EXIT);
+            ASSERT_TRUE(waitForMenu(NO_MENU));
+        }
+        tap(keys, DKEY_MENU);
+        state = waitForMenu(EXPRESS_MENU) ? EXPRESS_MENU : menuState();
+    }
+    ASSERT_EQ(state, (U32)EXPRESS_MENU) << root.output();
+    // One row ("Delete All Images", with no card), no title bar: the window from the top
+    // edge down to 478 - 54, centred and 378 wide; the focus frame's lower edge on the row's
+    // lower edge at 425.
+    constexpr int ROW_X = 400, ROW_Y = 450, ROW_BOTTOM = 425;
+    std::vector<COLOR> page = waitForPixel("review_express", ROW_X, ROW_Y, MENU_BODY);
+    EXPECT_EQ(at(page, ROW_X, ROW_BOTTOM), MENU_SELECTED);
+    EXPECT_NE(at(page, ROW_X, ROW_BOTTOM - 3), MENU_BODY) << "nothing below the one row";
+    tap(keys, DKEY_EXIT);
+    ASSERT_TRUE(waitForMenu(NO_MENU));
+    (void)waitForPixel("review_express_closed", ROW_X, ROW_BOTTOM, MENU_SELECTED, false);
     EXPECT_EQ(shutdown(), 10);
 }
 } // namespace
