@@ -109,7 +109,8 @@ BOOLEAN s_bProcessingData = FALSE;
 
 // ---- route following ----
 // The stored-route travel shares these with the cursor's route menus (T_NAV_pGetRouteTravel).
-NAV_ROUTE_TRAVEL s_Travel = {nullptr, FALSE, FALSE, -1, 1, 0, -1, FALSE, 0, FALSE, FALSE, FALSE, FALSE, {}, -1, nullptr, {}, {}};
+NAV_ROUTE_TRAVEL s_Travel = {nullptr, FALSE, FALSE, -1,    1,  0,  -1,      FALSE, 0,
+                             FALSE,   FALSE, FALSE, FALSE, {}, -1, nullptr, {},    {}};
 BOOLEAN s_bUnifiedTempRoute = FALSE;
 
 // ---- simulator ----
@@ -428,6 +429,42 @@ void prvRegisterChoiceSettings(void)
         (void)U_MENU_bRegisterMainSelectorMenu(r.name, r.tab, r.priority,
                                                FOURCHARID(r.item[0], r.item[1], r.item[2], r.item[3]), r.n,
                                                r.choices, r.values, r.level);
+    // "Local Time Zone": seven zones on domestic models, all of them elsewhere, where the date
+    // and time formats can be chosen too.
+    static const struct
+    {
+        DB_TEXT_TABLE text;
+        S32 minutes;
+        bool bDomestic;
+    } s_aZones[] = {
+#define X(text, minutes, domestic) {text, minutes, domestic != 0},
+#include "nav/time_zones.def"
+#undef X
+    };
+    constexpr U32 ZONES = sizeof s_aZones / sizeof s_aZones[0];
+    static DB_TEXT_TABLE s_aZoneTexts[ZONES];
+    static U32 s_aZoneMinutes[ZONES]; // the S32 minutes as the selector stores them
+    const bool bDomestic = MODEL_bDomesticModel();
+    U32 nZones = 0;
+    for (const auto& z : s_aZones)
+        if (!bDomestic || z.bDomestic)
+        {
+            s_aZoneTexts[nZones] = z.text;
+            s_aZoneMinutes[nZones++] = (U32)z.minutes;
+        }
+    (void)U_MENU_bRegisterMainSelectorMenu(NAV_Local_Time_Zone, Setup, MENU_TIME_ZONE, FCID("SLTZ"), nZones,
+                                           s_aZoneTexts, s_aZoneMinutes, M_BASIC);
+    if (!bDomestic)
+    {
+        static const DB_TEXT_TABLE s_aDate[] = {NAV_Date_MDY, NAV_Date_DMY, NAV_Date_YMD};
+        static const U32 s_aDateValues[] = {0, 1, 2};
+        static const DB_TEXT_TABLE s_aTime[] = {NAV_12_Hour, NAV_24_Hour};
+        static const U32 s_aTimeValues[] = {3, 4};
+        (void)U_MENU_bRegisterMainSelectorMenu(NAV_Date_Format, Setup, MENU_DATE_FORMAT, FCID("SIDF"), 3,
+                                               s_aDate, s_aDateValues, M_ADVANCED);
+        (void)U_MENU_bRegisterMainSelectorMenu(NAV_Time_Format, Setup, MENU_TIME_FORMAT, FCID("SITF"), 2,
+                                               s_aTime, s_aTimeValues, M_ADVANCED);
+    }
     static const MENU_LIMITS s_aRingLimits[] = {
         {U_METRES, 0.0f, 50.0f, 1.0f}, {U_FEET, 0.0f, 150.0f, 1.0f}, {U_NONE, 0, 0, 0}};
     (void)U_MENU_bRegisterMainSliderMenu(NAV_Casting_Rings, NAV_Tab, MENU_CASTING_RINGS, FCID("SNCR"),
@@ -736,7 +773,8 @@ void prvResetOutline(void)
 
 void prvAppendOutline(const POINT& p)
 {
-    if (s_Travel.nRoutePointUsed < (S32)NAV_MAX_ROUTE_LEGS) s_Travel.ptRoutePoint[s_Travel.nRoutePointUsed++] = p;
+    if (s_Travel.nRoutePointUsed < (S32)NAV_MAX_ROUTE_LEGS)
+        s_Travel.ptRoutePoint[s_Travel.nRoutePointUsed++] = p;
 }
 
 void prvClearRoute(void)
@@ -813,7 +851,8 @@ void prvPassEntry(U32 i, U16 dest)
 
 void prvDeletePartialStart(void)
 {
-    if (s_Travel.s16RouteStartWPIndex >= 0) (void)T_NAV_bDeleteTemporaryWaypoint((U32)s_Travel.s16RouteStartWPIndex);
+    if (s_Travel.s16RouteStartWPIndex >= 0)
+        (void)T_NAV_bDeleteTemporaryWaypoint((U32)s_Travel.s16RouteStartWPIndex);
     s_Travel.s16RouteStartWPIndex = -1;
 }
 } // namespace
@@ -1178,7 +1217,8 @@ void T_NAV_vResetXTE(void)
         if (s_Travel.nRoutePointUsed < (S32)NAV_MAX_ROUTE_LEGS && s_Travel.nRoutePointTarget >= 0 &&
             s_Travel.nRoutePointTarget <= s_Travel.nRoutePointUsed)
         {
-            std::memmove(&s_Travel.ptRoutePoint[s_Travel.nRoutePointTarget + 1], &s_Travel.ptRoutePoint[s_Travel.nRoutePointTarget],
+            std::memmove(&s_Travel.ptRoutePoint[s_Travel.nRoutePointTarget + 1],
+                         &s_Travel.ptRoutePoint[s_Travel.nRoutePointTarget],
                          (size_t)(s_Travel.nRoutePointUsed - s_Travel.nRoutePointTarget) * sizeof(POINT));
             s_Travel.ptRoutePoint[s_Travel.nRoutePointTarget] = s_Travel.ptRecalculateOrigin;
             ++s_Travel.nRoutePointUsed;
@@ -1485,7 +1525,6 @@ void T_NAV_vInitiateMOB(U16 u16MOBIndex)
     T_VIEW_vSetBackgroundLayer(CHART_VIEW_PRIORITY);
     T_NAV_vSetNavUINote(NAV_MOB_Navigation_Started, nullptr, FALSE);
 }
-
 
 void T_NAV_vStopMOB(void)
 {
@@ -2784,7 +2823,6 @@ void T_NAV_vMain(void)
 
 // ==== calls of the store and the screen framework =============================================
 
-
 // The snapshot preview page and its header, while the navigation task shows one.
 static BITMAP* s_pSnapshotPreview = nullptr;
 
@@ -2840,7 +2878,6 @@ NAV_SNAPSHOT_STATE s_Snapshot = {nullptr, FALSE};
 BOOLEAN s_bGoToMenu = FALSE;
 S32 s_aRoutesUnderCursor[5] = {-1, -1, -1, -1, -1};
 BOOLEAN s_aDisplayRoutesMenu[5] = {};
-
 
 // ---- the store ----
 bool prvFetchS32(FOURCHARID id, S32* v, bool bNeedValid = false)

@@ -16,6 +16,7 @@
 #include "position/ais_nmea.h"
 #include "support/ais_sentence.h"
 #include "support/menu_capture.h"
+#include "system/model.h"
 #include "support/services_env.h"
 #include "support/store_fetch.h"
 #include "support/task_runner.h"
@@ -1068,6 +1069,43 @@ TEST_F(NavTask, SettingsGoUnderTheTabsTheTaskRegistered)
         EXPECT_FALSE(used[name].empty()) << name;
         for (DB_TEXT_TABLE t : used[name])
             EXPECT_EQ(*tabs[name].begin(), t) << name;
+    }
+}
+} // namespace
+
+namespace
+{
+// "Local Time Zone" offers the model's zone list with the minutes as stored; the date and time
+// formats come only on international models.
+TEST_F(NavTask, TimeZoneListFollowsTheModel)
+{
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("TMNU"), M_MENU, P_NORMAL, D_MAILBOX, nullptr,
+                                          DB_NEVER_EXPIRES);
+    OnNav([] { T_NAV_vHandleSemaphore(SEMA_GPS_DETECTED); });
+    std::vector<std::pair<std::string, S32>> zones;
+    int formats = 0;
+    while (GENERIC_MESSAGE* m = L_MBOX_Receive(M_MENU))
+    {
+        if (m->Cmd == CMD_ID_REGISTER_MENU_ITEM)
+        {
+            const MENU_DESCRIPTOR& d = reinterpret_cast<MSG_ADD_MENU_ITEM*>(m)->descriptor;
+            const std::string name = MenuCapture_Text(d.pMenuName);
+            if (name == "Local Time Zone")
+                for (U32 i = 0; i < d.parameters.selector.numberSelections; ++i)
+                    zones.emplace_back(MenuCapture_Text(d.parameters.selector.pSelectionList[i]),
+                                       (S32)d.parameters.selector.pSelectionValueArray[i]);
+            formats += name == "Date Format" || name == "Time Format";
+        }
+        H_MEMORY_vDumpMail(m);
+    }
+    const bool bDomestic = MODEL_bDomesticModel();
+    ASSERT_EQ(bDomestic ? 7u : 35u, zones.size());
+    EXPECT_EQ(bDomestic ? 0 : 2, formats);
+    EXPECT_EQ(std::make_pair(std::string("HST (UTC-10)"), -600), zones[bDomestic ? 0 : 1]);
+    EXPECT_EQ(std::make_pair(std::string("EST (UTC-5)"), -300), zones[bDomestic ? 5 : 6]);
+    if (!bDomestic)
+    {
+        EXPECT_EQ(std::make_pair(std::string("CHAST (UTC+12:45)"), 765), zones[32]);
     }
 }
 } // namespace
