@@ -87,8 +87,8 @@ void T_CHART_vReRenderAll(void)
 
 BOOLEAN T_CHART_bSetTransparencyRegister(BOOLEAN bRegister, BOOLEAN bRight)
 {
-    static BOOLEAN s_abRegistered[2] = {FALSE, FALSE};
-    s_abRegistered[bRight ? 1 : 0] = bRegister;
+    log_me("chart: transparency setting %s for the %s pane", bRegister ? "registered" : "removed",
+           bRight ? "right" : "main");
     return TRUE;
 }
 

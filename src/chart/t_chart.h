@@ -14,7 +14,8 @@ void T_CHART_vDrawChartView(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec)
 
 // Renders every chart again (saved pane bitmaps and cached chart images invalidated).
 void T_CHART_vReRenderAll(void);
-// Records that the overlay-transparency setting is registered for the main or right pane.
+// The overlay-transparency setting was registered or removed for the main or right pane (only
+// logged until the chart task keeps its images).
 BOOLEAN T_CHART_bSetTransparencyRegister(BOOLEAN bRegister, BOOLEAN bRight);
 // Menu action: declutters the chart for 10 seconds; a good click.
 void T_CHART_vChartDeclutter(void);

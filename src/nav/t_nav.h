@@ -40,9 +40,8 @@ inline ST_POINT_TYPE_INDEX T_NAV_sMakePoint(U32 type, U16 index, U32 routeEnd)
     return ST_POINT_TYPE_INDEX{(U32)index | ((routeEnd & 3) << 26), type & 15};
 }
 
-// Called by the store, on the caller's thread, when the item they show goes away. The
-// navigation task's own work behind them comes with the task; until then they do nothing.
-void T_NAV_vUpdateCursorWaypoint(U32 nCursorWaypoint);
+// Called by the store, on the caller's thread, when the item they show goes away (also
+// T_NAV_vUpdateCursorWaypoint, below).
 void T_NAV_vUnregister_Last_Waypoint_Menu(void);
 void T_NAV_vUnregister_Last_Saved_Route_Menu(void);
 void T_NAV_vRemoveTargetNow(void);
@@ -261,10 +260,7 @@ void T_NAV_vGridCursorWaypoint(void);
 void T_NAV_vGridLastWaypoint(void);
 void T_NAV_vGridWaypoint(U32 nIndex);
 void T_NAV_vAddWaypointGrid(U32 nIndex);
-void T_NAV_vRemoveTarget(void);
-void T_NAV_vRemoveTargetNow(void);
 void T_NAV_vRemoveGrid(void);
-void T_NAV_vRemoveGridNow(void);
 void T_NAV_vEditLastSavedRoute(void);
 void T_NAV_vDeleteLastSavedRoute(void);
 // qsort comparators of records that begin with two floats (distance from the boat, from the
@@ -291,18 +287,7 @@ void T_NAV_vSetNavUIError(DB_TEXT_TABLE pMessageText);
 void T_NAV_vSetNavUINote(DB_TEXT_TABLE pMessageText, const char* sParam, BOOLEAN bParamWyptName);
 void T_NAV_vSetNavUINoteWithTimeout(DB_TEXT_TABLE pMessageText, const char* sParam, S32 nUINoteCountdown,
                                     BOOLEAN bParamWyptName);
-BOOLEAN T_NAV_bIsMOBInProgress(void);
-BOOLEAN T_NAV_bWaypointToCurrentRoute(U32 nIndex);
-BOOLEAN T_NAV_bStartRouteWithWayptOrigin(U32 nIndex, POINT* ptOrigin);
-void T_NAV_vGoToCursorWaypoint(void);
-void T_NAV_vGoToLastWaypoint(void);
-void T_NAV_vHandleGoTo_GoToCursorPosition(void);
 void T_NAV_vHandleGoTo_NavData(void);
-void T_NAV_vCancelNavigation(void);
-void T_NAV_vResetXTE(void);
-void T_NAV_vSkipNextWaypoint(void);
-void T_NAV_vEndNavigationNow(void);
-void T_NAV_vRecalculate(void);
 
 // Menus of the cursor and of routes.
 void T_NAV_vHandleGoTo_Common(BOOLEAN bActiveCursor);
@@ -356,7 +341,6 @@ void T_NAV_vAisTargetList(void);
 void T_NAV_vAisCPALimit(void);
 
 // The track-memory warning of the tick: shown, and dismissed by any key.
-BOOLEAN T_NAV_bTrackMemoryWarningShown(void);
 void T_NAV_vTrackMemoryWarningDismissed(void);
 
 // The route-following state that travelling a stored route sets up (the navigation task's,
@@ -453,10 +437,6 @@ const SCALE_BAR_LENGTHS* T_NAV_pGetScaleBarLengths(S32 nChartScale);
 // (the navigation task writes it under RES_NAV_DATA; the pointer is never null).
 typedef NAV_ROUTE_TRAVEL NAV_ROUTE_OUTLINE;
 NAV_ROUTE_OUTLINE* T_NAV_pGetRouteOutline(void);
-// The man-overboard waypoint slot, 0xFFFF when none.
-U16 T_NAV_u16GetMOBWaypoint(void);
-// The current track (never null). Callers hold RES_NAV_DATA.
-TRACK* T_NAV_pGetCurrentTrackPtr(void);
 
 // The cursor's screenshot state the drawing reads: the thumbnail at the waypoint under the
 // cursor (null when none) and the one-shot request to register its layer (set together with
@@ -498,12 +478,6 @@ void T_NAV_vDrawPreviewThumbnail(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindow
 // "View Snapshot": opens the full screenshot of the thumbnail under the cursor (menu task).
 void T_NAV_vViewSnapshot(void);
 void T_NAV_vRenderViewSnapshot(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec);
-// Registers or removes the bird's-eye views by the chart source.
-void T_NAV_vRefreshBirdEyesViews(void);
-// The chart source for which the navigation task set up its chart menus.
-enum U_CHART_GENERIC_CHART_SOURCE_MODE : S32;
-U_CHART_GENERIC_CHART_SOURCE_MODE T_NAV_eGetCurrentMapSource(void);
-
 // Perspective panes.
 void T_NAV_vDrawHighwayOverlay(NAV_VIEW_INFO* pNVI);
 void T_NAV_vDrawHighwayCompass(NAV_VIEW_INFO* pNVI);
