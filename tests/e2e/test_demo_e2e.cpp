@@ -4,6 +4,7 @@
 #include "graphics/g_png.h"
 #include "support/golden_image.h"
 #include "support/host_root.h"
+#include "support/screen_picture.h"
 #include "support/key_fifo.h"
 #include <cstdio>
 #include <cstdlib>
@@ -64,15 +65,7 @@ class Demo : public ::testing::Test
     }
     std::vector<COLOR> picture(const std::string& name)
     {
-        const std::string bin = getenv("LORVAT_BIN") ? getenv("LORVAT_BIN") : "lorvat";
-        const std::string tool = bin.substr(0, bin.rfind('/') + 1) + "fbshot";
-        const std::string png = TestOutputDir() + "/" + name + ".png";
-        std::vector<COLOR> page;
-        U32 w = 0, h = 0;
-        if (system((tool + " " + png + " " + root.root() + " >/dev/null 2>&1").c_str()) != 0 ||
-            !G_PNG_bReadRgb565(png.c_str(), page, &w, &h) || w != 800 || h != 480)
-            page.clear();
-        return page;
+        return ScreenPicture_vTake(root, name);
     }
     // Pixels of the dialog body in the middle of the screen.
     int dialogPixels(const std::vector<COLOR>& page)

@@ -3,6 +3,7 @@
 #include "graphics/g_png.h"
 #include "support/golden_image.h"
 #include "support/host_root.h"
+#include "support/screen_picture.h"
 #include "support/key_fifo.h"
 #include "ui/u_menu.h"
 #include <cstdio>
@@ -50,19 +51,11 @@ class MenuProgram : public ::testing::Test
     }
     std::vector<COLOR> picture(const std::string& name)
     {
-        const std::string bin = getenv("LORVAT_BIN") ? getenv("LORVAT_BIN") : "lorvat";
-        const std::string tool = bin.substr(0, bin.rfind('/') + 1) + "fbshot";
-        const std::string png = TestOutputDir() + "/" + name + ".png";
-        std::vector<COLOR> page;
-        U32 w = 0, h = 0;
-        if (system((tool + " " + png + " " + root.root() + " >/dev/null 2>&1").c_str()) != 0 ||
-            !G_PNG_bReadRgb565(png.c_str(), page, &w, &h) || w != 800 || h != 480)
-            page.clear();
-        return page;
+        return ScreenPicture_vTake(root, name);
     }
     static COLOR at(const std::vector<COLOR>& page, int x, int y)
     {
-        return page.empty() ? 0 : page[(size_t)(479 - y) * 800 + (size_t)x];
+        return ScreenPicture_colAt(page, x, y);
     }
     // Waits for the shown page to have (or, with bIs FALSE, not to have) colour c at (x, y).
     std::vector<COLOR> waitForPixel(const std::string& name, int x, int y, COLOR c, bool bIs = true)
