@@ -36,28 +36,8 @@ class MessageBoxEnv : public ::testing::Environment
         g_pRoot = new DevRoot();
         TestServicesOnce();
         H_DATABASE_vInit();
-        const struct
-        {
-            MBOX mbox;
-            SEMA sema;
-        } binds[] = {{M_DISPLAY, SEMA_MBOX_DISPLAY},
-                     {M_VIEW, SEMA_MBOX_VIEW},
-                     {M_KEYB, SEMA_MBOX_KEYB},
-                     {M_MESSAGEBOX, SEMA_MBOX_MESSAGEBOX}};
-        for (const auto& b : binds)
-            (void)L_MBOX_DefineSema(b.mbox, b.sema);
-        ASSERT_TRUE(G_TRUETYPE_bInit());
-        U_FONTS_vSelectFontSet(LANGUAGE_ENGLISH);
-        (void)H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL, D_UNKNOWN, nullptr,
-                                              DB_NEVER_EXPIRES);
-        ASSERT_EQ(L_TASK_Start(KBDTASK), 0);
-        ASSERT_TRUE(
-            WaitFor([] { return H_DATABASE_bFetch(FCID("TKBD"), nullptr, nullptr, nullptr) != FALSE; }));
-        ASSERT_EQ(L_TASK_Start(DISPTASK), 0);
-        ASSERT_EQ(L_SEMA_WaitTicks(SEMA_DISPINIT_COMPLETE, 10000), 0);
-        ASSERT_EQ(L_TASK_Start(VIEWTASK), 0);
-        ASSERT_TRUE(
-            WaitFor([] { return H_DATABASE_bFetch(FCID("TVUE"), nullptr, nullptr, nullptr) != FALSE; }));
+        UiEnv_vStartScreenTasks(true);
+        if (::testing::Test::HasFatalFailure()) return;
         UiEnv_vRunSystemOnce();
         ASSERT_TRUE(U_VIEW_bRegisterLayer(prvBackground, CHART_VIEW_PRIORITY, USED_BY_NONE, 0, 0, TRUE,
                                           nullptr, nullptr, nullptr));

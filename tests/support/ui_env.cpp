@@ -3,6 +3,14 @@
 #include "lsvc/l_mbox.h"
 #include "platform/omapfbvideoout.h"
 #include "support/dev_root.h"
+#include "graphics/g_truetype.h"
+#include "graphics/u_fonts.h"
+#include "lsvc/l_sema.h"
+#include "lsvc/l_task.h"
+#include "system/h_database.h"
+#include "system/language.h"
+#include "system/state.h"
+#include <gtest/gtest.h>
 #include "system/h_memory.h"
 #include "ui/t_keyboard.h"
 #include "ui/u_view.h"
@@ -79,4 +87,24 @@ void UiEnv_vRunSystemOnce(void)
     m->Cmd = CMD_ID_RUN_SYSTEM;
     (void)L_MBOX_Send(M_VIEW, m, NORMAL_PRIORITY, 0);
     UiEnv_vSyncView();
+}
+
+void UiEnv_vStartScreenTasks(bool bMessageBoxMailbox)
+{
+    (void)L_MBOX_DefineSema(M_DISPLAY, SEMA_MBOX_DISPLAY);
+    (void)L_MBOX_DefineSema(M_VIEW, SEMA_MBOX_VIEW);
+    (void)L_MBOX_DefineSema(M_KEYB, SEMA_MBOX_KEYB);
+    if (bMessageBoxMailbox) (void)L_MBOX_DefineSema(M_MESSAGEBOX, SEMA_MBOX_MESSAGEBOX);
+    ASSERT_TRUE(G_TRUETYPE_bInit());
+    U_FONTS_vSelectFontSet(LANGUAGE_ENGLISH);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL, D_UNKNOWN, nullptr,
+                                          DB_NEVER_EXPIRES);
+    // The keyboard task first, so that the display task takes POWER at its start (in the
+    // program it retries every 100 ms until the keyboard task is there).
+    ASSERT_EQ(L_TASK_Start(KBDTASK), 0);
+    ASSERT_TRUE(WaitFor([] { return H_DATABASE_bFetch(FCID("TKBD"), nullptr, nullptr, nullptr) != FALSE; }));
+    ASSERT_EQ(L_TASK_Start(DISPTASK), 0);
+    ASSERT_EQ(L_SEMA_WaitTicks(SEMA_DISPINIT_COMPLETE, 10000), 0);
+    ASSERT_EQ(L_TASK_Start(VIEWTASK), 0);
+    ASSERT_TRUE(WaitFor([] { return H_DATABASE_bFetch(FCID("TVUE"), nullptr, nullptr, nullptr) != FALSE; }));
 }

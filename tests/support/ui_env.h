@@ -5,6 +5,11 @@
 #include "ui/u_keyboard.h"
 #include <vector>
 
+// Binds the display, view and keyboard mailboxes (and the message box's when asked) to their
+// semaphores, starts the text engine in English, sets normal running and starts the keyboard,
+// display and view tasks in that order, each once the one before is up. Fails the test when
+// one does not come up.
+void UiEnv_vStartScreenTasks(bool bMessageBoxMailbox);
 // Returns once the keyboard task has handled every request sent to it before the call.
 void UiEnv_vSyncKeyboard(void);
 // Returns once the view task has handled every message sent to it before the call.
