@@ -1,4 +1,5 @@
 #include "chart/t_chart.h"
+#include "cards/u_movinand.h"
 #include "graphics/color.h"
 #include "graphics/g_box.h"
 #include "nav/t_nav.h"
@@ -6,6 +7,8 @@
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_sema.h"
 #include "lsvc/l_utils.h"
+#include "system/texts.h"
+#include "ui/u_menu.h"
 
 namespace
 {
@@ -101,4 +104,69 @@ void T_CHART_vChartDeclutter(void)
 void T_CHART_vReloadCharts(U32 language)
 {
     log_me("chart: reload charts, language %u", (unsigned)language);
+}
+
+void T_CHART_vResetLayerIndices(void)
+{
+    (void)H_DATABASE_bUpdateValueU32(FCID("CALT"), 0, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueU32(FCID("CLMB"), 0, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueS32(FCID("CLMO"), -1, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueU32(FCID("CLGB"), 0, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueS32(FCID("CLGO"), -1, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueS32(FCID("CLRO"), -1, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueS32(FCID("CLGR"), -1, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueU32(FCID("CART"), 0, P_NORMAL);
+}
+
+namespace
+{
+// Values of SCSL.
+enum CHART_SELECT : U32
+{
+    CHART_SELECT_AUTO = 0,
+    CHART_SELECT_BUILT_IN = 1,
+    CHART_SELECT_CHART = 2,
+    CHART_SELECT_FINMARK = 3,
+    CHART_SELECT_TAMRISK_BASEMAP = 4
+};
+
+// The chart reader does not open card charts yet: no slot holds a chart card.
+bool prvSlot0HoldsChartCard(void)
+{
+    return false;
+}
+} // namespace
+
+void T_CHART_vRegisterChartSelectMenuItem(void)
+{
+    U32 selection = CHART_SELECT_AUTO;
+    BOOLEAN bValid = FALSE;
+    (void)H_DATABASE_bFetchU32(FCID("SCSL"), &selection, &bValid, nullptr);
+    if (!prvSlot0HoldsChartCard() && bValid &&
+        (selection == CHART_SELECT_CHART || selection == CHART_SELECT_FINMARK))
+    {
+        (void)H_DATABASE_bUpdateValueU32(FCID("SCSL"), CHART_SELECT_AUTO, P_NORMAL);
+        T_NAV_vSetNavUINote(CHART_Card_Not_Found, nullptr, FALSE);
+    }
+    // Read by the menu task after this returns.
+    static DB_TEXT_TABLE s_aChoices[5];
+    static U32 s_aValues[5];
+    U32 n = 0;
+    auto add = [&n](DB_TEXT_TABLE t, U32 v)
+    {
+        s_aChoices[n] = t;
+        s_aValues[n++] = v;
+    };
+    add(CHART_Auto, CHART_SELECT_AUTO);
+    add(U_MOVINAND_eGetMovinandState(0) == MOVINAND_STATE_TESSIVANE ? CHART_Tessi_Vane : CHART_YasTel,
+        CHART_SELECT_BUILT_IN);
+    if (prvSlot0HoldsChartCard()) add(CUR_Chart_Card, CHART_SELECT_CHART);
+    add(CHART_Veltramore_Basemap, CHART_SELECT_TAMRISK_BASEMAP);
+    (void)U_MENU_bRegisterMainSelectorMenu(CHART_Map_Source, CUR_Chart, MENU_CHART_SELECT, FCID("SCSL"), n,
+                                           s_aChoices, s_aValues, M_BASIC);
+}
+
+void T_CHART_vCallRegisterChartSelectMenuItem(void)
+{
+    T_CHART_vRegisterChartSelectMenuItem();
 }

@@ -21,3 +21,12 @@ BOOLEAN T_CHART_bSetTransparencyRegister(BOOLEAN bRegister, BOOLEAN bRight);
 void T_CHART_vChartDeclutter(void);
 // Loads the charts again in the given language.
 void T_CHART_vReloadCharts(U32 language);
+
+// Layer indices of both layer sets back to base 0 without overlay: publishes CALT 0, CLMB 0,
+// CLMO -1, CLGB 0, CLGO -1, CLRO -1, CLGR -1 and CART 0 (priority 2).
+void T_CHART_vResetLayerIndices(void);
+// The "Map Source" selector (SCSL) in the "Chart" tab with the sources the cards offer; a
+// chosen chart card that is gone switches the selection to Auto with a note.
+void T_CHART_vRegisterChartSelectMenuItem(void);
+// The same, for the navigation task.
+void T_CHART_vCallRegisterChartSelectMenuItem(void);

@@ -1,4 +1,6 @@
 #include "fishing/sfs.h"
+#include "fishing/latlong_utmconversion.h"
+#include "system/h_database.h"
 
 // No fishing-spot lake is loaded until the search is built.
 BOOLEAN Sfs_IsLakeLoaded(void)
@@ -17,4 +19,14 @@ void vGetSfsStatus(char* pLakeName, BOOLEAN* bIsLoaded, U32* pLoadingTimer, U32*
     if (pSearchingTimer) *pSearchingTimer = 0;
     if (pSearchPercentage) *pSearchPercentage = 0;
     if (s32TotalResult) *s32TotalResult = 0;
+}
+
+void Sfs_ClearSearchResult(void)
+{
+    (void)H_DATABASE_bUpdateValueBoolean(FCID("CSMR"), TRUE, P_NORMAL);
+}
+
+void Sfs_vUTMtoLatLon(double dUTMx, double dUTMy, double* pdLat, double* pdLon, int u32Zone)
+{
+    ConvertUTMtoLatLonDouble(dUTMx, dUTMy, pdLat, pdLon, u32Zone);
 }

@@ -1228,6 +1228,14 @@ void T_NAV_vResetXTE(void)
     prvClick(TRUE);
 }
 
+// The routes-under-cursor items after the travelled or the last saved route changed (with the
+// routes under the cursor).
+namespace nav_cursor
+{
+void prvRefreshRouteSlot(S32 s32Route);
+void prvRebuildRouteSlots(void);
+} // namespace nav_cursor
+
 void T_NAV_vEndNavigationNow(void)
 {
     L_MUTEX_Guard lock(RES_NAV_DATA);
@@ -1235,7 +1243,11 @@ void T_NAV_vEndNavigationNow(void)
     T_MESSAGEBOX_vRemoveAllMatching(s_pSave[nCurrentLanguage()]);
     const U32 nip = prvU32Or(FCID("INIP"), 0);
     prvPubU32(FCID("INIP"), 0);
+    S32 travelled = -1;
+    (void)prvS32(FCID("CCRT"), &travelled);
     prvPubS32(FCID("CCRT"), -1);
+    // Its item under the cursor offers again what a route not being travelled offers.
+    if (travelled >= 0) nav_cursor::prvRefreshRouteSlot(travelled);
     if (nip != 0)
     {
         (void)U_MENU_bUnregisterHotMenuItem(NAV_Cancel_Navigation, USED_BY_ALL, SPLIT_FULL_WINDOW);
@@ -2321,6 +2333,18 @@ void prvRegisterChartViews(void)
 }
 } // namespace
 
+// The chart-card tab, the lake-chart layer menus and the card slots (with the chart-source
+// menus below).
+namespace nav_cursor
+{
+void prvRegisterChartCardTab(void);
+void prvLakeChartMenus(void);
+void prvFishingSpotMenus(void);
+void prvFishingSpotCards(void);
+void prvChartSlotsReread(void);
+void prvBaseOverlayResetItem(void);
+} // namespace nav_cursor
+
 void T_NAV_vHandleGPSDetected(void)
 {
     s_b_GPSDetected = TRUE;
@@ -2332,11 +2356,15 @@ void T_NAV_vHandleGPSDetected(void)
     {
         (void)U_MENU_bRegisterTab(NAV_Tab, NAV_TAB_PRIORITY, nullptr, M_BASIC);
         (void)U_MENU_bRegisterTab(CUR_Chart, CHART_TAB_PRIORITY, nullptr, M_BASIC);
+        T_CHART_vCallRegisterChartSelectMenuItem();
+        nav_cursor::prvRegisterChartCardTab();
         prvRegisterSettingsMenus();
         s_bTabsRegistered = TRUE;
     }
     T_NAV_vUpdateChartMenu();
+    nav_cursor::prvLakeChartMenus();
     prvMapOffsetItems();
+    nav_cursor::prvFishingSpotMenus();
     // The data-box values that exist before the first leg.
     prvPubS32(FCID("ITAW"), 0, D_TIME);
     prvPubF(FCID("IXTE"), 0.0, D_DISTANCE);
@@ -2500,10 +2528,13 @@ void T_NAV_vHandleNewData(MESSAGE_NEW_DATA* pMsg)
     }
     else if (id == FCID("SCB1"))
     {
-        if (pMsg->dbValue.s32Value >= 0)
-            (void)U_MENU_bRegisterMainActionMenu(CUR_Base_Overlay_Reset, CUR_JQ_Chart,
-                                                 MENU_BASE_OVERLAY_RESET_MENU,
-                                                 T_NAV_vResetBaseOverlaySelections, FALSE, M_BASIC);
+        if (pMsg->dbValue.s32Value >= 0) nav_cursor::prvBaseOverlayResetItem();
+    }
+    else if (id == FCID("CSD0") || id == FCID("CSD1"))
+        nav_cursor::prvFishingSpotCards();
+    else if (id == FCID("CSLR"))
+    {
+        if (pMsg->dbValue.u32Value != 0) nav_cursor::prvChartSlotsReread();
     }
     else if (id == FCID("CLWC"))
     {
@@ -2511,9 +2542,15 @@ void T_NAV_vHandleNewData(MESSAGE_NEW_DATA* pMsg)
         T_NAV_vUpdateCursorToWaypointMenuRegistration();
     }
     else if (id == FCID("CLRT"))
+    {
         prvLastRouteMenu();
+        nav_cursor::prvRebuildRouteSlots();
+    }
     else if (id == FCID("CCRT"))
+    {
         prvCurrentRouteMenu(pMsg->dbValue.s32Value);
+        nav_cursor::prvRefreshRouteSlot(pMsg->dbValue.s32Value);
+    }
     else if (id == FCID("CVEW") || id == FCID("CVAS"))
     {
         prvChartViewKeys();
@@ -4293,6 +4330,39 @@ void T_NAV_vUnregister_Routes_Under_Cursor_Menu(U32 u32CurrentView, U32 u32Curre
         }
 }
 
+namespace nav_cursor
+{
+// The item of the slot holding the route goes and, while the cursor is on a waypoint (the slots
+// are that waypoint's routes), comes back with the choices that fit whether it is travelled.
+void prvRefreshRouteSlot(S32 s32Route)
+{
+    if (s32Route < 0) return;
+    for (U32 i = 0; i < 5; ++i)
+        if (s_aRoutesUnderCursor[i] == s32Route)
+        {
+            LAYER_ID view;
+            SPLIT_WINDOW_TYPE split;
+            prvCurrentPane(&view, &split);
+            T_NAV_vUnregister_Routes_Under_Cursor_Menu(view, split, (S32)i);
+            if (prvCursorWaypoint() == NO_WAYPOINT) return;
+            log_me("[%d]%s: register route index \n", __LINE__, __func__);
+            T_NAV_vRegister_Routes_Under_Cursor_Menu(view, split, i, (U32)s32Route);
+            return;
+        }
+}
+
+// A route was saved: the routes using the cursor waypoint are looked up again.
+void prvRebuildRouteSlots(void)
+{
+    if (prvCursorWaypoint() == NO_WAYPOINT) return;
+    LAYER_ID view;
+    SPLIT_WINDOW_TYPE split;
+    prvCurrentPane(&view, &split);
+    T_NAV_vUnregister_Routes_Under_Cursor_Menu(view, split, -1);
+    prvRegisterSlots(view, split);
+}
+} // namespace nav_cursor
+
 void T_NAV_vDeleteCursoredRoute(U32 u32Index)
 {
     const FOURCHARID item = prvSlotItem(u32Index);
@@ -4902,7 +4972,7 @@ void T_NAV_vResetBaseOverlaySelections(void)
     for (const char* id : {"SCB3", "SCO3", "SO3R"})
         (void)H_DATABASE_bUpdateValueS32(FOURCHARID(id[0], id[1], id[2], id[3]), 0, P_NORMAL);
     T_CHART_vReloadCharts((U32)nCurrentLanguage());
-    (void)U_MENU_bUnregisterMainMenuItem(CUR_Base_Overlay_Reset, CUR_Chart_Card);
+    (void)U_MENU_bUnregisterMainMenuItem(CUR_Base_Overlay_Reset, CUR_JQ_Chart);
 }
 
 void T_NAV_vSetupChartInfo(void)
@@ -5010,6 +5080,203 @@ void T_NAV_vAisCPALimit(void)
     T_NAV_EDIT_vAisLimitsSetUp();
     prvClick(true);
 }
+
+// ---- the chart-card tab, the lake-chart layers and the card slots ----
+
+namespace nav_cursor
+{
+BOOLEAN s_bChartCardTabRegistered = FALSE;
+BOOLEAN s_bTwoPellandorixCards = FALSE;
+const MENU_LIMITS s_aWaterLevelLimits[] = {
+    {U_METRES, -60, 10, 0.25f}, {U_FEET, -200, 30, 1}, {U_FATHOMS, -33, 5, 1}, {U_NONE, -20, 10, 1}};
+// Every key but Power: what the fishing-spot and chart-select tasks hold while their menus show.
+constexpr U32 KEYS_BUT_POWER = 0x3FE;
+
+// Kind of card in a slot (LK_MAP_CARD_TYPE); UNKNOWN when the chart task has not said.
+S32 prvSlotType(U32 slot)
+{
+    S32 t = UNKNOWN;
+    return prvFetchS32(slot ? FCID("CSL1") : FCID("CSL0"), &t, true) ? t : UNKNOWN;
+}
+
+bool prvCardPresent(U32 slot)
+{
+    return prvTrue(slot ? FCID("CSD1") : FCID("CSD0"));
+}
+
+void prvBaseOverlayResetItem(void)
+{
+    (void)U_MENU_bRegisterMainActionMenu(CUR_Base_Overlay_Reset, CUR_JQ_Chart, MENU_BASE_OVERLAY_RESET_MENU,
+                                         T_NAV_vResetBaseOverlaySelections, FALSE, M_BASIC);
+}
+
+void prvRegisterChartCardTab(void)
+{
+    if (s_bChartCardTabRegistered) return;
+    // Before the menu task publishes its mailbox nothing is sent: the tab stays to be made.
+    if (!U_MENU_bRegisterTab(CUR_JQ_Chart, JQ_CARTOGRAPHY_TAB_PRIORITY, &Veltramore_Cartography_icon,
+                             M_BASIC))
+        return;
+    (void)U_MENU_bRegisterMainSliderMenu(CUR_Depth_Colors, CUR_JQ_Chart, MENU_DEPTH_COLORS, FCID("SCOC"),
+                                         s_aDepthColorLimits, Off, nullptr, nullptr, M_BASIC);
+    (void)U_MENU_bRegisterMainSliderMenu(CUR_Depth_Highlight, CUR_JQ_Chart, MENU_HIGHLIGHT_DEPTH,
+                                         FCID("SCHD"), s_aHighlightLimits, Off, nullptr, nullptr, M_BASIC);
+    (void)U_MENU_bRegisterMainSliderMenu(CUR_Depth_Highlight_Range, CUR_JQ_Chart, MENU_HIGHLIGHT_DEPTH_RANGE,
+                                         FCID("SCHR"), s_aHighlightRangeLimits, nullptr, nullptr, nullptr,
+                                         M_BASIC);
+    (void)U_MENU_bRegisterMainSliderMenu(CUR_Water_Level_Offset, CUR_JQ_Chart, MENU_LAKE_LEVEL_OFFSET,
+                                         FCID("SCLO"), s_aWaterLevelLimits, nullptr, nullptr, nullptr,
+                                         M_BASIC);
+    (void)U_MENU_bRegisterMainSliderMenu(CUR_Shallow_Water_Highlight, CUR_JQ_Chart, MENU_SAFETY_DEPTH,
+                                         FCID("SCHZ"), s_aShallowLimits, nullptr, nullptr, nullptr, M_BASIC);
+    s_bChartCardTabRegistered = TRUE;
+}
+
+// The right chart pane's "Overlay Options" of the chart-plus-chart views.
+void prvOverlayHotItems(bool bRegister)
+{
+    if (bRegister)
+    {
+        (void)U_MENU_bRegisterHotActionMenu(CUR_Overlay_Options, nullptr, MENU_PLOTRAFIX_OVERLAY_LAYER_MENU,
+                                            T_NAV_vRegisterTWFloatingMenus, FALSE, M_BASIC,
+                                            CHART_PLUS_CHART_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW);
+        return;
+    }
+    for (LAYER_ID view : {CHART_PLUS_CHART_VIEW_PRIORITY, CHART_PLUS_CHART_ICE_VIEW_PRIORITY})
+        (void)U_MENU_bUnregisterHotMenuItem(CUR_Overlay_Options, view, SPLIT_RIGHT_WINDOW);
+}
+
+// Base and overlay layers need two layers to choose from, or a lake-chart card in each slot.
+void prvLakeChartMenus(void)
+{
+    if (U_CHART_GENERIC_eGetChartSourceMode() != CSM_TARNWOLDEN)
+    {
+        const DB_TEXT_TABLE open = T_MENU_aGetActiveMenuTitle();
+        if (open == CUR_JQ_Chart || open == CUR_Overlay_Options) T_MENU_vRemoveMenus();
+        for (DB_TEXT_TABLE t : {CUR_Lake_List, CUR_Base_Layer, CUR_Overlay_Options})
+            (void)U_MENU_bUnregisterMainMenuItem(t, CUR_JQ_Chart);
+        prvOverlayHotItems(false);
+        return;
+    }
+    const U32 records = U_CHART_GENERIC_u32NumOfRecords();
+    if (records < 2 && (prvSlotType(0) < 1 || prvSlotType(1) < 1))
+        prvOverlayHotItems(false);
+    else
+    {
+        static const DB_TEXT_TABLE s_aOverlay[1] = {CUR_Overlay_Options};
+        (void)U_MENU_bRegisterMainActionMenu(CUR_Base_Layer, CUR_JQ_Chart, MENU_PLOTRAFIX_BASE_LAYER_MENU,
+                                             T_CHART_SELECT_vSetupMenuBase, FALSE, M_BASIC);
+        (void)U_MENU_bRegisterMainSubMenu(CUR_Overlay_Options, CUR_JQ_Chart,
+                                          MENU_PLOTRAFIX_OVERLAY_LAYER_MENU, 1, s_aOverlay, s_aOverlay,
+                                          M_BASIC);
+        S32 saved = -1;
+        if (prvFetchS32(FCID("SCB1"), &saved) && saved >= 0) prvBaseOverlayResetItem();
+        (void)U_MENU_bRegisterSubMenuActionMenu(CUR_Map_Overlay, CUR_Overlay_Options, MENU_OVERLAY_LAYER_MENU,
+                                                T_CHART_SELECT_vSetupMenuOverlayMain, FALSE, M_BASIC);
+        (void)U_MENU_bRegisterSubMenuSliderMenu(CUR_Overlay_Transparency, CUR_Overlay_Options,
+                                                MENU_PLOTRAFIX_MAIN_TRANSPARENCY, FCID("CALT"),
+                                                s_aTransparencyLimits, nullptr, nullptr, nullptr, M_BASIC);
+        S32 overlay = -1;
+        if (prvFetchS32(FCID("CLMO"), &overlay) && (overlay < -1 || overlay >= (S32)records))
+            prvPutS32(FCID("CLMO"), -1, D_UNKNOWN);
+        (void)T_CHART_bSetTransparencyRegister(TRUE, FALSE);
+        prvOverlayHotItems(true);
+    }
+    T_NAV_vRegisterLakeList();
+    (void)U_MENU_bRegisterMainSelectorMenu(CUR_Contour_Lines, CUR_JQ_Chart, MENU_CONTOUR_LINES, FCID("SCCL"),
+                                           2, s_aHiddenVisible, s_aZeroOne, M_BASIC);
+}
+
+// The fishing-spot task's keys and layer go back (all keys but Power) and its menu counts as closed.
+void prvDropFishingSpotMenu(void)
+{
+    (void)U_KEYBOARD_bUnregisterKeys(M_PELLANDORIX, KEYS_BUT_POWER);
+    (void)U_VIEW_bUnRegisterLayer(NAV_PELLANDORIX_LAYER);
+    T_PELLANDORIX_vResetPellandorixMenuStatus(FALSE);
+}
+
+void prvDropChartSelect(void)
+{
+    (void)U_KEYBOARD_bUnregisterKeys(M_CHART_SELECT, KEYS_BUT_POWER);
+    (void)U_VIEW_bUnRegisterLayer(NAV_CHART_SELECT_LAYER);
+    T_CHART_SELECT_vCleanUp();
+}
+
+bool prvFishingSpotMenuCurrent(void)
+{
+    U32 menu = NO_MENU;
+    return prvFetchU32(FCID("CMNU"), &menu) && menu == INFO_MENU;
+}
+
+void prvFishingSpotMenus(void)
+{
+    if (s_bPellandorixAvailable)
+    {
+        if (prvFishingSpotMenuCurrent() && U_CHART_GENERIC_nLakeListGetNumberOfRecords(1) > 0)
+            T_NAV_vSetupChartInfo();
+    }
+    else if (!prvFishingSpotMenuCurrent())
+        prvDropFishingSpotMenu();
+    if (prvSlotType(0) == UNKNOWN || prvSlotType(1) == UNKNOWN) prvDropChartSelect();
+    (void)U_CHART_GENERIC_bLoadTWLakeList();
+    T_NAV_vRegisterLakeList();
+}
+
+// Fishing-spot cards exist only for the 8-bit languages.
+void prvFishingSpotCards(void)
+{
+    if (g_eFontSet[nCurrentLanguage()] >= FONT_SET_3) return;
+    const bool b0 = prvCardPresent(0) && U_SFS_bIsPellandorixCard(0);
+    const bool b1 = prvCardPresent(1) && U_SFS_bIsPellandorixCard(1);
+    s_bPellandorixKnown = TRUE;
+    s_bTwoPellandorixCards = b0 && b1;
+    if (b0 || b1)
+    {
+        s_bPellandorixAvailable = TRUE;
+        (void)U_SFS_bLoadLakeList(b0 && b1 ? BOTH : b0 ? MMC0 : MMC1);
+        if (s_bTwoPellandorixCards) prvDropFishingSpotMenu();
+    }
+    else if (!T_PELLANDORIX_bMenuIsUp())
+    {
+        s_bPellandorixAvailable = FALSE;
+        Sfs_ClearSearchResult();
+    }
+}
+
+// The chart task probed the slots again: the layer list is built from them (see the chart
+// adapter), and the chart task waits for CSLR to drop before it sets the charts up.
+void prvChartSlotsReread(void)
+{
+    prvDropChartSelect();
+    S32 type[2] = {prvSlotType(0), prvSlotType(1)};
+    BOOLEAN bCS[2] = {FALSE, FALSE}, bPQ[2] = {FALSE, FALSE};
+    auto scan = [&type](U32 slot) -> U32
+    { return prvCardPresent(slot) && (type[slot] == UNKNOWN || type[slot] == CHARTSELECT) ? 1 : 0; };
+    U_CHART_GENERIC_vSetupChartSelect(scan(0), scan(1), &bCS[0], &bCS[1], &bPQ[0], &bPQ[1]);
+    for (U32 slot = 0; slot < 2; ++slot)
+        if (bCS[slot])
+        {
+            type[slot] = CHARTSELECT;
+            prvPutS32(slot ? FCID("CSL1") : FCID("CSL0"), CHARTSELECT, D_UNKNOWN);
+        }
+    const bool b5[2] = {type[0] == PELLANDORIX, type[1] == PELLANDORIX};
+    if (b5[0] || b5[1]) (void)U_SFS_bLoadLakeList(b5[0] && b5[1] ? BOTH : b5[0] ? MMC0 : MMC1);
+    for (U32 slot = 0; slot < 2; ++slot)
+        if (type[slot] > 0 && type[slot] != CHARTSELECT)
+            U_CHART_GENERIC_vAddCard((LK_MAP_CARD_TYPE)type[slot], slot);
+    prvPutU32(FCID("CSLR"), 0, D_UNKNOWN);
+    prvPutB(FCID("CLMR"), TRUE);
+    log_me("[%d]%s: CSLR to 0, CLMR to 1", __LINE__, __func__);
+    if (type[0] < 1 && type[1] < 1)
+        T_CHART_vResetLayerIndices();
+    else
+    {
+        U32 base = 0;
+        (void)prvFetchU32(FCID("CLMB"), &base);
+        prvPutU32(FCID("CLGB"), U_CHART_GENERIC_u32GetGroupingFromIndex(base), D_UNKNOWN);
+    }
+}
+} // namespace nav_cursor
 
 // ==== the confirmation queue ==================================================================
 

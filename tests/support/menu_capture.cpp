@@ -41,6 +41,8 @@ std::vector<MenuRequest> MenuCapture_Take(void)
             const auto* a = reinterpret_cast<const MSG_REMOVE_MENU*>(m);
             r.name = a->pMenuName;
             r.tab = a->pTabName ? a->pTabName : a->pSubMenuName;
+            r.item.view = a->view; // the pane of a hot item
+            r.item.splitType = a->splitType;
             break;
         }
         case CMD_ID_REGISTER_MENU_TAB:

@@ -10,7 +10,7 @@ struct MenuRequest
     CMD_ID cmd;
     DB_TEXT_TABLE name;     // item, tab or menu name
     DB_TEXT_TABLE tab;      // tab, sub-menu or menu it belongs to (null when the request has none)
-    MSG_ADD_MENU_ITEM item; // the whole request for CMD_ID_REGISTER_MENU_ITEM
+    MSG_ADD_MENU_ITEM item; // the whole request for CMD_ID_REGISTER_MENU_ITEM (a removal: its pane)
     MSG_ADD_SINGLE_CENTERED_MENU_ITEM centred; // for CMD_ID_REGISTER_SINGLE_CENTERED_MENU_ITEM
 };
 
