@@ -226,6 +226,7 @@ void prvGridCheck(void)
         }
     }
     printf("[%d]%s: number of mismatches %d\n", __LINE__, __func__, (int)table.size());
+    fflush(stdout);
     for (const MISMATCH& e : table)
     {
         PQLakeListItem& r = s_SFSLakeList.pRecord[e.u32Record];

@@ -4981,7 +4981,7 @@ void T_NAV_vSetupChartInfo(void)
     const bool bSource = prvFetchU32(FCID("IPCS"), &source, true);
     if (!s_bPellandorixKnown)
     {
-        // No slot reads as a fishing-spot card until that card reader exists.
+        // Until a card change was seen no slot counts as a fishing-spot card.
         s_bPellandorixKnown = TRUE;
         s_bPellandorixAvailable = FALSE;
     }

@@ -1,0 +1,41 @@
+// The whole program on a host root: a fishing-spot card appearing in slot 0 has its lake list
+// read by the navigation task, and the chart task's slot rescan is answered.
+#include "support/host_root.h"
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr int STARTED_MS = 20000;
+
+TEST(NavCardsE2e, AFishingSpotCardInSlot0IsReadAndTheSlotRescanIsAnswered)
+{
+    HostRoot root;
+    std::filesystem::create_directories(root.path("mnt/mmc0/lakes/a_lake"));
+    std::ofstream(root.path("mnt/mmc0/lakes/lakelist.txt"))
+        << "Alpha| -93.5 | 45.1 | 0 | 0 | 0 | 0 | 0 | 0\n";
+    ASSERT_TRUE(root.start());
+    ASSERT_TRUE(root.waitForLog("startup: system running", STARTED_MS)) << root.output();
+
+    // The navigation task subscribes just after its start line: until it has, a card change
+    // goes unseen, so the card is put in again until the task reads it.
+    ASSERT_TRUE(root.waitForLog("T_NAV_vInit: LWP ID", STARTED_MS)) << root.output();
+    bool bRead = false;
+    for (int i = 0; i < 40 && !bRead; ++i)
+    {
+        ASSERT_TRUE(root.control("set CSD0 0"));
+        ASSERT_TRUE(root.control("set CSD0 1"));
+        bRead = root.waitForLog("number of mismatches 0", 500);
+    }
+    EXPECT_TRUE(bRead) << root.output();
+
+    // A lake-chart card with aerial photos: two layer records, the menus ready.
+    ASSERT_TRUE(root.control("set CSL0 6"));
+    ASSERT_TRUE(root.control("set CSLR 1"));
+    EXPECT_TRUE(root.waitForLog("CSLR to 0, CLMR to 1")) << root.output();
+    ASSERT_TRUE(root.control("get CLMR"));
+    EXPECT_TRUE(root.waitForLog("control: CLMR = 1")) << root.output();
+    EXPECT_TRUE(root.waitForLog("record 1: + AER /mnt/mmc0/aer/")) << "the aerial record after the card's";
+}
+} // namespace
