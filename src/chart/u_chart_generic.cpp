@@ -57,7 +57,8 @@ BOOLEAN U_CHART_GENERIC_bIsChartTamrisk(void)
 //
 // Built from the cards in the two slots: the layered cards' lake directories (not read in this
 // build: their metadata reader comes with the lake-chart engine) and whole lake-chart cards,
-// one group each. Written by the navigation task only; the questions read it without a lock.
+// one group each. Written by the navigation task only, under RES_CHART_GENERIC, which the
+// questions take too (the menu task asks while the list may be rebuilt).
 
 namespace
 {
@@ -142,11 +143,13 @@ U32 U_CHART_GENERIC_nLakeListGetNumberOfRecords(U32 u32Type)
 
 U32 U_CHART_GENERIC_u32NumOfRecords(void)
 {
+    L_MUTEX_Guard lock(RES_CHART_GENERIC);
     return s_LayerList.bIsLoaded ? (U32)s_LayerList.records.size() : 0;
 }
 
 U32 U_CHART_GENERIC_u32GetGroupingFromIndex(U32 u32Index)
 {
+    L_MUTEX_Guard lock(RES_CHART_GENERIC);
     if (!s_LayerList.bIsLoaded || u32Index >= s_LayerList.records.size()) return 0;
     return s_LayerList.records[u32Index].u32Grouping;
 }
@@ -159,6 +162,7 @@ BOOLEAN U_CHART_GENERIC_bLoadTWLakeList(void)
 void U_CHART_GENERIC_vSetupChartSelect(U32 u32Device0, U32 u32Device1, BOOLEAN* bCS0, BOOLEAN* bCS1,
                                        BOOLEAN* bPQ0, BOOLEAN* bPQ1)
 {
+    L_MUTEX_Guard lock(RES_CHART_GENERIC);
     s_LayerList = LAYER_LIST();
     *bCS0 = *bCS1 = *bPQ0 = *bPQ1 = FALSE;
     if (u32Device0 && U_SFS_bIsPellandorixCard(0)) *bPQ0 = TRUE;
@@ -215,6 +219,7 @@ void U_CHART_GENERIC_vAddCard(LK_MAP_CARD_TYPE eCard, U32 u32DeviceNum)
            (int)u32DeviceNum, (int)s_LayerList.records.size(), cardName);
     char root[32];
     snprintf(root, sizeof root, "/mnt/mmc%u/", (unsigned)u32DeviceNum);
+    L_MUTEX_Guard lock(RES_CHART_GENERIC);
     std::vector<LAYER_RECORD>& v = s_LayerList.records;
     if (eCard == SKELVAN)
         v.push_back(prvCardRecord(cardName, "AER", root, eCard, 2, 5));

@@ -5259,7 +5259,8 @@ void prvChartSlotsReread(void)
             type[slot] = CHARTSELECT;
             prvPutS32(slot ? FCID("CSL1") : FCID("CSL0"), CHARTSELECT, D_UNKNOWN);
         }
-    const bool b5[2] = {type[0] == PELLANDORIX, type[1] == PELLANDORIX};
+    // Fishing-spot cards: those the chart task knew, and those the scan found.
+    const bool b5[2] = {type[0] == PELLANDORIX || bPQ[0], type[1] == PELLANDORIX || bPQ[1]};
     if (b5[0] || b5[1]) (void)U_SFS_bLoadLakeList(b5[0] && b5[1] ? BOTH : b5[0] ? MMC0 : MMC1);
     for (U32 slot = 0; slot < 2; ++slot)
         if (type[slot] > 0 && type[slot] != CHARTSELECT)
