@@ -2357,10 +2357,10 @@ void T_NAV_vHandleGPSDetected(void)
         (void)U_MENU_bRegisterTab(NAV_Tab, NAV_TAB_PRIORITY, nullptr, M_BASIC);
         (void)U_MENU_bRegisterTab(CUR_Chart, CHART_TAB_PRIORITY, nullptr, M_BASIC);
         T_CHART_vCallRegisterChartSelectMenuItem();
-        nav_cursor::prvRegisterChartCardTab();
         prvRegisterSettingsMenus();
         s_bTabsRegistered = TRUE;
     }
+    nav_cursor::prvRegisterChartCardTab();
     T_NAV_vUpdateChartMenu();
     nav_cursor::prvLakeChartMenus();
     prvMapOffsetItems();

@@ -112,24 +112,29 @@ TEST_F(NavCards, TwoFishingSpotCardsListALakeOnBothOnce)
 
 TEST_F(NavCards, ABadLakeListLoadsNothingWithoutFailing)
 {
+    std::string many;
+    for (int i = 0; i < 4000; ++i)
+        many += "x\n";
     struct CASE
     {
         const char* what;
         bool bListFile;
         std::string list;
+        bool bLoaded;
         U32 u32Lakes;
     } cases[] = {
-        {"no list", false, "", 0},
-        {"an empty list", true, "", 0},
-        {"a line without numbers", true, "Lonely\n", 1},
-        {"a line of 300 characters counts twice", true, std::string(300, 'x') + "\n", 2},
+        {"no list", false, "", false, 0},
+        {"an empty list", true, "", true, 0},
+        {"a line without numbers", true, "Lonely\n", true, 1},
+        {"a line of 300 characters counts twice", true, std::string(300, 'x') + "\n", true, 2},
+        {"more lakes than one memory block holds", true, many, false, 0},
     };
     for (const CASE& c : cases)
     {
         std::filesystem::remove_all(std::filesystem::path(TempDirs_sRoot()) / "mnt/mmc0/lakes");
         RootFolder("mnt/mmc0/lakes");
         if (c.bListFile) RootFile("mnt/mmc0/lakes/lakelist.txt", c.list);
-        EXPECT_EQ(c.bListFile, U_SFS_bLoadLakeList(MMC0) != FALSE) << c.what;
+        EXPECT_EQ(c.bLoaded, U_SFS_bLoadLakeList(MMC0) != FALSE) << c.what;
         EXPECT_EQ(c.u32Lakes, U_SFS_u32NumberOfRecords()) << c.what;
     }
     EXPECT_EQ(nullptr, U_SFS_pGetLakeName(2));
