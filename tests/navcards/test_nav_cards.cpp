@@ -262,3 +262,57 @@ TEST_F(NavCards, ASlotRescanWithoutLakeChartCardsResetsTheLayers)
     EXPECT_EQ(0u, U_CHART_GENERIC_u32NumOfRecords());
 }
 } // namespace
+
+namespace
+{
+// Each slot rescan builds the layer list anew from the whole cards the chart task found.
+TEST_F(NavCards, WholeLakeChartCardsBecomeLayerRecords)
+{
+    for (const char* layer : {"QZ", "BT"})
+        RootFolder(std::string("mnt/mmc1/") + layer + "/tarnwold");
+    RootFolder("mnt/mmc1/photos");
+    struct CASE
+    {
+        S32 slot0, slot1;
+        U32 u32Records;
+    } cases[] = {
+        {TARNWOLDEN, UNKNOWN, 1},        {SKELVAN, UNKNOWN, 1},
+        {TARNWOLDEN_PLUS, UNKNOWN, 2},   {UNKNOWN, NILVARDAS, 3}, // the card and its two layer folders
+        {TARNWOLDEN_PLUS, NILVARDAS, 5}, {ZURIDEREV, UNKNOWN, 0},
+    };
+    PutB("CSD0", TRUE);
+    PutB("CSD1", TRUE);
+    for (const CASE& c : cases)
+    {
+        PutS32("CSL0", c.slot0);
+        PutS32("CSL1", c.slot1);
+        PutU32("CSLR", 1);
+        NavMail();
+        EXPECT_EQ(c.u32Records, U_CHART_GENERIC_u32NumOfRecords()) << c.slot0 << " " << c.slot1;
+        EXPECT_EQ(0u, StoreFetchU32(FCID("CSLR")));
+    }
+}
+
+// The name is the sixth line of the card's information file, cut at its line end and to 13
+// characters.
+TEST_F(NavCards, ALakeChartCardIsNamedByItsInformationFile)
+{
+    std::string setup(24, '\0');
+    setup[8] = 'A', setup[9] = 'B';
+    RootFile("mnt/mmc0/Tarnwold/setup.bin", setup);
+    RootFile("mnt/mmc0/Tarnwold/ABminfo.txt", "1\n2\n3\n4\n5\nNorth Shore\r\n");
+    struct CASE
+    {
+        S32 type;
+        const char* name;
+    } cases[] = {{UNKNOWN, ""}, {ZURIDEREV, ""}, {CHARTSELECT, "ChartSelect"}, {SKELVAN, "North Shore"}};
+    for (const CASE& c : cases)
+    {
+        PutS32("CSL0", c.type);
+        EXPECT_STREQ(c.name, U_CHART_GENERIC_pcChartCardName(0)) << c.type;
+    }
+    RootFile("mnt/mmc0/Tarnwold/ABminfo.txt", "1\n2\n3\n4\n5\nA much longer card name\n");
+    EXPECT_STREQ("A much longer", U_CHART_GENERIC_pcChartCardName(0));
+    EXPECT_EQ(nullptr, U_CHART_GENERIC_pcChartCardName(2));
+}
+} // namespace
