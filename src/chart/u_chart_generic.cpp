@@ -212,6 +212,7 @@ char* U_CHART_GENERIC_pcChartCardName(U32 u32Device)
 
 void U_CHART_GENERIC_vAddCard(LK_MAP_CARD_TYPE eCard, U32 u32DeviceNum)
 {
+    L_MUTEX_Guard lock(RES_CHART_GENERIC);
     char cardName[16];
     const char* pc = U_CHART_GENERIC_pcChartCardName(u32DeviceNum);
     snprintf(cardName, sizeof cardName, "%s", pc ? pc : "");
@@ -219,7 +220,6 @@ void U_CHART_GENERIC_vAddCard(LK_MAP_CARD_TYPE eCard, U32 u32DeviceNum)
            (int)u32DeviceNum, (int)s_LayerList.records.size(), cardName);
     char root[32];
     snprintf(root, sizeof root, "/mnt/mmc%u/", (unsigned)u32DeviceNum);
-    L_MUTEX_Guard lock(RES_CHART_GENERIC);
     std::vector<LAYER_RECORD>& v = s_LayerList.records;
     if (eCard == SKELVAN)
         v.push_back(prvCardRecord(cardName, "AER", root, eCard, 2, 5));
