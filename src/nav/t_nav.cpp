@@ -2740,9 +2740,33 @@ const SEMA* T_NAV_pWaitList(void)
     return s_aWaitList;
 }
 
+namespace nav_cursor
+{
+extern BOOLEAN s_bCursorToWaypointMenuCreated;
+} // namespace nav_cursor
+
+namespace
+{
+// A start of the task registers everything afresh: no once-flag of the detection is left set
+// and the tick timer of an earlier start is given back.
+void prvForgetRegistrations(void)
+{
+    s_b_GPSDetected = s_bNavKeysRegistered = s_bTabsRegistered = s_bChartViewKeysRegistered = FALSE;
+    nav_cursor::s_bLastRouteMenuCreated = nav_cursor::s_bCurrentActiveRouteMenuCreated = FALSE;
+    nav_cursor::s_bLastWaypointMenuCreated = nav_cursor::s_bCursorToWaypointMenuCreated = FALSE;
+    if (s_pUpdateTimer)
+    {
+        (void)L_TIMER_Stop(s_pUpdateTimer);
+        (void)L_TIMER_Release(s_pUpdateTimer);
+        s_pUpdateTimer = nullptr;
+    }
+}
+} // namespace
+
 void T_NAV_vInit(void)
 {
     log_me("[%d]%s: LWP ID %ld", __LINE__, __func__, (long)syscall(SYS_gettid));
+    prvForgetRegistrations();
     s_clkAutoZoom = L_TIMER_Allocate();
     if (H_DATABASE_bUpdateEverythingU32(FCID("TNAV"), M_NAV, P_NORMAL, D_MAILBOX, nullptr, DB_NEVER_EXPIRES))
         ERROR_FATAL("Somebody else registered the Nav Task Mailbox");

@@ -1,7 +1,8 @@
 // The navigation task on its own thread: start, the one-second tick driven tick by tick, go-to
 // and route following, alarms and notes as messages to the alarm task's mailbox, the boat
 // simulator, track recording, man overboard and the data-wide actions. Each test is one run
-// of the task from its start (ctest gives each test its own process).
+// of the task from its start, on an empty store (whether ctest gives it its own process or the
+// program runs whole).
 #include "info/u_alarm.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_clock.h"
@@ -163,10 +164,13 @@ class NavTask : public ::testing::Test
   protected:
     void SetUp() override
     {
+        // Each case starts on an empty store and no navigation data, as a new unit starts.
+        H_DATABASE_vInit();
         U_CONVERT_vInitialiseConversionUtility();
         (void)H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL, D_UNKNOWN, nullptr,
                                               DB_NEVER_EXPIRES);
         OnNav(T_NAV_vInit);
+        OnNav([] { T_NAV_vDeleteAllTracksWaypointsRoutes(TRUE); });
         (void)H_DATABASE_bUpdateEverythingU32(FCID("TALR"), M_ALARM, P_NORMAL, D_MAILBOX, nullptr,
                                               DB_NEVER_EXPIRES);
         SetU32("IDTM", 1700000000);
