@@ -698,6 +698,8 @@ void T_NAV_vSetDefaultSettings(BOOLEAN bForceFactoryDefaults)
         (void)H_DATABASE_bUpdateEverythingBoolean(id, FALSE, P_DEFAULT_SETTING, D_UNKNOWN, nullptr,
                                                   DB_NEVER_EXPIRES);
     prvWriteDefaults(s_aDefaultsAfterFeatures, prio, bDomestic);
+    T_NAV_EDIT_vReset(prio);
+    T_NAV_GROUP_vReset(prio);
 
     // End any navigation and man overboard; no target or grid overlay.
     s_Travel.pEndNavigationComplete = nullptr;
@@ -707,8 +709,10 @@ void T_NAV_vSetDefaultSettings(BOOLEAN bForceFactoryDefaults)
     if (s_u16MOBWaypoint != NONE16)
         (void)U_MENU_bUnregisterHotMenuItem(NAV_Cancel_MOB_Navigation, USED_BY_ALL, SPLIT_FULL_WINDOW);
     s_u16MOBWaypoint = NONE16;
-    prvPubU32(FCID("IGWP"), NONE32, D_WAYPOINT);
-    prvPubU32(FCID("ITWP"), NONE32, D_WAYPOINT);
+    // The overlays' "Remove Grid" and "Remove Target" go under the names they were offered
+    // with: the cursor's, and the man overboard's target.
+    T_NAV_vRemoveGridNow();
+    T_NAV_vRemoveTargetNow();
     prvHotRemoveFromNavViews(NAV_Remove_Target);
 
     // clang-format off
@@ -744,6 +748,7 @@ void T_NAV_vSetDefaultSettings(BOOLEAN bForceFactoryDefaults)
         prvPubF(id, 0.0);
     for (FOURCHARID id : {FCID("KZMC"), FCID("KZLC"), FCID("KTMC"), FCID("KTLC")})
         prvPubS32(id, 0);
+    T_NAV_INFO_vReset(prio);
 
     if (s_bTrackEnable)
         prvPubB(FCID("CTRE"), TRUE);
@@ -753,11 +758,13 @@ void T_NAV_vSetDefaultSettings(BOOLEAN bForceFactoryDefaults)
 
 void T_NAV_vTrackDefaults(void)
 {
+    T_NAV_EDIT_vTrackDefaultsSetup();
     prvClick(TRUE);
 }
 
 void T_NAV_vCurrentTrackAppearance(void)
 {
+    T_NAV_EDIT_vCurrentTrackAppearanceSetup();
     prvClick(TRUE);
 }
 

@@ -15,6 +15,7 @@
 #include "position/nv.h"
 #include "position/ais.h"
 #include "position/ais_nmea.h"
+#include "navtask/nav_start.h"
 #include "support/ais_sentence.h"
 #include "support/menu_capture.h"
 #include "system/model.h"
@@ -164,16 +165,7 @@ class NavTask : public ::testing::Test
   protected:
     void SetUp() override
     {
-        // Each case starts on an empty store and no navigation data, as a new unit starts.
-        H_DATABASE_vInit();
-        U_CONVERT_vInitialiseConversionUtility();
-        (void)H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL, D_UNKNOWN, nullptr,
-                                              DB_NEVER_EXPIRES);
-        OnNav(T_NAV_vInit);
-        OnNav([] { T_NAV_vDeleteAllTracksWaypointsRoutes(TRUE); });
-        (void)H_DATABASE_bUpdateEverythingU32(FCID("TALR"), M_ALARM, P_NORMAL, D_MAILBOX, nullptr,
-                                              DB_NEVER_EXPIRES);
-        SetU32("IDTM", 1700000000);
+        NavStart_vFresh();
         (void)Alarms();
         (void)Clicked(SEMA_KEYCLICK_GOOD);
         (void)Clicked(SEMA_KEYCLICK_BAD);

@@ -1,0 +1,154 @@
+// The navigation task's settings and defaults as the running task applies them: what a
+// factory reset (the reset command in its mailbox) takes away and writes, and the two track
+// dialogs its menu actions open.
+#include "lsvc/l_mbox.h"
+#include "lsvc/l_sema.h"
+#include "navedit/t_nav_edit.h"
+#include "navtask/nav_start.h"
+#include "position/nv.h"
+#include "support/menu_capture.h"
+#include "support/services_env.h"
+#include "support/store_fetch.h"
+#include "system/h_memory.h"
+#include "system/texts.h"
+#include "wptmgr/t_nav_group.h"
+#include <cstring>
+#include <gtest/gtest.h>
+
+namespace
+{
+const bool s_env = ServicesEnv_bRegister();
+
+void OnNav(const std::function<void()>& fn)
+{
+    RunAsTask(NAVTASK, fn);
+}
+
+// TRUE once, when the semaphore was signalled since the last look.
+bool Clicked(SEMA s)
+{
+    if (L_SEMA_GetWaitingTaskID(s) != -5) return false;
+    (void)L_SEMA_SetPending(s);
+    return true;
+}
+
+void FactoryReset()
+{
+    auto* m = static_cast<GENERIC_MESSAGE*>(H_MEMORY_pvCalloc(1, sizeof(GENERIC_MESSAGE)));
+    m->Cmd = CMD_ID_RESET_POS;
+    ASSERT_EQ(0, L_MBOX_Send(M_NAV, m, NORMAL_PRIORITY, 0));
+    OnNav([] { T_NAV_vHandleSemaphore(SEMA_MBOX_NAV); });
+}
+
+int Removed(const std::vector<MenuRequest>& v, DB_TEXT_TABLE name)
+{
+    int n = 0;
+    for (const MenuRequest& r : v)
+        n += r.cmd == CMD_ID_UNREGISTER_MENU_ITEM && r.name == name;
+    return n;
+}
+
+U16 AddWaypoint(const char* name)
+{
+    WAYPOINT w{};
+    w.u8StatusByte = NAV_SLOT_WAYPOINT;
+    POSITION p{10.0, 10.0};
+    (void)nv_DegrToMeter(&p, &w.pt);
+    std::strncpy(w.sName, name, sizeof w.sName);
+    U16 n = 0xFFFF;
+    OnNav([&] { n = T_NAV_nAddWaypoint(&w, FALSE); });
+    return n;
+}
+
+class NavSettings : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        NavStart_vFresh();
+        MenuCapture_Start();
+        (void)Clicked(SEMA_KEYCLICK_GOOD);
+    }
+};
+
+// A target or grid ring set from the cursor's menus is offered for removal in all 19
+// navigation views; the reset takes the ring and its item away under the name it was offered
+// with.
+TEST_F(NavSettings, FactoryResetTakesTheTargetAndTheGridWithTheirHotItems)
+{
+    const U16 w = AddWaypoint("RING");
+    const struct
+    {
+        void (*set)(U32);
+        const char* item;
+        DB_TEXT_TABLE removal;
+    } cases[] = {{T_NAV_vGridWaypoint, "IGWP", CUR_Remove_Grid},
+                 {T_NAV_vTargetWaypoint, "ITWP", CUR_Remove_Target}};
+    for (const auto& c : cases)
+    {
+        OnNav([&] { c.set(w); });
+        const FOURCHARID id = FOURCHARID(c.item[0], c.item[1], c.item[2], c.item[3]);
+        ASSERT_EQ(w, StoreFetchU32(id)) << c.item;
+        (void)MenuCapture_Take();
+        FactoryReset();
+        const std::vector<MenuRequest> m = MenuCapture_Take();
+        EXPECT_EQ(19, Removed(m, c.removal)) << c.item;
+        EXPECT_EQ(0xFFFFu, StoreFetchU32(FCID("IGWP"))) << c.item;
+        EXPECT_EQ(0xFFFFu, StoreFetchU32(FCID("ITWP"))) << c.item;
+    }
+}
+
+// The edit dialogs' sort setting follows the priority rule of the defaults; a reset closes
+// an open edit dialog and the waypoint manager.
+TEST_F(NavSettings, ResetsOfTheDialogsFollowThePriorityRule)
+{
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("SNWS"), 3, P_NORMAL, D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
+    OnNav([] { T_NAV_vSetDefaultSettings(FALSE); });
+    EXPECT_EQ(3u, StoreFetchU32(FCID("SNWS")));
+
+    T_NAV_vTrackDefaults();
+    T_NAV_GROUP_vSetup();
+    ASSERT_EQ(NAV_EDIT_TRACK_DEFAULT, T_NAV_EDIT_eGetState());
+    ASSERT_TRUE(T_NAV_GROUP_bIsWPMWindowUp());
+    FactoryReset();
+    EXPECT_EQ(0u, StoreFetchU32(FCID("SNWS")));
+    EXPECT_EQ(NAV_EDIT_NONE, T_NAV_EDIT_eGetState());
+    EXPECT_FALSE(T_NAV_GROUP_vWindowExist());
+    EXPECT_FALSE(T_NAV_GROUP_bIsWPMWindowUp());
+}
+
+// Each track dialog opens on the first row with the values its settings hold.
+TEST_F(NavSettings, TrackDialogsOpenOnTheStoredValues)
+{
+    for (const char* id : {"SNCP", "SNCC", "SNDV", "SNDS", "SNRC", "SNDC"})
+        (void)H_DATABASE_bUpdateValueU32(FOURCHARID(id[0], id[1], id[2], id[3]), 0, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueU32(FCID("SNCP"), 2, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueU32(FCID("SNCC"), 12, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueBoolean(FCID("SCTV"), FALSE, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueU32(FCID("SNDS"), 1, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueU32(FCID("SNRC"), 16, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueU32(FCID("SNDC"), 5, P_NORMAL);
+
+    T_NAV_vCurrentTrackAppearance();
+    EXPECT_TRUE(Clicked(SEMA_KEYCLICK_GOOD));
+    ASSERT_EQ(NAV_EDIT_CURRENT_TRACK_APPEARANCE, T_NAV_EDIT_eGetState());
+    NAV_TRACK_EDIT t = T_NAV_EDIT_GetTrackEdit();
+    EXPECT_EQ(TRK_EDIT_VISIBILITY, t.eState);
+    EXPECT_FALSE(t.bVisible);
+    EXPECT_EQ(2u, t.u32Style);
+    EXPECT_EQ(12u, t.u32ActualColor);
+    EXPECT_FALSE(t.bUseRandomColor);
+
+    // SNDV 0 reads as hidden; a colour setting of 16 is "Random".
+    T_NAV_vTrackDefaults();
+    EXPECT_TRUE(Clicked(SEMA_KEYCLICK_GOOD));
+    ASSERT_EQ(NAV_EDIT_TRACK_DEFAULT, T_NAV_EDIT_eGetState());
+    t = T_NAV_EDIT_GetTrackEdit();
+    EXPECT_EQ(TRK_EDIT_VISIBILITY, t.eState);
+    EXPECT_FALSE(t.bVisible);
+    EXPECT_EQ(1u, t.u32Style);
+    EXPECT_EQ(16u, t.u32ColorSetting);
+    EXPECT_TRUE(t.bUseRandomColor);
+    EXPECT_EQ(5u, t.u32ActualColor);
+}
+} // namespace
