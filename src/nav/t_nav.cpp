@@ -379,58 +379,38 @@ void prvCurrentTrackList(bool bRecording)
                                                  s_aOffFn, M_BASIC, 0, s_aNoConfirm);
 }
 
-// The settings menus of the Alarms, Nav, Setup and Chart tabs (once a receiver is known).
+// The settings menus of the Chart, Setup, Alarms and Nav tabs (once a receiver is known).
 const MENU_LIMITS s_aAlarmLimits[] = {
     {U_METRES, 0.0f, 1000.0f, 10.0f}, {U_FEET, 0.0f, 3000.0f, 25.0f}, {U_NONE, 0, 0, 0}};
 
-// The settings that are a choice among fixed values, and the two distance and speed sliders.
-void prvRegisterChoiceSettings(void)
+struct SELECTOR_SETTING
 {
-    static const DB_TEXT_TABLE s_aOffOn[] = {Off, On};
-    static const DB_TEXT_TABLE s_aHiddenVisible[] = {Hidden, Visible};
-    static const U32 s_aZeroOne[] = {0, 1};
-    static const DB_TEXT_TABLE s_aNorth[] = {NAV_True, NAV_Magnetic};
-    static const U32 s_aNorthValues[] = {30, 31};
-    static const DB_TEXT_TABLE s_aOrientation[] = {NAV_North_Up, NAV_Head_Up, NAV_Course_Up};
-    static const DB_TEXT_TABLE s_aProjection[] = {Hidden, NAV_Standard, NAV_Single_Vector, NAV_COG_SOG};
-    static const U32 s_aCounting[] = {0, 1, 2, 3};
-    static const DB_TEXT_TABLE s_aPosition[] = {NAV_Degrees, NAV_Degrees_Minutes,
-                                                NAV_Degrees_Minutes_Seconds};
-    static const U32 s_aPositionValues[] = {5, 6, 7};
-    const struct
-    {
-        DB_TEXT_TABLE name, tab;
-        MENU_PRIORITY priority;
-        const char* item;
-        U32 n;
-        const DB_TEXT_TABLE* choices;
-        const U32* values;
-        MENU_USER_LEVEL level;
-    } rows[] = {
-        {NAV_North_Reference, CUR_Chart, MENU_NORTH_REFERENCE, "SUHD", 2, s_aNorth, s_aNorthValues,
-         M_ADVANCED},
-        {NAV_Chart_Orientation, CUR_Chart, MENU_CHART_ORIENTATION, "SCOR", 3, s_aOrientation, s_aCounting,
-         M_BASIC},
-        {NAV_North_Up_Indicator, CUR_Chart, MENU_NORTH_UP_INDICATOR, "SNUP", 2, s_aOffOn, s_aZeroOne,
-         M_ADVANCED},
-        {NAV_Vessel_Offset, CUR_Chart, MENU_VESSEL_OFFSET, "SVOS", 2, s_aOffOn, s_aZeroOne, M_ADVANCED},
-        {NAV_Auto_Zoom, CUR_Chart, MENU_AUTO_ZOOM, "SAZM", 2, s_aOffOn, s_aZeroOne, M_ADVANCED},
-        {NAV_Auto_Range, CUR_Chart, MENU_AUTO_RANGE, "SARS", 2, s_aOffOn, s_aZeroOne, M_ADVANCED},
-        {NAV_Position_Format, Setup, MENU_POSITION_FORMAT, "SIPF", 3, s_aPosition, s_aPositionValues,
-         M_ADVANCED},
-        {NAV_Course_Projection_Line, NAV_Tab, MENU_COURSE_PROJECTION_LINE, "SCCP", 4, s_aProjection,
-         s_aCounting, M_ADVANCED},
-        {NAV_Waypoint_Proximity_Flags, NAV_Tab, MENU_WAYPOINT_PROXIMITY, "SNWP", 2, s_aHiddenVisible,
-         s_aZeroOne, M_ADVANCED},
-        {NAV_Waypoint_Decluttering, NAV_Tab, MENU_WAYPOINT_DECLUTTERING, "SNWD", 2, s_aOffOn, s_aZeroOne,
-         M_ADVANCED},
-    };
-    for (const auto& r : rows)
+    DB_TEXT_TABLE name, tab;
+    MENU_PRIORITY priority;
+    const char* item;
+    U32 n;
+    const DB_TEXT_TABLE* choices;
+    const U32* values;
+    MENU_USER_LEVEL level;
+};
+
+template <size_t N> void prvRegisterSelectors(const SELECTOR_SETTING (&rows)[N])
+{
+    for (const SELECTOR_SETTING& r : rows)
         (void)U_MENU_bRegisterMainSelectorMenu(r.name, r.tab, r.priority,
                                                FOURCHARID(r.item[0], r.item[1], r.item[2], r.item[3]), r.n,
                                                r.choices, r.values, r.level);
-    // "Local Time Zone": seven zones on domestic models, all of them elsewhere, where the date
-    // and time formats can be chosen too.
+}
+
+const DB_TEXT_TABLE s_aSettingOffOn[] = {Off, On};
+const DB_TEXT_TABLE s_aSettingHiddenVisible[] = {Hidden, Visible};
+const U32 s_aSettingZeroOne[] = {0, 1};
+const U32 s_aSettingCounting[] = {0, 1, 2, 3};
+
+// "Local Time Zone": seven zones on domestic models, all of them elsewhere, where the date and
+// time formats can be chosen too.
+void prvRegisterTimeSettings(void)
+{
     static const struct
     {
         DB_TEXT_TABLE text;
@@ -465,40 +445,101 @@ void prvRegisterChoiceSettings(void)
         (void)U_MENU_bRegisterMainSelectorMenu(NAV_Time_Format, Setup, MENU_TIME_FORMAT, FCID("SITF"), 2,
                                                s_aTime, s_aTimeValues, M_ADVANCED);
     }
-    static const MENU_LIMITS s_aRingLimits[] = {
-        {U_METRES, 0.0f, 50.0f, 1.0f}, {U_FEET, 0.0f, 150.0f, 1.0f}, {U_NONE, 0, 0, 0}};
-    (void)U_MENU_bRegisterMainSliderMenu(NAV_Casting_Rings, NAV_Tab, MENU_CASTING_RINGS, FCID("SNCR"),
-                                         s_aRingLimits, Off, nullptr, nullptr, M_ADVANCED);
+    static const DB_TEXT_TABLE s_aPosition[] = {NAV_Degrees, NAV_Degrees_Minutes,
+                                                NAV_Degrees_Minutes_Seconds};
+    static const U32 s_aPositionValues[] = {5, 6, 7};
+    static const SELECTOR_SETTING s_aRows[] = {
+        {NAV_Daylight_Saving_Time, Setup, MENU_DST, "SDST", 2, s_aSettingOffOn, s_aSettingZeroOne, M_BASIC},
+        {NAV_Position_Format, Setup, MENU_POSITION_FORMAT, "SIPF", 3, s_aPosition, s_aPositionValues,
+         M_ADVANCED},
+    };
+    prvRegisterSelectors(s_aRows);
+}
+
+// The Nav tab's items from "Saved Tracks Defaults" to "Course Projection Line".
+void prvRegisterNavActions(void)
+{
+    (void)U_MENU_bRegisterMainActionMenu(NAV_Saved_Tracks_Defaults, NAV_Tab, MENU_TRACKS,
+                                         T_NAV_vTrackDefaults, FALSE, M_BASIC);
+    (void)U_MENU_bRegisterMainActionMenu(NAV_Waypoints_Routes_Tracks, NAV_Tab, MENU_WAYPOINTS_ROUTES_TRACKS,
+                                         T_NAV_GROUP_vSetup, FALSE, M_BASIC);
+    (void)U_MENU_bRegisterMainActionMenu(NAV_Waypoint_Settings, NAV_Tab, MENU_WAYPOINT_SETTINGS,
+                                         T_NAV_GROUP_vWaypointSettings_Setup, FALSE, M_BASIC);
+    prvCurrentTrackList(s_bTrackEnable);
+    static const DB_TEXT_TABLE s_aProjection[] = {Hidden, NAV_Standard, NAV_Single_Vector, NAV_COG_SOG};
+    (void)U_MENU_bRegisterMainSelectorMenu(NAV_Course_Projection_Line, NAV_Tab, MENU_COURSE_PROJECTION_LINE,
+                                           FCID("SCCP"), 4, s_aProjection, s_aSettingCounting, M_ADVANCED);
+    // The waypoint manager takes the place of the separate lists.
+    (void)U_MENU_bUnregisterMainMenuItem(NAV_Waypoints, NAV_Tab);
+    (void)U_MENU_bUnregisterMainMenuItem(NAV_Routes, NAV_Tab);
+}
+
+// In the order of the tabs' registration: Chart, Setup, Alarms, Nav.
+void prvRegisterSettingsMenus(void)
+{
+    static const SELECTOR_SETTING s_aChart[] = {
+        {NAV_Auto_Zoom, CUR_Chart, MENU_AUTO_ZOOM, "SAZM", 2, s_aSettingOffOn, s_aSettingZeroOne, M_ADVANCED},
+        {NAV_Auto_Range, CUR_Chart, MENU_AUTO_RANGE, "SARS", 2, s_aSettingOffOn, s_aSettingZeroOne,
+         M_ADVANCED},
+        {NAV_Vessel_Offset, CUR_Chart, MENU_VESSEL_OFFSET, "SVOS", 2, s_aSettingOffOn, s_aSettingZeroOne,
+         M_ADVANCED},
+    };
+    prvRegisterSelectors(s_aChart);
     static const MENU_LIMITS s_aOffsetSpeedLimits[] = {{U_KPH, 8.0f, 95.0f, 1.0f},
                                                        {U_MPH, 5.0f, 60.0f, 1.0f},
                                                        {U_KNOTS, 5.0f, 50.0f, 1.0f},
                                                        {U_NONE, 0, 0, 0}};
     (void)U_MENU_bRegisterMainSliderMenu(NAV_Offset_Speed, CUR_Chart, MENU_OFFSET_SPEED, FCID("SNOS"),
                                          s_aOffsetSpeedLimits, nullptr, nullptr, nullptr, M_ADVANCED);
-}
-
-void prvRegisterSettingsMenus(void)
-{
-    static const MENU_LIMITS s_aTrackLimits[] = {
-        {U_METRES, 1.0f, 100.0f, 1.0f}, {U_FEET, 1.0f, 300.0f, 1.0f}, {U_NONE, 0, 0, 0}};
+    prvRegisterTimeSettings();
     T_NAV_vRegisterArrivalAlarms(FALSE);
     (void)U_MENU_bRegisterMainSliderMenu(NAV_Drift_Alarm, Alarms, MENU_DRIFT_ALARM, FCID("CNDA"),
                                          s_aAlarmLimits, Off, nullptr, nullptr, M_ADVANCED);
+    prvRegisterNavActions();
+
+    // A rotation in whole degrees, the same whatever the units.
+    static const MENU_LIMITS s_aGridRotationLimits[] = {{U_NONE, 0.0f, 89.0f, 1.0f}};
+    (void)U_MENU_bRegisterMainSliderMenu(NAV_Trolling_Grid_Rotation, NAV_Tab, MENU_GRID_ROTATION,
+                                         FCID("SNGA"), s_aGridRotationLimits, nullptr, nullptr,
+                                         NAV_Degree_Suffix, M_ADVANCED);
+    static const DB_TEXT_TABLE s_aNorth[] = {NAV_True, NAV_Magnetic};
+    static const U32 s_aNorthValues[] = {30, 31};
+    static const DB_TEXT_TABLE s_aOrientation[] = {NAV_North_Up, NAV_Head_Up, NAV_Course_Up};
+    static const SELECTOR_SETTING s_aNavBefore[] = {
+        {NAV_Continuous_Navigation_Mode, NAV_Tab, MENU_CONT_NAV_MODE, "SNCM", 2, s_aSettingOffOn,
+         s_aSettingZeroOne, M_ADVANCED},
+    };
+    prvRegisterSelectors(s_aNavBefore);
+    static const MENU_LIMITS s_aRingLimits[] = {
+        {U_METRES, 0.0f, 50.0f, 1.0f}, {U_FEET, 0.0f, 150.0f, 1.0f}, {U_NONE, 0, 0, 0}};
+    (void)U_MENU_bRegisterMainSliderMenu(NAV_Casting_Rings, NAV_Tab, MENU_CASTING_RINGS, FCID("SNCR"),
+                                         s_aRingLimits, Off, nullptr, nullptr, M_ADVANCED);
     static const DB_TEXT_TABLE s_aIntervals[] = {NAV_1_Second,   NAV_5_Seconds,  NAV_10_Seconds,
                                                  NAV_15_Seconds, NAV_30_Seconds, NAV_60_Seconds};
     static const U32 s_aIntervalValues[] = {1, 5, 10, 15, 30, 60};
-    (void)U_MENU_bRegisterMainSelectorMenu(NAV_Trackpoint_Interval, NAV_Tab, MENU_TRACKPOINT_INTERVAL,
-                                           FCID("SNTI"), 6, s_aIntervals, s_aIntervalValues, M_ADVANCED);
+    static const SELECTOR_SETTING s_aNavChart[] = {
+        {NAV_North_Up_Indicator, CUR_Chart, MENU_NORTH_UP_INDICATOR, "SNUP", 2, s_aSettingOffOn,
+         s_aSettingZeroOne, M_ADVANCED},
+        {NAV_Chart_Orientation, CUR_Chart, MENU_CHART_ORIENTATION, "SCOR", 3, s_aOrientation,
+         s_aSettingCounting, M_BASIC},
+        {NAV_North_Reference, CUR_Chart, MENU_NORTH_REFERENCE, "SUHD", 2, s_aNorth, s_aNorthValues,
+         M_ADVANCED},
+        {NAV_Trackpoint_Interval, NAV_Tab, MENU_TRACKPOINT_INTERVAL, "SNTI", 6, s_aIntervals,
+         s_aIntervalValues, M_ADVANCED},
+    };
+    prvRegisterSelectors(s_aNavChart);
+    static const MENU_LIMITS s_aTrackLimits[] = {
+        {U_METRES, 1.0f, 100.0f, 1.0f}, {U_FEET, 1.0f, 300.0f, 1.0f}, {U_NONE, 0, 0, 0}};
     (void)U_MENU_bRegisterMainSliderMenu(NAV_Track_Min_Distance, NAV_Tab, MENU_TRACK_MIN_DISTANCE,
                                          FCID("SNTD"), s_aTrackLimits, nullptr, nullptr, nullptr, M_ADVANCED);
-    static const DB_TEXT_TABLE s_aOffOn[] = {Off, On};
-    static const U32 s_aOffOnValues[] = {0, 1};
-    (void)U_MENU_bRegisterMainSelectorMenu(NAV_Continuous_Navigation_Mode, NAV_Tab, MENU_CONT_NAV_MODE,
-                                           FCID("SNCM"), 2, s_aOffOn, s_aOffOnValues, M_ADVANCED);
-    prvCurrentTrackList(s_bTrackEnable);
-    prvRegisterChoiceSettings();
-    (void)U_MENU_bRegisterMainSelectorMenu(NAV_Daylight_Saving_Time, Setup, MENU_DST, FCID("SDST"), 2,
-                                           s_aOffOn, s_aOffOnValues, M_BASIC);
+    static const SELECTOR_SETTING s_aNavAfter[] = {
+        {NAV_Waypoint_Proximity_Flags, NAV_Tab, MENU_WAYPOINT_PROXIMITY, "SNWP", 2, s_aSettingHiddenVisible,
+         s_aSettingZeroOne, M_ADVANCED},
+        {NAV_Waypoint_Decluttering, NAV_Tab, MENU_WAYPOINT_DECLUTTERING, "SNWD", 2, s_aSettingOffOn,
+         s_aSettingZeroOne, M_ADVANCED},
+    };
+    prvRegisterSelectors(s_aNavAfter);
+
     U32 state = 0;
     if (H_DATABASE_bFetchU32(FCID("CCST"), &state, nullptr, nullptr) && state != STATE_NORMAL_RUN)
         (void)U_MENU_bRegisterMainActionMenu(NAV_Set_Simulation_Position, CUR_Chart,
@@ -2754,19 +2795,24 @@ extern BOOLEAN s_bCursorToWaypointMenuCreated;
 
 namespace
 {
+void prvGiveBack(TIMER_INFO*& pTimer)
+{
+    if (!pTimer) return;
+    (void)L_TIMER_Stop(pTimer);
+    (void)L_TIMER_Release(pTimer);
+    pTimer = nullptr;
+}
+
 // A start of the task registers everything afresh: no once-flag of the detection is left set
-// and the tick timer of an earlier start is given back.
+// and the timers of an earlier start are given back.
 void prvForgetRegistrations(void)
 {
     s_b_GPSDetected = s_bNavKeysRegistered = s_bTabsRegistered = s_bChartViewKeysRegistered = FALSE;
     nav_cursor::s_bLastRouteMenuCreated = nav_cursor::s_bCurrentActiveRouteMenuCreated = FALSE;
     nav_cursor::s_bLastWaypointMenuCreated = nav_cursor::s_bCursorToWaypointMenuCreated = FALSE;
-    if (s_pUpdateTimer)
-    {
-        (void)L_TIMER_Stop(s_pUpdateTimer);
-        (void)L_TIMER_Release(s_pUpdateTimer);
-        s_pUpdateTimer = nullptr;
-    }
+    prvGiveBack(s_pUpdateTimer);
+    prvGiveBack(s_clkAutoZoom);
+    prvGiveBack(s_pUpdateHideStatusTimer);
 }
 } // namespace
 

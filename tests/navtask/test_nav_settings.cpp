@@ -152,3 +152,54 @@ TEST_F(NavSettings, TrackDialogsOpenOnTheStoredValues)
     EXPECT_EQ(5u, t.u32ActualColor);
 }
 } // namespace
+
+namespace
+{
+// The first fix files the settings menus in the order the tabs list them, the manager's items
+// among them, and takes the separate "Waypoints" and "Routes" lists out of the Nav tab.
+TEST_F(NavSettings, FirstFixFilesTheSettingsInTheirOrder)
+{
+    OnNav([] { T_NAV_vHandleSemaphore(SEMA_GPS_DETECTED); });
+    std::vector<std::string> seen;
+    for (const MenuRequest& r : MenuCapture_Take())
+        if (r.cmd == CMD_ID_REGISTER_MENU_ITEM && r.tab)
+            seen.push_back(MenuCapture_Text(r.tab) + "/" + MenuCapture_Text(r.name));
+        else if (r.cmd == CMD_ID_UNREGISTER_MENU_ITEM && r.tab == NAV_Tab)
+            seen.push_back("-" + MenuCapture_Text(r.name));
+    const std::vector<std::string> expected = {
+        "Chart/Auto Zoom",
+        "Chart/Auto Range",
+        "Chart/Vessel Offset",
+        "Chart/Offset Speed",
+        "Setup/Local Time Zone",
+        "Setup/Daylight Saving Time",
+        "Setup/Position Format",
+        "Alarms/Off Course Alarm",
+        "Alarms/Arrival Alarm",
+        "Alarms/Drift Alarm",
+        "Nav/Saved Tracks Defaults",
+        "Nav/Waypoints, Routes, Tracks",
+        "Nav/Waypoint Settings",
+        "Nav/Current Track",
+        "Nav/Course Projection Line",
+        "-Waypoints",
+        "-Routes",
+        "Nav/Trolling Grid Rotation",
+        "Nav/Continuous Navigation Mode",
+        "Nav/Casting Rings",
+        "Chart/North Up Indicator",
+        "Chart/Chart Orientation",
+        "Chart/North Reference",
+        "Nav/Trackpoint Interval",
+        "Nav/Track Min Distance",
+        "Nav/Waypoint Proximity Flags",
+        "Nav/Waypoint Decluttering",
+    };
+    // In that order, whatever else (the chart-card tab, the date formats) stands between.
+    size_t next = 0;
+    for (const std::string& s : seen)
+        if (next < expected.size() && s == expected[next]) ++next;
+    EXPECT_EQ(expected.size(), next) << "missing or out of order: "
+                                     << expected[std::min(next, expected.size() - 1)];
+}
+} // namespace
