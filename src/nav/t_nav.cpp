@@ -2280,12 +2280,6 @@ void prvTick(void)
 
 namespace
 {
-struct INFO_ITEM
-{
-    FOURCHARID fcid;
-    FOURCHARID alias; // D_FCID item naming the live value
-    DB_TEXT_TABLE pLabel;
-};
 
 bool prvLakeChartSource(void)
 {
@@ -2367,6 +2361,48 @@ void prvRegisterChartViews(void)
     (void)U_VIEW_bUnRegisterLayer(INFO_CHART_CHART_LAYER);
     info(pTrackInfo, INFO_CHART_CHART_LAYER, CHART_PLUS_CHART_VIEW_PRIORITY, 0);
 }
+// The data-box choices in the order the choice menus offer them: aliases (D_FCID items naming
+// the live value), renderers (D_POINTER items holding the draw function), and the live values
+// that exist before the first leg; each choice with its label. QDTG is the distance first and
+// then its renderer.
+void prvPublishDataBoxItems(void)
+{
+    auto alias = [](FOURCHARID id, FOURCHARID live, DB_TEXT_TABLE pLabel)
+    { (void)H_DATABASE_bUpdateEverythingU32(id, live, P_NORMAL, D_FCID, pLabel, DB_NEVER_EXPIRES); };
+    auto renderer = [](FOURCHARID id, NAV_INFOBOX_RENDERER* pfn, DB_TEXT_TABLE pLabel)
+    {
+        (void)H_DATABASE_bUpdateEverythingVoidPointer(id, reinterpret_cast<void*>(pfn), P_NORMAL, D_POINTER,
+                                                      pLabel, DB_NEVER_EXPIRES);
+    };
+    alias(FCID("BHDG"), FCID("IHDG"), NAV_Box_COG);
+    renderer(FCID("BPOS"), IBRF_vRenderPositionInfoBox, NAV_Box_Position);
+    renderer(FCID("BTIM"), IBRF_vRenderTimeDateInfoBox, NAV_Box_Time_Date);
+    renderer(FCID("BSUN"), IBRF_vRenderSunriseSunsetInfoBox, NAV_Box_Sunrise_Sunset);
+    renderer(FCID("BMPH"), IBRF_vRenderMoonPhaseInfoBox, NAV_Box_Moon_Phase);
+    renderer(FCID("BTMO"), IBRF_vRenderTimeOnlyInfoBox, NAV_Box_Time_Label);
+    prvPubS32(FCID("ITAW"), 0, D_TIME);
+    alias(FCID("BTAW"), FCID("ITAW"), NAV_Box_Timer);
+    prvPubF(FCID("IXTE"), 0.0, D_DISTANCE);
+    prvPubF(FCID("IBRG"), 0.0, D_HEADING);
+    prvPubF(FCID("IVMG"), 0.0, D_SPEED);
+    prvPubS32(FCID("ITTG"), -1, D_TIME);
+    alias(FCID("QTTG"), FCID("ITTG"), NAV_Box_TTG);
+    alias(FCID("QBRG"), FCID("IBRG"), NAV_Box_Bearing);
+    renderer(FCID("QCTD"), IBRF_vRenderCrossTrackOverErrorDistanceToGoInfoBox, NAV_Box_XTE_Distance);
+    renderer(FCID("QTSP"), IBRF_vRenderTimeToGoOverSpeedInfoBox, NAV_Box_TTG_Speed);
+    alias(FCID("QXTE"), FCID("IXTE"), NAV_Box_XTE);
+    alias(FCID("QDTG"), FCID("IDTG"), NAV_Box_DTG);
+    renderer(FCID("QDTG"), IBRF_vRenderDistanceToGoOverTimeToGoInfoBox, NAV_Box_WPTnext_TTG_DTG);
+    alias(FCID("BSOG"), FCID("ISOG"), NAV_Box_SOG);
+    renderer(FCID("QWTG"), IBRF_vRenderWayPointOverTimeToGoInfoBox, NAV_Box_Waypoint_TTG);
+    alias(FCID("QVMG"), FCID("IVMG"), NAV_Box_VMG);
+    renderer(FCID("QETA"), IBRF_vRenderDistanceToGoOverEstimatedTimeArrivalInfoBox, NAV_Box_WPTnext_ETA_DTG);
+    renderer(FCID("QDTF"), IBRF_vRenderDistanceToGoOverTimeToGoFinalInfoBox, NAV_Box_WPTend_TTG_DTG);
+    renderer(FCID("QETF"), IBRF_vRenderDistanceToGoOverEstimatedTimeArrivalFinalInfoBox,
+             NAV_Box_WPTend_ETA_DTG);
+    renderer(FCID("QCOS"), IBRF_vRenderCourseMadeGoodOverSpeedMadeGoodInfoBox, NAV_Box_CMG_SMG);
+    renderer(FCID("QTOC"), IBRF_vRenderCurrentTrackOverCourseMadeGoodInfoBox, NAV_Box_TRK_CMG);
+}
 } // namespace
 
 void T_NAV_vHandleGPSDetected(void)
@@ -2385,19 +2421,7 @@ void T_NAV_vHandleGPSDetected(void)
     }
     T_NAV_vUpdateChartMenu();
     prvMapOffsetItems();
-    // The data-box values that exist before the first leg.
-    prvPubS32(FCID("ITAW"), 0, D_TIME);
-    prvPubF(FCID("IXTE"), 0.0, D_DISTANCE);
-    prvPubF(FCID("IBRG"), 0.0, D_HEADING);
-    prvPubF(FCID("IVMG"), 0.0, D_SPEED);
-    prvPubS32(FCID("ITTG"), -1, D_TIME);
-    const INFO_ITEM aAliases[] = {
-        {FCID("BHDG"), FCID("IHDG"), nullptr}, {FCID("BTAW"), FCID("ITAW"), nullptr},
-        {FCID("QTTG"), FCID("ITTG"), nullptr}, {FCID("QBRG"), FCID("IBRG"), nullptr},
-        {FCID("QXTE"), FCID("IXTE"), nullptr}, {FCID("QDTG"), FCID("IDTG"), nullptr},
-        {FCID("BSOG"), FCID("ISOG"), nullptr}, {FCID("QVMG"), FCID("IVMG"), nullptr}};
-    for (const INFO_ITEM& a : aAliases)
-        prvPubU32(a.fcid, a.alias, D_FCID);
+    prvPublishDataBoxItems();
     (void)L_SEMA_Signal(SEMA_INFOBOX_UPDATE);
     prvRegisterChartViews();
     if (!s_bNavKeysRegistered)

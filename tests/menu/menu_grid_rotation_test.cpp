@@ -1,5 +1,7 @@
 // The navigation task's "Trolling Grid Rotation" as the menu task files it: a unit-less
 // limits table of one row gives the slider 0..89 in steps of one degree whatever the units.
+// The shared helpers include key presses this file does not make.
+#pragma GCC diagnostic ignored "-Wunused-function"
 #include "menu_support.h"
 #include "nav/t_nav.h"
 #include "support/task_runner.h"
