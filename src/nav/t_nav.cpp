@@ -23,6 +23,7 @@
 #include "graphics/u_wstring.h"
 #include "info/t_info.h"
 #include "info/t_nav_info.h"
+#include "imagery/t_html.h"
 #include "info/t_nav_infobox.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_clock.h"
@@ -2539,6 +2540,82 @@ void prvCurrentRouteMenu(S32 s32Route)
 }
 } // namespace
 
+// ---- the chart-card features: the pilot book and the aerial photos ----
+
+BOOLEAN s_bOpenPilotBook = FALSE;
+
+namespace nav_cursor
+{
+extern const NAV_VIEW s_aCursorToWaypointPanes[15];
+} // namespace nav_cursor
+
+namespace
+{
+// The chart and pilot-book view while the card has pilot-book pages; without them a view
+// showing them goes back to the chart first.
+void prvPilotBookViews(bool bPresent)
+{
+    if (bPresent)
+    {
+        for (SPLIT_WINDOW_TYPE split : {SPLIT_LEFT_WINDOW, SPLIT_RIGHT_WINDOW})
+            (void)U_VIEW_bRegisterLayerSplit(
+                split == SPLIT_LEFT_WINDOW ? T_CHART_vDrawChartView : T_HTML_vDrawHtmlView,
+                CHART_PLUS_PILOT_BOOK_VIEW_PRIORITY, (LAYER_ID)0, 0, FCID("SVCH"), FALSE, Playback,
+                Simulation, Simulation, split, FCID("SZCH"));
+        (void)U_VIEW_bRegisterLayer(T_INFO_vDrawInfoLayer_Instrumentation_TrackChartView,
+                                    INFO_CHART_PILOT_BOOK_LAYER, CHART_PLUS_PILOT_BOOK_VIEW_PRIORITY, 0, 0,
+                                    TRUE, nullptr, nullptr, nullptr);
+        return;
+    }
+    if (U_VIEW_eCurrentView() == CHART_PLUS_PILOT_BOOK_VIEW_PRIORITY)
+        T_VIEW_vSetBackgroundLayer(CHART_VIEW_PRIORITY);
+    (void)U_VIEW_bUnRegisterLayerSplit(CHART_PLUS_PILOT_BOOK_VIEW_PRIORITY, SPLIT_LEFT_WINDOW);
+    (void)U_VIEW_bUnRegisterLayerSplit(CHART_PLUS_PILOT_BOOK_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW);
+    (void)U_VIEW_bUnRegisterLayer(INFO_CHART_PILOT_BOOK_LAYER);
+}
+
+// "Overlay Transparency" of the aerial photos in the chart panes, while photos are present
+// and shown on the chart.
+void prvAerialTransparencySlider(void)
+{
+    static const MENU_LIMITS s_aLimits[] = {{U_NONE, 0.0f, 100.0f, 10.0f}};
+    U32 overlay = 0;
+    const bool bShow = prvU32(FCID("SPCO"), &overlay) && overlay != 0 && prvBoolOr(FCID("IPEN"), FALSE);
+    for (const NAV_VIEW& v : nav_cursor::s_aCursorToWaypointPanes)
+        if (bShow)
+            (void)U_MENU_bRegisterHotSliderMenu(NAV_Aerial_Overlay_Transparency, nullptr,
+                                                MENU_ORVANE_OVERLAY_TRANSPARENCY, FCID("SPOT"), s_aLimits,
+                                                nullptr, nullptr, nullptr, M_BASIC, v.view, v.split);
+        else
+            (void)U_MENU_bUnregisterHotMenuItem(NAV_Aerial_Overlay_Transparency, v.view, v.split);
+}
+
+// The aerial-photo tab and its three settings while the card has photos.
+void prvAerialPhotoTab(bool bPresent)
+{
+    if (!bPresent)
+    {
+        for (DB_TEXT_TABLE t : {NAV_Chart_Aerial_Overlay, NAV_Rorozire_3D, NAV_3D_Aerial_Overlay})
+            (void)U_MENU_bUnregisterMainMenuItem(t, NAV_Rorozire_Tab);
+        (void)U_MENU_bUnregisterTab(NAV_Rorozire_Tab);
+        return;
+    }
+    static const DB_TEXT_TABLE s_aOverlay[] = {Hidden, NAV_Land, NAV_Land_Water};
+    static const U32 s_aOverlayValues[] = {0, 1, 2};
+    static const DB_TEXT_TABLE s_aHiddenVisible[] = {Hidden, Visible};
+    static const U32 s_aZeroOne[] = {0, 1};
+    (void)U_MENU_bRegisterTab(NAV_Rorozire_Tab, ORVANE_TAB_PRIORITY, nullptr, M_BASIC);
+    (void)U_MENU_bRegisterMainSelectorMenu(NAV_Chart_Aerial_Overlay, NAV_Rorozire_Tab,
+                                           MENU_ORVANE_2D_AERIAL_OVERLAY, FCID("SPCO"), 3, s_aOverlay,
+                                           s_aOverlayValues, M_BASIC);
+    (void)U_MENU_bRegisterMainSelectorMenu(NAV_Rorozire_3D, NAV_Rorozire_Tab, MENU_ORVANE_3D_ENABLED,
+                                           FCID("SP3E"), 2, s_aHiddenVisible, s_aZeroOne, M_BASIC);
+    (void)U_MENU_bRegisterMainSelectorMenu(NAV_3D_Aerial_Overlay, NAV_Rorozire_Tab,
+                                           MENU_ORVANE_3D_AERIAL_OVERLAY, FCID("SP3O"), 2, s_aHiddenVisible,
+                                           s_aZeroOne, M_BASIC);
+}
+} // namespace
+
 void T_NAV_vHandleNewData(MESSAGE_NEW_DATA* pMsg)
 {
     if (!pMsg) return;
@@ -2586,12 +2663,24 @@ void T_NAV_vHandleNewData(MESSAGE_NEW_DATA* pMsg)
         prvLastRouteMenu();
     else if (id == FCID("CCRT"))
         prvCurrentRouteMenu(pMsg->dbValue.s32Value);
+    else if (id == FCID("IPPB"))
+        prvPilotBookViews(pMsg->bValid && pMsg->dbValue.u32Value != 0);
+    else if (id == FCID("IPEN"))
+    {
+        prvAerialTransparencySlider();
+        prvAerialPhotoTab(pMsg->bValid && pMsg->dbValue.u32Value != 0);
+    }
+    else if (id == FCID("SPCO"))
+        prvAerialTransparencySlider();
     else if (id == FCID("CVEW") || id == FCID("CVAS"))
     {
         prvChartViewKeys();
-        // Another view or pane: the cursor goes.
-        prvPubB(FCID("ICAC"), FALSE);
-        T_NAV_vUpdateCursorWaypoint(NONE32);
+        // Another view or pane: the cursor goes, unless the pilot book opened from a menu
+        // made the change (its view's own change only forgets that).
+        if (!s_bOpenPilotBook)
+            T_NAV_vMakeCursorInactive();
+        else if (id == FCID("CVEW"))
+            s_bOpenPilotBook = FALSE;
         if (id == FCID("CVEW"))
         {
             for (FOURCHARID z : {FCID("KZMC"), FCID("KZLC"), FCID("KTMC"), FCID("KTLC")})

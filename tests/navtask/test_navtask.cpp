@@ -954,7 +954,8 @@ TEST_F(NavTask, ChartViewKeysFollowTheView)
     (void)H_DATABASE_bUpdateEverythingBoolean(FCID("ICAC"), TRUE, P_NORMAL, D_UNKNOWN, nullptr,
                                               DB_NEVER_EXPIRES);
     view(CAPTURE_REVIEW_VIEW_PRIORITY);
-    EXPECT_EQ(chartKeys, keys(CMD_ID_UNREGISTER_FOR_KEYS));
+    // The view's keys go, and with the cursor the Exit key it held.
+    EXPECT_EQ(chartKeys | KEY_BIT_EXIT, keys(CMD_ID_UNREGISTER_FOR_KEYS));
     BOOLEAN bCursor = TRUE;
     EXPECT_TRUE(H_DATABASE_bFetchBoolean(FCID("ICAC"), &bCursor, nullptr, nullptr));
     EXPECT_FALSE(bCursor);
