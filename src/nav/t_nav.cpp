@@ -751,11 +751,8 @@ void T_NAV_vSetDefaultSettings(BOOLEAN bForceFactoryDefaults)
     if (s_u16MOBWaypoint != NONE16)
         (void)U_MENU_bUnregisterHotMenuItem(NAV_Cancel_MOB_Navigation, USED_BY_ALL, SPLIT_FULL_WINDOW);
     s_u16MOBWaypoint = NONE16;
-    // The overlays' "Remove Grid" and "Remove Target" go under the names they were offered
-    // with: the cursor's, and the man overboard's target.
     T_NAV_vRemoveGridNow();
     T_NAV_vRemoveTargetNow();
-    prvHotRemoveFromNavViews(NAV_Remove_Target);
 
     // clang-format off
     const VIEW_ENABLE aViews[] = {
@@ -1481,10 +1478,11 @@ void prvPublishMOBPosition(const POINT& p)
 void prvTargetMOB(U16 slot)
 {
     prvPubU32(FCID("ITWP"), slot, D_WAYPOINT);
-    prvHotActionInNavViews(NAV_Remove_Target, MENU_REMOVE_TARGET, T_NAV_vRemoveTarget, FALSE);
+    // The same item a target set from the cursor offers, so that its removal takes this one.
+    prvHotActionInNavViews(CUR_Remove_Target, MENU_REMOVE_TARGET, T_NAV_vRemoveTarget, FALSE);
     U32 grid = NONE32;
     if (prvU32(FCID("IGWP"), &grid) && grid != NONE32)
-        prvPubU32(FCID("IGWP"), NONE32, D_WAYPOINT);
+        T_NAV_vRemoveGridNow();
     else
         prvClick(TRUE);
 }
@@ -1581,8 +1579,7 @@ void T_NAV_vStopMOB(void)
     s_Travel.pEndNavigationComplete = nullptr;
     T_NAV_vEndNavigationNow();
     prvRestartAutoZoom();
-    prvPubU32(FCID("ITWP"), NONE32, D_WAYPOINT);
-    prvHotRemoveFromNavViews(NAV_Remove_Target);
+    T_NAV_vRemoveTargetNow();
     s_u16MOBWaypoint = NONE16;
 }
 

@@ -98,6 +98,31 @@ TEST_F(NavSettings, FactoryResetTakesTheTargetAndTheGridWithTheirHotItems)
     }
 }
 
+// The man overboard's target is offered under the item that "Remove Target" takes away, and
+// the grid it replaces goes with its own item.
+TEST_F(NavSettings, ManOverboardTargetIsTheOneRemoveTargetTakes)
+{
+    const U16 w = AddWaypoint("GRID");
+    OnNav([w] { T_NAV_vGridWaypoint(w); });
+    (void)H_DATABASE_bUpdateEverythingS32(FCID("ILAT"), 1000, P_NORMAL, D_POSITION_LAT_MM, nullptr,
+                                          DB_NEVER_EXPIRES);
+    (void)H_DATABASE_bUpdateEverythingS32(FCID("ILON"), 1000, P_NORMAL, D_POSITION_LON_MM, nullptr,
+                                          DB_NEVER_EXPIRES);
+    (void)MenuCapture_Take();
+    OnNav([] { T_NAV_vHandleSemaphore(SEMA_KEYBOARD_LONG_GOTO); });
+    ASSERT_TRUE(T_NAV_bIsMOBInProgress());
+    std::vector<MenuRequest> m = MenuCapture_Take();
+    int offered = 0;
+    for (const MenuRequest& r : m)
+        offered += r.cmd == CMD_ID_REGISTER_MENU_ITEM && r.name == CUR_Remove_Target;
+    EXPECT_EQ(19, offered);
+    EXPECT_EQ(19, Removed(m, CUR_Remove_Grid));
+    EXPECT_EQ(0xFFFFu, StoreFetchU32(FCID("IGWP")));
+    OnNav(T_NAV_vRemoveTarget);
+    EXPECT_EQ(19, Removed(MenuCapture_Take(), CUR_Remove_Target));
+    EXPECT_EQ(0xFFFFu, StoreFetchU32(FCID("ITWP")));
+}
+
 // The edit dialogs' sort setting follows the priority rule of the defaults; a reset closes
 // an open edit dialog and the waypoint manager.
 TEST_F(NavSettings, ResetsOfTheDialogsFollowThePriorityRule)
