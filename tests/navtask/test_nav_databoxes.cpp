@@ -4,14 +4,18 @@
 #include "graphics/color.h"
 #include "graphics/g_truetype.h"
 #include "info/t_nav_infobox.h"
+#include "lsvc/l_mbox.h"
 #include "lsvc/l_sema.h"
 #include "navtask/nav_start.h"
 #include "position/nv.h"
 #include "support/services_env.h"
 #include "support/store_fetch.h"
+#include "system/h_memory.h"
 #include <cstring>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -39,8 +43,24 @@ class NavDataBoxes : public ::testing::Test
 
 TEST_F(NavDataBoxes, FirstFixPublishesEveryChoiceWithItsLabelThenAsksForTheChoicesAgain)
 {
+    // The order of the writes, as a subscriber sees them (no pilot-book task reads M_HTML here).
+    const char* const order[] = {"BHDG", "BPOS", "BTIM", "BSUN", "BMPH", "BTMO", "ITAW", "BTAW", "IXTE",
+                                 "IBRG", "IVMG", "ITTG", "QTTG", "QBRG", "QCTD", "QTSP", "QXTE", "QDTG",
+                                 "QDTG", "BSOG", "QWTG", "QVMG", "QETA", "QDTF", "QETF", "QCOS", "QTOC"};
+    for (const char* id : order)
+        (void)H_DATABASE_bRegisterForDataWithConditions(Id(id), M_HTML, TRUE, FALSE, TRUE);
     OnNav([] { T_NAV_vHandleSemaphore(SEMA_GPS_DETECTED); });
     EXPECT_EQ(-5, L_SEMA_GetWaitingTaskID(SEMA_INFOBOX_UPDATE)) << "SEMA_INFOBOX_UPDATE signalled";
+    std::vector<std::string> seen;
+    while (GENERIC_MESSAGE* m = L_MBOX_Receive(M_HTML))
+    {
+        const FOURCHARID id = reinterpret_cast<MESSAGE_NEW_DATA*>(m)->FourCharId;
+        seen.push_back(std::string{(char)id, (char)(id >> 8), (char)(id >> 16), (char)(id >> 24)});
+        H_MEMORY_vDumpMail(m);
+    }
+    for (const char* id : order)
+        H_DATABASE_vUnregisterMailbox(Id(id), M_HTML);
+    EXPECT_EQ(std::vector<std::string>(std::begin(order), std::end(order)), seen);
     const struct
     {
         const char* id;
