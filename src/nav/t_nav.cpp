@@ -489,6 +489,7 @@ void prvRegisterSettingsMenus(void)
     static const MENU_LIMITS s_aOffsetSpeedLimits[] = {{U_KPH, 8.0f, 95.0f, 1.0f},
                                                        {U_MPH, 5.0f, 60.0f, 1.0f},
                                                        {U_KNOTS, 5.0f, 50.0f, 1.0f},
+                                                       {U_MPS, 1.0f, 10.0f, 1.0f}, // the other unit
                                                        {U_NONE, 0, 0, 0}};
     (void)U_MENU_bRegisterMainSliderMenu(NAV_Offset_Speed, CUR_Chart, MENU_OFFSET_SPEED, FCID("SNOS"),
                                          s_aOffsetSpeedLimits, nullptr, nullptr, nullptr, M_ADVANCED);
