@@ -1,5 +1,348 @@
 #include "info/t_nav_infobox.h"
+#include "graphics/color.h"
+#include "graphics/g_box.h"
+#include "graphics/g_icon.h"
+#include "graphics/g_string.h"
+#include "graphics/g_truetype.h"
+#include "graphics/u_fonts.h"
+#include "graphics/u_wstring.h"
 #include "info/t_info.h"
+#include "lsvc/gen/lsvc.h"
+#include "lsvc/l_mutex.h"
+#include "nav/t_nav.h"
+#include "nav/t_nav_twr.h"
+#include "nav/u_nav.h"
+#include "system/h_database.h"
+#include "system/language.h"
+#include "system/texts.h"
+#include "system/u_convert.h"
+#include <cstdio>
+#include <cstring>
+
+// The boxes' full drawing (the info bar style, the data-box cells with their own titles and
+// units fonts, the almanac of the sun and moon boxes) comes with the information displays;
+// these draw the box and its values as plain text.
+namespace
+{
+constexpr U32 TEXT_COLOUR = 35;
+constexpr U32 SEPARATOR_COLOUR = 236;
+constexpr COLOR BOX_GREY = 0x2104;
+constexpr U8 BOX_ALPHA = 0xB0;
+constexpr U32 TEXT_BYTES = 64;
+constexpr U32 NONE = 0xFFFFFFFFu;
+
+const FONT_DEF* prvFont(int size)
+{
+    return G_TRUETYPE_pFontBySize((U32)size, TTF_STYLE_BOLD);
+}
+
+// Text in the language's form: ASCII built here is widened in the 16-bit languages.
+struct BOX_TEXT
+{
+    char s[TEXT_BYTES] = {};
+    BOX_TEXT() = default;
+    explicit BOX_TEXT(const char* p, bool bWiden = true)
+    {
+        std::snprintf(s, sizeof s, "%s", p ? p : "");
+        if (bWiden && U_WSTRING_bIsUnicodeLanguage()) U_WSTRING_vReplaceNarrowWithWide(s, sizeof s);
+    }
+};
+
+S32 prvWidth(const BOX_TEXT& t, const FONT_DEF* f)
+{
+    return (S32)G_STRING_u32GetWidth(f, (const BYTE*)t.s);
+}
+
+S32 prvHeight(const FONT_DEF* f)
+{
+    return (S32)G_STRING_u32GetHeight(f);
+}
+
+void prvPut(BITMAP* b, const BOX_TEXT& t, const FONT_DEF* f, S32 x, S32 y)
+{
+    POINT at{x, y};
+    G_STRING_vPut(b, gCOLOR_pcolColorTable[TEXT_COLOUR], &at, f, (const BYTE*)t.s);
+}
+
+void prvCentred(BITMAP* b, const BOX_TEXT& t, const FONT_DEF* f, const POINT& p, S32 dy)
+{
+    prvPut(b, t, f, p.x + (NAV_INFOBOX_WIDTH - prvWidth(t, f)) / 2, p.y + dy);
+}
+
+void prvRightAligned(BITMAP* b, const BOX_TEXT& t, const FONT_DEF* f, const POINT& p, S32 dy)
+{
+    prvPut(b, t, f, p.x + 156 - prvWidth(t, f), p.y + dy);
+}
+
+void prvBox(BITMAP* b, const POINT& p)
+{
+    G_BOX_vDrawFilledAlpha(b, BOX_GREY, &p, NAV_INFOBOX_WIDTH, NAV_INFOBOX_HEIGHT, BOX_ALPHA);
+}
+
+void prvBar(BITMAP* b, S32 x, S32 y, U32 w, U32 h)
+{
+    const POINT at{x, y};
+    G_BOX_vDrawFilled(b, gCOLOR_pcolColorTable[SEPARATOR_COLOUR], &at, w, h);
+}
+
+// The two one-pixel lines across the box at dy and dy + 1.
+void prvSeparator(BITMAP* b, const POINT& p, S32 dy)
+{
+    prvBar(b, p.x + 4, p.y + dy, 152, 2);
+}
+
+bool prvNavigating(void)
+{
+    return T_INFO_bFCIDNonZero(FCID("INIP")) != FALSE;
+}
+
+// A value in the user's units, "---" while it is missing, invalid or not computable.
+void prvValue(FOURCHARID id, U32 nLang, BOX_TEXT* pValue, BOX_TEXT* pUnits)
+{
+    DB_DATA_TYPE v{};
+    DB_ATTRIBUTES a{};
+    BOOLEAN bValid = FALSE;
+    *pUnits = BOX_TEXT();
+    char s[TEXT_BYTES] = "---";
+    if (H_DATABASE_bFetch(id, &v, &bValid, &a) && bValid) switch (a.DataType)
+        {
+        case D_TIME:
+            if (v.s32Value >= 0)
+                std::snprintf(s, sizeof s, "%d:%02d:%02d", (int)(v.s32Value / 3600),
+                              (int)(v.s32Value / 60 % 60), (int)(v.s32Value % 60));
+            break;
+        case D_DATETIME:
+            if (v.u32Value != NONE)
+            {
+                char date[32];
+                T_INFO_vFormatTimeAscii((time_t)v.u32Value, FALSE, TRUE, s, date, nullptr, FALSE);
+            }
+            break;
+        case D_DISTANCE:
+        {
+            UNIT_TYPE u = H_DATABASE_CurrentUnits(D_DISTANCE);
+            T_INFO_vFormatDistance(v.fValue, &u, s);
+            *pUnits = BOX_TEXT(H_DATABASE_pcUnitsString(u, nLang), false);
+            break;
+        }
+        default:
+        {
+            const UNIT_TYPE u = H_DATABASE_CurrentUnits(a.DataType);
+            std::snprintf(s, sizeof s, "%.1f", dConvertFromInternal(v.fValue, a.DataType, u));
+            *pUnits = BOX_TEXT(H_DATABASE_pcUnitsString(u, nLang), false);
+            break;
+        }
+        }
+    *pValue = BOX_TEXT(s);
+}
+
+// A row: its title in the top-left corner, the value with its units right-aligned on the
+// row's bottom line.
+void prvValueRow(BITMAP* b, const POINT& p, S32 dy, S32 h, FOURCHARID id, DB_TEXT_TABLE pTitle, int size,
+                 U32 nLang)
+{
+    const FONT_DEF* fTitle = prvFont(14);
+    BOX_TEXT value, units;
+    prvValue(id, nLang, &value, &units);
+    const FONT_DEF* fValue = prvFont(size);
+    const S32 wUnits = prvWidth(units, fTitle);
+    const S32 x = p.x + 154 - wUnits - (wUnits > 0 ? 2 : 0) - prvWidth(value, fValue);
+    // In a low row the title gives way to a wide value.
+    const BOX_TEXT title(pTitle ? pTitle[nLang < 27 ? nLang : 0] : "", false);
+    if (h >= 44 || p.x + 6 + prvWidth(title, fTitle) <= x)
+        prvPut(b, title, fTitle, p.x + 4, p.y + dy + h - prvHeight(fTitle));
+    prvPut(b, value, fValue, x, p.y + dy + 2);
+    prvPut(b, units, fTitle, p.x + 154 - wUnits, p.y + dy + 2);
+}
+
+void prvDual(BITMAP* b, const POINT* ppt, U32 nLang, FOURCHARID upper, DB_TEXT_TABLE pUpper, FOURCHARID lower,
+             DB_TEXT_TABLE pLower)
+{
+    if (!prvNavigating()) return;
+    prvBox(b, *ppt);
+    prvSeparator(b, *ppt, 48);
+    prvValueRow(b, *ppt, 50, 44, upper, pUpper, 26, nLang);
+    prvValueRow(b, *ppt, -1, 49, lower, pLower, 26, nLang);
+}
+
+// The destination (bFinal FALSE) or the route's last waypoint; 0xFFFF while not navigating.
+U32 prvBoxWaypoint(bool bFinal)
+{
+    if (!prvNavigating()) return 0xFFFF;
+    if (!bFinal)
+    {
+        U32 w = 0xFFFF;
+        return H_DATABASE_bFetchU32(FCID("IDWP"), &w, nullptr, nullptr) ? w : 0xFFFF;
+    }
+    L_MUTEX_Guard lock(RES_NAV_DATA);
+    const ROUTE* r = T_NAV_pGetCurrentRoute();
+    const U32 n = r ? U_NAV_TWR_u32RouteCount(r) : 0;
+    return n > 0 && n <= NAV_MAX_ROUTE_LEGS ? r->anWaypoint[n - 1] : 0xFFFF;
+}
+
+BOX_TEXT prvWaypointName(U32 w)
+{
+    BOX_TEXT t;
+    if (w >= NAV_MAX_WAYPOINT_SLOTS) return BOX_TEXT("---");
+    T_NAV_vCopyWaypointName(w, t.s, 8);
+    return t;
+}
+
+void prvIcon(BITMAP* b, U8 u8Icon, const POINT& p, S32 dyCentre)
+{
+    const ICON* icon = u8Icon < NAV_ICON_COUNT ? g_NAV_Icons_Large[u8Icon] : nullptr;
+    if (!icon) return;
+    const POINT at{p.x + 2, p.y + dyCentre - (S32)G_ICON_u32GetHeight(icon) / 2};
+    G_ICON_vPut(b, icon, &at);
+}
+
+void prvThreeRows(BITMAP* b, const POINT* ppt, U32 nLang, DB_TEXT_TABLE pLabel, bool bFinal, FOURCHARID top,
+                  DB_TEXT_TABLE pTop, FOURCHARID bottom, DB_TEXT_TABLE pBottom)
+{
+    const POINT& p = *ppt;
+    const U32 w = prvBoxWaypoint(bFinal);
+    prvBox(b, p);
+    prvBar(b, p.x + 2, p.y + 62, 154, 2);
+    prvBar(b, p.x + 2, p.y + 30, 154, 2);
+    prvValueRow(b, p, 64, 30, top, pTop, 26, nLang);
+    prvIcon(b, w < NAV_MAX_WAYPOINT_SLOTS ? T_NAV_u8GetWaypointIcon(w) : 0, p, 47);
+    // The label follows the language setting, not the box's language.
+    int lang = nCurrentLanguage();
+    if (lang < 0 || lang >= 27) lang = 0;
+    const FONT_DEF* fLabel = prvFont(9);
+    prvRightAligned(b, BOX_TEXT(pLabel[lang], false), fLabel, p, 64 - prvHeight(fLabel));
+    prvRightAligned(b, prvWaypointName(w), prvFont(14), p, 36);
+    prvValueRow(b, p, -1, 31, bottom, pBottom, 26, nLang);
+}
+} // namespace
+
+void IBRF_vRenderPositionInfoBox(BITMAP* pBitmap, POINT* ppt, VIB_DIRECTION, U32 nLang)
+{
+    if (!H_DATABASE_bFetch(FCID("ILTD"), nullptr, nullptr, nullptr)) return;
+    prvBox(pBitmap, *ppt);
+    F32 lat = 0, lon = 0;
+    BOOLEAN bValid = FALSE;
+    // An invalid position blinks; the blink phase comes with the data boxes, so it stays off.
+    if (!H_DATABASE_bFetchFloat(FCID("ILTD"), &lat, &bValid, nullptr) || !bValid) return;
+    (void)H_DATABASE_bFetchFloat(FCID("ILND"), &lon, nullptr, nullptr);
+    U32 format = F_DD_MM_MMM;
+    (void)H_DATABASE_bFetchU32(FCID("SIPF"), &format, nullptr, nullptr);
+    const FONT_DEF* f = prvFont(16);
+    char text[80];
+    U_NAV_vFormatPosition(D_POSITION_LAT, lat, text, (NAV_FORMAT_ENUM)format, nLang, IPS_SPACE);
+    prvCentred(pBitmap, BOX_TEXT(text, false), f, *ppt, 55);
+    U_NAV_vFormatPosition(D_POSITION_LON, lon, text, (NAV_FORMAT_ENUM)format, nLang, IPS_SPACE);
+    prvCentred(pBitmap, BOX_TEXT(text, false), f, *ppt, 47 - prvHeight(f));
+}
+
+void IBRF_vRenderTimeDateInfoBox(BITMAP* pBitmap, POINT* ppt, VIB_DIRECTION, U32)
+{
+    U32 now = 0;
+    BOOLEAN bValid = FALSE;
+    if (!H_DATABASE_bFetchU32(FCID("IDTM"), &now, &bValid, nullptr) || !bValid) return;
+    char time[32], date[32];
+    T_INFO_vFormatTime((time_t)now, TRUE, TRUE, time, date, nullptr);
+    prvBox(pBitmap, *ppt);
+    prvBar(pBitmap, ppt->x + 18, ppt->y + 46, 120, 2);
+    const FONT_DEF* f = prvFont(17);
+    prvCentred(pBitmap, BOX_TEXT(time, false), f, *ppt, 63);
+    prvCentred(pBitmap, BOX_TEXT(date, false), f, *ppt, 15);
+}
+
+void IBRF_vRenderTimeOnlyInfoBox(BITMAP* pBitmap, POINT* ppt, VIB_DIRECTION, U32 nLang)
+{
+    U32 now = 0;
+    BOOLEAN bValid = FALSE;
+    if (!H_DATABASE_bFetchU32(FCID("IDTM"), &now, &bValid, nullptr) || !bValid) return;
+    char time[32];
+    T_INFO_vFormatTime((time_t)now, FALSE, FALSE, time, nullptr, nullptr);
+    prvBox(pBitmap, *ppt);
+    prvCentred(pBitmap, BOX_TEXT(time, false), prvFont(44), *ppt, 4);
+    const FONT_DEF* f = prvFont(17);
+    prvPut(pBitmap, BOX_TEXT(NAV_Box_Time_Label[nLang < 27 ? nLang : 0], false), f, ppt->x + 5,
+           ppt->y + 97 - prvHeight(f));
+}
+
+void IBRF_vRenderSunriseSunsetInfoBox(BITMAP* pBitmap, POINT* ppt, VIB_DIRECTION, U32)
+{
+    prvBox(pBitmap, *ppt);
+    prvSeparator(pBitmap, *ppt, 48);
+    const BOX_TEXT none("---");
+    prvRightAligned(pBitmap, none, prvFont(26), *ppt, 54);
+    prvRightAligned(pBitmap, none, prvFont(26), *ppt, 4);
+}
+
+void IBRF_vRenderMoonPhaseInfoBox(BITMAP* pBitmap, POINT* ppt, VIB_DIRECTION, U32)
+{
+    prvBox(pBitmap, *ppt);
+    prvSeparator(pBitmap, *ppt, 46);
+    prvBar(pBitmap, ppt->x + 78, ppt->y + 2, 2, 89);
+    const BOX_TEXT none("--/--");
+    const FONT_DEF* f = prvFont(16);
+    for (S32 cell = 0; cell < 4; ++cell)
+    {
+        const POINT corner{ppt->x + (cell % 2) * 79, ppt->y};
+        prvPut(pBitmap, none, f, corner.x + (79 - prvWidth(none, f)) / 2, corner.y + (cell < 2 ? 51 : 2));
+    }
+}
+
+void IBRF_vRenderCrossTrackOverErrorDistanceToGoInfoBox(BITMAP* pBitmap, POINT* ppt, VIB_DIRECTION, U32 nLang)
+{
+    prvDual(pBitmap, ppt, nLang, FCID("IXTE"), NAV_Box_XTE, FCID("IDTG"), NAV_Box_DTG);
+}
+
+void IBRF_vRenderTimeToGoOverSpeedInfoBox(BITMAP* pBitmap, POINT* ppt, VIB_DIRECTION, U32 nLang)
+{
+    prvDual(pBitmap, ppt, nLang, FCID("ITTG"), NAV_Box_TTG, FCID("ISPD"), NAV_Box_Speed);
+}
+
+void IBRF_vRenderCourseMadeGoodOverSpeedMadeGoodInfoBox(BITMAP* pBitmap, POINT* ppt, VIB_DIRECTION, U32 nLang)
+{
+    prvDual(pBitmap, ppt, nLang, FCID("ICMG"), NAV_Box_CMG, FCID("ISMG"), NAV_Box_SMG);
+}
+
+void IBRF_vRenderCurrentTrackOverCourseMadeGoodInfoBox(BITMAP* pBitmap, POINT* ppt, VIB_DIRECTION, U32 nLang)
+{
+    prvDual(pBitmap, ppt, nLang, FCID("ITRK"), NAV_Box_TRK, FCID("ICMG"), NAV_Box_CMG);
+}
+
+void IBRF_vRenderWayPointOverTimeToGoInfoBox(BITMAP* pBitmap, POINT* ppt, VIB_DIRECTION eDirection, U32 nLang)
+{
+    prvBox(pBitmap, *ppt);
+    const FONT_DEF* f = prvFont(14);
+    prvRightAligned(pBitmap, prvWaypointName(prvBoxWaypoint(false)), f, *ppt, 98 - prvHeight(f));
+    // Always the plain waypoint icon, not the destination's own.
+    prvIcon(pBitmap, 0, *ppt, 71);
+    prvSeparator(pBitmap, *ppt, 48);
+    prvValueRow(pBitmap, *ppt, -1, 49, FCID("ITTG"), NAV_Box_TTG, 32, nLang);
+    if (eDirection == VIBD_RIGHT) ppt->x += NAV_INFOBOX_WIDTH;
+}
+
+void IBRF_vRenderDistanceToGoOverTimeToGoInfoBox(BITMAP* pBitmap, POINT* ppt, VIB_DIRECTION, U32 nLang)
+{
+    prvThreeRows(pBitmap, ppt, nLang, NAV_Box_Next, false, FCID("ITTG"), NAV_Box_TTG, FCID("IDTG"),
+                 NAV_Box_DTG);
+}
+
+void IBRF_vRenderDistanceToGoOverEstimatedTimeArrivalInfoBox(BITMAP* pBitmap, POINT* ppt, VIB_DIRECTION,
+                                                             U32 nLang)
+{
+    prvThreeRows(pBitmap, ppt, nLang, NAV_Box_Next, false, FCID("IETA"), NAV_Box_ETA, FCID("IDTG"),
+                 NAV_Box_DTG);
+}
+
+void IBRF_vRenderDistanceToGoOverTimeToGoFinalInfoBox(BITMAP* pBitmap, POINT* ppt, VIB_DIRECTION, U32 nLang)
+{
+    prvThreeRows(pBitmap, ppt, nLang, NAV_Box_End, true, FCID("ITTF"), NAV_Box_TTG, FCID("IDTF"),
+                 NAV_Box_DTG);
+}
+
+void IBRF_vRenderDistanceToGoOverEstimatedTimeArrivalFinalInfoBox(BITMAP* pBitmap, POINT* ppt, VIB_DIRECTION,
+                                                                  U32 nLang)
+{
+    prvThreeRows(pBitmap, ppt, nLang, NAV_Box_End, true, FCID("IETF"), NAV_Box_ETA, FCID("IDTF"),
+                 NAV_Box_DTG);
+}
 
 void T_NAV_INFOBOX_vDrawInfoLayer_Instrumentation_BigDigitsViews(BITMAP* pBitmap,
                                                                  WINDOW_SPECIFICATION* psWindowSpec)

@@ -1,6 +1,44 @@
-// The navigation data boxes' module; so far only the information layer of the bird's-eye view.
+// The navigation data boxes: the renderers the navigation task offers as data-box choices
+// (each draws one 158 x 94 box with its lower-left corner at *ppt, on the view task's thread,
+// from the store at draw time), and the information layer of the bird's-eye view.
 #pragma once
+#include "lsvc/l_types.h"
 #include "ui/u_view.h"
+
+// Where the caller stacks the boxes.
+enum VIB_DIRECTION : U32
+{
+    VIBD_DOWN = 0,
+    VIBD_RIGHT = 1,
+};
+
+// The signature every renderer shares.
+typedef void NAV_INFOBOX_RENDERER(BITMAP* pBitmap, POINT* ppt, VIB_DIRECTION eDirection, U32 nLang);
+
+// Box width and height.
+constexpr S32 NAV_INFOBOX_WIDTH = 158;
+constexpr S32 NAV_INFOBOX_HEIGHT = 94;
+
+// Latitude over longitude (nothing while ILTD is missing or invalid).
+NAV_INFOBOX_RENDERER IBRF_vRenderPositionInfoBox;
+// Time with seconds over the date; the time alone, large (nothing without a valid IDTM).
+NAV_INFOBOX_RENDERER IBRF_vRenderTimeDateInfoBox;
+NAV_INFOBOX_RENDERER IBRF_vRenderTimeOnlyInfoBox;
+// Sun and moon: the box with empty times until the almanac is built.
+NAV_INFOBOX_RENDERER IBRF_vRenderSunriseSunsetInfoBox;
+NAV_INFOBOX_RENDERER IBRF_vRenderMoonPhaseInfoBox;
+// Two values one over the other, only while navigating: XTE/DTG, TTG/speed, CMG/SMG, TRK/CMG.
+NAV_INFOBOX_RENDERER IBRF_vRenderCrossTrackOverErrorDistanceToGoInfoBox;
+NAV_INFOBOX_RENDERER IBRF_vRenderTimeToGoOverSpeedInfoBox;
+NAV_INFOBOX_RENDERER IBRF_vRenderCourseMadeGoodOverSpeedMadeGoodInfoBox;
+NAV_INFOBOX_RENDERER IBRF_vRenderCurrentTrackOverCourseMadeGoodInfoBox;
+// The destination's name over the time to go; steps ppt right by a box for VIBD_RIGHT.
+NAV_INFOBOX_RENDERER IBRF_vRenderWayPointOverTimeToGoInfoBox;
+// Three rows: a time, "NEXT" or "END" with the waypoint's name, a distance.
+NAV_INFOBOX_RENDERER IBRF_vRenderDistanceToGoOverTimeToGoInfoBox;
+NAV_INFOBOX_RENDERER IBRF_vRenderDistanceToGoOverEstimatedTimeArrivalInfoBox;
+NAV_INFOBOX_RENDERER IBRF_vRenderDistanceToGoOverTimeToGoFinalInfoBox;
+NAV_INFOBOX_RENDERER IBRF_vRenderDistanceToGoOverEstimatedTimeArrivalFinalInfoBox;
 
 // The bird's-eye view's information layer: the same data-box column as the chart views.
 void T_NAV_INFOBOX_vDrawInfoLayer_Instrumentation_BigDigitsViews(BITMAP* pBitmap,

@@ -31,17 +31,4 @@ PLACEHOLDER(T_PELLANDORIX_vMain)
 PLACEHOLDER(T_CHART_SELECT_vMain)
 
 #include "nav/t_nav.h"
-// Not built yet: the navigation information page (its keys and set-up).
-#include "info/t_nav_info.h"
-#include "nav/t_nav.h"
-BOOLEAN T_NAV_INFO_bHandleKeys(MSG_KEY_CHANGE* pMsg)
-{
-    (void)pMsg;
-    return FALSE;
-}
-void T_NAV_INFO_vSetup(U32 u32Index, BOOLEAN bAtBoat)
-{
-    (void)u32Index;
-    (void)bAtBoat;
-}
 

@@ -23,6 +23,7 @@
 #include "graphics/u_wstring.h"
 #include "info/t_info.h"
 #include "info/t_nav_info.h"
+#include "imagery/t_html.h"
 #include "info/t_nav_infobox.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_clock.h"
@@ -379,58 +380,38 @@ void prvCurrentTrackList(bool bRecording)
                                                  s_aOffFn, M_BASIC, 0, s_aNoConfirm);
 }
 
-// The settings menus of the Alarms, Nav, Setup and Chart tabs (once a receiver is known).
+// The settings menus of the Chart, Setup, Alarms and Nav tabs (once a receiver is known).
 const MENU_LIMITS s_aAlarmLimits[] = {
     {U_METRES, 0.0f, 1000.0f, 10.0f}, {U_FEET, 0.0f, 3000.0f, 25.0f}, {U_NONE, 0, 0, 0}};
 
-// The settings that are a choice among fixed values, and the two distance and speed sliders.
-void prvRegisterChoiceSettings(void)
+struct SELECTOR_SETTING
 {
-    static const DB_TEXT_TABLE s_aOffOn[] = {Off, On};
-    static const DB_TEXT_TABLE s_aHiddenVisible[] = {Hidden, Visible};
-    static const U32 s_aZeroOne[] = {0, 1};
-    static const DB_TEXT_TABLE s_aNorth[] = {NAV_True, NAV_Magnetic};
-    static const U32 s_aNorthValues[] = {30, 31};
-    static const DB_TEXT_TABLE s_aOrientation[] = {NAV_North_Up, NAV_Head_Up, NAV_Course_Up};
-    static const DB_TEXT_TABLE s_aProjection[] = {Hidden, NAV_Standard, NAV_Single_Vector, NAV_COG_SOG};
-    static const U32 s_aCounting[] = {0, 1, 2, 3};
-    static const DB_TEXT_TABLE s_aPosition[] = {NAV_Degrees, NAV_Degrees_Minutes,
-                                                NAV_Degrees_Minutes_Seconds};
-    static const U32 s_aPositionValues[] = {5, 6, 7};
-    const struct
-    {
-        DB_TEXT_TABLE name, tab;
-        MENU_PRIORITY priority;
-        const char* item;
-        U32 n;
-        const DB_TEXT_TABLE* choices;
-        const U32* values;
-        MENU_USER_LEVEL level;
-    } rows[] = {
-        {NAV_North_Reference, CUR_Chart, MENU_NORTH_REFERENCE, "SUHD", 2, s_aNorth, s_aNorthValues,
-         M_ADVANCED},
-        {NAV_Chart_Orientation, CUR_Chart, MENU_CHART_ORIENTATION, "SCOR", 3, s_aOrientation, s_aCounting,
-         M_BASIC},
-        {NAV_North_Up_Indicator, CUR_Chart, MENU_NORTH_UP_INDICATOR, "SNUP", 2, s_aOffOn, s_aZeroOne,
-         M_ADVANCED},
-        {NAV_Vessel_Offset, CUR_Chart, MENU_VESSEL_OFFSET, "SVOS", 2, s_aOffOn, s_aZeroOne, M_ADVANCED},
-        {NAV_Auto_Zoom, CUR_Chart, MENU_AUTO_ZOOM, "SAZM", 2, s_aOffOn, s_aZeroOne, M_ADVANCED},
-        {NAV_Auto_Range, CUR_Chart, MENU_AUTO_RANGE, "SARS", 2, s_aOffOn, s_aZeroOne, M_ADVANCED},
-        {NAV_Position_Format, Setup, MENU_POSITION_FORMAT, "SIPF", 3, s_aPosition, s_aPositionValues,
-         M_ADVANCED},
-        {NAV_Course_Projection_Line, NAV_Tab, MENU_COURSE_PROJECTION_LINE, "SCCP", 4, s_aProjection,
-         s_aCounting, M_ADVANCED},
-        {NAV_Waypoint_Proximity_Flags, NAV_Tab, MENU_WAYPOINT_PROXIMITY, "SNWP", 2, s_aHiddenVisible,
-         s_aZeroOne, M_ADVANCED},
-        {NAV_Waypoint_Decluttering, NAV_Tab, MENU_WAYPOINT_DECLUTTERING, "SNWD", 2, s_aOffOn, s_aZeroOne,
-         M_ADVANCED},
-    };
-    for (const auto& r : rows)
+    DB_TEXT_TABLE name, tab;
+    MENU_PRIORITY priority;
+    const char* item;
+    U32 n;
+    const DB_TEXT_TABLE* choices;
+    const U32* values;
+    MENU_USER_LEVEL level;
+};
+
+template <size_t N> void prvRegisterSelectors(const SELECTOR_SETTING (&rows)[N])
+{
+    for (const SELECTOR_SETTING& r : rows)
         (void)U_MENU_bRegisterMainSelectorMenu(r.name, r.tab, r.priority,
                                                FOURCHARID(r.item[0], r.item[1], r.item[2], r.item[3]), r.n,
                                                r.choices, r.values, r.level);
-    // "Local Time Zone": seven zones on domestic models, all of them elsewhere, where the date
-    // and time formats can be chosen too.
+}
+
+const DB_TEXT_TABLE s_aSettingOffOn[] = {Off, On};
+const DB_TEXT_TABLE s_aSettingHiddenVisible[] = {Hidden, Visible};
+const U32 s_aSettingZeroOne[] = {0, 1};
+const U32 s_aSettingCounting[] = {0, 1, 2, 3};
+
+// "Local Time Zone": seven zones on domestic models, all of them elsewhere, where the date and
+// time formats can be chosen too.
+void prvRegisterTimeSettings(void)
+{
     static const struct
     {
         DB_TEXT_TABLE text;
@@ -465,40 +446,102 @@ void prvRegisterChoiceSettings(void)
         (void)U_MENU_bRegisterMainSelectorMenu(NAV_Time_Format, Setup, MENU_TIME_FORMAT, FCID("SITF"), 2,
                                                s_aTime, s_aTimeValues, M_ADVANCED);
     }
+    static const DB_TEXT_TABLE s_aPosition[] = {NAV_Degrees, NAV_Degrees_Minutes,
+                                                NAV_Degrees_Minutes_Seconds};
+    static const U32 s_aPositionValues[] = {5, 6, 7};
+    static const SELECTOR_SETTING s_aRows[] = {
+        {NAV_Daylight_Saving_Time, Setup, MENU_DST, "SDST", 2, s_aSettingOffOn, s_aSettingZeroOne, M_BASIC},
+        {NAV_Position_Format, Setup, MENU_POSITION_FORMAT, "SIPF", 3, s_aPosition, s_aPositionValues,
+         M_ADVANCED},
+    };
+    prvRegisterSelectors(s_aRows);
+}
+
+// The Nav tab's items from "Saved Tracks Defaults" to "Course Projection Line".
+void prvRegisterNavActions(void)
+{
+    (void)U_MENU_bRegisterMainActionMenu(NAV_Saved_Tracks_Defaults, NAV_Tab, MENU_TRACKS,
+                                         T_NAV_vTrackDefaults, FALSE, M_BASIC);
+    (void)U_MENU_bRegisterMainActionMenu(NAV_Waypoints_Routes_Tracks, NAV_Tab, MENU_WAYPOINTS_ROUTES_TRACKS,
+                                         T_NAV_GROUP_vSetup, FALSE, M_BASIC);
+    (void)U_MENU_bRegisterMainActionMenu(NAV_Waypoint_Settings, NAV_Tab, MENU_WAYPOINT_SETTINGS,
+                                         T_NAV_GROUP_vWaypointSettings_Setup, FALSE, M_BASIC);
+    prvCurrentTrackList(s_bTrackEnable);
+    static const DB_TEXT_TABLE s_aProjection[] = {Hidden, NAV_Standard, NAV_Single_Vector, NAV_COG_SOG};
+    (void)U_MENU_bRegisterMainSelectorMenu(NAV_Course_Projection_Line, NAV_Tab, MENU_COURSE_PROJECTION_LINE,
+                                           FCID("SCCP"), 4, s_aProjection, s_aSettingCounting, M_ADVANCED);
+    // The waypoint manager takes the place of the separate lists.
+    (void)U_MENU_bUnregisterMainMenuItem(NAV_Waypoints, NAV_Tab);
+    (void)U_MENU_bUnregisterMainMenuItem(NAV_Routes, NAV_Tab);
+}
+
+// In the order of the tabs' registration: Chart, Setup, Alarms, Nav.
+void prvRegisterSettingsMenus(void)
+{
+    static const SELECTOR_SETTING s_aChart[] = {
+        {NAV_Auto_Zoom, CUR_Chart, MENU_AUTO_ZOOM, "SAZM", 2, s_aSettingOffOn, s_aSettingZeroOne, M_ADVANCED},
+        {NAV_Auto_Range, CUR_Chart, MENU_AUTO_RANGE, "SARS", 2, s_aSettingOffOn, s_aSettingZeroOne,
+         M_ADVANCED},
+        {NAV_Vessel_Offset, CUR_Chart, MENU_VESSEL_OFFSET, "SVOS", 2, s_aSettingOffOn, s_aSettingZeroOne,
+         M_ADVANCED},
+    };
+    prvRegisterSelectors(s_aChart);
+    static const MENU_LIMITS s_aOffsetSpeedLimits[] = {{U_KPH, 8.0f, 95.0f, 1.0f},
+                                                       {U_MPH, 5.0f, 60.0f, 1.0f},
+                                                       {U_KNOTS, 5.0f, 50.0f, 1.0f},
+                                                       {U_MPS, 1.0f, 10.0f, 1.0f}, // the other unit
+                                                       {U_NONE, 0, 0, 0}};
+    (void)U_MENU_bRegisterMainSliderMenu(NAV_Offset_Speed, CUR_Chart, MENU_OFFSET_SPEED, FCID("SNOS"),
+                                         s_aOffsetSpeedLimits, nullptr, nullptr, nullptr, M_ADVANCED);
+    prvRegisterTimeSettings();
+    T_NAV_vRegisterArrivalAlarms(FALSE);
+    (void)U_MENU_bRegisterMainSliderMenu(NAV_Drift_Alarm, Alarms, MENU_DRIFT_ALARM, FCID("CNDA"),
+                                         s_aAlarmLimits, Off, nullptr, nullptr, M_ADVANCED);
+    prvRegisterNavActions();
+
+    // A rotation in whole degrees, the same whatever the units.
+    static const MENU_LIMITS s_aGridRotationLimits[] = {{U_NONE, 0.0f, 89.0f, 1.0f}};
+    (void)U_MENU_bRegisterMainSliderMenu(NAV_Trolling_Grid_Rotation, NAV_Tab, MENU_GRID_ROTATION,
+                                         FCID("SNGA"), s_aGridRotationLimits, nullptr, nullptr,
+                                         NAV_Degree_Suffix, M_ADVANCED);
+    static const DB_TEXT_TABLE s_aNorth[] = {NAV_True, NAV_Magnetic};
+    static const U32 s_aNorthValues[] = {30, 31};
+    static const DB_TEXT_TABLE s_aOrientation[] = {NAV_North_Up, NAV_Head_Up, NAV_Course_Up};
+    static const SELECTOR_SETTING s_aNavBefore[] = {
+        {NAV_Continuous_Navigation_Mode, NAV_Tab, MENU_CONT_NAV_MODE, "SNCM", 2, s_aSettingOffOn,
+         s_aSettingZeroOne, M_ADVANCED},
+    };
+    prvRegisterSelectors(s_aNavBefore);
     static const MENU_LIMITS s_aRingLimits[] = {
         {U_METRES, 0.0f, 50.0f, 1.0f}, {U_FEET, 0.0f, 150.0f, 1.0f}, {U_NONE, 0, 0, 0}};
     (void)U_MENU_bRegisterMainSliderMenu(NAV_Casting_Rings, NAV_Tab, MENU_CASTING_RINGS, FCID("SNCR"),
                                          s_aRingLimits, Off, nullptr, nullptr, M_ADVANCED);
-    static const MENU_LIMITS s_aOffsetSpeedLimits[] = {{U_KPH, 8.0f, 95.0f, 1.0f},
-                                                       {U_MPH, 5.0f, 60.0f, 1.0f},
-                                                       {U_KNOTS, 5.0f, 50.0f, 1.0f},
-                                                       {U_NONE, 0, 0, 0}};
-    (void)U_MENU_bRegisterMainSliderMenu(NAV_Offset_Speed, CUR_Chart, MENU_OFFSET_SPEED, FCID("SNOS"),
-                                         s_aOffsetSpeedLimits, nullptr, nullptr, nullptr, M_ADVANCED);
-}
-
-void prvRegisterSettingsMenus(void)
-{
-    static const MENU_LIMITS s_aTrackLimits[] = {
-        {U_METRES, 1.0f, 100.0f, 1.0f}, {U_FEET, 1.0f, 300.0f, 1.0f}, {U_NONE, 0, 0, 0}};
-    T_NAV_vRegisterArrivalAlarms(FALSE);
-    (void)U_MENU_bRegisterMainSliderMenu(NAV_Drift_Alarm, Alarms, MENU_DRIFT_ALARM, FCID("CNDA"),
-                                         s_aAlarmLimits, Off, nullptr, nullptr, M_ADVANCED);
     static const DB_TEXT_TABLE s_aIntervals[] = {NAV_1_Second,   NAV_5_Seconds,  NAV_10_Seconds,
                                                  NAV_15_Seconds, NAV_30_Seconds, NAV_60_Seconds};
     static const U32 s_aIntervalValues[] = {1, 5, 10, 15, 30, 60};
-    (void)U_MENU_bRegisterMainSelectorMenu(NAV_Trackpoint_Interval, NAV_Tab, MENU_TRACKPOINT_INTERVAL,
-                                           FCID("SNTI"), 6, s_aIntervals, s_aIntervalValues, M_ADVANCED);
+    static const SELECTOR_SETTING s_aNavChart[] = {
+        {NAV_North_Up_Indicator, CUR_Chart, MENU_NORTH_UP_INDICATOR, "SNUP", 2, s_aSettingOffOn,
+         s_aSettingZeroOne, M_ADVANCED},
+        {NAV_Chart_Orientation, CUR_Chart, MENU_CHART_ORIENTATION, "SCOR", 3, s_aOrientation,
+         s_aSettingCounting, M_BASIC},
+        {NAV_North_Reference, CUR_Chart, MENU_NORTH_REFERENCE, "SUHD", 2, s_aNorth, s_aNorthValues,
+         M_ADVANCED},
+        {NAV_Trackpoint_Interval, NAV_Tab, MENU_TRACKPOINT_INTERVAL, "SNTI", 6, s_aIntervals,
+         s_aIntervalValues, M_ADVANCED},
+    };
+    prvRegisterSelectors(s_aNavChart);
+    static const MENU_LIMITS s_aTrackLimits[] = {
+        {U_METRES, 1.0f, 100.0f, 1.0f}, {U_FEET, 1.0f, 300.0f, 1.0f}, {U_NONE, 0, 0, 0}};
     (void)U_MENU_bRegisterMainSliderMenu(NAV_Track_Min_Distance, NAV_Tab, MENU_TRACK_MIN_DISTANCE,
                                          FCID("SNTD"), s_aTrackLimits, nullptr, nullptr, nullptr, M_ADVANCED);
-    static const DB_TEXT_TABLE s_aOffOn[] = {Off, On};
-    static const U32 s_aOffOnValues[] = {0, 1};
-    (void)U_MENU_bRegisterMainSelectorMenu(NAV_Continuous_Navigation_Mode, NAV_Tab, MENU_CONT_NAV_MODE,
-                                           FCID("SNCM"), 2, s_aOffOn, s_aOffOnValues, M_ADVANCED);
-    prvCurrentTrackList(s_bTrackEnable);
-    prvRegisterChoiceSettings();
-    (void)U_MENU_bRegisterMainSelectorMenu(NAV_Daylight_Saving_Time, Setup, MENU_DST, FCID("SDST"), 2,
-                                           s_aOffOn, s_aOffOnValues, M_BASIC);
+    static const SELECTOR_SETTING s_aNavAfter[] = {
+        {NAV_Waypoint_Proximity_Flags, NAV_Tab, MENU_WAYPOINT_PROXIMITY, "SNWP", 2, s_aSettingHiddenVisible,
+         s_aSettingZeroOne, M_ADVANCED},
+        {NAV_Waypoint_Decluttering, NAV_Tab, MENU_WAYPOINT_DECLUTTERING, "SNWD", 2, s_aSettingOffOn,
+         s_aSettingZeroOne, M_ADVANCED},
+    };
+    prvRegisterSelectors(s_aNavAfter);
+
     U32 state = 0;
     if (H_DATABASE_bFetchU32(FCID("CCST"), &state, nullptr, nullptr) && state != STATE_NORMAL_RUN)
         (void)U_MENU_bRegisterMainActionMenu(NAV_Set_Simulation_Position, CUR_Chart,
@@ -698,6 +741,8 @@ void T_NAV_vSetDefaultSettings(BOOLEAN bForceFactoryDefaults)
         (void)H_DATABASE_bUpdateEverythingBoolean(id, FALSE, P_DEFAULT_SETTING, D_UNKNOWN, nullptr,
                                                   DB_NEVER_EXPIRES);
     prvWriteDefaults(s_aDefaultsAfterFeatures, prio, bDomestic);
+    T_NAV_EDIT_vReset(prio);
+    T_NAV_GROUP_vReset(prio);
 
     // End any navigation and man overboard; no target or grid overlay.
     s_Travel.pEndNavigationComplete = nullptr;
@@ -707,9 +752,8 @@ void T_NAV_vSetDefaultSettings(BOOLEAN bForceFactoryDefaults)
     if (s_u16MOBWaypoint != NONE16)
         (void)U_MENU_bUnregisterHotMenuItem(NAV_Cancel_MOB_Navigation, USED_BY_ALL, SPLIT_FULL_WINDOW);
     s_u16MOBWaypoint = NONE16;
-    prvPubU32(FCID("IGWP"), NONE32, D_WAYPOINT);
-    prvPubU32(FCID("ITWP"), NONE32, D_WAYPOINT);
-    prvHotRemoveFromNavViews(NAV_Remove_Target);
+    T_NAV_vRemoveGridNow();
+    T_NAV_vRemoveTargetNow();
 
     // clang-format off
     const VIEW_ENABLE aViews[] = {
@@ -744,6 +788,7 @@ void T_NAV_vSetDefaultSettings(BOOLEAN bForceFactoryDefaults)
         prvPubF(id, 0.0);
     for (FOURCHARID id : {FCID("KZMC"), FCID("KZLC"), FCID("KTMC"), FCID("KTLC")})
         prvPubS32(id, 0);
+    T_NAV_INFO_vReset(prio);
 
     if (s_bTrackEnable)
         prvPubB(FCID("CTRE"), TRUE);
@@ -753,11 +798,13 @@ void T_NAV_vSetDefaultSettings(BOOLEAN bForceFactoryDefaults)
 
 void T_NAV_vTrackDefaults(void)
 {
+    T_NAV_EDIT_vTrackDefaultsSetup();
     prvClick(TRUE);
 }
 
 void T_NAV_vCurrentTrackAppearance(void)
 {
+    T_NAV_EDIT_vCurrentTrackAppearanceSetup();
     prvClick(TRUE);
 }
 
@@ -1444,10 +1491,11 @@ void prvPublishMOBPosition(const POINT& p)
 void prvTargetMOB(U16 slot)
 {
     prvPubU32(FCID("ITWP"), slot, D_WAYPOINT);
-    prvHotActionInNavViews(NAV_Remove_Target, MENU_REMOVE_TARGET, T_NAV_vRemoveTarget, FALSE);
+    // The same item a target set from the cursor offers, so that its removal takes this one.
+    prvHotActionInNavViews(CUR_Remove_Target, MENU_REMOVE_TARGET, T_NAV_vRemoveTarget, FALSE);
     U32 grid = NONE32;
     if (prvU32(FCID("IGWP"), &grid) && grid != NONE32)
-        prvPubU32(FCID("IGWP"), NONE32, D_WAYPOINT);
+        T_NAV_vRemoveGridNow();
     else
         prvClick(TRUE);
 }
@@ -1544,8 +1592,7 @@ void T_NAV_vStopMOB(void)
     s_Travel.pEndNavigationComplete = nullptr;
     T_NAV_vEndNavigationNow();
     prvRestartAutoZoom();
-    prvPubU32(FCID("ITWP"), NONE32, D_WAYPOINT);
-    prvHotRemoveFromNavViews(NAV_Remove_Target);
+    T_NAV_vRemoveTargetNow();
     s_u16MOBWaypoint = NONE16;
 }
 
@@ -2244,12 +2291,6 @@ void prvTick(void)
 
 namespace
 {
-struct INFO_ITEM
-{
-    FOURCHARID fcid;
-    FOURCHARID alias; // D_FCID item naming the live value
-    DB_TEXT_TABLE pLabel;
-};
 
 bool prvLakeChartSource(void)
 {
@@ -2331,6 +2372,48 @@ void prvRegisterChartViews(void)
     (void)U_VIEW_bUnRegisterLayer(INFO_CHART_CHART_LAYER);
     info(pTrackInfo, INFO_CHART_CHART_LAYER, CHART_PLUS_CHART_VIEW_PRIORITY, 0);
 }
+// The data-box choices in the order the choice menus offer them: aliases (D_FCID items naming
+// the live value), renderers (D_POINTER items holding the draw function), and the live values
+// that exist before the first leg; each choice with its label. QDTG is the distance first and
+// then its renderer.
+void prvPublishDataBoxItems(void)
+{
+    auto alias = [](FOURCHARID id, FOURCHARID live, DB_TEXT_TABLE pLabel)
+    { (void)H_DATABASE_bUpdateEverythingU32(id, live, P_NORMAL, D_FCID, pLabel, DB_NEVER_EXPIRES); };
+    auto renderer = [](FOURCHARID id, NAV_INFOBOX_RENDERER* pfn, DB_TEXT_TABLE pLabel)
+    {
+        (void)H_DATABASE_bUpdateEverythingVoidPointer(id, reinterpret_cast<void*>(pfn), P_NORMAL, D_POINTER,
+                                                      pLabel, DB_NEVER_EXPIRES);
+    };
+    alias(FCID("BHDG"), FCID("IHDG"), NAV_Box_COG);
+    renderer(FCID("BPOS"), IBRF_vRenderPositionInfoBox, NAV_Box_Position);
+    renderer(FCID("BTIM"), IBRF_vRenderTimeDateInfoBox, NAV_Box_Time_Date);
+    renderer(FCID("BSUN"), IBRF_vRenderSunriseSunsetInfoBox, NAV_Box_Sunrise_Sunset);
+    renderer(FCID("BMPH"), IBRF_vRenderMoonPhaseInfoBox, NAV_Box_Moon_Phase);
+    renderer(FCID("BTMO"), IBRF_vRenderTimeOnlyInfoBox, NAV_Box_Time_Label);
+    prvPubS32(FCID("ITAW"), 0, D_TIME);
+    alias(FCID("BTAW"), FCID("ITAW"), NAV_Box_Timer);
+    prvPubF(FCID("IXTE"), 0.0, D_DISTANCE);
+    prvPubF(FCID("IBRG"), 0.0, D_HEADING);
+    prvPubF(FCID("IVMG"), 0.0, D_SPEED);
+    prvPubS32(FCID("ITTG"), -1, D_TIME);
+    alias(FCID("QTTG"), FCID("ITTG"), NAV_Box_TTG);
+    alias(FCID("QBRG"), FCID("IBRG"), NAV_Box_Bearing);
+    renderer(FCID("QCTD"), IBRF_vRenderCrossTrackOverErrorDistanceToGoInfoBox, NAV_Box_XTE_Distance);
+    renderer(FCID("QTSP"), IBRF_vRenderTimeToGoOverSpeedInfoBox, NAV_Box_TTG_Speed);
+    alias(FCID("QXTE"), FCID("IXTE"), NAV_Box_XTE);
+    alias(FCID("QDTG"), FCID("IDTG"), NAV_Box_DTG);
+    renderer(FCID("QDTG"), IBRF_vRenderDistanceToGoOverTimeToGoInfoBox, NAV_Box_WPTnext_TTG_DTG);
+    alias(FCID("BSOG"), FCID("ISOG"), NAV_Box_SOG);
+    renderer(FCID("QWTG"), IBRF_vRenderWayPointOverTimeToGoInfoBox, NAV_Box_Waypoint_TTG);
+    alias(FCID("QVMG"), FCID("IVMG"), NAV_Box_VMG);
+    renderer(FCID("QETA"), IBRF_vRenderDistanceToGoOverEstimatedTimeArrivalInfoBox, NAV_Box_WPTnext_ETA_DTG);
+    renderer(FCID("QDTF"), IBRF_vRenderDistanceToGoOverTimeToGoFinalInfoBox, NAV_Box_WPTend_TTG_DTG);
+    renderer(FCID("QETF"), IBRF_vRenderDistanceToGoOverEstimatedTimeArrivalFinalInfoBox,
+             NAV_Box_WPTend_ETA_DTG);
+    renderer(FCID("QCOS"), IBRF_vRenderCourseMadeGoodOverSpeedMadeGoodInfoBox, NAV_Box_CMG_SMG);
+    renderer(FCID("QTOC"), IBRF_vRenderCurrentTrackOverCourseMadeGoodInfoBox, NAV_Box_TRK_CMG);
+}
 } // namespace
 
 // The chart-card tab, the lake-chart layer menus and the card slots (with the chart-source
@@ -2365,19 +2448,7 @@ void T_NAV_vHandleGPSDetected(void)
     nav_cursor::prvLakeChartMenus();
     prvMapOffsetItems();
     nav_cursor::prvFishingSpotMenus();
-    // The data-box values that exist before the first leg.
-    prvPubS32(FCID("ITAW"), 0, D_TIME);
-    prvPubF(FCID("IXTE"), 0.0, D_DISTANCE);
-    prvPubF(FCID("IBRG"), 0.0, D_HEADING);
-    prvPubF(FCID("IVMG"), 0.0, D_SPEED);
-    prvPubS32(FCID("ITTG"), -1, D_TIME);
-    const INFO_ITEM aAliases[] = {
-        {FCID("BHDG"), FCID("IHDG"), nullptr}, {FCID("BTAW"), FCID("ITAW"), nullptr},
-        {FCID("QTTG"), FCID("ITTG"), nullptr}, {FCID("QBRG"), FCID("IBRG"), nullptr},
-        {FCID("QXTE"), FCID("IXTE"), nullptr}, {FCID("QDTG"), FCID("IDTG"), nullptr},
-        {FCID("BSOG"), FCID("ISOG"), nullptr}, {FCID("QVMG"), FCID("IVMG"), nullptr}};
-    for (const INFO_ITEM& a : aAliases)
-        prvPubU32(a.fcid, a.alias, D_FCID);
+    prvPublishDataBoxItems();
     (void)L_SEMA_Signal(SEMA_INFOBOX_UPDATE);
     prvRegisterChartViews();
     if (!s_bNavKeysRegistered)
@@ -2421,6 +2492,11 @@ namespace nav_cursor
 extern BOOLEAN s_bLastRouteMenuCreated;
 extern BOOLEAN s_bCurrentActiveRouteMenuCreated;
 extern BOOLEAN s_bLastWaypointMenuCreated;
+// What the card slots last showed, and the chart-card tab's once-flag.
+extern BOOLEAN s_bChartCardTabRegistered;
+extern BOOLEAN s_bPellandorixKnown;
+extern BOOLEAN s_bPellandorixAvailable;
+extern BOOLEAN s_bTwoPellandorixCards;
 } // namespace nav_cursor
 
 namespace
@@ -2495,6 +2571,82 @@ void prvCurrentRouteMenu(S32 s32Route)
 }
 } // namespace
 
+// ---- the chart-card features: the pilot book and the aerial photos ----
+
+BOOLEAN s_bOpenPilotBook = FALSE;
+
+namespace nav_cursor
+{
+extern const NAV_VIEW s_aCursorToWaypointPanes[15];
+} // namespace nav_cursor
+
+namespace
+{
+// The chart and pilot-book view while the card has pilot-book pages; without them a view
+// showing them goes back to the chart first.
+void prvPilotBookViews(bool bPresent)
+{
+    if (bPresent)
+    {
+        for (SPLIT_WINDOW_TYPE split : {SPLIT_LEFT_WINDOW, SPLIT_RIGHT_WINDOW})
+            (void)U_VIEW_bRegisterLayerSplit(
+                split == SPLIT_LEFT_WINDOW ? T_CHART_vDrawChartView : T_HTML_vDrawHtmlView,
+                CHART_PLUS_PILOT_BOOK_VIEW_PRIORITY, (LAYER_ID)0, 0, FCID("SVCH"), FALSE, Playback,
+                Simulation, Simulation, split, FCID("SZCH"));
+        (void)U_VIEW_bRegisterLayer(T_INFO_vDrawInfoLayer_Instrumentation_TrackChartView,
+                                    INFO_CHART_PILOT_BOOK_LAYER, CHART_PLUS_PILOT_BOOK_VIEW_PRIORITY, 0, 0,
+                                    TRUE, nullptr, nullptr, nullptr);
+        return;
+    }
+    if (U_VIEW_eCurrentView() == CHART_PLUS_PILOT_BOOK_VIEW_PRIORITY)
+        T_VIEW_vSetBackgroundLayer(CHART_VIEW_PRIORITY);
+    (void)U_VIEW_bUnRegisterLayerSplit(CHART_PLUS_PILOT_BOOK_VIEW_PRIORITY, SPLIT_LEFT_WINDOW);
+    (void)U_VIEW_bUnRegisterLayerSplit(CHART_PLUS_PILOT_BOOK_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW);
+    (void)U_VIEW_bUnRegisterLayer(INFO_CHART_PILOT_BOOK_LAYER);
+}
+
+// "Overlay Transparency" of the aerial photos in the chart panes, while photos are present
+// and shown on the chart.
+void prvAerialTransparencySlider(void)
+{
+    static const MENU_LIMITS s_aLimits[] = {{U_NONE, 0.0f, 100.0f, 10.0f}};
+    U32 overlay = 0;
+    const bool bShow = prvU32(FCID("SPCO"), &overlay) && overlay != 0 && prvBoolOr(FCID("IPEN"), FALSE);
+    for (const NAV_VIEW& v : nav_cursor::s_aCursorToWaypointPanes)
+        if (bShow)
+            (void)U_MENU_bRegisterHotSliderMenu(NAV_Aerial_Overlay_Transparency, nullptr,
+                                                MENU_ORVANE_OVERLAY_TRANSPARENCY, FCID("SPOT"), s_aLimits,
+                                                nullptr, nullptr, nullptr, M_BASIC, v.view, v.split);
+        else
+            (void)U_MENU_bUnregisterHotMenuItem(NAV_Aerial_Overlay_Transparency, v.view, v.split);
+}
+
+// The aerial-photo tab and its three settings while the card has photos.
+void prvAerialPhotoTab(bool bPresent)
+{
+    if (!bPresent)
+    {
+        for (DB_TEXT_TABLE t : {NAV_Chart_Aerial_Overlay, NAV_Rorozire_3D, NAV_3D_Aerial_Overlay})
+            (void)U_MENU_bUnregisterMainMenuItem(t, NAV_Rorozire_Tab);
+        (void)U_MENU_bUnregisterTab(NAV_Rorozire_Tab);
+        return;
+    }
+    static const DB_TEXT_TABLE s_aOverlay[] = {Hidden, NAV_Land, NAV_Land_Water};
+    static const U32 s_aOverlayValues[] = {0, 1, 2};
+    static const DB_TEXT_TABLE s_aHiddenVisible[] = {Hidden, Visible};
+    static const U32 s_aZeroOne[] = {0, 1};
+    (void)U_MENU_bRegisterTab(NAV_Rorozire_Tab, ORVANE_TAB_PRIORITY, nullptr, M_BASIC);
+    (void)U_MENU_bRegisterMainSelectorMenu(NAV_Chart_Aerial_Overlay, NAV_Rorozire_Tab,
+                                           MENU_ORVANE_2D_AERIAL_OVERLAY, FCID("SPCO"), 3, s_aOverlay,
+                                           s_aOverlayValues, M_BASIC);
+    (void)U_MENU_bRegisterMainSelectorMenu(NAV_Rorozire_3D, NAV_Rorozire_Tab, MENU_ORVANE_3D_ENABLED,
+                                           FCID("SP3E"), 2, s_aHiddenVisible, s_aZeroOne, M_BASIC);
+    (void)U_MENU_bRegisterMainSelectorMenu(NAV_3D_Aerial_Overlay, NAV_Rorozire_Tab,
+                                           MENU_ORVANE_3D_AERIAL_OVERLAY, FCID("SP3O"), 2, s_aHiddenVisible,
+                                           s_aZeroOne, M_BASIC);
+}
+} // namespace
+
 void T_NAV_vHandleNewData(MESSAGE_NEW_DATA* pMsg)
 {
     if (!pMsg) return;
@@ -2540,6 +2692,7 @@ void T_NAV_vHandleNewData(MESSAGE_NEW_DATA* pMsg)
     {
         prvLastWaypointMenu();
         T_NAV_vUpdateCursorToWaypointMenuRegistration();
+        T_NAV_GROUP_vHandleNewData(pMsg);
     }
     else if (id == FCID("CLRT"))
     {
@@ -2551,12 +2704,24 @@ void T_NAV_vHandleNewData(MESSAGE_NEW_DATA* pMsg)
         prvCurrentRouteMenu(pMsg->dbValue.s32Value);
         nav_cursor::prvRefreshRouteSlot(pMsg->dbValue.s32Value);
     }
+    else if (id == FCID("IPPB"))
+        prvPilotBookViews(pMsg->bValid && pMsg->dbValue.u32Value != 0);
+    else if (id == FCID("IPEN"))
+    {
+        prvAerialTransparencySlider();
+        prvAerialPhotoTab(pMsg->bValid && pMsg->dbValue.u32Value != 0);
+    }
+    else if (id == FCID("SPCO"))
+        prvAerialTransparencySlider();
     else if (id == FCID("CVEW") || id == FCID("CVAS"))
     {
         prvChartViewKeys();
-        // Another view or pane: the cursor goes.
-        prvPubB(FCID("ICAC"), FALSE);
-        T_NAV_vUpdateCursorWaypoint(NONE32);
+        // Another view or pane: the cursor goes, unless the pilot book opened from a menu
+        // made the change (its view's own change only forgets that).
+        if (!s_bOpenPilotBook)
+            T_NAV_vMakeCursorInactive();
+        else if (id == FCID("CVEW"))
+            s_bOpenPilotBook = FALSE;
         if (id == FCID("CVEW"))
         {
             for (FOURCHARID z : {FCID("KZMC"), FCID("KZLC"), FCID("KTMC"), FCID("KTLC")})
@@ -2777,9 +2942,40 @@ const SEMA* T_NAV_pWaitList(void)
     return s_aWaitList;
 }
 
+namespace nav_cursor
+{
+extern BOOLEAN s_bCursorToWaypointMenuCreated;
+} // namespace nav_cursor
+
+namespace
+{
+void prvGiveBack(TIMER_INFO*& pTimer)
+{
+    if (!pTimer) return;
+    (void)L_TIMER_Stop(pTimer);
+    (void)L_TIMER_Release(pTimer);
+    pTimer = nullptr;
+}
+
+// A start of the task registers everything afresh: no once-flag of the detection is left set
+// and the timers of an earlier start are given back.
+void prvForgetRegistrations(void)
+{
+    s_b_GPSDetected = s_bNavKeysRegistered = s_bTabsRegistered = s_bChartViewKeysRegistered = FALSE;
+    nav_cursor::s_bLastRouteMenuCreated = nav_cursor::s_bCurrentActiveRouteMenuCreated = FALSE;
+    nav_cursor::s_bLastWaypointMenuCreated = nav_cursor::s_bCursorToWaypointMenuCreated = FALSE;
+    nav_cursor::s_bChartCardTabRegistered = nav_cursor::s_bTwoPellandorixCards = FALSE;
+    nav_cursor::s_bPellandorixKnown = nav_cursor::s_bPellandorixAvailable = FALSE;
+    prvGiveBack(s_pUpdateTimer);
+    prvGiveBack(s_clkAutoZoom);
+    prvGiveBack(s_pUpdateHideStatusTimer);
+}
+} // namespace
+
 void T_NAV_vInit(void)
 {
     log_me("[%d]%s: LWP ID %ld", __LINE__, __func__, (long)syscall(SYS_gettid));
+    prvForgetRegistrations();
     s_clkAutoZoom = L_TIMER_Allocate();
     if (H_DATABASE_bUpdateEverythingU32(FCID("TNAV"), M_NAV, P_NORMAL, D_MAILBOX, nullptr, DB_NEVER_EXPIRES))
         ERROR_FATAL("Somebody else registered the Nav Task Mailbox");

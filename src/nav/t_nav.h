@@ -485,3 +485,8 @@ void T_NAV_vRenderPerspectivePolyLineMM(POINT* pptBuffer, S32 nPointCount, NAV_V
 void T_NAV_vRenderPerspectiveTrack(TRACK* pTrack, NAV_VIEW_INFO* pNVI, BOOLEAN bCurrentTrack, U32 u32Style,
                                    U32 u32Color);
 void T_NAV_vRenderPerspectiveSkipedLeg(ROUTE* pRoute, NAV_VIEW_INFO* pNVI);
+
+// ---- the chart-card features ----
+// Set by the object information dialog when it opens the pilot book and switches to the chart
+// and pilot-book view: the view change that follows keeps the cursor.
+extern BOOLEAN s_bOpenPilotBook;

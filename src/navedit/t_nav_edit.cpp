@@ -5,6 +5,9 @@
 #include <cstring>
 #include "lsvc/l_utils.h"
 #include "nav/t_nav_twr.h"
+#include "lsvc/gen/lsvc.h"
+#include "lsvc/l_mutex.h"
+#include "system/h_database.h"
 
 namespace
 {
@@ -132,4 +135,81 @@ void T_NAV_EDIT_vAisLimitsSetUp(void)
 BOOLEAN T_NAV_vAisTargetListSetup(void)
 {
     return FALSE;
+}
+
+// ---- the dialog frame's state and the track dialogs ----
+// The dialogs' drawing and keys come with the edit dialogs themselves: a setup keeps the state
+// and the record a dialog opens with, and no layer or key is registered for it yet.
+namespace
+{
+NAV_EDIT_STATE s_eNavEditState = NAV_EDIT_NONE;
+NAV_TRACK_EDIT s_TrkEdit = {};
+
+U32 prvStoredU32(FOURCHARID id, U32 dflt)
+{
+    U32 v = dflt;
+    return H_DATABASE_bFetchU32(id, &v, nullptr, nullptr) ? v : dflt;
+}
+
+void prvOpenTrackDialog(NAV_EDIT_STATE eState)
+{
+    L_MUTEX_Guard lock(RES_NAV_EDIT);
+    s_TrkEdit = NAV_TRACK_EDIT{};
+    s_TrkEdit.eState = TRK_EDIT_VISIBILITY;
+    s_TrkEdit.nLang = (U32)nCurrentLanguage();
+    if (eState == NAV_EDIT_CURRENT_TRACK_APPEARANCE)
+    {
+        BOOLEAN bVisible = TRUE;
+        if (!H_DATABASE_bFetchBoolean(FCID("SCTV"), &bVisible, nullptr, nullptr)) bVisible = TRUE;
+        s_TrkEdit.bVisible = bVisible;
+        s_TrkEdit.u32Style = prvStoredU32(FCID("SNCP"), 0);
+        s_TrkEdit.u32ActualColor = prvStoredU32(FCID("SNCC"), 0);
+    }
+    else
+    {
+        constexpr U32 RANDOM_COLOUR = 16;
+        s_TrkEdit.bVisible = prvStoredU32(FCID("SNDV"), 0) != 0;
+        s_TrkEdit.u32Style = prvStoredU32(FCID("SNDS"), 0);
+        s_TrkEdit.u32ColorSetting = prvStoredU32(FCID("SNRC"), 0);
+        s_TrkEdit.bUseRandomColor = s_TrkEdit.u32ColorSetting == RANDOM_COLOUR;
+        s_TrkEdit.u32ActualColor = prvStoredU32(FCID("SNDC"), 0);
+    }
+    s_eNavEditState = eState;
+}
+} // namespace
+
+void T_NAV_EDIT_vResetState(void)
+{
+    s_eNavEditState = NAV_EDIT_NONE;
+}
+
+void T_NAV_EDIT_vReset(U32 u32Priority)
+{
+    {
+        L_MUTEX_Guard lock(RES_NAV_EDIT);
+        T_NAV_EDIT_vResetState();
+    }
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("SNWS"), 0, u32Priority, D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
+}
+
+void T_NAV_EDIT_vCurrentTrackAppearanceSetup(void)
+{
+    prvOpenTrackDialog(NAV_EDIT_CURRENT_TRACK_APPEARANCE);
+}
+
+void T_NAV_EDIT_vTrackDefaultsSetup(void)
+{
+    prvOpenTrackDialog(NAV_EDIT_TRACK_DEFAULT);
+}
+
+NAV_EDIT_STATE T_NAV_EDIT_eGetState(void)
+{
+    L_MUTEX_Guard lock(RES_NAV_EDIT);
+    return s_eNavEditState;
+}
+
+NAV_TRACK_EDIT T_NAV_EDIT_GetTrackEdit(void)
+{
+    L_MUTEX_Guard lock(RES_NAV_EDIT);
+    return s_TrkEdit;
 }

@@ -1,4 +1,5 @@
 #include "position/t_btremote.h"
+#include "graphics/g_truetype.h"
 #include "info/t_info.h"
 #include "chart/t_chart.h"
 #include "nav/t_nav.h"
@@ -1037,20 +1038,7 @@ static void prvRegisterMenus(void)
 
 static const FONT_DEF* prvBold(int nSize)
 {
-    const bool wide = U_WSTRING_bIsUnicodeLanguage();
-    switch (nSize)
-    {
-    case 17:
-        return wide ? arialuni_size17_font_def_ptr : myriad_pro_bold_size17_font_def_ptr;
-    case 19:
-        return wide ? arialuni_size19_font_def_ptr : myriad_pro_bold_size19_font_def_ptr;
-    case 38:
-        return wide ? arialuni_size38_font_def_ptr : myriad_pro_bold_size38_font_def_ptr;
-    case 44:
-        return wide ? arialuni_size44_font_def_ptr : myriad_pro_bold_size44_font_def_ptr;
-    default:
-        return wide ? arialuni_size100_font_def_ptr : myriad_pro_bold_size100_font_def_ptr;
-    }
+    return G_TRUETYPE_pFontBySize((U32)nSize, TTF_STYLE_BOLD);
 }
 
 static const char* prvText(DB_TEXT_TABLE t)

@@ -1,5 +1,7 @@
 #include "wptmgr/t_nav_group.h"
 #include "graphics/u_wstring.h"
+#include "lsvc/gen/lsvc.h"
+#include "lsvc/l_sema.h"
 #include "lsvc/l_utils.h"
 #include "nav/t_nav.h"
 #include "nav/t_nav_twr.h"
@@ -121,15 +123,90 @@ void T_NAV_vHandleUpdateNAVUITimer(void)
     }
 }
 
+// ---- the window's state ----
+// The window's drawing and keys come with the manager itself: opening keeps the state the
+// window or its standalone popup opens in, and registers no layer or key yet.
+namespace
+{
+enum GROUP_INPUT_STATE : U32
+{
+    STATE_SLEEP = 0,
+    STATE_ITEM_LIST = 1,
+};
+enum GROUP_MODE : U32
+{
+    MODE_BROWSE = 0,
+    MODE_WAYPOINTSETTINGS = 1,
+};
+GROUP_INPUT_STATE s_InputState = STATE_SLEEP;
+GROUP_MODE s_eMode = MODE_BROWSE;
+BOOLEAN s_bWPMWindowUp = FALSE;
+
+void prvGoodClick(void)
+{
+    (void)L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
+}
+} // namespace
+
+void T_NAV_GROUP_vSetup(void)
+{
+    s_eMode = MODE_BROWSE;
+    s_InputState = STATE_ITEM_LIST;
+    s_bWPMWindowUp = TRUE;
+    log_me("waypoint manager: window opened");
+    prvGoodClick();
+}
+
+void T_NAV_GROUP_vWaypointSettings_Setup(void)
+{
+    s_InputState = STATE_ITEM_LIST;
+    s_eMode = MODE_WAYPOINTSETTINGS;
+    log_me("waypoint manager: waypoint settings opened");
+    prvGoodClick();
+}
+
+void T_NAV_GROUP_vReset(U32 u32Priority)
+{
+    (void)u32Priority;
+    if (s_InputState == STATE_SLEEP) return;
+    s_InputState = STATE_SLEEP;
+    T_NAV_GROUP_DATA_vScanGroupForGarbageCollection(T_NAV_GROUP_DATA_nGetRootGroup());
+    s_bWPMWindowUp = FALSE;
+}
+
+void T_NAV_GROUP_vHandleNewData(MESSAGE_NEW_DATA* pMessage)
+{
+    if (!pMessage || s_InputState == STATE_SLEEP) return;
+    if (pMessage->FourCharId == FCID("CLWC"))
+    {
+        s_InputState = STATE_ITEM_LIST;
+        T_NAV_GROUP_vSetCurrentHighlight((U16)(pMessage->dbValue.u32Value & 0xFFFF));
+    }
+    else if (pMessage->FourCharId == FCID("CLRT"))
+        log_me("[%d]%s: last saved route index = %d\n", __LINE__, __func__, (int)pMessage->dbValue.s32Value);
+}
+
+void T_NAV_GROUP_vShutdown(void)
+{
+    s_InputState = STATE_SLEEP;
+}
+
+BOOLEAN T_NAV_GROUP_bIsWPMWindowUp(void)
+{
+    return s_bWPMWindowUp;
+}
+
+BOOLEAN T_NAV_GROUP_vWindowExist(void)
+{
+    return s_InputState != STATE_SLEEP;
+}
+
 BOOLEAN T_NAV_GROUP_vKeepInputStateMode(void)
 {
-    return TRUE; // no manager window yet: always the sleep state
+    return s_InputState == STATE_SLEEP;
 }
 
 void T_NAV_GROUP_vRefreshData(void) {}
-
-// Nothing is up to close until the manager window exists.
-void T_NAV_GROUP_vShutdown(void) {}
 
 char* T_NAV_GROUP_pGetDefaultRouteName(void)
 {

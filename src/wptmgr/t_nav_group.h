@@ -5,6 +5,8 @@
 #include "nav/u_nav_twr.h"
 #include "ui/u_keyboard.h"
 
+struct MESSAGE_NEW_DATA;
+
 // "WP%03d" ("IC%03d" with SICE on) of the largest default-name number + 1, written to SWID.
 char* T_NAV_GROUP_pGetDefaultWaypointName(void);
 // The same number as "%03d", big-endian UTF-16, written to SWID.
@@ -17,11 +19,11 @@ void T_NAV_GROUP_vSetNavUIRawNoteWithTimeout(char* pString, U32 nUINoteCountdown
 // One navigation tick of the note window: its count advances (0 after 0xFFFE) and a timed
 // note closes when the count reaches it.
 void T_NAV_vHandleUpdateNAVUITimer(void);
-// TRUE while the manager's input state is its sleep state.
+// TRUE while the manager's input state is its sleep state (nothing open).
 BOOLEAN T_NAV_GROUP_vKeepInputStateMode(void);
 // Refreshes the manager window's lists.
 void T_NAV_GROUP_vRefreshData(void);
-// Closes the manager window (its keys but Power, its layer, the chart popup) when it is up.
+// Closes the manager window or popup without garbage collection, leaving the window flag.
 // The menu task calls it when all menus are cleared.
 void T_NAV_GROUP_vShutdown(void);
 // The default name of the next shared route ("RT%03d", wide "RT%02d" of its slot + 1), or
@@ -49,3 +51,19 @@ void T_NAV_GROUP_vSetCurrentHighlight(U16 nUid);
 U16 T_NAV_GROUP_u16GetCurrentHighlight(void);
 // Removes every link to itemID from group groupID and its sub-groups.
 void T_NAV_GROUP_vDeleteAllInstancesFromGroup(U16 groupID, U16 itemID);
+
+// ---- the window's state ----
+// Menu actions "Waypoints, Routes, Tracks" (the window) and "Waypoint Settings" (its
+// standalone popup), each with a good click.
+void T_NAV_GROUP_vSetup(void);
+void T_NAV_GROUP_vWaypointSettings_Setup(void);
+// Closes the window or popup when one is open (garbage collection from the root group, the
+// window flag down); nothing the second time. The priority is not used.
+void T_NAV_GROUP_vReset(U32 u32Priority);
+// Store changes handed on by the navigation task: with the window open, the last created
+// waypoint (CLWC) becomes the highlighted item of the item list.
+void T_NAV_GROUP_vHandleNewData(MESSAGE_NEW_DATA* pMessage);
+// TRUE while the full window is up (a shutdown leaves the flag as it was).
+BOOLEAN T_NAV_GROUP_bIsWPMWindowUp(void);
+// TRUE while the window or one of its popups is open.
+BOOLEAN T_NAV_GROUP_vWindowExist(void);

@@ -1,7 +1,8 @@
 // The navigation task on its own thread: start, the one-second tick driven tick by tick, go-to
 // and route following, alarms and notes as messages to the alarm task's mailbox, the boat
 // simulator, track recording, man overboard and the data-wide actions. Each test is one run
-// of the task from its start (ctest gives each test its own process).
+// of the task from its start, on an empty store (whether ctest gives it its own process or the
+// program runs whole).
 #include "info/u_alarm.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_clock.h"
@@ -14,6 +15,7 @@
 #include "position/nv.h"
 #include "position/ais.h"
 #include "position/ais_nmea.h"
+#include "navtask/nav_start.h"
 #include "support/ais_sentence.h"
 #include "support/menu_capture.h"
 #include "system/model.h"
@@ -163,13 +165,7 @@ class NavTask : public ::testing::Test
   protected:
     void SetUp() override
     {
-        U_CONVERT_vInitialiseConversionUtility();
-        (void)H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL, D_UNKNOWN, nullptr,
-                                              DB_NEVER_EXPIRES);
-        OnNav(T_NAV_vInit);
-        (void)H_DATABASE_bUpdateEverythingU32(FCID("TALR"), M_ALARM, P_NORMAL, D_MAILBOX, nullptr,
-                                              DB_NEVER_EXPIRES);
-        SetU32("IDTM", 1700000000);
+        NavStart_vFresh();
         (void)Alarms();
         (void)Clicked(SEMA_KEYCLICK_GOOD);
         (void)Clicked(SEMA_KEYCLICK_BAD);
@@ -958,7 +954,8 @@ TEST_F(NavTask, ChartViewKeysFollowTheView)
     (void)H_DATABASE_bUpdateEverythingBoolean(FCID("ICAC"), TRUE, P_NORMAL, D_UNKNOWN, nullptr,
                                               DB_NEVER_EXPIRES);
     view(CAPTURE_REVIEW_VIEW_PRIORITY);
-    EXPECT_EQ(chartKeys, keys(CMD_ID_UNREGISTER_FOR_KEYS));
+    // The view's keys go, and with the cursor the Exit key it held.
+    EXPECT_EQ(chartKeys | KEY_BIT_EXIT, keys(CMD_ID_UNREGISTER_FOR_KEYS));
     BOOLEAN bCursor = TRUE;
     EXPECT_TRUE(H_DATABASE_bFetchBoolean(FCID("ICAC"), &bCursor, nullptr, nullptr));
     EXPECT_FALSE(bCursor);

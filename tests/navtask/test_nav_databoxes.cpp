@@ -1,0 +1,187 @@
+// The data-box choices the first fix publishes (aliases naming a live value, renderers holding
+// their draw function, each with its label) and what a renderer draws into its cell.
+#include "../graphics/canvas.h"
+#include "graphics/color.h"
+#include "graphics/g_truetype.h"
+#include "info/t_nav_infobox.h"
+#include "lsvc/l_mbox.h"
+#include "lsvc/l_sema.h"
+#include "navtask/nav_start.h"
+#include "position/nv.h"
+#include "support/services_env.h"
+#include "support/store_fetch.h"
+#include "system/h_memory.h"
+#include <cstring>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace
+{
+const bool s_env = ServicesEnv_bRegister();
+
+void OnNav(const std::function<void()>& fn)
+{
+    RunAsTask(NAVTASK, fn);
+}
+
+FOURCHARID Id(const char* s)
+{
+    return FOURCHARID(s[0], s[1], s[2], s[3]);
+}
+
+class NavDataBoxes : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        NavStart_vFresh();
+        (void)L_SEMA_SetPending(SEMA_INFOBOX_UPDATE);
+    }
+};
+
+TEST_F(NavDataBoxes, FirstFixPublishesEveryChoiceWithItsLabelThenAsksForTheChoicesAgain)
+{
+    // The order of the writes, as a subscriber sees them (no pilot-book task reads M_HTML here).
+    const char* const order[] = {"BHDG", "BPOS", "BTIM", "BSUN", "BMPH", "BTMO", "ITAW", "BTAW", "IXTE",
+                                 "IBRG", "IVMG", "ITTG", "QTTG", "QBRG", "QCTD", "QTSP", "QXTE", "QDTG",
+                                 "QDTG", "BSOG", "QWTG", "QVMG", "QETA", "QDTF", "QETF", "QCOS", "QTOC"};
+    for (const char* id : order)
+        (void)H_DATABASE_bRegisterForDataWithConditions(Id(id), M_HTML, TRUE, FALSE, TRUE);
+    OnNav([] { T_NAV_vHandleSemaphore(SEMA_GPS_DETECTED); });
+    EXPECT_EQ(-5, L_SEMA_GetWaitingTaskID(SEMA_INFOBOX_UPDATE)) << "SEMA_INFOBOX_UPDATE signalled";
+    std::vector<std::string> seen;
+    while (GENERIC_MESSAGE* m = L_MBOX_Receive(M_HTML))
+    {
+        const FOURCHARID id = reinterpret_cast<MESSAGE_NEW_DATA*>(m)->FourCharId;
+        seen.push_back(std::string{(char)id, (char)(id >> 8), (char)(id >> 16), (char)(id >> 24)});
+        H_MEMORY_vDumpMail(m);
+    }
+    for (const char* id : order)
+        H_DATABASE_vUnregisterMailbox(Id(id), M_HTML);
+    EXPECT_EQ(std::vector<std::string>(std::begin(order), std::end(order)), seen);
+    const struct
+    {
+        const char* id;
+        const char* live; // alias: the live value's id
+        NAV_INFOBOX_RENDERER* pfn;
+        const char* label;
+    } rows[] = {
+        {"BHDG", "IHDG", nullptr, "COG"},
+        {"BPOS", nullptr, IBRF_vRenderPositionInfoBox, "Position"},
+        {"BTIM", nullptr, IBRF_vRenderTimeDateInfoBox, "Time+Date"},
+        {"BSUN", nullptr, IBRF_vRenderSunriseSunsetInfoBox, "Sunrise/Sunset"},
+        {"BMPH", nullptr, IBRF_vRenderMoonPhaseInfoBox, "Moon Phase"},
+        {"BTMO", nullptr, IBRF_vRenderTimeOnlyInfoBox, "Time"},
+        {"BTAW", "ITAW", nullptr, "Timer"},
+        {"QTTG", "ITTG", nullptr, "TTG"},
+        {"QBRG", "IBRG", nullptr, "Bearing"},
+        {"QCTD", nullptr, IBRF_vRenderCrossTrackOverErrorDistanceToGoInfoBox, "XTE/Distance"},
+        {"QTSP", nullptr, IBRF_vRenderTimeToGoOverSpeedInfoBox, "TTG/Speed"},
+        {"QXTE", "IXTE", nullptr, "XTE"},
+        // The distance alias is replaced by the three-row box.
+        {"QDTG", nullptr, IBRF_vRenderDistanceToGoOverTimeToGoInfoBox, "WPTnext/TTG/DTG"},
+        {"BSOG", "ISOG", nullptr, "SOG"},
+        {"QWTG", nullptr, IBRF_vRenderWayPointOverTimeToGoInfoBox, "Waypoint/TTG"},
+        {"QVMG", "IVMG", nullptr, "VMG"},
+        {"QETA", nullptr, IBRF_vRenderDistanceToGoOverEstimatedTimeArrivalInfoBox, "WPTnext/ETA/DTG"},
+        {"QDTF", nullptr, IBRF_vRenderDistanceToGoOverTimeToGoFinalInfoBox, "WPTend/TTG/DTG"},
+        {"QETF", nullptr, IBRF_vRenderDistanceToGoOverEstimatedTimeArrivalFinalInfoBox, "WPTend/ETA/DTG"},
+        {"QCOS", nullptr, IBRF_vRenderCourseMadeGoodOverSpeedMadeGoodInfoBox, "CMG/SMG"},
+        {"QTOC", nullptr, IBRF_vRenderCurrentTrackOverCourseMadeGoodInfoBox, "TRK/CMG"},
+    };
+    for (const auto& r : rows)
+    {
+        DB_DATA_TYPE v{};
+        DB_ATTRIBUTES a{};
+        BOOLEAN bValid = FALSE;
+        ASSERT_TRUE(H_DATABASE_bFetch(Id(r.id), &v, &bValid, &a)) << r.id;
+        EXPECT_TRUE(bValid) << r.id;
+        EXPECT_EQ(DB_NEVER_EXPIRES, a.u32TimeOut) << r.id;
+        ASSERT_NE(nullptr, a.ppcText) << r.id;
+        EXPECT_EQ(std::string(r.label), a.ppcText[0]) << r.id;
+        if (r.live)
+        {
+            EXPECT_EQ(D_FCID, a.DataType) << r.id;
+            EXPECT_EQ((U32)Id(r.live), v.u32Value) << r.id;
+        }
+        else
+        {
+            EXPECT_EQ(D_POINTER, a.DataType) << r.id;
+            void* p = nullptr;
+            ASSERT_TRUE(H_DATABASE_bFetchVoidPointer(Id(r.id), &p, nullptr, nullptr)) << r.id;
+            EXPECT_EQ(reinterpret_cast<void*>(r.pfn), p) << r.id;
+        }
+    }
+    // The live values that exist before the first leg.
+    EXPECT_EQ(0u, StoreFetchU32(FCID("ITAW")));
+    EXPECT_EQ((U32)-1, StoreFetchU32(FCID("ITTG")));
+}
+
+// A box stays inside its 158 x 94 cell (the position box centres its text and may pass it); the two-value
+// boxes draw only while navigating, and the waypoint box steps the anchor a cell to the right when the caller
+// stacks rightwards.
+TEST_F(NavDataBoxes, RenderersDrawInsideTheirCell)
+{
+    ASSERT_TRUE(G_TRUETYPE_bInit());
+    gCOLOR_pcolColorTable[35] = 0xFFFF;
+    gCOLOR_pcolColorTable[236] = 0x8410;
+    (void)H_DATABASE_bUpdateEverythingFloat(FCID("IXTE"), 12.0f, P_NORMAL, D_DISTANCE, nullptr,
+                                            DB_NEVER_EXPIRES);
+    (void)H_DATABASE_bUpdateEverythingFloat(FCID("IDTG"), 1852.0f, P_NORMAL, D_DISTANCE, nullptr,
+                                            DB_NEVER_EXPIRES);
+    (void)H_DATABASE_bUpdateEverythingS32(FCID("ITTG"), 926, P_NORMAL, D_TIME, nullptr, DB_NEVER_EXPIRES);
+    (void)H_DATABASE_bUpdateEverythingFloat(FCID("ILTD"), 10.5f, P_NORMAL, D_POSITION_LAT, nullptr,
+                                            DB_NEVER_EXPIRES);
+    (void)H_DATABASE_bUpdateEverythingFloat(FCID("ILND"), -20.25f, P_NORMAL, D_POSITION_LON, nullptr,
+                                            DB_NEVER_EXPIRES);
+    const POINT cell{20, 30};
+    auto draw = [&](NAV_INFOBOX_RENDERER* pfn, VIB_DIRECTION dir, POINT* pAt = nullptr)
+    {
+        Canvas c(400, 200, 0x0000);
+        POINT at = cell;
+        pfn(&c.bmp, &at, dir, 0);
+        if (pAt) *pAt = at;
+        return c.drawn(0x0000);
+    };
+    const PIXEL_SET box = Rect(cell.x, cell.y, cell.x + 157, cell.y + 93);
+    auto inside = [&](const PIXEL_SET& s)
+    {
+        for (const auto& p : s)
+            if (!box.count(p)) return false;
+        return true;
+    };
+
+    // Not navigating: the two-value box leaves the cell as the column left it.
+    EXPECT_TRUE(draw(IBRF_vRenderCrossTrackOverErrorDistanceToGoInfoBox, VIBD_DOWN).empty());
+    (void)H_DATABASE_bUpdateValueU32(FCID("INIP"), 1, P_NORMAL);
+    for (NAV_INFOBOX_RENDERER* pfn :
+         {IBRF_vRenderCrossTrackOverErrorDistanceToGoInfoBox, IBRF_vRenderTimeDateInfoBox,
+          IBRF_vRenderTimeOnlyInfoBox, IBRF_vRenderSunriseSunsetInfoBox, IBRF_vRenderMoonPhaseInfoBox,
+          IBRF_vRenderDistanceToGoOverTimeToGoInfoBox,
+          IBRF_vRenderDistanceToGoOverEstimatedTimeArrivalFinalInfoBox,
+          IBRF_vRenderWayPointOverTimeToGoInfoBox})
+    {
+        const PIXEL_SET s = draw(pfn, VIBD_DOWN);
+        // The box covers its cell (a glyph may darken a pixel) and nothing outside it.
+        EXPECT_GE(s.size(), box.size() - 8);
+        EXPECT_TRUE(inside(s));
+    }
+    // The values show as text: another value, another picture.
+    (void)H_DATABASE_bUpdateValueFloat(FCID("IDTG"), 3000.0f, P_NORMAL);
+    Canvas a(400, 200, 0), b(400, 200, 0);
+    POINT at = cell;
+    IBRF_vRenderCrossTrackOverErrorDistanceToGoInfoBox(&a.bmp, &at, VIBD_DOWN, 0);
+    (void)H_DATABASE_bUpdateValueFloat(FCID("IDTG"), 1852.0f, P_NORMAL);
+    IBRF_vRenderCrossTrackOverErrorDistanceToGoInfoBox(&b.bmp, &at, VIBD_DOWN, 0);
+    EXPECT_NE(0, std::memcmp(a.mem.data(), b.mem.data(), a.mem.size() * sizeof(U32)));
+
+    POINT after{};
+    (void)draw(IBRF_vRenderWayPointOverTimeToGoInfoBox, VIBD_RIGHT, &after);
+    EXPECT_EQ(cell.x + 158, after.x);
+    EXPECT_EQ(cell.y, after.y);
+    (void)draw(IBRF_vRenderDistanceToGoOverTimeToGoInfoBox, VIBD_RIGHT, &after);
+    EXPECT_EQ(cell.x, after.x);
+}
+} // namespace
