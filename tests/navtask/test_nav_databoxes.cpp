@@ -2,12 +2,14 @@
 // their draw function, each with its label) and what a renderer draws into its cell.
 #include "../graphics/canvas.h"
 #include "graphics/color.h"
+#include "graphics/g_png.h"
 #include "graphics/g_truetype.h"
 #include "info/t_nav_infobox.h"
 #include "lsvc/l_mbox.h"
 #include "lsvc/l_sema.h"
 #include "navtask/nav_start.h"
 #include "position/nv.h"
+#include "support/golden_image.h"
 #include "support/services_env.h"
 #include "support/store_fetch.h"
 #include "system/h_memory.h"
@@ -183,5 +185,28 @@ TEST_F(NavDataBoxes, RenderersDrawInsideTheirCell)
     EXPECT_EQ(cell.y, after.y);
     (void)draw(IBRF_vRenderDistanceToGoOverTimeToGoInfoBox, VIBD_RIGHT, &after);
     EXPECT_EQ(cell.x, after.x);
+
+    // Every renderer once, as a column of data boxes would stack them, for a person to look at.
+    NAV_INFOBOX_RENDERER* const all[] = {IBRF_vRenderPositionInfoBox,
+                                         IBRF_vRenderTimeDateInfoBox,
+                                         IBRF_vRenderSunriseSunsetInfoBox,
+                                         IBRF_vRenderMoonPhaseInfoBox,
+                                         IBRF_vRenderTimeOnlyInfoBox,
+                                         IBRF_vRenderCrossTrackOverErrorDistanceToGoInfoBox,
+                                         IBRF_vRenderTimeToGoOverSpeedInfoBox,
+                                         IBRF_vRenderDistanceToGoOverTimeToGoInfoBox,
+                                         IBRF_vRenderWayPointOverTimeToGoInfoBox,
+                                         IBRF_vRenderDistanceToGoOverEstimatedTimeArrivalInfoBox,
+                                         IBRF_vRenderDistanceToGoOverTimeToGoFinalInfoBox,
+                                         IBRF_vRenderDistanceToGoOverEstimatedTimeArrivalFinalInfoBox,
+                                         IBRF_vRenderCourseMadeGoodOverSpeedMadeGoodInfoBox,
+                                         IBRF_vRenderCurrentTrackOverCourseMadeGoodInfoBox};
+    Canvas sheet(4 * 162, 4 * 98, 0x4A69);
+    for (size_t i = 0; i < std::size(all); ++i)
+    {
+        POINT p{(PIXEL)(2 + (i % 4) * 162), (PIXEL)(2 + (3 - i / 4) * 98)};
+        all[i](&sheet.bmp, &p, VIBD_DOWN, 0);
+    }
+    EXPECT_TRUE(G_PNG_bWriteBitmap((TestOutputDir() + "/data_boxes.png").c_str(), &sheet.bmp));
 }
 } // namespace
