@@ -5424,6 +5424,9 @@ void prvFishingSpotCards(void)
     if (g_eFontSet[nCurrentLanguage()] >= FONT_SET_3) return;
     const bool b0 = prvCardPresent(0) && U_SFS_bIsPellandorixCard(0);
     const bool b1 = prvCardPresent(1) && U_SFS_bIsPellandorixCard(1);
+    // An open lake-list dialog lists the lakes of the cards as they were.
+    if ((b0 && b1 && !s_bTwoPellandorixCards) || (!prvCardPresent(0) && !prvCardPresent(1)))
+        T_NAV_EDIT_vResetState();
     s_bPellandorixKnown = TRUE;
     s_bTwoPellandorixCards = b0 && b1;
     if (b0 || b1)

@@ -2,6 +2,7 @@
 // slot folders) and the lake-chart source's layer menus, from the first fix and the slot rescan.
 #include "chart/u_chart_generic.h"
 #include "fishing/sfs.h"
+#include "navedit/t_nav_edit.h"
 #include "support.h"
 #include <cstdio>
 
@@ -71,9 +72,13 @@ TEST_F(NavCards, AFishingSpotCardInASlotIsSeenAndItsLakesPairWithTheirGrids)
     EXPECT_TRUE(ChartInfoOffered()) << "the fishing-spot choice";
 
     // The card goes: no fishing-spot choice, and the results are cleared for the chart.
+    // The last card out also closes an open dialog, which may list its lakes.
     PutB("CSMR", FALSE);
+    T_NAV_vTrackDefaults();
+    ASSERT_NE(NAV_EDIT_NONE, T_NAV_EDIT_eGetState());
     std::filesystem::remove_all(std::filesystem::path(TempDirs_sRoot()) / "mnt/mmc0/lakes");
     Card("CSD0", FALSE);
+    EXPECT_EQ(NAV_EDIT_NONE, T_NAV_EDIT_eGetState());
     EXPECT_FALSE(ChartInfoOffered());
     BOOLEAN b = FALSE;
     EXPECT_TRUE(H_DATABASE_bFetchBoolean(FCID("CSMR"), &b, nullptr, nullptr) && b);
@@ -91,8 +96,11 @@ TEST_F(NavCards, TwoFishingSpotCardsListALakeOnBothOnce)
     (void)H_DATABASE_bUpdateEverythingU32(FCID("TKBD"), M_KEYB, P_NORMAL, D_MAILBOX, nullptr,
                                           DB_NEVER_EXPIRES);
     T_PELLANDORIX_vResetPellandorixMenuStatus(TRUE);
-    PutB("CSD0", TRUE);
+    Card("CSD0", TRUE);
+    T_NAV_vTrackDefaults();
+    ASSERT_NE(NAV_EDIT_NONE, T_NAV_EDIT_eGetState());
     Card("CSD1", TRUE);
+    EXPECT_EQ(NAV_EDIT_NONE, T_NAV_EDIT_eGetState()) << "a second card closes an open dialog";
     ASSERT_EQ(4u, U_SFS_u32NumberOfRecords());
     EXPECT_STREQ("Beta", U_SFS_pGetLakeName(2));
     EXPECT_STREQ("b", U_SFS_pGetLakeDirectory(2));
