@@ -170,18 +170,21 @@ void prvPubB(FOURCHARID id, BOOLEAN v)
 {
     (void)H_DATABASE_bUpdateEverythingBoolean(id, v, P_NORMAL, D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
 }
-// Fetched (valid or not).
-bool prvU32(FOURCHARID id, U32* v)
+// Fetched, valid or not unless asked.
+bool prvU32(FOURCHARID id, U32* v, bool bNeedValid = false)
 {
-    return H_DATABASE_bFetchU32(id, v, nullptr, nullptr);
+    BOOLEAN valid = FALSE;
+    return H_DATABASE_bFetchU32(id, v, &valid, nullptr) && (!bNeedValid || valid);
 }
-bool prvS32(FOURCHARID id, S32* v)
+bool prvS32(FOURCHARID id, S32* v, bool bNeedValid = false)
 {
-    return H_DATABASE_bFetchS32(id, v, nullptr, nullptr);
+    BOOLEAN valid = FALSE;
+    return H_DATABASE_bFetchS32(id, v, &valid, nullptr) && (!bNeedValid || valid);
 }
-bool prvF(FOURCHARID id, F32* v)
+bool prvF(FOURCHARID id, F32* v, bool bNeedValid = false)
 {
-    return H_DATABASE_bFetchFloat(id, v, nullptr, nullptr);
+    BOOLEAN valid = FALSE;
+    return H_DATABASE_bFetchFloat(id, v, &valid, nullptr) && (!bNeedValid || valid);
 }
 bool prvB(FOURCHARID id, BOOLEAN* v)
 {
@@ -189,13 +192,11 @@ bool prvB(FOURCHARID id, BOOLEAN* v)
 }
 bool prvValidF(FOURCHARID id, F32* v)
 {
-    BOOLEAN valid = FALSE;
-    return H_DATABASE_bFetchFloat(id, v, &valid, nullptr) && valid;
+    return prvF(id, v, true);
 }
 bool prvValidU32(FOURCHARID id, U32* v)
 {
-    BOOLEAN valid = FALSE;
-    return H_DATABASE_bFetchU32(id, v, &valid, nullptr) && valid;
+    return prvU32(id, v, true);
 }
 U32 prvU32Or(FOURCHARID id, U32 dflt)
 {
@@ -3113,41 +3114,10 @@ S32 s_aRoutesUnderCursor[5] = {-1, -1, -1, -1, -1};
 BOOLEAN s_aDisplayRoutesMenu[5] = {};
 
 // ---- the store ----
-bool prvFetchS32(FOURCHARID id, S32* v, bool bNeedValid = false)
-{
-    BOOLEAN valid = FALSE;
-    return H_DATABASE_bFetchS32(id, v, &valid, nullptr) && (!bNeedValid || valid);
-}
-bool prvFetchU32(FOURCHARID id, U32* v, bool bNeedValid = false)
-{
-    BOOLEAN valid = FALSE;
-    return H_DATABASE_bFetchU32(id, v, &valid, nullptr) && (!bNeedValid || valid);
-}
-bool prvFetchF(FOURCHARID id, F32* v, bool bNeedValid = false)
-{
-    BOOLEAN valid = FALSE;
-    return H_DATABASE_bFetchFloat(id, v, &valid, nullptr) && (!bNeedValid || valid);
-}
+// The reads and writes are the core's (prvU32, prvPubU32 and their siblings).
 bool prvTrue(FOURCHARID id)
 {
-    BOOLEAN b = FALSE;
-    return H_DATABASE_bFetchBoolean(id, &b, nullptr, nullptr) && b;
-}
-void prvPutS32(FOURCHARID id, S32 v, DATA_TYPE t)
-{
-    (void)H_DATABASE_bUpdateEverythingS32(id, v, P_NORMAL, t, nullptr, DB_NEVER_EXPIRES);
-}
-void prvPutU32(FOURCHARID id, U32 v, DATA_TYPE t)
-{
-    (void)H_DATABASE_bUpdateEverythingU32(id, v, P_NORMAL, t, nullptr, DB_NEVER_EXPIRES);
-}
-void prvPutF(FOURCHARID id, double v, DATA_TYPE t)
-{
-    (void)H_DATABASE_bUpdateEverythingFloat(id, (F32)v, P_NORMAL, t, nullptr, DB_NEVER_EXPIRES);
-}
-void prvPutB(FOURCHARID id, BOOLEAN v)
-{
-    (void)H_DATABASE_bUpdateEverythingBoolean(id, v, P_NORMAL, D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
+    return prvBoolOr(id, FALSE) != FALSE;
 }
 void prvClick(bool bGood)
 {
@@ -3162,12 +3132,12 @@ void prvRedraw(void)
 // must not turn the cursor.
 bool prvHeading(F32* h)
 {
-    return prvFetchF(FCID("IHDC"), h, true) || prvFetchF(FCID("IHDG"), h, true);
+    return prvF(FCID("IHDC"), h, true) || prvF(FCID("IHDG"), h, true);
 }
 bool prvCursor(POINT* p)
 {
     S32 lat = 0, lon = 0;
-    if (!prvFetchS32(FCID("ICLT"), &lat) || !prvFetchS32(FCID("ICLN"), &lon)) return false;
+    if (!prvS32(FCID("ICLT"), &lat) || !prvS32(FCID("ICLN"), &lon)) return false;
     *p = POINT{lon, lat};
     return true;
 }
@@ -3198,19 +3168,19 @@ void prvNote(DB_TEXT_TABLE t, U32 nWaypoint)
 // Steps 1 to 3 of publishing a cursor position (and the request to redraw when asked).
 void prvPublishCursor(const POINT& p, bool bRedraw)
 {
-    prvPutS32(FCID("ICLT"), p.y, D_POSITION_LAT_MM);
-    prvPutS32(FCID("ICLN"), p.x, D_POSITION_LON_MM);
+    prvPubS32(FCID("ICLT"), p.y, D_POSITION_LAT_MM);
+    prvPubS32(FCID("ICLN"), p.x, D_POSITION_LON_MM);
     POSITION deg{};
     (void)nv_MeterToDegr(&p, &deg);
     U32 datum = 0;
-    if (prvFetchU32(FCID("SDTM"), &datum))
+    if (prvU32(FCID("SDTM"), &datum))
     {
         double lat = deg.lat, lon = deg.lon;
         WGS84_2_Datum(deg.lat, deg.lon, &lat, &lon, (DATUM_PLANE)datum);
         deg = POSITION{lat, lon};
     }
-    prvPutF(FCID("ICTD"), deg.lat, D_POSITION_LAT);
-    prvPutF(FCID("ICND"), deg.lon, D_POSITION_LON);
+    prvPubF(FCID("ICTD"), deg.lat, D_POSITION_LAT);
+    prvPubF(FCID("ICND"), deg.lon, D_POSITION_LON);
     POINT boat{};
     if (prvBoat(&boat))
     {
@@ -3238,7 +3208,7 @@ void prvRemoveSnapshotThumbnail(void)
 void prvActivate(void)
 {
     if (prvCursorActive()) return;
-    prvPutB(FCID("ICAC"), TRUE);
+    prvPubB(FCID("ICAC"), TRUE);
     (void)U_KEYBOARD_bRegisterKeys(M_NAV, KEY_BIT_EXIT, KEY_DOWN, FALSE, FALSE, NOT_CURSOR_KEY,
                                    REGISTER_VIEW);
 }
@@ -3382,18 +3352,18 @@ void prvSnapTo(U16 w, S32 n, POINT* p)
 void prvChartCursor(CURSOR_POSITION eCursor, S32 nCount, KEY_STATE eState, bool bActive)
 {
     S32 s = 0;
-    (void)prvFetchS32(FCID("ICPM"), &s);
+    (void)prvS32(FCID("ICPM"), &s);
     if (eCursor == CURSOR_ILLEGAL) return;
     POINT p{};
     F32 fHeading = 0.0f;
-    if (!(bActive && prvCursor(&p) && prvFetchF(FCID("ICHD"), &fHeading)))
+    if (!(bActive && prvCursor(&p) && prvF(FCID("ICHD"), &fHeading)))
     {
         (void)prvBoat(&p);
-        (void)prvFetchF(FCID("ICHH"), &fHeading);
+        (void)prvF(FCID("ICHH"), &fHeading);
         if (!prvCursorActive())
         {
             prvActivate();
-            prvPutF(FCID("ICHD"), fHeading, D_HEADING);
+            prvPubF(FCID("ICHD"), fHeading, D_HEADING);
         }
     }
     const U32 r = prvU32Or(FCID("SCOR"), 0);
@@ -3476,10 +3446,10 @@ void prvChartCursor(CURSOR_POSITION eCursor, S32 nCount, KEY_STATE eState, bool 
 void prvLookPointCursor(CURSOR_POSITION eCursor, S32 nCount, KEY_STATE eState, bool bActive, F32 h)
 {
     S32 b = 0;
-    (void)prvFetchS32(FCID("IBPM"), &b);
+    (void)prvS32(FCID("IBPM"), &b);
     POINT p{};
     F32 fHeading = h;
-    if (!(bActive && prvCursor(&p) && prvFetchF(FCID("ICHD"), &fHeading)))
+    if (!(bActive && prvCursor(&p) && prvF(FCID("ICHD"), &fHeading)))
     {
         (void)prvBoat(&p);
         fHeading = h;
@@ -3513,9 +3483,9 @@ void prvLookPointCursor(CURSOR_POSITION eCursor, S32 nCount, KEY_STATE eState, b
     }
     if (!bNowActive) return;
     prvActivate();
-    prvPutS32(FCID("ICLT"), p.y, D_POSITION_LAT_MM);
-    prvPutS32(FCID("ICLN"), p.x, D_POSITION_LON_MM);
-    prvPutF(FCID("ICHD"), fHeading, D_HEADING);
+    prvPubS32(FCID("ICLT"), p.y, D_POSITION_LAT_MM);
+    prvPubS32(FCID("ICLN"), p.x, D_POSITION_LON_MM);
+    prvPubF(FCID("ICHD"), fHeading, D_HEADING);
     prvRedraw();
     if (nCount == 1) prvClick(true);
 }
@@ -3544,7 +3514,7 @@ void T_NAV_vMakeCursorActive(void)
 
 void T_NAV_vMakeCursorInactive(void)
 {
-    prvPutB(FCID("ICAC"), FALSE);
+    prvPubB(FCID("ICAC"), FALSE);
     (void)U_KEYBOARD_bUnregisterKeys(M_NAV, KEY_BIT_EXIT);
     T_NAV_vUpdateCursorWaypoint(NO_WAYPOINT);
 }
@@ -3553,8 +3523,8 @@ void T_NAV_vUpdateCursorDistAndBearing(POINT* pptBoatMM, POINT* pptCursorMM)
 {
     double brg = 0.0, metres = 0.0;
     prvBearingDistance(*pptBoatMM, *pptCursorMM, &brg, &metres);
-    prvPutF(FCID("ICBH"), brg, D_HEADING);
-    prvPutF(FCID("ICBD"), metres, D_DISTANCE);
+    prvPubF(FCID("ICBH"), brg, D_HEADING);
+    prvPubF(FCID("ICBD"), metres, D_DISTANCE);
 }
 
 float T_NAV_vGetTargetBearing(U32 Navigation_target)
@@ -3588,7 +3558,7 @@ void T_NAV_vCursorToWaypoint(U32 nIndex)
     }
     prvRemoveSnapshotThumbnail();
     prvActivate();
-    prvPutF(FCID("ICHD"), h, D_HEADING);
+    prvPubF(FCID("ICHD"), h, D_HEADING);
     prvPublishCursor(p, false);
     prvClick(true);
     T_NAV_vUpdateCursorWaypoint(nIndex);
@@ -3603,7 +3573,7 @@ void prvMapOffsetMenu(void)
 {
     S32 north = 0, east = 0;
     const bool bNone =
-        !prvFetchS32(FCID("SCOT"), &north) || !prvFetchS32(FCID("SCON"), &east) || (north == 0 && east == 0);
+        !prvS32(FCID("SCOT"), &north) || !prvS32(FCID("SCON"), &east) || (north == 0 && east == 0);
     (void)U_MENU_bUnregisterMainMenuItem(bNone ? CUR_Clear_Map_Offset : CUR_Set_Map_Offset, CUR_Chart);
     (void)U_MENU_bRegisterMainActionMenu(bNone ? CUR_Set_Map_Offset : CUR_Clear_Map_Offset, CUR_Chart,
                                          MENU_MAP_OFFSET, bNone ? T_NAV_vSetMapOffset : T_NAV_vClearMapOffset,
@@ -3634,16 +3604,16 @@ void T_NAV_vSetMapOffset(void)
         prvClick(false);
         return;
     }
-    prvPutS32(FCID("SCOT"), cursor.y - boat.y, D_UNKNOWN);
-    prvPutS32(FCID("SCON"), prvWrapX((S64)cursor.x - boat.x), D_UNKNOWN);
+    prvPubS32(FCID("SCOT"), cursor.y - boat.y, D_UNKNOWN);
+    prvPubS32(FCID("SCON"), prvWrapX((S64)cursor.x - boat.x), D_UNKNOWN);
     T_NAV_vMakeCursorInactive();
     prvMapOffsetMenu();
 }
 
 void T_NAV_vClearMapOffset(void)
 {
-    prvPutS32(FCID("SCOT"), 0, D_UNKNOWN);
-    prvPutS32(FCID("SCON"), 0, D_UNKNOWN);
+    prvPubS32(FCID("SCOT"), 0, D_UNKNOWN);
+    prvPubS32(FCID("SCON"), 0, D_UNKNOWN);
     prvMapOffsetMenu();
 }
 
@@ -3662,7 +3632,7 @@ MENU_ACTION_FUNCTION* const s_aCursorWaypointFunctions[5] = {
 
 void T_NAV_vUpdateCursorWaypoint(U32 nCursorWaypoint)
 {
-    prvPutU32(FCID("ICWP"), nCursorWaypoint, D_WAYPOINT);
+    prvPubU32(FCID("ICWP"), nCursorWaypoint, D_WAYPOINT);
     LAYER_ID view;
     SPLIT_WINDOW_TYPE split;
     prvCurrentPane(&view, &split);
@@ -3775,7 +3745,7 @@ void prvStoreMark(const POINT& p, U16 u16Depth, U8 u8Icon, const char* sName, bo
 U8 prvDefaultIcon(void)
 {
     U32 icon = 0;
-    return prvFetchU32(FCID("SWDI"), &icon, true) ? (U8)icon : 0;
+    return prvU32(FCID("SWDI"), &icon, true) ? (U8)icon : 0;
 }
 
 // Marks with the default icon and no name, with the last-waypoint tracking on around it.
@@ -3906,12 +3876,12 @@ void prvDelete(U32 n)
 // Sets ITWP or IGWP to w, offers its removal, and removes the other (without a click).
 void prvSetRing(U32 w, bool bTarget)
 {
-    prvPutU32(bTarget ? FCID("ITWP") : FCID("IGWP"), w, D_WAYPOINT);
+    prvPubU32(bTarget ? FCID("ITWP") : FCID("IGWP"), w, D_WAYPOINT);
     prvRegisterInNavViews(bTarget ? CUR_Remove_Target : CUR_Remove_Grid,
                           bTarget ? MENU_REMOVE_TARGET : MENU_REMOVE_GRID,
                           bTarget ? T_NAV_vRemoveTarget : T_NAV_vRemoveGrid);
     U32 other = NO_WAYPOINT;
-    if (prvFetchU32(bTarget ? FCID("IGWP") : FCID("ITWP"), &other) && other != NO_WAYPOINT)
+    if (prvU32(bTarget ? FCID("IGWP") : FCID("ITWP"), &other) && other != NO_WAYPOINT)
     {
         if (bTarget)
             T_NAV_vRemoveGridNow();
@@ -3979,7 +3949,7 @@ void T_NAV_vAddWaypointGrid(U32 nIndex)
 
 void T_NAV_vRemoveTargetNow(void)
 {
-    prvPutU32(FCID("ITWP"), NO_WAYPOINT, D_WAYPOINT);
+    prvPubU32(FCID("ITWP"), NO_WAYPOINT, D_WAYPOINT);
     prvRemoveFromNavViews(CUR_Remove_Target);
 }
 void T_NAV_vRemoveTarget(void)
@@ -3989,7 +3959,7 @@ void T_NAV_vRemoveTarget(void)
 }
 void T_NAV_vRemoveGridNow(void)
 {
-    prvPutU32(FCID("IGWP"), NO_WAYPOINT, D_WAYPOINT);
+    prvPubU32(FCID("IGWP"), NO_WAYPOINT, D_WAYPOINT);
     prvRemoveFromNavViews(CUR_Remove_Grid);
 }
 void T_NAV_vRemoveGrid(void)
@@ -4001,13 +3971,13 @@ void T_NAV_vRemoveGrid(void)
 void T_NAV_vEditLastSavedRoute(void)
 {
     U32 r = 0;
-    if (prvFetchU32(FCID("CLRT"), &r)) (void)T_NAV_GROUP_bVerifyAndEditSpecifiedRoute_Setup((U16)r);
+    if (prvU32(FCID("CLRT"), &r)) (void)T_NAV_GROUP_bVerifyAndEditSpecifiedRoute_Setup((U16)r);
 }
 
 void T_NAV_vDeleteLastSavedRoute(void)
 {
     U32 r = 0;
-    if (!prvFetchU32(FCID("CLRT"), &r)) return;
+    if (!prvU32(FCID("CLRT"), &r)) return;
     log_me("[%d]%s: index last route saved = %d\n", __LINE__, __func__, (int)r);
     (void)T_NAV_bDeleteRoute(r, FALSE);
 }
@@ -4071,17 +4041,17 @@ void T_NAV_vCursorToLakeList(U32 nIndex)
     S32 scale = 0;
     T_NAV_vCopyLakeListPoint(nIndex, &p, &scale);
     S32 east = 0, north = 0;
-    if (prvFetchS32(FCID("SCON"), &east))
+    if (prvS32(FCID("SCON"), &east))
     {
-        (void)prvFetchS32(FCID("SCOT"), &north);
+        (void)prvS32(FCID("SCOT"), &north);
         p.x = prvWrapX((S64)p.x - east);
         p.y -= north;
     }
     if (scale > 0)
-        prvPutS32(T_NAV_bIsMyChartPlusChartLeftView(UNKNOWN_VIEW, UNKNOWN_SPLIT) ? FCID("SNCL")
+        prvPubS32(T_NAV_bIsMyChartPlusChartLeftView(UNKNOWN_VIEW, UNKNOWN_SPLIT) ? FCID("SNCL")
                                                                                  : FCID("SNCS"),
                   scale, D_UNKNOWN);
-    prvPutF(FCID("ICHD"), h, D_HEADING);
+    prvPubF(FCID("ICHD"), h, D_HEADING);
     prvPublishCursor(p, false);
     prvClick(true);
 }
@@ -4158,34 +4128,34 @@ FOURCHARID prvScaleItem(FOURCHARID* pZoom, FOURCHARID* pStep, FOURCHARID* pTime)
 void prvFinishZoom(void)
 {
     U32 nip = 0;
-    if (prvFetchU32(FCID("INIP"), &nip) && nip != 0) prvPutB(FCID("IARO"), TRUE);
+    if (prvU32(FCID("INIP"), &nip) && nip != 0) prvPubB(FCID("IARO"), TRUE);
     prvClick(true);
     s_u32ZoomKeyDownTime = 0;
 }
 
 void prvZoomRelease(bool bIn)
 {
-    prvPutB(FCID("KZHD"), FALSE);
+    prvPubB(FCID("KZHD"), FALSE);
     if (s_u32ZoomKeyDownTime == 0) return;
     FOURCHARID zoom, step, time;
     const FOURCHARID item = prvScaleItem(&zoom, &step, &time);
     S32 scale = 0;
-    const bool bRead = prvFetchS32(item, &scale);
+    const bool bRead = prvS32(item, &scale);
     const S32 lowest = U_CHART_GENERIC_bIsChartTarnwolden() ? 10 : 9;
     if (bIn && bRead && scale >= lowest)
     {
-        prvPutS32(item, scale - 1, D_UNKNOWN);
+        prvPubS32(item, scale - 1, D_UNKNOWN);
         if (zoom)
         {
-            prvPutS32(zoom, 1, D_UNKNOWN);
-            prvPutF(step, 0.0, D_UNKNOWN);
-            prvPutS32(time, 0, D_UNKNOWN);
+            prvPubS32(zoom, 1, D_UNKNOWN);
+            prvPubF(step, 0.0, D_UNKNOWN);
+            prvPubS32(time, 0, D_UNKNOWN);
         }
         prvFinishZoom();
     }
     else if (!bIn && bRead && scale <= 24)
     {
-        prvPutS32(item, scale + 1, D_UNKNOWN);
+        prvPubS32(item, scale + 1, D_UNKNOWN);
         prvFinishZoom();
     }
     else
@@ -4295,7 +4265,7 @@ void T_NAV_vHandleKeys(MSG_KEY_CHANGE* pMsg)
             view == BIG_DIGITS_BIRDS_EYE_VIEW_PRIORITY ||
             (view == CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY &&
              U_VIEW_eCurrentSplit() == SPLIT_LEFT_WINDOW))
-            prvPutF(FCID("ICHD"), 0.0, D_HEADING);
+            prvPubF(FCID("ICHD"), 0.0, D_HEADING);
         if (prvCursorActive())
         {
             T_NAV_vMakeCursorInactive();
@@ -4422,7 +4392,7 @@ void T_NAV_vHandleGoTo_Common(BOOLEAN bActiveCursor)
                                                         T_NAV_vHandleGoTo_GoToCursorPosition, FALSE, FALSE,
                                                         FALSE, nullptr, M_BASIC);
     U32 nip = 0;
-    if (prvFetchU32(FCID("INIP"), &nip, true) && nip != 0)
+    if (prvU32(FCID("INIP"), &nip, true) && nip != 0)
     {
         if (prvIpneFalse())
             (void)U_MENU_bRegisterFloatingActionMenu(CUR_Go_To, CUR_Cancel_Navigation, nullptr,
@@ -4446,7 +4416,7 @@ void T_NAV_vHandleGoTo_Common(BOOLEAN bActiveCursor)
 void T_NAV_vActivateGoToMenu(U32 u32RoutesUsingWP)
 {
     S32 travelled = -1;
-    (void)prvFetchS32(FCID("CCRT"), &travelled);
+    (void)prvS32(FCID("CCRT"), &travelled);
     // The menu task reads the list after this returns: it lives in a static.
     static DB_TEXT_TABLE titles[20];
     U32 n = 0;
@@ -4499,9 +4469,9 @@ void T_NAV_vRegister_Routes_Under_Cursor_Menu(U32 u32CurrentView, U32 u32Current
                (int)u32RouteIndex);
         return;
     }
-    prvPutU32(prvSlotItem(u32Index), u32RouteIndex, D_UNKNOWN);
+    prvPubU32(prvSlotItem(u32Index), u32RouteIndex, D_UNKNOWN);
     S32 travelled = -1;
-    (void)prvFetchS32(FCID("CCRT"), &travelled);
+    (void)prvS32(FCID("CCRT"), &travelled);
     log_me("[%d]%s: register index %d(route index %d)\n", __LINE__, __func__, (int)u32Index,
            (int)u32RouteIndex);
     if (s_aDisplayRoutesMenu[u32Index]) return;
@@ -4563,7 +4533,7 @@ void T_NAV_vDeleteCursoredRoute(U32 u32Index)
 {
     const FOURCHARID item = prvSlotItem(u32Index);
     U32 r = 0;
-    (void)prvFetchU32(item, &r);
+    (void)prvU32(item, &r);
     log_me("[%d]%s: %c%c%c%c route index = %d\n", __LINE__, __func__, 'I', 'R', 'T', (char)('0' + u32Index),
            (int)r);
     LAYER_ID view;
@@ -4607,7 +4577,7 @@ void T_NAV_vUnregister_Last_Saved_Route_Menu(void)
     for (const NAV_VIEW& v : s_aNavViews)
         (void)U_MENU_bUnregisterHotMenuItem(CUR_Route_Last, v.view, v.split);
     U32 last = 0;
-    if (prvCursorWaypoint() != NO_WAYPOINT && prvFetchU32(FCID("CLRT"), &last))
+    if (prvCursorWaypoint() != NO_WAYPOINT && prvU32(FCID("CLRT"), &last))
         for (U32 i = 0; i < 5; ++i)
             if (prvU32Or(prvSlotItem(i), NO_WAYPOINT) == last)
             {
@@ -4713,14 +4683,14 @@ void T_NAV_vRegisterTWFloatingMenus(void)
                                              FALSE, M_BASIC);
     U32 base = 0;
     S32 overlay = -1;
-    (void)prvFetchU32(FCID("CLMB"), &base);
-    (void)prvFetchS32(FCID("CLRO"), &overlay);
+    (void)prvU32(FCID("CLMB"), &base);
+    (void)prvS32(FCID("CLRO"), &overlay);
     log_me("[%d]%s: u32BaseLayerIndex %d, s32OverlayLayerIndexR %d", __LINE__, __func__, (int)base,
            (int)overlay);
     if (overlay < 0 || (U32)overlay >= U_CHART_GENERIC_u32NumOfRecords())
     {
         overlay = -1;
-        prvPutS32(FCID("CLRO"), -1, D_UNKNOWN);
+        prvPubS32(FCID("CLRO"), -1, D_UNKNOWN);
     }
     (void)U_MENU_bRegisterFloatingMenuSliderItem(CUR_Overlay_Options, CUR_Overlay_Transparency, nullptr,
                                                  MENU_PLOTRAFIX_MAIN_TRANSPARENCY, FCID("CART"),
@@ -4800,7 +4770,7 @@ void T_NAV_vTravelSavedRoute(U32 nIndex, U32 u32StartAt, BOOLEAN bReverse)
         ROUTE* r = nIndex < NAV_MAX_ROUTES ? T_NAV_pGetRoute(nIndex) : nullptr;
         bGood = r && !T_NAV_vTravelMemoryRoute(r, u32StartAt, bReverse);
     }
-    if (bGood) prvPutS32(FCID("CCRT"), (S32)nIndex, D_UNKNOWN);
+    if (bGood) prvPubS32(FCID("CCRT"), (S32)nIndex, D_UNKNOWN);
     prvClick(bGood);
 }
 
@@ -4870,8 +4840,8 @@ BOOLEAN T_NAV_vTravelMemoryRoute(ROUTE* pRoute, U32 u32StartAt, BOOLEAN bReverse
         log_me("[%d]%s: %d of %d waypoints, target %d\n", __LINE__, __func__, (int)have, (int)count,
                (int)t->nRoutePointTarget);
         const U32 nip = (U32)t->nRoutePointTarget;
-        prvPutU32(FCID("INIP"), nip, D_UNKNOWN);
-        if (nip < have) prvPutU32(FCID("IDWP"), T_NAV_pGetCurrentRoute()->anWaypoint[nip], D_WAYPOINT);
+        prvPubU32(FCID("INIP"), nip, D_UNKNOWN);
+        if (nip < have) prvPubU32(FCID("IDWP"), T_NAV_pGetCurrentRoute()->anWaypoint[nip], D_WAYPOINT);
         T_NAV_vRecalculate();
     }
     t->bCurrentRouteHasChanged = FALSE;
@@ -4905,7 +4875,7 @@ void T_NAV_vTravelCursoredRouteFromPoint(U32 u32Index, BOOLEAN bReverse)
 void T_NAV_vReverseRoute(void)
 {
     S32 travelled = -1;
-    if (!prvFetchS32(FCID("CCRT"), &travelled) || travelled < 0) return;
+    if (!prvS32(FCID("CCRT"), &travelled) || travelled < 0) return;
     const U32 nip = prvU32Or(FCID("INIP"), 0);
     // Counted before the old BEGIN goes: deleting it takes it out of the current route too.
     const U32 total = U_NAV_TWR_u32RouteCount(T_NAV_pGetCurrentRoute());
@@ -4958,7 +4928,7 @@ void T_NAV_vTravelRoute(ROUTE* pRoute, U16 u16RouteNdx, U16 u16StartNdx, BOOLEAN
     else
     {
         t->pCurrentRoute = T_NAV_pGetRoute(u16RouteNdx);
-        prvPutS32(FCID("CCRT"), u16RouteNdx, D_UNKNOWN);
+        prvPubS32(FCID("CCRT"), u16RouteNdx, D_UNKNOWN);
     }
     const S32 count = (S32)std::min<U32>(U_NAV_TWR_u32RouteCount(pRoute), NAV_MAX_ROUTE_LEGS);
     std::vector<U16> order;
@@ -5151,14 +5121,13 @@ void T_NAV_vRegisterChartDetailMenuItem(void)
 {
     (void)U_MENU_bUnregisterMainMenuItem(CUR_Chart_Detail_Level, CUR_Chart);
     U32 source = 0;
-    if (prvFetchU32(FCID("IPCS"), &source, true) && source != 0) return;
+    if (prvU32(FCID("IPCS"), &source, true) && source != 0) return;
     const bool bCustom = T_CHART_LAYER_bIsCustomNeeded();
     (void)U_MENU_bRegisterMainSelectorMenu(CUR_Chart_Detail_Level, CUR_Chart, MENU_CHART_DETAIL_LEVEL,
                                            FCID("SCDL"), bCustom ? 5 : 4, s_aDetailChoices, s_aDetailValues,
                                            bCustom ? M_ADVANCED : M_BASIC);
     U32 level = 0;
-    T_CHART_LAYER_vSetupCustomChartLayerMenu(bCustom && prvFetchU32(FCID("SCDL"), &level, true) &&
-                                             level == 4);
+    T_CHART_LAYER_vSetupCustomChartLayerMenu(bCustom && prvU32(FCID("SCDL"), &level, true) && level == 4);
 }
 
 void T_NAV_vResetBaseOverlaySelections(void)
@@ -5174,7 +5143,7 @@ void T_NAV_vResetBaseOverlaySelections(void)
 void T_NAV_vSetupChartInfo(void)
 {
     U32 source = 0;
-    const bool bSource = prvFetchU32(FCID("IPCS"), &source, true);
+    const bool bSource = prvU32(FCID("IPCS"), &source, true);
     if (!s_bPellandorixKnown)
     {
         // Until a card change was seen no slot counts as a fishing-spot card.
@@ -5200,7 +5169,7 @@ void T_NAV_vSetupChartInfo(void)
         return;
     }
     S32 lat = 0;
-    if (!prvFetchS32(FCID("ILAT"), &lat, true))
+    if (!prvS32(FCID("ILAT"), &lat, true))
     {
         T_NAV_vSetNavUIError(CUR_GPS_Fix_Required);
         prvClick(false);
@@ -5215,8 +5184,8 @@ void T_NAV_vHandleInfo(void)
     {
         S32 lat = 0, lon = 0;
         F32 dlat = 0.0f, dlon = 0.0f;
-        if (prvFetchS32(FCID("ICLT"), &lat, true) && prvFetchS32(FCID("ICLN"), &lon, true) &&
-            prvFetchF(FCID("ICTD"), &dlat, true) && prvFetchF(FCID("ICND"), &dlon, true))
+        if (prvS32(FCID("ICLT"), &lat, true) && prvS32(FCID("ICLN"), &lon, true) &&
+            prvF(FCID("ICTD"), &dlat, true) && prvF(FCID("ICND"), &dlon, true))
         {
             prvClick(true);
             POINT p{lon, lat};
@@ -5292,7 +5261,7 @@ constexpr U32 KEYS_BUT_POWER = 0x3FE;
 S32 prvSlotType(U32 slot)
 {
     S32 t = UNKNOWN;
-    return prvFetchS32(slot ? FCID("CSL1") : FCID("CSL0"), &t, true) ? t : UNKNOWN;
+    return prvS32(slot ? FCID("CSL1") : FCID("CSL0"), &t, true) ? t : UNKNOWN;
 }
 
 bool prvCardPresent(U32 slot)
@@ -5366,15 +5335,15 @@ void prvLakeChartMenus(void)
                                           MENU_PLOTRAFIX_OVERLAY_LAYER_MENU, 1, s_aOverlay, s_aOverlay,
                                           M_BASIC);
         S32 saved = -1;
-        if (prvFetchS32(FCID("SCB1"), &saved) && saved >= 0) prvBaseOverlayResetItem();
+        if (prvS32(FCID("SCB1"), &saved) && saved >= 0) prvBaseOverlayResetItem();
         (void)U_MENU_bRegisterSubMenuActionMenu(CUR_Map_Overlay, CUR_Overlay_Options, MENU_OVERLAY_LAYER_MENU,
                                                 T_CHART_SELECT_vSetupMenuOverlayMain, FALSE, M_BASIC);
         (void)U_MENU_bRegisterSubMenuSliderMenu(CUR_Overlay_Transparency, CUR_Overlay_Options,
                                                 MENU_PLOTRAFIX_MAIN_TRANSPARENCY, FCID("CALT"),
                                                 s_aTransparencyLimits, nullptr, nullptr, nullptr, M_BASIC);
         S32 overlay = -1;
-        if (prvFetchS32(FCID("CLMO"), &overlay) && (overlay < -1 || overlay >= (S32)records))
-            prvPutS32(FCID("CLMO"), -1, D_UNKNOWN);
+        if (prvS32(FCID("CLMO"), &overlay) && (overlay < -1 || overlay >= (S32)records))
+            prvPubS32(FCID("CLMO"), -1, D_UNKNOWN);
         (void)T_CHART_bSetTransparencyRegister(TRUE, FALSE);
         prvOverlayHotItems(true);
     }
@@ -5401,7 +5370,7 @@ void prvDropChartSelect(void)
 bool prvFishingSpotMenuCurrent(void)
 {
     U32 menu = NO_MENU;
-    return prvFetchU32(FCID("CMNU"), &menu) && menu == INFO_MENU;
+    return prvU32(FCID("CMNU"), &menu) && menu == INFO_MENU;
 }
 
 void prvFishingSpotMenus(void)
@@ -5456,7 +5425,7 @@ void prvChartSlotsReread(void)
         if (bCS[slot])
         {
             type[slot] = CHARTSELECT;
-            prvPutS32(slot ? FCID("CSL1") : FCID("CSL0"), CHARTSELECT, D_UNKNOWN);
+            prvPubS32(slot ? FCID("CSL1") : FCID("CSL0"), CHARTSELECT, D_UNKNOWN);
         }
     // Fishing-spot cards: those the chart task knew, and those the scan found.
     const bool b5[2] = {type[0] == PELLANDORIX || bPQ[0], type[1] == PELLANDORIX || bPQ[1]};
@@ -5464,16 +5433,16 @@ void prvChartSlotsReread(void)
     for (U32 slot = 0; slot < 2; ++slot)
         if (type[slot] > 0 && type[slot] != CHARTSELECT)
             U_CHART_GENERIC_vAddCard((LK_MAP_CARD_TYPE)type[slot], slot);
-    prvPutU32(FCID("CSLR"), 0, D_UNKNOWN);
-    prvPutB(FCID("CLMR"), TRUE);
+    prvPubU32(FCID("CSLR"), 0, D_UNKNOWN);
+    prvPubB(FCID("CLMR"), TRUE);
     log_me("[%d]%s: CSLR to 0, CLMR to 1", __LINE__, __func__);
     if (type[0] < 1 && type[1] < 1)
         T_CHART_vResetLayerIndices();
     else
     {
         U32 base = 0;
-        (void)prvFetchU32(FCID("CLMB"), &base);
-        prvPutU32(FCID("CLGB"), U_CHART_GENERIC_u32GetGroupingFromIndex(base), D_UNKNOWN);
+        (void)prvU32(FCID("CLMB"), &base);
+        prvPubU32(FCID("CLGB"), U_CHART_GENERIC_u32GetGroupingFromIndex(base), D_UNKNOWN);
     }
 }
 } // namespace nav_cursor
