@@ -374,10 +374,10 @@ void prvCurrentTrackList(bool bRecording)
     static MENU_ACTION_FUNCTION* const s_aOffFn[] = {T_NAV_vCurrentTrackAppearance, T_NAV_vStartTrack};
     static const BOOLEAN s_aNoConfirm[4] = {FALSE, FALSE, FALSE, FALSE};
     if (bRecording)
-        (void)U_MENU_bRegisterMainActionListMenu(NAV_Current_Track, NAV_Tab, MENU_CURRENT_TRACK, 4, s_aOn,
+        (void)U_MENU_bRegisterMainActionListMenu(NAV_Current_Track, Nav, MENU_CURRENT_TRACK, 4, s_aOn,
                                                  s_aOnFn, M_BASIC, 0, s_aNoConfirm);
     else
-        (void)U_MENU_bRegisterMainActionListMenu(NAV_Current_Track, NAV_Tab, MENU_CURRENT_TRACK, 2, s_aOff,
+        (void)U_MENU_bRegisterMainActionListMenu(NAV_Current_Track, Nav, MENU_CURRENT_TRACK, 2, s_aOff,
                                                  s_aOffFn, M_BASIC, 0, s_aNoConfirm);
 }
 
@@ -461,19 +461,19 @@ void prvRegisterTimeSettings(void)
 // The Nav tab's items from "Saved Tracks Defaults" to "Course Projection Line".
 void prvRegisterNavActions(void)
 {
-    (void)U_MENU_bRegisterMainActionMenu(NAV_Saved_Tracks_Defaults, NAV_Tab, MENU_TRACKS,
+    (void)U_MENU_bRegisterMainActionMenu(NAV_Saved_Tracks_Defaults, Nav, MENU_TRACKS,
                                          T_NAV_vTrackDefaults, FALSE, M_BASIC);
-    (void)U_MENU_bRegisterMainActionMenu(NAV_Waypoints_Routes_Tracks, NAV_Tab, MENU_WAYPOINTS_ROUTES_TRACKS,
+    (void)U_MENU_bRegisterMainActionMenu(NAV_Waypoints_Routes_Tracks, Nav, MENU_WAYPOINTS_ROUTES_TRACKS,
                                          T_NAV_GROUP_vSetup, FALSE, M_BASIC);
-    (void)U_MENU_bRegisterMainActionMenu(NAV_Waypoint_Settings, NAV_Tab, MENU_WAYPOINT_SETTINGS,
+    (void)U_MENU_bRegisterMainActionMenu(NAV_Waypoint_Settings, Nav, MENU_WAYPOINT_SETTINGS,
                                          T_NAV_GROUP_vWaypointSettings_Setup, FALSE, M_BASIC);
     prvCurrentTrackList(s_bTrackEnable);
     static const DB_TEXT_TABLE s_aProjection[] = {Hidden, NAV_Standard, NAV_Single_Vector, NAV_COG_SOG};
-    (void)U_MENU_bRegisterMainSelectorMenu(NAV_Course_Projection_Line, NAV_Tab, MENU_COURSE_PROJECTION_LINE,
+    (void)U_MENU_bRegisterMainSelectorMenu(NAV_Course_Projection_Line, Nav, MENU_COURSE_PROJECTION_LINE,
                                            FCID("SCCP"), 4, s_aProjection, s_aSettingCounting, M_ADVANCED);
     // The waypoint manager takes the place of the separate lists.
-    (void)U_MENU_bUnregisterMainMenuItem(NAV_Waypoints, NAV_Tab);
-    (void)U_MENU_bUnregisterMainMenuItem(NAV_Routes, NAV_Tab);
+    (void)U_MENU_bUnregisterMainMenuItem(NAV_Waypoints, Nav);
+    (void)U_MENU_bUnregisterMainMenuItem(NAV_Routes, Nav);
 }
 
 // In the order of the tabs' registration: Chart, Setup, Alarms, Nav.
@@ -502,20 +502,20 @@ void prvRegisterSettingsMenus(void)
 
     // A rotation in whole degrees, the same whatever the units.
     static const MENU_LIMITS s_aGridRotationLimits[] = {{U_NONE, 0.0f, 89.0f, 1.0f}};
-    (void)U_MENU_bRegisterMainSliderMenu(NAV_Trolling_Grid_Rotation, NAV_Tab, MENU_GRID_ROTATION,
+    (void)U_MENU_bRegisterMainSliderMenu(NAV_Trolling_Grid_Rotation, Nav, MENU_GRID_ROTATION,
                                          FCID("SNGA"), s_aGridRotationLimits, nullptr, nullptr,
                                          NAV_Degree_Suffix, M_ADVANCED);
     static const DB_TEXT_TABLE s_aNorth[] = {NAV_True, NAV_Magnetic};
     static const U32 s_aNorthValues[] = {30, 31};
     static const DB_TEXT_TABLE s_aOrientation[] = {NAV_North_Up, NAV_Head_Up, NAV_Course_Up};
     static const SELECTOR_SETTING s_aNavBefore[] = {
-        {NAV_Continuous_Navigation_Mode, NAV_Tab, MENU_CONT_NAV_MODE, "SNCM", 2, s_aSettingOffOn,
+        {NAV_Continuous_Navigation_Mode, Nav, MENU_CONT_NAV_MODE, "SNCM", 2, s_aSettingOffOn,
          s_aSettingZeroOne, M_ADVANCED},
     };
     prvRegisterSelectors(s_aNavBefore);
     static const MENU_LIMITS s_aRingLimits[] = {
         {U_METRES, 0.0f, 50.0f, 1.0f}, {U_FEET, 0.0f, 150.0f, 1.0f}, {U_NONE, 0, 0, 0}};
-    (void)U_MENU_bRegisterMainSliderMenu(NAV_Casting_Rings, NAV_Tab, MENU_CASTING_RINGS, FCID("SNCR"),
+    (void)U_MENU_bRegisterMainSliderMenu(NAV_Casting_Rings, Nav, MENU_CASTING_RINGS, FCID("SNCR"),
                                          s_aRingLimits, Off, nullptr, nullptr, M_ADVANCED);
     static const DB_TEXT_TABLE s_aIntervals[] = {NAV_1_Second,   NAV_5_Seconds,  NAV_10_Seconds,
                                                  NAV_15_Seconds, NAV_30_Seconds, NAV_60_Seconds};
@@ -527,18 +527,18 @@ void prvRegisterSettingsMenus(void)
          s_aSettingCounting, M_BASIC},
         {NAV_North_Reference, CUR_Chart, MENU_NORTH_REFERENCE, "SUHD", 2, s_aNorth, s_aNorthValues,
          M_ADVANCED},
-        {NAV_Trackpoint_Interval, NAV_Tab, MENU_TRACKPOINT_INTERVAL, "SNTI", 6, s_aIntervals,
+        {NAV_Trackpoint_Interval, Nav, MENU_TRACKPOINT_INTERVAL, "SNTI", 6, s_aIntervals,
          s_aIntervalValues, M_ADVANCED},
     };
     prvRegisterSelectors(s_aNavChart);
     static const MENU_LIMITS s_aTrackLimits[] = {
         {U_METRES, 1.0f, 100.0f, 1.0f}, {U_FEET, 1.0f, 300.0f, 1.0f}, {U_NONE, 0, 0, 0}};
-    (void)U_MENU_bRegisterMainSliderMenu(NAV_Track_Min_Distance, NAV_Tab, MENU_TRACK_MIN_DISTANCE,
+    (void)U_MENU_bRegisterMainSliderMenu(NAV_Track_Min_Distance, Nav, MENU_TRACK_MIN_DISTANCE,
                                          FCID("SNTD"), s_aTrackLimits, nullptr, nullptr, nullptr, M_ADVANCED);
     static const SELECTOR_SETTING s_aNavAfter[] = {
-        {NAV_Waypoint_Proximity_Flags, NAV_Tab, MENU_WAYPOINT_PROXIMITY, "SNWP", 2, s_aSettingHiddenVisible,
+        {NAV_Waypoint_Proximity_Flags, Nav, MENU_WAYPOINT_PROXIMITY, "SNWP", 2, s_aSettingHiddenVisible,
          s_aSettingZeroOne, M_ADVANCED},
-        {NAV_Waypoint_Decluttering, NAV_Tab, MENU_WAYPOINT_DECLUTTERING, "SNWD", 2, s_aSettingOffOn,
+        {NAV_Waypoint_Decluttering, Nav, MENU_WAYPOINT_DECLUTTERING, "SNWD", 2, s_aSettingOffOn,
          s_aSettingZeroOne, M_ADVANCED},
     };
     prvRegisterSelectors(s_aNavAfter);
@@ -2438,8 +2438,10 @@ void T_NAV_vHandleGPSDetected(void)
     T_NAV_vUpdateCursorToWaypointMenuRegistration();
     if (!s_bTabsRegistered)
     {
-        (void)U_MENU_bRegisterTab(NAV_Tab, NAV_TAB_PRIORITY, nullptr, M_BASIC);
-        (void)U_MENU_bRegisterTab(CUR_Chart, CHART_TAB_PRIORITY, nullptr, M_BASIC);
+        // The NMEA task files the Nav tab too, by the same record and icon: a tab is found by
+        // its record, and registering it again replaces both.
+        (void)U_MENU_bRegisterTab(Nav, NAV_TAB_PRIORITY, &Navtab_icon, M_BASIC);
+        (void)U_MENU_bRegisterTab(CUR_Chart, CHART_TAB_PRIORITY, &ChartTab_icon, M_BASIC);
         T_CHART_vCallRegisterChartSelectMenuItem();
         prvRegisterSettingsMenus();
         s_bTabsRegistered = TRUE;
@@ -4383,33 +4385,34 @@ U32 prvCurrentRouteCount(void)
 
 void T_NAV_vHandleGoTo_Common(BOOLEAN bActiveCursor)
 {
-    (void)U_MENU_bRegisterFloatingMenu(
-        CUR_Go_To, bActiveCursor ? T_NAV_vHandleGoTo_GoToCursorPosition : nullptr, nullptr, FALSE, nullptr);
-    (void)U_MENU_bRegisterFloatingActionMenu(CUR_Go_To, CUR_Nav_Data, nullptr, MENU_GOTO_NAV,
+    // Under this name the menu task gives the Go To key the first item when no handler is set.
+    (void)U_MENU_bRegisterFloatingMenu(GoTo_, bActiveCursor ? T_NAV_vHandleGoTo_GoToCursorPosition : nullptr,
+                                       nullptr, FALSE, nullptr);
+    (void)U_MENU_bRegisterFloatingActionMenu(GoTo_, CUR_Nav_Data, nullptr, MENU_GOTO_NAV,
                                              T_NAV_vHandleGoTo_NavData, FALSE, M_BASIC);
     if (bActiveCursor)
-        (void)U_MENU_bRegisterFloatingMenuActionExtItem(CUR_Go_To, CUR_GoTo_Position, nullptr, MENU_GOTO_POS,
+        (void)U_MENU_bRegisterFloatingMenuActionExtItem(GoTo_, CUR_GoTo_Position, nullptr, MENU_GOTO_POS,
                                                         T_NAV_vHandleGoTo_GoToCursorPosition, FALSE, FALSE,
                                                         FALSE, nullptr, M_BASIC);
     U32 nip = 0;
     if (prvU32(FCID("INIP"), &nip, true) && nip != 0)
     {
         if (prvIpneFalse())
-            (void)U_MENU_bRegisterFloatingActionMenu(CUR_Go_To, CUR_Cancel_Navigation, nullptr,
+            (void)U_MENU_bRegisterFloatingActionMenu(GoTo_, CUR_Cancel_Navigation, nullptr,
                                                      MENU_GOTO_CANCEL_NAV, T_NAV_vCancelNavigation, TRUE,
                                                      M_BASIC);
         const U32 count = prvCurrentRouteCount();
         if (count > 0)
         {
-            (void)U_MENU_bRegisterFloatingActionMenu(CUR_Go_To, CUR_Reset_XTE, nullptr, MENU_GOTO_RESET_XTE,
+            (void)U_MENU_bRegisterFloatingActionMenu(GoTo_, CUR_Reset_XTE, nullptr, MENU_GOTO_RESET_XTE,
                                                      T_NAV_vResetXTE, FALSE, M_BASIC);
             if (count > 2)
-                (void)U_MENU_bRegisterFloatingActionMenu(CUR_Go_To, CUR_Skip_Next_Waypoint, nullptr,
+                (void)U_MENU_bRegisterFloatingActionMenu(GoTo_, CUR_Skip_Next_Waypoint, nullptr,
                                                          MENU_GOTO_SKIP_NEXT_WPT, T_NAV_vSkipNextWaypoint,
                                                          TRUE, M_BASIC);
         }
     }
-    (void)U_MENU_ActivateFloatingMenu(CUR_Go_To);
+    (void)U_MENU_ActivateFloatingMenu(GoTo_);
     s_bGoToMenu = TRUE;
 }
 
@@ -4674,11 +4677,11 @@ const MENU_LIMITS s_aShallowLimits[] = {
 void T_NAV_vRegisterTWFloatingMenus(void)
 {
     U_MENU_vClearMenus();
-    (void)U_MENU_bRegisterFloatingMenu(CUR_Overlay_Options, nullptr, nullptr, FALSE, nullptr);
-    (void)U_MENU_bRegisterFloatingSelectorMenu(CUR_Overlay_Options, CUR_Contour_Lines, nullptr,
+    (void)U_MENU_bRegisterFloatingMenu(Overlay_Options, nullptr, nullptr, FALSE, nullptr);
+    (void)U_MENU_bRegisterFloatingSelectorMenu(Overlay_Options, CUR_Contour_Lines, nullptr,
                                                MENU_CONTOUR_LINES, FCID("SCRL"), 2, s_aHiddenVisible,
                                                s_aZeroOne, M_BASIC);
-    (void)U_MENU_bRegisterFloatingActionMenu(CUR_Overlay_Options, CUR_Map_Overlay, nullptr,
+    (void)U_MENU_bRegisterFloatingActionMenu(Overlay_Options, CUR_Map_Overlay, nullptr,
                                              MENU_OVERLAY_LAYER_MENU, T_CHART_SELECT_vSetupMenuOverlayExpress,
                                              FALSE, M_BASIC);
     U32 base = 0;
@@ -4692,23 +4695,23 @@ void T_NAV_vRegisterTWFloatingMenus(void)
         overlay = -1;
         prvPubS32(FCID("CLRO"), -1, D_UNKNOWN);
     }
-    (void)U_MENU_bRegisterFloatingMenuSliderItem(CUR_Overlay_Options, CUR_Overlay_Transparency, nullptr,
+    (void)U_MENU_bRegisterFloatingMenuSliderItem(Overlay_Options, CUR_Overlay_Transparency, nullptr,
                                                  MENU_PLOTRAFIX_MAIN_TRANSPARENCY, FCID("CART"),
                                                  s_aTransparencyLimits, nullptr, nullptr, nullptr, M_BASIC);
     (void)T_CHART_bSetTransparencyRegister(TRUE, TRUE);
-    (void)U_MENU_bRegisterFloatingMenuSliderItem(CUR_Overlay_Options, CUR_Depth_Colors, nullptr,
+    (void)U_MENU_bRegisterFloatingMenuSliderItem(Overlay_Options, CUR_Depth_Colors, nullptr,
                                                  MENU_DEPTH_COLORS, FCID("SCRC"), s_aDepthColorLimits, Off,
                                                  nullptr, nullptr, M_BASIC);
-    (void)U_MENU_bRegisterFloatingMenuSliderItem(CUR_Overlay_Options, CUR_Depth_Highlight, nullptr,
+    (void)U_MENU_bRegisterFloatingMenuSliderItem(Overlay_Options, CUR_Depth_Highlight, nullptr,
                                                  MENU_HIGHLIGHT_DEPTH, FCID("SCRD"), s_aHighlightLimits, Off,
                                                  nullptr, nullptr, M_BASIC);
-    (void)U_MENU_bRegisterFloatingMenuSliderItem(CUR_Overlay_Options, CUR_Depth_Highlight_Range, nullptr,
+    (void)U_MENU_bRegisterFloatingMenuSliderItem(Overlay_Options, CUR_Depth_Highlight_Range, nullptr,
                                                  MENU_HIGHLIGHT_DEPTH_RANGE, FCID("SCRQ"),
                                                  s_aHighlightRangeLimits, nullptr, nullptr, nullptr, M_BASIC);
-    (void)U_MENU_bRegisterFloatingMenuSliderItem(CUR_Overlay_Options, CUR_Shallow_Water_Highlight, nullptr,
+    (void)U_MENU_bRegisterFloatingMenuSliderItem(Overlay_Options, CUR_Shallow_Water_Highlight, nullptr,
                                                  MENU_SAFETY_DEPTH, FCID("SCRZ"), s_aShallowLimits, nullptr,
                                                  nullptr, nullptr, M_BASIC);
-    (void)U_MENU_ActivateFloatingMenu(CUR_Overlay_Options);
+    (void)U_MENU_ActivateFloatingMenu(Overlay_Options);
 }
 
 // ==== travelling stored routes ================================================================
@@ -5302,13 +5305,13 @@ void prvOverlayHotItems(bool bRegister)
 {
     if (bRegister)
     {
-        (void)U_MENU_bRegisterHotActionMenu(CUR_Overlay_Options, nullptr, MENU_PLOTRAFIX_OVERLAY_LAYER_MENU,
+        (void)U_MENU_bRegisterHotActionMenu(Overlay_Options, nullptr, MENU_PLOTRAFIX_OVERLAY_LAYER_MENU,
                                             T_NAV_vRegisterTWFloatingMenus, FALSE, M_BASIC,
                                             CHART_PLUS_CHART_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW);
         return;
     }
     for (LAYER_ID view : {CHART_PLUS_CHART_VIEW_PRIORITY, CHART_PLUS_CHART_ICE_VIEW_PRIORITY})
-        (void)U_MENU_bUnregisterHotMenuItem(CUR_Overlay_Options, view, SPLIT_RIGHT_WINDOW);
+        (void)U_MENU_bUnregisterHotMenuItem(Overlay_Options, view, SPLIT_RIGHT_WINDOW);
 }
 
 // Base and overlay layers need two layers to choose from, or a lake-chart card in each slot.
@@ -5317,8 +5320,8 @@ void prvLakeChartMenus(void)
     if (U_CHART_GENERIC_eGetChartSourceMode() != CSM_TARNWOLDEN)
     {
         const DB_TEXT_TABLE open = T_MENU_aGetActiveMenuTitle();
-        if (open == CUR_JQ_Chart || open == CUR_Overlay_Options) T_MENU_vRemoveMenus();
-        for (DB_TEXT_TABLE t : {CUR_Lake_List, CUR_Base_Layer, CUR_Overlay_Options})
+        if (open == CUR_JQ_Chart || open == Overlay_Options) T_MENU_vRemoveMenus();
+        for (DB_TEXT_TABLE t : {CUR_Lake_List, CUR_Base_Layer, Overlay_Options})
             (void)U_MENU_bUnregisterMainMenuItem(t, CUR_JQ_Chart);
         prvOverlayHotItems(false);
         return;
@@ -5328,17 +5331,17 @@ void prvLakeChartMenus(void)
         prvOverlayHotItems(false);
     else
     {
-        static const DB_TEXT_TABLE s_aOverlay[1] = {CUR_Overlay_Options};
+        static const DB_TEXT_TABLE s_aOverlay[1] = {Overlay_Options};
         (void)U_MENU_bRegisterMainActionMenu(CUR_Base_Layer, CUR_JQ_Chart, MENU_PLOTRAFIX_BASE_LAYER_MENU,
                                              T_CHART_SELECT_vSetupMenuBase, FALSE, M_BASIC);
-        (void)U_MENU_bRegisterMainSubMenu(CUR_Overlay_Options, CUR_JQ_Chart,
+        (void)U_MENU_bRegisterMainSubMenu(Overlay_Options, CUR_JQ_Chart,
                                           MENU_PLOTRAFIX_OVERLAY_LAYER_MENU, 1, s_aOverlay, s_aOverlay,
                                           M_BASIC);
         S32 saved = -1;
         if (prvS32(FCID("SCB1"), &saved) && saved >= 0) prvBaseOverlayResetItem();
-        (void)U_MENU_bRegisterSubMenuActionMenu(CUR_Map_Overlay, CUR_Overlay_Options, MENU_OVERLAY_LAYER_MENU,
+        (void)U_MENU_bRegisterSubMenuActionMenu(CUR_Map_Overlay, Overlay_Options, MENU_OVERLAY_LAYER_MENU,
                                                 T_CHART_SELECT_vSetupMenuOverlayMain, FALSE, M_BASIC);
-        (void)U_MENU_bRegisterSubMenuSliderMenu(CUR_Overlay_Transparency, CUR_Overlay_Options,
+        (void)U_MENU_bRegisterSubMenuSliderMenu(CUR_Overlay_Transparency, Overlay_Options,
                                                 MENU_PLOTRAFIX_MAIN_TRANSPARENCY, FCID("CALT"),
                                                 s_aTransparencyLimits, nullptr, nullptr, nullptr, M_BASIC);
         S32 overlay = -1;

@@ -202,12 +202,12 @@ TEST_F(NavCards, AChosenChartCardThatIsGoneFallsBackToAuto)
 TEST_F(NavCards, OneLayerOffersNoOverlays)
 {
     const std::vector<MenuRequest> m = FirstFixOnTheLakeChart();
-    EXPECT_EQ(1, CountPane(m, CMD_ID_UNREGISTER_MENU_ITEM, CUR_Overlay_Options,
+    EXPECT_EQ(1, CountPane(m, CMD_ID_UNREGISTER_MENU_ITEM, Overlay_Options,
                            CHART_PLUS_CHART_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW));
-    EXPECT_EQ(1, CountPane(m, CMD_ID_UNREGISTER_MENU_ITEM, CUR_Overlay_Options,
+    EXPECT_EQ(1, CountPane(m, CMD_ID_UNREGISTER_MENU_ITEM, Overlay_Options,
                            CHART_PLUS_CHART_ICE_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW));
     EXPECT_EQ(0, Count(m, CMD_ID_REGISTER_MENU_ITEM, CUR_Base_Layer));
-    EXPECT_EQ(0, Count(m, CMD_ID_REGISTER_MENU_ITEM, CUR_Overlay_Options));
+    EXPECT_EQ(0, Count(m, CMD_ID_REGISTER_MENU_ITEM, Overlay_Options));
     EXPECT_EQ(1, Count(m, CMD_ID_REGISTER_MENU_ITEM, CUR_Contour_Lines, CUR_JQ_Chart));
     EXPECT_EQ(0, Count(m, CMD_ID_REGISTER_MENU_ITEM, CUR_Lake_List)) << "the lake-chart list is empty";
 }
@@ -231,13 +231,13 @@ TEST_F(NavCards, ACardWithAerialPhotosOffersBaseAndOverlayLayers)
 
     std::vector<MenuRequest> m = FirstFixOnTheLakeChart();
     EXPECT_EQ(1, Count(m, CMD_ID_REGISTER_MENU_ITEM, CUR_Base_Layer, CUR_JQ_Chart));
-    EXPECT_EQ(1, Count(m, CMD_ID_REGISTER_MENU_ITEM, CUR_Overlay_Options, CUR_JQ_Chart));
+    EXPECT_EQ(1, Count(m, CMD_ID_REGISTER_MENU_ITEM, Overlay_Options, CUR_JQ_Chart));
     EXPECT_GE(Count(m, CMD_ID_REGISTER_MENU_ITEM, CUR_Base_Overlay_Reset, CUR_JQ_Chart), 1);
-    EXPECT_EQ(1, Count(m, CMD_ID_REGISTER_MENU_ITEM, CUR_Map_Overlay, CUR_Overlay_Options));
-    EXPECT_EQ(1, Count(m, CMD_ID_REGISTER_MENU_ITEM, CUR_Overlay_Transparency, CUR_Overlay_Options));
-    EXPECT_EQ(1, CountPane(m, CMD_ID_REGISTER_MENU_ITEM, CUR_Overlay_Options, CHART_PLUS_CHART_VIEW_PRIORITY,
+    EXPECT_EQ(1, Count(m, CMD_ID_REGISTER_MENU_ITEM, CUR_Map_Overlay, Overlay_Options));
+    EXPECT_EQ(1, Count(m, CMD_ID_REGISTER_MENU_ITEM, CUR_Overlay_Transparency, Overlay_Options));
+    EXPECT_EQ(1, CountPane(m, CMD_ID_REGISTER_MENU_ITEM, Overlay_Options, CHART_PLUS_CHART_VIEW_PRIORITY,
                            SPLIT_RIGHT_WINDOW));
-    EXPECT_EQ(0, Count(m, CMD_ID_UNREGISTER_MENU_ITEM, CUR_Overlay_Options));
+    EXPECT_EQ(0, Count(m, CMD_ID_UNREGISTER_MENU_ITEM, Overlay_Options));
     EXPECT_EQ(-1, GetS32("CLMO")) << "an overlay beyond the two records";
 
     // The reset takes its item from the tab it was put in.
@@ -249,9 +249,9 @@ TEST_F(NavCards, ACardWithAerialPhotosOffersBaseAndOverlayLayers)
     PutU32("IPCS", CSM_NORMAL);
     OnNav([] { T_NAV_vHandleSemaphore(SEMA_GPS_DETECTED); });
     m = MenuCapture_Take();
-    for (DB_TEXT_TABLE t : {CUR_Lake_List, CUR_Base_Layer, CUR_Overlay_Options})
+    for (DB_TEXT_TABLE t : {CUR_Lake_List, CUR_Base_Layer, Overlay_Options})
         EXPECT_GE(Count(m, CMD_ID_UNREGISTER_MENU_ITEM, t, CUR_JQ_Chart), 1) << t[0];
-    EXPECT_EQ(1, CountPane(m, CMD_ID_UNREGISTER_MENU_ITEM, CUR_Overlay_Options,
+    EXPECT_EQ(1, CountPane(m, CMD_ID_UNREGISTER_MENU_ITEM, Overlay_Options,
                            CHART_PLUS_CHART_ICE_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW));
     EXPECT_EQ(0, Count(m, CMD_ID_REGISTER_MENU_ITEM, CUR_Base_Layer));
 }

@@ -195,7 +195,7 @@ TEST_F(NavCursor, GoToDuringManOverboardIsRefusedWithANote)
     EXPECT_TRUE(Clicked(SEMA_KEYCLICK_GOOD));
     EXPECT_TRUE(Clicked(SEMA_KEYCLICK_BAD));
     EXPECT_TRUE(Has("note: MOB navigation is in progress"));
-    EXPECT_EQ(0, CountMenus(Menus(), CMD_ID_ACTIVATE_FLOATING_MENU, CUR_Go_To));
+    EXPECT_EQ(0, CountMenus(Menus(), CMD_ID_ACTIVATE_FLOATING_MENU, GoTo_));
     OnNav([] { T_NAV_vStopMOB(); });
 }
 
@@ -203,14 +203,14 @@ TEST_F(NavCursor, GoToWithoutRoutesOpensTheFloatingMenu)
 {
     Key(KEY_BIT_GOTO, KEY_DOWN);
     std::vector<MENU_SEEN> m = Menus();
-    EXPECT_EQ(1, CountMenus(m, CMD_ID_ACTIVATE_FLOATING_MENU, CUR_Go_To));
-    EXPECT_EQ((std::vector<std::string>{"Nav Data"}), FloatingItems(m, CUR_Go_To));
+    EXPECT_EQ(1, CountMenus(m, CMD_ID_ACTIVATE_FLOATING_MENU, GoTo_));
+    EXPECT_EQ((std::vector<std::string>{"Nav Data"}), FloatingItems(m, GoTo_));
     // The menu closed; with the cursor out, GoTo Position too; Go To again goes to the cursor.
     OnNav([] { T_NAV_vClearGoToMenu(); });
     Cursor(CURSOR_EAST, 1);
     Drain();
     Key(KEY_BIT_GOTO, KEY_DOWN);
-    EXPECT_EQ((std::vector<std::string>{"Nav Data", "GoTo Position"}), FloatingItems(Menus(), CUR_Go_To));
+    EXPECT_EQ((std::vector<std::string>{"Nav Data", "GoTo Position"}), FloatingItems(Menus(), GoTo_));
     Key(KEY_BIT_GOTO, KEY_DOWN);
     EXPECT_EQ(1u, StoreFetchU32(FCID("INIP"))) << "navigating to the cursor";
     OnNav([] { T_NAV_vClearGoToMenu(); });

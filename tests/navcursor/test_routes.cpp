@@ -79,7 +79,7 @@ TEST_F(NavRoutes, GoToOnATravelledRouteOffersThePointsAndTheLegControls)
         }
     OnNav([] { T_NAV_vHandleGoTo_Common(TRUE); });
     EXPECT_EQ((std::vector<std::string>{"Nav Data", "GoTo Position", "Reset XTE", "Skip Next Waypoint"}),
-              FloatingItems(Menus(), CUR_Go_To));
+              FloatingItems(Menus(), GoTo_));
 }
 
 TEST_F(NavRoutes, AStoredRouteNotTravelledOffersTravelToo)
@@ -225,7 +225,7 @@ TEST_F(NavCursor, OverlayOptionsDropAnOverlayIndexPastTheRecords)
     EXPECT_EQ((std::vector<std::string>{"Contour Lines", "Map Overlay", "Overlay Transparency",
                                         "Depth Colors", "Depth Highlight", "Depth Highlight Range (+/-)",
                                         "Shallow Water Highlight"}),
-              FloatingItems(m, CUR_Overlay_Options));
-    EXPECT_EQ(1, CountMenus(m, CMD_ID_ACTIVATE_FLOATING_MENU, CUR_Overlay_Options));
+              FloatingItems(m, Overlay_Options));
+    EXPECT_EQ(1, CountMenus(m, CMD_ID_ACTIVATE_FLOATING_MENU, Overlay_Options));
 }
 } // namespace

@@ -210,7 +210,7 @@ TEST_F(NavSettings, FirstFixFilesTheSettingsInTheirOrder)
     for (const MenuRequest& r : MenuCapture_Take())
         if (r.cmd == CMD_ID_REGISTER_MENU_ITEM && r.tab)
             seen.push_back(MenuCapture_Text(r.tab) + "/" + MenuCapture_Text(r.name));
-        else if (r.cmd == CMD_ID_UNREGISTER_MENU_ITEM && r.tab == NAV_Tab)
+        else if (r.cmd == CMD_ID_UNREGISTER_MENU_ITEM && r.tab == Nav)
             seen.push_back("-" + MenuCapture_Text(r.name));
     const std::vector<std::string> expected = {
         "Chart/Auto Zoom",
