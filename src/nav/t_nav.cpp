@@ -461,8 +461,8 @@ void prvRegisterTimeSettings(void)
 // The Nav tab's items from "Saved Tracks Defaults" to "Course Projection Line".
 void prvRegisterNavActions(void)
 {
-    (void)U_MENU_bRegisterMainActionMenu(NAV_Saved_Tracks_Defaults, Nav, MENU_TRACKS,
-                                         T_NAV_vTrackDefaults, FALSE, M_BASIC);
+    (void)U_MENU_bRegisterMainActionMenu(NAV_Saved_Tracks_Defaults, Nav, MENU_TRACKS, T_NAV_vTrackDefaults,
+                                         FALSE, M_BASIC);
     (void)U_MENU_bRegisterMainActionMenu(NAV_Waypoints_Routes_Tracks, Nav, MENU_WAYPOINTS_ROUTES_TRACKS,
                                          T_NAV_GROUP_vSetup, FALSE, M_BASIC);
     (void)U_MENU_bRegisterMainActionMenu(NAV_Waypoint_Settings, Nav, MENU_WAYPOINT_SETTINGS,
@@ -502,9 +502,9 @@ void prvRegisterSettingsMenus(void)
 
     // A rotation in whole degrees, the same whatever the units.
     static const MENU_LIMITS s_aGridRotationLimits[] = {{U_NONE, 0.0f, 89.0f, 1.0f}};
-    (void)U_MENU_bRegisterMainSliderMenu(NAV_Trolling_Grid_Rotation, Nav, MENU_GRID_ROTATION,
-                                         FCID("SNGA"), s_aGridRotationLimits, nullptr, nullptr,
-                                         NAV_Degree_Suffix, M_ADVANCED);
+    (void)U_MENU_bRegisterMainSliderMenu(NAV_Trolling_Grid_Rotation, Nav, MENU_GRID_ROTATION, FCID("SNGA"),
+                                         s_aGridRotationLimits, nullptr, nullptr, NAV_Degree_Suffix,
+                                         M_ADVANCED);
     static const DB_TEXT_TABLE s_aNorth[] = {NAV_True, NAV_Magnetic};
     static const U32 s_aNorthValues[] = {30, 31};
     static const DB_TEXT_TABLE s_aOrientation[] = {NAV_North_Up, NAV_Head_Up, NAV_Course_Up};
@@ -527,14 +527,14 @@ void prvRegisterSettingsMenus(void)
          s_aSettingCounting, M_BASIC},
         {NAV_North_Reference, CUR_Chart, MENU_NORTH_REFERENCE, "SUHD", 2, s_aNorth, s_aNorthValues,
          M_ADVANCED},
-        {NAV_Trackpoint_Interval, Nav, MENU_TRACKPOINT_INTERVAL, "SNTI", 6, s_aIntervals,
-         s_aIntervalValues, M_ADVANCED},
+        {NAV_Trackpoint_Interval, Nav, MENU_TRACKPOINT_INTERVAL, "SNTI", 6, s_aIntervals, s_aIntervalValues,
+         M_ADVANCED},
     };
     prvRegisterSelectors(s_aNavChart);
     static const MENU_LIMITS s_aTrackLimits[] = {
         {U_METRES, 1.0f, 100.0f, 1.0f}, {U_FEET, 1.0f, 300.0f, 1.0f}, {U_NONE, 0, 0, 0}};
-    (void)U_MENU_bRegisterMainSliderMenu(NAV_Track_Min_Distance, Nav, MENU_TRACK_MIN_DISTANCE,
-                                         FCID("SNTD"), s_aTrackLimits, nullptr, nullptr, nullptr, M_ADVANCED);
+    (void)U_MENU_bRegisterMainSliderMenu(NAV_Track_Min_Distance, Nav, MENU_TRACK_MIN_DISTANCE, FCID("SNTD"),
+                                         s_aTrackLimits, nullptr, nullptr, nullptr, M_ADVANCED);
     static const SELECTOR_SETTING s_aNavAfter[] = {
         {NAV_Waypoint_Proximity_Flags, Nav, MENU_WAYPOINT_PROXIMITY, "SNWP", 2, s_aSettingHiddenVisible,
          s_aSettingZeroOne, M_ADVANCED},
@@ -2228,7 +2228,7 @@ void prvRegisterInfoMenus(void)
         (void)U_MENU_bRegisterInfoActionListMenu(s_aTravelled[n], CUR_GoTo_Menu, prio, 2, s_aFour,
                                                  s_aSlotActions[n], M_BASIC, item, s_aNoConfirm);
     }
-    (void)U_MENU_bRegisterInfoActionMenu(CUR_Cancel_Navigation, CUR_GoTo_Menu, MENU_GOTO_CANCEL_NAV,
+    (void)U_MENU_bRegisterInfoActionMenu(NAV_Cancel_Navigation, CUR_GoTo_Menu, MENU_GOTO_CANCEL_NAV,
                                          T_NAV_vCancelNavigation, TRUE, M_BASIC);
     (void)U_MENU_bRegisterInfoActionMenu(CUR_Skip_Next_Waypoint, CUR_GoTo_Menu, MENU_GOTO_SKIP_NEXT_WPT,
                                          T_NAV_vSkipNextWaypoint, FALSE, M_BASIC);
@@ -2534,7 +2534,7 @@ void prvChartViewKeys(void)
 void prvLastWaypointMenu(void)
 {
     if (nav_cursor::s_bLastWaypointMenuCreated) return;
-    static const DB_TEXT_TABLE s_aChoices[5] = {CUR_Edit, CUR_Delete, CUR_Go_To, CUR_Target, CUR_Grid};
+    static const DB_TEXT_TABLE s_aChoices[5] = {CUR_Edit, CUR_Delete, GoTo_, CUR_Target, CUR_Grid};
     static MENU_ACTION_FUNCTION* const s_aActions[5] = {T_NAV_vEditLastWaypoint, T_NAV_vDeleteLastWaypoint,
                                                         T_NAV_vGoToLastWaypoint, T_NAV_vTargetLastWaypoint,
                                                         T_NAV_vGridLastWaypoint};
@@ -3596,7 +3596,7 @@ void T_NAV_vSetMapOffset(void)
     }
     if (!prvBoat(&boat))
     {
-        T_NAV_vSetNavUIError(CUR_GPS_Fix_Required);
+        T_NAV_vSetNavUIError(NAV_GPS_Fix_Required);
         prvClick(false);
         return;
     }
@@ -3625,7 +3625,7 @@ namespace nav_cursor
 {
 // The five offered waypoint actions (of seven kept: Keel-Fast and Circle give way to Target
 // and Grid, which take their places before each registration).
-const DB_TEXT_TABLE s_aWaypointChoices[5] = {CUR_Edit, CUR_Delete, CUR_Go_To, CUR_Target, CUR_Grid};
+const DB_TEXT_TABLE s_aWaypointChoices[5] = {CUR_Edit, CUR_Delete, GoTo_, CUR_Target, CUR_Grid};
 const BOOLEAN s_aWaypointConfirm[5] = {FALSE, TRUE, FALSE, FALSE, FALSE};
 MENU_ACTION_FUNCTION* const s_aCursorWaypointFunctions[5] = {
     T_NAV_vEditCursorWaypoint, T_NAV_vDeleteCursorWaypoint, T_NAV_vGoToCursorWaypoint,
@@ -3691,7 +3691,7 @@ bool prvMarkPosition(POINT* p, U16* pDepth, bool bVessel)
     }
     if (!prvBoat(p))
     {
-        T_NAV_vSetNavUIError(CUR_GPS_Fix_Required);
+        T_NAV_vSetNavUIError(NAV_GPS_Fix_Required);
         prvClick(false);
         return false;
     }
@@ -3728,7 +3728,7 @@ void prvStoreMark(const POINT& p, U16 u16Depth, U8 u8Icon, const char* sName, bo
     const U16 slot = T_NAV_nAddWaypoint(&wp, FALSE);
     if (slot == NAV_NONE)
     {
-        T_NAV_vSetNavUIError(CUR_Out_Of_Waypoint_Memory);
+        T_NAV_vSetNavUIError(NAV_Out_Of_Waypoint_Memory);
         prvClick(false);
         return;
     }
@@ -4097,7 +4097,7 @@ void T_NAV_vSelectWaypointToCursorTo(void)
 {
     prvOpened(T_NAV_EDIT_bSelectWaypointSetup(T_NAV_vCursorToWaypoint, nullptr,
                                               prvText(CUR_Select_Waypoint_Cursor), TRUE),
-              CUR_No_Saved_Waypoints);
+              NAV_No_Saved_Waypoints);
 }
 
 // ==== the navigation keys =====================================================================
@@ -4184,13 +4184,13 @@ void prvGoToKey(void)
     POINT boat{}, cursor{};
     if (T_NAV_bIsMOBInProgress())
     {
-        T_NAV_vSetNavUINoteWithTimeout(CUR_MOB_In_Progress, nullptr, 2, FALSE);
+        T_NAV_vSetNavUINoteWithTimeout(NAV_MOB_In_Progress, nullptr, 2, FALSE);
         prvClick(false);
         return;
     }
     if (!prvBoat(&boat))
     {
-        T_NAV_vSetNavUIError(CUR_GPS_Fix_Required);
+        T_NAV_vSetNavUIError(NAV_GPS_Fix_Required);
         prvClick(false);
         return;
     }
@@ -4398,7 +4398,7 @@ void T_NAV_vHandleGoTo_Common(BOOLEAN bActiveCursor)
     if (prvU32(FCID("INIP"), &nip, true) && nip != 0)
     {
         if (prvIpneFalse())
-            (void)U_MENU_bRegisterFloatingActionMenu(GoTo_, CUR_Cancel_Navigation, nullptr,
+            (void)U_MENU_bRegisterFloatingActionMenu(GoTo_, NAV_Cancel_Navigation, nullptr,
                                                      MENU_GOTO_CANCEL_NAV, T_NAV_vCancelNavigation, TRUE,
                                                      M_BASIC);
         const U32 count = prvCurrentRouteCount();
@@ -4439,7 +4439,7 @@ void T_NAV_vActivateGoToMenu(U32 u32RoutesUsingWP)
             titles[n++] = travelled >= 0 && travelled == s_aRoutesUnderCursor[i] ? s_aTravelledRoutes[i]
                                                                                  : s_aDisplayedRoutes[i];
     titles[n++] = CUR_Nav_Data;
-    if (prvIpneFalse()) titles[n++] = CUR_Cancel_Navigation;
+    if (prvIpneFalse()) titles[n++] = NAV_Cancel_Navigation;
     const U32 count = prvCurrentRouteCount();
     if (count > 0)
     {
@@ -5174,7 +5174,7 @@ void T_NAV_vSetupChartInfo(void)
     S32 lat = 0;
     if (!prvS32(FCID("ILAT"), &lat, true))
     {
-        T_NAV_vSetNavUIError(CUR_GPS_Fix_Required);
+        T_NAV_vSetNavUIError(NAV_GPS_Fix_Required);
         prvClick(false);
         return;
     }
@@ -5334,9 +5334,8 @@ void prvLakeChartMenus(void)
         static const DB_TEXT_TABLE s_aOverlay[1] = {Overlay_Options};
         (void)U_MENU_bRegisterMainActionMenu(CUR_Base_Layer, CUR_JQ_Chart, MENU_PLOTRAFIX_BASE_LAYER_MENU,
                                              T_CHART_SELECT_vSetupMenuBase, FALSE, M_BASIC);
-        (void)U_MENU_bRegisterMainSubMenu(Overlay_Options, CUR_JQ_Chart,
-                                          MENU_PLOTRAFIX_OVERLAY_LAYER_MENU, 1, s_aOverlay, s_aOverlay,
-                                          M_BASIC);
+        (void)U_MENU_bRegisterMainSubMenu(Overlay_Options, CUR_JQ_Chart, MENU_PLOTRAFIX_OVERLAY_LAYER_MENU, 1,
+                                          s_aOverlay, s_aOverlay, M_BASIC);
         S32 saved = -1;
         if (prvS32(FCID("SCB1"), &saved) && saved >= 0) prvBaseOverlayResetItem();
         (void)U_MENU_bRegisterSubMenuActionMenu(CUR_Map_Overlay, Overlay_Options, MENU_OVERLAY_LAYER_MENU,

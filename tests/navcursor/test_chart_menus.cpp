@@ -40,7 +40,7 @@ TEST_F(NavCursor, ChartInfoNeedsAFixAndAListToOffer)
     H_DATABASE_vDeleteEntry(FCID("ILAT"));
     OnNav([] { T_NAV_vSetupChartInfo(); });
     EXPECT_TRUE(Clicked(SEMA_KEYCLICK_BAD));
-    EXPECT_TRUE(Has(std::string("error: ") + CUR_GPS_Fix_Required[0]));
+    EXPECT_TRUE(Has(std::string("error: ") + NAV_GPS_Fix_Required[0]));
     EXPECT_EQ(0, CountMenus(Menus(), CMD_ID_ACTIVATE_INFO_MENU, CUR_Chart_Info));
     // The lake chart without AIS has nothing to offer.
     SetBoat(boat);

@@ -230,7 +230,7 @@ TEST_F(NavCursor, MapOffsetNeedsAFix)
     Drain();
     OnNav([] { T_NAV_vSetMapOffset(); });
     EXPECT_TRUE(Clicked(SEMA_KEYCLICK_BAD));
-    EXPECT_TRUE(Has(std::string("error: ") + CUR_GPS_Fix_Required[0]));
+    EXPECT_TRUE(Has(std::string("error: ") + NAV_GPS_Fix_Required[0]));
     EXPECT_EQ(0x7EADBEEF, GetS32("SCOT"));
 }
 

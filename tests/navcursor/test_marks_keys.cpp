@@ -72,7 +72,7 @@ TEST_F(NavCursor, MarkWithoutAFixIsAnError)
     H_DATABASE_vDeleteEntry(FCID("ILAT"));
     OnNav([] { T_NAV_vHandleMark(); });
     EXPECT_TRUE(Clicked(SEMA_KEYCLICK_BAD));
-    EXPECT_TRUE(Has(std::string("error: ") + CUR_GPS_Fix_Required[0]));
+    EXPECT_TRUE(Has(std::string("error: ") + NAV_GPS_Fix_Required[0]));
     EXPECT_EQ(0, Waypoints());
 }
 
@@ -217,7 +217,7 @@ TEST_F(NavCursor, GoToWithoutRoutesOpensTheFloatingMenu)
     H_DATABASE_vDeleteEntry(FCID("ILAT"));
     Drain();
     Key(KEY_BIT_GOTO, KEY_DOWN);
-    EXPECT_TRUE(Has(std::string("error: ") + CUR_GPS_Fix_Required[0]));
+    EXPECT_TRUE(Has(std::string("error: ") + NAV_GPS_Fix_Required[0]));
 }
 
 TEST_F(NavCursor, ExitDeactivatesTheCursor)
