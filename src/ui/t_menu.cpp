@@ -1,4 +1,5 @@
 #include "ui/t_menu.h"
+#include "ui/u_menu_draw.h"
 #include "graphics/u_wstring.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_clock.h"
@@ -2737,39 +2738,7 @@ ROUTE s_CursoredRouteList[5];
 ROUTE s_LastSavedRoute, s_CurrentTravelingRoute;
 WAYPOINT s_LastCreatedWaypoint, s_CursorWaypoint;
 
-COLOR prvCol(U32 index)
-{
-    return gCOLOR_pcolColorTable[index];
-}
-
-S32 prvW(const FONT_DEF* f, const char* s)
-{
-    return s ? (S32)G_STRING_u32GetWidth(f, reinterpret_cast<const BYTE*>(s)) : 0;
-}
-
-void prvPut(BITMAP* b, U32 colorIndex, S32 x, S32 y, const FONT_DEF* f, const char* s)
-{
-    if (!s) return;
-    POINT p = {x, y};
-    G_STRING_vPut(b, prvCol(colorIndex), &p, f, reinterpret_cast<const BYTE*>(s));
-}
-
-void prvIcon(BITMAP* b, const ICON* icon, S32 x, S32 y)
-{
-    if (!icon) return;
-    POINT p = {x, y};
-    G_ICON_vPut(b, icon, &p);
-}
-
-void prvBox(BITMAP* b, U32 colorIndex, S32 x, S32 y, S32 w, S32 h, bool filled = false)
-{
-    if (w <= 0 || h <= 0) return;
-    POINT p = {x, y};
-    if (filled)
-        G_BOX_vDrawFilled(b, prvCol(colorIndex), &p, (U32)w, (U32)h);
-    else
-        G_BOX_vDraw(b, prvCol(colorIndex), &p, (U32)w, (U32)h);
-}
+using namespace u_menu_draw;
 
 void prvLine(BITMAP* b, U32 colorIndex, S32 x0, S32 y0, S32 x1, S32 y1)
 {

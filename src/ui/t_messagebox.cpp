@@ -228,16 +228,19 @@ void prvBaseMapKey(MESSAGEBOX_CONF_TAG* p, const MSG_KEY_CHANGE* k)
     const bool bExit = k->key == KEY_BIT_EXIT;
     const bool bRight = k->key == KEY_BIT_CURSOR && k->cursor == CURSOR_EAST;
     const bool bLeft = k->key == KEY_BIT_CURSOR && k->cursor == CURSOR_WEST;
+    // The next page of the dialog, drawn afresh.
+    auto advance = [](BASEMAP_STATE next)
+    {
+        prvSetBaseMapState(next);
+        s_bBasemapMessageSetup = FALSE;
+        prvGood();
+        (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
+    };
     switch (prvBaseMapState())
     {
     case BASEMAP_OFFER:
         if (bRight)
-        {
-            prvSetBaseMapState(BASEMAP_ASK_ABORT);
-            s_bBasemapMessageSetup = FALSE;
-            prvGood();
-            (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
-        }
+            advance(BASEMAP_ASK_ABORT);
         else if (bLeft || bExit)
             prvCloseBaseMap(p);
         else
@@ -245,13 +248,7 @@ void prvBaseMapKey(MESSAGEBOX_CONF_TAG* p, const MSG_KEY_CHANGE* k)
         break;
     case BASEMAP_ASK_ABORT:
         if (bLeft)
-        {
-            // Not aborted: the chart task copies the base map now.
-            prvSetBaseMapState(BASEMAP_UPDATING);
-            s_bBasemapMessageSetup = FALSE;
-            prvGood();
-            (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
-        }
+            advance(BASEMAP_UPDATING); // not aborted: the chart task copies the base map now
         else if (bRight || bExit)
             prvCloseBaseMap(p);
         else

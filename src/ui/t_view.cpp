@@ -1868,28 +1868,27 @@ static bool prvNothingToDelete(void)
            s_psCurrentThumbnail->eType == THUMBNAIL_NONE;
 }
 
-void T_VIEW_vDeleteCurrentImage(void)
+// A deletion the review carries out at its next draw; the full image goes back to the list.
+static void prvRequestDelete(std::atomic<BOOLEAN>* pbFlag)
 {
     if (prvNothingToDelete())
     {
         (void)L_SEMA_Signal(SEMA_KEYCLICK_BAD);
         return;
     }
-    s_bDeleteCurrentImage = TRUE;
+    *pbFlag = TRUE;
     (void)L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
     if (s_eSRViewState == SR_VIEW_FULLIMAGE) T_VIEW_vSetSRViewState(SR_VIEW_THUMBNAILS);
 }
 
+void T_VIEW_vDeleteCurrentImage(void)
+{
+    prvRequestDelete(&s_bDeleteCurrentImage);
+}
+
 void T_VIEW_vDeleteAllImages(void)
 {
-    if (prvNothingToDelete())
-    {
-        (void)L_SEMA_Signal(SEMA_KEYCLICK_BAD);
-        return;
-    }
-    s_bDeleteAllImages = TRUE;
-    (void)L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
-    if (s_eSRViewState == SR_VIEW_FULLIMAGE) T_VIEW_vSetSRViewState(SR_VIEW_THUMBNAILS);
+    prvRequestDelete(&s_bDeleteAllImages);
 }
 
 void T_VIEW_vDrawCaptureReviewView(BITMAP* pBitmap, WINDOW_SPECIFICATION*)

@@ -1,4 +1,5 @@
 #include "ui/u_menu.h"
+#include "ui/u_menu_draw.h"
 #include "graphics/color.h"
 #include "graphics/g_box.h"
 #include "graphics/g_icons.h"
@@ -1083,34 +1084,7 @@ BOOLEAN U_MENU_bRegisterFloatingMenuSliderItemWithIcon(
 // ---- control drawing -------------------------------------------------------------------
 namespace
 {
-COLOR prvCol(U32 index)
-{
-    return gCOLOR_pcolColorTable[index];
-}
-
-const BYTE* prvB(const char* s)
-{
-    return reinterpret_cast<const BYTE*>(s);
-}
-
-S32 prvW(const FONT_DEF* f, const char* s)
-{
-    return s ? (S32)G_STRING_u32GetWidth(f, prvB(s)) : 0;
-}
-
-void prvPut(BITMAP* b, U32 colorIndex, S32 x, S32 y, const FONT_DEF* f, const char* s)
-{
-    if (!s) return;
-    POINT p = {x, y};
-    G_STRING_vPut(b, prvCol(colorIndex), &p, f, prvB(s));
-}
-
-void prvIcon(BITMAP* b, const ICON* icon, S32 x, S32 y)
-{
-    if (!icon) return;
-    POINT p = {x, y};
-    G_ICON_vPut(b, icon, &p);
-}
+using namespace u_menu_draw;
 
 void prvVLine(BITMAP* b, COLOR c, S32 x, S32 y0, S32 y1)
 {
@@ -1122,16 +1096,6 @@ void prvHLine(BITMAP* b, COLOR c, S32 x0, S32 x1, S32 y)
 {
     POINT a = {x0, y}, e = {x1, y};
     G_LINE_vDraw(b, c, &a, &e);
-}
-
-void prvBox(BITMAP* b, U32 colorIndex, S32 x, S32 y, S32 w, S32 h, bool filled)
-{
-    if (w <= 0 || h <= 0) return;
-    POINT p = {x, y};
-    if (filled)
-        G_BOX_vDrawFilled(b, prvCol(colorIndex), &p, (U32)w, (U32)h);
-    else
-        G_BOX_vDraw(b, prvCol(colorIndex), &p, (U32)w, (U32)h);
 }
 
 // A text of a 27-language table in the current language, English when that one is missing.

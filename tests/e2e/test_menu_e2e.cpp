@@ -49,14 +49,8 @@ class MenuProgram : public ::testing::Test
         if (status != 10) ADD_FAILURE() << "shutdown ended with " << status << "\n" << root.output();
         return status;
     }
-    std::vector<COLOR> picture(const std::string& name)
-    {
-        return ScreenPicture_vTake(root, name);
-    }
-    static COLOR at(const std::vector<COLOR>& page, int x, int y)
-    {
-        return ScreenPicture_colAt(page, x, y);
-    }
+    std::vector<COLOR> picture(const std::string& name) { return ScreenPicture_vTake(root, name); }
+    static COLOR at(const std::vector<COLOR>& page, int x, int y) { return ScreenPicture_colAt(page, x, y); }
     // Waits for the shown page to have (or, with bIs FALSE, not to have) colour c at (x, y).
     std::vector<COLOR> waitForPixel(const std::string& name, int x, int y, COLOR c, bool bIs = true)
     {
@@ -102,6 +96,14 @@ class MenuProgram : public ::testing::Test
         }
         return false;
     }
+    // The capture review is a view of its own, with an express menu: with no view shown
+    // (CVEW -2) MENU opens the main menu.
+    void startWithNoView()
+    {
+        startAndWait();
+        control("set SVCR 0", "control: set SVCR = 0");
+        control("set CVEW 4294967294", "control: set CVEW = 4294967294");
+    }
     static void tap(KeyFifo& keys, DKEY_ID key)
     {
         ASSERT_TRUE(keys.press(key));
@@ -112,11 +114,7 @@ class MenuProgram : public ::testing::Test
 
 TEST_F(MenuProgram, MenuKeyOpensTheMainMenuExitClosesItAndAChosenValueSurvivesARestart)
 {
-    startAndWait();
-    // The capture review is a view of its own, with an express menu; the main menu is
-    // opened here with no view shown (CVEW -2).
-    control("set SVCR 0", "control: set SVCR = 0");
-    control("set CVEW 4294967294", "control: set CVEW = 4294967294");
+    startWithNoView();
     KeyFifo keys(root.root());
     ASSERT_TRUE(keys.ok());
     tap(keys, DKEY_MENU);
@@ -157,10 +155,7 @@ TEST_F(MenuProgram, MenuKeyOpensTheMainMenuExitClosesItAndAChosenValueSurvivesAR
 }
 TEST_F(MenuProgram, AConfirmingActionShowsTheConfirmationBoxOverTheMenuAndExitTakesItAway)
 {
-    startAndWait();
-    // As above: no view shown, so MENU opens the main menu, not the review's express menu.
-    control("set SVCR 0", "control: set SVCR = 0");
-    control("set CVEW 4294967294", "control: set CVEW = 4294967294");
+    startWithNoView();
     KeyFifo keys(root.root());
     ASSERT_TRUE(keys.ok());
     tap(keys, DKEY_MENU);

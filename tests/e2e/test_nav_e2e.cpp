@@ -132,26 +132,24 @@ TEST(NavE2e, TrackLogGrowsAndHoldingGoToStoresTheManOverboardPoint)
     ASSERT_TRUE(keys.press(DKEY_MARK));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ASSERT_TRUE(keys.release(DKEY_MARK));
-    std::string mark;
-    EXPECT_TRUE(WaitFor(
-        [&]
-        {
-            mark = RecordOfKind(root.dataDir() + "/wpts", 1);
-            return !mark.empty();
-        },
-        10000))
-        << root.output();
+    // The waypoint file of the first record of the kind, once one is written.
+    auto awaitRecord = [&](int kind)
+    {
+        std::string file;
+        EXPECT_TRUE(WaitFor(
+            [&]
+            {
+                file = RecordOfKind(root.dataDir() + "/wpts", kind);
+                return !file.empty();
+            },
+            10000))
+            << root.output();
+        return file;
+    };
+    const std::string mark = awaitRecord(1);
     EXPECT_NE(std::string::npos, HostRoot_sReadFile(mark).find("WP001")) << root.output();
     ASSERT_TRUE(keys.press(DKEY_GOTO));
-    std::string wpt;
-    EXPECT_TRUE(WaitFor(
-        [&]
-        {
-            wpt = RecordOfKind(root.dataDir() + "/wpts", 3);
-            return !wpt.empty();
-        },
-        10000))
-        << root.output();
+    const std::string wpt = awaitRecord(3);
     ASSERT_TRUE(keys.release(DKEY_GOTO));
     const std::string bytes = HostRoot_sReadFile(wpt);
     ASSERT_EQ(36u, bytes.size());

@@ -41,14 +41,8 @@ class Screen : public ::testing::Test
         ASSERT_TRUE(root.waitForLog(expectLog, 5000)) << line << "\n" << root.output();
     }
     // The shown page through tools/fbshot, saved under the test output as name.png.
-    std::vector<COLOR> picture(const std::string& name)
-    {
-        return ScreenPicture_vTake(root, name);
-    }
-    static COLOR at(const std::vector<COLOR>& page, int x, int y)
-    {
-        return ScreenPicture_colAt(page, x, y);
-    }
+    std::vector<COLOR> picture(const std::string& name) { return ScreenPicture_vTake(root, name); }
+    static COLOR at(const std::vector<COLOR>& page, int x, int y) { return ScreenPicture_colAt(page, x, y); }
     // Waits for the shown page to have colour c at (x, y); the last picture.
     std::vector<COLOR> waitForPixel(const std::string& name, int x, int y, COLOR c)
     {
@@ -62,19 +56,7 @@ class Screen : public ::testing::Test
         EXPECT_EQ(at(page, x, y), c) << name << " at " << x << "," << y;
         return page;
     }
-    // The monotonic column of the first log line containing text, in milliseconds.
-    long logMillis(const std::string& text)
-    {
-        const std::string out = root.output();
-        const size_t at = out.find(text);
-        if (at == std::string::npos) return -1;
-        const size_t begin = out.rfind('\n', at);
-        double since = 0, total = 0;
-        if (sscanf(out.c_str() + (begin == std::string::npos ? 0 : begin + 1), "%lf %lf", &since, &total) !=
-            2)
-            return -1;
-        return (long)(total * 1000 + 0.5);
-    }
+    long logMillis(const std::string& text) { return root.logMillis(text); }
 };
 
 TEST_F(Screen, ViewKeyShowsTheNextViewAndHeldPowerCountsDownAndPowersOff)

@@ -8,6 +8,7 @@
 #include "lsvc/l_sema.h"
 #include "lsvc/l_timer.h"
 #include "support/dev_root.h"
+#include "support/key_message.h"
 #include "system/h_database.h"
 #include "system/h_memory.h"
 #include "system/texts.h"
@@ -67,14 +68,7 @@ Click Key(U32 key, KEY_STATE state, CURSOR_POSITION cursor = (CURSOR_POSITION)0,
 {
     (void)L_SEMA_SetPending(SEMA_KEYCLICK_GOOD);
     (void)L_SEMA_SetPending(SEMA_KEYCLICK_BAD);
-    auto* m = static_cast<MSG_KEY_CHANGE*>(H_MEMORY_pvMalloc(sizeof(MSG_KEY_CHANGE)));
-    memset(m, 0, sizeof *m);
-    m->Header.Cmd = CMD_ID_KEY_CHANGE;
-    m->key = key;
-    m->state = state;
-    m->cursor = cursor;
-    m->count = count;
-    EXPECT_EQ(L_MBOX_Send(M_MENU, m, EXTREMELY_HIGH_PRIORITY, 0), 0);
+    EXPECT_TRUE(KeyMessage_bSend(M_MENU, key, state, cursor, count));
     Sync();
     if (L_SEMA_GetWaitingTaskID(SEMA_KEYCLICK_BAD) == -5) return BAD;
     if (L_SEMA_GetWaitingTaskID(SEMA_KEYCLICK_GOOD) == -5) return GOOD;

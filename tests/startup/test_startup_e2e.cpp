@@ -57,19 +57,7 @@ class Startup : public ::testing::Test
         ASSERT_TRUE(keys.release(key));
         usleep(100000);
     }
-    // Monotonic column of the first log line containing text, in milliseconds; -1 if none.
-    long logMillis(const std::string& text)
-    {
-        const std::string out = root.output();
-        const size_t at = out.find(text);
-        if (at == std::string::npos) return -1;
-        const size_t begin = out.rfind('\n', at);
-        double since = 0, total = 0;
-        if (sscanf(out.c_str() + (begin == std::string::npos ? 0 : begin + 1), "%lf %lf", &since, &total) !=
-            2)
-            return -1;
-        return (long)(total * 1000 + 0.5);
-    }
+    long logMillis(const std::string& text) { return root.logMillis(text); }
     static COLOR color(U32 index) { return ScreenPicture_colStandard(index); }
 };
 
@@ -247,7 +235,8 @@ TEST_F(Startup, HeldViewListsTheRegisteredViewsAndAnEntrySwitchesToIt)
     auto open = [&](const std::string& name)
     {
         ASSERT_TRUE(keys.press(DKEY_VIEW));
-        std::vector<COLOR> page = ScreenPicture_vWaitFor(root, name, 196, 410, MENU_ROW_SELECTED); // the focus frame
+        std::vector<COLOR> page =
+            ScreenPicture_vWaitFor(root, name, 196, 410, MENU_ROW_SELECTED); // the focus frame
         ASSERT_EQ(ScreenPicture_colAt(page, 196, 410), MENU_ROW_SELECTED) << root.output();
         ASSERT_TRUE(keys.release(DKEY_VIEW));
         tap(keys, DKEY_CURSOR_RIGHT); // into "Chart"

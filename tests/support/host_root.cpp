@@ -1,6 +1,7 @@
 #include "support/host_root.h"
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -142,6 +143,18 @@ std::string HostRoot::output()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_output;
+}
+
+long HostRoot::logMillis(const std::string& text)
+{
+    const std::string out = output();
+    const size_t at = out.find(text);
+    if (at == std::string::npos) return -1;
+    const size_t begin = out.rfind('\n', at);
+    double since = 0, total = 0;
+    if (sscanf(out.c_str() + (begin == std::string::npos ? 0 : begin + 1), "%lf %lf", &since, &total) != 2)
+        return -1;
+    return (long)(total * 1000 + 0.5);
 }
 
 void HostRoot::signal(int sig)

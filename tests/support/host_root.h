@@ -48,6 +48,9 @@ class HostRoot
     bool waitForLog(const std::string& text, int timeoutMs = 10000);
     // Everything the current run wrote to standard output so far.
     std::string output();
+    // The monotonic column (seconds since start) of the first output line containing text,
+    // in milliseconds; -1 when there is none.
+    long logMillis(const std::string& text);
     // Sends a signal to the running program (no effect when none runs).
     void signal(int sig);
     // The exit status (0..255), 128 + signal number when killed, -1 when it still runs after

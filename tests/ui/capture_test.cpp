@@ -10,6 +10,7 @@
 #include "lsvc/l_sema.h"
 #include "support/dev_root.h"
 #include "support/key_fifo.h"
+#include "support/key_message.h"
 #include "support/ui_env.h"
 #include "system/h_database.h"
 #include "system/h_memory.h"
@@ -224,13 +225,7 @@ std::vector<std::string> WaitCardRequests(CMD_ID cmd, size_t n)
 
 void Cursor(CURSOR_POSITION c)
 {
-    auto* e = static_cast<MSG_KEY_CHANGE*>(H_MEMORY_pvMalloc(sizeof(MSG_KEY_CHANGE)));
-    memset(e, 0, sizeof *e);
-    e->Header.Cmd = CMD_ID_KEY_CHANGE;
-    e->key = KEY_BIT_CURSOR;
-    e->state = KEY_DOWN;
-    e->cursor = c;
-    ASSERT_EQ(L_MBOX_Send(M_VIEW, e, EXTREMELY_HIGH_PRIORITY, 0), 0);
+    ASSERT_TRUE(KeyMessage_bSend(M_VIEW, KEY_BIT_CURSOR, KEY_DOWN, c));
     UiEnv_vSyncView();
 }
 

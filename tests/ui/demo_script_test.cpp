@@ -8,6 +8,7 @@
 #include "lsvc/l_mbox.h"
 #include "lsvc/l_mutex.h"
 #include "support/dev_root.h"
+#include "support/key_message.h"
 #include "support/ui_env.h"
 #include "system/h_database.h"
 #include "system/h_memory.h"
@@ -89,13 +90,7 @@ class DemoScript : public ::testing::Test
     static TICKS Step() { return T_KEYBOARD_tDemoStepForTest(); }
     static void SendKey(U32 key, KEY_STATE state, CURSOR_POSITION cursor)
     {
-        auto* e = static_cast<MSG_KEY_CHANGE*>(H_MEMORY_pvMalloc(sizeof(MSG_KEY_CHANGE)));
-        memset(e, 0, sizeof *e);
-        e->Header.Cmd = CMD_ID_KEY_CHANGE;
-        e->key = key;
-        e->state = state;
-        e->cursor = cursor;
-        ASSERT_EQ(L_MBOX_Send(M_KEYB, e, EXTREMELY_HIGH_PRIORITY, 0), 0);
+        ASSERT_TRUE(KeyMessage_bSend(M_KEYB, key, state, cursor));
         UiEnv_vSyncKeyboard();
     }
 };
