@@ -1,5 +1,7 @@
+// The navigation task: its state, the store helpers, the one-second tick and the task's loop.
+#include "nav/t_nav_priv.h"
 
-namespace
+namespace nav_task
 {
 constexpr S32 MAX_TIME_TO_GO = 359939; // seconds; more shows as -1
 constexpr TICKS AUTOZOOM_RESTORE_MS = 5000;
@@ -11,13 +13,13 @@ POINT s_ptOWT;
 U32 s_u32TimeOWT = 0;
 U32 s_u32NavStartTime = 0;
 F32 s_fDistTraveled = -1.0f;
-POINT s_ptLastBoat;
+static POINT s_ptLastBoat;
 U16 s_u16MOBWaypoint = NONE16;
 BOOLEAN s_bTrackEnable = TRUE;
 BOOLEAN s_bUpdateHideStatus = TRUE;
 U32 s_u32ZoomKeyDownTime = 0;
-TIMER_INFO* s_clkAutoZoom = nullptr;
-TIMER_INFO* s_pUpdateHideStatusTimer = nullptr;
+static TIMER_INFO* s_clkAutoZoom = nullptr;
+static TIMER_INFO* s_pUpdateHideStatusTimer = nullptr;
 TIMER_INFO* s_pUpdateTimer = nullptr;
 U32 s_u32CurrentLanguage = 0;
 BOOLEAN s_b_GPSDetected = FALSE;
@@ -30,7 +32,6 @@ BOOLEAN s_bHeadingLine = FALSE;
 NAV_ROUTE_TRAVEL s_Travel = {nullptr, FALSE, FALSE, -1,    1,  0,  -1,      FALSE, 0,
                              FALSE,   FALSE, FALSE, FALSE, {}, -1, nullptr, {},    {}};
 
-
 const SEMA s_aWaitList[] = {SEMA_MBOX_NAV,
                             SEMA_TIMER_NAV,
                             SEMA_TIMER_WAYPOINT_TIMER,
@@ -41,15 +42,15 @@ const SEMA s_aWaitList[] = {SEMA_MBOX_NAV,
                             0};
 
 // ---- store helpers ----
-void prvPubU32(FOURCHARID id, U32 v, DATA_TYPE t = D_UNKNOWN)
+void prvPubU32(FOURCHARID id, U32 v, DATA_TYPE t)
 {
     (void)H_DATABASE_bUpdateEverythingU32(id, v, P_NORMAL, t, nullptr, DB_NEVER_EXPIRES);
 }
-void prvPubS32(FOURCHARID id, S32 v, DATA_TYPE t = D_UNKNOWN)
+void prvPubS32(FOURCHARID id, S32 v, DATA_TYPE t)
 {
     (void)H_DATABASE_bUpdateEverythingS32(id, v, P_NORMAL, t, nullptr, DB_NEVER_EXPIRES);
 }
-void prvPubF(FOURCHARID id, double v, DATA_TYPE t = D_UNKNOWN)
+void prvPubF(FOURCHARID id, double v, DATA_TYPE t)
 {
     (void)H_DATABASE_bUpdateEverythingFloat(id, (F32)v, P_NORMAL, t, nullptr, DB_NEVER_EXPIRES);
 }
@@ -58,22 +59,22 @@ void prvPubB(FOURCHARID id, BOOLEAN v)
     (void)H_DATABASE_bUpdateEverythingBoolean(id, v, P_NORMAL, D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
 }
 // Fetched, valid or not unless asked.
-bool prvU32(FOURCHARID id, U32* v, bool bNeedValid = false)
+bool prvU32(FOURCHARID id, U32* v, bool bNeedValid)
 {
     BOOLEAN valid = FALSE;
     return H_DATABASE_bFetchU32(id, v, &valid, nullptr) && (!bNeedValid || valid);
 }
-bool prvS32(FOURCHARID id, S32* v, bool bNeedValid = false)
+bool prvS32(FOURCHARID id, S32* v, bool bNeedValid)
 {
     BOOLEAN valid = FALSE;
     return H_DATABASE_bFetchS32(id, v, &valid, nullptr) && (!bNeedValid || valid);
 }
-bool prvF(FOURCHARID id, F32* v, bool bNeedValid = false)
+bool prvF(FOURCHARID id, F32* v, bool bNeedValid)
 {
     BOOLEAN valid = FALSE;
     return H_DATABASE_bFetchFloat(id, v, &valid, nullptr) && (!bNeedValid || valid);
 }
-bool prvB(FOURCHARID id, BOOLEAN* v)
+static bool prvB(FOURCHARID id, BOOLEAN* v)
 {
     return H_DATABASE_bFetchBoolean(id, v, nullptr, nullptr);
 }
@@ -167,8 +168,9 @@ U16 prvDepthCentimetres(void)
     return (U16)lrint(std::min(depth, 655.35f) * 100.0);
 }
 
-} // namespace
+} // namespace nav_task
 
+using namespace nav_task;
 // ==== the one-second tick =====================================================================
 
 namespace
@@ -519,7 +521,6 @@ const SEMA* T_NAV_pWaitList(void)
     return s_aWaitList;
 }
 
-
 namespace
 {
 void prvGiveBack(TIMER_INFO*& pTimer)
@@ -630,7 +631,7 @@ void T_NAV_vMain(void)
 // ==== calls of the store and the screen framework =============================================
 
 // The snapshot preview page and its header, while the navigation task shows one.
-static BITMAP* s_pSnapshotPreview = nullptr;
+BITMAP* nav_task::s_pSnapshotPreview = nullptr;
 
 BOOLEAN T_NAV_bIsMyInstrumentView(LAYER_ID eView)
 {
@@ -655,4 +656,3 @@ void T_NAV_vUnRegisterSnapshotPreviewLayer(void)
     G_BUFFERS_vFreeFullScreenBitmapHeader(s_pSnapshotPreview);
     s_pSnapshotPreview = nullptr;
 }
-

@@ -1,3 +1,8 @@
+// The chart menus: the lake chart's overlay options, the chart sources, chart information, the
+// AIS menus, the chart-card tab, the lake-chart layers and the card slots.
+#include "nav/t_nav_priv.h"
+
+using namespace nav_cursor;
 // ---- the lake chart's "Overlay Options" ----
 
 namespace nav_cursor
@@ -513,4 +518,3 @@ void prvChartSlotsReread(void)
     }
 }
 } // namespace nav_cursor
-

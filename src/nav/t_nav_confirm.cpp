@@ -1,3 +1,7 @@
+// The confirmation queue: questions the navigation task asks, one at a time.
+#include "nav/t_nav_priv.h"
+
+using namespace nav_cursor;
 // ==== the confirmation queue ==================================================================
 
 namespace nav_cursor
@@ -231,4 +235,3 @@ void T_NAV_CONF_vRemoveAllMatching(const char* pStatement)
         (void)U_VIEW_bUnRegisterLayer(NAV_CONF_LAYER);
     }
 }
-

@@ -1,3 +1,6 @@
+// The cursor: moves and snapping, the view predicates, the map offset, the cursor waypoint, marks
+// and the lake lists.
+#include "nav/t_nav_priv.h"
 // ---- cursor, marks, keys and navigation menus ----
 
 namespace nav_cursor
@@ -1008,4 +1011,3 @@ void T_NAV_vSelectWaypointToCursorTo(void)
                                               prvText(CUR_Select_Waypoint_Cursor), TRUE),
               NAV_No_Saved_Waypoints);
 }
-

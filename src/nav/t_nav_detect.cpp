@@ -1,4 +1,11 @@
+// GPS detection, the store changes the task follows, the chart-card features and the
+// data-wide actions.
+#include "nav/t_nav_priv.h"
+
+namespace
+{
 BOOLEAN s_bProcessingData = FALSE;
+} // namespace
 // ==== GPS detection and store changes =========================================================
 
 namespace
@@ -128,7 +135,6 @@ void prvPublishDataBoxItems(void)
 }
 } // namespace
 
-
 void T_NAV_vHandleGPSDetected(void)
 {
     s_b_GPSDetected = TRUE;
@@ -189,10 +195,13 @@ void T_NAV_vActivateUpdateHideStatus(void)
     s_bUpdateHideStatus = TRUE;
 }
 
+namespace nav_task
+{
+BOOLEAN s_bChartViewKeysRegistered = FALSE;
+} // namespace nav_task
 
 namespace
 {
-BOOLEAN s_bChartViewKeysRegistered = FALSE;
 U32 s_u32TWContourIntervalIndex = 0;
 
 // Zoom, Info and the cursor pad belong to the navigation task only in the views it serves.
@@ -265,7 +274,6 @@ void prvCurrentRouteMenu(S32 s32Route)
 // ---- the chart-card features: the pilot book and the aerial photos ----
 
 BOOLEAN s_bOpenPilotBook = FALSE;
-
 
 namespace
 {
@@ -568,4 +576,3 @@ void T_NAV_vBusyFormatNoticeDisplay(BITMAP* pBitmap, WINDOW_SPECIFICATION* pWind
     (void)pWindow;
     prvDrawNotice(pBitmap, NAV_Formatting);
 }
-

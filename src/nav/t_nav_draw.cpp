@@ -1,6 +1,10 @@
+// Navigation drawing on the chart panes: the boat, the waypoints, the routes and the tracks.
+#include "nav/t_nav_priv.h"
+
+using namespace nav_draw;
 // ---- navigation drawing ----
 
-namespace
+namespace nav_draw
 {
 
 // The last heading-line setting the boat read.
@@ -9,6 +13,10 @@ S16 s_ProxTable[NAV_MAX_WAYPOINT_SLOTS];
 U32 s_u32WPPCount = 0;
 // The view whose bitmap the proximity flags go to.
 NAV_VIEW_INFO* s_pFlagView = nullptr;
+} // namespace nav_draw
+
+namespace
+{
 
 // Limit of the saved-route and track tests: the larger bitmap side in Mercator metres.
 S32 BitmapLimit(const NAV_VIEW_INFO* pNVI)
@@ -322,7 +330,7 @@ void T_NAV_vRenderNupArrow(NAV_VIEW_INFO* pNVI)
 }
 
 // Waypoints.
-namespace
+namespace nav_draw
 {
 // A boxed scale label: box of colour entry 238 with its lower-left corner at
 // (P.x + 4 - width / 2, P.y - 3), the text 4 pixels right of and above that corner.
@@ -343,6 +351,10 @@ void ShownName(const char* sName, char* sOut /* 20 bytes */)
     std::memset(sOut, 0, 20);
     std::memcpy(sOut, sName, 10);
 }
+} // namespace nav_draw
+
+namespace
+{
 
 // A name drawn four times in the outline colour around the anchor, then in its colour.
 void OutlinedName(BITMAP* bmp, POINT anchor, const FONT_DEF* pFont, const char* sName, COLOR text,
@@ -642,13 +654,13 @@ void T_NAV_vRenderWaypointGrid(NAV_VIEW_INFO* pNVI)
 }
 
 // Routes and tracks.
-namespace
+namespace nav_draw
 {
-bool BeyondSameSide(const POINT& a, const POINT& b, S32 L)
+static bool BeyondSameSide(const POINT& a, const POINT& b, S32 L)
 {
     return (a.x < -L && b.x < -L) || (a.x > L && b.x > L) || (a.y < -L && b.y < -L) || (a.y > L && b.y > L);
 }
-void Line2(NAV_VIEW_INFO* pNVI, const POINT& a, const POINT& b)
+static void Line2(NAV_VIEW_INFO* pNVI, const POINT& a, const POINT& b)
 {
     POINT pts[2] = {a, b};
     T_NAV_vRenderPolyLineMM(pts, 2, pNVI);
@@ -688,7 +700,7 @@ void DashedOn(NAV_VIEW_INFO* pNVI)
     (void)gr_ResetPattern(gc);
     (void)gr_SetPatternStatus(gc, TRUE);
 }
-POINT s_aSavedRoutePoints[NAV_MAX_ROUTE_LEGS];
+static POINT s_aSavedRoutePoints[NAV_MAX_ROUTE_LEGS];
 
 // The legs of the followed stored route that the route being navigated skips: chart palette
 // 7, width 2, drawn with the pane's polyline.
@@ -720,7 +732,7 @@ void SkippedLegs(NAV_VIEW_INFO* pNVI, const ROUTE* pFollowed,
             pfnPolyline(leg, 2, pNVI);
     RestorePen(pNVI);
 }
-} // namespace
+} // namespace nav_draw
 
 void T_NAV_vRenderPolyLineMM(POINT* pptBuffer, S32 nPointCount, NAV_VIEW_INFO* pNVI)
 {
@@ -959,4 +971,3 @@ void T_NAV_vDrawChartTwrSelected(NAV_VIEW_INFO* pNVI, U16* pTwrItemsSelected)
     }
     (void)L_MUTEX_Unlock(RES_NAV_DATA);
 }
-

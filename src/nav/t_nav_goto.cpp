@@ -1,4 +1,11 @@
+// Go-to and route following: the current route and its legs, the end of a navigation, and man
+// overboard.
+#include "nav/t_nav_priv.h"
+
+namespace
+{
 BOOLEAN s_bUnifiedTempRoute = FALSE;
+
 // The waypoint's name for a note parameter (a wide name in the wide languages).
 void prvWaypointName(U32 n, char* s, U32 size)
 {
@@ -19,6 +26,7 @@ void prvName(char* dst, U32 nBytes, DB_TEXT_TABLE t)
     std::memset(dst, 0, nBytes);
     U_WSTRING_vw_strncpy(dst, t[nCurrentLanguage()], nBytes - 1, FALSE);
 }
+} // namespace
 // ==== go-to and route following ===============================================================
 
 namespace
@@ -35,12 +43,20 @@ void prvAppendOutline(const POINT& p)
         s_Travel.ptRoutePoint[s_Travel.nRoutePointUsed++] = p;
 }
 
+} // namespace
+
+namespace nav_task
+{
 void prvClearRoute(void)
 {
     s_CurrentRoute = ROUTE{};
     s_CurrentRoute.u32CountWord = ROUTE_NOT_SHARED;
 }
 
+} // namespace nav_task
+
+namespace
+{
 // Publishes the leg ending at entry i of the current route (origin entry i - 1).
 void prvPublishLeg(U32 i)
 {
@@ -703,6 +719,10 @@ void prvTargetMOB(U16 slot)
         prvClick(TRUE);
 }
 
+} // namespace
+
+namespace nav_task
+{
 // The man-overboard point at the boat, named "MOB" and the local month, day, hour and minute.
 void prvMOBRequest(void)
 {
@@ -764,7 +784,7 @@ void prvMOBRequest(void)
     T_VIEW_vSetBackgroundLayer(CHART_VIEW_PRIORITY);
     T_NAV_vSetNavUINote(NAV_MOB_Navigation_Started, nullptr, FALSE);
 }
-} // namespace
+} // namespace nav_task
 
 void T_NAV_vInitiateMOB(U16 u16MOBIndex)
 {
@@ -824,4 +844,3 @@ BOOLEAN T_NAV_bDoesMyViewShowMOBandWaypoint(LAYER_ID eView)
     return eView != DIAGNOSTIC_SELF_TEST && eView != DIAGNOSTIC_ACCESSORY_CATALOG &&
            eView != ACCESSORY_01_VIEW_PRIORITY && eView != DIAGNOSTIC_GPS_CARTOGRAPHY;
 }
-

@@ -1,3 +1,7 @@
+// The navigation keys: zoom, Go To, Info, Mark and the cursor pad.
+#include "nav/t_nav_priv.h"
+
+using namespace nav_cursor;
 // ==== the navigation keys =====================================================================
 
 namespace nav_cursor
@@ -227,4 +231,3 @@ void T_NAV_vHandleCursorStop(void)
     T_NAV_vHandleCursor(s_lastCursorKeyChange.cursor, (S32)s_lastCursorKeyChange.count,
                         s_lastCursorKeyChange.state);
 }
-

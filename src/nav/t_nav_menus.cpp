@@ -1,6 +1,8 @@
+// The menus of the navigation views: their express items and the settings tabs' menus.
+#include "nav/t_nav_priv.h"
 // ==== menus of the navigation views ===========================================================
 
-namespace
+namespace nav_task
 {
 // The navigation views: express items of every navigation view go to each row; row 0 is the
 // chart view itself.
@@ -75,6 +77,10 @@ void prvCurrentTrackList(bool bRecording)
 // The settings menus of the Chart, Setup, Alarms and Nav tabs (once a receiver is known).
 const MENU_LIMITS s_aAlarmLimits[] = {
     {U_METRES, 0.0f, 1000.0f, 10.0f}, {U_FEET, 0.0f, 3000.0f, 25.0f}, {U_NONE, 0, 0, 0}};
+} // namespace nav_task
+
+namespace
+{
 
 struct SELECTOR_SETTING
 {
@@ -167,6 +173,10 @@ void prvRegisterNavActions(void)
     (void)U_MENU_bUnregisterMainMenuItem(NAV_Routes, Nav);
 }
 
+} // namespace
+
+namespace nav_task
+{
 // In the order of the tabs' registration: Chart, Setup, Alarms, Nav.
 void prvRegisterSettingsMenus(void)
 {
@@ -240,7 +250,7 @@ void prvRegisterSettingsMenus(void)
                                              MENU_SET_SIMULATION_POSITION,
                                              T_NAV_vSetBoatSimulationStartPosition, TRUE, M_ADVANCED);
 }
-} // namespace
+} // namespace nav_task
 
 // ==== distance helper of the cursor services ==================================================
 
@@ -250,4 +260,3 @@ F32 T_NAV_fDistanceBetweenPoints(const POINT* pptA, const POINT* pptB)
     prvBearingDistance(*pptA, *pptB, nullptr, &d);
     return (F32)d;
 }
-

@@ -1,5 +1,10 @@
+// The chart overlay: AIS targets, target rings, the arrival circle and corridor, proximity flags,
+// the north arrow, the notice and snapshot layers, and the perspective panes' outline.
+#include "nav/t_nav_priv.h"
+
+using namespace nav_draw;
 // AIS targets.
-namespace
+namespace nav_draw
 {
 AIS_FAMILY ShipFamily(U32 t)
 {
@@ -59,6 +64,10 @@ void AisLabel(const ais_DeviceInfo* p, char* sOut, U32 u32Size)
     Widen(s, sOut, u32Size);
 }
 char sMMSI[512];
+} // namespace nav_draw
+
+namespace
+{
 
 // Metres on the ground as pixels: ((ppm x metres + 512) >> 10) x scaling + 0x80000 >> 20,
 // capped at Lmax (a negative or too long result is Lmax).

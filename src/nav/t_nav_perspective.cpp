@@ -1,3 +1,7 @@
+// The perspective panes: routes, tracks, waypoints, AIS targets, the highway and the compass.
+#include "nav/t_nav_priv.h"
+
+using namespace nav_draw;
 // Perspective panes.
 namespace
 {
@@ -508,4 +512,3 @@ void T_NAV_vDrawHighwayCompass(NAV_VIEW_INFO* pNVI)
 {
     s_u32BirdeyeEdge = std::min(s_u32BirdeyeEdge, CompassTicks(pNVI, true));
 }
-

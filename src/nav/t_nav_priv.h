@@ -1,3 +1,6 @@
+// What the navigation task's files share and nobody else sees: the task's state, the store
+// helpers, the navigation views, the cursor's state and the drawing kit of the overlays.
+#pragma once
 #include "nav/t_nav.h"
 #include "cards/t_mmc.h"
 #include "cards/u_movinand.h"
@@ -72,13 +75,100 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
+
+namespace nav_task
+{
 constexpr U16 NONE16 = 0xFFFF;
 constexpr U32 NONE32 = 0xFFFF;
+// ---- task state (t_nav.cpp) ----
+extern TRACK s_CurrentTrack;
+extern ROUTE s_CurrentRoute;
+extern POINT s_ptOWT;
+extern U32 s_u32TimeOWT;
+extern U32 s_u32NavStartTime;
+extern F32 s_fDistTraveled;
+extern U16 s_u16MOBWaypoint;
+extern BOOLEAN s_bTrackEnable;
+extern BOOLEAN s_bUpdateHideStatus;
+extern U32 s_u32ZoomKeyDownTime;
+extern TIMER_INFO* s_pUpdateTimer;
+extern U32 s_u32CurrentLanguage;
+extern BOOLEAN s_b_GPSDetected;
+extern BOOLEAN s_bNavKeysRegistered;
+extern BOOLEAN s_bTabsRegistered;
+extern BOOLEAN s_bHeadingLine;
+// The stored-route travel shares these with the cursor's route menus (T_NAV_pGetRouteTravel).
+extern NAV_ROUTE_TRAVEL s_Travel;
+// The snapshot preview page and its header, while the navigation task shows one.
+extern BITMAP* s_pSnapshotPreview;
+
+// ---- store helpers (t_nav.cpp) ----
+void prvPubU32(FOURCHARID id, U32 v, DATA_TYPE t = D_UNKNOWN);
+void prvPubS32(FOURCHARID id, S32 v, DATA_TYPE t = D_UNKNOWN);
+void prvPubF(FOURCHARID id, double v, DATA_TYPE t = D_UNKNOWN);
+void prvPubB(FOURCHARID id, BOOLEAN v);
+// Fetched, valid or not unless asked.
+bool prvU32(FOURCHARID id, U32* v, bool bNeedValid = false);
+bool prvS32(FOURCHARID id, S32* v, bool bNeedValid = false);
+bool prvF(FOURCHARID id, F32* v, bool bNeedValid = false);
+bool prvValidF(FOURCHARID id, F32* v);
+bool prvValidU32(FOURCHARID id, U32* v);
+U32 prvU32Or(FOURCHARID id, U32 dflt);
+BOOLEAN prvBoolOr(FOURCHARID id, BOOLEAN dflt);
+// The boat position: ILAT and ILON fetched and valid.
+bool prvBoat(POINT* p);
+bool prvSimulationState(U32 state);
+void prvClick(BOOLEAN bGood);
+void prvRestartAutoZoom(void);
+// Constant-course bearing (degrees) and distance (metres) from a to b.
+void prvBearingDistance(const POINT& a, const POINT& b, double* pBearing, double* pMetres);
+double prvBearing(const POINT& a, const POINT& b);
+// A live waypoint (kinds 1 to 3) in slot n.
+bool prvWaypoint(U32 n, POINT* p);
+U32 prvCount(void);
+U16 prvDepthCentimetres(void);
+
+// ---- menus of the navigation views (t_nav_menus.cpp) ----
 struct NAV_VIEW
 {
     LAYER_ID view;
     SPLIT_WINDOW_TYPE split;
 };
+// The navigation views: express items of every navigation view go to each row; row 0 is the
+// chart view itself.
+extern const NAV_VIEW s_aNavViews[19];
+void prvHotActionInNavViews(DB_TEXT_TABLE pName, MENU_PRIORITY ePriority, MENU_ACTION_FUNCTION* pfn,
+                            BOOLEAN bConfirm);
+void prvHotRemoveFromNavViews(DB_TEXT_TABLE pName);
+// "Clear Current Track" and "Save Current Track" while recording.
+void prvTrackHotItems(bool bRecording);
+// The Nav tab's "Current Track" list: four choices while recording, two while stopped.
+void prvCurrentTrackList(bool bRecording);
+extern const MENU_LIMITS s_aAlarmLimits[3];
+// The settings menus of the Chart, Setup, Alarms and Nav tabs (once a receiver is known).
+void prvRegisterSettingsMenus(void);
+
+// ---- go-to, route following, man overboard (t_nav_goto.cpp) ----
+void prvClearRoute(void);
+// The man-overboard point at the boat, named "MOB" and the local month, day, hour and minute.
+void prvMOBRequest(void);
+
+// ---- current track and the boat simulator (t_nav_track.cpp) ----
+S32 prvWrapX(S64 x);
+// One track point at the boat when far enough from the last one; stateAtStart is the CCST of
+// the tick's start.
+void prvTrackPoint(const POINT& boat, U32 stateAtStart);
+// One step of the simulated boat (SINE steers it by the autopilot items).
+void prvSimulationStep(void);
+
+// ---- GPS detection and store changes (t_nav_detect.cpp) ----
+extern BOOLEAN s_bChartViewKeysRegistered;
+} // namespace nav_task
+
+// The module's files use these names as their own.
+using namespace nav_task;
+
+// ---- what the cursor's files share (t_nav_cursor.cpp and beside it) ----
 // The routes-under-cursor items after the travelled or the last saved route changed (with the
 // routes under the cursor).
 namespace nav_cursor
@@ -86,6 +176,7 @@ namespace nav_cursor
 void prvRefreshRouteSlot(S32 s32Route);
 void prvRebuildRouteSlots(void);
 } // namespace nav_cursor
+
 // The chart-card tab, the lake-chart layer menus and the card slots (with the chart-source
 // menus below).
 namespace nav_cursor
@@ -97,6 +188,7 @@ void prvFishingSpotCards(void);
 void prvChartSlotsReread(void);
 void prvBaseOverlayResetItem(void);
 } // namespace nav_cursor
+
 namespace nav_cursor
 {
 // Set where the single express items are registered, cleared where the cursor removes them.
@@ -109,21 +201,59 @@ extern BOOLEAN s_bPellandorixKnown;
 extern BOOLEAN s_bPellandorixAvailable;
 extern BOOLEAN s_bTwoPellandorixCards;
 } // namespace nav_cursor
+
 namespace nav_cursor
 {
 extern const NAV_VIEW s_aCursorToWaypointPanes[15];
 } // namespace nav_cursor
+
 namespace nav_cursor
 {
 extern BOOLEAN s_bCursorToWaypointMenuCreated;
 } // namespace nav_cursor
+
+namespace nav_cursor
+{
 constexpr U32 NO_WAYPOINT = 0xFFFF;
 constexpr U32 MARK_LONGEST_MS = 1499;
 constexpr TICKS SNAP_DELAY_MS = 600;
+// The cursor's keys and menus (t_nav_cursor.cpp).
+extern BOOLEAN s_bCursorMoveKeyDown;
+extern BOOLEAN s_bChartSnapEnable;
+extern TIMER_INFO* s_clkChartSnap;
+extern MSG_KEY_CHANGE s_lastCursorKeyChange;
+extern U32 s_MarkKeyDownStartTimer;
+// The thumbnail under the cursor and the drawing's one-shot request to register its layer.
+extern NAV_SNAPSHOT_STATE s_Snapshot;
+extern BOOLEAN s_bGoToMenu;
+extern S32 s_aRoutesUnderCursor[5];
+extern BOOLEAN s_aDisplayRoutesMenu[5];
+bool prvTrue(FOURCHARID id);
+void prvClick(bool bGood);
+void prvRedraw(void);
+bool prvCursor(POINT* p);
+bool prvCursorActive(void);
+U32 prvCursorWaypoint(void);
+void prvNote(DB_TEXT_TABLE t, U32 nWaypoint);
+// The express-menu pane of the cursor waypoint's items.
+void prvCurrentPane(LAYER_ID* pView, SPLIT_WINDOW_TYPE* pSplit);
+// The lake chart's "Overlay Options" choices (t_nav_chartmenus.cpp).
+extern const DB_TEXT_TABLE s_aHiddenVisible[2];
+extern const U32 s_aZeroOne[2];
+} // namespace nav_cursor
+
+// ---- the drawing kit of the overlays (t_nav_draw.cpp and the overlay files) ----
+namespace nav_draw
+{
 constexpr S32 DRAW_WORLD_MM = 40076600;
 constexpr S32 DRAW_HALF_WORLD_MM = 20038300;
+// Proximity-flag candidates of this draw.
+extern S16 s_ProxTable[NAV_MAX_WAYPOINT_SLOTS];
+extern U32 s_u32WPPCount;
+// The view whose bitmap the proximity flags go to.
+extern NAV_VIEW_INFO* s_pFlagView;
 // Centre-relative offset of p, x taken the short way across the date line.
-POINT Offset(const POINT& p, const POINT& centre)
+inline POINT Offset(const POINT& p, const POINT& centre)
 {
     S32 dx = p.x - centre.x;
     if (dx > DRAW_HALF_WORLD_MM)
@@ -133,39 +263,39 @@ POINT Offset(const POINT& p, const POINT& centre)
     return POINT{dx, p.y - centre.y};
 }
 // Half the side of the clip square: the distance 800 pixels span.
-S32 ClipL(const NAV_VIEW_INFO* pNVI)
+inline S32 ClipL(const NAV_VIEW_INFO* pNVI)
 {
     return pNVI->nPixelsPerMMM > 0 ? 838860800 / pNVI->nPixelsPerMMM : 0x7FFFFFFF;
 }
-bool StrictlyInside(const POINT& p, S32 L)
+inline bool StrictlyInside(const POINT& p, S32 L)
 {
     return p.x > -L && p.x < L && p.y > -L && p.y < L;
 }
-bool WithinBounds(const POINT& p, S32 L)
+inline bool WithinBounds(const POINT& p, S32 L)
 {
     return p.x >= -L && p.x <= L && p.y >= -L && p.y <= L;
 }
-POINT ToPixel(const NAV_VIEW_INFO* pNVI, POINT p)
+inline POINT ToPixel(const NAV_VIEW_INFO* pNVI, POINT p)
 {
     U_NAV_vConvertMMToPixel(&p, &pNVI->RotContext, &pNVI->CenterOffset, pNVI->nPixelsPerMMM);
     return p;
 }
 // Metres on the ground at the view centre's latitude in Mercator metres.
-S32 GroundToMM(const NAV_VIEW_INFO* pNVI, S64 metres)
+inline S32 GroundToMM(const NAV_VIEW_INFO* pNVI, S64 metres)
 {
     return (S32)(metres * U_NAV_u16ScalingMMPerKm(pNVI->ptCenterMM.y) / 1024);
 }
 
-S32 RawColour(U32 u32Entry)
+inline S32 RawColour(U32 u32Entry)
 {
     return (S32)(0x80000000u | gCOLOR_pcolColorTable[u32Entry]);
 }
-COLOR Entry(U32 u32Entry)
+inline COLOR Entry(U32 u32Entry)
 {
     return gCOLOR_pcolColorTable[u32Entry];
 }
 // Colour (palette index or raw) and width (1: the plain pen, more: the brush).
-void SetPen(NAV_VIEW_INFO* pNVI, S32 colour, S32 width)
+inline void SetPen(NAV_VIEW_INFO* pNVI, S32 colour, S32 width)
 {
     GR_CONTEXT* gc = &pNVI->GrContext;
     (void)gr_SetColor(gc, colour);
@@ -180,146 +310,164 @@ void SetPen(NAV_VIEW_INFO* pNVI, S32 colour, S32 width)
         (void)gr_SetPixelSize(gc, 1);
     }
 }
-void RestorePen(NAV_VIEW_INFO* pNVI)
+inline void RestorePen(NAV_VIEW_INFO* pNVI)
 {
     GR_CONTEXT* gc = &pNVI->GrContext;
     (void)gr_SetPatternStatus(gc, FALSE);
     (void)gr_SetDrawingTool(gc, STD_PEN);
     (void)gr_SetPixelSize(gc, 1);
 }
-void MoveTo(NAV_VIEW_INFO* pNVI, const POINT& p)
+inline void MoveTo(NAV_VIEW_INFO* pNVI, const POINT& p)
 {
     (void)gr_SetAbsPenPos(&pNVI->GrContext, p.x, p.y);
 }
-void LineTo(NAV_VIEW_INFO* pNVI, const POINT& p)
+inline void LineTo(NAV_VIEW_INFO* pNVI, const POINT& p)
 {
     (void)gr_DrawAbsLine(&pNVI->GrContext, p.x, p.y);
 }
-void Segment(NAV_VIEW_INFO* pNVI, const POINT& a, const POINT& b)
+inline void Segment(NAV_VIEW_INFO* pNVI, const POINT& a, const POINT& b)
 {
     MoveTo(pNVI, a);
     LineTo(pNVI, b);
 }
 // Clips a segment of offsets to the clip square and draws it only when both clipped ends
 // lie in the square (a segment passing outside a corner draws nothing).
-void ClippedSegment(NAV_VIEW_INFO* pNVI, POINT a, POINT b, S32 L)
+inline void ClippedSegment(NAV_VIEW_INFO* pNVI, POINT a, POINT b, S32 L)
 {
     if (!U_NAV_vClipLineToBox(&a, &b, -L, L)) return;
     if (!WithinBounds(a, L) || !WithinBounds(b, L)) return;
     Segment(pNVI, ToPixel(pNVI, a), ToPixel(pNVI, b));
 }
 
-const FONT_DEF* Font14()
+inline const FONT_DEF* Font14()
 {
     return U_WSTRING_bIsUnicodeLanguage() ? arialuni_size14_font_def_ptr
                                           : myriad_pro_bold_size14_font_def_ptr;
 }
 // A plain 8-bit text as a UI text of the current language.
-void Widen(const char* sText, char* sOut, U32 u32Size)
+inline void Widen(const char* sText, char* sOut, U32 u32Size)
 {
     std::snprintf(sOut, u32Size, "%s", sText);
     if (U_WSTRING_bIsUnicodeLanguage()) U_WSTRING_vReplaceNarrowWithWide(sOut, u32Size);
 }
-void PutText(BITMAP* pBitmap, COLOR colour, POINT at, const FONT_DEF* pFont, const char* sText)
+inline void PutText(BITMAP* pBitmap, COLOR colour, POINT at, const FONT_DEF* pFont, const char* sText)
 {
     G_STRING_vPut(pBitmap, colour, &at, pFont, (const BYTE*)sText);
 }
-U32 TextWidth(const FONT_DEF* pFont, const char* sText)
+inline U32 TextWidth(const FONT_DEF* pFont, const char* sText)
 {
     return G_STRING_u32GetWidth(pFont, (const BYTE*)sText);
 }
-const char* LanguageText(const char* const* pTable)
+inline const char* LanguageText(const char* const* pTable)
 {
     const int n = nCurrentLanguage();
     return pTable[n >= 0 && n < LANGUAGE_COUNT ? n : 0];
 }
 
 // Store reads: TRUE when the item exists and its value is valid.
-bool FetchU32(const char (&id)[5], U32* p)
+inline bool FetchU32(const char (&id)[5], U32* p)
 {
     BOOLEAN v = FALSE;
     return H_DATABASE_bFetchU32(FCID(id), p, &v, nullptr) && v;
 }
-bool FetchS32(const char (&id)[5], S32* p)
+inline bool FetchS32(const char (&id)[5], S32* p)
 {
     BOOLEAN v = FALSE;
     return H_DATABASE_bFetchS32(FCID(id), p, &v, nullptr) && v;
 }
-bool FetchFloat(const char (&id)[5], F32* p)
+inline bool FetchFloat(const char (&id)[5], F32* p)
 {
     BOOLEAN v = FALSE;
     return H_DATABASE_bFetchFloat(FCID(id), p, &v, nullptr) && v;
 }
-bool FetchBool(const char (&id)[5], BOOLEAN* p)
+inline bool FetchBool(const char (&id)[5], BOOLEAN* p)
 {
     BOOLEAN v = FALSE;
     return H_DATABASE_bFetchBoolean(FCID(id), p, &v, nullptr) && v;
 }
-bool IsTrue(const char (&id)[5])
+inline bool IsTrue(const char (&id)[5])
 {
     BOOLEAN b = FALSE;
     return FetchBool(id, &b) && b;
 }
-U32 Palette()
+inline U32 Palette()
 {
     U32 u = 0;
     return FetchU32("SPAL", &u) ? u : 0;
 }
 
 // The boat and AIS symbols are 32-bit pictures.
-IMAGE32 AsImage(const ICON* pIcon)
+inline IMAGE32 AsImage(const ICON* pIcon)
 {
     return IMAGE32{pIcon->pBitmap, nullptr, pIcon->nWidth, pIcon->nHeight, 0};
 }
-void PutTurned(BITMAP* pBitmap, const ICON* pIcon, POINT at, double dDegrees)
+inline void PutTurned(BITMAP* pBitmap, const ICON* pIcon, POINT at, double dDegrees)
 {
     const IMAGE32 image = AsImage(pIcon);
     const POINT centre = {pIcon->nWidth / 2, pIcon->nHeight / 2};
     G_IMAGE32_vPutRotated(pBitmap, &image, &at, &centre, dDegrees * M_PI / 180.0);
 }
 // A stored distance in metres as a whole number, 0 for anything not a sane distance.
-S64 Metres(double f)
+inline S64 Metres(double f)
 {
     return f > 0 && f < 4.0e7 ? (S64)f : 0;
 }
 // A stored angle brought into 0 .. 360 (0 for anything not finite).
-double Angle360(double f)
+inline double Angle360(double f)
 {
     return std::isfinite(f) ? std::fmod(std::fmod(f, 360.0) + 360.0, 360.0) : 0.0;
 }
 // The symbol of a heading in 10-degree steps: turned by (36 - n) x 10 degrees.
-double TenDegreeTurn(double heading)
+inline double TenDegreeTurn(double heading)
 {
     heading = Angle360(heading);
     const S32 n = (S32)(std::fmod(heading + 365.0, 360.0) / 10.0);
     return (36 - n) * 10.0;
 }
-double ReduceByRotation(double value, S32 nRotation)
+inline double ReduceByRotation(double value, S32 nRotation)
 {
     return std::fmod(value - nRotation + 360.0, 360.0);
 }
 // A whole-degree direction in pixels: (sin, cos) x length, 16.16 rounded.
-POINT Along(POINT from, S32 degrees, S64 length)
+inline POINT Along(POINT from, S32 degrees, S64 length)
 {
     return POINT{(S32)(from.x + ((length * U_NAV_nIntSin(degrees) + 0x8000) >> 16)),
                  (S32)(from.y + ((length * U_NAV_nIntCos(degrees) + 0x8000) >> 16))};
 }
 // The view's current layer, -3 meaning the current view.
-LAYER_ID ViewItem()
+inline LAYER_ID ViewItem()
 {
     S32 v = 0;
     if (!FetchS32("CVEW", &v) || v == -3) return U_VIEW_eCurrentView();
     return (LAYER_ID)v;
 }
-bool InstrumentView(LAYER_ID v)
+inline bool InstrumentView(LAYER_ID v)
 {
     return v == CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY || v == CHART_INSTRUMENT_VIEW_PRIORITY;
 }
 
-bool InClip(const BITMAP* b, const POINT& p)
+inline bool InClip(const BITMAP* b, const POINT& p)
 {
     return p.x >= b->s32ClipLeft && p.x <= b->s32ClipRight && p.y >= b->s32ClipBottom && p.y <= b->s32ClipTop;
 }
+
+// Waypoints, routes and tracks (t_nav_draw.cpp).
+// A boxed scale label: box of colour entry 238 with its lower-left corner at
+// (P.x + 4 - width / 2, P.y - 3), the text 4 pixels right of and above that corner.
+void BoxedLabel(BITMAP* bmp, const POINT& P, const char* sText);
+// The first bytes of a name that drawing shows: 10 bytes (5 characters in the wide languages).
+void ShownName(const char* sName, char* sOut /* 20 bytes */);
+const WAYPOINT* StoredWaypoint(U32 slot);
+S32 TrackColour(U32 u32Color);
+// The chart kit's line pattern 49 and the two 3 x 3 track-point bitmaps, registered once.
+void RegisterDrawingResources(GR_CONTEXT* gc);
+void DashedOn(NAV_VIEW_INFO* pNVI);
+// The legs of the followed stored route that the route being navigated skips: chart palette
+// 7, width 2, drawn with the pane's polyline.
+void SkippedLegs(NAV_VIEW_INFO* pNVI, const ROUTE* pFollowed,
+                 void (*pfnPolyline)(POINT*, S32, NAV_VIEW_INFO*));
+
+// AIS targets (t_nav_overlay.cpp).
 enum AIS_FAMILY
 {
     AIS_CARGO,
@@ -331,3 +479,12 @@ enum AIS_FAMILY
     AIS_SAIL,
     AIS_UNKNOWN
 };
+AIS_FAMILY ShipFamily(U32 t);
+extern const ICON* const s_apAisBirdsEye[8][3];
+// 0 normal, 1 stale (660 s or more since last heard), 2 alarm.
+int AisVariant(const ais_DeviceInfo* p);
+// The target's position in Mercator metres; FALSE when it has none.
+bool AisPosition(const ais_DeviceInfo* p, POINT* pt);
+void AisLabel(const ais_DeviceInfo* p, char* sOut, U32 u32Size);
+extern char sMMSI[512];
+} // namespace nav_draw

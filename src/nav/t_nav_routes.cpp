@@ -1,3 +1,7 @@
+// The Go To, cursor and route menus, the single express items, and travelling stored routes.
+#include "nav/t_nav_priv.h"
+
+using namespace nav_cursor;
 // ==== Go To, cursor and route menus ===========================================================
 
 namespace nav_cursor
@@ -600,4 +604,3 @@ NAV_SLOT_TRAVEL(2)
 NAV_SLOT_TRAVEL(3)
 NAV_SLOT_TRAVEL(4)
 #undef NAV_SLOT_TRAVEL
-

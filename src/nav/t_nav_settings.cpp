@@ -1,3 +1,5 @@
+// The navigation settings and their defaults, and the current track's settings.
+#include "nav/t_nav_priv.h"
 // ==== settings and defaults ===================================================================
 
 namespace
@@ -246,4 +248,3 @@ void T_NAV_vCurrentTrackAppearance(void)
     T_NAV_EDIT_vCurrentTrackAppearanceSetup();
     prvClick(TRUE);
 }
-

@@ -1,9 +1,15 @@
+// The current track, its memory warning and the boat simulator.
+#include "nav/t_nav_priv.h"
+
+namespace
+{
 constexpr U32 TRACK_RING = NAV_TRACK_DELTAS;
 U32 s_u32TrackTicks = 0;
 BOOLEAN s_bAddPowerOnGapPoint = TRUE;
 BOOLEAN s_bTrackingMemoryWarning = FALSE;
 BOOLEAN s_bTrackingMemoryWarningDisplayed = FALSE;
 U8 s_u8TrackingMemoryWarningTime = 0;
+
 // ---- simulator ----
 struct BOAT_DESCRIPTOR
 {
@@ -33,11 +39,12 @@ BOOLEAN s_bSteeredMode = FALSE;
 BOOLEAN s_bNavigationTookAim = FALSE;
 U32 s_u32RudderAdjustmentIndex = 0;
 U32 s_TimeStamp = 0;
+} // namespace
 // ==== current track and the boat simulator ====================================================
 
-namespace
+namespace nav_task
 {
-void prvEmptyTrack(void)
+static void prvEmptyTrack(void)
 {
     L_MUTEX_Guard lock(RES_NAV_DATA);
     U_NAV_vClearTrack(&s_CurrentTrack.sHeader);
@@ -54,7 +61,7 @@ S32 prvWrapX(S64 x)
 }
 
 // The memory warning: fewer than 600 seconds of points left at the present interval.
-void prvCheckTrackMemory(U32 u32Interval)
+static void prvCheckTrackMemory(U32 u32Interval)
 {
     const U32 left = NAV_TRACK_MAX_POINTS > s_CurrentTrack.sHeader.u16Count
                          ? NAV_TRACK_MAX_POINTS - s_CurrentTrack.sHeader.u16Count
@@ -83,7 +90,7 @@ void prvCheckTrackMemory(U32 u32Interval)
 }
 
 // Appends the ring entries from index on to the current-track log (RES_NAV_DATA held).
-void prvMirrorTrack(int first)
+static void prvMirrorTrack(int first)
 {
     const TRACK_HEADER& h = s_CurrentTrack.sHeader;
     const U16 newest = (U16)(((int)h.u16FirstDelta + (int)h.u16Count - 2) % (int)TRACK_RING);
@@ -142,7 +149,7 @@ void prvTrackPoint(const POINT& boat, U32 stateAtStart)
     s_u32TrackTicks = 0;
 }
 
-void prvPublishSimPosition(void)
+static void prvPublishSimPosition(void)
 {
     const POINT p{prvWrapX((S64)lrint(s_BoatDescriptor.x)), (S32)lrint(s_BoatDescriptor.y)};
     prvPubS32(FCID("ILAT"), p.y, D_POSITION_LAT_MM);
@@ -255,7 +262,7 @@ void prvSimulationStep(void)
     prvPubU32(FCID("IDTM"), now + 1, D_DATETIME);
     (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
 }
-} // namespace
+} // namespace nav_task
 
 void T_NAV_vClearCurrentTrack(void)
 {
@@ -407,4 +414,3 @@ void T_NAV_vInitSimulation(void)
                                             P_NORMAL, D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
     prvPubU32(FCID("IDTM"), 1213461000u, D_DATETIME);
 }
-
