@@ -1,9 +1,15 @@
+// The waypoint, route and track store: tracks, the waypoint slot store, the default-name counter
+// and the hashes.
+#include "nav/t_nav_twr_priv.h"
+
+namespace nav_twr
+{
+TRACK_HEADER s_asTrackHeader[NAV_MAX_TRACKS];
+} // namespace nav_twr
 
 namespace
 {
-TRACK_HEADER s_asTrackHeader[NAV_MAX_TRACKS];
 U32 s_u32RandomState = 0;
-
 
 FOURCHARID VisibilityItem(U32 n)
 {
@@ -281,7 +287,7 @@ U16 T_NAV_nAddTrackEX(NAV_DATA_SPACE* pData, TRACK* pTrack, U32 u32DateTime, cha
 
 // ==== the waypoint slot store =============================================================
 
-namespace
+namespace nav_twr
 {
 
 WAYPOINT s_aWaypoint[SLOTS];
@@ -289,7 +295,7 @@ U16 s_WaypointHashTable[SLOTS];
 S32 s_nMaxUsedWaypointIndex = 0;
 BOOLEAN s_bMultiWaypointAddDelete = FALSE;
 S32 s_bTemporarilyEnableCLWCUpdateForAllModels = 0;
-S32 s_bTemporarilyDisableCLWCUpdate = 0;
+static S32 s_bTemporarilyDisableCLWCUpdate = 0;
 
 ROUTE s_aRoute[NAV_MAX_ROUTES];
 ROUTE s_RouteBackup[NAV_MAX_ROUTES];
@@ -302,9 +308,7 @@ BOOLEAN s_bDisableShareLockSeperator = FALSE;
 S16 s_nMaxShareRouteIndex = -1;
 S16 s_nMinLockRouteIndex = NAV_MAX_ROUTES - 1;
 
-
-
-} // namespace
+} // namespace nav_twr
 
 WAYPOINT* T_NAV_pGetWaypoint(U32 n)
 {
@@ -422,11 +426,15 @@ void DropReferences(U32 n)
         T_NAV_vRemoveGridNow();
 }
 
+} // namespace
+
+namespace nav_twr
+{
 void RaiseScanLimit(U32 n)
 {
     if (s_nMaxUsedWaypointIndex < (S32)n + 1) s_nMaxUsedWaypointIndex = (S32)n + 1;
 }
-} // namespace
+} // namespace nav_twr
 
 U16 T_NAV_u16WaypointAdd(WAYPOINT* p, BOOLEAN bImport, BOOLEAN bFromGateway)
 {
@@ -625,7 +633,7 @@ void T_NAV_TWR_vTemporarilyDisableCLWCUpdate(BOOLEAN bDisable)
     s_bTemporarilyDisableCLWCUpdate = bDisable;
 }
 
-namespace
+namespace nav_twr
 {
 // The boat in Mercator metres; FALSE (and zero) when either item is missing.
 bool BoatPoint(POINT* pt)
@@ -646,7 +654,7 @@ double DistanceNM(const POINT& boat, const POSITION& boatPos, const POINT& pt)
         return -1.0;
     return dist;
 }
-} // namespace
+} // namespace nav_twr
 
 void T_NAV_TWR_vEvalWP(U32 n, double* dLat, double* dLon, float* fDist)
 {
@@ -814,4 +822,3 @@ void T_NAV_vInitTracksWaypointsRoutes(void)
     T_NAV_GROUP_DATA_vInitGroups();
     T_NAV_TWR_vTemporarilyDisableDeclutterWaypointsScan(FALSE);
 }
-

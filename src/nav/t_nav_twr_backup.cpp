@@ -1,3 +1,5 @@
+// The store's hashes and exchange of the shared block, delete-all, backup and restore.
+#include "nav/t_nav_twr_priv.h"
 // ---- hashes and exchange of the shared block ------------------------------------------------
 
 namespace
@@ -467,4 +469,3 @@ void T_NAV_vSolidStoreAllWaypointsRoutes(void)
         s_RouteBackup[i] = s_aRoute[i];
     }
 }
-

@@ -1,4 +1,10 @@
+// The store's waypoint partitions and group slots.
+#include "nav/t_nav_twr_priv.h"
+
+namespace
+{
 char s_acGroupSlotError[64];
+} // namespace
 // ---- waypoint partitions --------------------------------------------------------------------
 
 namespace
@@ -252,17 +258,17 @@ BOOLEAN T_NAV_TWR_bDisableShareLockSeperator(BOOLEAN bDisable)
 
 // ---- group slots ----------------------------------------------------------------------------
 
-namespace
+namespace nav_twr
 {
 // The slot of a group id (0xCFFF is slot 2999) that holds a group slot, else -1.
-S32 LiveGroupSlot(U16 id)
+static S32 LiveGroupSlot(U16 id)
 {
     U16 slot = U_NAV_TWR_u16GroupSlot(id);
     if (slot == NAV_NONE || !U_NAV_TWR_bIsGroupKind(Kind(slot))) return -1;
     return slot;
 }
 // Plain form only (0xC000 | slot), as the space writes and the lock test take it.
-S32 PlainGroupSlot(U16 id)
+static S32 PlainGroupSlot(U16 id)
 {
     if (id == NAV_ID_ROOT_LOCKED_BODY || !U_NAV_TWR_bIsGroupId(id)) return -1;
     return id & 0x3FFF;
@@ -277,12 +283,12 @@ ROUTE* SpaceRouteAt(NAV_DATA_SPACE* pData, U32 n)
     if (!pData || !pData->pRoute || n >= NAV_MAX_ROUTES || n > pData->u16RouteCount) return nullptr;
     return &pData->pRoute[n];
 }
-void GroupNote(const char* what)
+static void GroupNote(const char* what)
 {
     std::snprintf(s_acGroupSlotError, sizeof s_acGroupSlotError, "Set Group Slot ERR: %s", what);
     T_NAV_GROUP_vSetNavUIRawNoteWithTimeout(s_acGroupSlotError, 2);
 }
-} // namespace
+} // namespace nav_twr
 
 U16 T_NAV_nAllocGroupSlot(BOOLEAN bNotShared)
 {
@@ -421,9 +427,9 @@ const char* T_NAV_pcGetGroupSlotError(void)
     return s_acGroupSlotError;
 }
 
-namespace
+namespace nav_twr
 {
-bool IsRoot(const WAYPOINT& w)
+static bool IsRoot(const WAYPOINT& w)
 {
     GROUP_HEADER h;
     std::memcpy(&h, &w, sizeof h);
@@ -438,7 +444,7 @@ S32 FindRoot(const WAYPOINT* slots, U32 count)
         if (IsRoot(slots[i])) return (S32)i;
     return -1;
 }
-} // namespace
+} // namespace nav_twr
 
 GROUP_SLOT* T_NAV_pGetRootGroupSlotEX(NAV_DATA_SPACE* pData)
 {
@@ -483,7 +489,7 @@ BOOLEAN T_NAV_bGroupCompare(GROUP_HEADER* a, GROUP_HEADER* b)
            U_WSTRING_s32w_strncmp(a->sName, b->sName, sizeof a->sName) == 0;
 }
 
-namespace
+namespace nav_twr
 {
 bool RouteContentEqual(const ROUTE& a, const ROUTE& b)
 {
@@ -498,7 +504,7 @@ bool RouteContentEqual(const ROUTE& a, const ROUTE& b)
 }
 
 // Content equality of two members of the live store (same type), as the duplicate checks use.
-bool SameContent(U16 member, U16 item)
+static bool SameContent(U16 member, U16 item)
 {
     if (U_NAV_TWR_bIsWaypointId(member) && U_NAV_TWR_bIsWaypointId(item))
         return T_NAV_bWaypointCompare(&s_aWaypoint[member], &s_aWaypoint[item]) != FALSE;
@@ -517,7 +523,7 @@ bool SameContent(U16 member, U16 item)
 
 // Walks a group's members from body id `first`; visit returns true to stop with success.
 // FALSE on a broken chain. bFollowRootLocked: 0xCFFF continues into slot 2999.
-template <class Visit> bool WalkMembers(U16 first, bool bFollowRootLocked, Visit visit, bool* pFound)
+template <class Visit> static bool WalkMembers(U16 first, bool bFollowRootLocked, Visit visit, bool* pFound)
 {
     *pFound = false;
     U16 body = first;
@@ -539,12 +545,12 @@ template <class Visit> bool WalkMembers(U16 first, bool bFollowRootLocked, Visit
     }
     return true;
 }
-const GROUP_HEADER* LiveHeader(U16 id)
+static const GROUP_HEADER* LiveHeader(U16 id)
 {
     S32 slot = LiveGroupSlot(id);
     return slot < 0 ? nullptr : (const GROUP_HEADER*)&s_aWaypoint[slot];
 }
-} // namespace
+} // namespace nav_twr
 
 BOOLEAN T_NAV_bHasSameContentLinkInTargetGroup(U16 indexGroup, U16 nUidLinkToAdd)
 {
@@ -636,4 +642,3 @@ BOOLEAN T_NAV_bFindRouteInGroup(ROUTE* pDataInMMC, NAV_DATA_SPACE* pData, U16 in
     bool found = false;
     return WalkMembers(h->u16FirstBodyIndex, true, visit, &found) && found ? TRUE : FALSE;
 }
-

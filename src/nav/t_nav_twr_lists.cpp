@@ -1,6 +1,12 @@
+// The store's declutter tables and sorted lists.
+#include "nav/t_nav_twr_priv.h"
+
+namespace
+{
 S32 s_bDeclutterWaypoints[SLOTS];
 S32 s_bDeclutterWaypointsLeft[SLOTS];
 S32 s_bTemporarilyDisableDeclutterScan = 0;
+} // namespace
 // ---- declutter tables -----------------------------------------------------------------------
 
 const ICON* const g_NAV_Icons_Large[NAV_ICON_COUNT] = {
@@ -89,15 +95,15 @@ const ICON* const g_NAV_Icons_Large[NAV_ICON_COUNT] = {
     &nav_large_waypoint_ice,
 };
 
-namespace
+namespace nav_twr
 {
-bool TakesPart(U32 n)
+static bool TakesPart(U32 n)
 {
     U8 k = Kind(n);
     return k != NAV_SLOT_FREE && k != NAV_SLOT_GROUP_HEADER && k != NAV_SLOT_GROUP_BODY &&
            s_aWaypoint[n].u32DateTime != 0;
 }
-U32 FetchScale(FOURCHARID id)
+static U32 FetchScale(FOURCHARID id)
 {
     U32 v = 0;
     if (!H_DATABASE_bFetchU32(id, &v, nullptr, nullptr)) v = 0;
@@ -121,7 +127,7 @@ void DeclutterAddSlot(U32 n)
     T_NAV_TWR_vSetDeclutterFlag(n, 0, FetchScale(FCID("SNCS")), s_bDeclutterWaypoints);
     T_NAV_TWR_vSetDeclutterFlag(n, 0, FetchScale(FCID("SNCL")), s_bDeclutterWaypointsLeft);
 }
-} // namespace
+} // namespace nav_twr
 
 void T_NAV_TWR_vSetDeclutterFlag(U32 nSrcIdx, U32 nCompareIdx, U32 nChartScale, S32* table)
 {
@@ -427,4 +433,3 @@ void T_NAV_vGetSortedPointsList(NAV_WPT_SORT_ORDER eSortBy, U32* pnCount, ST_POI
     SortParts(patSortedList, nMob, n, cmp);
     *pnCount = n;
 }
-

@@ -1,3 +1,6 @@
+// What the waypoint, route and track store's files share and nobody else sees: the slot store's
+// state and its small helpers.
+#pragma once
 #include "nav/t_nav_twr.h"
 #include "graphics/u_wstring.h"
 #include "lsvc/gen/lsvc.h"
@@ -25,6 +28,9 @@
 #include <cstring>
 #include <vector>
 #include <zlib.h>
+
+namespace nav_twr
+{
 struct NavLock
 {
     NavLock() { (void)L_MUTEX_LockWait(RES_NAV_DATA); }
@@ -32,112 +38,156 @@ struct NavLock
     NavLock(const NavLock&) = delete;
     NavLock& operator=(const NavLock&) = delete;
 };
+
 constexpr U16 SLOTS = NAV_MAX_WAYPOINT_SLOTS;
 constexpr U16 LAST_SLOT = SLOTS - 1;
 constexpr S32 WAYPOINT_GAP = 6;
 constexpr S32 WORLD_MM = 40076600, HALF_WORLD_WRAP = 20038301;
-U8 Kind(U32 n)
+// The slot store (t_nav_twr.cpp).
+extern TRACK_HEADER s_asTrackHeader[NAV_MAX_TRACKS];
+extern WAYPOINT s_aWaypoint[SLOTS];
+extern U16 s_WaypointHashTable[SLOTS];
+extern S32 s_nMaxUsedWaypointIndex;
+extern BOOLEAN s_bMultiWaypointAddDelete;
+extern S32 s_bTemporarilyEnableCLWCUpdateForAllModels;
+
+extern ROUTE s_aRoute[NAV_MAX_ROUTES];
+extern ROUTE s_RouteBackup[NAV_MAX_ROUTES];
+
+extern S32 s_nMaxShareWaypointIndex;
+extern S32 s_nMinLockWaypointIndex;
+extern S32 s_nSeperateWaypointIndex;
+extern BOOLEAN s_bDisableShareLockSeperator;
+
+extern S16 s_nMaxShareRouteIndex;
+extern S16 s_nMinLockRouteIndex;
+inline U8 Kind(U32 n)
 {
     return U_NAV_TWR_u8Kind(s_aWaypoint[n].u8StatusByte);
 }
-bool IsWaypointKind(U8 k)
+inline bool IsWaypointKind(U8 k)
 {
     return k == NAV_SLOT_WAYPOINT || k == NAV_SLOT_TEMPORARY || k == NAV_SLOT_MOB;
 }
-bool IsSavedKind(U8 k)
+inline bool IsSavedKind(U8 k)
 {
     return k == NAV_SLOT_WAYPOINT || k == NAV_SLOT_MOB;
 }
-bool IsLocked(U32 n)
+inline bool IsLocked(U32 n)
 {
     return U_NAV_TWR_bNotShared(s_aWaypoint[n].u8StatusByte);
 }
-bool IsWide()
+inline bool IsWide()
 {
     return U_WSTRING_bIsUnicodeLanguage() != FALSE;
 }
 // Name order; in the wide languages the UTF-16 names are compared as such.
-int NameOrder(const char* a, const char* b, U32 len)
+inline int NameOrder(const char* a, const char* b, U32 len)
 {
     if (IsWide()) return U_WSTRING_s32w_strncmp(a, b, len);
     return std::strncmp(a, b, len);
 }
 // Names of kinds other than 0 and 17 are widened in place, bounded to their 12 bytes.
-void WidenSlotName(WAYPOINT* w)
+inline void WidenSlotName(WAYPOINT* w)
 {
     U8 k = U_NAV_TWR_u8Kind(w->u8StatusByte);
     if (k != NAV_SLOT_FREE && k != NAV_SLOT_GROUP_BODY)
         U_WSTRING_vReplaceNarrowWithWide(w->sName, sizeof w->sName);
 }
-void WidenRouteName(ROUTE* r)
+inline void WidenRouteName(ROUTE* r)
 {
     U_WSTRING_vReplaceNarrowWithWide(r->sName, sizeof r->sName);
 }
 
-U16 Crc(const WAYPOINT* p)
+inline U16 Crc(const WAYPOINT* p)
 {
     U16 crc = 0;
     U_CRC16_vCrc16(&crc, (const U8*)p, sizeof *p, TRUE);
     return crc;
 }
-void RefreshHash(U32 n)
+inline void RefreshHash(U32 n)
 {
     s_WaypointHashTable[n] = Crc(&s_aWaypoint[n]);
 }
 
-bool FetchU32(const char* id4, U32* v)
+inline bool FetchU32(const char* id4, U32* v)
 {
     FOURCHARID id = FOURCHARID(id4[0], id4[1], id4[2], id4[3]);
     return H_DATABASE_bFetchU32(id, v, nullptr, nullptr) != FALSE;
 }
-bool ItemIs(const char* id4, U32 n)
+inline bool ItemIs(const char* id4, U32 n)
 {
     U32 v = 0;
     return FetchU32(id4, &v) && v == n;
 }
-U32 IdtmNow(void)
+inline U32 IdtmNow(void)
 {
     U32 v = 0;
     BOOLEAN valid = FALSE;
     if (!H_DATABASE_bFetchU32(FCID("IDTM"), &v, &valid, nullptr) || !valid) return 0;
     return v;
 }
-S32 FetchSwid(void)
+inline S32 FetchSwid(void)
 {
     S32 v = 0;
     if (!H_DATABASE_bFetchS32(FCID("SWID"), &v, nullptr, nullptr)) return 0;
     return v;
 }
-void WriteSwid(S32 v)
+inline void WriteSwid(S32 v)
 {
     (void)H_DATABASE_bUpdateEverythingS32(FCID("SWID"), v, P_NORMAL, D_UNKNOWN, nullptr, 0xFFFFFFFFu);
 }
-void WriteClwc(U32 slot)
+inline void WriteClwc(U32 slot)
 {
     if (s_bTemporarilyEnableCLWCUpdateForAllModels)
         (void)H_DATABASE_bUpdateValueU32(FCID("CLWC"), slot, P_NORMAL);
 }
 
-S64 WrapDx(S64 dx)
+inline S64 WrapDx(S64 dx)
 {
     if (dx >= HALF_WORLD_WRAP) return dx - WORLD_MM;
     if (dx <= -HALF_WORLD_WRAP) return dx + WORLD_MM;
     return dx;
 }
 
+void RaiseScanLimit(U32 n);
+// The boat in Mercator metres; FALSE (and zero) when either item is missing.
+bool BoatPoint(POINT* pt);
+// Nautical miles from the boat (at boatPos / boat) to pt; -1 when it cannot be computed.
+double DistanceNM(const POINT& boat, const POSITION& boatPos, const POINT& pt);
+
+// Group slots (t_nav_twr_groups.cpp).
+WAYPOINT* SpaceSlot(NAV_DATA_SPACE* pData, U32 n);
+ROUTE* SpaceRouteAt(NAV_DATA_SPACE* pData, U32 n);
+S32 FindRoot(const WAYPOINT* slots, U32 count);
+bool RouteContentEqual(const ROUTE& a, const ROUTE& b);
+
+// Routes (t_nav_twr_routes.cpp).
+bool RouteNotShared(const ROUTE* p);
+U32 Legs(const ROUTE* p);
+// Stores a route into slot n: a route with legs or a date-time is written and copied; an
+// empty one frees the slot and its file goes with it.
+void StoreRoute(U32 n, const ROUTE* p, BOOLEAN bOverridePointOfSale);
+
+// Declutter tables (t_nav_twr_lists.cpp).
 void DeclutterFillAndRescan(S32* table, FOURCHARID scaleItem);
 void DeclutterRescanBoth(void);
 void DeclutterAddSlot(U32 n);
+
 // Room for a shared item from slot lo up to hi (inclusive): the lowest free slot, else -1.
-S32 LowestFree(S32 lo, S32 hi)
+inline S32 LowestFree(S32 lo, S32 hi)
 {
     for (S32 i = std::max(lo, 0); i <= hi && i < SLOTS; ++i)
         if (Kind(i) == NAV_SLOT_FREE) return i;
     return -1;
 }
-S32 HighestFree(S32 hi, S32 lo)
+inline S32 HighestFree(S32 hi, S32 lo)
 {
     for (S32 i = std::min<S32>(hi, LAST_SLOT); i >= lo && i >= 0; --i)
         if (Kind(i) == NAV_SLOT_FREE) return i;
     return -1;
 }
+} // namespace nav_twr
+
+// The module's files use these names as their own.
+using namespace nav_twr;

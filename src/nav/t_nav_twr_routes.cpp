@@ -1,10 +1,16 @@
+// The store's routes and route partitions.
+#include "nav/t_nav_twr_priv.h"
+
+namespace
+{
 S16 s_nSeperateRouteIndex = -1;
 constexpr U32 CHECK_WPT_DELETE_MAX = 500;
 U16 s_nCheckWptDelete[CHECK_WPT_DELETE_MAX];
 U32 s_nCheckWptDelCount = 0;
+} // namespace
 // ---- routes ---------------------------------------------------------------------------------
 
-namespace
+namespace nav_twr
 {
 bool RouteNotShared(const ROUTE* p)
 {
@@ -30,7 +36,7 @@ void StoreRoute(U32 n, const ROUTE* p, BOOLEAN bOverridePointOfSale)
         std::memset(&s_RouteBackup[n], 0, sizeof(ROUTE));
     }
 }
-} // namespace
+} // namespace nav_twr
 
 U16 T_NAV_u16RouteAdd(ROUTE* p)
 {
@@ -541,4 +547,3 @@ void T_NAV_TWR_vStatisticRouteStore(BOOLEAN bOnlyStatistic)
     if (s_nMaxShareRouteIndex <= s_nMinLockRouteIndex)
         s_nSeperateRouteIndex = (S16)((s_nMaxShareRouteIndex + s_nMinLockRouteIndex) / 2);
 }
-

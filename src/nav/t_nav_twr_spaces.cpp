@@ -1,3 +1,5 @@
+// The store's data spaces and the card-import buffer.
+#include "nav/t_nav_twr_priv.h"
 // ---- data spaces and the card-import buffer -------------------------------------------------
 
 namespace
