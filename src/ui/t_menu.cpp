@@ -1,5 +1,8 @@
+// The menu task: its state, the small helpers, keys and layers, the store changes and the system,
+// the task's loop and the direct calls.
+#include "ui/t_menu_priv.h"
 
-namespace
+namespace menu_task
 {
 MENU_TASK_STATE s_state;
 std::atomic<U32> s_u32HotMenuView{0};
@@ -146,7 +149,7 @@ void prvRemoveLayers(void)
         (void)U_VIEW_bUnRegisterLayer(l);
 }
 
-DRAW_FUNCTION* prvDrawFunction(LAYER_ID layer);
+static DRAW_FUNCTION* prvDrawFunction(LAYER_ID layer);
 
 void prvRegisterLayer(LAYER_ID layer)
 {
@@ -228,7 +231,7 @@ void prvRemoveMenus(void)
 }
 
 // The keys the quick set-up menu takes, and the cursor.
-void prvRegisterQuickKeys(void)
+static void prvRegisterQuickKeys(void)
 {
     (void)U_KEYBOARD_bRegisterKeys(M_MENU, KEYS_QUICK, KEY_DOWN, FALSE, FALSE, CURSOR_4, REGISTER_CONTRAST);
     (void)U_KEYBOARD_bRegisterKeys(M_MENU, KEY_BIT_CURSOR, KEY_CHANGE, TRUE, TRUE, CURSOR_4, REGISTER_MENU);
@@ -239,9 +242,10 @@ void prvRedraw(void)
     (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
 }
 
-namespace
+} // namespace menu_task
+namespace menu_task
 {
-void prvKeyChange(const MSG_KEY_CHANGE* k)
+static void prvKeyChange(const MSG_KEY_CHANGE* k)
 {
     if (S.s_pExitTimer)
     {
@@ -265,14 +269,14 @@ void prvKeyChange(const MSG_KEY_CHANGE* k)
 }
 
 // ---- store changes and the system ------------------------------------------------------
-void prvChooseHotRecord(void)
+static void prvChooseHotRecord(void)
 {
     const int h = prvFindHotMenu(U_VIEW_eCurrentView(), U_VIEW_eCurrentSplit(), U_VIEW_eCurrentSplit());
     S.s_activeHotMenu = (U8)(h < 0 ? 0 : h);
     s_u32HotMenuView = (U32)S.s_hotMenus[S.s_activeHotMenu].view;
 }
 
-void prvLanguageChanged(U32 lang)
+static void prvLanguageChanged(U32 lang)
 {
     LANGUAGE_vSelectFontSet();
     U_WSTRING_vUpdateCurrentLanguage();
@@ -290,7 +294,7 @@ void prvLanguageChanged(U32 lang)
     }
 }
 
-void prvNewData(const MESSAGE_NEW_DATA* m)
+static void prvNewData(const MESSAGE_NEW_DATA* m)
 {
     const FOURCHARID id = m->FourCharId;
     if (id == CUSR || id == IPCS)
@@ -336,7 +340,7 @@ void prvNewData(const MESSAGE_NEW_DATA* m)
     }
 }
 
-void prvSetupTabFirst(void)
+static void prvSetupTabFirst(void)
 {
     S.s_activeTab = 0;
     for (int i = SETUP_TAB_PRIORITY; i <= S.s_lastTabIndex && i < NUM_TAB_PRIORITIES; ++i)
@@ -347,7 +351,7 @@ void prvSetupTabFirst(void)
         }
 }
 
-void prvRunSystem(void)
+static void prvRunSystem(void)
 {
     U32 state = 0, saved = M_BASIC;
     const bool bState = H_DATABASE_bFetchU32(CCST, &state, nullptr, nullptr);
@@ -363,14 +367,14 @@ void prvRunSystem(void)
                                            M_BASIC);
 }
 
-void prvShutdown(void)
+static void prvShutdown(void)
 {
     (void)H_DATABASE_bUpdateValueU32(SUSR, prvUserLevel() == M_ADVANCED ? M_ADVANCED : M_BASIC, P_MENU);
     prvRemoveMenus();
     (void)U_KEYBOARD_bUnregisterKeys(M_MENU, KEY_BIT_MENU);
 }
 
-void prvDispatch(GENERIC_MESSAGE* m)
+static void prvDispatch(GENERIC_MESSAGE* m)
 {
     switch (m->Cmd)
     {
@@ -451,7 +455,7 @@ void prvDispatch(GENERIC_MESSAGE* m)
     }
 }
 
-DRAW_FUNCTION* prvDrawFunction(LAYER_ID layer)
+static DRAW_FUNCTION* prvDrawFunction(LAYER_ID layer)
 {
     switch (layer)
     {
@@ -468,7 +472,7 @@ DRAW_FUNCTION* prvDrawFunction(LAYER_ID layer)
     }
 }
 
-void prvStart(void)
+static void prvStart(void)
 {
     U_TASKMBOX_vPublish(TMNU, M_MENU, "Somebody else registered the Menu Task Maibox");
     L_MUTEX_Guard g(RES_MENU);
@@ -486,7 +490,7 @@ void prvStart(void)
         (void)H_DATABASE_bRegisterForDataWithConditions(id, M_MENU, TRUE, FALSE, FALSE);
     (void)H_DATABASE_bUpdateEverythingU32(CMNU, NO_MENU, 15, D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
 }
-} // namespace
+} // namespace menu_task
 
 MENU_TASK_STATE& T_MENU_rState(void)
 {
@@ -691,4 +695,3 @@ void T_MENU_vCancelLanguageModeChange(void)
     L_MUTEX_Guard g(RES_MENU);
     S.bSwitchingLanguage = FALSE;
 }
-

@@ -1,3 +1,7 @@
+// The menu task's drawing of the main, sub, hot, quick and confirm menus.
+#include "ui/t_menu_priv.h"
+
+using namespace u_menu_draw;
 // ---- menu drawing ----------------------------------------------------------------------
 namespace
 {

@@ -1,6 +1,11 @@
+// The menu task's items and their filing into tabs, express, hot, info and floating menus.
+#include "ui/t_menu_priv.h"
+
+namespace menu_task
+{
 // ---- items -----------------------------------------------------------------------------
 // Reads the bound store item into the item's value and type.
-void prvReadStore(menu_item* it, FOURCHARID id)
+static void prvReadStore(menu_item* it, FOURCHARID id)
 {
     DB_DATA_TYPE v{};
     BOOLEAN bValid = FALSE;
@@ -15,7 +20,7 @@ void prvReadStore(menu_item* it, FOURCHARID id)
 }
 
 // The sub-menu records behind a sub-menu item's choices; FALSE when the table is full.
-bool prvSubMenuRecords(menu_item* it)
+static bool prvSubMenuRecords(menu_item* it)
 {
     M_SUB_MENU_PARAMETERS& p = it->parameters.submenu;
     for (U32 c = 0; c < p.numberChoices; ++c)
@@ -46,7 +51,7 @@ bool prvSubMenuRecords(menu_item* it)
     return true;
 }
 
-menu_item* T_MENU_pMenuItemInitEntry(const MSG_ADD_MENU_ITEM* m)
+static menu_item* T_MENU_pMenuItemInitEntry(const MSG_ADD_MENU_ITEM* m)
 {
     auto* it = static_cast<menu_item*>(H_MEMORY_pvMalloc(sizeof(menu_item)));
     memset(it, 0, sizeof *it);
@@ -97,7 +102,7 @@ menu_item* T_MENU_pMenuItemInitEntry(const MSG_ADD_MENU_ITEM* m)
     return it;
 }
 
-menu_item* prvCopy(const menu_item* src)
+static menu_item* prvCopy(const menu_item* src)
 {
     auto* it = static_cast<menu_item*>(H_MEMORY_pvMalloc(sizeof(menu_item)));
     *it = *src;
@@ -106,7 +111,7 @@ menu_item* prvCopy(const menu_item* src)
 }
 
 // Inserts by priority; a same-titled item takes the new contents in its place (FALSE).
-bool T_MENU_bInsertItem(MENU_LIST* l, menu_item* it)
+static bool T_MENU_bInsertItem(MENU_LIST* l, menu_item* it)
 {
     if (menu_item* old = prvFindTitle(l, it->pMenuTitle))
     {
@@ -143,21 +148,21 @@ bool T_MENU_bInsertItem(MENU_LIST* l, menu_item* it)
     return true;
 }
 
-void prvInsertAndCount(MENU_LIST* l, menu_item* it, bool bRebuild = true)
+static void prvInsertAndCount(MENU_LIST* l, menu_item* it, bool bRebuild = true)
 {
     if (!T_MENU_bInsertItem(l, it)) return;
     ++l->numMenuItems;
     if (bRebuild) T_MENU_vUpdateActiveMenuList();
 }
 
-void prvCopyAllViewItems(MENU_LIST* to)
+static void prvCopyAllViewItems(MENU_LIST* to)
 {
     for (const menu_item* p = S.s_savedHotMenuItems.pFirstItem; p; p = p->pNextMenu)
         prvInsertAndCount(to, prvCopy(p), false);
 }
 
 // A free express record for the view; -1 when all are taken.
-int prvNewHotMenu(LAYER_ID view, SPLIT_WINDOW_TYPE type)
+static int prvNewHotMenu(LAYER_ID view, SPLIT_WINDOW_TYPE type)
 {
     for (int i = 0; i < MENU_NUM_HOT_MENUS; ++i)
     {
@@ -189,7 +194,7 @@ void prvAddTab(const MSG_ADD_MENU_TAB* m)
     T_MENU_vUpdateActiveMenuList();
 }
 
-void prvAddExpressItem(const MSG_ADD_MENU_ITEM* m)
+static void prvAddExpressItem(const MSG_ADD_MENU_ITEM* m)
 {
     if (m->view != USED_BY_ALL && prvFindHotMenu(m->view, m->splitType, m->splitType) < 0)
     {
@@ -309,7 +314,7 @@ void prvRemoveFloatingItem(const MSG_REMOVE_MENU* m)
     if (prvRemoveTitle(&S.s_floatingMenus[i].list, m->pMenuName)) T_MENU_vUpdateActiveMenuList();
 }
 
-void prvOpenSingleCentered(bool bDisplayMenu)
+static void prvOpenSingleCentered(bool bDisplayMenu)
 {
     S.s_activeMenu = SINGLE_CENTERED_MENU;
     prvWriteActive();
@@ -326,7 +331,7 @@ void prvOpenSingleCentered(bool bDisplayMenu)
 }
 
 // Replaces the single-centred menu by a copy of the item.
-void prvSetSingleCentered(const menu_item* it, BOOLEAN bLoop)
+static void prvSetSingleCentered(const menu_item* it, BOOLEAN bLoop)
 {
     SINGLE_CENTERED_MENU_TYPE& r = S.s_singleCenteredMenus;
     prvFreeList(&r.list);
@@ -423,3 +428,4 @@ void prvRemoveItem(const MSG_REMOVE_MENU* m)
     if (m->view == USED_BY_ALL) (void)prvRemoveTitle(&S.s_savedHotMenuItems, m->pMenuName);
 }
 
+} // namespace menu_task

@@ -1,3 +1,5 @@
+// The menu task's keys.
+#include "ui/t_menu_priv.h"
 // ---- keys ------------------------------------------------------------------------------
 namespace
 {
@@ -660,4 +662,3 @@ void T_MENU_vHandleKeys(const MSG_KEY_CHANGE* k)
         return;
     }
 }
-

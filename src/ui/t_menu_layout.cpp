@@ -1,6 +1,8 @@
+// The menu task's layout: row titles, bound names and the widths of the menu windows.
+#include "ui/t_menu_priv.h"
 // ---- menu layout -----------------------------------------------------------------------
 
-namespace
+namespace menu_task
 {
 
 // Route and waypoint names shown in rows, copied at each width computation so that drawing
@@ -26,7 +28,6 @@ const char* prvTitle(DB_TEXT_TABLE t, char* buf, size_t size)
     U_WSTRING_vNarrow2Unicode(buf, t[0], (U32)size);
     return buf;
 }
-
 
 ROW_TEXT prvItemTitle(const menu_item* it)
 {
@@ -60,7 +61,7 @@ const char* prvBoundName(const menu_item* it, const ICON** ppIcon)
 }
 
 // Copies the record an action list's store id names (a fault for any other id).
-void prvCopyBound(menu_item* it)
+static void prvCopyBound(menu_item* it)
 {
     const FOURCHARID id = it->parameters.actionList.FourCharId;
     U32 v = 0xFFFF;
@@ -86,13 +87,13 @@ void prvCopyBound(menu_item* it)
     }
 }
 
-S32 prvOdd(S32 v)
+static S32 prvOdd(S32 v)
 {
     return v % 2 == 0 ? v - 1 : v;
 }
 
 // Width of the arrows either side of a focused selector.
-S32 prvSelectorArrow(const M_SELECTION_BOX_PARAMETERS& s)
+static S32 prvSelectorArrow(const M_SELECTION_BOX_PARAMETERS& s)
 {
     S32 h = (S32)G_STRING_u32GetHeight(U_MENU_pBold14());
     if (!s.pSelectionList && s.pSelectionIcons && s.numberSelections > 0)
@@ -100,7 +101,7 @@ S32 prvSelectorArrow(const M_SELECTION_BOX_PARAMETERS& s)
     return prvOdd(h / 2) + 1;
 }
 
-S32 prvSelectorChoices(const M_SELECTION_BOX_PARAMETERS& s)
+static S32 prvSelectorChoices(const M_SELECTION_BOX_PARAMETERS& s)
 {
     S32 c = 0;
     for (U32 i = 0; i < s.numberSelections; ++i)
@@ -122,19 +123,19 @@ struct LABELS
     bool leftIsText;
 };
 
-LABELS prvLabels(DB_TEXT_TABLE l, DB_TEXT_TABLE r, const char* minString, const char* maxString)
+static LABELS prvLabels(DB_TEXT_TABLE l, DB_TEXT_TABLE r, const char* minString, const char* maxString)
 {
     return {l ? prvLangText(l) : minString, r ? prvLangText(r) : maxString, l != nullptr};
 }
 
-const char* prvSuffix(DB_TEXT_TABLE t)
+static const char* prvSuffix(DB_TEXT_TABLE t)
 {
     const char* s = prvLangText(t);
     return s && !U_WSTRING_bIsStringNull(s) ? s : nullptr;
 }
 
 // Top-row and bottom-row widths of one item.
-void prvItemWidths(menu_item* it, bool focused, S32* T, S32* B)
+static void prvItemWidths(menu_item* it, bool focused, S32* T, S32* B)
 {
     const FONT_DEF *r17 = U_MENU_pRegular17(), *b17 = U_MENU_pBold17();
     const S32 t = prvW(r17, prvItemTitle(it).s);
@@ -231,12 +232,12 @@ void prvItemWidths(menu_item* it, bool focused, S32* T, S32* B)
 }
 
 // Unsigned digit places of a range end; an end of 0 or below has one.
-S32 prvDigits(double m, S32 extra)
+static S32 prvDigits(double m, S32 extra)
 {
     const double l = std::log10(m);
     return (std::isfinite(l) ? (S32)std::floor(l) : 0) + extra;
 }
-} // namespace
+} // namespace menu_task
 
 S32 T_MENU_s32MenuLeft(U32 u32Width)
 {
@@ -290,4 +291,3 @@ U32 T_MENU_u32GetMinMenuWidth(void)
     L_MUTEX_Guard g(RES_MENU);
     return S.s_minMenuWidth + 1;
 }
-

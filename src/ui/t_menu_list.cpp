@@ -1,3 +1,8 @@
+// The menu task's activation of menus and the shown list.
+#include "ui/t_menu_priv.h"
+
+namespace menu_task
+{
 // ---- activation ------------------------------------------------------------------------
 void prvOpenMainMenu(void)
 {
@@ -18,7 +23,7 @@ void prvOpenMainMenu(void)
     prvRegisterLayer(MAIN_MENU_LAYER);
 }
 
-void prvOpenHotRecord(int h)
+static void prvOpenHotRecord(int h)
 {
     S.s_activeHotMenu = (U8)h;
     s_u32HotMenuView = (U32)S.s_hotMenus[h].view;
@@ -189,27 +194,27 @@ S32 prvQuickRows(void)
     return S.s_bIceModel ? 6 : 4;
 }
 
-void prvTake(const MENU_LIST* l, U32 cusr, bool bOnlyActive)
+static void prvTake(const MENU_LIST* l, U32 cusr, bool bOnlyActive)
 {
     for (menu_item* p = l->pFirstItem; p && S.s_numActiveMenuItems < MENU_MAX_SHOWN; p = p->pNextMenu)
         if (prvVisible(p->activeLevel, cusr) && (!bOnlyActive || p->bActive))
             S.s_activeMenuList[S.s_numActiveMenuItems++] = p;
 }
 
-S32 prvPosition(const menu_item* it)
+static S32 prvPosition(const menu_item* it)
 {
     for (S32 i = 0; i < S.s_numActiveMenuItems; ++i)
         if (S.s_activeMenuList[i] == it) return i;
     return -1;
 }
 
-bool prvEntryInRecord(const menu_item* it, const MENU_LIST* l)
+static bool prvEntryInRecord(const menu_item* it, const MENU_LIST* l)
 {
     return it && prvInList(l, it);
 }
 
 // Sub-menu, info and floating lists: the highlighted item keeps its row.
-void prvKeepRow(const MENU_LIST* l, U32 cusr, bool bOnlyActive, S32* pTop, S32* pOffset)
+static void prvKeepRow(const MENU_LIST* l, U32 cusr, bool bOnlyActive, S32* pTop, S32* pOffset)
 {
     *pOffset = S.s_activeMenuItemIndex - *pTop;
     menu_item* old = (S.s_activeMenuItemIndex >= 0 && S.s_activeMenuItemIndex < S.s_numActiveMenuItems)
@@ -225,7 +230,7 @@ void prvKeepRow(const MENU_LIST* l, U32 cusr, bool bOnlyActive, S32* pTop, S32* 
     prvWindow(pTop, MENU_ROWS);
 }
 
-void prvBuildMain(U32 cusr)
+static void prvBuildMain(U32 cusr)
 {
     S.s_lastTabIndex = 0;
     for (int i = 0; i < NUM_TAB_PRIORITIES; ++i)
@@ -283,7 +288,7 @@ void prvBuildMain(U32 cusr)
     prvWindow(&S.s_TopMenuItem, MENU_ROWS);
 }
 
-void prvBuildExpress(U32 cusr)
+static void prvBuildExpress(U32 cusr)
 {
     if (S.s_activeHotMenu >= MENU_NUM_HOT_MENUS) return;
     const HOT_MENU& h = S.s_hotMenus[S.s_activeHotMenu];
@@ -356,7 +361,7 @@ void prvRecordTitle(void)
     const menu_item* it = prvHighlighted();
     S.s_pActiveItemTitle = it ? it->pMenuTitle : nullptr;
 }
-} // namespace
+} // namespace menu_task
 
 // ---- shown list (public) ---------------------------------------------------------------
 void T_MENU_vUpdateActiveMenuList(void)
@@ -471,4 +476,3 @@ void T_MENU_vRegisterCursorKeyleftRightAction(void)
     L_MUTEX_Guard g(RES_MENU);
     prvApplyCursorRule();
 }
-

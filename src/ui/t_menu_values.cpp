@@ -1,5 +1,7 @@
+// The menu task's values: stepping and the display strings of numbers and choices.
+#include "ui/t_menu_priv.h"
 // ---- value stepping --------------------------------------------------------------------
-namespace
+namespace menu_task
 {
 U32 prvMultiplier(U32 count)
 {
@@ -25,11 +27,11 @@ DB_DATA_TYPE prvFromDouble(double d, DATA_FORMAT f)
     return v;
 }
 
-void prvToStore(DATA_TYPE t, DB_DATA_TYPE* value, DB_DATA_TYPE units, DATA_FORMAT f, UNIT_TYPE u)
+static void prvToStore(DATA_TYPE t, DB_DATA_TYPE* value, DB_DATA_TYPE units, DATA_FORMAT f, UNIT_TYPE u)
 {
     *value = prvFromDouble(dConvertToInternal(prvUnitsAsDouble(units, f), t, u), f);
 }
-} // namespace
+} // namespace menu_task
 
 BOOLEAN T_MENU_bIncrementValue(DATA_TYPE dataType, DB_DATA_TYPE* value, DB_DATA_TYPE* unitsValue,
                                DATA_FORMAT dataFormat, UNIT_TYPE currentUnits, DB_DATA_TYPE maxValue,
@@ -171,7 +173,7 @@ STEP_LEVEL T_MENU_eGetStepLevel(F32 v, F32 lower, F32 upper, U32* m, BOOLEAN bUp
 }
 
 // ---- display values --------------------------------------------------------------------
-namespace
+namespace menu_task
 {
 // The number parameters of sliders, bars and numeric entries, seen through one record.
 struct NUMBER_VIEW
@@ -185,7 +187,7 @@ struct NUMBER_VIEW
     bool slider;
 };
 
-NUMBER_VIEW prvNumberView(menu_item* it)
+static NUMBER_VIEW prvNumberView(menu_item* it)
 {
     CONTROL_PARAMETERS& p = it->parameters;
     switch (it->control)
@@ -213,14 +215,14 @@ NUMBER_VIEW prvNumberView(menu_item* it)
 }
 
 // The entry of a limits table for the unit; null when the table has none for it.
-const MENU_LIMITS* prvLimitsFor(const MENU_LIMITS* l, UNIT_TYPE u)
+static const MENU_LIMITS* prvLimitsFor(const MENU_LIMITS* l, UNIT_TYPE u)
 {
     for (const MENU_LIMITS* p = l; p && p->Units != U_NONE; ++p)
         if (p->Units == u) return p;
     return nullptr;
 }
 
-const MENU_STEP_LEVELS* prvLevels(const MENU_STEP_LEVELS* l, UNIT_TYPE u)
+static const MENU_STEP_LEVELS* prvLevels(const MENU_STEP_LEVELS* l, UNIT_TYPE u)
 {
     if (!l) return nullptr;
     for (const MENU_STEP_LEVELS* p = l; p->Units != U_NONE; ++p)
@@ -229,7 +231,7 @@ const MENU_STEP_LEVELS* prvLevels(const MENU_STEP_LEVELS* l, UNIT_TYPE u)
 }
 
 // Decimals shown for a step: 0.5 gives 1, 0.25 2, 1.0 none, 0.125 three.
-U8 prvPrecision(F32 step)
+static U8 prvPrecision(F32 step)
 {
     const int n = (int)(step * 1000);
     return n % 1000 == 0 ? 0 : n % 100 == 0 ? 1 : n % 10 == 0 ? 2 : 3;
@@ -242,7 +244,7 @@ const char* prvLangText(DB_TEXT_TABLE t)
     return s ? s : t[0];
 }
 
-void prvPrintNumber(char* out, size_t size, DB_DATA_TYPE v, DATA_FORMAT f, U8 precision)
+static void prvPrintNumber(char* out, size_t size, DB_DATA_TYPE v, DATA_FORMAT f, U8 precision)
 {
     if (f == DF_FLOAT)
     {
@@ -311,7 +313,7 @@ void prvNumberString(menu_item* it)
 }
 
 // Bounds, step, precision and end strings of a number item in its display unit.
-void prvNumberBounds(menu_item* it)
+static void prvNumberBounds(menu_item* it)
 {
     const NUMBER_VIEW n = prvNumberView(it);
     const DATA_FORMAT f = it->dataFormat;
@@ -335,7 +337,7 @@ void prvNumberBounds(menu_item* it)
     prvPrintNumber(n.minString, sizeof it->parameters.slider.minString, *n.lo, f, *n.precision);
     prvPrintNumber(n.maxString, sizeof it->parameters.slider.maxString, *n.hi, f, *n.precision);
 }
-} // namespace
+} // namespace menu_task
 
 void T_MENU_vUpdateDisplayStrings(menu_item* it, BOOLEAN bForce)
 {
@@ -407,4 +409,3 @@ void T_MENU_vUpdateDisplayStrings(menu_item* it, BOOLEAN bForce)
         break;
     }
 }
-
