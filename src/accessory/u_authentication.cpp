@@ -1,15 +1,12 @@
 #include "accessory/u_authentication.h"
 #include "accessory/u_modularmath.h"
+#include "accessory/u_secret_file.h"
 #include "lsvc/l_utils.h"
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <mutex>
-#include <string>
 #include <sys/random.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
@@ -26,30 +23,12 @@ std::mutex s_mutexKeys;
 bool s_bLoaded = false;
 KeySets s_keys;
 
-// Reads the provisioned sets; a file that others may read or write, or that another user
-// owns, is refused whole. Only the reason is logged, never a value.
+// Reads the provisioned sets from the owner-only key file; only a reason is logged, never a
+// value.
 void prvLoadKeys(void)
 {
-    std::string path = std::string(L_UTILS_cpGetPathnamePtr()) + "/" + KEY_FILE;
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
-    {
-        log_me("auth: no key file %s", KEY_FILE);
-        return;
-    }
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & 077) != 0 || st.st_uid != geteuid())
-    {
-        log_me("auth: key file %s is not owner-only, refused", KEY_FILE);
-        close(fd);
-        return;
-    }
-    FILE* f = fdopen(fd, "r");
-    if (!f)
-    {
-        close(fd);
-        return;
-    }
+    FILE* f = U_SECRET_FILE_pOpen(KEY_FILE, "auth", "key file");
+    if (!f) return;
     char line[256];
     int nLine = 0;
     while (fgets(line, sizeof line, f))
