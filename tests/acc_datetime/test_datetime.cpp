@@ -24,7 +24,7 @@ extern DevRoot* g_pRoot;
 namespace
 {
 constexpr int X0 = 288, Y0 = 105; // the panel's lower-left corner
-constexpr COLOR BACKGROUND = 0x001F;
+constexpr COLOR BACKGROUND = UI_ENV_PLAIN_VIEW;
 
 time_t Utc(int y, int mo, int d, int h, int mi, int s)
 {

@@ -1,6 +1,5 @@
 // One host root with the services, the text engine, the keyboard, display and view tasks
 // and the message-box task, told to run, over a plain background view (39).
-#include "graphics/g_box.h"
 #include "graphics/g_truetype.h"
 #include "graphics/u_fonts.h"
 #include "lsvc/gen/lsvc.h"
@@ -20,14 +19,6 @@ DevRoot* g_pRoot = nullptr;
 
 namespace
 {
-void prvBackground(BITMAP* pBitmap, WINDOW_SPECIFICATION* ps)
-{
-    const WINDOW_LOCATION& w = ps->drawWindow;
-    POINT at = {w.s32ClipLeft, w.s32ClipBottom};
-    G_BOX_vDrawFilled(pBitmap, 0x001F, &at, (U32)(w.s32ClipRight - w.s32ClipLeft + 1),
-                      (U32)(w.s32ClipTop - w.s32ClipBottom + 1));
-}
-
 class MessageBoxEnv : public ::testing::Environment
 {
   public:
@@ -39,12 +30,8 @@ class MessageBoxEnv : public ::testing::Environment
         UiEnv_vStartScreenTasks(true);
         if (::testing::Test::HasFatalFailure()) return;
         UiEnv_vRunSystemOnce();
-        ASSERT_TRUE(U_VIEW_bRegisterLayer(prvBackground, CHART_VIEW_PRIORITY, USED_BY_NONE, 0, 0, TRUE,
-                                          nullptr, nullptr, nullptr));
-        UiEnv_vSyncView();
-        (void)H_DATABASE_bUpdateValueS32(FCID("CVEW"), CHART_VIEW_PRIORITY, P_NORMAL);
-        (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
-        ASSERT_TRUE(WaitFor([] { return UiEnv_colAt(UiEnv_vShownPage(), 5, 5) == 0x001F; }));
+        UiEnv_vShowPlainView();
+        if (::testing::Test::HasFatalFailure()) return;
         ASSERT_EQ(L_TASK_Start(MESSAGEBOXTASK), 0);
         auto* m = static_cast<GENERIC_MESSAGE*>(H_MEMORY_pvMalloc(sizeof(GENERIC_MESSAGE)));
         memset(m, 0, sizeof *m);

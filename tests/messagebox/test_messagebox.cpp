@@ -23,7 +23,7 @@ extern DevRoot* g_pRoot;
 
 namespace
 {
-constexpr COLOR BACKGROUND = 0x001F;
+constexpr COLOR BACKGROUND = UI_ENV_PLAIN_VIEW;
 
 std::mutex s_callsMutex;
 std::vector<std::string> s_calls;

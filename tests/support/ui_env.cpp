@@ -14,6 +14,7 @@
 #include "system/h_memory.h"
 #include "ui/t_keyboard.h"
 #include "ui/u_view.h"
+#include "graphics/g_box.h"
 #include <cstring>
 
 void UiEnv_vSyncKeyboard(void)
@@ -75,6 +76,24 @@ COLOR UiEnv_colAt(const std::vector<COLOR>& page, int x, int y)
 {
     const size_t i = (size_t)(OMAPFB_HEIGHT - 1 - y) * OMAPFB_WIDTH + (size_t)x;
     return i < page.size() ? page[i] : 0;
+}
+
+static void prvPlainView(BITMAP* pBitmap, WINDOW_SPECIFICATION* ps)
+{
+    const WINDOW_LOCATION& w = ps->drawWindow;
+    POINT at = {w.s32ClipLeft, w.s32ClipBottom};
+    G_BOX_vDrawFilled(pBitmap, UI_ENV_PLAIN_VIEW, &at, (U32)(w.s32ClipRight - w.s32ClipLeft + 1),
+                      (U32)(w.s32ClipTop - w.s32ClipBottom + 1));
+}
+
+void UiEnv_vShowPlainView(void)
+{
+    ASSERT_TRUE(U_VIEW_bRegisterLayer(prvPlainView, CHART_VIEW_PRIORITY, USED_BY_NONE, 0, 0, TRUE, nullptr,
+                                      nullptr, nullptr));
+    UiEnv_vSyncView();
+    (void)H_DATABASE_bUpdateValueS32(FCID("CVEW"), CHART_VIEW_PRIORITY, P_NORMAL);
+    (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
+    ASSERT_TRUE(WaitFor([] { return UiEnv_colAt(UiEnv_vShownPage(), 5, 5) == UI_ENV_PLAIN_VIEW; }));
 }
 
 void UiEnv_vRunSystemOnce(void)

@@ -16,6 +16,11 @@ void UiEnv_vSyncKeyboard(void);
 void UiEnv_vSyncView(void);
 // Sends CMD_ID_RUN_SYSTEM to the view task once per test program and waits until it is handled.
 void UiEnv_vRunSystemOnce(void);
+// Colour of the plain view below.
+constexpr COLOR UI_ENV_PLAIN_VIEW = 0x001F;
+// Registers a view (CHART_VIEW_PRIORITY) that fills its window with UI_ENV_PLAIN_VIEW, makes it
+// current and waits until it is shown. Fails the test when it does not come up.
+void UiEnv_vShowPlainView(void);
 // Takes every message of the mailbox; the key events among them, in order.
 std::vector<MSG_KEY_CHANGE> UiEnv_vTakeKeys(MBOX box);
 // Waits (about 10 s at most) for n key events in the mailbox; all taken so far.
