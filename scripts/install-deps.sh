@@ -8,7 +8,7 @@ PKGS=(
   libboost-dev libxml2-dev libbluetooth-dev libopenjp2-7-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-wqy-microhei
-  lrzsz
+  lrzsz jq openssl
 )
 
 missing=()
