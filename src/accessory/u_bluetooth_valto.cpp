@@ -556,16 +556,6 @@ bool prvWriteMessage(const valtoMessage* m, FILE* fp)
 }
 } // namespace
 
-const char* U_BLUETOOTH_VALTO_pcMethodName(valtoMethod eMethod)
-{
-    return prvNameOf(s_valtoMethodTable, prvRows(s_valtoMethodTable), eMethod);
-}
-
-const char* U_BLUETOOTH_VALTO_pcResultName(valtoResultCode eResult)
-{
-    return prvNameOf(s_valtoResultCodeTable, prvRows(s_valtoResultCodeTable), eResult);
-}
-
 BOOLEAN U_BLUETOOTH_VALTO_bCompleteValtoMessage(const U8* pu8Data, int nDataSize, int* pnStartIndex,
                                                 int* pnMessageSize)
 {

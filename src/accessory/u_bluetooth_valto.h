@@ -38,10 +38,6 @@ int U_BLUETOOTH_VALTO_nComposeValtoMessage(const valtoMessage* pValtoMsg, U8* pu
 // method outside 0..26 or a type outside 0..3.
 int U_BLUETOOTH_VALTO_nExecuteValtoMessage(valtoMessage* pValtoMsg);
 
-// The wire name of a value of each table, or null outside it (for logs and tests).
-const char* U_BLUETOOTH_VALTO_pcMethodName(valtoMethod eMethod);
-const char* U_BLUETOOTH_VALTO_pcResultName(valtoResultCode eResult);
-
 // --- Requests, pending answers and handlers ---------------------------------------------
 
 // Each request: a command to pDestAddress with the parameters named, its answer (or a NAK,
