@@ -6,6 +6,7 @@
 #include "zuriderev/gp_util.h"
 #include <algorithm>
 #include <cmath>
+#include <climits>
 #include <cstring>
 
 namespace
@@ -83,6 +84,48 @@ ERRORCODE prvMeasure(bool bPlanar, S32 x, S32 y, S32 sx, S32 sy, double* pD)
     return bp_LinearDistance(&a, &b, pD);
 }
 
+// One geographic record read at once: x, y, site position.
+struct GeoRecord
+{
+    S32 x, y;
+    U32 position;
+};
+GeoRecord prvGeoRecord(S32 chart, U32 at)
+{
+    U8 b[12];
+    CHART_CONTEXT c = {chart, at};
+    ch_ReadBlock(&c, sizeof b, b);
+    auto le = [&](int i)
+    { return (U32)b[i] | (U32)b[i + 1] << 8 | (U32)b[i + 2] << 16 | (U32)b[i + 3] << 24; };
+    return GeoRecord{(S32)le(0), (S32)le(4), le(8)};
+}
+
+// Mercator northings between which a site can still be nearer than worst miles: a
+// constant-course distance is never below 60 times the difference of latitude in degrees.
+// Sites outside the convertible range are never passed over (their error must show).
+struct Band
+{
+    S32 low = INT32_MIN, high = INT32_MAX;
+    double worst = -1;
+
+    void update(S32 x, S32 y, double miles)
+    {
+        if (miles == worst) return;
+        worst = miles;
+        low = INT32_MIN;
+        high = INT32_MAX;
+        POSITION here;
+        const POINT p = {x, y};
+        if (!NV_OK(nv_MeterToDegr(&p, &here))) return;
+        const double degrees = miles / 60.0 * 1.001 + 1e-6;
+        POSITION south = {here.lat - degrees, 0.0}, north = {here.lat + degrees, 0.0};
+        POINT s, n;
+        if (south.lat > -79.0 && NV_OK(nv_DegrToMeter(&south, &s))) low = s.y - 2;
+        if (north.lat < 79.0 && NV_OK(nv_DegrToMeter(&north, &n))) high = n.y + 2;
+    }
+    bool outside(S32 y) const { return std::abs((S64)y) <= NV_Y_LIMIT_MM && (y < low || y > high); }
+};
+
 ERRORCODE prvClosest(BPTABLE* pTable, S32 x, S32 y, S32* list, S32 max, bool bPlanar)
 {
     list[0] = 0;
@@ -93,19 +136,25 @@ ERRORCODE prvClosest(BPTABLE* pTable, S32 x, S32 y, S32* list, S32 max, bool bPl
                              const S32 chart = pTable->ChartId;
                              const INFOTABLE& geo = pTable->GeoIndTab;
                              Nearest best(max, bPlanar ? NEAREST_START_PLANAR : NEAREST_START_NM);
+                             Band band;
                              for (S32 i = 1; i <= geo.nrecords; ++i)
                              {
-                                 const U32 at = bp::record(geo, i);
+                                 const GeoRecord g = prvGeoRecord(chart, bp::record(geo, i));
                                  S32 code = 0;
-                                 ERRORCODE st = bp::eCodeOfPosition(pTable, bp::u32(chart, at + 8), &code);
+                                 ERRORCODE st = bp::eCodeOfPosition(pTable, g.position, &code);
                                  if (!BP_bSuccess(st)) return st;
                                  SITE_QUALIFIER kind = VOID_QUALIFIER;
                                  st = bp::eKindAt(pTable, bp::record(pTable->SiteDataTab, code), &kind);
                                  if (BP_bError(st)) return st;
                                  if (!bp::kindPasses(pTable, kind)) continue;
+                                 // A site certainly beyond the farthest kept one would not be placed.
+                                 if (!bPlanar && best.max > 0)
+                                 {
+                                     band.update(x, y, best.dist[best.max - 1]);
+                                     if (band.outside(g.y)) continue;
+                                 }
                                  double d = 0.0;
-                                 st = prvMeasure(bPlanar, x, y, bp::s32(chart, at), bp::s32(chart, at + 4),
-                                                 &d);
+                                 st = prvMeasure(bPlanar, x, y, g.x, g.y, &d);
                                  if (BP_bError(st)) return st;
                                  const S32 place = best.place(d);
                                  if (place < 0) continue;

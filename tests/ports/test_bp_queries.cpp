@@ -2,6 +2,7 @@
 // (across 180 degrees too), by name prefix, and the secondary sites of a main port.
 #include "ports_card.h"
 #include "position/nv.h"
+#include <algorithm>
 
 namespace
 {
@@ -54,6 +55,47 @@ TEST_F(PortQueries, TheFiveNearestSitesBothWays)
     EXPECT_EQ(Codes(5, &st, [&](S32* l) { return bp_GetClosestPortCodes(&table, 1050000, 4970000, l, 5); }),
               std::vector<S32>{});
     EXPECT_EQ(st, BP_WARN_NONE_QUALIFIES);
+}
+
+// The nearest sites by constant course are those a full sort of every distance gives, far
+// sites passed over unmeasured included.
+TEST_F(PortQueries, TheNearestSitesAreThoseOfAFullSort)
+{
+    bpgen::Data d = Harbour_Mini();
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, (int32_t)(seed >> 8); };
+    std::vector<POINT> at;
+    for (int i = 0; i < 400; ++i)
+    {
+        bpgen::Site s;
+        s.name = "S" + std::to_string(i);
+        s.x = 500000 + next() % 3000000;
+        s.y = 3000000 + next() % 4000000;
+        d.sites.push_back(s);
+        at.push_back({s.x, s.y});
+    }
+    Open(d);
+    for (const POINT from : {POINT{1200000, 4900000}, POINT{600000, 6900000}, POINT{3400000, 3100000}})
+    {
+        std::vector<std::pair<double, S32>> all;
+        for (size_t i = 0; i < at.size(); ++i)
+        {
+            double miles = 0;
+            ASSERT_TRUE(NV_OK(bp_LinearDistance(&from, &at[i], &miles)));
+            all.push_back({miles, (S32)i + 1});
+        }
+        std::stable_sort(all.begin(), all.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<S32> want;
+        for (int i = 0; i < 7; ++i)
+            want.push_back(all[i].second);
+        std::vector<S32> got =
+            Codes(7, &st, [&](S32* l) { return bp_GetClosestPortCodes(&table, from.x, from.y, l, 7); });
+        // Equal distances keep index order in the query, code order in the sort: compare sets.
+        std::sort(got.begin(), got.end());
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(got, want);
+    }
 }
 
 // More than 50 wanted: at most 50 are kept, in a list of exactly the caller's room.
