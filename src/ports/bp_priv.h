@@ -86,6 +86,11 @@ template <class F> ERRORCODE bracketed(BPTABLE* pTable, F fn)
 ERRORCODE eSiteRecord(const BPTABLE* pTable, S32 code, U32* pAddress);
 // Site code of a site position read from an index: BP_SUCCESS; BP_ERR_PAST_END (logged).
 ERRORCODE eCodeOfPosition(const BPTABLE* pTable, U32 position, S32* pCode);
+// The code and kind of the site at a site position read from an index.
+ERRORCODE eSiteAt(const BPTABLE* pTable, U32 position, S32* pCode, SITE_QUALIFIER* pKind);
+// The kind and the service list of a site record.
+ERRORCODE eSiteServices(const BPTABLE* pTable, U32 siteRecord, SITE_QUALIFIER* pKind, U32* pHeader,
+                        U32* pServices);
 // The port header of a site record: its address and service count, the service list checked
 // against the site table. BP_SUCCESS; BP_ERR_PAST_END.
 ERRORCODE ePortHeader(const BPTABLE* pTable, U32 siteRecord, U32* pHeader, U32* pServices);

@@ -141,10 +141,8 @@ ERRORCODE prvClosest(BPTABLE* pTable, S32 x, S32 y, S32* list, S32 max, bool bPl
                              {
                                  const GeoRecord g = prvGeoRecord(chart, bp::record(geo, i));
                                  S32 code = 0;
-                                 ERRORCODE st = bp::eCodeOfPosition(pTable, g.position, &code);
-                                 if (!BP_bSuccess(st)) return st;
                                  SITE_QUALIFIER kind = VOID_QUALIFIER;
-                                 st = bp::eKindAt(pTable, bp::record(pTable->SiteDataTab, code), &kind);
+                                 ERRORCODE st = bp::eSiteAt(pTable, g.position, &code, &kind);
                                  if (BP_bError(st)) return st;
                                  if (!bp::kindPasses(pTable, kind)) continue;
                                  // A site certainly beyond the farthest kept one would not be placed.
@@ -287,10 +285,8 @@ ERRORCODE prvSearchNames(BPTABLE* pTable, NameSearch& s, BP_NAMERANGE* pRange, S
         if (s.bForward ? at >= upper : (at < lower || at >= end)) break;
         if (s.n > 0 && prvCompareName(pTable, s.text, s.n, at, name) != 0) break;
         S32 code = 0;
-        ERRORCODE st = bp::eCodeOfPosition(pTable, bp::u32(chart, at + 8), &code);
-        if (!BP_bSuccess(st)) return st;
         SITE_QUALIFIER kind = VOID_QUALIFIER;
-        st = bp::eKindAt(pTable, bp::record(pTable->SiteDataTab, code), &kind);
+        ERRORCODE st = bp::eSiteAt(pTable, bp::u32(chart, at + 8), &code, &kind);
         if (BP_bError(st)) return st;
         bool passes = bp::kindPasses(pTable, kind);
         if (passes && pTable->SiteType != ALL_SITES)
@@ -471,10 +467,8 @@ ERRORCODE bp_GetPortCodesByArea(BPTABLE* pTable, BP_AREA* pArea, S32 fresh, BP_A
                 const S32 y = bp::s32(chart, at + 4);
                 if (y < pArea->y1 || y > pArea->y2) continue;
                 S32 code = 0;
-                ERRORCODE st = bp::eCodeOfPosition(pTable, bp::u32(chart, at + 8), &code);
-                if (!BP_bSuccess(st)) return st;
                 SITE_QUALIFIER kind = VOID_QUALIFIER;
-                st = bp::eKindAt(pTable, bp::record(pTable->SiteDataTab, code), &kind);
+                ERRORCODE st = bp::eSiteAt(pTable, bp::u32(chart, at + 8), &code, &kind);
                 if (BP_bError(st)) return st;
                 if (!bp::kindPasses(pTable, kind)) continue;
                 S32 passes = 0;
@@ -591,10 +585,8 @@ ERRORCODE bp_GetSecondaryPortCodesByMainPortCode(BPTABLE* pTable, S32 mainCode, 
                              {
                                  if (bp::u32(chart, at + 4) == 0) continue;
                                  S32 code = 0;
-                                 ERRORCODE st = bp::eCodeOfPosition(pTable, bp::u32(chart, at + 8), &code);
-                                 if (!BP_bSuccess(st)) return st;
                                  SITE_QUALIFIER kind = VOID_QUALIFIER;
-                                 st = bp::eKindAt(pTable, bp::record(pTable->SiteDataTab, code), &kind);
+                                 ERRORCODE st = bp::eSiteAt(pTable, bp::u32(chart, at + 8), &code, &kind);
                                  if (BP_bError(st)) return st;
                                  if (!bp::kindPasses(pTable, kind)) continue;
                                  S32 main = 0;

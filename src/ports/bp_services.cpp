@@ -261,10 +261,8 @@ ERRORCODE bp_GetPortBPServices(BPTABLE* pTable, S32 code, PORTSERV* nodes, S32 m
                          [&]
                          {
                              SITE_QUALIFIER kind = VOID_QUALIFIER;
-                             ERRORCODE e = bp::eKindAt(pTable, rec, &kind);
-                             if (BP_bError(e)) return e;
                              U32 header = 0, n = 0;
-                             e = bp::ePortHeader(pTable, rec, &header, &n);
+                             ERRORCODE e = bp::eSiteServices(pTable, rec, &kind, &header, &n);
                              if (!BP_bSuccess(e)) return e;
                              if (n == 0) return BP_WARN_NO_SERVICES;
                              if (max < 1) return BP_WARN_TREE_FULL;
@@ -351,10 +349,8 @@ ERRORCODE bp_GetPortNumItems(BPTABLE* pTable, S32 code, S32* pCount)
                          [&]
                          {
                              SITE_QUALIFIER kind = VOID_QUALIFIER;
-                             ERRORCODE e = bp::eKindAt(pTable, rec, &kind);
-                             if (BP_bError(e)) return e;
                              U32 header = 0, n = 0;
-                             e = bp::ePortHeader(pTable, rec, &header, &n);
+                             ERRORCODE e = bp::eSiteServices(pTable, rec, &kind, &header, &n);
                              if (!BP_bSuccess(e)) return e;
                              *pCount = (S32)n;
                              return bp::kindPasses(pTable, kind) ? BP_SUCCESS : BP_WARN_FILTERED;
@@ -478,10 +474,8 @@ ERRORCODE bp_CheckPortDataService(BPTABLE* pTable, S32 code, S32 item, U32* pOff
                          [&]
                          {
                              SITE_QUALIFIER kind = VOID_QUALIFIER;
-                             ERRORCODE e = bp::eKindAt(pTable, rec, &kind);
-                             if (BP_bError(e)) return e;
                              U32 header = 0, n = 0;
-                             e = bp::ePortHeader(pTable, rec, &header, &n);
+                             ERRORCODE e = bp::eSiteServices(pTable, rec, &kind, &header, &n);
                              if (!BP_bSuccess(e)) return e;
                              *pOffset = 0;
                              e = BP_SUCCESS;

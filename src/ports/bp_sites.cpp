@@ -290,16 +290,26 @@ ERRORCODE eKindAt(const BPTABLE* pTable, U32 siteRecord, SITE_QUALIFIER* pKind, 
     return bp_ConvertSiteQualifier(flags, pKind);
 }
 
+ERRORCODE eSiteAt(const BPTABLE* pTable, U32 position, S32* pCode, SITE_QUALIFIER* pKind)
+{
+    const ERRORCODE st = eCodeOfPosition(pTable, position, pCode);
+    if (!BP_bSuccess(st)) return st;
+    return eKindAt(pTable, record(pTable->SiteDataTab, *pCode), pKind);
+}
+
+ERRORCODE eSiteServices(const BPTABLE* pTable, U32 siteRecord, SITE_QUALIFIER* pKind, U32* pHeader,
+                        U32* pServices)
+{
+    const ERRORCODE st = eKindAt(pTable, siteRecord, pKind);
+    if (BP_bError(st)) return st;
+    return ePortHeader(pTable, siteRecord, pHeader, pServices);
+}
+
 ERRORCODE eNameRecordPasses(BPTABLE* pTable, S32 j, bool* pPasses, S32* pCode)
 {
     *pPasses = false;
-    const U32 nameRec = record(pTable->NameIndTab, j + 1);
-    ERRORCODE st = eCodeOfPosition(pTable, u32(pTable->ChartId, nameRec + 8), pCode);
-    if (!BP_bSuccess(st)) return st;
-    U32 rec = 0;
-    (void)eSiteRecord(pTable, *pCode, &rec);
     SITE_QUALIFIER kind = VOID_QUALIFIER;
-    st = eKindAt(pTable, rec, &kind);
+    ERRORCODE st = eSiteAt(pTable, u32(pTable->ChartId, record(pTable->NameIndTab, j + 1) + 8), pCode, &kind);
     if (BP_bError(st)) return st;
     if (!kindPasses(pTable, kind)) return BP_SUCCESS;
     S32 passes = 1;

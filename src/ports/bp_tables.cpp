@@ -3,7 +3,6 @@
 #include "chart/u_chart_cache.h"
 #include "lsvc/l_utils.h"
 #include "ports/bp_priv.h"
-#include "system/language.h"
 #include <cstring>
 
 BPTABLE* g_pBluePagesTable[BP_CHART_IDS];
@@ -194,23 +193,6 @@ ERRORCODE eCopyText(S32 chart, const INFOTABLE& t, U32 addr, char* buffer, S32 s
     return st;
 }
 } // namespace bp
-
-S32 BP_s32LanguageOfSystem(S32 systemLanguage)
-{
-    switch (systemLanguage)
-    {
-    case LANGUAGE_FRENCH:
-        return BP_LANGUAGE_FRENCH;
-    case LANGUAGE_GERMAN:
-        return BP_LANGUAGE_GERMAN;
-    case LANGUAGE_ITALIAN:
-        return BP_LANGUAGE_ITALIAN;
-    case LANGUAGE_SPANISH:
-        return BP_LANGUAGE_SPANISH;
-    default:
-        return BP_LANGUAGE_ENGLISH;
-    }
-}
 
 ERRORCODE bp_ResetBPTable(BPTABLE* pTable)
 {

@@ -17,7 +17,6 @@
 //   attribute row  +0 acronym (6, blank-padded), +8 code, +10 storage letter, +11 unit code,
 //                  +12 unit kind, +14 resource number of value 1 (enumerated and list rows)
 #include "ports/xp_priv.h"
-#include "system/language.h"
 #include "zuriderev/gp_util.h"
 #include <cmath>
 #include <algorithm>
@@ -365,23 +364,6 @@ ERRORCODE name(const XP_OBJ_DESCR* pDescr, SINT cls, std::string* pName, bool* p
     return st;
 }
 } // namespace xp
-
-SINT XP_s32LanguageOfSystem(S32 systemLanguage)
-{
-    switch (systemLanguage)
-    {
-    case LANGUAGE_FRENCH:
-        return XP_LANGUAGE_FRENCH;
-    case LANGUAGE_SPANISH:
-        return XP_LANGUAGE_SPANISH;
-    case LANGUAGE_GERMAN:
-        return XP_LANGUAGE_GERMAN;
-    case LANGUAGE_ITALIAN:
-        return XP_LANGUAGE_ITALIAN;
-    default:
-        return XP_LANGUAGE_ENGLISH;
-    }
-}
 
 const char* xp_GetLangString(SINT n)
 {
