@@ -5,9 +5,6 @@
 #include "ports/bp_priv.h"
 #include <cstring>
 
-BPTABLE* g_pBluePagesTable[BP_CHART_IDS];
-BPTABLE* g_pBluePagesTable2[BP_CHART_IDS];
-
 namespace
 {
 constexpr U32 FORMAT_MARK = 0x081273ABu;

@@ -246,11 +246,11 @@ typedef struct tag_IconRecord
     S32 Capacity;
 } ICON_RECORD;
 
-// The chart task's tables by chart-file id: data inside chart files (format 2) and separate
-// port-services files (format 3); null where a chart has none.
+// The chart task keeps one table per chart-file id (0 .. 471) in its own arrays
+// g_pBluePagesTable (data inside chart files, format 2) and g_pBluePagesTable2 (port-services
+// files, format 3), set up as: bp_ResetBPTable, bp_SetBluePagesStatus(3, 0) or (2, the chart
+// reader's port-services address), bp_ReadBPTableAddr, bp_SetLanguage (1 when that fails).
 constexpr int BP_CHART_IDS = 472;
-extern BPTABLE* g_pBluePagesTable[BP_CHART_IDS];
-extern BPTABLE* g_pBluePagesTable2[BP_CHART_IDS];
 
 // ---- set-up (tables) ---------------------------------------------------------------------
 // Empties the table: ChartId -1, filters VOID_QUALIFIER / ALL_SITES, walk and the tables from
