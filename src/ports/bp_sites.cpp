@@ -1,6 +1,8 @@
 // Port services: sites (kind, name, position, main port), the kind and rank filters, and the
 // name walk, a two-ended cursor over the name index that pages site codes in name order.
 #include "ports/bp_priv.h"
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace
@@ -464,8 +466,11 @@ static ERRORCODE prvCoord(BPTABLE* pTable, S32 code, S32* pX, S32* pY, bool bIco
                              S32 x = bp::s32(chart, geo), y = bp::s32(chart, geo + 4);
                              if (bIcon)
                              {
-                                 x += (S16)bp::u16(chart, header + 2);
-                                 y += (S16)bp::u16(chart, header + 4);
+                                 // Offsets at the edge of the range stay within it.
+                                 auto shift = [](S32 v, U32 offset)
+                                 { return (S32)std::clamp<S64>((S64)v + (S16)offset, INT32_MIN, INT32_MAX); };
+                                 x = shift(x, bp::u16(chart, header + 2));
+                                 y = shift(y, bp::u16(chart, header + 4));
                              }
                              *pX = x;
                              *pY = y;

@@ -328,12 +328,14 @@ std::string word(SINT n)
 
 std::string number(double v, const char* format)
 {
-    char buf[64] = "";
+    // Room for the formatter's longest number (400 digits); the text keeps 31 characters,
+    // which no measured value reaches.
+    char buf[4 * 101 + 32] = "";
     if (std::floor(v) == v && std::fabs(v) < 2147483648.0)
         ut_itoa((SINT)v, buf, 10);
     else if (ut_sprintf(buf, format, v) == 0)
         buf[0] = '\0';
-    return buf;
+    return std::string(buf).substr(0, 31);
 }
 
 SINT find(const XP_OBJ_DESCR* pDescr, SINT cls, U16 code)

@@ -238,6 +238,13 @@ TEST_F(Descriptions, UnitsFollowTheDepthUnit)
         EXPECT_STREQ(value, c.text) << c.value;
         EXPECT_STREQ(unit, c.label) << c.value;
     }
+    // A card's absurd number keeps to a short text.
+    d.ucObjType[0] = 7 << 4 | XP_ENTRY_ATTRIBUTE;
+    d.unObjValue[0].unAttributeValue.fFloat = -1e300;
+    char value[64], unit[16];
+    xp_ConvertUnits(&d, 0, value, unit);
+    EXPECT_EQ(strlen(value), 31u);
+    EXPECT_EQ(value[0], '-');
 }
 
 TEST(DescriptionTables, DetailLinesAreFormattedWithinTheirLimit)
