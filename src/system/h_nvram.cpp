@@ -39,6 +39,8 @@ struct WALK_STATE
 } // namespace
 
 static int lorvat_filehands[FH_COUNT] = {-1, -1, -1, -1};
+// The file could be opened for reading only (a medium or directory that cannot be written).
+static bool s_abReadOnly[FH_COUNT];
 static U32 fcid_statbits[NVR_BITMAP_WORDS];
 static WALK_STATE s_walk;
 
@@ -71,6 +73,16 @@ static bool prvOpen(int slot)
     if (lorvat_filehands[slot] >= 0) return true;
     std::string path = prvPath(slot);
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
+    {
+        // What cannot be written may still be read: the saved values are not lost for it.
+        const int saved = errno;
+        fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0)
+            s_abReadOnly[slot] = true;
+        else
+            errno = saved;
+    }
     if (fd < 0)
     {
         log_me("NVRAM: cannot open %s: %s (%d)", path.c_str(), strerror(errno), errno);
@@ -84,6 +96,12 @@ static bool prvOpen(int slot)
 static bool prvOpenSettings(void)
 {
     return prvOpen(FH_STATBIT) && prvOpen(FH_ENTRIES);
+}
+
+static long prvSize(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? (long)st.st_size : -1;
 }
 
 static bool prvIsDigit36(U32 c)
@@ -142,6 +160,64 @@ NVR_STATE H_NVRAM_eInit(void)
     if (stat(dir, &st) != 0 || !S_ISDIR(st.st_mode)) return STATE_HARDWARE_FAILURE;
     if (stat(prvPath(FH_STATBIT).c_str(), &st) != 0 || st.st_size == 0) return STATE_VIRGIN;
     return STATE_ACTIVE;
+}
+
+NVR_FILES H_NVRAM_eExamine(U32 u32Version, U32* pu32Found, const char** ppWhy)
+{
+    const char* why = nullptr;
+    U32 found = NVR_NO_VALUE;
+    NVR_FILES result = NVR_FILES_DAMAGED;
+    const long bitmap = prvSize(prvPath(FH_STATBIT)), entries = prvSize(prvPath(FH_ENTRIES));
+    if (bitmap <= 0)
+    {
+        // A new unit has neither; settings without their bitmap cannot be told from zeros.
+        if (entries <= 0)
+            result = NVR_FILES_NEW;
+        else
+            why = bitmap < 0 ? "no bitmap beside the entries" : "empty bitmap beside the entries";
+    }
+    else if (entries < 0)
+        why = "no entries beside the bitmap";
+    else if (!prvOpenSettings())
+        why = "cannot be opened";
+    else
+    {
+        struct stat st;
+        const U32 nver = S_SLOTS;
+        U32 highest = 0;
+        for (U32 w = NVR_BITMAP_WORDS; w-- > 0 && highest == 0;)
+            for (U32 b = 32; b-- > 0;)
+                if ((fcid_statbits[w] >> b) & 1u)
+                {
+                    highest = w * 32 + b + 1;
+                    break;
+                }
+        NVR_ENTRY e = {};
+        if (!prvBit(nver))
+            why = "no version word";
+        else if (fstat(lorvat_filehands[FH_ENTRIES], &st) != 0 || (U64)st.st_size < (U64)highest * 4 ||
+                 !prvReadSlot(nver, &e))
+            why = "entries cut short";
+        else
+        {
+            found = e.data.u32Value;
+            // Layouts count down from -1: anything else in the version slot is no version.
+            if (found == u32Version)
+                result = NVR_FILES_CURRENT;
+            else if ((found & 0xFFFFFF00u) == 0xFFFFFF00u)
+                result = NVR_FILES_OTHER_LAYOUT;
+            else
+                why = "no layout's version word";
+        }
+    }
+    if (pu32Found) *pu32Found = found;
+    if (ppWhy) *ppWhy = why ? why : "";
+    return result;
+}
+
+BOOLEAN H_NVRAM_bSettingsWritable(void)
+{
+    return prvOpenSettings() && !s_abReadOnly[FH_STATBIT] && !s_abReadOnly[FH_ENTRIES] ? TRUE : FALSE;
 }
 
 BOOLEAN H_NVRAM_bWriteFCID(const NVR_ENTRY* pentry)
@@ -327,6 +403,7 @@ void H_NVRAM_vCloseFiles(void)
             close(fd);
             fd = -1;
         }
+    memset(s_abReadOnly, 0, sizeof s_abReadOnly);
     memset(fcid_statbits, 0, sizeof fcid_statbits);
 }
 

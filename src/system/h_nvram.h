@@ -49,6 +49,20 @@ extern const FOURCHARID s_4chHeader[NVR_HEADER_SLOTS];
 // Creates the data and scratch directories; STATE_HARDWARE_FAILURE when the data directory
 // is no directory, STATE_VIRGIN when the bitmap file is absent or empty, else STATE_ACTIVE.
 NVR_STATE H_NVRAM_eInit(void);
+// What the settings files hold, judged before anything is loaded from them.
+enum NVR_FILES
+{
+    NVR_FILES_NEW = 0,          // neither file holds anything: a new unit
+    NVR_FILES_CURRENT = 1,      // version word u32Version, every marked slot inside the entries
+    NVR_FILES_OTHER_LAYOUT = 2, // as consistent, with another layout's version word (-1 .. -256)
+    NVR_FILES_DAMAGED = 3       // anything else (*ppWhy says what): not to be read
+};
+// Opens the files (for reading only where they cannot be written) and judges them;
+// *pu32Found is the version word read (NVR_NO_VALUE when none), *ppWhy a fixed text naming
+// the damage ("" otherwise). Either pointer may be null.
+NVR_FILES H_NVRAM_eExamine(U32 u32Version, U32* pu32Found, const char** ppWhy);
+// TRUE when both settings files are open for writing (opening them if needed).
+BOOLEAN H_NVRAM_bSettingsWritable(void);
 // Writes the value into the id's slot and marks it in the bitmap. FALSE for an id without a
 // slot, or when either write fails.
 BOOLEAN H_NVRAM_bWriteFCID(const NVR_ENTRY* pentry);

@@ -38,9 +38,16 @@ static UNIT_HEADER_CONTROL s_header[NVR_HEADER_SLOTS];
 static std::atomic<TIMER_INFO*> s_pSaveTimer{nullptr}; // read by the test hook below
 static std::atomic<U32> s_u32ShutdownSaves{0};
 static std::atomic<bool> s_bShutdownSaveOk{false};
-// The settings files cannot be used (a data directory that cannot be written): the unit
-// runs on its defaults and nothing is saved.
-static bool s_bNoFiles = false;
+// How the settings files serve this run: in use; read but never written (a data directory
+// that cannot be written), the unit running on its saved settings; not at all, the unit
+// running on its defaults. Nothing is saved in the last two.
+enum FILES_USE
+{
+    FILES_IN_USE,
+    FILES_READ_ONLY,
+    FILES_NONE
+};
+static FILES_USE s_eFiles = FILES_IN_USE;
 
 U32 T_NVRAM_u32ShutdownSaves(void)
 {
@@ -80,6 +87,7 @@ static bool prvWrite(FOURCHARID id, DB_DATA_TYPE v)
 // (NVER and CREV are written by nothing else).
 static bool prvWriteHeader(FOURCHARID id, DB_DATA_TYPE v)
 {
+    if (s_eFiles != FILES_IN_USE) return false; // said once at start
     bool ok = prvWrite(id, v);
     ok = H_NVRAM_bFlashWriteBack() && ok;
     if (!ok) log_me("NVRAM - error writing header %.4s", reinterpret_cast<const char*>(&id));
@@ -114,43 +122,80 @@ static void prvLoadIntoStore(const NVR_ENTRY& e)
         (void)H_DATABASE_bUpdateEverything(e.id, e.data, P_NORMAL, D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
 }
 
+// Runs without settings files: on the defaults, nothing saved.
+static void prvRunWithoutFiles(void)
+{
+    log_me("NVRAM: %s cannot be written, running on the defaults: nothing will be saved",
+           L_UTILS_cpGetPathnamePtr());
+    H_NVRAM_vCloseFiles();
+    s_eFiles = FILES_NONE;
+}
+
+// Begins new files with this layout's version word; FALSE when they cannot be written.
+static bool prvBeginFiles(void)
+{
+    (void)H_NVRAM_eInit();
+    prvWriteNver();
+    NVR_ENTRY e = {ID_NVER, {}};
+    return H_NVRAM_bGetItemByID(&e) && e.data.u32Value == NVR_VERSION;
+}
+
 void T_NVRAM_vInitHardware(void)
 {
     for (U32 i = 0; i < NVR_HEADER_SLOTS; ++i)
         s_header[i] = {s_4chHeader[i], FALSE, FALSE};
+    s_eFiles = FILES_IN_USE;
     NVR_STATE state = H_NVRAM_eInit();
     if (state == STATE_HARDWARE_FAILURE) ERROR_FATAL("NVR Hardware Failure");
     (void)H_DATABASE_bUpdateValueBoolean(FCID("CNVR"), TRUE, P_NORMAL);
-    if (state == STATE_VIRGIN) prvWriteNver();
-    NVR_ENTRY e = {ID_NVER, {}};
-    if (!H_NVRAM_bGetItemByID(&e))
+    U32 version = NVR_NO_VALUE;
+    const char* why = "";
+    switch (H_NVRAM_eExamine(NVR_VERSION, &version, &why))
     {
-        // Damaged files (cut short, no version bit, a directory in their place) would stop
-        // every start: keep them aside and begin as a new unit with the defaults.
-        log_me("NVRAM - no NVR version number: settings files moved aside, starting with the defaults");
-        (void)H_NVRAM_bMoveSettingsAside();
-        (void)H_NVRAM_eInit();
-        prvWriteNver();
-        e = {ID_NVER, {}}; // the failed read above left no id in it
-        if (!H_NVRAM_bGetItemByID(&e))
+    case NVR_FILES_NEW:
+        if (!prvBeginFiles()) prvRunWithoutFiles();
+        return;
+    case NVR_FILES_CURRENT:
+        if (!H_NVRAM_bSettingsWritable())
         {
-            log_me("NVRAM: %s cannot be written, running on the defaults: nothing will be saved",
+            log_me("NVRAM: %s cannot be written, running on the saved settings: nothing will be saved",
                    L_UTILS_cpGetPathnamePtr());
-            H_NVRAM_vCloseFiles();
-            s_bNoFiles = true;
+            s_eFiles = FILES_READ_ONLY;
+        }
+        return;
+    case NVR_FILES_OTHER_LAYOUT:
+        break;
+    default:
+        // Damaged files would stop every start or be read as settings: keep them aside and
+        // begin as a new unit with the defaults.
+        log_me("NVRAM: settings files damaged (%s)", why);
+        if (!H_NVRAM_bMoveSettingsAside())
+        {
+            prvRunWithoutFiles();
             return;
         }
+        log_me("NVRAM: starting as a new unit with the defaults");
+        if (!prvBeginFiles()) prvRunWithoutFiles();
+        return;
     }
-    if (e.data.u32Value == NVR_VERSION) return;
     // Another layout: keep the model and SCFO, start the files anew in this very run.
-    log_me("NVRAM: version %08X replaced by %08X", e.data.u32Value, NVR_VERSION);
+    if (!H_NVRAM_bSettingsWritable())
+    {
+        log_me("NVRAM: settings of version %08X cannot be replaced", version);
+        prvRunWithoutFiles();
+        return;
+    }
+    log_me("NVRAM: version %08X replaced by %08X", version, NVR_VERSION);
     const FOURCHARID kept[2] = {FCID("SMDL"), FCID("SCFO")};
     for (FOURCHARID id : kept)
         H_NVRAM_vVersionChangeFindAndSave(id);
     (void)H_NVRAM_bScratchNVR(NVR_SCRATCH_CODE1, NVR_SCRATCH_CODE2);
     H_NVRAM_vCloseFiles();
-    (void)H_NVRAM_eInit();
-    prvWriteNver();
+    if (!prvBeginFiles())
+    {
+        prvRunWithoutFiles();
+        return;
+    }
     for (FOURCHARID id : kept)
     {
         DB_DATA_TYPE v;
@@ -214,7 +259,7 @@ BOOLEAN T_NVRAM_bHandleDataSave(void)
 {
     U32 state = 0;
     if (!H_DATABASE_bFetchU32(FCID("CCST"), &state, nullptr, nullptr)) return TRUE; // nothing to save yet
-    if (s_bNoFiles)
+    if (s_eFiles != FILES_IN_USE)
     {
         log_me("NVRAM: settings not saved: %s cannot be written", L_UTILS_cpGetPathnamePtr());
         return FALSE;
@@ -325,7 +370,7 @@ void T_NVRAM_vMain(void)
                                             DB_NEVER_EXPIRES))
         ERROR_FATAL("Somebody else registered the NVR status");
     T_NVRAM_vInitHardware();
-    if (!s_bNoFiles)
+    if (s_eFiles != FILES_NONE)
     {
         prvLoadHeader();
         prvLoadWalks();

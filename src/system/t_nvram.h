@@ -36,9 +36,11 @@ typedef MSG_READ_PERSONALIZED MSG_WRITE_PERSONALIZED;
 constexpr U32 NVR_VERSION = 0xFFFFFFF8u;
 
 void T_NVRAM_vMain(void);
-// The file check at start: creates, checks the version, starts anew on a layout change.
-// Files without a readable version are moved aside (*.bad) and the unit starts anew; when
-// the data directory cannot be written the unit runs on its defaults and saves nothing.
+// The file check at start: creates, checks the version, starts anew on a layout change (a
+// consistent header with another layout's version word). Damaged files (anything else) are
+// moved aside (*.bad, logged) and the unit starts anew. Files that can be read but not
+// written are loaded and nothing is saved; when there are none to read (or damaged ones
+// cannot be moved) the unit runs on its defaults and saves nothing.
 void T_NVRAM_vInitHardware(void);
 // The full save: header items whose last write failed, every F and S value the files do not
 // hold yet (or hold differently), and the other header items; nothing without a published

@@ -1,12 +1,15 @@
-// Settings files that cannot be read must never stop a start: they are moved aside and the
-// unit starts anew with its defaults; a data directory that cannot be written leaves the
-// unit running on its defaults; a save that cannot be written is reported, not claimed.
+// Settings files that cannot be read must never stop a start, nor be read as settings: they
+// are moved aside and the unit starts anew with its defaults; a data directory that cannot be
+// written leaves the unit running on the settings it can read (or its defaults) and saving
+// nothing; a save that cannot be written is reported, not claimed.
 #include "support/file_bytes.h"
 #include "support/host_root.h"
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <random>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/resource.h>
@@ -47,60 +50,6 @@ class Settings : public ::testing::Test
     }
 };
 
-TEST_F(Settings, DamagedFilesAreMovedAsideAndTheUnitStartsAnew)
-{
-    struct Case
-    {
-        const char* name;
-        std::function<void(const std::string& dir)> damage;
-        bool bitmapMoved; // else only the entries file was there to move
-    } cases[] = {
-        {"entries cut to 100 bytes",
-         [](const std::string& d) { (void)truncate((d + "/nvr_entries.dat").c_str(), 100); }, true},
-        {"entries cut by 4 bytes",
-         [](const std::string& d) { (void)truncate((d + "/nvr_entries.dat").c_str(), 186624); }, true},
-        {"entries empty", [](const std::string& d) { (void)truncate((d + "/nvr_entries.dat").c_str(), 0); },
-         true},
-        {"bitmap cut to 1 byte",
-         [](const std::string& d) { (void)truncate((d + "/nvr_statbit.dat").c_str(), 1); }, true},
-        {"bitmap cut to 5832 bytes",
-         [](const std::string& d) { (void)truncate((d + "/nvr_statbit.dat").c_str(), 5832); }, true},
-        {"bitmap without the version bit",
-         [](const std::string& d) { HostRoot_bWriteFile(d + "/nvr_statbit.dat", std::string(5836, '\0')); },
-         true},
-        {"entries missing beside a bitmap",
-         [](const std::string& d) { unlink((d + "/nvr_entries.dat").c_str()); }, true},
-        {"entries path a directory",
-         [](const std::string& d)
-         {
-             unlink((d + "/nvr_entries.dat").c_str());
-             mkdir((d + "/nvr_entries.dat").c_str(), 0755);
-         },
-         true},
-    };
-    ASSERT_TRUE(startAndWait());
-    shutdown();
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        c.damage(root.dataDir());
-        ASSERT_TRUE(startAndWait());
-        EXPECT_NE(root.output().find("settings files moved aside"), std::string::npos);
-        EXPECT_TRUE(exists("nvr_statbit.dat.bad")) << "the damaged files are kept";
-        // A new unit: the version word is there, and a setting survives the next start.
-        EXPECT_EQ(FileBytes_u32At(data("nvr_entries.dat"), 186624), 0xFFFFFFF8u);
-        control("set S1A3 42", "control: set S1A3 = 42");
-        shutdown();
-        ASSERT_TRUE(startAndWait());
-        EXPECT_EQ(root.output().find("moved aside"), std::string::npos);
-        control("get S1A3", "control: S1A3 = 42");
-        control("set S1A3 0", "control: set S1A3 = 0");
-        shutdown();
-    }
-    // Moving aside again replaces the older copy, also a directory of that name.
-    EXPECT_TRUE(exists("nvr_entries.dat.bad"));
-}
-
 // Runs the program as an ordinary user when the tests run as root, for whom no mode bit
 // makes a directory read-only.
 class AsUser
@@ -125,6 +74,135 @@ class AsUser
   private:
     std::string m_saved, m_wrapper;
 };
+
+// Each row spoils good files holding S1A3 = 42 and starts the unit twice: the first start
+// says what it found and keeps the damaged files as *.bad, the next start is an ordinary one.
+TEST_F(Settings, DamagedFilesAreMovedAsideAndTheUnitStartsAnew)
+{
+    enum Outcome
+    {
+        DAMAGED,   // *.bad copies, a new unit, the next start keeps what this one saved
+        READ_ONLY, // the saved settings run, nothing saved, the files untouched
+        LAYOUT     // a real version change: files begun anew, nothing kept aside
+    };
+    auto cut = [](const char* name, off_t size)
+    { return [=](const std::string& d) { (void)truncate((d + "/" + name).c_str(), size); }; };
+    struct Case
+    {
+        const char* name;
+        std::function<void(const std::string& dir)> damage;
+        Outcome outcome;
+        const char* log;   // the start's line
+        bool entriesMoved; // besides the bitmap (the entries file was there to move)
+    } cases[] = {
+        {"entries path a directory",
+         [](const std::string& d)
+         {
+             unlink((d + "/nvr_entries.dat").c_str());
+             mkdir((d + "/nvr_entries.dat").c_str(), 0755);
+         },
+         DAMAGED, "settings files damaged (cannot be opened)", true},
+        {"random entries file",
+         [](const std::string& d)
+         {
+             std::mt19937 random(37);
+             std::string bytes(186636, '\0');
+             for (char& c : bytes)
+                 c = (char)random();
+             HostRoot_bWriteFile(d + "/nvr_entries.dat", bytes);
+         },
+         DAMAGED, "settings files damaged (no layout's version word)", true},
+        {"zero-length bitmap", cut("nvr_statbit.dat", 0), DAMAGED,
+         "settings files damaged (empty bitmap beside the entries)", true},
+        {"entries cut to 100 bytes", cut("nvr_entries.dat", 100), DAMAGED,
+         "settings files damaged (entries cut short)", true},
+        {"entries cut by 4 bytes", cut("nvr_entries.dat", 186624), DAMAGED,
+         "settings files damaged (entries cut short)", true},
+        {"entries empty", cut("nvr_entries.dat", 0), DAMAGED, "settings files damaged (entries cut short)",
+         true},
+        {"bitmap cut to 1 byte", cut("nvr_statbit.dat", 1), DAMAGED,
+         "settings files damaged (no version word)", true},
+        {"bitmap cut to 5832 bytes", cut("nvr_statbit.dat", 5832), DAMAGED,
+         "settings files damaged (no version word)", true},
+        {"bitmap without the version bit",
+         [](const std::string& d) { HostRoot_bWriteFile(d + "/nvr_statbit.dat", std::string(5836, '\0')); },
+         DAMAGED, "settings files damaged (no version word)", true},
+        {"entries missing beside a bitmap",
+         [](const std::string& d) { unlink((d + "/nvr_entries.dat").c_str()); }, DAMAGED,
+         "settings files damaged (no entries beside the bitmap)", false},
+        {"read-only directory with good files",
+         [](const std::string& d)
+         {
+             chmod((d + "/nvr_entries.dat").c_str(), 0444);
+             chmod((d + "/nvr_statbit.dat").c_str(), 0444);
+             chmod(d.c_str(), 0555);
+         },
+         READ_ONLY, "cannot be written, running on the saved settings: nothing will be saved", false},
+        {"version word of an older layout",
+         [](const std::string& d)
+         {
+             std::fstream f(d + "/nvr_entries.dat", std::ios::in | std::ios::out | std::ios::binary);
+             f.seekp(186624);
+             f.write("\xF9\xFF\xFF\xFF", 4);
+         },
+         LAYOUT, "NVRAM: version FFFFFFF9 replaced by FFFFFFF8", false},
+    };
+    ASSERT_TRUE(startAndWait());
+    control("set S1A3 42", "control: set S1A3 = 42");
+    shutdown();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string entriesBefore = HostRoot_sReadFile(data("nvr_entries.dat"));
+        std::unique_ptr<AsUser> user;
+        if (c.outcome == READ_ONLY)
+        {
+            if (!AsUser::possible()) continue; // no way to leave root here
+            user.reset(new AsUser(root));
+        }
+        c.damage(root.dataDir());
+        const std::string damagedEntries = HostRoot_sReadFile(data("nvr_entries.dat"));
+        const std::string damagedBitmap = HostRoot_sReadFile(data("nvr_statbit.dat"));
+        ASSERT_TRUE(startAndWait());
+        const std::string out = root.output();
+        EXPECT_NE(out.find(c.log), std::string::npos) << out;
+        EXPECT_EQ(out.find("moved aside") != std::string::npos, c.outcome == DAMAGED) << out;
+        if (c.outcome == DAMAGED)
+        {
+            // This row's copies, whole (an older copy of the name, a directory too, is replaced).
+            EXPECT_TRUE(exists("nvr_statbit.dat.bad"));
+            EXPECT_TRUE(HostRoot_sReadFile(data("nvr_statbit.dat.bad")) == damagedBitmap);
+            if (c.entriesMoved)
+            {
+                EXPECT_TRUE(exists("nvr_entries.dat.bad"));
+                if (!damagedEntries.empty())
+                {
+                    EXPECT_TRUE(HostRoot_sReadFile(data("nvr_entries.dat.bad")) == damagedEntries);
+                }
+            }
+        }
+        // The damaged settings are gone from this run; the readable ones are there.
+        control("get S1A3", c.outcome == READ_ONLY ? "control: S1A3 = 42" : "control: S1A3 absent");
+        control("set S1A3 7", "control: set S1A3 = 7");
+        shutdown();
+        if (user)
+        {
+            EXPECT_NE(root.output().find("shutdown: settings not saved"), std::string::npos);
+            chmod(root.dataDir().c_str(), 0755);
+            chmod(data("nvr_entries.dat").c_str(), 0644);
+            chmod(data("nvr_statbit.dat").c_str(), 0644);
+            user.reset();
+            EXPECT_TRUE(HostRoot_sReadFile(data("nvr_entries.dat")) == entriesBefore) << "left as they were";
+        }
+        ASSERT_TRUE(startAndWait());
+        EXPECT_EQ(root.output().find("NVRAM: settings"), std::string::npos);
+        EXPECT_EQ(root.output().find("NVRAM: version"), std::string::npos);
+        EXPECT_EQ(root.output().find("cannot be written"), std::string::npos);
+        control("get S1A3", c.outcome == READ_ONLY ? "control: S1A3 = 42" : "control: S1A3 = 7");
+        control("set S1A3 42", "control: set S1A3 = 42");
+        shutdown();
+    }
+}
 
 TEST_F(Settings, ReadOnlyDataDirectoryRunsOnTheDefaults)
 {

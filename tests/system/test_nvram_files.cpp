@@ -152,7 +152,7 @@ TEST_F(SettingsFiles, EraseNeedsBothGuardCodes)
 
 TEST_F(SettingsFiles, VersionChangeStartsNewFilesKeepingModel)
 {
-    ASSERT_TRUE(write(FCID("NVER"), 0x00000001u));
+    ASSERT_TRUE(write(FCID("NVER"), 0xFFFFFFF9u)); // the layout before this one
     ASSERT_TRUE(write(FCID("SMDL"), 574));
     ASSERT_TRUE(write(FCID("SCFO"), 3));
     ASSERT_TRUE(write(FCID("S123"), 9));
