@@ -4,14 +4,14 @@
 # make test: install what is missing, run each fuzz target for a short fixed time (FUZZ_SECONDS)
 #            in a clang build, then build with the sanitizers and run every test.
 # make fuzz: the fuzz targets alone, for as long as asked (make fuzz FUZZ_SECONDS=600).
-# make tsan: the service-layer, store, NVRAM and shutdown tests under ThreadSanitizer (not
-#            part of make test).
+# make tsan: the service-layer, store, NVRAM, shutdown, navigation-task and menu tests under
+#            ThreadSanitizer (not part of make test).
 JOBS ?= $(shell nproc)
 RUN_BUILD := build/run
 TEST_BUILD := build/test
 FUZZ_BUILD := build/fuzz
 TSAN_BUILD := build/tsan
-TSAN_TESTS := lsvc;nvram_task;shutdown;system
+TSAN_TESTS := lsvc;nvram_task;shutdown;system;navtask;menu
 SIMROOT ?= build/simroot
 FUZZ_SECONDS ?= 10
 

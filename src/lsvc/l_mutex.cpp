@@ -6,6 +6,9 @@
 #include <atomic>
 #include <cerrno>
 #include <pthread.h>
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
 
 namespace
 {
@@ -46,6 +49,20 @@ static void prvTake(MUTEX_INFO& m)
     m.NestLevel = 1;
 }
 
+// ThreadSanitizer's runtime does not know pthread_mutex_clocklock: it is told of the lock by
+// hand, as of a try that may fail, or it takes the later unlock for one of a free mutex.
+static int prvClockLock(pthread_mutex_t* pm, const struct timespec* deadline)
+{
+#if defined(__SANITIZE_THREAD__)
+    __tsan_mutex_pre_lock(pm, __tsan_mutex_try_lock);
+    int rc = pthread_mutex_clocklock(pm, CLOCK_MONOTONIC, deadline);
+    __tsan_mutex_post_lock(pm, __tsan_mutex_try_lock | (rc != 0 ? __tsan_mutex_try_lock_failed : 0), 0);
+    return rc;
+#else
+    return pthread_mutex_clocklock(pm, CLOCK_MONOTONIC, deadline);
+#endif
+}
+
 // mode 0 wait, 1 try, 2 until deadline
 static ERC prvLock(RESOURCE id, int mode, const struct timespec* deadline)
 {
@@ -62,8 +79,7 @@ static ERC prvLock(RESOURCE id, int mode, const struct timespec* deadline)
     else
     {
         L_TASK_Deactivate();
-        rc = mode == 0 ? pthread_mutex_lock(&m.MutexStruct)
-                       : pthread_mutex_clocklock(&m.MutexStruct, CLOCK_MONOTONIC, deadline);
+        rc = mode == 0 ? pthread_mutex_lock(&m.MutexStruct) : prvClockLock(&m.MutexStruct, deadline);
         L_TASK_Activate();
     }
     if (rc != 0) return -lsMUTEX_BUSY;

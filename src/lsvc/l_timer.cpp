@@ -44,9 +44,9 @@ static const char* const s_apcStateNames[3] = {"idle", "running", "cycling"};
 static TIMER_INFO* s_aTimers = nullptr;
 static int s_aPipe[2] = {-1, -1};
 static pthread_mutex_t s_TimerMutex = PTHREAD_MUTEX_INITIALIZER; // allocation and run changes
-// The timer thread's kernel id: expiry signals go to it alone, so no task and not the main
-// thread is woken by them.
-static std::atomic<pid_t> s_timerTid{0};
+// The kernel id of the signal thread: expiry signals go to it alone, so no task, not the main
+// thread and not the timer thread is interrupted by them.
+static std::atomic<pid_t> s_signalTid{0};
 
 // What the handler passes to the timer thread: the entry, whole, and the run it expired in.
 struct TIMER_EXPIRY
@@ -72,8 +72,8 @@ static void prvHandler(int, siginfo_t* si, void*)
     t->timer_queue_count++;
     int saved = errno;
     TIMER_EXPIRY e = {t, run};
-    // Less than PIPE_BUF: one piece. The pipe does not block: the handler may run on the
-    // reading thread itself; should it ever be full, the next expiry tries again.
+    // Less than PIPE_BUF: one piece. The pipe does not block (in the fallback the handler may
+    // run on the reading thread itself); should it ever be full, the next expiry tries again.
     ssize_t n = write(s_aPipe[1], &e, sizeof e);
     if (n != (ssize_t)sizeof e) t->u8TimerSignal = 0;
     errno = saved;
@@ -86,9 +86,26 @@ static bool prvArmed(TIMER_INFO* t)
            (its.it_value.tv_sec != 0 || its.it_value.tv_nsec != 0);
 }
 
+// Takes the expiry signals: the handler runs here, inside sigsuspend and nowhere else. A
+// thread that only waits is never held where a runtime that defers handlers to the end of
+// the interrupted call (ThreadSanitizer's) would keep an expiry waiting, while the timer
+// thread may be held on a task's lock as it signals.
+static void* prvSignalThread(void*)
+{
+    sigset_t timerSignal, others;
+    sigemptyset(&timerSignal);
+    sigaddset(&timerSignal, SIGUSR1);
+    pthread_sigmask(SIG_BLOCK, &timerSignal, &others);
+    sigdelset(&others, SIGUSR1);
+    L_UTILS_vRealtime();
+    s_signalTid = (pid_t)syscall(SYS_gettid);
+    for (;;)
+        (void)sigsuspend(&others);
+    return nullptr;
+}
+
 static void* prvTimerThread(void*)
 {
-    s_timerTid = (pid_t)syscall(SYS_gettid);
     L_UTILS_vRealtime();
     for (;;)
     {
@@ -127,7 +144,7 @@ static bool prvCreatePlatformTimer(TIMER_INFO* t)
 {
     struct sigevent sev;
     memset(&sev, 0, sizeof sev);
-    const pid_t tid = s_timerTid.load();
+    const pid_t tid = s_signalTid.load();
     sev.sigev_notify = tid != 0 ? SIGEV_THREAD_ID : SIGEV_SIGNAL;
     if (tid != 0) sev._sigev_un._tid = tid; // the C library names no field for it
     sev.sigev_signo = SIGUSR1;
@@ -155,10 +172,11 @@ ERC TIMER_Init(void)
         close(s_aPipe[1]);
         return -lsNO_TIMER;
     }
-    // The timers are made for the timer thread once it is known (a process-wide signal as
+    // The timers are made for the signal thread once it is known (a process-wide signal as
     // the fallback).
-    for (int i = 0; i < 5000 && s_timerTid.load() == 0; ++i)
-        usleep(1000);
+    if (L_UTILS_threadCreateSimpleThread("timersig", prvSignalThread, nullptr))
+        for (int i = 0; i < 5000 && s_signalTid.load() == 0; ++i)
+            usleep(1000);
     struct sigaction sa;
     memset(&sa, 0, sizeof sa);
     sa.sa_sigaction = prvHandler;
