@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -114,6 +115,17 @@ void LS_sync(void)
         s_bSync = true;
     }
     s_syncWake.notify_one();
+}
+
+BOOLEAN FS_bMoveAside(const char* pPath)
+{
+    struct stat st;
+    if (!pPath || lstat(pPath, &st) != 0) return TRUE;
+    std::string bad = std::string(pPath) + ".bad";
+    // Only the last copy is kept.
+    if (rename(pPath, bad.c_str()) != 0 && (unlink(bad.c_str()) == 0 || rmdir(bad.c_str()) == 0))
+        (void)rename(pPath, bad.c_str());
+    return lstat(pPath, &st) != 0 ? TRUE : FALSE;
 }
 
 int FS_Remove(const char* filename)

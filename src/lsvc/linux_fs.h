@@ -38,6 +38,10 @@ BOOLEAN LS_feof(FILE* fptr);
 int LS_fclose(FILE* fptr);
 void LS_sync(void);
 int FS_Remove(const char* filename);
+// Moves a damaged file, or a directory standing in its place, out of the way: renames it to
+// its name + ".bad", replacing an older copy (a file or an empty directory). TRUE when
+// nothing is left under the name (also when there was nothing); errno says why otherwise.
+BOOLEAN FS_bMoveAside(const char* pPath);
 void LS_sync_vInit(void);
 int FS__MMC_Init(void);
 int FS__MMC_CheckStatus(void);

@@ -97,9 +97,16 @@ void DeleteRecord(const char* dir, U16 index, BOOLEAN bOverride)
 
 void MoveAside(const std::string& path, const char* why)
 {
-    std::string aside = path + ".bad";
     log_me("NAVFS: %s %s, moved aside", path.c_str(), why);
-    if (std::rename(path.c_str(), aside.c_str()) != 0) (void)FS_Remove(path.c_str());
+    if (!FS_bMoveAside(path.c_str())) (void)FS_Remove(path.c_str());
+}
+
+// A directory in place of a record file is skipped by every read and fails every write.
+bool MovedAsideIfDirectory(const std::string& path)
+{
+    if (FS_GetFileAttributes(path.c_str()) != 16) return false;
+    MoveAside(path, "is a directory");
+    return true;
 }
 
 long FileSize(FILE* f)
@@ -278,7 +285,7 @@ void T_NAV_NVRAM_vScanData(void* pNavData, const char* pDirName, S32* s32Out)
     if (!dir) return;
     std::vector<std::string> names;
     while (LORVAT_DIRENT* e = FS_ReadDir(dir))
-        if (e->attr != 16) names.push_back(e->pDirent->d_name); // records are files
+        names.push_back(e->pDirent->d_name);
     FS_CloseDir(dir);
     for (const std::string& name : names)
     {
@@ -289,7 +296,7 @@ void T_NAV_NVRAM_vScanData(void* pNavData, const char* pDirName, S32* s32Out)
             if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0) std::remove(path.c_str());
             continue;
         }
-        ScanFile(pNavData, dirType, path, s32Out);
+        if (!MovedAsideIfDirectory(path)) ScanFile(pNavData, dirType, path, s32Out);
     }
 }
 
@@ -425,6 +432,7 @@ void T_NAV_NVRAM_vAddCurrentTrackPoint(const TRACK* pTrack, U16 nDeltaIndex, con
 
 S32 T_NAV_NVRAM_vScanCurrentTrackFile(TRACK* pTrack, const char* pFullFileName)
 {
+    if (MovedAsideIfDirectory(pFullFileName)) return 0;
     FILE* f = std::fopen(pFullFileName, "rb");
     if (!f) return 0;
     long size = FileSize(f);
@@ -441,8 +449,7 @@ S32 T_NAV_NVRAM_vScanCurrentTrackFile(TRACK* pTrack, const char* pFullFileName)
     if (n < 10 || startsWithMark || s32At(0) < -NV_HALF_WORLD_MM || s32At(0) > NV_HALF_WORLD_MM ||
         s32At(4) < -NV_Y_LIMIT_MM || s32At(4) > NV_Y_LIMIT_MM)
     {
-        log_me("NAVFS: %s has no usable base, deleted", pFullFileName);
-        (void)FS_Remove(pFullFileName);
+        MoveAside(pFullFileName, "has no usable base");
         return 0;
     }
     const POINT base = {s32At(0), s32At(4)};

@@ -1,6 +1,7 @@
 #include "system/error.h"
 #include "lsvc/l_clock.h"
 #include "lsvc/l_utils.h"
+#include "lsvc/linux_fs.h"
 #include "platform/u_reset.h"
 #include <cerrno>
 #include <cstdio>
@@ -20,6 +21,12 @@ void ERROR_error(const char* pFilename, U32 u32LineNumber, const char* pDescript
              '\n');
     std::string path = std::string(L_UTILS_cpGetPathnamePtr()) + "/FATAL.LOG";
     FILE* f = fopen(path.c_str(), "a");
+    // A directory in its place would lose every record: it goes aside, once.
+    if (!f && errno == EISDIR && FS_bMoveAside(path.c_str()))
+    {
+        log_me("%s is a directory, moved aside to %s.bad", path.c_str(), path.c_str());
+        f = fopen(path.c_str(), "a");
+    }
     if (!f)
         log_me(" Error opening %s, Result = %d, error %d, %s", path.c_str(), -1, errno, strerror(errno));
     else

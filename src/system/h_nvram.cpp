@@ -1,5 +1,6 @@
 #include "system/h_nvram.h"
 #include "lsvc/l_utils.h"
+#include "lsvc/linux_fs.h"
 #include "platform/dd_util.h"
 #include "system/h_database.h"
 #include <cerrno>
@@ -68,11 +69,31 @@ static void prvLoadBitmap(void)
                            ((U32)raw[4 * w + 3] << 24);
 }
 
+// Moves the file of a handle slot aside (*.bad) with a log line; false when it is still there.
+static bool prvMoveAside(int slot, const char* why)
+{
+    const std::string path = prvPath(slot);
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) return true;
+    if (!FS_bMoveAside(path.c_str()))
+    {
+        log_me("NVRAM: cannot move %s aside: %s (%d)", path.c_str(), strerror(errno), errno);
+        return false;
+    }
+    log_me("NVRAM: %s%s moved aside to %s.bad", path.c_str(), why, path.c_str());
+    return true;
+}
+
 static bool prvOpen(int slot)
 {
     if (lorvat_filehands[slot] >= 0) return true;
     std::string path = prvPath(slot);
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    // A directory in place of a record would fail at every start (the settings files are
+    // judged before they are opened: their damage is handled there).
+    if (fd < 0 && errno == EISDIR && (slot == FH_SONAR || slot == FH_PERSONAL) &&
+        prvMoveAside(slot, " is a directory,"))
+        fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
     {
         // What cannot be written may still be read: the saved values are not lost for it.
@@ -260,21 +281,7 @@ BOOLEAN H_NVRAM_bMoveSettingsAside(void)
     H_NVRAM_vCloseFiles();
     bool ok = true;
     for (int slot : {FH_ENTRIES, FH_STATBIT})
-    {
-        std::string path = prvPath(slot), bad = path + ".bad";
-        struct stat st;
-        if (lstat(path.c_str(), &st) != 0) continue;
-        // Only the last damaged copy is kept.
-        if (rename(path.c_str(), bad.c_str()) != 0 && (unlink(bad.c_str()) == 0 || rmdir(bad.c_str()) == 0))
-            (void)rename(path.c_str(), bad.c_str());
-        if (lstat(path.c_str(), &st) == 0)
-        {
-            log_me("NVRAM: cannot move %s aside: %s (%d)", path.c_str(), strerror(errno), errno);
-            ok = false;
-        }
-        else
-            log_me("NVRAM: %s moved aside to %s", path.c_str(), bad.c_str());
-    }
+        ok = prvMoveAside(slot, "") && ok;
     return ok ? TRUE : FALSE;
 }
 

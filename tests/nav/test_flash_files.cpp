@@ -145,6 +145,9 @@ TEST_F(FlashFiles, ScanReadsGoodFilesAndSetsBadOnesAside)
     r.u32DateTime = 77;
     T_NAV_NVRAM_vSaveRoute(&r, 49, FALSE);
     HostRoot_bWriteFile(Data("routes/1"), Head(NAV_FS_VERSION, 2, 1) + Bytes(&w, sizeof w)); // not a route
+    // Directories in place of record files would fail every save of that record.
+    for (const char* d : {"wpts/12", "routes/3", "tracks/2"})
+        ASSERT_EQ(0, mkdir(Data(d).c_str(), 0755)) << d;
 
     std::vector<WAYPOINT> slots(NAV_MAX_WAYPOINT_SLOTS);
     std::vector<ROUTE> routes(NAV_MAX_ROUTES);
@@ -165,6 +168,13 @@ TEST_F(FlashFiles, ScanReadsGoodFilesAndSetsBadOnesAside)
     EXPECT_FALSE(Exists("wpts/10"));
     EXPECT_FALSE(Exists("wpts/4.tmp"));
     EXPECT_TRUE(Exists("routes/1"));
+    for (const char* d : {"wpts/12", "routes/3", "tracks/2"})
+    {
+        EXPECT_FALSE(Exists(d)) << d;
+        EXPECT_TRUE(Exists(std::string(d) + ".bad")) << d;
+    }
+    T_NAV_NVRAM_vSaveRoute(&r, 3, FALSE);
+    EXPECT_EQ(136, FileBytes_lSize(Data("routes/3")));
 
     // A second scan leaves the files set aside alone.
     S32 used2 = 0;
@@ -308,13 +318,26 @@ TEST_F(FlashFiles, DamagedLogs)
         {"base off the world",
          std::string("\x00\x00\x00\x7F\x00\x00\x00\x00\x00\x00", 10) + std::string(6, '\0')},
         {"short base", std::string("\x01\x02\x03", 3)},
+        {"a directory", ""},
     };
     for (const auto& c : bad)
     {
-        HostRoot_bWriteFile(Data("cr_track/track.2"), c.bytes);
+        if (c.bytes.empty())
+            ASSERT_EQ(0, mkdir(Data("cr_track/track.2").c_str(), 0755));
+        else
+            HostRoot_bWriteFile(Data("cr_track/track.2"), c.bytes);
         EXPECT_TRUE(Replay().empty()) << c.why;
         EXPECT_FALSE(Exists("cr_track/track.2")) << c.why;
+        // Kept aside whole, in place of the last copy; the log starts again beside it.
+        if (!c.bytes.empty())
+        {
+            EXPECT_EQ(c.bytes, HostRoot_sReadFile(Data("cr_track/track.2.bad"))) << c.why;
+        }
+        EXPECT_TRUE(Exists("cr_track/track.2.bad")) << c.why;
     }
+    Record(1000, 2000, 0);
+    Record(1100, 2050, 33);
+    EXPECT_EQ(10, FileBytes_lSize(Data("cr_track/track.2")));
     // Replay and erase only in normal running.
     HostRoot_bWriteFile(Data("cr_track/track.2"), log);
     SetState(STATE_SIMULATION);

@@ -139,6 +139,21 @@ TEST_F(SettingsFiles, RecordsRoundTripAndEmptyReadFails)
     EXPECT_EQ(FileBytes_lSize(TempDirs_sData() + "/personal.dat"), 252);
 }
 
+// Else every start fails to open it, and the record can never be written.
+TEST_F(SettingsFiles, DirectoryInPlaceOfARecordFileIsMovedAside)
+{
+    const std::string path = TempDirs_sData() + "/personal.dat";
+    ASSERT_EQ(0, mkdir(path.c_str(), 0755));
+    PERSONALIZATION_DATA_BLOCK p{};
+    p.data[0] = 0x1234;
+    ASSERT_TRUE(H_NVRAM_bWritePersonalizationData(&p));
+    EXPECT_EQ(FileBytes_lSize(path), 252);
+    struct stat st;
+    ASSERT_EQ(0, stat((path + ".bad").c_str(), &st));
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    rmdir((path + ".bad").c_str());
+}
+
 TEST_F(SettingsFiles, EraseNeedsBothGuardCodes)
 {
     ASSERT_TRUE(write(FCID("S001"), 1));

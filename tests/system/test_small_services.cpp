@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -85,5 +86,17 @@ TEST(FatalRecord, CreatedThenAppendedAndCut)
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[3].size(), 127u);
     EXPECT_EQ(lines[3].substr(0, 10), "error: xxx");
+    // A directory in its place is moved aside, and the record is not lost.
+    const std::string path = TempDirs_sData() + "/FATAL.LOG";
+    unlink(path.c_str());
+    ASSERT_EQ(0, mkdir(path.c_str(), 0755));
+    ERROR_error("t.cpp", 14, "third");
+    lines = fatalLog();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], "error: third in t.cpp at 14");
+    struct stat st;
+    ASSERT_EQ(0, stat((path + ".bad").c_str(), &st));
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    rmdir((path + ".bad").c_str());
 }
 } // namespace
