@@ -1,6 +1,8 @@
 #include "chart3d/DamTile.h"
 #include "chart3d/DamTree.h"
 #include "chart3d/DamFixed.h"
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -167,7 +169,10 @@ int DamNode_InitBlockNode(DamNode* n, DamNode* parent, int side, const uint8_t* 
     }
     n->flags = f;
     const int32_t delta = (f & 0x10) ? c.s8() : c.s16();
-    n->height = ((n->h1 + n->h2) >> 1) + nScale(delta, f);
+    // Kept within the corners' saturated range: deltas of a damaged tile piling up level by
+    // level would otherwise overflow the sum of two heights.
+    const int64_t z = (((int64_t)n->h1 + n->h2) >> 1) + nScale(delta, f);
+    n->height = (int32_t)std::clamp<int64_t>(z, INT32_MIN >> 1, INT32_MAX >> 1);
     if (parent != nullptr && (f & 0x40))
         n->error = parent->error;
     else
