@@ -275,10 +275,11 @@ namespace
 struct NMEA_DEFAULT
 {
     FOURCHARID fcid;
-    char cKind; // 'b' boolean, 'u' U32, 's' S32
+    char cKind; // 'b' boolean, 'u' U32, 's' S32, 'f' float (f32Value)
     DATA_TYPE eType;
     S32 s32Value;
     DB_TEXT_TABLE pText;
+    F32 f32Value = 0.0f;
 };
 } // namespace
 
@@ -302,6 +303,10 @@ void T_NMEA_vSetDefaultSettings(BOOLEAN bForceFactoryDefaults)
         {FCID("GPSC"), 'u', D_UNKNOWN, 6, nullptr},
         {FCID("SGPO"), 'u', D_UNKNOWN, 0, nullptr},
         {FCID("SGSC"), 'b', D_UNKNOWN, FALSE, nullptr},
+        // The AIS alarm limits (nautical miles as the alarm rule compares them, minutes):
+        // without them no target could ever raise the alarm.
+        {FCID("SCPA"), 'f', D_UNKNOWN, 0, nullptr, 0.5f},
+        {FCID("STCP"), 'u', D_UNKNOWN, 10, nullptr},
     };
     // clang-format on
     for (const NMEA_DEFAULT& d : aDefaults)
@@ -309,6 +314,9 @@ void T_NMEA_vSetDefaultSettings(BOOLEAN bForceFactoryDefaults)
         if (d.cKind == 'b')
             (void)H_DATABASE_bUpdateEverythingBoolean(d.fcid, (BOOLEAN)d.s32Value, prio, D_UNKNOWN, d.pText,
                                                       DB_NEVER_EXPIRES);
+        else if (d.cKind == 'f')
+            (void)H_DATABASE_bUpdateEverythingFloat(d.fcid, d.f32Value, prio, d.eType, d.pText,
+                                                    DB_NEVER_EXPIRES);
         else if (d.cKind == 's')
             (void)H_DATABASE_bUpdateEverythingS32(d.fcid, d.s32Value, prio, d.eType, d.pText,
                                                   DB_NEVER_EXPIRES);

@@ -182,7 +182,7 @@ void T_NMEA_vTransmitUBloxInitialization(NMEA_RESET eNMEAReset, NMEA_PORT_INFO* 
 void T_NMEA_vSetupUBloxSentences(NMEA_PORT_INFO* p)
 {
     const U8 ch = prvChannel(p);
-    if (ch > 2) return;
+    if (ch > 2 || p->bChannelIsAIS) return; // no receiver frames to an AIS receiver
     prvSendFrame(ch, kUbxEfuseOtp, sizeof kUbxEfuseOtp, 30);
     prvSendFrame(ch, kUbxEfuseLlc, sizeof kUbxEfuseLlc, 10);
     const bool ten = g_sNmea.u32UbloxGPSFreq == UBLOX_INTERNAL_GPS_10HZ;
@@ -225,7 +225,7 @@ void T_NMEA_vSetupUBloxSentences(NMEA_PORT_INFO* p)
 void T_NMEA_vGlonassOnOff(NMEA_PORT_INFO* p, BOOLEAN bOn)
 {
     const U8 ch = prvChannel(p);
-    if (ch > 2) return;
+    if (ch > 2 || p->bChannelIsAIS) return; // no receiver frames to an AIS receiver
     U8 f[] = {0xB5, 0x62, 0x06, 0x3E, 0x2C, 0x00, 0x00, 0x20, 0x20,
               0x05, 0x00, 0x08, 0x10, 0x00, 0x01, 0x00, 0x01, 0x01, // GPS
               0x01, 0x01, 0x03, 0x00, 0x01, 0x00, 0x01, 0x01,       // SBAS
@@ -264,7 +264,8 @@ void T_NMEA_vHandleGPSOutputRate(void)
 
 void T_NMEA_vSetupSentences(NMEA_PORT_INFO* p, S32 eView)
 {
-    if (!p || p->eGPSType == GPS_TYPE_DISCONNECTED || p->eGPSType == GPS_TYPE_LEGACY) return;
+    if (!p || p->eGPSType == GPS_TYPE_DISCONNECTED || p->eGPSType == GPS_TYPE_LEGACY || p->bChannelIsAIS)
+        return;
     if (eView == NMEA_VIEW_CURRENT)
     {
         U32 v = 0;

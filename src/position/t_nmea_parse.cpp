@@ -697,11 +697,13 @@ void T_NMEA_vParseSentence(char* sSentence, NMEA_PORT_INFO* pPort)
     if (prvIsAis(sSentence))
     {
         const bool bVdm = std::strlen(sSentence) >= 5 && std::strncmp(sSentence + 2, "VDM", 3) == 0;
-        if (!s_bAisMenuSetup)
-        {
-            pPort->bChannelIsAIS = TRUE;
-            s_bAisMenuSetup = TRUE;
-        }
+        // Every AIS sentence marks its port (a port set up again forgets it) and counts as
+        // its data: an AIS receiver is never taken for a silent GPS receiver.
+        s_bAisMenuSetup = TRUE;
+        if (!pPort->bChannelIsAIS) log_me("NMEA: port %u carries AIS", (unsigned)pPort->eSourceID);
+        pPort->bChannelIsAIS = TRUE;
+        pPort->nDataTimeout = 0;
+        pPort->nWarmStarts = 0;
         BOOLEAN bAis = FALSE;
         if (bVdm && H_DATABASE_bFetchBoolean(FCID("SAIS"), &bAis, nullptr, nullptr) && bAis)
             (void)T_NMEA_u32AisDecodeSentence(sSentence);

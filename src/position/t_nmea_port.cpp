@@ -208,6 +208,12 @@ void prvScan(NMEA_PORT_INFO* p)
 
 void prvIdent(NMEA_PORT_INFO* p)
 {
+    if (p->bChannelIsAIS)
+    {
+        p->nWarmStarts = 0;
+        p->eState = NMEA_STATE_ONLINE; // an AIS receiver answers no receiver queries
+        return;
+    }
     switch (p->eGPSType)
     {
     case GPS_TYPE_UBLOX:
@@ -312,6 +318,12 @@ void prvOnline(NMEA_PORT_INFO* p)
 {
     if (!prvSerial(p)) return;
     NMEA_SERIAL_INFO* s = p->pSerialInfo;
+    if (p->bChannelIsAIS)
+    {
+        // Fallen silent: detection starts over, without receiver frames or rate changes.
+        if (p->nDataTimeout > 10 && T_NMEA_bColdStart(p)) prvReinitialise(p);
+        return;
+    }
     if (s->nNewBaudRate != s->nBaudRate)
     {
         T_NMEA_vChangeBaudRate(p, s->nNewBaudRate);
@@ -434,7 +446,7 @@ void T_NMEA_vHandleScanBaudRate(NMEA_PORT_INFO* p, int nMinShift, int nMaxShift)
 
 void T_NMEA_vIdentifyGPS(NMEA_PORT_INFO* p)
 {
-    if (!p || !prvSerial(p)) return;
+    if (!p || !prvSerial(p) || p->bChannelIsAIS) return;
     ++p->nIdentRounds;
     T_NMEA_vSetupUBloxSentences(p);
     const U8 ch = p->pSerialInfo->u8Port;
@@ -446,7 +458,8 @@ void T_NMEA_vIdentifyGPS(NMEA_PORT_INFO* p)
 
 void T_NMEA_vChangeBaudRate(NMEA_PORT_INFO* p, int nBaudRate)
 {
-    if (!p || !prvSerial(p)) return;
+    // An AIS receiver keeps its rate: the receiver sentences would move the line under it.
+    if (!p || !prvSerial(p) || p->bChannelIsAIS) return;
     const U32 st = g_sNmea.u32SystemState;
     if (st == STATE_BURN_IN || st == STATE_POINT_OF_SALE) nBaudRate = 4800;
     const U8 ch = p->pSerialInfo->u8Port;
@@ -510,7 +523,7 @@ void T_NMEA_vGPSDetected(NMEA_PORT_INFO* p)
 
 void T_NMEA_vInitializeGPS(NMEA_RESET eNMEAReset, NMEA_PORT_INFO* p)
 {
-    if (!p) return;
+    if (!p || p->bChannelIsAIS) return;
     const U32 now = H_TICK_u32ReadFreeRunningTimerInMilliSeconds();
     if (s_bRequested && H_TICK_u32ElapsedTime(s_u32LastRequest, now) < 1000) return;
     s_bRequested = true;

@@ -1,10 +1,12 @@
 // The navigation task in the whole program on a host root: a receiver on the internal line
 // reports a boat moving north, the current track grows in its log file, a short Mark stores a
 // waypoint and holding GoTo stores a man-overboard point, each in its own waypoint file.
+#include "support/ais_sentence.h"
 #include "support/host_root.h"
 #include "support/key_fifo.h"
 #include "support/pty.h"
 #include "support/screen_picture.h"
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -246,5 +248,75 @@ TEST(NavE2e, ZoomInInTheChartViewStepsTheScaleAndItIsKept)
     ASSERT_TRUE(root.waitForLog("startup: system running", STARTED_MS)) << root.output();
     ASSERT_TRUE(root.control("get SNCS"));
     EXPECT_TRUE(root.waitForLog("control: SNCS = 16")) << root.output();
+}
+} // namespace
+
+namespace
+{
+// An AIS receiver alone on the external line (ttyO3), beside the internal receiver's fixes:
+// for a minute it is never taken for a GPS receiver (no receiver queries, set-up frames or
+// rate sentences reach it), its targets are decoded and drawn, and on a new unit (the factory
+// limits) the one 0.4 nautical miles ahead is drawn as alarmed.
+TEST(NavE2e, AisReceiverAloneOnItsLineGetsNoReceiverFramesAndItsCloseTargetIsAlarmed)
+{
+    HostRoot root;
+    Receiver gps(root);
+    Pty ais(root.path("dev/ttyO3"));
+    gps.start();
+    HostStart how;
+    how.extraSeeds = {"set SDBO 0", "set SAIS 1"}; // no data-box column; AIS reception on
+    ASSERT_TRUE(root.start({}, how));
+    ASSERT_TRUE(root.waitForLog("startup: system running", STARTED_MS)) << root.output();
+    // The boat starts at 45 30.0 N 122 40.0 W heading north at 4 knots: one stationary target
+    // 0.4 nautical miles ahead, one 0.8 to the east.
+    const std::string targets =
+        AisLine(AisType1(244000001, 45.5 + 0.4 / 60, -122.0 - 40.0 / 60, 0.0, 0.0)) +
+        AisLine(AisType1(244000002, 45.5, -122.0 - 40.0 / 60 + 0.8 / 60 / 0.70091, 0.0, 0.0));
+    // The run's one rate set-up of the external line comes before anything was heard there.
+    for (int i = 0; i < 20 && root.output().find("NMEA: port 6 carries AIS") == std::string::npos; ++i)
+    {
+        ais.Write(targets);
+        (void)ais.Read(65536, 500);
+    }
+    ASSERT_NE(std::string::npos, root.output().find("NMEA: port 6 carries AIS")) << root.output();
+    (void)ais.Read(65536, 500);
+    std::string heard;
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(60))
+    {
+        ais.Write(targets);
+        heard += ais.Read(4096, 1000);
+    }
+    EXPECT_EQ(std::string::npos, heard.find("$PUBX")) << heard;
+    EXPECT_EQ(std::string::npos, heard.find("$PSRF")) << heard;
+    EXPECT_EQ(std::string::npos, heard.find("\xB5\x62")) << "UBX frames";
+    EXPECT_EQ(std::string::npos, root.output().find("plain NMEA talker")) << root.output();
+
+    ASSERT_TRUE(root.control("set CVEW 39"));
+    ASSERT_TRUE(root.waitForLog("control: set CVEW = 39")) << root.output();
+    // Unknown ships: pink when normal, red when alarmed (within a step of each channel).
+    auto count = [](const std::vector<COLOR>& page, int r5, int g6, int b5)
+    {
+        return (int)std::count_if(page.begin(), page.end(),
+                                  [&](COLOR c)
+                                  {
+                                      return std::abs((c >> 11) - r5) <= 1 &&
+                                             std::abs(((c >> 5) & 63) - g6) <= 2 &&
+                                             std::abs((c & 31) - b5) <= 1;
+                                  });
+    };
+    auto pink = [&](const std::vector<COLOR>& page) { return count(page, 31, 32, 31); };
+    auto red = [&](const std::vector<COLOR>& page) { return count(page, 31, 0, 0); };
+    std::vector<COLOR> page;
+    EXPECT_TRUE(WaitFor(
+        [&]
+        {
+            ais.Write(targets);
+            page = ScreenPicture_vTake(root, "nav_chart_view_ais_targets");
+            return pink(page) >= 20 && red(page) >= 20;
+        },
+        10000))
+        << "normal " << pink(page) << ", alarmed " << red(page) << "\n"
+        << root.output();
 }
 } // namespace
