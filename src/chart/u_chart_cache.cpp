@@ -4,6 +4,7 @@
 #include "platform/dd_path.h"
 #include "system/error.h"
 #include "system/h_memory.h"
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -35,6 +36,9 @@ struct FILE_CONTROL
     CHART_DEVICE device;
     int unit;
     FILE* u;
+    // Taken at the open: a chart file does not change while it is open, and record walks
+    // ask for the size at every record.
+    std::atomic<U32> u32Size;
     CACHE_BLOCK* pHashEntry[HASH_BUCKETS];
     char cFileName[256];
     CHART_FILETYPE eChartFileType;
@@ -118,10 +122,12 @@ bool prvIsOpen(S32 s32Id)
     return s32Id >= 0 && (U32)s32Id < U_CHART_CACHE_FILES && s_sFileControl[s32Id].device != DEVICE_NONE;
 }
 
+// The size of an open file, or -1 when it cannot be read (or does not fit the 32-bit
+// addresses of a chart).
 long prvFileSize(FILE* f)
 {
     struct stat st;
-    if (fstat(fileno(f), &st) != 0) return -1;
+    if (fstat(fileno(f), &st) != 0 || (U64)st.st_size > 0xFFFFFFFEu) return -1;
     return (long)st.st_size;
 }
 
@@ -153,10 +159,10 @@ void U_CHART_CACHE_vLoadBlock(CHARTCONTEXT2* pChart)
         prvUnlinkBucket(p);
     }
     p->ownerIndex = id;
-    const long size = prvFileSize(fc.u);
-    U32 n = (U32)size - base; // unsigned: a block beyond the end asks for a whole block
+    const U32 size = fc.u32Size.load(std::memory_order_relaxed);
+    U32 n = size - base; // unsigned: a block beyond the end asks for a whole block
     if (n > U_CHART_CACHE_BLOCK_SIZE) n = U_CHART_CACHE_BLOCK_SIZE;
-    if (size < 0 || fseek(fc.u, (long)base, SEEK_SET) != 0 || fread(p->data, 1, n, fc.u) != n)
+    if (fseek(fc.u, (long)base, SEEK_SET) != 0 || fread(p->data, 1, n, fc.u) != n)
     {
         prvPushFree(p);
         U_CHART_CACHE_vFailRead();
@@ -226,6 +232,7 @@ void U_CHART_CACHE_vInit(void)
     {
         fc.device = DEVICE_NONE;
         fc.u = nullptr;
+        fc.u32Size.store(0, std::memory_order_relaxed);
     }
     s_sLoadedBlock = {NO_CHART, 0, nullptr};
 }
@@ -241,7 +248,14 @@ U32 U_CHART_CACHE_u32OpenChartFile(CHART_DEVICE device, const char* pbyteFileNam
     if (device != DEVICE_MMC && device != DEVICE_MOVINAND) return U_CHART_CACHE_NO_FILE;
     FILE* f = fopen(DD_PATH_sResolve(pbyteFileName).c_str(), "rb");
     if (f == nullptr) return U_CHART_CACHE_NO_FILE;
+    const long size = prvFileSize(f);
+    if (size < 0)
+    {
+        fclose(f);
+        return U_CHART_CACHE_NO_FILE;
+    }
     FILE_CONTROL& fc = s_sFileControl[id];
+    fc.u32Size.store((U32)size, std::memory_order_relaxed);
     fc.unit = 0;
     int unit = 0;
     char slash = 0;
@@ -279,6 +293,7 @@ void U_CHART_CACHE_vCloseChartFile(U32 u32ChartIndex)
         p = nullptr;
     if ((fc.device == DEVICE_MMC || fc.device == DEVICE_MOVINAND) && fc.u != nullptr) fclose(fc.u);
     fc.u = nullptr;
+    fc.u32Size.store(0, std::memory_order_relaxed);
     fc.device = DEVICE_NONE;
 }
 
@@ -382,10 +397,8 @@ char* U_CHART_CACHE_pComposeAerialPhotoName(S32 s32Id, const char* pFileName)
 
 U32 U_CHART_CACHE_u32GetFileSize(S32 s32Id)
 {
-    LOCK lock(g_U_CHART_CACHE_mutex);
-    if (!prvIsOpen(s32Id)) return 0;
-    const long size = prvFileSize(s_sFileControl[s32Id].u);
-    return size < 0 ? 0 : (U32)size;
+    if (s32Id < 0 || (U32)s32Id >= U_CHART_CACHE_FILES) return 0;
+    return s_sFileControl[s32Id].u32Size.load(std::memory_order_relaxed);
 }
 
 BOOLEAN ap_CheckFile(SINT iCharID, const char* pFilePath)

@@ -54,7 +54,8 @@ struct CHART_JUMP_BUFFER
 void U_CHART_CACHE_vInit(void);
 // Opens pbyteFileName ("rb", through DD_PATH_sResolve) into the lowest free entry; the id,
 // or U_CHART_CACHE_NO_FILE when all 472 are in use, the device is neither DEVICE_MMC nor
-// DEVICE_MOVINAND or the file does not open. The card slot is taken from the path as given
+// DEVICE_MOVINAND or the file does not open (or its size cannot be read). The card slot is taken from the
+// path as given
 // ("/mnt/mmc1/..." is slot 1; 0 otherwise).
 U32 U_CHART_CACHE_u32OpenChartFile(CHART_DEVICE device, const char* pbyteFileName,
                                    CHART_FILETYPE eChartFileType);
@@ -77,7 +78,8 @@ BOOLEAN U_CHART_CACHE_bGetChartFilename(S32 s32Id, char* pFileName);
 // "/mnt/mmcN/VUVEDAVA/CHARTS/TOPDOWN/" + pFileName for the entry's slot, in a partition
 // block the caller frees (H_MEMORY_vFree); open it through DD_PATH_sResolve.
 char* U_CHART_CACHE_pComposeAerialPhotoName(S32 s32Id, const char* pFileName);
-// Size in bytes of an open chart file now (0 when the id is not open).
+// Size in bytes of an open chart file, as it was opened (0 when the id is not open). Takes
+// no lock and asks the system nothing: record walks bound themselves by it at every record.
 U32 U_CHART_CACHE_u32GetFileSize(S32 s32Id);
 
 // The calling task's jump buffer; on a thread of no reading task the fatal error
