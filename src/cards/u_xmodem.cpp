@@ -304,11 +304,18 @@ RX_RESULT prvBlocks(U32 size, S32 bufferSize, S32* pReceived)
             (void)prvPut(XMODEM_NAK);
             if (++naks > MAX_NAKS) return RX_FAIL_ABORT;
         }
-        // Header wait; the rest of a rejected block is eaten here.
+        // Header wait; the rest of a rejected block is eaten here. Silence is answered with a
+        // NAK and waited out again, within the NAK limit: a sender whose ACK was lost resends
+        // only after its own time-out (about 10 s for common ones), and a NAK asks it at once.
         for (size = 0; size == 0;)
         {
             U16 e;
-            if (!prvGet(&e, HEADER_LIMIT)) return RX_FAIL;
+            if (!prvGet(&e, HEADER_LIMIT))
+            {
+                (void)prvPut(XMODEM_NAK);
+                if (++naks > MAX_NAKS) return RX_FAIL_ABORT;
+                continue;
+            }
             if (e == XMODEM_SOH || e == XMODEM_STX)
                 size = e == XMODEM_SOH ? BLOCK_128 : BLOCK_1K;
             else if (e == XMODEM_EOT)

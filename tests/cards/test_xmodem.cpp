@@ -378,6 +378,20 @@ TEST_F(Xmodem, ReceiverFailures)
     EXPECT_EQ(Count(bad.tx, XMODEM_NAK), 11u);
     EXPECT_EQ(bad.tx.substr(bad.tx.size() - 8), std::string(8, (char)XMODEM_CAN));
 
+    // Silence after a block: a NAK every 5 s, the eleventh followed by the abort sequence.
+    Line mute;
+    g_line = &mute;
+    mute.peer = [](Line& l, U8 b)
+    {
+        if (b == XMODEM_CRC_REQUEST && l.tx.size() == 1) l.Send(Block(XMODEM_SOH, 1, "z"));
+    };
+    size = sizeof buf;
+    EXPECT_FALSE(U_XMODEM_bReceive(2, buf, &size, nullptr, nullptr));
+    EXPECT_EQ(size, 128);
+    EXPECT_EQ(mute.tx, std::string("C") + (char)XMODEM_ACK + std::string(11, (char)XMODEM_NAK) +
+                           std::string(8, (char)XMODEM_CAN));
+    EXPECT_NEAR((double)(mute.txTime[12] - mute.txTime[1]), 11 * 5000.0, 20.0);
+
     // Nothing to send: EOT, NAK, EOT, ACK; TRUE with 0 bytes.
     Line empty;
     g_line = &empty;

@@ -12,6 +12,7 @@
 #include "system/t_uart.h"
 #include "system/u_uart.h"
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -57,7 +58,8 @@ class XmodemLrzsz : public ::testing::Test
     // Runs the program in dir with the line as its standard input and output. It gets a
     // socket relayed to the master, not the terminal itself: its terminal-mode calls at exit
     // would otherwise flush bytes the UART reader has not yet taken.
-    pid_t Spawn(const std::string& dir, const std::vector<std::string>& args)
+    // flipFirstAck: the first ACK the unit sends reaches the program damaged.
+    pid_t Spawn(const std::string& dir, const std::vector<std::string>& args, bool flipFirstAck = false)
     {
         int sv[2];
         if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) return -1;
@@ -75,11 +77,11 @@ class XmodemLrzsz : public ::testing::Test
         if (posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) pid = -1;
         posix_spawn_file_actions_destroy(&fa);
         close(sv[1]);
-        m_relay = std::thread(Relay, sv[0], s_pty->Master());
+        m_relay = std::thread(Relay, sv[0], s_pty->Master(), flipFirstAck);
         return pid;
     }
     // Copies both ways until the program's end of the socket closes.
-    static void Relay(int sock, int master)
+    static void Relay(int sock, int master, bool flipFirstAck)
     {
         char buf[4096];
         for (;;)
@@ -95,6 +97,12 @@ class XmodemLrzsz : public ::testing::Test
             if (p[1].revents & POLLIN)
             {
                 ssize_t n = read(master, buf, sizeof buf);
+                for (ssize_t i = 0; flipFirstAck && i < n; ++i)
+                    if (buf[i] == (char)XMODEM_ACK)
+                    {
+                        buf[i] ^= (char)0x80;
+                        flipFirstAck = false;
+                    }
                 if (n > 0 && !WriteAll(sock, buf, (size_t)n)) break;
             }
         }
@@ -149,6 +157,24 @@ TEST_F(XmodemLrzsz, ReceivesWhatSxSends)
     EXPECT_EQ(std::string((char*)buf.data(), data.size()), data);
     for (S32 i = (S32)data.size(); i < size; ++i)
         ASSERT_EQ(buf[(size_t)i], XMODEM_FILL) << i;
+}
+
+// sx waits for a lost ACK longer than one header wait: the receiver's NAK after the silence
+// brings the block again, which is acknowledged and not stored twice.
+TEST_F(XmodemLrzsz, ReceivesWhatSxSendsWhenTheFirstAckIsLost)
+{
+    const std::string data = Pattern(5 * 1024);
+    ASSERT_TRUE(HostRoot_bWriteFile(g_pRoot->Path("tmp/sx_lost_ack.bin"), data));
+    pid_t pid = Spawn(g_pRoot->Path("tmp"), {"sx", "-k", "sx_lost_ack.bin"}, true);
+    ASSERT_GT(pid, 0);
+    std::vector<U8> buf(64 * 1024);
+    S32 size = (S32)buf.size();
+    const BOOLEAN ok = U_XMODEM_bReceive(SERVICE_CHANNEL, buf.data(), &size, nullptr, nullptr);
+    EXPECT_TRUE(ok);
+    if (!ok) kill(pid, SIGTERM); // else it goes on resending for minutes
+    EXPECT_EQ(Wait(pid), 0);
+    ASSERT_EQ(size, (S32)data.size());
+    EXPECT_EQ(std::string((char*)buf.data(), data.size()), data);
 }
 
 TEST_F(XmodemLrzsz, RxGetsATransmitPaddedToWholeBlocks)
