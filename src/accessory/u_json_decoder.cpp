@@ -1,7 +1,6 @@
 #include "accessory/u_json_decoder.h"
 #include "lsvc/l_utils.h"
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -199,10 +198,12 @@ struct JSON_checker_struct
     int* stack;
     char key[JSON_STRING_SIZE];
     int key_count;
-    U64 iIntegerValue;
-    double dRealDivisor;
-    int iExponent;
-    BOOLEAN bNegative, bExponent, bExponentNegative;
+    U64 iIntegerValue; // the digits of an integer
+    BOOLEAN bNegative, bExponent;
+    BOOLEAN bIntegerOverflow; // the digits so far do not fit 64 bits
+    // The number as written: a real is converted from it whole, correctly rounded.
+    char number[JSON_STRING_SIZE];
+    int number_count;
     BOOLEAN bIntegerValue, bRealValue, bBooleanValueTrue, bBooleanValueFalse, bNullValue;
 };
 
@@ -211,9 +212,8 @@ namespace
 void prvClearValue(JSON_checker jc)
 {
     jc->iIntegerValue = 0;
-    jc->dRealDivisor = 1.0;
-    jc->iExponent = 0;
-    jc->bNegative = jc->bExponent = jc->bExponentNegative = FALSE;
+    jc->bNegative = jc->bExponent = jc->bIntegerOverflow = FALSE;
+    jc->number_count = 0;
     jc->bIntegerValue = jc->bRealValue = jc->bBooleanValueTrue = jc->bBooleanValueFalse = jc->bNullValue =
         FALSE;
 }
@@ -281,16 +281,22 @@ bool prvStorePending(JSON_checker jc, JSON_decoder cursor)
     const bool real = jc->bRealValue || jc->bExponent;
     if (ok && jc->bIntegerValue && !real)
     {
-        auto* cell = static_cast<U64*>(malloc(sizeof(U64)));
-        if (cell) *cell = jc->bNegative ? 0 - jc->iIntegerValue : jc->iIntegerValue;
-        ok = prvStoreCell(n, JSON_TYPE_INT, cell);
+        // An integer that 64 bits cannot hold (below -2^63 when negative) is refused, not
+        // wrapped into another value.
+        if (jc->bIntegerOverflow || (jc->bNegative && jc->iIntegerValue > (U64)1 << 63))
+            ok = false;
+        else
+        {
+            auto* cell = static_cast<U64*>(malloc(sizeof(U64)));
+            if (cell) *cell = jc->bNegative ? 0 - jc->iIntegerValue : jc->iIntegerValue;
+            ok = prvStoreCell(n, JSON_TYPE_INT, cell);
+        }
     }
     else if (ok && (jc->bIntegerValue || jc->bRealValue))
     {
-        double d = (double)jc->iIntegerValue / jc->dRealDivisor;
-        if (jc->iExponent != 0) d *= pow(10.0, jc->bExponentNegative ? -jc->iExponent : jc->iExponent);
+        jc->number[jc->number_count] = 0;
         auto* cell = static_cast<double*>(malloc(sizeof(double)));
-        if (cell) *cell = jc->bNegative ? -d : d;
+        if (cell) *cell = strtod(jc->number, nullptr);
         ok = prvStoreCell(n, JSON_TYPE_REAL, cell);
     }
     else if (ok)
@@ -316,6 +322,11 @@ void prvDropEmptyMember(JSON_decoder m)
 // Collects the bytes of a string or number on entering a state; false when a limit is hit.
 bool prvCollect(JSON_checker jc, int from, int to, int c)
 {
+    if (to >= MI && to <= E3)
+    {
+        if (jc->number_count >= JSON_STRING_SIZE - 1) return false;
+        jc->number[jc->number_count++] = (char)c;
+    }
     switch (to)
     {
     case ST:
@@ -339,27 +350,19 @@ bool prvCollect(JSON_checker jc, int from, int to, int c)
         jc->bIntegerValue = TRUE;
         return true;
     case IN:
+    {
         jc->bIntegerValue = TRUE;
-        jc->iIntegerValue = jc->iIntegerValue * 10 + (U64)(c - '0');
+        const U64 digit = (U64)(c - '0');
+        if (jc->iIntegerValue > (UINT64_MAX - digit) / 10) jc->bIntegerOverflow = TRUE;
+        jc->iIntegerValue = jc->iIntegerValue * 10 + digit;
         return true;
+    }
     case FR:
         jc->bIntegerValue = FALSE;
         jc->bRealValue = TRUE;
-        jc->dRealDivisor = 1.0;
-        return true;
-    case FS:
-        jc->iIntegerValue = jc->iIntegerValue * 10 + (U64)(c - '0');
-        jc->dRealDivisor *= 10.0;
         return true;
     case E1:
         jc->bExponent = TRUE;
-        return true;
-    case E2:
-        jc->bExponentNegative = c == '-';
-        return true;
-    case E3:
-        // Capped: beyond it the double is 0 or infinite anyway.
-        if (jc->iExponent < 10000) jc->iExponent = jc->iExponent * 10 + (c - '0');
         return true;
     case T1:
     case T2:

@@ -92,20 +92,69 @@ TEST(JsonDecoder, TreesOfObjectsArraysAndScalars)
         EXPECT_EQ(ShapeOf(c.text), c.shape) << c.text;
 }
 
-TEST(JsonDecoder, IntegersKeepTheirLowBitsAndSign)
+TEST(JsonDecoder, IntegersKeepTheirBitsAndSign)
 {
-    Tree t = Decode("{\"a\":4294967297,\"b\":18446744073709551617,\"c\":-7,\"d\":true}");
+    Tree t = Decode("{\"a\":4294967297,\"c\":-7,\"d\":true}");
     ASSERT_TRUE(t);
     JSON_decoder a = JSON_util_get_child(t.get(), 0);
     EXPECT_EQ(JSON_util_get_type(a), JSON_TYPE_INT);
     EXPECT_EQ(JSON_util_get_int(a), 1);
     EXPECT_EQ(JSON_util_get_int64(a), 4294967297ull);
-    EXPECT_EQ(JSON_util_get_int64(JSON_util_get_child(t.get(), 1)), 1u); // wraps modulo 2^64
-    EXPECT_EQ(JSON_util_get_int(JSON_util_get_child(t.get(), 2)), -7);
-    JSON_decoder d = JSON_util_get_child(t.get(), 3);
+    EXPECT_EQ(JSON_util_get_int(JSON_util_get_child(t.get(), 1)), -7);
+    JSON_decoder d = JSON_util_get_child(t.get(), 2);
     EXPECT_EQ(JSON_util_get_type(d), JSON_TYPE_BOOLEAN_TRUE);
     EXPECT_EQ(JSON_util_get_child_count(d), 1);
     EXPECT_EQ(JSON_util_get_child(d, 0), nullptr);
+}
+
+// Each number alone in an array: an integer exactly, a real as the nearest double, or a
+// refusal of the whole document (an integer that 64 bits cannot hold).
+TEST(JsonDecoder, NumbersAreExactOrTheDocumentIsRefused)
+{
+    enum Kind
+    {
+        REFUSED,
+        INT,
+        REAL
+    };
+    const struct
+    {
+        const char* text;
+        Kind kind;
+        U64 bits;    // INT
+        double real; // REAL
+    } cases[] = {
+        {"18446744073709551615", INT, 0xFFFFFFFFFFFFFFFFull, 0},
+        {"18446744073709551616", REFUSED, 0, 0},
+        {"18446744073709551617", REFUSED, 0, 0},
+        {"123456789012345678901234567890", REFUSED, 0, 0},
+        {"-9223372036854775808", INT, 0x8000000000000000ull, 0},
+        {"-9223372036854775809", REFUSED, 0, 0},
+        {"-0", INT, 0, 0},
+        {"1.7976931348623157e308", REAL, 0, 1.7976931348623157e308},
+        {"9007199254740993.0", REAL, 0, 9007199254740992.0}, // halfway: to even
+        {"0.1", REAL, 0, 0.1},
+        {"-2.5E-1", REAL, 0, -0.25},
+        {"123456789012345678901234567890.5", REAL, 0, 123456789012345678901234567890.5},
+        {"4.9406564584124654e-324", REAL, 0, 4.9406564584124654e-324},
+    };
+    for (const auto& c : cases)
+    {
+        Tree t = Decode(std::string("[") + c.text + "]");
+        if (c.kind == REFUSED)
+        {
+            EXPECT_FALSE(t) << c.text;
+            continue;
+        }
+        ASSERT_TRUE(t) << c.text;
+        JSON_decoder v = JSON_util_get_child(JSON_util_get_child(t.get(), 0), 0);
+        ASSERT_NE(v, nullptr) << c.text;
+        ASSERT_EQ(JSON_util_get_type(v), c.kind == INT ? JSON_TYPE_INT : JSON_TYPE_REAL) << c.text;
+        if (c.kind == INT)
+            EXPECT_EQ(JSON_util_get_int64(v), c.bits) << c.text;
+        else
+            EXPECT_EQ(JSON_util_get_real(v), c.real) << c.text; // to the bit
+    }
 }
 
 std::string Nested(int n)
@@ -132,6 +181,8 @@ TEST(JsonDecoder, LimitsAreRejectionsNeverOverruns)
     EXPECT_FALSE(Decode("{\"" + Chars(64) + "\":1}"));
     EXPECT_TRUE(Decode("{\"a\":\"" + Chars(1023) + "\"}"));
     EXPECT_FALSE(Decode("{\"a\":\"" + Chars(1024) + "\"}"));
+    EXPECT_TRUE(Decode("[1." + std::string(1021, '5') + "]")); // 1023 characters
+    EXPECT_FALSE(Decode("[1." + std::string(1022, '5') + "]"));
     EXPECT_TRUE(Decode(Elements(200)));
     EXPECT_FALSE(Decode(Elements(201)));
     Tree t = Decode("{\"a\":\"" + Chars(1023) + "\"}");
