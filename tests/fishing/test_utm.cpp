@@ -64,8 +64,9 @@ TEST(Utm, BandsAndTrueZones)
     {
         double lat, lon;
         const char* zone;
-    } zones[] = {{60, 5, "32V"},   {75, 10, "33X"},  {75, 5, "31X"},   {75, 25, "35X"}, {75, 40, "37X"},
-                 {45, -93, "15T"}, {45, 267, "15T"}, {-36, 15, "33H"}, {64, 5, "31W"}};
+    } zones[] = {{60, 5, "32V"},  {75, 10, "33X"},  {75, 5, "31X"},   {75, 25, "35X"},
+                 {75, 40, "37X"}, {45, -93, "15T"}, {45, 267, "15T"}, {-36, 15, "33H"},
+                 {64, 5, "31W"},  {84, 10, "32X"}}; // the Svalbard zones end below 84 N
     for (const auto& z : zones)
     {
         char actual[4] = {};

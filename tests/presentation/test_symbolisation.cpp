@@ -58,6 +58,7 @@ TEST(AreaRule, DepthColouringAgainstTheSafetyContour)
     } cases[] = {
         {0, 50, 2, 3, PL_METERS, 6},
         {20, 50, 2, 3, PL_METERS, 14},
+        {20, 30, 2, 3, PL_METERS, 14}, // the upper limit on the safety contour is at least it
         {50, 100, 2, 3, PL_METERS, -1},
         {-10, 0, 2, 3, PL_METERS, 2},
         {20, 50, 2, 0, PL_METERS, -1},
