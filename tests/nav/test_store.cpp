@@ -278,6 +278,21 @@ TEST_F(NavStore, DeleteDropsReferencesAndTheCurrentRouteEntry)
     EXPECT_EQ(NAV_SLOT_FREE, U_NAV_TWR_u8Kind(T_NAV_pGetWaypoint(t2)->u8StatusByte));
 }
 
+// The scan limit comes down only when the deleted slot is its last one.
+TEST_F(NavStore, DeleteLowersTheScanLimitOnlyFromItsLastSlot)
+{
+    U16 s[3] = {Add(Wpt(NAV_SLOT_WAYPOINT, false, 1, 1)), Add(Wpt(NAV_SLOT_WAYPOINT, false, 2, 2)),
+                Add(Wpt(NAV_SLOT_WAYPOINT, false, 3, 3))};
+    std::sort(s, s + 3);
+    ASSERT_LT(s[0], s[1]);
+    ASSERT_LT(s[1], s[2]);
+    ASSERT_EQ(s[2] + 1, T_NAV_TWR_u16GetMaxUsedWaypoint());
+    EXPECT_TRUE(T_NAV_bDeleteWaypoint(s[2], FALSE));
+    EXPECT_EQ(s[2], T_NAV_TWR_u16GetMaxUsedWaypoint());
+    EXPECT_TRUE(T_NAV_bDeleteWaypoint(s[0], FALSE));
+    EXPECT_EQ(s[2], T_NAV_TWR_u16GetMaxUsedWaypoint());
+}
+
 TEST_F(NavStore, MoveRefreshesBothHashEntries)
 {
     U16 a = Add(Wpt(NAV_SLOT_WAYPOINT, true, 7, 7));

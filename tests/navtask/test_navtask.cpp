@@ -371,8 +371,9 @@ TEST_F(NavTask, EndOfAGoToDeletesTheStartAndALongerRouteAsksFirst)
     EXPECT_EQ(NAV_SLOT_FREE, U_NAV_TWR_u8Kind(T_NAV_pGetWaypoint(start)->u8StatusByte));
     EXPECT_EQ(NAV_SLOT_WAYPOINT, U_NAV_TWR_u8Kind(T_NAV_pGetWaypoint(w)->u8StatusByte));
 
-    // Two legs: the first arrival advances, the last one asks before it ends.
-    const U16 w2 = AddWaypoint(Mm(10.1, 10.0), "FAR");
+    // Two legs, the second due east: the first arrival advances to it, the last one asks
+    // before it ends.
+    const U16 w2 = AddWaypoint(Mm(10.0 + 1.0 / 60.0, 10.1), "FAR");
     OnNav(
         [&]
         {
@@ -383,6 +384,7 @@ TEST_F(NavTask, EndOfAGoToDeletesTheStartAndALongerRouteAsksFirst)
     EXPECT_EQ(2u, StoreFetchU32(FCID("INIP")));
     EXPECT_EQ(w, StoreFetchU32(FCID("IOWP")));
     EXPECT_EQ(w2, StoreFetchU32(FCID("IDWP")));
+    EXPECT_NEAR(90.0, FetchF("ITRK"), 1e-3);
     OnNav([] { T_NAV_vOnArrival(nullptr); });
     EXPECT_EQ(2u, StoreFetchU32(FCID("INIP")));
     // In the shop demonstration the route ends without the question.
@@ -449,7 +451,7 @@ TEST_F(NavTask, UnifiedSaveKeepsTheOldRouteWhenTheNewOneFindsNoRoom)
 
 TEST_F(NavTask, ManOverboardMarksTheBoatAndNavigatesBackToIt)
 {
-    SetBoat(Mm(10.0, 10.0));
+    SetBoat(Mm(10.0, 20.0));
     SetU32("IDTM", 1700000000); // 2023-11-14 22:13 UTC; SLTZ -300 gives 11/14 17:13
     OnNav([] { T_NAV_vHandleSemaphore(SEMA_KEYBOARD_LONG_GOTO); });
     const U16 mob = T_NAV_u16GetMOBWaypoint();
@@ -462,7 +464,8 @@ TEST_F(NavTask, ManOverboardMarksTheBoatAndNavigatesBackToIt)
     EXPECT_EQ(1u, StoreFetchU32(FCID("INIP")));
     EXPECT_EQ(mob, StoreFetchU32(FCID("IDWP")));
     EXPECT_EQ(mob, StoreFetchU32(FCID("IOWP")));
-    EXPECT_NEAR(10.0, FetchF("MOBX"), 1e-4);
+    EXPECT_NEAR(10.0, FetchF("MOBX"), 1e-4); // latitude
+    EXPECT_NEAR(20.0, FetchF("MOBY"), 1e-4); // longitude
     EXPECT_TRUE(HasNote(Alarms(), "MOB navigation started"));
     // The leg has no arrival: the boat is at the point and nothing is raised.
     Tick(6);
@@ -477,6 +480,13 @@ TEST_F(NavTask, ManOverboardMarksTheBoatAndNavigatesBackToIt)
     EXPECT_EQ(0xFFFFu, StoreFetchU32(FCID("ITWP")));
     EXPECT_EQ(0u, StoreFetchU32(FCID("INIP")));
     EXPECT_EQ(NAV_SLOT_MOB, U_NAV_TWR_u8Kind(T_NAV_pGetWaypoint(mob)->u8StatusByte));
+
+    // A stored waypoint made the man-overboard point publishes its own position.
+    const U16 w = AddWaypoint(Mm(-5.0, -30.0), "SOUTH");
+    OnNav([w] { T_NAV_vInitiateMOB(w); });
+    EXPECT_NEAR(-5.0, FetchF("MOBX"), 1e-4);
+    EXPECT_NEAR(-30.0, FetchF("MOBY"), 1e-4);
+    OnNav(T_NAV_vStopMOB);
 }
 
 TEST_F(NavTask, ManOverboardWithoutRoomStartsNoLeg)

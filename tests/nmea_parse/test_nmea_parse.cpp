@@ -233,12 +233,18 @@ TEST(NmeaParse, HeadingThresholdsByPort)
     EXPECT_FLOAT_EQ(F("IHDG"), 45.0f);
     Feed(External(), Rmc("120000", "150624", slow.c_str(), "123.0"));
     EXPECT_FLOAT_EQ(F("IHDG"), 123.0f);
+    // SCCG starts FALSE here (the task's start writes TRUE): only the internal RMC sets it.
     const std::string moving = std::to_string(0.3 / kKnot);
+    (void)H_DATABASE_bUpdateEverythingBoolean(FCID("SCCG"), FALSE, 15, D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
+    Internal()->bCalculateCOG = External()->bCalculateCOG = FALSE;
+    BOOLEAN b = TRUE;
     Feed(External(), Rmc("120000", "150624", moving.c_str(), ""));
     EXPECT_FLOAT_EQ(F("IHDG"), 123.0f);
+    EXPECT_TRUE(H_DATABASE_bFetchBoolean(FCID("SCCG"), &b, nullptr, nullptr) && !b);
+    EXPECT_FALSE(External()->bCalculateCOG);
     Feed(Internal(), Rmc("120000", "150624", moving.c_str(), ""));
-    BOOLEAN b = FALSE;
     EXPECT_TRUE(H_DATABASE_bFetchBoolean(FCID("SCCG"), &b, nullptr, nullptr) && b);
+    EXPECT_TRUE(Internal()->bCalculateCOG);
 }
 
 // AIS sentences go to the decoder; the port's GGA and RMC are still read afterwards.

@@ -339,6 +339,22 @@ TEST(AisConversion, FieldRules)
         EXPECT_EQ(t.Eta.Time, 0u);
         EXPECT_FALSE(t.validityFlag[NAME_FLAG_INDEX]);
     }
+    // One valid half is enough for the ETA; only that half is read.
+    struct EtaCase
+    {
+        long eta;
+        bool date; // the date half is the valid one, else the time half
+        ULONG value;
+    };
+    for (const EtaCase& c :
+         {EtaCase{Eta(6, 15, 24, 60), true, 150600}, EtaCase{Eta(0, 0, 14, 30), false, 143000}})
+    {
+        Pool pool;
+        ASSERT_EQ(FeedTwoParts(pool, Type5(211000003, Dim(1, 1, 1, 1), c.eta)), AIS_SUCCESS);
+        const aisTargetINFO& t = pool.At(0);
+        EXPECT_TRUE(t.validityFlag[ETA_FLAG_INDEX]) << c.value;
+        EXPECT_EQ(c.date ? t.Eta.Date : t.Eta.Time, c.value);
+    }
 }
 
 TEST(AisConversion, ClassBAndAircraft)
@@ -546,4 +562,22 @@ TEST(AisClosestApproach, ModuleCallFromAGivenOwnMotion)
     EXPECT_EQ(t[1].aisInfo.TCPA, 0.0);
     EXPECT_NEAR(t[1].aisInfo.CPA, 2.0, 0.05);
     EXPECT_EQ(t[2].aisInfo.TCPA, -1.0); // after the end of the list: untouched
+}
+
+// Dead reckoning at 6 kn for 10 minutes: one nautical mile (1852 m), scaled at the equator.
+TEST(AisClosestApproach, DeadReckoningMovesAlongTheCourse)
+{
+    const struct
+    {
+        double cog;
+        POINT to;
+    } cases[] = {{0.0, {0, 1842}}, {90.0, {1842, 0}}};
+    for (const auto& c : cases)
+    {
+        const POINT from{0, 0};
+        POINT to{-1, -1};
+        T_NMEA_vCalFuturePos(&from, 6.0, c.cog, 10.0, &to);
+        EXPECT_EQ(to.x, c.to.x) << c.cog;
+        EXPECT_EQ(to.y, c.to.y) << c.cog;
+    }
 }

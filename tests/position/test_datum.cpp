@@ -76,11 +76,20 @@ U32 AtYear(double year)
 }
 } // namespace
 
-TEST(MagneticVariation, PublishedTestValuesAtEpoch2015)
+// The model's published test values at sea level, at its epoch and half-way through its five
+// years (where the secular variation counts 2.5 times).
+TEST(MagneticVariation, PublishedTestValues)
 {
-    EXPECT_NEAR(-3.85, dMagneticVariation(0, 80, 0, AtYear(2015.0)), 0.01);
-    EXPECT_NEAR(0.57, dMagneticVariation(0, 0, 120, AtYear(2015.0)), 0.01);
-    EXPECT_NEAR(69.81, dMagneticVariation(0, -80, 240, AtYear(2015.0)), 0.01);
+    const struct
+    {
+        double year, lat, lon, declination;
+    } cases[] = {
+        {2015.0, 80, 0, -3.85}, {2015.0, 0, 120, 0.57}, {2015.0, -80, 240, 69.81},
+        {2017.5, 80, 0, -2.75}, {2017.5, 0, 120, 0.32}, {2017.5, -80, 240, 69.58},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(c.declination, dMagneticVariation(0, c.lat, c.lon, AtYear(c.year)), 0.01)
+            << c.year << " " << c.lat << " " << c.lon;
 }
 
 TEST(MagneticVariation, ModelByDate)
