@@ -3,6 +3,7 @@
 #include "lsvc/linux_fs.h"
 #include "platform/dd_util.h"
 #include "system/h_database.h"
+#include <atomic>
 #include <cerrno>
 #include <initializer_list>
 #include <cstring>
@@ -258,17 +259,28 @@ BOOLEAN H_NVRAM_bWriteFCID(const NVR_ENTRY* pentry)
     return TRUE;
 }
 
+static std::atomic<U32> s_au32Forced[FH_COUNT];
+
 BOOLEAN H_NVRAM_bFlashWriteBack(void)
 {
     bool ok = true;
     for (int slot : {FH_ENTRIES, FH_STATBIT})
-        if (lorvat_filehands[slot] >= 0 && fsync(lorvat_filehands[slot]) != 0)
+    {
+        if (lorvat_filehands[slot] < 0) continue;
+        ++s_au32Forced[slot];
+        if (fsync(lorvat_filehands[slot]) != 0)
         {
             log_me("NVRAM: cannot force %s to storage: %s (%d)", lorvat_filenames[slot], strerror(errno),
                    errno);
             ok = false;
         }
+    }
     return ok ? TRUE : FALSE;
+}
+
+U32 H_NVRAM_u32ForcedCount(U32 u32Index)
+{
+    return u32Index == FH_ENTRIES || u32Index == FH_STATBIT ? s_au32Forced[u32Index].load() : 0;
 }
 
 void H_NVRAM_vFlashWriteBack(void)

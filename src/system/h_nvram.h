@@ -69,6 +69,9 @@ BOOLEAN H_NVRAM_bWriteFCID(const NVR_ENTRY* pentry);
 // Forces nvr_entries.dat and nvr_statbit.dat to storage; the b form reports a failure.
 void H_NVRAM_vFlashWriteBack(void);
 BOOLEAN H_NVRAM_bFlashWriteBack(void);
+// Test seam: how often the write-back has forced the file of handle slot u32Index (2 bitmap,
+// 3 entries) to storage so far; 0 for the other slots. Any thread.
+U32 H_NVRAM_u32ForcedCount(U32 u32Index);
 // Closes the settings files and renames nvr_entries.dat and nvr_statbit.dat to *.bad (an
 // older *.bad is replaced), so that damaged files are kept but no longer read. FALSE when
 // one of them is still in place.

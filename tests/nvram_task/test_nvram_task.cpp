@@ -19,6 +19,7 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <vector>
 
 namespace
 {
@@ -60,6 +61,12 @@ void saveNow()
     (void)L_SEMA_Signal(SEMA_NVRAM_UPDATE);
     L_CLOCK_Sleep(20);
     request(CMD_ID_RUN_SYSTEM); // not handled, only waited for
+}
+
+// How often the bitmap and the entries file have been forced to storage.
+std::vector<U32> forced()
+{
+    return {H_NVRAM_u32ForcedCount(2), H_NVRAM_u32ForcedCount(3)};
 }
 
 timespec mtime(const std::string& p)
@@ -124,18 +131,26 @@ TEST_F(NvramTask, StartSetsUpTheBacklightForTheDisplayTask)
 TEST_F(NvramTask, NothingSavedWithoutSystemState)
 {
     (void)H_DATABASE_bUpdateValueU32(FCID("SABC"), 1, P_NORMAL);
+    request(CMD_ID_RUN_SYSTEM);
+    const std::vector<U32> before = forced();
     saveNow();
     EXPECT_FALSE(stored(FCID("SABC")));
+    EXPECT_EQ(forced(), before) << "not even forced to storage";
 }
 
 TEST_F(NvramTask, SaveWritesChangesOnly)
 {
     (void)H_DATABASE_bUpdateValueU32(FCID("SABC"), 1, P_NORMAL);
     runNormally();
+    request(CMD_ID_RUN_SYSTEM);
+    std::vector<U32> want = forced();
     saveNow();
     U32 v = 0;
     ASSERT_TRUE(stored(FCID("SABC"), &v));
     EXPECT_EQ(v, 1u);
+    for (U32& n : want)
+        ++n;
+    EXPECT_EQ(forced(), want) << "each settings file forced once";
     // Changed and changed back before the next save: the file is not touched.
     timespec before = mtime(entries());
     L_CLOCK_Sleep(20);
