@@ -74,6 +74,46 @@ TEST_F(Keys, KeyGoesToTheHigherRankAndBackToTheLowerWhenItLeaves)
     EXPECT_TRUE(UiEnv_vTakeKeys(M_NAV).empty());
 }
 
+// Equal ranks: the later registrant gets the key; once it leaves, the earlier one gets it
+// back with its own repeat.
+TEST_F(Keys, EqualRanksServeTheLaterAndGiveTheKeyBackWithItsOwnRepeat)
+{
+    FrozenClock frozen;
+    ASSERT_TRUE(U_KEYBOARD_bRegisterKeys(M_CHART, KEY_BIT_GOTO, KEY_CHANGE, TRUE, FALSE, NOT_CURSOR_KEY,
+                                         REGISTER_MENU));
+    ASSERT_TRUE(U_KEYBOARD_bRegisterKeys(M_NAV, KEY_BIT_GOTO, KEY_CHANGE, FALSE, FALSE, NOT_CURSOR_KEY,
+                                         REGISTER_MENU));
+    UiEnv_vSyncKeyboard();
+    // Held past the first repeat's time: the press and the release, no repeat.
+    ASSERT_TRUE(s_pKeys->press(DKEY_GOTO));
+    ASSERT_EQ(UiEnv_vWaitKeys(M_NAV, 1).size(), 1u);
+    L_CLOCK_vTestAdvance(600);
+    L_CLOCK_Sleep(200);
+    ASSERT_TRUE(s_pKeys->release(DKEY_GOTO));
+    std::vector<MSG_KEY_CHANGE> k = UiEnv_vWaitKeys(M_NAV, 1);
+    ASSERT_EQ(k.size(), 1u);
+    EXPECT_EQ(k[0].state, KEY_UP) << "no repeat for the later registrant";
+    EXPECT_TRUE(UiEnv_vTakeKeys(M_CHART).empty());
+
+    ASSERT_TRUE(U_KEYBOARD_bUnregisterKeys(M_NAV, KEY_BIT_GOTO));
+    UiEnv_vSyncKeyboard();
+    ASSERT_TRUE(s_pKeys->press(DKEY_GOTO));
+    ASSERT_EQ(UiEnv_vWaitKeys(M_CHART, 1).size(), 1u);
+    L_CLOCK_vTestAdvance(600);
+    k = UiEnv_vWaitKeys(M_CHART, 1);
+    ASSERT_EQ(k.size(), 1u);
+    EXPECT_EQ(k[0].state, KEY_DOWN) << "the earlier registrant's repeat";
+    ASSERT_TRUE(s_pKeys->release(DKEY_GOTO));
+    ASSERT_TRUE(WaitFor(
+        []
+        {
+            for (const MSG_KEY_CHANGE& e : UiEnv_vTakeKeys(M_CHART))
+                if (e.state == KEY_UP) return true;
+            return false;
+        }));
+    EXPECT_TRUE(UiEnv_vTakeKeys(M_NAV).empty());
+}
+
 TEST_F(Keys, PressOnlyRegistrantKeepsTheReleaseFromTheOneBelowAndTwiceRegisteredStaysHeld)
 {
     ASSERT_TRUE(U_KEYBOARD_bRegisterKeys(M_CHART, KEY_BIT_MARK, KEY_CHANGE, FALSE, FALSE, NOT_CURSOR_KEY,
@@ -148,6 +188,32 @@ TEST_F(Keys, LongGoToFiresOnceForARepeatingKeyWithoutAcceleration)
                 if (k.state == KEY_UP) return true;
             return false;
         }));
+}
+
+// The long Go To press needs more than 1499 ms; a press signals it once.
+TEST_F(Keys, LongGoToNeedsMoreThan1499Milliseconds)
+{
+    FrozenClock frozen;
+    ASSERT_TRUE(U_KEYBOARD_bRegisterKeys(M_NAV, KEY_BIT_GOTO, KEY_CHANGE, FALSE, FALSE, NOT_CURSOR_KEY,
+                                         REGISTER_DIALOG_BOX));
+    UiEnv_vSyncKeyboard();
+    const struct
+    {
+        S64 heldMs;
+        bool fires;
+    } cases[] = {{1400, false}, {1525, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.heldMs);
+        (void)L_SEMA_SetPending(SEMA_KEYBOARD_LONG_GOTO);
+        ASSERT_TRUE(s_pKeys->press(DKEY_GOTO));
+        ASSERT_EQ(UiEnv_vWaitKeys(M_NAV, 1).size(), 1u);
+        L_CLOCK_vTestAdvance(c.heldMs);
+        if (c.fires) EXPECT_EQ(L_SEMA_WaitTicks(SEMA_KEYBOARD_LONG_GOTO, 5000), 0);
+        EXPECT_EQ(L_SEMA_WaitTicks(SEMA_KEYBOARD_LONG_GOTO, 300), -1);
+        ASSERT_TRUE(s_pKeys->release(DKEY_GOTO));
+        ASSERT_EQ(UiEnv_vWaitKeys(M_NAV, 1).size(), 1u);
+    }
 }
 
 TEST_F(Keys, PowerHeldAMomentShowsTheCountdownAndReleaseRemovesIt)
