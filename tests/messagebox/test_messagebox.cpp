@@ -14,6 +14,7 @@
 #include "system/h_database.h"
 #include "system/h_keyboard.h"
 #include "ui/t_messagebox.h"
+#include "ui/t_view.h"
 #include <gtest/gtest.h>
 #include <mutex>
 #include <string>
@@ -225,12 +226,23 @@ TEST_F(MessageBox, PaneBoxGetsTheKeysOnceNoConfirmationWaits)
     EXPECT_TRUE(WaitFor([] { return !boxShown(); }));
 }
 
+// Its time runs from its first drawing: still up at 4.9 s, gone at 5.1 s.
 TEST_F(MessageBox, TimedBoxClosesByItselfWithoutAction)
 {
+    FrozenClock frozen;
     T_MESSAGEBOX_vAddMessageBox(nullptr, "Gone in 5 s", "No", "Yes", prvA_No, prvA_Yes, 5,
                                 MESSAGE_BOX_TYPE_CONF);
     WaitShown();
-    L_CLOCK_vTestAdvance(5100);
+    L_CLOCK_vTestAdvance(4900);
+    // A box that runs out is drawn once more: the third refresh begins after the second shows.
+    for (int i = 0; i < 3; ++i)
+    {
+        (void)T_VIEW_s32RefreshesSinceLastRequest();
+        (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
+        ASSERT_TRUE(WaitFor([] { return T_VIEW_s32RefreshesSinceLastRequest() > 0; }));
+    }
+    EXPECT_TRUE(boxShown());
+    L_CLOCK_vTestAdvance(200);
     (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
     EXPECT_TRUE(WaitFor([] { return !boxShown(); }));
     EXPECT_TRUE(prvCalls().empty());
