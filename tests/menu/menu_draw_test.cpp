@@ -525,6 +525,19 @@ TEST_F(MenuWindows, ExpressWindowOfNineShowsSevenAroundTheFocus)
     const S32 w = W(), x = T_MENU_s32MenuLeft((U32)w), yb = 478 - 7 * 54 - 24;
     EXPECT_GT(s.Count(FOOTER_LINE, x, yb, x + w, yb + 24), 10) << "both ways";
     EXPECT_EQ(s.At(x + 1 + w / 2, 425 - 6 * 54), Entry(241)) << "the eighth item in the last row";
+
+    // Opened again: the focus is set to the item last used, the window from the top.
+    (void)Press(KEY_BIT_MENU); // on to the main menu, which keeps the express item
+    (void)Press(KEY_BIT_MENU);
+    ASSERT_EQ(Active(), NO_MENU);
+    (void)Press(KEY_BIT_MENU);
+    ASSERT_EQ(Active(), EXPRESS_MENU);
+    ASSERT_EQ(Highlight(), 7);
+    ASSERT_EQ(Top(), 0);
+    Draw(T_MENU_vDrawHotMenuLayer);
+    EXPECT_EQ(Top(), 1);
+    EXPECT_EQ(Bottom(), 7);
+    EXPECT_EQ(s.At(x + 1 + w / 2, 425 - 6 * 54), Entry(241)) << "the eighth item in the last row";
 }
 
 TEST_F(MenuWindows, QuickSetupShowsFourRowsAndScrollsToTheFifth)
@@ -545,6 +558,16 @@ TEST_F(MenuWindows, QuickSetupShowsFourRowsAndScrollsToTheFifth)
     EXPECT_EQ(s.At(20, 10), Entry(237)) << "the notification under the window";
     for (int i = 0; i < 4; ++i)
         (void)Cursor(CURSOR_SOUTH);
+    Draw(T_MENU_vDrawQuickMenuLayer);
+    EXPECT_EQ(Top(), 1);
+    EXPECT_EQ(Bottom(), 4);
+
+    // A rebuild of the list (here for a receiver found on a port) starts the window at the top
+    // again, the focus staying on the fifth: the drawing follows the focus.
+    (void)H_DATABASE_bUpdateValueU32(FCID("IPCS"), 1, P_NORMAL);
+    Sync();
+    ASSERT_EQ(Highlight(), 4);
+    ASSERT_EQ(Top(), 0);
     Draw(T_MENU_vDrawQuickMenuLayer);
     EXPECT_EQ(Top(), 1);
     EXPECT_EQ(Bottom(), 4);
