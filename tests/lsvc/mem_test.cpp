@@ -50,8 +50,8 @@ TEST(Memory, WaitsForItsOwnSizeClass)
     for (int n = L_MEM_GetAvailable(8); n > 0; --n)
         m8.push_back(H_MEMORY_pvMalloc(819896));
     EXPECT_EQ(nullptr, H_MEMORY_pvMallocNoWait(100000));
-    std::atomic<void*> got{nullptr};
-    std::thread t([&] { got = H_MEMORY_pvMalloc(100000); });
+    static std::atomic<void*> got{nullptr}; // the waiter may outlive a failed test
+    std::thread t([] { got = H_MEMORY_pvMalloc(100000); });
     L_CLOCK_Sleep(100); // let it reach the wait
     H_MEMORY_vFree(m8.back());
     m8.pop_back();
@@ -59,6 +59,13 @@ TEST(Memory, WaitsForItsOwnSizeClass)
     EXPECT_EQ(nullptr, got.load()) << "a freed map-8 block must not end the wait";
     H_MEMORY_vFree(m7.back());
     m7.pop_back();
+    for (int i = 0; i < 500 && !got.load(); ++i)
+        L_CLOCK_Sleep(10);
+    if (!got.load())
+    {
+        t.detach();
+        FAIL() << "a freed map-7 block must end the wait";
+    }
     t.join();
     EXPECT_EQ(7u, H_MEMORY_u32MapOf(got.load()));
     H_MEMORY_vFree(got.load());

@@ -12,6 +12,8 @@ TEST(Sema, SignalTwiceIsOneSignal)
     EXPECT_EQ(-lsSEMA_PENDING, L_SEMA_GetWaitingTaskID(s));
 }
 
+// The waits have a bound (the untimed wait is the same wait without one): a signal lost by a
+// fault fails the test in seconds instead of hanging it.
 TEST(Sema, MultipleWaitReturnsEarliestAndKeepsTheOthers)
 {
     const SEMA a = SEMA_FISH_ALARM_LARGE, b = SEMA_FISH_ALARM_MEDIUM;
@@ -19,15 +21,15 @@ TEST(Sema, MultipleWaitReturnsEarliestAndKeepsTheOthers)
     ASSERT_EQ(0, L_SEMA_Signal(b));
     L_CLOCK_Sleep(1);
     ASSERT_EQ(0, L_SEMA_Signal(a));
-    EXPECT_EQ(b, L_SEMA_WaitMultiple(list));
-    EXPECT_EQ(a, L_SEMA_WaitMultiple(list));
+    EXPECT_EQ(b, L_SEMA_WaitMultipleTicks(list, 2000));
+    EXPECT_EQ(a, L_SEMA_WaitMultipleTicks(list, 2000));
     EXPECT_EQ(-lsTIMEOUT, L_SEMA_WaitMultipleTicks(list, 10));
     // Signal order holds also while a test has frozen the clock.
     L_CLOCK_vTestFreeze(TRUE);
     ASSERT_EQ(0, L_SEMA_Signal(b));
     ASSERT_EQ(0, L_SEMA_Signal(a));
-    EXPECT_EQ(b, L_SEMA_WaitMultiple(list));
-    EXPECT_EQ(a, L_SEMA_WaitMultiple(list));
+    EXPECT_EQ(b, L_SEMA_WaitMultipleTicks(list, 2000));
+    EXPECT_EQ(a, L_SEMA_WaitMultipleTicks(list, 2000));
     L_CLOCK_vTestFreeze(FALSE);
 }
 

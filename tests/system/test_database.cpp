@@ -306,8 +306,9 @@ TEST_F(Store, SubscribersAreToldInTheReverseOrderOfTheirRegistration)
     (void)H_DATABASE_bRegisterForDataWithConditions(ID, M_CBUG, FALSE, FALSE, TRUE);
     (void)H_DATABASE_bUpdateValueU32(ID, 1, P_NORMAL);
     const SEMA list[] = {SEMA_MBOX_DUMMY, SEMA_USER_TEST, 0};
-    EXPECT_EQ(L_SEMA_WaitMultiple(list), SEMA_USER_TEST); // the later subscriber first
-    EXPECT_EQ(L_SEMA_WaitMultiple(list), SEMA_MBOX_DUMMY);
+    // Bounded: a subscriber left untold fails the test in seconds.
+    EXPECT_EQ(L_SEMA_WaitMultipleTicks(list, 2000), SEMA_USER_TEST); // the later subscriber first
+    EXPECT_EQ(L_SEMA_WaitMultipleTicks(list, 2000), SEMA_MBOX_DUMMY);
     (void)L_MBOX_DefineSema(M_DUMMY, 0);
     (void)L_MBOX_DefineSema(M_CBUG, 0);
 }
