@@ -372,16 +372,14 @@ pthread_t L_UTILS_threadCreateSimpleThread(const char* pThreadName, void* (*star
 {
     size_t size = 24576;
     if (size < (size_t)LORVAT_STACK_FLOOR) size = LORVAT_STACK_FLOOR;
-    void* stack = nullptr;
-    if (posix_memalign(&stack, 4096, size) != 0) return 0;
     pthread_attr_t attr;
     pthread_attr_init(&attr);
-    int rc = pthread_attr_setstack(&attr, stack, size);
+    // The thread library owns the stack, so a helper thread that ends gives it back.
+    int rc = pthread_attr_setstacksize(&attr, size);
     if (rc != 0)
     {
-        log_me("pthread_attr_setstack result = %d, %d, %s", rc, rc, strerror(rc));
+        log_me("pthread_attr_setstacksize result = %d, %d, %s", rc, rc, strerror(rc));
         pthread_attr_destroy(&attr);
-        free(stack);
         return 0;
     }
     pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
@@ -391,7 +389,6 @@ pthread_t L_UTILS_threadCreateSimpleThread(const char* pThreadName, void* (*star
     if (rc != 0)
     {
         log_me("pthread_create result = %d, %d, %s", rc, rc, strerror(rc));
-        free(stack);
         return 0;
     }
     if (pThreadName) (void)pthread_setname_np(th, pThreadName);
