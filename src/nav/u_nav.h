@@ -22,6 +22,14 @@ typedef struct tag_NAV_DATA_SPACE
     U16 u16TrackCount;
 } NAV_DATA_SPACE;
 
+// The waypoint manager's choice handed to the card export: item ids in choice order.
+constexpr U16 NAV_SELECT_EXPORT_MAX = 3000;
+typedef struct tag_SELECT_EXPORT_DATA
+{
+    U16 SelectedExportCount;
+    U16 SelectedExportIDs[NAV_SELECT_EXPORT_MAX];
+} SELECT_EXPORT_DATA;
+
 
 enum NAV_FORMAT_ENUM
 {

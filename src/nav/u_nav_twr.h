@@ -283,11 +283,15 @@ inline U16 U_NAV_TWR_u16RouteIndex(U16 id)
 {
     return U_NAV_TWR_bIsRouteId(id) ? (U16)(id & 0x37FF) : NAV_NONE;
 }
+// A track id of any unit (its unit bits not looked at).
+inline BOOLEAN U_NAV_TWR_bIsTrackId(U16 id)
+{
+    return (id & 0xC800) == NAV_ID_TRACK && (id & 0x3F) < NAV_MAX_TRACKS;
+}
 // A track id of the unit whose id bits are u16UnitBits.
 inline BOOLEAN U_NAV_TWR_bIsTrackIdOf(U16 id, U16 u16UnitBits)
 {
-    return (id & 0xC800) == NAV_ID_TRACK && (id & 0x3F) < NAV_MAX_TRACKS &&
-           (id & NAV_ID_UNIT_MASK) == u16UnitBits;
+    return U_NAV_TWR_bIsTrackId(id) && (id & NAV_ID_UNIT_MASK) == u16UnitBits;
 }
 inline U16 U_NAV_TWR_u16GroupId(U16 slot)
 {

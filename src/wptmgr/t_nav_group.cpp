@@ -7,6 +7,8 @@
 #include "nav/t_nav_twr.h"
 #include "system/h_database.h"
 #include "wptmgr/t_nav_group_data.h"
+#include "wptmgr/t_nav_group_priv.h"
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -22,54 +24,59 @@ BOOLEAN s_u8GroupScanFlag[NAV_MAX_WAYPOINT_SLOTS];
 U32 s_u32NoteTick = 0;
 U32 s_u32NoteCloseAt = 0;
 
-// One group of the visibility walk; each group and body is entered once.
-void CheckVisible(U16 groupId)
+// The visibility walk: each group and body once; nothing below a hidden group counts.
+struct VisibleMarks
 {
-    U16 slot = U_NAV_TWR_u16GroupSlot(groupId);
-    GROUP_SLOT* g = T_NAV_pGetGroupSlot(groupId);
-    if (slot == NAV_NONE || s_u8GroupScanFlag[slot]) return;
-    s_u8GroupScanFlag[slot] = TRUE;
-    if (!g || U_NAV_TWR_u8Kind(g->header.u8StatusByte) != NAV_SLOT_GROUP_HEADER ||
-        U_NAV_TWR_bHidden(g->header.u8StatusByte))
-        return;
-    U16 body = g->header.u16FirstBodyIndex;
-    while (body != NAV_NONE)
+    // FALSE when the slot of the id was visited before (it is marked now).
+    static bool FirstVisit(U16 id)
     {
-        U16 bslot = U_NAV_TWR_u16GroupSlot(body);
-        GROUP_SLOT* b = T_NAV_pGetGroupSlot(body);
-        if (bslot == NAV_NONE || !b || s_u8GroupScanFlag[bslot] ||
-            U_NAV_TWR_u8Kind(b->body.u8StatusByte) != NAV_SLOT_GROUP_BODY)
-            break;
-        s_u8GroupScanFlag[bslot] = TRUE;
-        GROUP_BODY copy = b->body;
-        for (U16 cell : copy.u16Item)
-        {
-            if (U_NAV_TWR_bIsWaypointId(cell))
-            {
-                if (!U_NAV_TWR_bHidden(T_NAV_pGetWaypoint(cell)->u8StatusByte))
-                    s_bWaypointInVisibleGroup[cell] = TRUE;
-            }
-            else if (U_NAV_TWR_bIsRouteId(cell))
-            {
-                const ROUTE* r = T_NAV_pGetRoute(U_NAV_TWR_u16RouteIndex(cell));
-                U32 n = U_NAV_TWR_u32RouteCount(r);
-                if ((r->u32CountWord & ROUTE_HIDE) || n == 0) continue;
-                for (U32 k = 0; k < n && k < NAV_MAX_ROUTE_LEGS; ++k)
-                    if (r->anWaypoint[k] < NAV_MAX_WAYPOINT_SLOTS)
-                        s_bWaypointInVisibleGroup[r->anWaypoint[k]] = TRUE;
-            }
-            else if (U_NAV_TWR_bIsGroupId(cell))
-                CheckVisible(cell);
-        }
-        body = copy.u16NextIndex;
+        const U16 slot = U_NAV_TWR_u16GroupSlot(id);
+        if (slot == NAV_NONE || s_u8GroupScanFlag[slot]) return false;
+        s_u8GroupScanFlag[slot] = TRUE;
+        return true;
     }
-}
+    WALK_STEP Enter(WalkFrame& f)
+    {
+        GROUP_HEADER h;
+        if (!FirstVisit(f.group) || !grp_bFetchHeader(nullptr, f.group, &h) ||
+            U_NAV_TWR_bHidden(h.u8StatusByte))
+            return WALK_SKIP;
+        f.body = h.u16FirstBodyIndex;
+        return WALK_GO;
+    }
+    WALK_STEP Body(WalkFrame& f)
+    {
+        return FirstVisit(f.body) && grp_bFetchBody(nullptr, f.body, &f.data) ? WALK_GO : WALK_SKIP;
+    }
+    WALK_STEP Cell(WalkFrame&, U16& cell)
+    {
+        if (U_NAV_TWR_bIsWaypointId(cell))
+        {
+            if (!U_NAV_TWR_bHidden(T_NAV_pGetWaypoint(cell)->u8StatusByte))
+                s_bWaypointInVisibleGroup[cell] = TRUE;
+        }
+        else if (U_NAV_TWR_bIsRouteId(cell))
+        {
+            const ROUTE* r = T_NAV_pGetRoute(U_NAV_TWR_u16RouteIndex(cell));
+            if (r->u32CountWord & ROUTE_HIDE) return WALK_SKIP;
+            const U32 n = std::min<U32>(U_NAV_TWR_u32RouteCount(r), NAV_MAX_ROUTE_LEGS);
+            for (U32 k = 0; k < n; ++k)
+                if (r->anWaypoint[k] < NAV_MAX_WAYPOINT_SLOTS)
+                    s_bWaypointInVisibleGroup[r->anWaypoint[k]] = TRUE;
+        }
+        else if (U_NAV_TWR_bIsGroupId(cell))
+            return WALK_GO;
+        return WALK_SKIP;
+    }
+    U16 Next(WalkFrame& f) { return f.data.u16NextIndex; }
+    void Leave(WalkFrame&) {}
+};
 
 S32 NextNumber(void)
 {
     s_s32OldWaypointCount2Name = T_NAV_s32GetMaxWayPointCounter();
     S32 n = s_s32OldWaypointCount2Name + 1;
-    (void)H_DATABASE_bUpdateEverythingS32(FCID("SWID"), n, P_NORMAL, D_UNKNOWN, nullptr, 0xFFFFFFFFu);
+    (void)H_DATABASE_bUpdateEverythingS32(FCID("SWID"), n, P_NORMAL, D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
     return n;
 }
 } // namespace
@@ -90,20 +97,6 @@ char* T_NAV_GROUP_pGetDefaultWaypointNameForUNICODE(void)
     std::memset(s_acDefaultWaypointName, 0, sizeof s_acDefaultWaypointName);
     U_WSTRING_vAscii2Unicode(s_acDefaultWaypointName, digits, sizeof s_acDefaultWaypointName - 2, TRUE);
     return s_acDefaultWaypointName;
-}
-
-U16 T_NAV_GROUP_u16FindWaypoint(WAYPOINT* pWaypoint)
-{
-    for (U16 i = 0; i < T_NAV_TWR_u16GetMaxUsedWaypoint(); ++i)
-    {
-        WAYPOINT* w = T_NAV_pGetWaypoint(i);
-        U8 k = U_NAV_TWR_u8Kind(w->u8StatusByte);
-        if ((k == NAV_SLOT_WAYPOINT || k == NAV_SLOT_MOB) && k == U_NAV_TWR_u8Kind(pWaypoint->u8StatusByte) &&
-            U_NAV_TWR_bNotShared(w->u8StatusByte) == U_NAV_TWR_bNotShared(pWaypoint->u8StatusByte) &&
-            T_NAV_bWaypointCompare(w, pWaypoint))
-            return i;
-    }
-    return NAV_NONE;
 }
 
 void T_NAV_GROUP_vSetNavUIRawNoteWithTimeout(char* pString, U32 nUINoteCountdown)
@@ -133,13 +126,8 @@ enum GROUP_INPUT_STATE : U32
     STATE_SLEEP = 0,
     STATE_ITEM_LIST = 1,
 };
-enum GROUP_MODE : U32
-{
-    MODE_BROWSE = 0,
-    MODE_WAYPOINTSETTINGS = 1,
-};
 GROUP_INPUT_STATE s_InputState = STATE_SLEEP;
-GROUP_MODE s_eMode = MODE_BROWSE;
+GROUP_MGR_MODE s_eMode = MODE_BROWSE;
 BOOLEAN s_bWPMWindowUp = FALSE;
 
 void prvGoodClick(void)
@@ -147,6 +135,16 @@ void prvGoodClick(void)
     (void)L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
 }
 } // namespace
+
+GROUP_MGR_MODE T_NAV_GROUP_eGetMode(void)
+{
+    return s_eMode;
+}
+
+void T_NAV_GROUP_vSetMode(GROUP_MGR_MODE eMode)
+{
+    s_eMode = eMode;
+}
 
 void T_NAV_GROUP_vSetup(void)
 {
@@ -224,12 +222,40 @@ char* T_NAV_GROUP_pGetDefaultRouteName(void)
     return s_acDefaultRouteName;
 }
 
+void T_NAV_GROUP_vUpdateGroupNameCounter(void)
+{
+    S32 n = 1;
+    if (!H_DATABASE_bFetchS32(FCID("SGID"), &n, nullptr, nullptr)) n = 1;
+    (void)H_DATABASE_bUpdateEverythingS32(FCID("SGID"), n + 1, P_NORMAL, D_UNKNOWN, nullptr,
+                                          DB_NEVER_EXPIRES);
+}
+
+// ---- the selection and its export ----
+
+U16 s_u16SelectedCount = 0;
+U16 s_u16SelectedIDs[GROUP_SELECTION_MAX];
+U16 s_u16SelectedIDParents[GROUP_SELECTION_MAX];
+U16 s_u16SelectedForExportCount = 0;
+
+SELECT_EXPORT_DATA* T_NAV_GROUP_vExportSelectedDataItems(SELECT_EXPORT_DATA* ExportNavData)
+{
+    if (!ExportNavData) return nullptr;
+    // The record holds 3000 ids; the choice list up to 3100.
+    const U16 n = std::min<U16>(s_u16SelectedForExportCount, NAV_SELECT_EXPORT_MAX);
+    ExportNavData->SelectedExportCount = n;
+    std::copy(s_u16SelectedIDs, s_u16SelectedIDs + n, ExportNavData->SelectedExportIDs);
+    s_u16SelectedForExportCount = 0;
+    return ExportNavData;
+}
+
 void T_NAV_GROUP_vCheckWaypointInVisibleGroup(void)
 {
     std::memset(s_bWaypointInVisibleGroup, 0, sizeof s_bWaypointInVisibleGroup);
     std::memset(s_u8GroupScanFlag, 0, sizeof s_u8GroupScanFlag);
-    U16 root = T_NAV_GROUP_DATA_nGetRootGroup();
-    if (root != NAV_NONE) CheckVisible(root);
+    const U16 root = T_NAV_GROUP_DATA_nGetRootGroup();
+    if (root == NAV_NONE) return;
+    VisibleMarks v;
+    (void)grp_bWalkTree(root, 0, v);
 }
 
 void T_NAV_GROUP_vSetWaypointVisible(S32 nIndex)

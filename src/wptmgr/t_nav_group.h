@@ -1,11 +1,28 @@
 // The waypoint manager's services to the navigation store: default names, the waypoint
-// search, and its note window and lists (the window comes with the manager itself).
+// search, copies across the share/lock partition, the visibility flags, the export hand-over,
+// and its note window and lists (the window comes with the manager itself).
 #pragma once
 #include "lsvc/l_types.h"
+#include "nav/u_nav.h"
 #include "nav/u_nav_twr.h"
 #include "ui/u_keyboard.h"
 
 struct MESSAGE_NEW_DATA;
+
+// The manager's mode. Items are copied across the partition only in browse, edit and paste.
+enum GROUP_MGR_MODE : U32
+{
+    MODE_BROWSE = 1,
+    MODE_EDIT_GROUP = 2,
+    MODE_EDIT_ROUTE = 3,
+    MODE_MULTI_SELECT = 4,
+    MODE_SEARCH = 5,
+    MODE_PASTE = 6,
+    MODE_WAYPOINTSETTINGS = 7,
+    MODE_REORDER_WAYPOINT_IN_ROUTE = 8
+};
+GROUP_MGR_MODE T_NAV_GROUP_eGetMode(void);
+void T_NAV_GROUP_vSetMode(GROUP_MGR_MODE eMode);
 
 // "WP%03d" ("IC%03d" with SICE on) of the largest default-name number + 1, written to SWID.
 char* T_NAV_GROUP_pGetDefaultWaypointName(void);
@@ -14,6 +31,27 @@ char* T_NAV_GROUP_pGetDefaultWaypointNameForUNICODE(void);
 // The first live slot of kind 1 or 3 equal in kind, lock bit, icon, depth, date-time,
 // position and name; 0xFFFF when none.
 U16 T_NAV_GROUP_u16FindWaypoint(WAYPOINT* pWaypoint);
+// ---- copies across the share/lock partition (callers hold nothing; RES_NAV_DATA inside) ----
+// A new route of pEditRoute's partition made from its name, date, hide bit and points; the
+// points of the other partition are copied across (an equal waypoint there is reused). Its id
+// (0x8800 | index), or 0xFFFF when no route slot was free or a point could not be linked.
+U16 T_NAV_GROUP_u16CopyRouteContent(ROUTE* pEditRoute);
+// Deep-copies a group under ToParentIndexGroup into partition bNotShared and links the copy
+// there (the default group's copy becomes the default); waypoints are found or added, routes
+// found or made, tracks linked as they are. The copy's id, or 0xFFFF when no copy was made
+// or it could not be linked (then nothing is kept of it).
+U16 T_NAV_GROUP_u16CopySelectedGroupContent(U16 FromIndexGroup, U16 ToParentIndexGroup, BOOLEAN bNotShared);
+// The id to link into a group of partition bDestNotShared: the item itself (same partition,
+// tracks, or outside the browse, edit and paste modes), a new copy in that partition (a
+// group's copy already linked), or 0xFFFF when the item does not exist or no copy was made.
+U16 T_NAV_GROUP_u16CopyContentForAddLink(BOOLEAN bDestNotShared, U16 uToParentGroup, U16 nUidLinkToAdd);
+
+// SGID := SGID + 1 (a missing counter counts as 1), priority 2.
+void T_NAV_GROUP_vUpdateGroupNameCounter(void);
+// Hands the ids chosen for export (at most 3000) to the card export's record, in choice order,
+// and clears the choice; the same pointer.
+SELECT_EXPORT_DATA* T_NAV_GROUP_vExportSelectedDataItems(SELECT_EXPORT_DATA* ExportNavData);
+
 // Shows a note in the manager's note window (logged while the window does not exist).
 void T_NAV_GROUP_vSetNavUIRawNoteWithTimeout(char* pString, U32 nUINoteCountdown);
 // One navigation tick of the note window: its count advances (0 after 0xFFFE) and a timed
