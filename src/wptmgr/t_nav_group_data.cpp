@@ -498,11 +498,12 @@ void T_NAV_GROUP_DATA_vLinkAllTwrIntoRootGroup(void)
                    ((p->u32CountWord & ROUTE_NOT_SHARED) != 0) == locked;
         };
     };
+    // The whole tables: the partition edges lag behind the store's adds.
     auto same = [](U16 i) { return i; };
-    LinkRange(0, T_NAV_s16GetMaxShareWaypointIndex(), waypoint(false), same);
-    LinkRange(T_NAV_s16GetMinLockWaypointIndex(), NAV_MAX_WAYPOINT_SLOTS - 1, waypoint(true), same);
-    LinkRange(0, T_NAV_s16GetMaxShareRouteIndex(), route(false), U_NAV_TWR_u16RouteId);
-    LinkRange(T_NAV_s16GetMinLockRouteIndex(), NAV_MAX_ROUTES - 1, route(true), U_NAV_TWR_u16RouteId);
+    LinkRange(0, NAV_MAX_WAYPOINT_SLOTS - 1, waypoint(false), same);
+    LinkRange(0, NAV_MAX_WAYPOINT_SLOTS - 1, waypoint(true), same);
+    LinkRange(0, NAV_MAX_ROUTES - 1, route(false), U_NAV_TWR_u16RouteId);
+    LinkRange(0, NAV_MAX_ROUTES - 1, route(true), U_NAV_TWR_u16RouteId);
     LinkRange(
         0, NAV_MAX_TRACKS - 1, [](U16 t) { return T_NAV_pGetTrackHeader(t)->u16Count != 0; },
         [](U16 t) { return U_NAV_TWR_u16TrackId(t, s_u7UnitID); });
