@@ -62,7 +62,8 @@ inline Row Body(U16 slot, U16 next, std::vector<U16> cells, U8 flags = 0)
     std::memcpy(&r.rec, &b, sizeof b);
     return r;
 }
-inline WAYPOINT Wpt(U8 flags = 0, const char* name = "W", S32 x = 0, U32 dt = 100, U8 kind = NAV_SLOT_WAYPOINT)
+inline WAYPOINT Wpt(U8 flags = 0, const char* name = "W", S32 x = 0, U32 dt = 100,
+                    U8 kind = NAV_SLOT_WAYPOINT)
 {
     WAYPOINT w = {};
     w.u8StatusByte = (U8)(kind | flags);
@@ -102,7 +103,8 @@ inline const GROUP_BODY& Cells(U16 id)
 }
 inline bool FileExists(const char* dir, U32 n)
 {
-    return FileBytes_lSize(std::string(L_UTILS_cpGetPathnamePtr()) + "/" + dir + "/" + std::to_string(n)) >= 0;
+    return FileBytes_lSize(std::string(L_UTILS_cpGetPathnamePtr()) + "/" + dir + "/" + std::to_string(n)) >=
+           0;
 }
 inline U32 ItemU32(const char* id)
 {
@@ -183,5 +185,8 @@ class GroupTable : public ::testing::Test
     }
     // A waypoint added by the store (its own slot), linked nowhere.
     static U16 Add(WAYPOINT w) { return T_NAV_u16WaypointAdd(&w, TRUE, FALSE); }
-    static void Collect() { T_NAV_GROUP_DATA_vScanGroupForGarbageCollection(T_NAV_GROUP_DATA_nGetRootGroup()); }
+    static void Collect()
+    {
+        T_NAV_GROUP_DATA_vScanGroupForGarbageCollection(T_NAV_GROUP_DATA_nGetRootGroup());
+    }
 };

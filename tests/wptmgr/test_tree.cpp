@@ -6,7 +6,6 @@
 #include "wptmgr/group_table.h"
 #include <memory>
 
-
 TEST_F(GroupTable, RestartKeepsTheFreshRootAndItsLockedPart)
 {
     for (U16 slot : {0, 1, 2999})
@@ -115,7 +114,8 @@ TEST_F(GroupTable, RebuildWithoutARootLogsAndKeepsEveryItem)
     ::testing::internal::CaptureStdout();
     Load({Point(0), Point(5, HIDE), Body(6, NAV_NONE, {0}), Header(7, G(9), G(6)), Point(2998, LOCK)},
          {{3, Route({0, 5})}});
-    EXPECT_NE(std::string::npos, ::testing::internal::GetCapturedStdout().find("no root group, the tree is rebuilt"));
+    EXPECT_NE(std::string::npos,
+              ::testing::internal::GetCapturedStdout().find("no root group, the tree is rebuilt"));
     EXPECT_EQ(G(1), T_NAV_GROUP_DATA_nGetRootGroup()); // slot 0 stays the waypoint's
     EXPECT_EQ(NAV_SLOT_FREE, Kind(6));
     EXPECT_EQ(NAV_SLOT_FREE, Kind(7));
@@ -165,7 +165,8 @@ TEST_F(GroupTable, ReloadLinksEveryItemIntoTheLoadedRoot)
     EXPECT_EQ(NAV_SLOT_WAYPOINT, Kind(b));
 
     // Slot 0 holding no root: nothing changes.
-    Load({Point(0), Header(1, NAV_NONE, G(2), "Home"), Body(2, LOCKED_BODY, {0}), Body(2999, NAV_NONE, {}, LOCK)});
+    Load({Point(0), Header(1, NAV_NONE, G(2), "Home"), Body(2, LOCKED_BODY, {0}),
+          Body(2999, NAV_NONE, {}, LOCK)});
     EXPECT_FALSE(T_NAV_GROUP_DATA_bLoadRootGroup());
     EXPECT_EQ(G(1), T_NAV_GROUP_DATA_nGetRootGroup());
     EXPECT_TRUE(T_NAV_GROUP_DATA_bCreateRootGroupForLoading());
@@ -205,8 +206,8 @@ TEST_F(GroupTable, ValidityOfEveryKindOfId)
     char name[] = "T";
     const U16 dated = T_NAV_nAddTrack(track.get(), 5, name, FALSE);
     const U16 undated = T_NAV_nAddTrack(track.get(), 0, name, FALSE);
-    Put({Point(10), Point(11, 0, "T", 100, NAV_SLOT_TEMPORARY), Point(12, 0, "0", 0), Point(13, 0, "M", 9, NAV_SLOT_MOB),
-         Body(14, NAV_NONE, {})});
+    Put({Point(10), Point(11, 0, "T", 100, NAV_SLOT_TEMPORARY), Point(12, 0, "0", 0),
+         Point(13, 0, "M", 9, NAV_SLOT_MOB), Body(14, NAV_NONE, {})});
     const U16 reserved = T_NAV_nAllocGroupSlot(FALSE);
     SaveRoute(0, Route({10}));
     SaveRoute(1, Route({10}, false, 0));
@@ -218,12 +219,29 @@ TEST_F(GroupTable, ValidityOfEveryKindOfId)
         U16 id;
         bool valid;
     } cases[] = {
-        {NAV_NONE, false},  {LOCKED_BODY, false}, {ROOT, true},   {G(14), true},  {G(15), false}, {reserved, false},
-        {0xCBB8, false},    {10, true},           {11, true},     {12, false},    {13, true},
-        {20, false},        {3000, false},        {R(0), true},   {R(1), false},  {R(2), false},
-        {R(3), false},      {0x8800 | 50, false}, {U_NAV_TWR_u16TrackId(dated, unit), true},
-        {U_NAV_TWR_u16TrackId(undated, unit), false}, {U_NAV_TWR_u16TrackId(9, unit), false},
-        {U_NAV_TWR_u16TrackId(9, unit ^ 0x40), true}, {U_NAV_TWR_u16TrackId(50, unit ^ 0x40), false},
+        {NAV_NONE, false},
+        {LOCKED_BODY, false},
+        {ROOT, true},
+        {G(14), true},
+        {G(15), false},
+        {reserved, false},
+        {0xCBB8, false},
+        {10, true},
+        {11, true},
+        {12, false},
+        {13, true},
+        {20, false},
+        {3000, false},
+        {R(0), true},
+        {R(1), false},
+        {R(2), false},
+        {R(3), false},
+        {0x8800 | 50, false},
+        {U_NAV_TWR_u16TrackId(dated, unit), true},
+        {U_NAV_TWR_u16TrackId(undated, unit), false},
+        {U_NAV_TWR_u16TrackId(9, unit), false},
+        {U_NAV_TWR_u16TrackId(9, unit ^ 0x40), true},
+        {U_NAV_TWR_u16TrackId(50, unit ^ 0x40), false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.valid, T_NAV_GROUP_DATA_bIsValidGroupNavData(c.id) != FALSE) << std::hex << c.id;
