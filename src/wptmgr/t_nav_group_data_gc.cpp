@@ -29,6 +29,9 @@ struct LiveMarks
         if (!grp_bFetchHeader(nullptr, f.group, &h)) return WALK_SKIP;
         s_pCheckBuffer[U_NAV_TWR_u16GroupSlot(f.group)] = 1;
         f.body = h.u16FirstBodyIndex;
+        // The first body is recorded too: a chain leading back to it is cut behind its last
+        // body, not behind the first, which would lose every later body with its items.
+        if (U_NAV_TWR_u16GroupSlot(f.body) != NAV_NONE) (void)g_GroupBodyVisited.add(f.body);
         return WALK_GO;
     }
     WALK_STEP Body(WalkFrame& f)
