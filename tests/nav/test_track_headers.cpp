@@ -232,6 +232,7 @@ TEST(UnitId, FromSettingOrDerived)
         {true, 0x7C0, 0, 62, 0x7C0},
         {true, 0x7C1, 0, 62, 0x40},
         {false, 0, 1, 0, (U32)(((1ull << 32) % 31 + 1) << 6)},
+        {false, 0, 575, 12345, 0x380},
     };
     for (const auto& c : cases)
     {

@@ -1,0 +1,203 @@
+// Slot tables as flash may hold them after damage: the group tree's start-up (root found and
+// collected, or the tree rebuilt), the live collection, the collection of a data space, the
+// integrity check and the membership queries. A table without a root must keep every
+// waypoint, route and track through the rebuild, linked into the new root.
+// Input: byte 0 = routes (bits 0-2) and tracks (bits 3-4); each route a 1-byte index and 128
+// bytes; each track a 1-byte index; then slots of a 2-byte index (little-endian, mod 3000)
+// and 28 bytes each.
+#include "fuzz/support/fuzz_services.h"
+#include "nav/t_nav.h"
+#include "nav/t_nav_nvram.h"
+#include "nav/t_nav_twr.h"
+#include "system/h_database.h"
+#include "system/state.h"
+#include "wptmgr/t_nav_group.h"
+#include "wptmgr/t_nav_group_data.h"
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+std::string s_root;
+
+void RemoveRoot(void)
+{
+    T_NAV_NVRAM_vErase();
+    rmdir(s_root.c_str());
+}
+
+bool IsWaypointKind(U8 k)
+{
+    return k == NAV_SLOT_WAYPOINT || k == NAV_SLOT_TEMPORARY || k == NAV_SLOT_MOB;
+}
+
+struct Counts
+{
+    int waypoints = 0, routes = 0, tracks = 0;
+    // Fewer of any kind. (The store's compaction may turn a slot of an unknown kind into a
+    // waypoint: more is not a loss.)
+    bool operator<(const Counts& o) const
+    {
+        return waypoints < o.waypoints || routes < o.routes || tracks < o.tracks;
+    }
+};
+Counts Count(void)
+{
+    Counts c;
+    for (U16 i = 0; i < NAV_MAX_WAYPOINT_SLOTS; ++i)
+        c.waypoints += IsWaypointKind(U_NAV_TWR_u8Kind(T_NAV_pGetWaypoint(i)->u8StatusByte));
+    for (U16 r = 0; r < NAV_MAX_ROUTES; ++r)
+        c.routes += !U_NAV_TWR_bRouteFree(T_NAV_pGetRoute(r));
+    for (U16 t = 0; t < NAV_MAX_TRACKS; ++t)
+        c.tracks += T_NAV_pGetTrackHeader(t)->u16Count != 0;
+    return c;
+}
+// Every id the root's chain links, through 0xCFFF into its locked part.
+std::vector<bool> RootLinks(U16 root)
+{
+    std::vector<bool> linked(0x10000);
+    const GROUP_SLOT* h = T_NAV_pGetGroupSlot(root);
+    U16 body = h ? h->header.u16FirstBodyIndex : NAV_NONE;
+    for (U32 n = 0; body != NAV_NONE && n < NAV_MAX_WAYPOINT_SLOTS; ++n)
+    {
+        const GROUP_SLOT* b = T_NAV_pGetGroupSlot(body);
+        if (!b) break;
+        for (U16 c : b->body.u16Item)
+            linked[c] = true;
+        body = b->body.u16NextIndex;
+    }
+    return linked;
+}
+bool HasRoot(void)
+{
+    for (U16 i = 0; i < NAV_MAX_WAYPOINT_SLOTS; ++i)
+    {
+        GROUP_HEADER h;
+        std::memcpy(&h, T_NAV_pGetWaypoint(i), sizeof h);
+        if (U_NAV_TWR_u8Kind(h.u8StatusByte) == NAV_SLOT_GROUP_HEADER && h.u16ParentIndex == NAV_NONE)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // Every store writes and syncs a file: in memory where the machine has it.
+    char shm[] = "/dev/shm/lorvat-fuzz-group-tree-XXXXXX", tmp[] = "/tmp/lorvat-fuzz-group-tree-XXXXXX";
+    const char* dir = mkdtemp(shm);
+    if (dir == nullptr) dir = mkdtemp(tmp);
+    if (dir == nullptr) std::abort();
+    s_root = dir;
+    setenv("LORVAT_CWD", dir, 1); // before the data directory is first asked for
+    opt_nolog = TRUE;
+    FuzzServicesOnce();
+    H_DATABASE_vInit();
+    (void)H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, 2);
+    T_NAV_vInitTracksWaypointsRoutes();
+    std::atexit(RemoveRoot);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1 || size > 100000) return 0;
+    static std::vector<WAYPOINT> s_table(NAV_MAX_WAYPOINT_SLOTS);
+    static std::vector<ROUTE> s_routes(NAV_MAX_ROUTES);
+    static std::vector<TRACK_HEADER> s_tracks(NAV_MAX_TRACKS);
+    std::memset(s_table.data(), 0, s_table.size() * sizeof(WAYPOINT));
+    std::memset(s_routes.data(), 0, s_routes.size() * sizeof(ROUTE));
+    std::memset(s_tracks.data(), 0, s_tracks.size() * sizeof(TRACK_HEADER));
+    const int nRoutes = data[0] & 7, nTracks = (data[0] >> 3) & 3;
+    size_t at = 1;
+    for (int r = 0; r < nRoutes && at + 129 <= size; ++r, at += 129)
+    {
+        ROUTE& route = s_routes[data[at] % NAV_MAX_ROUTES];
+        std::memcpy(&route, data + at + 1, sizeof route);
+        // As the store's loader leaves it: at most 50 points.
+        if (U_NAV_TWR_u32RouteCount(&route) > NAV_MAX_ROUTE_LEGS)
+            U_NAV_TWR_vSetRouteCount(&route, NAV_MAX_ROUTE_LEGS);
+    }
+    for (int t = 0; t < nTracks && at < size; ++t, ++at)
+    {
+        TRACK_HEADER& h = s_tracks[data[at] % NAV_MAX_TRACKS];
+        h.u16Count = 1;
+        h.u32DateTime = 1 + t;
+        std::snprintf(h.sName, sizeof h.sName, "T%d", t);
+    }
+    for (; at + 30 <= size; at += 30)
+        std::memcpy(&s_table[(data[at] | data[at + 1] << 8) % NAV_MAX_WAYPOINT_SLOTS], data + at + 2,
+                    sizeof(WAYPOINT));
+    for (WAYPOINT& w : s_table)
+        if (U_NAV_TWR_u8Kind(w.u8StatusByte) == NAV_SLOT_FREE) std::memset(&w, 0, sizeof w);
+
+    // The table as the store's start leaves it, then the group start-up.
+    {
+        std::memset(T_NAV_pGetCurrentRoute(), 0, sizeof(ROUTE));
+        for (U16 i = 0; i < NAV_MAX_WAYPOINT_SLOTS; ++i)
+            *T_NAV_pGetWaypoint(i) = s_table[i];
+        for (U16 r = 0; r < NAV_MAX_ROUTES; ++r)
+            *T_NAV_pGetRoute(r) = s_routes[r];
+        for (U16 t = 0; t < NAV_MAX_TRACKS; ++t)
+            *T_NAV_pGetTrackHeader(t) = s_tracks[t];
+        T_NAV_TWR_vHashWaypoints();
+    }
+    const bool rebuild = !HasRoot();
+    const Counts before = Count();
+    T_NAV_GROUP_DATA_vInitGroups();
+    const U16 root = T_NAV_GROUP_DATA_nGetRootGroup();
+    // Room for the root's bodies: every item linked, none left out.
+    const bool room = before.waypoints + (before.waypoints + 100) / 12 + 20 < NAV_MAX_WAYPOINT_SLOTS;
+    if (rebuild)
+    {
+        if (Count() < before) std::abort(); // the rebuild lost an item
+        if (root != NAV_NONE && room)
+        {
+            const std::vector<bool> linked = RootLinks(root);
+            for (U16 i = 0; i < NAV_MAX_WAYPOINT_SLOTS; ++i)
+                if (IsWaypointKind(U_NAV_TWR_u8Kind(T_NAV_pGetWaypoint(i)->u8StatusByte)) && !linked[i])
+                    std::abort();
+            for (U16 r = 0; r < NAV_MAX_ROUTES; ++r)
+            {
+                const ROUTE* p = T_NAV_pGetRoute(r);
+                const U32 n = U_NAV_TWR_u32RouteCount(p);
+                if (((n >= 1 && n <= 49) || p->u32DateTime != 0) && !linked[U_NAV_TWR_u16RouteId(r)])
+                    std::abort();
+            }
+            for (U16 t = 0; t < NAV_MAX_TRACKS; ++t)
+                if (T_NAV_pGetTrackHeader(t)->u16Count != 0 &&
+                    !linked[U_NAV_TWR_u16TrackId(t, T_NAV_GROUP_DATA_u16Getu7UnitID())])
+                    std::abort();
+        }
+    }
+
+    // The queries on ids the input names, then a live pass, and the same table as a space.
+    for (size_t k = 1; k + 1 < size && k < 9; k += 2)
+    {
+        const U16 id = (U16)(data[k] | data[k + 1] << 8);
+        (void)T_NAV_GROUP_DATA_bIsInAnyGroup(id);
+        (void)T_NAV_GROUP_DATA_bIsInAnyVisibleGroup(id);
+        (void)T_NAV_GROUP_DATA_bIsValidGroupNavData(id);
+    }
+    T_NAV_GROUP_vCheckWaypointInVisibleGroup();
+    T_NAV_GROUP_DATA_vScanGroupForGarbageCollection(root);
+
+    T_NAV_vInitializeNavDataBuffer();
+    NAV_DATA_SPACE* space = T_NAV_nGetSelectNavDataSpace();
+    if (space && space->pWaypoint && space->pRoute && space->pTrackHeader)
+    {
+        std::memcpy(space->pWaypoint, s_table.data(), s_table.size() * sizeof(WAYPOINT));
+        std::memcpy(space->pRoute, s_routes.data(), s_routes.size() * sizeof(ROUTE));
+        std::memcpy(space->pTrackHeader, s_tracks.data(), s_tracks.size() * sizeof(TRACK_HEADER));
+        (void)T_NAV_GROUP_DATA_bIsGroupNavDataIntegralEX(space, T_NAV_vGetRootGroupIDEx(space));
+        T_NAV_GROUP_DATA_vScanGroupForGarbageCollectionEX(space, root);
+    }
+    T_NAV_vFreeNavDataBuffer();
+    return 0;
+}
