@@ -219,8 +219,9 @@ void T_NAV_GROUP_DATA_vScanGroupForGarbageCollection(U16 groupID)
     const U16* hash = T_NAV_TWR_pu16GetWaypointsHash();
     auto same = [&](U16 i, U16 j)
     {
-        U8 k = SlotKind(j);
-        return hash[j] == hash[i] && k != NAV_SLOT_FREE && !U_NAV_TWR_bIsGroupKind(k) &&
+        if (hash[j] != hash[i]) return false;
+        const U8 k = SlotKind(j);
+        return k != NAV_SLOT_FREE && !U_NAV_TWR_bIsGroupKind(k) &&
                std::memcmp(T_NAV_pGetWaypoint(i), T_NAV_pGetWaypoint(j), sizeof(WAYPOINT)) == 0;
     };
     auto candidate = [&](U16 i)
