@@ -1,6 +1,7 @@
 // The garbage collection on the real store: repairs of the live pass, what it deletes and
-// keeps, the pass over a data space and the integrity check; the group-name counter and the
-// export hand-over.
+// keeps, the pass over a data space and the integrity check; the visibility walk of the
+// navigation task's hide-status tick, the group-name counter and the export hand-over.
+#include "navtask/nav_start.h"
 #include "wptmgr/group_table.h"
 #include "wptmgr/t_nav_group_priv.h"
 #include <memory>
@@ -195,4 +196,26 @@ TEST_F(GroupTable, GroupNameCounterAndExportHandOver)
     EXPECT_EQ(out.get(), T_NAV_GROUP_vExportSelectedDataItems(out.get()));
     EXPECT_EQ(0, out->SelectedExportCount);
     s_u16SelectedCount = 0;
+}
+
+// The navigation task's hide-status tick walks the tree only when a change asked for it.
+TEST(HideStatus, TheTickWalksOnlyWhenAsked)
+{
+    NavStart_vFresh();
+    auto tick = [] { RunAsTask(NAVTASK, [] { T_NAV_vHandleSemaphore(SEMA_TIMER_WAYPOINT_TIMER); }); };
+    tick(); // the start's own request
+    U16 w = NAV_NONE;
+    RunAsTask(NAVTASK,
+              [&]
+              {
+                  WAYPOINT x = Wpt(0, "Shown");
+                  w = T_NAV_u16WaypointAdd(&x, TRUE, FALSE);
+                  EXPECT_TRUE(T_NAV_GROUP_DATA_bAddLink(ROOT, w));
+              });
+    ASSERT_NE(NAV_NONE, w);
+    tick();
+    EXPECT_FALSE(T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(w));
+    T_NAV_vActivateUpdateHideStatus();
+    tick();
+    EXPECT_TRUE(T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(w));
 }
