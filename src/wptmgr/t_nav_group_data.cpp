@@ -161,24 +161,23 @@ BOOLEAN T_NAV_GROUP_DATA_bIsUniqueLinkedGroupBodyEX(NAV_DATA_SPACE* pData, U16 g
 
 namespace
 {
-// The reachability walk. Each group is entered once (a loop or a repeated link ends there);
-// the budget bounds a chain of bodies that loops.
-struct Membership
+// A walk of the live tree on a step budget, raised for every group entered, body fetched and
+// cell looked at; past 99 999 the walk stops. Each group is entered once (a loop or a
+// repeated link ends there); the budget bounds a chain of bodies that loops.
+struct BudgetedWalk
 {
-    Membership(U16 i, U32* b, bool v) : item(i), budget(b), visibleOnly(v) {}
-    U16 item;
+    explicit BudgetedWalk(U32* b) : budget(b) {}
     U32* budget;
-    bool visibleOnly;
-    bool found = false;
     GroupIdSet seen;
 
     bool Spend() { return ++*budget <= STEP_BUDGET; }
-    WALK_STEP Enter(WalkFrame& f)
+    // The group's header, once; hidden ones too unless bSkipHidden.
+    WALK_STEP EnterOnce(WalkFrame& f, bool bSkipHidden)
     {
         if (!Spend()) return WALK_STOP;
         GROUP_HEADER h;
         if (!grp_bFetchHeader(nullptr, f.group, &h) || !seen.add(f.group)) return WALK_SKIP;
-        if (visibleOnly && U_NAV_TWR_bHidden(h.u8StatusByte)) return WALK_SKIP;
+        if (bSkipHidden && U_NAV_TWR_bHidden(h.u8StatusByte)) return WALK_SKIP;
         f.body = h.u16FirstBodyIndex;
         return WALK_GO;
     }
@@ -187,6 +186,18 @@ struct Membership
         if (!Spend()) return WALK_STOP;
         return grp_bFetchBody(nullptr, f.body, &f.data) ? WALK_GO : WALK_SKIP;
     }
+    void Leave(WalkFrame&) {}
+};
+
+// The reachability walk.
+struct Membership : BudgetedWalk
+{
+    Membership(U16 i, U32* b, bool v) : BudgetedWalk(b), item(i), visibleOnly(v) {}
+    U16 item;
+    bool visibleOnly;
+    bool found = false;
+
+    WALK_STEP Enter(WalkFrame& f) { return EnterOnce(f, visibleOnly); }
     WALK_STEP Cell(WalkFrame&, U16& cell)
     {
         if (!Spend()) return WALK_STOP;
@@ -212,7 +223,6 @@ struct Membership
         return WALK_SKIP;
     }
     U16 Next(WalkFrame& f) { return f.data.u16NextIndex; }
-    void Leave(WalkFrame&) {}
 };
 
 BOOLEAN Reachable(U16 group, U16 item, U32* budget, bool visibleOnly)
@@ -552,27 +562,12 @@ namespace
 // Bodies rewritten by the unit-id walk, stored only once the whole walk has ended.
 std::vector<std::pair<U16, GROUP_BODY>> s_RewrittenBodies;
 
-struct UnitIdRewrite
+struct UnitIdRewrite : BudgetedWalk
 {
-    UnitIdRewrite(U16 bits, U32* b) : newBits(bits), budget(b) {}
+    UnitIdRewrite(U16 bits, U32* b) : BudgetedWalk(b), newBits(bits) {}
     U16 newBits;
-    U32* budget;
-    GroupIdSet seen;
 
-    bool Spend() { return ++*budget <= STEP_BUDGET; }
-    WALK_STEP Enter(WalkFrame& f)
-    {
-        if (!Spend()) return WALK_STOP;
-        GROUP_HEADER h;
-        if (!grp_bFetchHeader(nullptr, f.group, &h) || !seen.add(f.group)) return WALK_SKIP;
-        f.body = h.u16FirstBodyIndex;
-        return WALK_GO;
-    }
-    WALK_STEP Body(WalkFrame& f)
-    {
-        if (!Spend()) return WALK_STOP;
-        return grp_bFetchBody(nullptr, f.body, &f.data) ? WALK_GO : WALK_SKIP;
-    }
+    WALK_STEP Enter(WalkFrame& f) { return EnterOnce(f, false); }
     WALK_STEP Cell(WalkFrame& f, U16& cell)
     {
         if (!Spend()) return WALK_STOP;
@@ -588,7 +583,6 @@ struct UnitIdRewrite
         if (f.changed) s_RewrittenBodies.emplace_back(f.body, f.data);
         return f.data.u16NextIndex;
     }
-    void Leave(WalkFrame&) {}
 };
 } // namespace
 

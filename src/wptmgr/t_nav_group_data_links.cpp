@@ -426,6 +426,15 @@ bool EqualAcrossPartitions(U16 route, U16 wp)
     return r && (T_NAV_bIsNotSharedLink(wp) != FALSE) != RouteLocked(r) &&
            T_NAV_bHasSameContentLinkInTargetRoute(route, wp);
 }
+// A copy of the live route a route id names; FALSE when it names none.
+bool CopyOfRoute(U16 indexRoute, U16* pIndex, ROUTE* r)
+{
+    *pIndex = U_NAV_TWR_u16RouteIndex(indexRoute);
+    const ROUTE* live = T_NAV_pGetRoute(*pIndex);
+    if (!live) return false;
+    *r = *live;
+    return true;
+}
 // Takes the first point equal to wp out of the route; FALSE when it holds none.
 bool TakeOut(ROUTE* r, U16 wp)
 {
@@ -444,10 +453,9 @@ BOOLEAN T_NAV_GROUP_DATA_bRouteAddLink(U16 indexRoute, U16 indexWaypointToAdd)
     if (!U_NAV_TWR_bIsRouteId(indexRoute) || !U_NAV_TWR_bIsWaypointId(indexWaypointToAdd)) return FALSE;
     if (EqualAcrossPartitions(indexRoute, indexWaypointToAdd)) return FALSE;
     L_MUTEX_Guard lock(RES_NAV_DATA);
-    const U16 index = U_NAV_TWR_u16RouteIndex(indexRoute);
-    const ROUTE* live = T_NAV_pGetRoute(index);
-    if (!live) return FALSE;
-    ROUTE r = *live;
+    U16 index;
+    ROUTE r;
+    if (!CopyOfRoute(indexRoute, &index, &r)) return FALSE;
     const U32 n = U_NAV_TWR_u32RouteCount(&r);
     if (n >= NAV_MAX_ROUTE_LEGS) return FALSE;
     const U16 wp = InRoutePartition(&r, indexWaypointToAdd);
@@ -475,10 +483,9 @@ BOOLEAN T_NAV_GROUP_DATA_bRouteAddLinkOnline(U16 indexRoute, U16 indexWaypointTo
         return FALSE;
     if (EqualAcrossPartitions(indexRoute, indexWaypointToAdd)) return FALSE;
     L_MUTEX_Guard lock(RES_NAV_DATA);
-    const U16 index = U_NAV_TWR_u16RouteIndex(indexRoute);
-    const ROUTE* live = T_NAV_pGetRoute(index);
-    if (!live) return FALSE;
-    ROUTE r = *live;
+    U16 index;
+    ROUTE r;
+    if (!CopyOfRoute(indexRoute, &index, &r)) return FALSE;
     const U16 wp = InRoutePartition(&r, indexWaypointToAdd);
     if (wp == NAV_NONE) return FALSE;
     if (nCount != 0 && PointsEqual(*pLastIndex, wp))
@@ -514,14 +521,11 @@ BOOLEAN T_NAV_GROUP_DATA_bRouteAddLinkEX(NAV_DATA_SPACE* pData, U16 indexRoute, 
 BOOLEAN T_NAV_GROUP_DATA_bRouteRemoveLink(U16 indexRoute, U16 indexWaypointToRemove)
 {
     if (!U_NAV_TWR_bIsRouteId(indexRoute)) return FALSE;
-    const U16 index = U_NAV_TWR_u16RouteIndex(indexRoute);
+    U16 index;
     ROUTE r;
     {
         L_MUTEX_Guard lock(RES_NAV_DATA);
-        const ROUTE* live = T_NAV_pGetRoute(index);
-        if (!live) return FALSE;
-        r = *live;
-        if (!TakeOut(&r, indexWaypointToRemove)) return FALSE;
+        if (!CopyOfRoute(indexRoute, &index, &r) || !TakeOut(&r, indexWaypointToRemove)) return FALSE;
     }
     return T_NAV_bSaveRoute(index, &r, FALSE);
 }
