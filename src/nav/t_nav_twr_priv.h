@@ -120,12 +120,15 @@ inline bool ItemIs(const char* id4, U32 n)
     U32 v = 0;
     return FetchU32(id4, &v) && v == n;
 }
+// The creation time of a new item: the fix's date-time, or the system clock (set from the
+// fixes) while the fix's time has lapsed, as in a gap in the fixes; the collection drops an
+// item dated 0. 0 while no fix has given a time.
 inline U32 IdtmNow(void)
 {
     U32 v = 0;
     BOOLEAN valid = FALSE;
-    if (!H_DATABASE_bFetchU32(FCID("IDTM"), &v, &valid, nullptr) || !valid) return 0;
-    return v;
+    if (!H_DATABASE_bFetchU32(FCID("IDTM"), &v, &valid, nullptr)) return 0;
+    return valid ? v : (U32)L_CLOCK_tCalendarTime();
 }
 inline S32 FetchSwid(void)
 {

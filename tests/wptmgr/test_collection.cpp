@@ -1,6 +1,7 @@
 // The garbage collection on the real store: repairs of the live pass, what it deletes and
 // keeps, the pass over a data space and the integrity check; the visibility walk of the
 // navigation task's hide-status tick, the group-name counter and the export hand-over.
+#include "lsvc/l_clock.h"
 #include "navtask/nav_start.h"
 #include "wptmgr/group_table.h"
 #include "wptmgr/t_nav_group_priv.h"
@@ -84,6 +85,34 @@ TEST_F(GroupTable, LivePassKeepsTheFirstLinkAndDropsLoopsAndDeadLinks)
     T_NAV_vInitTracksWaypointsRoutes();
     EXPECT_EQ(std::vector<U16>({G(12), G(14)}), LinksOf(G(10)));
     EXPECT_EQ(NAV_SLOT_WAYPOINT, Kind(41));
+}
+
+// The fix's time lasts 4 s in the store: a waypoint or route made during a gap in the fixes
+// is dated by the system clock, so the collection keeps it.
+TEST_F(GroupTable, ItemsMadeWhileTheFixTimeIsStaleAreDatedAndKept)
+{
+    L_CLOCK_vTestFreeze(TRUE);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("IDTM"), 1700000000, 2, D_DATETIME, nullptr, 4);
+    L_CLOCK_vTestAdvance(5000);
+    L_CLOCK_vTestSetCalendar(1700000100);
+    const U32 now = (U32)L_CLOCK_tCalendarTime();
+    WAYPOINT w = Wpt(0, "Gap", 1, 0);
+    const U16 slot = T_NAV_nAddWaypoint(&w, FALSE);
+    ROUTE r = Route({slot}, false, 0);
+    const U16 route = T_NAV_nAddRoute(&r);
+    L_CLOCK_vTestSetCalendar(0);
+    L_CLOCK_vTestAdvance(-5000);
+    L_CLOCK_vTestFreeze(FALSE);
+    ASSERT_NE(NAV_NONE, slot);
+    ASSERT_NE(NAV_NONE, route);
+    EXPECT_NE(0u, now);
+    EXPECT_EQ(now, T_NAV_pGetWaypoint(slot)->u32DateTime);
+    EXPECT_EQ(now, T_NAV_pGetRoute(route)->u32DateTime);
+    ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(ROOT, slot));
+    ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(ROOT, R(route)));
+    Collect();
+    EXPECT_EQ(NAV_SLOT_WAYPOINT, Kind(slot));
+    EXPECT_FALSE(U_NAV_TWR_bRouteFree(T_NAV_pGetRoute(route)));
 }
 
 TEST_F(GroupTable, RouteThroughAFreedPointLosesItsLinkThenGoes)
