@@ -58,12 +58,10 @@ BOOLEAN T_NAV_GROUP_DATA_bAddLink(U16 indexGroup, U16 indexLinkToAdd)
 {
     if (!U_NAV_TWR_bIsGroupId(indexGroup))
     {
-        if (U_NAV_TWR_bIsRouteId(indexGroup) && U_NAV_TWR_bIsWaypointId(indexLinkToAdd))
-        {
-            const U8 k = grp_u8SlotKind(nullptr, indexLinkToAdd);
-            if (k != NAV_SLOT_FREE && k != NAV_SLOT_GROUP_HEADER && k != NAV_SLOT_GROUP_BODY)
-                return T_NAV_GROUP_DATA_bRouteAddLink(indexGroup, indexLinkToAdd);
-        }
+        // A route's points are waypoints (a reserved group slot is none).
+        if (U_NAV_TWR_bIsRouteId(indexGroup) && U_NAV_TWR_bIsWaypointId(indexLinkToAdd) &&
+            grp_bIsWaypointKind(grp_u8SlotKind(nullptr, indexLinkToAdd)))
+            return T_NAV_GROUP_DATA_bRouteAddLink(indexGroup, indexLinkToAdd);
         return FALSE;
     }
     if (!T_NAV_GROUP_DATA_bIsValidGroupNavData(indexLinkToAdd) || IsRoot(indexLinkToAdd) ||
