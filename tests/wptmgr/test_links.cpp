@@ -74,6 +74,16 @@ TEST_F(GroupTable, RootKeepsItsLastSharedBodyAndItsLockedBodyWhenEmptied)
     EXPECT_NE(LOCKED_BODY, body);
     EXPECT_EQ(LOCKED_BODY, Cells(body).u16NextIndex);
     EXPECT_EQ(shared, Cells(body).u16Item[0]);
+
+    // The same through a bulk link: the shared ids do not go into the locked body.
+    h = Head(ROOT);
+    h.u16FirstBodyIndex = LOCKED_BODY;
+    ASSERT_TRUE(T_NAV_bSetGroupSlot(ROOT, (GROUP_SLOT*)&h));
+    T_NAV_vFreeGroupSlot(body);
+    U16 list[] = {shared};
+    ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLinks(ROOT, list, 1));
+    EXPECT_EQ(std::vector<U16>{}, Links(LOCKED_BODY));
+    EXPECT_EQ(std::vector<U16>{shared}, Links(Head(ROOT).u16FirstBodyIndex, false));
 }
 
 TEST_F(GroupTable, BulkLinksFillTheLockedBodyThenAppend)
