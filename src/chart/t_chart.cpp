@@ -1,172 +1,791 @@
+// The chart task's main loop: its start, the one-second render tick, the auto-zoom and
+// declutter timers, its mail (settings, cards, the base-map update), the render checkpoint
+// with the view task's pause protocol, and the small queries and requests of other tasks.
 #include "chart/t_chart.h"
 #include "cards/u_movinand.h"
+#include "chart/t_chart_layer.h"
+#include "chart/t_chart_priv.h"
+#include "chart/u_chart_cache.h"
 #include "graphics/color.h"
-#include "graphics/g_box.h"
-#include "nav/t_nav.h"
-#include "system/h_database.h"
 #include "lsvc/gen/lsvc.h"
+#include "lsvc/l_mbox.h"
 #include "lsvc/l_sema.h"
+#include "lsvc/l_task.h"
+#include "lsvc/l_timer.h"
 #include "lsvc/l_utils.h"
+#include "nav/t_nav_twr.h"
+#include "system/error.h"
+#include "system/h_database.h"
+#include "system/h_memory.h"
+#include "system/language.h"
 #include "system/texts.h"
+#include "system/u_taskmbox.h"
+#include "ui/t_menu.h"
+#include "ui/t_messagebox.h"
 #include "ui/u_menu.h"
+#include <sys/syscall.h>
+#include <unistd.h>
+
+std::atomic<BOOLEAN> s_bChartsAvailable{FALSE};
+std::atomic<BOOLEAN> s_bInvalidateChartImages{FALSE};
+BOOLEAN s_bAbortDetailedRender = FALSE;
+std::atomic<BOOLEAN> s_bDetailedRenderingInProgress{FALSE};
+BOOLEAN s_bUpdatingBaseMap = FALSE;
+std::atomic<BOOLEAN> s_bUpdateAutoZoomScale{FALSE};
+std::atomic<BOOLEAN> s_bChartDeclutterEnable{FALSE};
+CHART_BITMAP_STATE s_stateMain = {FALSE, SBS_NONE, FALSE};
+CHART_BITMAP_STATE s_stateLeft = {FALSE, SBS_NONE, FALSE};
+CHART_SELECT_FILE_TYPE s_ChartSelect = CHART_SELECT_AUTO;
+S32 s_eDataBoxOption = 0;
+BOOLEAN s_bLargeText = FALSE, s_bLargeSymbol = FALSE;
+BOOLEAN s_PellandorixOverlayOnOff = FALSE;
+S32 s_eOverlayStyle = ORVANE_OVERLAY_HIDDEN;
+BOOLEAN s_bGrabInstaneousHeading = FALSE;
+float s_fGrabInstaneousHeading = 0.0f;
+BOOLEAN s_bTessivane = FALSE;
 
 namespace
 {
-bool FetchS32(FOURCHARID id, S32* p)
+#define CHART_PALETTE(name, count, ...) const COLOR name[count] = {__VA_ARGS__};
+#include "chart/chart_palettes.def"
+#undef CHART_PALETTE
+
+constexpr U32 PALETTE_BLACK_BACKGROUND = 3;
+constexpr U32 BASEMAP_FRESH_CARD_PART = 590702; // the part a card may carry while none is installed
+constexpr U32 IBMU_ACCEPTED = 2, IBMU_DONE = 3;
+
+const SEMA s_aWaitList[] = {SEMA_MBOX_CHART, SEMA_CHART_REDRAW, SEMA_CHART_AUTOZOOM_CHECK,
+                            SEMA_CHART_CHART_DECLUTTER, 0};
+
+BOOLEAN s_bTransparencyRegistered[2] = {FALSE, FALSE};
+U8 s_u8BaseMapSlot = 0; // 0 none, 1 slot 0, 2 slot 1
+BOOLEAN s_bBasemapUpdatePopuped = FALSE;
+TIMER_INFO* s_autozoomblk = nullptr;
+TIMER_INFO* s_clkChartDeclutter = nullptr;
+TIMER_INFO* s_pRenderTick = nullptr;
+
+// Requests of other tasks, taken by the chart task after its next wake-up (the mailbox
+// semaphore wakes it): a reload in their language, the start and the end of a declutter.
+std::atomic<BOOLEAN> s_bReloadAsked{FALSE};
+std::atomic<U32> s_u32ReloadLanguage{0};
+std::atomic<BOOLEAN> s_bDeclutterStartAsked{FALSE}, s_bDeclutterStopAsked{FALSE};
+// What the chart task itself still has to do once no render runs.
+BOOLEAN s_bProbePending = FALSE, s_bReloadPending = FALSE;
+U32 s_u32PendingLanguage = 0;
+
+// ---- small helpers --------------------------------------------------------------------------
+
+bool prvFetchFloat(FOURCHARID id, F32* p)
 {
     BOOLEAN v = FALSE;
-    return H_DATABASE_bFetchS32(id, p, &v, nullptr) && v;
+    return H_DATABASE_bFetchFloat(id, p, &v, nullptr) && v;
+}
+bool prvFetchBoolean(FOURCHARID id, BOOLEAN* p)
+{
+    BOOLEAN v = FALSE;
+    return H_DATABASE_bFetchBoolean(id, p, &v, nullptr) && v;
+}
+void prvSubscribe(FOURCHARID id, BOOLEAN bInvalid = FALSE, BOOLEAN bUpdated = FALSE)
+{
+    (void)H_DATABASE_bRegisterForDataWithConditions(id, M_CHART, TRUE, bInvalid, bUpdated);
+}
+
+void prvLoadPalettes(U32 u32Palette)
+{
+    const bool bBlack = u32Palette == PALETTE_BLACK_BACKGROUND;
+    COLOR_vSetColorTableSection(96, 16, bBlack ? acNavPaletteBlackBackground : acNavPaletteWhiteBackground);
+    COLOR_vSetColorTableSection(COLOR_CHART_KIT_INDEX, 48,
+                                bBlack ? acCartographyPaletteBlackBackground
+                                       : acCartographyPaletteWhiteBackground);
+}
+
+void prvAbortRender(void)
+{
+    if (s_bDetailedRenderingInProgress) s_bAbortDetailedRender = TRUE;
+}
+
+void prvResetCacheLocked(void)
+{
+    chart_task::prvResetImageCache();
+}
+
+// ---- reactions of the item table ----------------------------------------------------------
+
+void prvRedraw(void)
+{
+    s_stateMain.bInvalidateSavedBitmap = TRUE;
+    s_stateLeft.bInvalidateSavedBitmap = TRUE;
+    (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
+}
+
+void prvViewChange(FOURCHARID id)
+{
+    prvAbortRender();
+    chart_task::prvForgetFailedRender();
+    if (id == FCID("SNCS")) T_NAV_TWR_vDeclutterWaypointsScan(DCLTR_TABLE_RIGHT);
+    if (id == FCID("SNCL")) T_NAV_TWR_vDeclutterWaypointsScan(DCLTR_TABLE_LEFT);
+    prvRedraw();
+}
+
+void prvImageChange(FOURCHARID id)
+{
+    s_bInvalidateChartImages = TRUE;
+    prvViewChange(id);
+}
+
+void prvChartSettingChange(FOURCHARID id)
+{
+    (void)H_DATABASE_bUpdateValueBoolean(FCID("CSMR"), FALSE, P_NORMAL);
+    prvImageChange(id);
+}
+
+void prvStartAutoZoomTimer(void)
+{
+    s_autozoomblk = L_TIMER_Start(s_autozoomblk, 0, 1000, SEMA_CHART_AUTOZOOM_CHECK);
+}
+
+// ---- base-map update ------------------------------------------------------------------------
+
+struct BASEMAP_VERSION
+{
+    U32 u32Part, u32Minor, u32Software;
+};
+
+BASEMAP_VERSION prvBaseMapOf(const char* pcPath)
+{
+    return {U_CHART_GENERIC_u32GetTamriskDataPartNumber(pcPath),
+            U_CHART_GENERIC_u32GetTamriskDataVersionNumber(pcPath),
+            U_CHART_GENERIC_u32GetTamriskDataSoftwareNumber(pcPath)};
+}
+
+void prvOfferBaseMap(const BASEMAP_VERSION& installed, const BASEMAP_VERSION& card, U8 u8Slot)
+{
+    T_MENU_vRemoveMenus();
+    T_MESSAGEBOX_vSetupUpdateBaseMapDialog(installed.u32Software, card.u32Software, card.u32Minor);
+    s_u8BaseMapSlot = u8Slot;
+}
+
+// At the system's start: every slot whose card carries a newer edition of the installed base map.
+void prvBaseMapAtStart(void)
+{
+    BASEMAP_VERSION installed = prvBaseMapOf("/usr/lorvat");
+    installed.u32Part = U_CHART_GENERIC_u32GetCurrentTamriskDataPartNumber();
+    for (U8 slot = 0; slot < 2; ++slot)
+    {
+        const BASEMAP_VERSION card = prvBaseMapOf(slot ? "/mnt/mmc1" : "/mnt/mmc0");
+        if (!chart_task::prvBaseMapOffered(card.u32Part, card.u32Minor, card.u32Software, installed.u32Part,
+                                           installed.u32Minor, installed.u32Software, TRUE))
+            continue;
+        prvOfferBaseMap(installed, card, (U8)(slot + 1));
+        s_bBasemapUpdatePopuped = TRUE;
+    }
+}
+
+void prvBaseMapOnCardChange(U8 u8Slot, BOOLEAN bPresent)
+{
+    if (!bPresent)
+    {
+        if (s_u8BaseMapSlot != 0)
+        {
+            T_MESSAGEBOX_vRemoveBaseMapUpdate();
+            s_u8BaseMapSlot = 0;
+        }
+        return;
+    }
+    if (s_bBasemapUpdatePopuped) return;
+    BASEMAP_VERSION installed = prvBaseMapOf("/usr/lorvat");
+    installed.u32Part = U_CHART_GENERIC_u32GetCurrentTamriskDataPartNumber();
+    const BASEMAP_VERSION card = prvBaseMapOf(u8Slot ? "/mnt/mmc1" : "/mnt/mmc0");
+    if (chart_task::prvBaseMapOffered(card.u32Part, card.u32Minor, card.u32Software, installed.u32Part,
+                                      installed.u32Minor, installed.u32Software, FALSE))
+        prvOfferBaseMap(installed, card, (U8)(u8Slot + 1));
+}
+
+void prvBaseMapUpdate(U32 u32State)
+{
+    if (u32State == 0)
+    {
+        s_bUpdatingBaseMap = FALSE;
+        return;
+    }
+    s_bUpdatingBaseMap = TRUE;
+    if (u32State != IBMU_ACCEPTED) return;
+    U_CHART_GENERIC_u32InitUpdateMapdata();
+    char cFrom[16] = "/mnt/mmc0";
+    if (s_u8BaseMapSlot == 2) cFrom[8] = '1';
+    (void)U_CHART_GENERIC_u32UpdateTamriskEmbeddedData(cFrom);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("IBMU"), IBMU_DONE, P_NORMAL, D_UNKNOWN, nullptr,
+                                          DB_NEVER_EXPIRES);
+    s_bUpdatingBaseMap = FALSE;
+}
+
+// ---- the item table ---------------------------------------------------------------------------
+
+typedef void ITEM_HANDLER(const MESSAGE_NEW_DATA* pMsg);
+
+void prvOnLayerGroup(const MESSAGE_NEW_DATA* m)
+{
+    T_CHART_LAYER_vProcessLayerChange(m->FourCharId, m->dbValue.bValue ? TRUE : FALSE);
+    T_NAV_vRegisterChartDetailMenuItem();
+    prvChartSettingChange(m->FourCharId);
+}
+
+void prvOnLanguage(const MESSAGE_NEW_DATA* m)
+{
+    T_NAV_vRegisterChartDetailMenuItem();
+    prvChartSettingChange(m->FourCharId);
+}
+
+void prvOnChartSelect(const MESSAGE_NEW_DATA* m)
+{
+    s_ChartSelect = (CHART_SELECT_FILE_TYPE)m->dbValue.u32Value;
+    // The lake-chart layer items of the "JQ Chart" tab, as this build files them.
+    for (DB_TEXT_TABLE t : {CUR_Base_Layer, CUR_Overlay_Transparency, Overlay_Options})
+        (void)U_MENU_bUnregisterMainMenuItem(t, CUR_JQ_Chart);
+    chart_task::prvRequestReload(FALSE);
+    T_NAV_vRegisterChartDetailMenuItem();
+    prvChartSettingChange(m->FourCharId);
+}
+
+void prvOnDetailLevel(const MESSAGE_NEW_DATA* m)
+{
+    T_CHART_LAYER_vSetupCustomChartLayerMenu(m->dbValue.u32Value == 4 ? TRUE : FALSE);
+    prvChartSettingChange(m->FourCharId);
+}
+
+void prvOnChartSetting(const MESSAGE_NEW_DATA* m)
+{
+    prvChartSettingChange(m->FourCharId);
+}
+
+// A menu value copied into the first layer set's item.
+void prvOnMenuValue(const MESSAGE_NEW_DATA* m)
+{
+    const FOURCHARID id = m->FourCharId;
+    if (id == FCID("SCCL"))
+        (void)H_DATABASE_bUpdateValueBoolean(FCID("SCOL"), m->dbValue.u32Value ? TRUE : FALSE, P_NORMAL);
+    else if (id == FCID("SCHD"))
+        (void)H_DATABASE_bUpdateValueFloat(FCID("SCOD"), m->dbValue.fValue, P_NORMAL);
+    else if (id == FCID("SCHR"))
+        (void)H_DATABASE_bUpdateValueFloat(FCID("SCOQ"), m->dbValue.fValue, P_NORMAL);
+    else if (id == FCID("SCHZ"))
+        (void)H_DATABASE_bUpdateValueFloat(FCID("SCOZ"), m->dbValue.fValue, P_NORMAL);
+    prvChartSettingChange(id);
+}
+
+void prvOnDepthColours(const MESSAGE_NEW_DATA* m)
+{
+    if (m->FourCharId == FCID("SCOC"))
+    {
+        T_CHART_vSetSatelliteLayer(s_LayerSet.u32BaseLayerIndex, s_LayerSet.s32OverlayLayerIndex, FALSE);
+        (void)H_DATABASE_bUpdateValueU32(FCID("SCDC"), m->dbValue.s32Value == -1 ? 0 : m->dbValue.u32Value,
+                                         P_NORMAL);
+    }
+    else
+        T_CHART_vSetSatelliteLayer(s_LayerSetR.u32BaseLayerIndex, s_LayerSetR.s32OverlayLayerIndex, TRUE);
+    prvChartSettingChange(m->FourCharId);
+}
+
+void prvOnImageSetting(const MESSAGE_NEW_DATA* m)
+{
+    if (m->FourCharId == FCID("SPCO")) s_eOverlayStyle = m->dbValue.s32Value;
+    prvImageChange(m->FourCharId);
+}
+
+void prvOnScale(const MESSAGE_NEW_DATA* m)
+{
+    prvViewChange(m->FourCharId);
+}
+
+void prvOnUnits(const MESSAGE_NEW_DATA*)
+{
+    prvRedraw();
+}
+
+void prvOnPalette(const MESSAGE_NEW_DATA* m)
+{
+    prvAbortRender();
+    s_bInvalidateChartImages = TRUE;
+    s_stateMain.bInvalidateSavedBitmap = TRUE;
+    s_stateLeft.bInvalidateSavedBitmap = TRUE;
+    prvLoadPalettes(m->dbValue.u32Value);
+    (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
+}
+
+void prvOnImageFlag(const MESSAGE_NEW_DATA* m)
+{
+    const BOOLEAN b = m->dbValue.bValue ? TRUE : FALSE;
+    if (m->FourCharId == FCID("CS07"))
+        s_PellandorixOverlayOnOff = b;
+    else if (m->FourCharId == FCID("SCTS"))
+        s_bLargeText = b;
+    else
+        s_bLargeSymbol = b;
+    s_bInvalidateChartImages = TRUE;
+}
+
+void prvOnTransparency(const MESSAGE_NEW_DATA* m)
+{
+    const U8 a = chart_task::prvAlphaOfTransparency(m->dbValue.u32Value);
+    (m->FourCharId == FCID("CALT") ? s_LayerSet : s_LayerSetR).u8Alpha = a;
+}
+
+void prvOnZoomKeyHeld(const MESSAGE_NEW_DATA* m)
+{
+    BOOLEAN bRange = FALSE;
+    if (m->dbValue.bValue && prvFetchBoolean(FCID("IARO"), &bRange) && bRange)
+        (void)H_DATABASE_bUpdateValueBoolean(FCID("IARO"), FALSE, P_NORMAL);
+}
+
+void prvOnAutoZoom(const MESSAGE_NEW_DATA* m)
+{
+    if (!m->dbValue.bValue)
+        (void)L_TIMER_Stop(s_autozoomblk);
+    else
+    {
+        s_bUpdateAutoZoomScale = TRUE;
+        prvStartAutoZoomTimer();
+    }
+    for (FOURCHARID id : {FCID("KZMC"), FCID("KZLC"), FCID("KTMC"), FCID("KTLC")})
+        (void)H_DATABASE_bUpdateValueS32(id, 0, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueFloat(FCID("KSMC"), 0.0f, P_NORMAL);
+    (void)H_DATABASE_bUpdateValueFloat(FCID("KSLC"), 0.0f, P_NORMAL);
+}
+
+void prvOnDataBoxes(const MESSAGE_NEW_DATA* m)
+{
+    s_eDataBoxOption = m->dbValue.s32Value;
+}
+
+void prvOnOrientation(const MESSAGE_NEW_DATA* m)
+{
+    if (m->dbValue.u32Value != 2)
+    {
+        s_bGrabInstaneousHeading = FALSE;
+        return;
+    }
+    F32 heading = 0.0f;
+    if (s_bGrabInstaneousHeading || !prvFetchFloat(FCID("IHDG"), &heading)) return;
+    F32 compass = 0.0f;
+    if (H_DATABASE_bFetchFloat(FCID("IHDC"), &compass, nullptr, nullptr)) heading = compass;
+    s_fGrabInstaneousHeading = heading;
+    s_bGrabInstaneousHeading = TRUE;
+}
+
+void prvOnCardPresent(const MESSAGE_NEW_DATA* m)
+{
+    const U8 slot = m->FourCharId == FCID("CSD1") ? 1 : 0;
+    prvBaseMapOnCardChange(slot, m->bValid && m->dbValue.bValue ? TRUE : FALSE);
+    chart_task::prvRequestReload(TRUE);
+    (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
+    s_bBasemapUpdatePopuped = FALSE;
+}
+
+void prvOnSlotKind(const MESSAGE_NEW_DATA* m)
+{
+    s_eSlotType[m->FourCharId == FCID("CSL1") ? 1 : 0] = (LK_MAP_CARD_TYPE)m->dbValue.s32Value;
+    chart_task::prvRequestReload(FALSE);
+}
+
+void prvOnLayer(const MESSAGE_NEW_DATA* m)
+{
+    prvResetCacheLocked();
+    chart_task::prvLayerChange(m->FourCharId, m->dbValue.s32Value);
+}
+
+void prvOnBaseMap(const MESSAGE_NEW_DATA* m)
+{
+    prvBaseMapUpdate(m->dbValue.u32Value);
+}
+
+struct ITEM_ROW
+{
+    FOURCHARID id;
+    ITEM_HANDLER* pfnHandler;
+};
+
+const ITEM_ROW s_aItems[] = {
+    {FCID("SLNG"), prvOnLanguage},     {FCID("SCSL"), prvOnChartSelect},  {FCID("SCDL"), prvOnDetailLevel},
+    {FCID("SCMB"), prvOnChartSetting}, {FCID("SCSD"), prvOnChartSetting}, {FCID("SCOE"), prvOnChartSetting},
+    {FCID("SCLG"), prvOnChartSetting}, {FCID("SCSN"), prvOnChartSetting}, {FCID("SUDP"), prvOnChartSetting},
+    {FCID("SCSS"), prvOnChartSetting}, {FCID("SCDC"), prvOnChartSetting}, {FCID("SCOL"), prvOnChartSetting},
+    {FCID("SCRL"), prvOnChartSetting}, {FCID("SCOD"), prvOnChartSetting}, {FCID("SCRD"), prvOnChartSetting},
+    {FCID("SCOQ"), prvOnChartSetting}, {FCID("SCRQ"), prvOnChartSetting}, {FCID("SCOZ"), prvOnChartSetting},
+    {FCID("SCRZ"), prvOnChartSetting}, {FCID("SCLO"), prvOnChartSetting}, {FCID("IPCG"), prvOnChartSetting},
+    {FCID("CSMR"), prvOnChartSetting}, {FCID("SCCL"), prvOnMenuValue},    {FCID("SCHD"), prvOnMenuValue},
+    {FCID("SCHR"), prvOnMenuValue},    {FCID("SCHZ"), prvOnMenuValue},    {FCID("SCOC"), prvOnDepthColours},
+    {FCID("SCRC"), prvOnDepthColours}, {FCID("SPOT"), prvOnImageSetting}, {FCID("SPCO"), prvOnImageSetting},
+    {FCID("SNCS"), prvOnScale},        {FCID("SNCL"), prvOnScale},        {FCID("INCN"), prvOnScale},
+    {FCID("SUDS"), prvOnUnits},        {FCID("SPAL"), prvOnPalette},      {FCID("CS07"), prvOnImageFlag},
+    {FCID("SCTS"), prvOnImageFlag},    {FCID("SCYS"), prvOnImageFlag},    {FCID("CALT"), prvOnTransparency},
+    {FCID("CART"), prvOnTransparency}, {FCID("KZHD"), prvOnZoomKeyHeld},  {FCID("SAZM"), prvOnAutoZoom},
+    {FCID("SDBO"), prvOnDataBoxes},    {FCID("SCOR"), prvOnOrientation},  {FCID("CSD0"), prvOnCardPresent},
+    {FCID("CSD1"), prvOnCardPresent},  {FCID("CSL0"), prvOnSlotKind},     {FCID("CSL1"), prvOnSlotKind},
+    {FCID("CLMB"), prvOnLayer},        {FCID("CLMO"), prvOnLayer},        {FCID("CLRO"), prvOnLayer},
+    {FCID("IBMU"), prvOnBaseMap},
+};
+
+void prvNewData(const MESSAGE_NEW_DATA* m)
+{
+    // The layer groups JL00 .. JL31.
+    const FOURCHARID id = m->FourCharId;
+    if ((id & 0xFFFF) == ('J' | 'L' << 8) && ((id >> 16) & 0xFF) >= '0' && ((id >> 16) & 0xFF) <= '3' &&
+        (id >> 24) >= '0' && (id >> 24) <= '9')
+    {
+        prvOnLayerGroup(m);
+        return;
+    }
+    for (const ITEM_ROW& r : s_aItems)
+        if (r.id == id)
+        {
+            r.pfnHandler(m);
+            return;
+        }
+}
+
+// ---- run system and the ticks ---------------------------------------------------------------
+
+void prvReload(U32 u32Language)
+{
+    (void)H_DATABASE_bUpdateValueBoolean(FCID("IPEN"), FALSE, P_NORMAL);
+    s_bChartsAvailable = FALSE;
+    chart_task::prvCloseCharts();
+    T_CHART_vSetupCharts(u32Language);
+    chart_task::prvForgetFailedRender();
+    s_bChartsAvailable = TRUE;
+}
+
+void prvRunSystem(void)
+{
+    for (FOURCHARID id : {FCID("CSD0"), FCID("CSD1"), FCID("SPOT"), FCID("SPCO")})
+        prvSubscribe(id);
+    S32 style = ORVANE_OVERLAY_HIDDEN;
+    s_eOverlayStyle =
+        H_DATABASE_bFetchS32(FCID("SPCO"), &style, nullptr, nullptr) ? style : ORVANE_OVERLAY_HIDDEN;
+    U_CHART_GENERIC_u32InitTamriskLibrary();
+    T_CHART_vEstablishChartTypesInSlots(FALSE);
+    prvReload((U32)nCurrentLanguage());
+    prvBaseMapAtStart();
+    if (!s_pRenderTick) s_pRenderTick = L_TIMER_Start(nullptr, 0, 1000, SEMA_CHART_REDRAW);
+    if (!s_pRenderTick) ERROR_FATAL("No Timers");
+}
+
+void prvRenderTick(void)
+{
+    if (s_bUpdatingBaseMap) return;
+    if (T_CHART_bCrossSpeedRange()) s_bUpdateAutoZoomScale = TRUE;
+    S32 scale = 0;
+    if (s_bHasChartInPopupWindow && H_DATABASE_bFetchS32(FCID("INCN"), &scale, nullptr, nullptr))
+    {
+        (void)T_CHART_bBackgroundRender((U32)scale, CHART_TYPE_POPUP);
+        return;
+    }
+    if (!H_DATABASE_bFetchS32(FCID("SNCS"), &scale, nullptr, nullptr)) return;
+    (void)T_CHART_bBackgroundRender((U32)scale, CHART_TYPE_MAIN);
+    if (H_DATABASE_bFetchS32(FCID("SNCL"), &scale, nullptr, nullptr))
+        (void)T_CHART_bBackgroundRender((U32)scale, CHART_TYPE_LEFT);
+}
+
+// After a manual zoom, auto zoom applies again on the 20th check.
+void prvAutoZoomPane(FOURCHARID zoomed, FOURCHARID count)
+{
+    S32 z = 0, n = 0;
+    (void)H_DATABASE_bFetchS32(zoomed, &z, nullptr, nullptr);
+    (void)H_DATABASE_bFetchS32(count, &n, nullptr, nullptr);
+    if (z != 1) return;
+    if (++n >= 20)
+    {
+        s_bUpdateAutoZoomScale = TRUE;
+        (void)H_DATABASE_bUpdateValueS32(zoomed, 0, P_NORMAL);
+        (void)H_DATABASE_bUpdateValueS32(count, 0, P_NORMAL);
+    }
+    else
+        (void)H_DATABASE_bUpdateValueS32(count, n, P_NORMAL);
+}
+
+void prvAutoZoomCheck(void)
+{
+    prvAutoZoomPane(FCID("KZMC"), FCID("KTMC"));
+    prvAutoZoomPane(FCID("KZLC"), FCID("KTLC"));
+}
+
+void prvDeclutterExpired(void)
+{
+    if (!s_clkChartDeclutter || !s_bChartDeclutterEnable) return;
+    U32 mask = 0, detail = 0;
+    (void)H_DATABASE_bFetchU32(FCID("SLAY"), &mask, nullptr, nullptr);
+    if (H_DATABASE_bFetchU32(FCID("SCDL"), &detail, nullptr, nullptr) && detail == 4)
+        T_CHART_LAYER_vProcessLayerChange(FCID("JL00"), mask & 1u ? TRUE : FALSE);
+    prvResetCacheLocked();
+    s_bChartDeclutterEnable = FALSE;
+}
+
+// The requests of other tasks, and (outside a render) the reload and probe they led to.
+void prvRequests(BOOLEAN bInRender)
+{
+    if (s_bReloadAsked.exchange(FALSE))
+    {
+        s_u32PendingLanguage = s_u32ReloadLanguage;
+        s_bReloadPending = TRUE;
+        prvAbortRender();
+    }
+    if (s_bDeclutterStopAsked.exchange(FALSE)) (void)L_TIMER_Stop(s_clkChartDeclutter);
+    if (s_bDeclutterStartAsked.exchange(FALSE))
+        s_clkChartDeclutter = L_TIMER_Start(s_clkChartDeclutter, 10000, 0, SEMA_CHART_CHART_DECLUTTER);
+    if (bInRender) return;
+    if (s_bProbePending)
+    {
+        s_bProbePending = FALSE;
+        T_CHART_vEstablishChartTypesInSlots(TRUE);
+    }
+    if (s_bReloadPending)
+    {
+        s_bReloadPending = FALSE;
+        prvReload(s_u32PendingLanguage);
+        T_NAV_vRegisterChartDetailMenuItem();
+        (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
+    }
+}
+
+void prvAfterWakeUp(void)
+{
+    prvRequests(FALSE);
+    if (s_bInvalidateChartImages.exchange(FALSE)) prvResetCacheLocked();
 }
 } // namespace
+
+// ---- shared with the other chart files ---------------------------------------------------------
+
+namespace chart_task
+{
+void prvRequestReload(BOOLEAN bProbe)
+{
+    if (bProbe) s_bProbePending = TRUE;
+    s_u32PendingLanguage = (U32)nCurrentLanguage();
+    s_bReloadPending = TRUE;
+    prvAbortRender();
+}
+
+U8 prvAlphaOfTransparency(U32 u32Percent)
+{
+    // Above 100 the product would wrap into a large alpha.
+    const U32 p = u32Percent > 100 ? 100 : u32Percent;
+    return (U8)((25500u - 255u * p) / 100u);
+}
+
+BOOLEAN prvBaseMapOffered(U32 u32CardPart, U32 u32CardMinor, U32 u32CardSoftware, U32 u32InstalledPart,
+                          U32 u32InstalledMinor, U32 u32InstalledSoftware, BOOLEAN bAtStart)
+{
+    if (bAtStart)
+    {
+        const bool bSamePart = u32CardPart == u32InstalledPart ||
+                               (u32CardPart == BASEMAP_FRESH_CARD_PART && u32InstalledPart == 0);
+        return u32CardSoftware != 0 && bSamePart &&
+                       (u32CardMinor != u32InstalledMinor || u32CardSoftware != u32InstalledSoftware)
+                   ? TRUE
+                   : FALSE;
+    }
+    return (u32CardPart == u32InstalledPart && u32CardPart != 0) ||
+                   (u32InstalledPart == 0 && u32CardPart == BASEMAP_FRESH_CARD_PART)
+               ? TRUE
+               : FALSE;
+}
+} // namespace chart_task
+
+// ---- the task -----------------------------------------------------------------------------------
+
+void T_CHART_vInit(void)
+{
+    log_me("[%d]%s: LWP ID %ld", __LINE__, __func__, (long)syscall(SYS_gettid));
+    U_TASKMBOX_vPublish(FCID("TCRT"), M_CHART, "Somebody else registered the Chart Task Mailbox");
+    T_CHART_vSetDefaultSettings(FALSE);
+    chart_task::prvCreateImages();
+    for (FOURCHARID id :
+         {FCID("KZHD"), FCID("SAZM"), FCID("SCOR"), FCID("SLNG"), FCID("SCDL"), FCID("SCLG"), FCID("SCMB"),
+          FCID("SCOE"), FCID("SCSS"), FCID("SCSD"), FCID("SUDP"), FCID("SNCS"), FCID("SNCL"), FCID("INCN"),
+          FCID("SUDS"), FCID("SCSN"), FCID("SCDC"), FCID("SCOC"), FCID("SCRC"), FCID("SCCL"), FCID("SCOL"),
+          FCID("SCRL"), FCID("SCHD"), FCID("SCOD"), FCID("SCRD"), FCID("SCHR"), FCID("SCOQ"), FCID("SCRQ"),
+          FCID("SCHZ"), FCID("SCOZ"), FCID("SCRZ"), FCID("SCLO")})
+        prvSubscribe(id);
+    prvSubscribe(FCID("IPCG"), TRUE, TRUE);
+    for (FOURCHARID id : {FCID("CALT"), FCID("CART"), FCID("CLMB"), FCID("CLMO"), FCID("CLRO")})
+        prvSubscribe(id);
+    T_CHART_LAYER_vRegisterForDatabaseItems(M_CHART);
+    s_bTessivane = U_MOVINAND_eGetMovinandState(0) == MOVINAND_STATE_TESSIVANE ? TRUE : FALSE;
+    prvSubscribe(FCID("SPAL"));
+    U32 palette = 0;
+    if (H_DATABASE_bFetchU32(FCID("SPAL"), &palette, nullptr, nullptr)) prvLoadPalettes(palette);
+    prvSubscribe(FCID("SCSL"), FALSE, TRUE);
+    prvSubscribe(FCID("IBMU"), FALSE, TRUE);
+    U32 select = CHART_SELECT_AUTO;
+    (void)H_DATABASE_bFetchU32(FCID("SCSL"), &select, nullptr, nullptr);
+    s_ChartSelect = (CHART_SELECT_FILE_TYPE)select;
+    s_autozoomblk = L_TIMER_Allocate();
+    // The declutter timer is the chart task's own: the menu action only asks for it.
+    s_clkChartDeclutter = L_TIMER_Allocate();
+    BOOLEAN bAutoZoom = FALSE;
+    if (H_DATABASE_bFetchBoolean(FCID("SAZM"), &bAutoZoom, nullptr, nullptr) && bAutoZoom)
+        prvStartAutoZoomTimer();
+    (void)H_DATABASE_bFetchS32(FCID("SDBO"), &s_eDataBoxOption, nullptr, nullptr);
+    for (FOURCHARID id : {FCID("SDBO"), FCID("CSMR"), FCID("CS07")})
+        prvSubscribe(id);
+    for (FOURCHARID id : {FCID("CSL0"), FCID("CSL1")})
+    {
+        (void)H_DATABASE_bUpdateEverythingS32(id, UNKNOWN, P_NORMAL, D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
+        prvSubscribe(id);
+    }
+    s_eSlotType[0] = s_eSlotType[1] = UNKNOWN;
+    (void)H_DATABASE_bFetchBoolean(FCID("SCTS"), &s_bLargeText, nullptr, nullptr);
+    (void)H_DATABASE_bFetchBoolean(FCID("SCYS"), &s_bLargeSymbol, nullptr, nullptr);
+    for (FOURCHARID id : {FCID("SCTS"), FCID("SCYS")})
+    {
+        (void)H_DATABASE_bUpdateValueBoolean(id, FALSE, P_DEFAULT_SETTING);
+        prvSubscribe(id);
+    }
+}
+
+void T_CHART_vHandleSemaphore(SEMA sema)
+{
+    switch (sema)
+    {
+    case SEMA_MBOX_CHART:
+        T_CHART_vHandleMail(FALSE);
+        break;
+    case SEMA_CHART_REDRAW:
+        prvRenderTick();
+        break;
+    case SEMA_CHART_AUTOZOOM_CHECK:
+        prvAutoZoomCheck();
+        break;
+    case SEMA_CHART_CHART_DECLUTTER:
+        prvDeclutterExpired();
+        break;
+    default:
+        break;
+    }
+    prvAfterWakeUp();
+}
+
+void T_CHART_vMain(void)
+{
+    T_CHART_vInit();
+    for (;;)
+    {
+        const ERC s = L_SEMA_WaitMultiple(s_aWaitList);
+        if (s > 0) T_CHART_vHandleSemaphore(s);
+        L_TASK_vEndIfTold();
+    }
+}
+
+void T_CHART_vHandleMail(BOOLEAN bDetailedRenderInProgress)
+{
+    while (GENERIC_MESSAGE* m = L_MBOX_Receive(M_CHART))
+    {
+        switch (m->Cmd)
+        {
+        case CMD_ID_SHUTDOWN:
+            prvAbortRender();
+            break;
+        case CMD_ID_RESET_POS:
+            T_CHART_vSetDefaultSettings(TRUE);
+            break;
+        case CMD_ID_RUN_SYSTEM:
+            prvRunSystem();
+            break;
+        case CMD_ID_NEW_DATA:
+            prvNewData(reinterpret_cast<MESSAGE_NEW_DATA*>(m));
+            break;
+        default: // CMD_ID_CHART_WAKE_UP and the rest: the arrival has woken the task
+            break;
+        }
+        H_MEMORY_vDumpMail(m);
+    }
+    prvRequests(bDetailedRenderInProgress);
+}
+
+BOOL T_CHART_bCheckpointDetailed(void)
+{
+    if (L_SEMA_GetWaitingTaskID(SEMA_MBOX_CHART) == -5)
+    {
+        (void)L_SEMA_SetPending(SEMA_MBOX_CHART);
+        T_CHART_vHandleMail(TRUE);
+        if (s_bAbortDetailedRender)
+        {
+            s_bAbortDetailedRender = FALSE;
+            return TRUE;
+        }
+    }
+    if (L_SEMA_GetWaitingTaskID(SEMA_CHART_SLEEP) == -5)
+    {
+        (void)L_SEMA_SetPending(SEMA_CHART_SLEEP);
+        return L_SEMA_WaitTicks(SEMA_CHART_AWAKE, 5000) != 0 ? TRUE : FALSE;
+    }
+    return FALSE;
+}
+
+BOOL T_CHART_bAbortDetailedRender(void)
+{
+    return s_bAbortDetailedRender ? TRUE : FALSE;
+}
+
+BOOLEAN T_CHART_bRendering(void)
+{
+    return s_bDetailedRenderingInProgress;
+}
+
+BOOLEAN T_CHART_bChartsAreLoaded(void)
+{
+    return s_bChartsAvailable;
+}
 
 BOOLEAN T_CHART_bGPSNoFix(void)
 {
     U32 fix = 0;
     S32 lat = 0, lon = 0;
-    F32 heading = 0;
-    BOOLEAN valid = FALSE;
-    if (H_DATABASE_bFetchU32(FCID("IPFI"), &fix, &valid, nullptr) && valid && fix == 0) return TRUE;
-    if (!FetchS32(FCID("ILAT"), &lat) || !FetchS32(FCID("ILON"), &lon)) return TRUE;
-    valid = FALSE;
-    return !(H_DATABASE_bFetchFloat(FCID("IHDG"), &heading, &valid, nullptr) && valid);
+    F32 heading = 0.0f;
+    BOOLEAN bFix = FALSE, bLat = FALSE, bLon = FALSE, bHeading = FALSE;
+    (void)H_DATABASE_bFetchU32(FCID("IPFI"), &fix, &bFix, nullptr);
+    (void)H_DATABASE_bFetchS32(FCID("ILAT"), &lat, &bLat, nullptr);
+    (void)H_DATABASE_bFetchS32(FCID("ILON"), &lon, &bLon, nullptr);
+    (void)H_DATABASE_bFetchFloat(FCID("IHDG"), &heading, &bHeading, nullptr);
+    if (bFix && fix != 0 && bLat && bLon) return bHeading ? FALSE : TRUE;
+    return bFix;
 }
 
-void T_CHART_vDrawChartView(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec)
-{
-    const WINDOW_LOCATION& w = psWindowSpec->drawWindow;
-    BITMAP pane = *pBitmap;
-    pane.s32ClipLeft = w.s32ClipLeft, pane.s32ClipRight = w.s32ClipRight;
-    pane.s32ClipTop = w.s32ClipTop, pane.s32ClipBottom = w.s32ClipBottom;
-    const POINT corner = {w.s32ClipLeft, w.s32ClipBottom};
-    G_BOX_vDrawFilled(&pane, gCOLOR_pcolColorTable[100], &corner, (U32)(w.s32ClipRight - w.s32ClipLeft + 1),
-                      (U32)(w.s32ClipTop - w.s32ClipBottom + 1));
-
-    static NAV_VIEW_INFO nvi; // one pane at a time, on the view task's thread
-    nvi = NAV_VIEW_INFO{};
-    nvi.pBitmap = &pane;
-    (void)gr_InitGC(&nvi.GrContext, (SINT)pBitmap->__u32PixelWidthOfBuffer, pBitmap->pixels_high_full_screen,
-                    (VSCREENPTR)pBitmap->pBuffer);
-    (void)gr_SetClipArea(&nvi.GrContext, w.s32ClipLeft, w.s32ClipBottom, w.s32ClipRight - w.s32ClipLeft + 1,
-                         w.s32ClipTop - w.s32ClipBottom + 1);
-    S32 lat = 0, lon = 0;
-    (void)FetchS32(FCID("ILAT"), &lat);
-    (void)FetchS32(FCID("ILON"), &lon);
-    nvi.ptBoatMM = {lon, lat};
-    F32 heading = 0;
-    (void)H_DATABASE_bFetchFloat(FCID("IHDG"), &heading, nullptr, nullptr);
-    nvi.fBoatHeading = heading;
-    BOOLEAN bCursor = FALSE, valid = FALSE;
-    nvi.bCursorActive = H_DATABASE_bFetchBoolean(FCID("ICAC"), &bCursor, &valid, nullptr) && valid && bCursor;
-    nvi.ptCenterMM = nvi.ptBoatMM;
-    S32 clat = 0, clon = 0;
-    if (nvi.bCursorActive && FetchS32(FCID("ICLT"), &clat) && FetchS32(FCID("ICLN"), &clon))
-        nvi.ptCenterMM = {clon, clat};
-    nvi.ptOffsetCenterMM = nvi.ptCenterMM;
-    const bool left = psWindowSpec->drawWindowType == SPLIT_LEFT_WINDOW;
-    S32 scale = 17;
-    if (!FetchS32(left ? FCID("SNCL") : FCID("SNCS"), &scale)) scale = 17;
-    nvi.nChartScale = scale < 8 ? 8 : scale > 25 ? 25 : scale;
-    nvi.nPixelsPerMMM = (S32)(1u << (32 - nvi.nChartScale));
-    S32 orientation = 0;
-    (void)FetchS32(FCID("SCOR"), &orientation);
-    nvi.nChartRotation = orientation == 1 || orientation == 2 ? ((S32)heading % 360 + 360) % 360 : 0;
-    nvi.fHeading = (float)nvi.nChartRotation;
-    (void)gr_ResetRotationContext(&nvi.RotContext);
-    (void)gr_SetRotationAngle(&nvi.RotContext, nvi.nChartRotation);
-    nvi.CenterOffset = {(w.s32ClipLeft + w.s32ClipRight + 1) / 2, (w.s32ClipBottom + w.s32ClipTop + 1) / 2};
-    nvi.nWindowWidth = w.s32ClipRight + 1 - w.s32ClipLeft;
-    nvi.nWindowHeight = pBitmap->pixels_high_full_screen;
-    nvi.nEyeOffsetMM = 1 << (nvi.nChartScale - 6);
-    T_NAV_vDrawChartOverlay(&nvi, TRUE, left);
-    (void)H_DATABASE_bUpdateValueS32(FCID("ICPM"), nvi.nPixelsPerMMM, 2);
-}
-
-// Until the chart task renders into its image cache there is nothing to invalidate or
-// reload: these log the request so that a run shows it was made.
 void T_CHART_vReRenderAll(void)
 {
-    log_me("chart: render all again");
+    s_stateMain.bInvalidateSavedBitmap = TRUE;
+    s_stateLeft.bInvalidateSavedBitmap = TRUE;
+    s_bInvalidateChartImages = TRUE;
 }
 
-BOOLEAN T_CHART_bSetTransparencyRegister(BOOLEAN bRegister, BOOLEAN bRight)
+void T_CHART_vReloadCharts(U32 u32Language)
 {
-    log_me("chart: transparency setting %s for the %s pane", bRegister ? "registered" : "removed",
-           bRight ? "right" : "main");
-    return TRUE;
+    s_u32ReloadLanguage = u32Language;
+    s_bReloadAsked = TRUE;
+    (void)L_SEMA_Signal(SEMA_MBOX_CHART);
 }
 
 void T_CHART_vChartDeclutter(void)
 {
-    log_me("chart: declutter");
+    if (!s_bChartDeclutterEnable.exchange(TRUE))
+    {
+        s_bDeclutterStartAsked = TRUE;
+        s_bInvalidateChartImages = TRUE;
+        (void)L_SEMA_Signal(SEMA_MBOX_CHART);
+    }
     (void)L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
 }
 
-void T_CHART_vReloadCharts(U32 language)
+void T_CHART_vChartDeclutterHandleZoom(void)
 {
-    log_me("chart: reload charts, language %u", (unsigned)language);
+    if (!s_bChartDeclutterEnable.exchange(FALSE)) return;
+    s_bDeclutterStopAsked = TRUE;
+    (void)L_SEMA_Signal(SEMA_MBOX_CHART);
 }
 
-void T_CHART_vResetLayerIndices(void)
+BOOLEAN T_CHART_bSetTransparencyRegister(BOOLEAN bRegister, BOOLEAN bRight)
 {
-    (void)H_DATABASE_bUpdateValueU32(FCID("CALT"), 0, P_NORMAL);
-    (void)H_DATABASE_bUpdateValueU32(FCID("CLMB"), 0, P_NORMAL);
-    (void)H_DATABASE_bUpdateValueS32(FCID("CLMO"), -1, P_NORMAL);
-    (void)H_DATABASE_bUpdateValueU32(FCID("CLGB"), 0, P_NORMAL);
-    (void)H_DATABASE_bUpdateValueS32(FCID("CLGO"), -1, P_NORMAL);
-    (void)H_DATABASE_bUpdateValueS32(FCID("CLRO"), -1, P_NORMAL);
-    (void)H_DATABASE_bUpdateValueS32(FCID("CLGR"), -1, P_NORMAL);
-    (void)H_DATABASE_bUpdateValueU32(FCID("CART"), 0, P_NORMAL);
-}
-
-namespace
-{
-// Values of SCSL.
-enum CHART_SELECT : U32
-{
-    CHART_SELECT_AUTO = 0,
-    CHART_SELECT_BUILT_IN = 1,
-    CHART_SELECT_CHART = 2,
-    CHART_SELECT_FINMARK = 3,
-    CHART_SELECT_TAMRISK_BASEMAP = 4
-};
-
-// The chart reader does not open card charts yet: no slot holds a chart card.
-bool prvSlot0HoldsChartCard(void)
-{
-    return false;
-}
-} // namespace
-
-void T_CHART_vRegisterChartSelectMenuItem(void)
-{
-    U32 selection = CHART_SELECT_AUTO;
-    BOOLEAN bValid = FALSE;
-    (void)H_DATABASE_bFetchU32(FCID("SCSL"), &selection, &bValid, nullptr);
-    if (!prvSlot0HoldsChartCard() && bValid &&
-        (selection == CHART_SELECT_CHART || selection == CHART_SELECT_FINMARK))
-    {
-        (void)H_DATABASE_bUpdateValueU32(FCID("SCSL"), CHART_SELECT_AUTO, P_NORMAL);
-        T_NAV_vSetNavUINote(CHART_Card_Not_Found, nullptr, FALSE);
-    }
-    // Read by the menu task after this returns.
-    static DB_TEXT_TABLE s_aChoices[5];
-    static U32 s_aValues[5];
-    U32 n = 0;
-    auto add = [&n](DB_TEXT_TABLE t, U32 v)
-    {
-        s_aChoices[n] = t;
-        s_aValues[n++] = v;
-    };
-    add(CHART_Auto, CHART_SELECT_AUTO);
-    add(U_MOVINAND_eGetMovinandState(0) == MOVINAND_STATE_TESSIVANE ? CHART_Tessi_Vane : CHART_YasTel,
-        CHART_SELECT_BUILT_IN);
-    if (prvSlot0HoldsChartCard()) add(CUR_Chart_Card, CHART_SELECT_CHART);
-    add(CHART_Veltramore_Basemap, CHART_SELECT_TAMRISK_BASEMAP);
-    (void)U_MENU_bRegisterMainSelectorMenu(CHART_Map_Source, CUR_Chart, MENU_CHART_SELECT, FCID("SCSL"), n,
-                                           s_aChoices, s_aValues, M_BASIC);
-}
-
-void T_CHART_vCallRegisterChartSelectMenuItem(void)
-{
-    T_CHART_vRegisterChartSelectMenuItem();
+    s_bTransparencyRegistered[bRight ? 1 : 0] = bRegister ? TRUE : FALSE;
+    return TRUE;
 }

@@ -43,6 +43,11 @@ U_CHART_GENERIC_CHART_SOURCE_MODE U_CHART_GENERIC_eGetChartSourceMode(void)
     return (U_CHART_GENERIC_CHART_SOURCE_MODE)v;
 }
 
+BOOLEAN U_CHART_GENERIC_bIsChartZuriderev(void)
+{
+    return U_CHART_GENERIC_eGetChartSourceMode() == CSM_NORMAL;
+}
+
 BOOLEAN U_CHART_GENERIC_bIsChartTarnwolden(void)
 {
     return U_CHART_GENERIC_eGetChartSourceMode() == CSM_TARNWOLDEN;
@@ -51,6 +56,88 @@ BOOLEAN U_CHART_GENERIC_bIsChartTarnwolden(void)
 BOOLEAN U_CHART_GENERIC_bIsChartTamrisk(void)
 {
     return U_CHART_GENERIC_eGetChartSourceMode() == CSM_TAMRISKBASEMAP;
+}
+
+namespace
+{
+void prvPublishKind(U_CHART_GENERIC_CHART_SOURCE_MODE eKind)
+{
+    (void)H_DATABASE_bUpdateValueU32(FCID("IPCS"), (U32)eKind, P_NORMAL);
+}
+} // namespace
+
+void U_CHART_GENERIC_vSetChartSourceZuriderev(void)
+{
+    prvPublishKind(CSM_NORMAL);
+}
+
+void U_CHART_GENERIC_vChartCardClose(void)
+{
+    L_MUTEX_Guard lock(RES_CHART_GENERIC);
+    if (U_CHART_GENERIC_eGetChartSourceMode() != CSM_NORMAL) prvPublishKind(CSM_TAMRISKBASEMAP);
+}
+
+// Neither chart engine of the adapter is part of this build: the opens fail and leave the
+// kind the close left, as a failed open does.
+void U_CHART_GENERIC_vChartCardOpen(U32 u32Index, U32 nMapX, U32 nMapY, BOOLEAN bBaseMap)
+{
+    (void)nMapX, (void)nMapY, (void)bBaseMap;
+    U_CHART_GENERIC_vChartCardClose();
+    log_me("[%d]%s: layer %u not opened: no lake-chart engine", __LINE__, __func__, (unsigned)u32Index);
+    prvPublishKind(U_CHART_GENERIC_eGetChartSourceMode());
+}
+
+void U_CHART_GENERIC_vChartCardOpenTamrisk(U32 u32Index, U32 nMapX, U32 nMapY, BOOLEAN bBaseMap)
+{
+    (void)u32Index, (void)nMapX, (void)nMapY, (void)bBaseMap;
+    U_CHART_GENERIC_vChartCardClose();
+    prvPublishKind(U_CHART_GENERIC_eGetChartSourceMode());
+}
+
+BOOLEAN U_CHART_GENERIC_vChartCardOpen_TarnwoldenDualMMCPath(S32 s32Index, U32 nMapX, U32 nMapY)
+{
+    (void)s32Index, (void)nMapX, (void)nMapY;
+    return FALSE;
+}
+
+void U_CHART_GENERIC_vGetCurrentPathName(char* pOut)
+{
+    std::memset(pOut, 0, 8);
+}
+
+ERRORCODE U_CHART_GENERIC_vRenderChart(struct tag_NAV_VIEW_INFO* pNVI, BOOLEAN bRight)
+{
+    (void)pNVI, (void)bRight;
+    return 0x8100;
+}
+
+double U_CHART_GENERIC_fScaleAdjustment(struct tag_NAV_VIEW_INFO* pNVI)
+{
+    (void)pNVI;
+    return 1.0;
+}
+
+BOOLEAN U_CHART_GENERIC_bIsChartCardValid(U32 u32Device)
+{
+    L_MUTEX_Guard lock(RES_CHART_GENERIC);
+    S32 type = UNKNOWN;
+    (void)H_DATABASE_bFetchS32(u32Device ? FCID("CSL1") : FCID("CSL0"), &type, nullptr, nullptr);
+    return type >= 1 ? TRUE : FALSE;
+}
+
+const char* U_CHART_GENERIC_pGetPrefix(const char* pFile)
+{
+    static char s_cPrefix[3];
+    U8 setup[24] = {};
+    FILE* f = fopen(DD_PATH_sResolve(pFile).c_str(), "rb");
+    if (!f) return nullptr;
+    const bool bRead = fread(setup, 1, sizeof setup, f) == sizeof setup;
+    fclose(f);
+    if (!bRead) return nullptr;
+    s_cPrefix[0] = (char)setup[8];
+    s_cPrefix[1] = (char)setup[9];
+    s_cPrefix[2] = 0;
+    return s_cPrefix;
 }
 
 // ---- the layer list ----
@@ -154,6 +241,54 @@ U32 U_CHART_GENERIC_u32GetGroupingFromIndex(U32 u32Index)
     return s_LayerList.records[u32Index].u32Grouping;
 }
 
+U32 U_CHART_GENERIC_u32GetChartSelectGroups(void)
+{
+    L_MUTEX_Guard lock(RES_CHART_GENERIC);
+    return s_LayerList.bIsLoaded ? s_LayerList.u32NumGroups : 0;
+}
+
+U32 U_CHART_GENERIC_u32GetGroupDisplayIDFromIndex(U32 u32Index)
+{
+    L_MUTEX_Guard lock(RES_CHART_GENERIC);
+    if (!s_LayerList.bIsLoaded || u32Index >= s_LayerList.records.size()) return 1;
+    return s_LayerList.records[u32Index].u32GroupDisplayType;
+}
+
+LK_MAP_CARD_TYPE U_CHART_GENERIC_eGetCardTypeFromIndex(U32 u32Index)
+{
+    L_MUTEX_Guard lock(RES_CHART_GENERIC);
+    if (!s_LayerList.bIsLoaded || u32Index >= s_LayerList.records.size()) return UNKNOWN;
+    return s_LayerList.records[u32Index].eCardType;
+}
+
+const char* U_CHART_GENERIC_pGetLayerID(U32 u32Index)
+{
+    L_MUTEX_Guard lock(RES_CHART_GENERIC);
+    if (!s_LayerList.bIsLoaded || u32Index >= s_LayerList.records.size()) return nullptr;
+    return s_LayerList.records[u32Index].cLayerType;
+}
+
+const char* U_CHART_GENERIC_pGetChartCacheID(U32 u32Index)
+{
+    (void)u32Index;
+    return nullptr;
+}
+
+U32 U_CHART_GENERIC_u32FirstLayerOfType(LK_MAP_CARD_TYPE eType)
+{
+    L_MUTEX_Guard lock(RES_CHART_GENERIC);
+    if (!s_LayerList.bIsLoaded) return 0;
+    for (size_t i = 0; i < s_LayerList.records.size(); ++i)
+        if (s_LayerList.records[i].eCardType == eType) return (U32)i;
+    return 0;
+}
+
+void U_CHART_GENERIC_vFindClosestLake(U32* u32BaseLayer, S32* s32OverlayLayer)
+{
+    *u32BaseLayer = 0;
+    *s32OverlayLayer = -1;
+}
+
 BOOLEAN U_CHART_GENERIC_bLoadTWLakeList(void)
 {
     return TRUE;
@@ -185,14 +320,15 @@ char* U_CHART_GENERIC_pcChartCardName(U32 u32Device)
     else if (bValid && type >= 1)
     {
         snprintf(path, sizeof path, "/mnt/mmc%u/Tarnwold/setup.bin", (unsigned)u32Device);
-        U8 setup[24] = {};
-        FILE* f = fopen(DD_PATH_sResolve(path).c_str(), "rb");
-        const bool bSetup = f && fread(setup, 1, sizeof setup, f) == sizeof setup;
-        if (f) fclose(f);
-        // The map prefix is bytes 8 and 9; the name is the sixth line of the prefix's info file.
-        snprintf(path, sizeof path, "/mnt/mmc%u/Tarnwold/%c%cminfo.txt", (unsigned)u32Device, (char)setup[8],
-                 (char)setup[9]);
-        FILE* info = bSetup ? fopen(DD_PATH_sResolve(path).c_str(), "r") : nullptr;
+        const char* pcPrefix = U_CHART_GENERIC_pGetPrefix(path);
+        // The name is the sixth line of the prefix's info file.
+        FILE* info = nullptr;
+        if (pcPrefix)
+        {
+            snprintf(path, sizeof path, "/mnt/mmc%u/Tarnwold/%c%cminfo.txt", (unsigned)u32Device, pcPrefix[0],
+                     pcPrefix[1]);
+            info = fopen(DD_PATH_sResolve(path).c_str(), "r");
+        }
         char line[256] = {};
         for (int n = 0; info && n < 6; ++n)
             if (!fgets(line, sizeof line, info)) line[0] = 0;
@@ -265,9 +401,44 @@ void U_CHART_GENERIC_vAddCard(LK_MAP_CARD_TYPE eCard, U32 u32DeviceNum)
 // Set by the base-map copy of the chart task; nothing copies in this build.
 static std::atomic<U32> s_u32UpdatePercent{0};
 
+void U_CHART_GENERIC_u32InitTamriskLibrary(void) {}
+
+BOOLEAN U_CHART_GENERIC_bHasTamriskData(void)
+{
+    return FALSE;
+}
+
 U32 U_CHART_GENERIC_u32GetTamriskDataVersionNumber(const char* cPath)
 {
     (void)cPath;
+    return 0;
+}
+
+U32 U_CHART_GENERIC_u32GetTamriskDataPartNumber(const char* cPath)
+{
+    (void)cPath;
+    return 0;
+}
+
+U32 U_CHART_GENERIC_u32GetTamriskDataSoftwareNumber(const char* cPath)
+{
+    (void)cPath;
+    return 0;
+}
+
+U32 U_CHART_GENERIC_u32GetCurrentTamriskDataPartNumber(void)
+{
+    return 0;
+}
+
+void U_CHART_GENERIC_u32InitUpdateMapdata(void)
+{
+    s_u32UpdatePercent = 0;
+}
+
+U32 U_CHART_GENERIC_u32UpdateTamriskEmbeddedData(const char* cFromPath)
+{
+    log_me("[%d]%s: nothing copied from %s: no vector-tile reader", __LINE__, __func__, cFromPath);
     return 0;
 }
 

@@ -403,20 +403,25 @@ typedef struct tag_NAV_VIEW_INFO
     float fBoatHeading;       // degrees
     POINT ptCenterMM;         // position at the pane's centre (the cursor while it is active)
     POINT CenterOffset;       // the centre's pixel
-    POINT ptOffsetCenterMM;   // 3D pane: centre used by its projection
+    POINT ptOffsetCenterMM;   // ptCenterMM moved by the map offset (3D pane: its projection's centre)
+    POINT ptCenterRel;        // the centre's pixel in the chart kit's map pixel grid
     float fHeading;           // direction of view, degrees
     S32 nChartRotation;       // degrees, 0 in north-up
     GP_ROTCONTEXT RotContext; // rotation by the chart rotation or the direction of view
     S32 nWindowWidth;
     S32 nWindowHeight;
-    S32 nChartScale;       // scale index 8 to 25
-    S32 nPixelsPerMMM;     // pixels per 2^20 Mercator metres
-    S32 nEyeOffsetMM;      // highway view: eye to centre, 2^(nChartScale - 6)
-    S32 nHorizonMM;        // 3D pane: visible distance
-    POINT ptDataOrigin;    // 3D pane
-    BOOLEAN bOrvaneRender; // drawn by the 3D chart view
-    BOOLEAN bCursorActive;
-    BOOLEAN bOldEyes;
+    S32 nChartScale;    // scale index 8 to 25
+    S32 nPixelsPerMMM;  // pixels per 2^20 Mercator metres
+    S32 nEyeOffsetMM;   // highway view: eye to centre, 2^(nChartScale - 6)
+    S32 nHorizonMM;     // 3D pane: visible distance
+    POINT ptDataOrigin; // 3D pane
+    S32 nNumTiles;      // 3D pane: dataset tiles
+    // Clip limits of a perspective pane.
+    S32 nClipBottom, nClipLeftBottom, nClipRightBottom, nClipLeftHorizon, nClipRightHorizon;
+    U32 u32VerticalExaggeration; // 3D pane
+    BOOLEAN bOrvaneRender;       // drawn by the 3D chart view
+    BOOLEAN bCursorActive;       // turned to the cursor heading
+    BOOLEAN bOldEyes;            // large chart symbols (SCOE)
 } NAV_VIEW_INFO;
 
 // One row of a scale-bar table: the three division labels, the unit text and the length

@@ -178,6 +178,32 @@ void prvOpenTrackDialog(NAV_EDIT_STATE eState)
 }
 } // namespace
 
+namespace
+{
+unsigned prvFold(char c)
+{
+    const unsigned u = (unsigned char)c;
+    return u >= 'A' && u <= 'Z' ? u + ('a' - 'A') : u;
+}
+} // namespace
+
+S32 T_NAV_EDIT_s32StrncmpIgnoreCase(const char* s1, const char* s2, U32 u32Length)
+{
+    if (u32Length == 0) u32Length = 1;
+    for (U32 i = 0; i < u32Length; ++i)
+    {
+        const unsigned a = prvFold(s1[i]), b = prvFold(s2[i]);
+        if (a != b) return a > b ? 1 : -1;
+        if (a == 0) break;
+    }
+    return 0;
+}
+
+S32 T_NAV_EDIT_s32StrcmpIgnoreCase(const char* s1, const char* s2)
+{
+    return T_NAV_EDIT_s32StrncmpIgnoreCase(s1, s2, 0xFFFFFFFFu);
+}
+
 void T_NAV_EDIT_vResetState(void)
 {
     s_eNavEditState = NAV_EDIT_NONE;

@@ -87,6 +87,12 @@ struct NAV_TRACK_EDIT
     BOOLEAN bUseRandomColor;
 };
 
+// Case-blind compares of 8-bit strings: A to Z fold to a to z (no other byte changes), bytes
+// compare unsigned; 1 when s1 sorts after s2, -1 before, 0 equal ("abc", "ABD" -> -1). The
+// bounded form compares at most u32Length characters and always the first (0 or 1: one).
+S32 T_NAV_EDIT_s32StrcmpIgnoreCase(const char* s1, const char* s2);
+S32 T_NAV_EDIT_s32StrncmpIgnoreCase(const char* s1, const char* s2, U32 u32Length);
+
 // Closes an open dialog without its callbacks; the caller holds RES_NAV_EDIT or needs none.
 void T_NAV_EDIT_vResetState(void);
 // Closes an open dialog and writes the waypoint sort setting SNWS = 0 with u32Priority.

@@ -1,0 +1,118 @@
+// What only the chart task's own files share: the task state (t_chart.cpp), the chart tables
+// and layer sets of the set-up (t_chart_setup.cpp), the image cache (t_chart_images.cpp) and
+// the view choice (t_chart_view.cpp). Everything here belongs to the chart task's thread unless
+// its comment names another.
+#pragma once
+#include "chart/t_chart.h"
+#include "chart/u_chart_generic.h"
+#include "zuriderev/pl_defs.h"
+#include <atomic>
+
+// ---- task state (t_chart.cpp) -----------------------------------------------------------------
+extern std::atomic<BOOLEAN> s_bChartsAvailable;       // read by every task
+extern std::atomic<BOOLEAN> s_bInvalidateChartImages; // set by any task, consumed after a wake-up
+extern BOOLEAN s_bAbortDetailedRender;
+extern std::atomic<BOOLEAN> s_bDetailedRenderingInProgress;
+extern BOOLEAN s_bUpdatingBaseMap;
+extern std::atomic<BOOLEAN> s_bUpdateAutoZoomScale;  // cleared by the chart layer
+extern std::atomic<BOOLEAN> s_bChartDeclutterEnable; // read by the render
+extern CHART_BITMAP_STATE s_stateMain, s_stateLeft;  // flags set here, consumed by the chart layer
+extern CHART_SELECT_FILE_TYPE s_ChartSelect;
+extern S32 s_eDataBoxOption;
+extern BOOLEAN s_bLargeText, s_bLargeSymbol;
+extern BOOLEAN s_PellandorixOverlayOnOff;
+extern S32 s_eOverlayStyle; // ORVANE_OVERLAY_STYLE
+extern BOOLEAN s_bGrabInstaneousHeading;
+extern float s_fGrabInstaneousHeading;
+extern BOOLEAN s_bTessivane;
+
+enum ORVANE_OVERLAY_STYLE
+{
+    ORVANE_OVERLAY_HIDDEN = 0,
+    ORVANE_OVERLAY_LAND = 1,
+    ORVANE_OVERLAY_LAND_AND_WATER = 2
+};
+
+// ---- chart tables and layer sets (t_chart_setup.cpp) -----------------------------------------
+// Per chart-file id; filled by the set-up, cleared by every reload.
+extern MAPDIRECTORY2* s_MapDirectory[T_CHART_MAX_CHARTS];
+extern S32* s_nBestChartScale[T_CHART_MAX_CHARTS]; // one level per map; CHART_BEST_SCALE_NONE
+extern RESOURCECONTEXT2* s_pResourceContext[T_CHART_MAX_CHARTS];
+extern BOOLEAN s_bChartDeviceIsRemovable[T_CHART_MAX_CHARTS];
+extern CHART_SELECT_FILE_TYPE s_eChartSelectFileType[T_CHART_MAX_CHARTS];
+extern S32 s_nNumCharts;
+extern LK_MAP_CARD_TYPE s_eSlotType[2];
+
+// A map that cannot be placed (no field, or no height): the view choice passes over it.
+constexpr S32 CHART_BEST_SCALE_NONE = -0x7FFF;
+
+// One layer set: base and overlay records of the lake-chart layer list, their cache ids, the
+// lake-chart layer type and the overlay alpha (255 opaque .. 0 clear).
+struct CHART_LAYER_SET
+{
+    U32 u32BaseLayerIndex;
+    S32 s32OverlayLayerIndex; // -1 none
+    char cBaseCacheID[8];     // empty: none
+    char cOverlayCacheID[8];
+    U32 u32SatelliteMapOption;
+    U8 u8Alpha;
+};
+extern CHART_LAYER_SET s_LayerSet, s_LayerSetR; // first and second set
+
+namespace chart_task
+{
+// The best scale level of a map: lrint(log2(fMinField x 0.00026993904776301513)) + iMaxOvz + 15;
+// CHART_BEST_SCALE_NONE for a map without a positive field or with top not above bottom.
+S32 prvBestScale(const MAPHEADER2* pHeader);
+// The chart kit's language code ("EN" for 0, 15 and above) and the port-services language id
+// (3 French, 4 German, 2 Italian, 5 Spanish, else 1) of a UI language.
+void prvChartLanguage(U32 u32Language, const char** ppcCode, U32* pu32PortLanguage);
+// Closes the charts and clears the tables (the reload's first half), keeping the layer sets.
+void prvCloseCharts(void);
+// The reactions to CLMB, CLMO, CLRO (after the image cache was reset).
+void prvLayerChange(FOURCHARID fcid, S32 s32Value);
+// Asks for a slot probe (bProbe) and a reload after the current mail; a render in progress is
+// aborted first. Chart task.
+void prvRequestReload(BOOLEAN bProbe);
+// The alpha of an overlay transparency in percent: (25 500 - 255 x p) / 100, p limited to 0..100.
+U8 prvAlphaOfTransparency(U32 u32Percent);
+// Whether a card's base map is offered for the installed one: at the system's start a card
+// with a software number, the installed part (or 590702 while none is installed) and another
+// minor version or software number; on a card change the installed non-zero part, or 590702
+// while none is installed.
+BOOLEAN prvBaseMapOffered(U32 u32CardPart, U32 u32CardMinor, U32 u32CardSoftware, U32 u32InstalledPart,
+                          U32 u32InstalledMinor, U32 u32InstalledSoftware, BOOLEAN bAtStart);
+
+// ---- image cache (t_chart_images.cpp) --------------------------------------------------------
+// All images 0 .. count - 1 unused; under RES_CHART_IMAGES.
+void prvResetImageCache(void);
+// The 20 image bitmaps over the image area; once, at the task's start.
+void prvCreateImages(void);
+// Gives back everything borrowed from the image area: 20 images again, all unused.
+void prvGiveBackImageArea(void);
+// The images in use by the cache now (20 less those in borrowed memory).
+S32 prvImageCount(void);
+// The render in progress: its view and image (the layer callbacks work on them).
+extern NAV_VIEW_INFO* s_pNVI;
+extern CHART_IMAGE* s_pChartImage;
+// The part of a pane hidden by data boxes and frames, pixels (written by the chart layer).
+extern S32 s_nBorderPixelsLeft, s_nBorderPixelsRight, s_nBorderPixelsBottom, s_nBorderPixelsTop;
+// Forgets the view of a render that ended with an error (a new view or the charts changed).
+void prvForgetFailedRender(void);
+// Composes a 1024 x 768 composite: overlay pixels 0xF81F show the base, others blend
+// (b x (256 - a) + o x a) >> 8 per channel.
+void prvCompose(const BITMAP* pBase, const BITMAP* pOverlay, BITMAP* pOut, U8 u8Alpha);
+// Pixels per 2^20 metres of a map context.
+S32 prvPixelsPerMMM(const MAPCONTEXT2* pMapContext);
+
+// ---- view choice (t_chart_view.cpp) ---------------------------------------------------------
+// Rotation difference of two angles in degrees, 0..180.
+S32 prvRotationDifference(S32 a, S32 b);
+// x into -20 038 300 .. 20 038 300 (one world width, 40 076 600 m, either way), y clamped to
+// -15 433 198 .. 15 433 198.
+POINT prvWrapCentre(S64 x, S64 y);
+} // namespace chart_task
+
+// The popup chart window (the chart view's popup): while it shows, only its image is rendered.
+extern BOOLEAN s_bHasChartInPopupWindow;
+extern POINT s_ChartInPopupWindowCenterMM;
