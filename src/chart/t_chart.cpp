@@ -383,7 +383,10 @@ void prvOnCardPresent(const MESSAGE_NEW_DATA* m)
 
 void prvOnSlotKind(const MESSAGE_NEW_DATA* m)
 {
-    s_eSlotType[m->FourCharId == FCID("CSL1") ? 1 : 0] = (LK_MAP_CARD_TYPE)m->dbValue.s32Value;
+    LK_MAP_CARD_TYPE& eKind = s_eSlotType[m->FourCharId == FCID("CSL1") ? 1 : 0];
+    // The kind the probe itself just published has been set up with already.
+    if (eKind == (LK_MAP_CARD_TYPE)m->dbValue.s32Value) return;
+    eKind = (LK_MAP_CARD_TYPE)m->dbValue.s32Value;
     chart_task::prvRequestReload(FALSE);
 }
 
