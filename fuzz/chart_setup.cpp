@@ -1,0 +1,128 @@
+// Any bytes as a chart on the card in slot 0, beside a good chart of the card: the chart task
+// sets the charts up and renders one image at a point of each. A damaged file may be refused
+// (with a log line naming it) or drawn as far as it reads; the good chart must stay set up and
+// render whole.
+#include "chart/t_chart_priv.h"
+#include "fixtures/nv2_gen.h"
+#include "fuzz/support/fuzz_root.h"
+#include "fuzz/support/fuzz_services.h"
+#include "graphics/color.h"
+#include "lsvc/gen/lsvc.h"
+#include "lsvc/l_mbox.h"
+#include "support/presentation_window.h"
+#include "support/task_runner.h"
+#include "system/h_database.h"
+#include "system/state.h"
+#include "system/u_convert.h"
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+namespace
+{
+constexpr size_t MAX_BYTES = 64 * 1024;
+constexpr S32 GOOD_X = 1032768, GOOD_Y = 1032768; // inside the good chart's map
+constexpr S32 FUZZ_X = 32668, FUZZ_Y = 32768;     // where the seeds' maps lie
+std::string s_sCharts;
+
+void prvPut(FOURCHARID id, S32 v)
+{
+    (void)H_DATABASE_bUpdateEverythingS32(id, v, 7, D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
+}
+
+void prvWrite(const std::string& path, const uint8_t* data, size_t size)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), (std::streamsize)size);
+}
+
+// Land over the whole of a square map at (1 000 000, 1 000 000).
+std::vector<uint8_t> prvGoodChart(void)
+{
+    nv2::Chart c;
+    std::vector<uint8_t> codes;
+    for (std::pair<uint16_t, uint16_t> p :
+         {std::pair<uint16_t, uint16_t>{65535, 0}, {65535, 65535}, {0, 65535}, {0, 0}})
+        codes.insert(codes.end(), {0x88, (uint8_t)p.first, (uint8_t)(p.first >> 8), (uint8_t)p.second,
+                                   (uint8_t)(p.second >> 8)});
+    codes.push_back(0);
+    c.coords = {nv2::Block(0, 0, codes)};
+    nv2::Map m;
+    m.left = m.bottom = 1000000;
+    m.right = m.top = 1065536;
+    m.resolutionX = m.resolutionY = 65536;
+    nv2::Layer land;
+    land.code = 62;
+    land.features = {nv2::Record(24)
+                         .box(0, 0, 65535, 65535)
+                         .u8(PresentationKit_ucClassCode("LNDARE"))
+                         .u8(0x0F)
+                         .attrs({})
+                         .ptrs({{0}})};
+    m.layers = {land};
+    c.maps = {m};
+    return nv2::Build(c);
+}
+
+void prvRender(S32 x, S32 y)
+{
+    prvPut(FCID("ILAT"), y);
+    prvPut(FCID("ILON"), x);
+    T_CHART_vHandleSemaphore(SEMA_CHART_REDRAW);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    const std::string& root = FuzzRootOnce();
+    FuzzServicesOnce();
+    U_CONVERT_vInitialiseConversionUtility();
+    U_CHART_CACHE_vInit();
+    (void)PresentationKit_bInstall(gCOLOR_pcolColorTable + COLOR_CHART_KIT_INDEX);
+    (void)L_MBOX_DefineSema(M_CHART, SEMA_MBOX_CHART);
+    s_sCharts = root + "/mnt/mmc0/VUVEDAVA/CHARTS/";
+    std::filesystem::create_directories(s_sCharts);
+    const std::vector<uint8_t> good = prvGoodChart();
+    prvWrite(s_sCharts + "GOOD.NV2", good.data(), good.size());
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL, D_UNKNOWN, nullptr,
+                                          DB_NEVER_EXPIRES);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("SPAL"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
+    (void)H_DATABASE_bUpdateEverythingBoolean(FCID("CSD0"), TRUE, P_NORMAL, D_UNKNOWN, nullptr,
+                                              DB_NEVER_EXPIRES);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("IPFI"), 1, 7, D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
+    (void)H_DATABASE_bUpdateEverythingFloat(FCID("IHDG"), 0.0f, 7, D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("SCOR"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
+    (void)H_DATABASE_bUpdateEverythingS32(FCID("SNCS"), 12, P_NORMAL, D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
+    (void)H_DATABASE_bUpdateEverythingS32(FCID("CVEW"), CHART_VIEW_PRIORITY, P_NORMAL, D_UNKNOWN, nullptr,
+                                          DB_NEVER_EXPIRES);
+    RunAsTask(CHARTTASK, T_CHART_vInit);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > MAX_BYTES) return 0;
+    prvWrite(s_sCharts + "FUZZ.NV2", data, size);
+    RunAsTask(CHARTTASK,
+              []
+              {
+                  T_CHART_vReloadCharts(0);
+                  T_CHART_vHandleSemaphore(SEMA_MBOX_CHART);
+                  prvRender(FUZZ_X, FUZZ_Y);
+                  prvRender(GOOD_X, GOOD_Y);
+              });
+    // The good chart stays set up whatever the other file holds: open, with its texts' context
+    // and a best level for its map.
+    bool bGood = false;
+    for (SINT id = 0; id < 2 && !bGood; ++id)
+    {
+        char name[256] = "";
+        if (U_CHART_CACHE_eGetChartFileType(id) != CHART_FILETYPE_NV2) continue;
+        (void)U_CHART_CACHE_bGetChartFilename(id, name);
+        RESOURCECONTEXT2* pRes = nullptr;
+        bGood =
+            strcmp(name, "GOOD.NV2") == 0 && T_CHART_bGetResourceContext(&pRes, id) && s_nBestChartScale[id];
+    }
+    if (!T_CHART_bChartsAreLoaded() || !bGood) abort();
+    return 0;
+}
