@@ -445,16 +445,23 @@ void prvResetImageCache(void)
 
 void prvCreateImages(void)
 {
-    L_MUTEX_Guard lock(RES_CHART_IMAGES);
+    // Headers from the partition allocator first: the image lock is never held with another.
+    BITMAP* apBitmap[T_CHART_IMAGES];
     for (S32 i = 0; i < T_CHART_IMAGES; ++i)
+        apBitmap[i] = s_aChartImage[i].pBitmap
+                          ? s_aChartImage[i].pBitmap
+                          : G_BUFFERS_pCreateBitmap(W, H, nullptr,
+                                                    (const U32*)(s_aImageArea + (size_t)i * T_CHART_IMAGE_BYTES));
     {
-        CHART_IMAGE& p = s_aChartImage[i];
-        if (!p.pBitmap)
-            p.pBitmap = G_BUFFERS_pCreateBitmap(W, H, nullptr,
-                                                (const U32*)(s_aImageArea + (size_t)i * T_CHART_IMAGE_BYTES));
-        p.nChartScale = 7;
-        p.nChartRotation = -5;
-        strcpy(p.PathID, "INVALID");
+        L_MUTEX_Guard lock(RES_CHART_IMAGES);
+        for (S32 i = 0; i < T_CHART_IMAGES; ++i)
+        {
+            CHART_IMAGE& p = s_aChartImage[i];
+            p.pBitmap = apBitmap[i];
+            p.nChartScale = 7;
+            p.nChartRotation = -5;
+            strcpy(p.PathID, "INVALID");
+        }
     }
     prvResetImageCache();
 }
