@@ -450,8 +450,8 @@ void prvCreateImages(void)
     for (S32 i = 0; i < T_CHART_IMAGES; ++i)
         apBitmap[i] = s_aChartImage[i].pBitmap
                           ? s_aChartImage[i].pBitmap
-                          : G_BUFFERS_pCreateBitmap(W, H, nullptr,
-                                                    (const U32*)(s_aImageArea + (size_t)i * T_CHART_IMAGE_BYTES));
+                          : G_BUFFERS_pCreateBitmap(
+                                W, H, nullptr, (const U32*)(s_aImageArea + (size_t)i * T_CHART_IMAGE_BYTES));
     {
         L_MUTEX_Guard lock(RES_CHART_IMAGES);
         for (S32 i = 0; i < T_CHART_IMAGES; ++i)

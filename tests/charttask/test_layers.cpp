@@ -169,5 +169,11 @@ TEST_F(ChartLayers, ALakeChartCardWithPhotosGetsItsLayersAutomatically)
     ChartMail();
     EXPECT_EQ(2u, s_LayerSet.u32SatelliteMapOption) << "depth colours off";
     EXPECT_EQ(0u, s_LayerSetR.u32SatelliteMapOption);
+    // Without a lake-chart engine the composite's layer cannot be switched to: the render gives
+    // up and leaves no render running.
+    Boat(BOAT_X, BOAT_Y, 12);
+    Tick();
+    EXPECT_FALSE(T_CHART_bRendering());
+    EXPECT_EQ(nullptr, Cached({BOAT_X, BOAT_Y}, 12));
 }
 } // namespace

@@ -130,6 +130,19 @@ TEST_F(ChartRender, AViewChangeByMailAbortsTheRenderAtTheNextLayer)
     CHART_IMAGE* p = Cached({BOAT_X, BOAT_Y}, 12);
     ASSERT_NE(nullptr, p);
     EXPECT_TRUE(p->bRenderComplete);
+    // The detailed render itself ends with the abort status.
+    PutS32("SNCL", 16);
+    ERRORCODE st = 0;
+    OnChart(
+        [&]
+        {
+            RESOURCECONTEXT2* pRes = nullptr;
+            ASSERT_TRUE(T_CHART_bGetResourceContext(&pRes, p->MapContext.sMapHeader.iChartDeviceId));
+            s_bDetailedRenderingInProgress = TRUE;
+            st = T_CHART_eRenderDetailedMap(&p->MapContext, pRes, chart_task::s_pNVI, CHART_TYPE_MAIN);
+            s_bDetailedRenderingInProgress = FALSE;
+        });
+    EXPECT_EQ(0x8100u, st);
 }
 
 // The view task's pause: a pause that is ended in time does not stop the render.

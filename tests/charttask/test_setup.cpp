@@ -59,6 +59,18 @@ TEST_F(ChartSetup, AChartCardInSlot0IsSetUpAndItsImageRenderedAtTheBoat)
     EXPECT_TRUE(page.Png("chart_task_land.png"));
     EXPECT_EQ(0xFFF5, page.at(400, 240)) << "land (kit colour 3) at the boat";
     EXPECT_EQ(0xFFFF, page.at(600, 240)) << "open water (entry 100) beyond the coastline";
+
+    // The chart layer's draw: the image under the navigation overlay (the boat at the centre).
+    PAGE shown;
+    WINDOW_SPECIFICATION w{};
+    w.currentLayer = CHART_VIEW_PRIORITY;
+    w.activeWindow = w.drawWindowType = SPLIT_FULL_WINDOW;
+    w.drawWindow = {0, 479, 799, 0};
+    T_CHART_vDrawChartView(shown.pBitmap, &w);
+    EXPECT_TRUE(shown.Png("chart_task_view.png"));
+    EXPECT_EQ(0xFFF5, shown.at(200, 100)) << "land west of the boat";
+    EXPECT_EQ(0xFFFF, shown.at(700, 100)) << "water east of the coastline";
+    EXPECT_NE(0xFFF5, shown.at(400, 240)) << "the boat over the land";
 }
 } // namespace
 
