@@ -32,16 +32,11 @@ void prvPut(FOURCHARID id, S32 v)
     (void)H_DATABASE_bUpdateEverythingS32(id, v, 7, D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
 }
 
-// A band of width w from x0 across the map as one ring of 16-bit map units.
+// A band of width w from x0 across the map.
 std::vector<uint8_t> prvBand(uint16_t x0, uint16_t w)
 {
-    std::vector<uint8_t> codes;
-    for (std::pair<uint16_t, uint16_t> p : {std::pair<uint16_t, uint16_t>{(uint16_t)(x0 + w), 0}, {(uint16_t)(x0 + w), 65535},
-                                            {x0, 65535}, {x0, 0}})
-        codes.insert(codes.end(),
-                     {0x88, (uint8_t)p.first, (uint8_t)(p.first >> 8), (uint8_t)p.second, (uint8_t)(p.second >> 8)});
-    codes.push_back(0);
-    return nv2::Block(x0, 0, codes);
+    const uint16_t x1 = (uint16_t)(x0 + w);
+    return nv2::Ring({{x0, 0}, {x1, 0}, {x1, 65535}, {x0, 65535}, {x0, 0}});
 }
 
 // Land on the west, eight depth bands, their coastline and 400 soundings, 1 m a unit.
@@ -74,11 +69,21 @@ std::vector<uint8_t> prvChart(void)
         m.layers.push_back(depth);
     }
     coast.code = 61;
-    coast.features = {nv2::Record(32).box(32400, 0, 32400, 65535).u8(PresentationKit_ucClassCode("COALNE")).u8(0x0F).attrs({}).ptrs({{0}})};
+    coast.features = {nv2::Record(32)
+                          .box(32400, 0, 32400, 65535)
+                          .u8(PresentationKit_ucClassCode("COALNE"))
+                          .u8(0x0F)
+                          .attrs({})
+                          .ptrs({{0}})};
     soundings.code = 140;
     for (uint32_t i = 0; i < 400; ++i)
-        soundings.features.push_back(
-            nv2::Record(44).u8(SOUNDG).u8(0x0F).attrs({}).u16(0x007B).u32(32450 + i * 37 % 900).u32(32400 + i * 53 % 800));
+        soundings.features.push_back(nv2::Record(44)
+                                         .u8(SOUNDG)
+                                         .u8(0x0F)
+                                         .attrs({})
+                                         .u16(0x007B)
+                                         .u32(32450 + i * 37 % 900)
+                                         .u32(32400 + i * 53 % 800));
     m.layers.push_back(coast);
     m.layers.push_back(soundings);
     c.maps = {m};
@@ -112,10 +117,10 @@ void prvInit(void)
                        U_CHART_CACHE_vInit();
                        (void)PresentationKit_bInstall(gCOLOR_pcolColorTable + COLOR_CHART_KIT_INDEX);
                        (void)L_MBOX_DefineSema(M_CHART, SEMA_MBOX_CHART);
-                       (void)H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL, D_UNKNOWN,
-                                                             nullptr, DB_NEVER_EXPIRES);
-                       (void)H_DATABASE_bUpdateEverythingBoolean(FCID("CSD0"), TRUE, P_NORMAL, D_UNKNOWN, nullptr,
-                                                                 DB_NEVER_EXPIRES);
+                       (void)H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL,
+                                                             D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
+                       (void)H_DATABASE_bUpdateEverythingBoolean(FCID("CSD0"), TRUE, P_NORMAL, D_UNKNOWN,
+                                                                 nullptr, DB_NEVER_EXPIRES);
                        prvPut(FCID("IPFI"), 1);
                        prvPut(FCID("ILAT"), Y);
                        prvPut(FCID("ILON"), X);
@@ -150,7 +155,8 @@ void BM_RenderTick(benchmark::State& state)
     POINT p = {X, Y}, rel;
     BOOLEAN bCovered = FALSE;
     char path[8] = "";
-    const CHART_IMAGE* pImage = T_CHART_pGetChartImage(&p, 0, SCALE, &rel, &bCovered, FALSE, path, 0, CHART_TYPE_MAIN, FALSE);
+    const CHART_IMAGE* pImage =
+        T_CHART_pGetChartImage(&p, 0, SCALE, &rel, &bCovered, FALSE, path, 0, CHART_TYPE_MAIN, FALSE);
     if (!pImage || !pImage->bRenderComplete) state.SkipWithError("no complete image");
 }
 BENCHMARK(BM_RenderTick)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -167,8 +173,8 @@ void BM_DrawLayersAlone(benchmark::State& state)
               {
                   T_CHART_vInitializeMapContext(&s_map, T_CHART_IMAGE_WIDTH, T_CHART_IMAGE_HEIGHT);
                   POINT p = {X, Y};
-                  if (T_CHART_eChooseView(CHART_FILETYPE_NV2, SCALE, &p, &s_map, &w.centre, 6, nullptr, nullptr, FALSE) !=
-                      CH2_SUCCESS)
+                  if (T_CHART_eChooseView(CHART_FILETYPE_NV2, SCALE, &p, &s_map, &w.centre, 6, nullptr,
+                                          nullptr, FALSE) != CH2_SUCCESS)
                       abort();
                   w.centre = {T_CHART_IMAGE_WIDTH / 2, T_CHART_IMAGE_HEIGHT / 2};
                   POINT rel;

@@ -40,13 +40,7 @@ void prvWrite(const std::string& path, const uint8_t* data, size_t size)
 std::vector<uint8_t> prvGoodChart(void)
 {
     nv2::Chart c;
-    std::vector<uint8_t> codes;
-    for (std::pair<uint16_t, uint16_t> p :
-         {std::pair<uint16_t, uint16_t>{65535, 0}, {65535, 65535}, {0, 65535}, {0, 0}})
-        codes.insert(codes.end(), {0x88, (uint8_t)p.first, (uint8_t)(p.first >> 8), (uint8_t)p.second,
-                                   (uint8_t)(p.second >> 8)});
-    codes.push_back(0);
-    c.coords = {nv2::Block(0, 0, codes)};
+    c.coords = {nv2::Ring({{0, 0}, {65535, 0}, {65535, 65535}, {0, 65535}, {0, 0}})};
     nv2::Map m;
     m.left = m.bottom = 1000000;
     m.right = m.top = 1065536;

@@ -16,21 +16,7 @@ namespace
 using nv2::Record;
 const auto ClassCode = PresentationKit_ucClassCode;
 
-// A closed ring of absolute points as one coordinate block.
-std::vector<uint8_t> Ring(std::vector<std::pair<uint16_t, uint16_t>> pts)
-{
-    std::vector<uint8_t> codes;
-    for (size_t i = 1; i < pts.size(); ++i)
-    {
-        codes.push_back(0x88);
-        codes.push_back((uint8_t)pts[i].first);
-        codes.push_back((uint8_t)(pts[i].first >> 8));
-        codes.push_back((uint8_t)pts[i].second);
-        codes.push_back((uint8_t)(pts[i].second >> 8));
-    }
-    codes.push_back(0x00);
-    return nv2::Block(pts[0].first, pts[0].second, codes);
-}
+using nv2::Ring;
 
 nv2::Layer LayerOf(uint8_t code, std::vector<nv2::Rec> features, int32_t lower = 0, int32_t upper = 0)
 {
