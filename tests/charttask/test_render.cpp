@@ -70,25 +70,32 @@ TEST_F(ChartTaskRun, BorrowingAnImageWorthOfAFullAreaLeavesNineteenImages)
 TEST_F(ChartRender, LookupsNeedThePathTheScaleAndWithAnOffsetTheRotation)
 {
     ASSERT_NE(nullptr, RenderAt({BOAT_X, BOAT_Y}));
-    POINT p = {BOAT_X, BOAT_Y}, rel;
-    BOOLEAN bCovered = FALSE;
     char empty[8] = "";
-    EXPECT_EQ(nullptr,
-              T_CHART_pGetChartImage(&p, 0, 12, &rel, &bCovered, FALSE, nullptr, 0, CHART_TYPE_MAIN, FALSE))
-        << "no path, no match";
-    EXPECT_EQ(nullptr,
-              T_CHART_pGetChartImage(&p, 0, 13, &rel, &bCovered, FALSE, empty, 0, CHART_TYPE_MAIN, FALSE));
-    EXPECT_EQ(nullptr,
-              T_CHART_pGetChartImage(&p, 0, 12, &rel, &bCovered, FALSE, empty, 0, CHART_TYPE_LEFT, FALSE));
-    EXPECT_NE(nullptr,
-              T_CHART_pGetChartImage(&p, 0, 12, &rel, &bCovered, FALSE, empty, 0, CHART_TYPE_POPUP, FALSE))
-        << "a popup request is matched as main";
-    EXPECT_EQ(nullptr,
-              T_CHART_pGetChartImage(&p, 21, 12, &rel, &bCovered, TRUE, empty, 0, CHART_TYPE_MAIN, FALSE));
-    EXPECT_NE(nullptr,
-              T_CHART_pGetChartImage(&p, 20, 12, &rel, &bCovered, TRUE, empty, 0, CHART_TYPE_MAIN, FALSE));
-    EXPECT_NE(nullptr,
-              T_CHART_pGetChartImage(&p, 90, 12, &rel, &bCovered, FALSE, empty, 0, CHART_TYPE_MAIN, FALSE));
+    struct CASE
+    {
+        const char* what;
+        S32 nRotation, nScale;
+        BOOLEAN bHasOffset;
+        char* pcPath;
+        U8 type;
+        bool bFound;
+    } cases[] = {
+        {"no path, no match", 0, 12, FALSE, nullptr, CHART_TYPE_MAIN, false},
+        {"another scale", 0, 13, FALSE, empty, CHART_TYPE_MAIN, false},
+        {"the left pane's", 0, 12, FALSE, empty, CHART_TYPE_LEFT, false},
+        {"a popup request is matched as main", 0, 12, FALSE, empty, CHART_TYPE_POPUP, true},
+        {"21 degrees off with an offset", 21, 12, TRUE, empty, CHART_TYPE_MAIN, false},
+        {"20 degrees off with an offset", 20, 12, TRUE, empty, CHART_TYPE_MAIN, true},
+        {"without an offset rotation is not compared", 90, 12, FALSE, empty, CHART_TYPE_MAIN, true},
+    };
+    for (const CASE& k : cases)
+    {
+        POINT p = {BOAT_X, BOAT_Y}, rel;
+        BOOLEAN bCovered = FALSE;
+        EXPECT_EQ(k.bFound, T_CHART_pGetChartImage(&p, k.nRotation, k.nScale, &rel, &bCovered, k.bHasOffset,
+                                                   k.pcPath, 0, k.type, FALSE) != nullptr)
+            << k.what;
+    }
     // Nothing at level 7 or below.
     BOOLEAN bRendered = TRUE;
     OnChart([&] { bRendered = T_CHART_bBackgroundRender(7, CHART_TYPE_MAIN); });
