@@ -1,5 +1,6 @@
 // The whole program on a host root: a fishing-spot card appearing in slot 0 has its lake list
-// read by the navigation task, and the chart task's slot rescan is answered.
+// read by the navigation task, and the chart task's probe of a lake-chart card is answered with
+// its layer records.
 #include "support/host_root.h"
 #include <filesystem>
 #include <fstream>
@@ -30,12 +31,18 @@ TEST(NavCardsE2e, AFishingSpotCardInSlot0IsReadAndTheSlotRescanIsAnswered)
     }
     EXPECT_TRUE(bRead) << root.output();
 
-    // A lake-chart card with aerial photos: two layer records, the menus ready.
-    ASSERT_TRUE(root.control("set CSL0 6"));
-    ASSERT_TRUE(root.control("set CSLR 1"));
-    EXPECT_TRUE(root.waitForLog("CSLR to 0, CLMR to 1")) << root.output();
+    // The card becomes a lake-chart card with aerial photos: the chart task's probe tells its
+    // kind, and the navigation task answers the rescan with two layer records, the menus ready.
+    std::filesystem::remove_all(root.path("mnt/mmc0/lakes"));
+    std::filesystem::create_directories(root.path("mnt/mmc0/Tarnwold"));
+    std::filesystem::create_directories(root.path("mnt/mmc0/aer/Tarnwold"));
+    std::ofstream(root.path("mnt/mmc0/Tarnwold/setup.bin")) << std::string(24, 'p');
+    ASSERT_TRUE(root.control("set CSD0 0"));
+    ASSERT_TRUE(root.control("set CSD0 1"));
+    EXPECT_TRUE(root.waitForLog("record 1: + AER /mnt/mmc0/aer/")) << "the aerial record after the card's";
+    ASSERT_TRUE(root.control("get CSL0"));
+    EXPECT_TRUE(root.waitForLog("control: CSL0 = 6")) << root.output();
     ASSERT_TRUE(root.control("get CLMR"));
     EXPECT_TRUE(root.waitForLog("control: CLMR = 1")) << root.output();
-    EXPECT_TRUE(root.waitForLog("record 1: + AER /mnt/mmc0/aer/")) << "the aerial record after the card's";
 }
 } // namespace
