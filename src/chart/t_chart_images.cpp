@@ -16,6 +16,7 @@
 #include "lsvc/l_sema.h"
 #include "lsvc/l_utils.h"
 #include "nav/u_nav.h"
+#include "ports/gp_xp.h"
 #include "system/error.h"
 #include "system/h_database.h"
 #include "system/language.h"
@@ -980,6 +981,14 @@ ERRORCODE T_CHART_eRenderDetailedMap(MAPCONTEXT2* pMapContext, RESOURCECONTEXT2*
                 settings.DispMode = PL_DISPMODE_DAY;
                 settings.ChartDetail = detail == 3 ? PL_DETAILED : PL_USER;
                 settings.APViewType = AP_NONE;
+                const SINT c = pMapContext->sMapHeader.iChartDeviceId;
+                RESOURCECONTEXT2 *pPsg = nullptr, *pPp = nullptr;
+                if (c >= 0)
+                {
+                    (void)T_CHART_bGetResourceContext(&pPsg, U_CHART_CACHE_s32GetPSGChartId(c));
+                    (void)T_CHART_bGetResourceContext(&pPp, U_CHART_CACHE_s32GetPPChartId(c));
+                }
+                (void)xp_Init(XP_s32LanguageOfSystem(nCurrentLanguage()), pResourceContext, pPsg, pPp, unit);
                 wi.LayerCodeCallback = s_eOverlayStyle != ORVANE_OVERLAY_HIDDEN && transparency < 100
                                            ? T_CHART_vLayerCodeCallbackDrawAerialPhotos
                                            : T_CHART_vLayerCodeCallbackLatLonLines;
@@ -1003,7 +1012,6 @@ ERRORCODE T_CHART_eRenderDetailedMap(MAPCONTEXT2* pMapContext, RESOURCECONTEXT2*
                 else
                 {
                     st = prvDrawLayers(&wi, pMapContext, pResourceContext, &settings);
-                    const SINT c = pMapContext->sMapHeader.iChartDeviceId;
                     if (st == CH2_SUCCESS && c >= 0 && U_CHART_CACHE_s32GetPPChartId(c) >= 0)
                         st = prvDrawLinkedChart(&wi, CHART_FILETYPE_PP, pNVI, &settings);
                     if (st == CH2_SUCCESS && detail == 3 && c >= 0 && U_CHART_CACHE_s32GetPSGChartId(c) >= 0)

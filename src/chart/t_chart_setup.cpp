@@ -17,8 +17,8 @@
 #include "lsvc/linux_fs.h"
 #include "navedit/t_nav_edit.h"
 #include "platform/dd_path.h"
+#include "ports/gp_bluep.h"
 #include "system/h_database.h"
-#include "system/language.h"
 #include "system/model.h"
 #include "system/texts.h"
 #include "system/u_convert.h"
@@ -262,10 +262,21 @@ bool prvSavedChoice(void)
 
 // ---- opening the charts ------------------------------------------------------------------------
 
-bool s_bPortServicesLogged = false;
+// A port-services table lent from the image area and set up for chart-file id c: format 3 for
+// a BP2 file, 2 (with its directory address) for the data inside a chart; in the port-services
+// language, English when the table lacks it.
+BPTABLE* prvPortServicesTable(S32 c, U8 u8Format, U32 u32Address, S32 s32Language)
+{
+    BPTABLE* t = (BPTABLE*)T_CHART_pvMalloc(sizeof(BPTABLE));
+    (void)bp_ResetBPTable(t);
+    (void)bp_SetBluePagesStatus(t, u8Format, u32Address);
+    (void)bp_ReadBPTableAddr(t, c);
+    if (!BP_bSuccess(bp_SetLanguage(t, s32Language))) (void)bp_SetLanguage(t, BP_LANGUAGE_ENGLISH);
+    return t;
+}
 
 // Step 6 for one chart: its texts, port services and best scale levels. Runs armed.
-void prvSetupChart(SINT c, const char* pcLanguage)
+void prvSetupChart(SINT c, const char* pcLanguage, S32 s32PortLanguage)
 {
     RESOURCECONTEXT2* pRes = (RESOURCECONTEXT2*)T_CHART_pvMalloc(sizeof(RESOURCECONTEXT2));
     memset(pRes, 0, sizeof *pRes);
@@ -281,16 +292,13 @@ void prvSetupChart(SINT c, const char* pcLanguage)
     }
     if (U_CHART_CACHE_eGetChartFileType(c) == CHART_FILETYPE_NV2)
     {
+        const S32 bp2 = U_CHART_CACHE_s32GetBP2ChartId(c);
+        if (bp2 >= 0) g_pBluePagesTable2[c] = prvPortServicesTable(bp2, 3, 0, s32PortLanguage);
         BLUEPAGESCONTEXT2 bp{};
         U32 address = 0;
-        const bool bOwn = ch2_LoadBluePagesDirectory(c, &bp) == CH2_SUCCESS &&
-                          ch2_GetBluePagesAddress(&bp, &address, 1) == CH2_SUCCESS;
-        // The port-services tables of this build are not built: none is borrowed.
-        if ((bOwn || U_CHART_CACHE_s32GetBP2ChartId(c) >= 0) && !s_bPortServicesLogged)
-        {
-            log_me("chart setup: port services not read: no port-services tables in this build");
-            s_bPortServicesLogged = true;
-        }
+        if (ch2_LoadBluePagesDirectory(c, &bp) == CH2_SUCCESS &&
+            ch2_GetBluePagesAddress(&bp, &address, 1) == CH2_SUCCESS)
+            g_pBluePagesTable[c] = prvPortServicesTable(c, 2, address, s32PortLanguage);
     }
     const MAPDIRECTORY2* pDir = s_MapDirectory[c];
     if (pDir && pDir->iNumOfMaps > 0)
@@ -304,7 +312,7 @@ void prvSetupChart(SINT c, const char* pcLanguage)
 
 // Steps 5 to 7: the charts opened and set up; a chart read failure marks its list entry, undoes
 // the pass and starts again without it.
-void prvOpenCharts(const char* pcLanguage)
+void prvOpenCharts(const char* pcLanguage, S32 s32PortLanguage)
 {
     for (;;)
     {
@@ -319,7 +327,7 @@ void prvOpenCharts(const char* pcLanguage)
             const SINT c = e.iChartId;
             g_pBluePagesTable[c] = g_pBluePagesTable2[c] = nullptr;
             s_nBestChartScale[c] = nullptr;
-            if (U_CHART_CACHE_nArmed([&] { prvSetupChart(c, pcLanguage); }) != 0)
+            if (U_CHART_CACHE_nArmed([&] { prvSetupChart(c, pcLanguage, s32PortLanguage); }) != 0)
             {
                 char name[256];
                 (void)U_CHART_CACHE_bGetChartFilename(c, name);
@@ -431,24 +439,7 @@ S32 prvBestScale(const MAPHEADER2* h)
 void prvChartLanguage(U32 u32Language, const char** ppcCode, U32* pu32PortLanguage)
 {
     *ppcCode = u32Language < 15 ? s_apcChartLanguage[u32Language] : "EN";
-    switch (u32Language)
-    {
-    case LANGUAGE_FRENCH:
-        *pu32PortLanguage = 3;
-        break;
-    case LANGUAGE_GERMAN:
-        *pu32PortLanguage = 4;
-        break;
-    case LANGUAGE_ITALIAN:
-        *pu32PortLanguage = 2;
-        break;
-    case LANGUAGE_SPANISH:
-        *pu32PortLanguage = 5;
-        break;
-    default:
-        *pu32PortLanguage = 1;
-        break;
-    }
+    *pu32PortLanguage = (U32)BP_s32LanguageOfSystem((S32)u32Language);
 }
 
 void prvCloseCharts(void)
@@ -585,7 +576,7 @@ void T_CHART_vSetupCharts(U32 u32Language)
     prvChooseLayers(prvSavedChoice());
     for (BOOLEAN& b : s_abSetupFailed)
         b = FALSE;
-    prvOpenCharts(pcLanguage);
+    prvOpenCharts(pcLanguage, (S32)u32PortLanguage);
     if (U_CHART_GENERIC_bHasTamriskData() &&
         (s_ChartSelect == CHART_SELECT_TAMRISK_BASEMAP ||
          (s_ChartSelect == CHART_SELECT_AUTO && !U_CHART_GENERIC_bIsChartTarnwolden() &&

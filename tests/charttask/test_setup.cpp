@@ -1,5 +1,7 @@
 // The chart task's start with a chart card in slot 0: the slot probe, the navigation task's
 // hand-over, the chart list and set-up, the chart source, the menu, and the first image.
+#include "fixtures/bp_gen.h"
+#include "ports/gp_bluep.h"
 #include "support.h"
 
 namespace
@@ -327,5 +329,62 @@ TEST_F(ChartSetup, ARefusedChartAheadInTheListLeavesTheNextChartItsTables)
     PAGE page;
     ASSERT_TRUE(Place(page, {BOAT_X, BOAT_Y}, 12));
     EXPECT_EQ(0xFFF5, page.at(400, 240));
+}
+} // namespace
+
+namespace
+{
+// Port services of a card, read into the chart task's tables: the linked port-services file
+// (format 3) and the data inside the chart (format 2), in the port-services language of the
+// user's language, English where a table lacks it.
+TEST_F(ChartSetup, PortServicesOfTheCardAreSetUpInTheUsersLanguage)
+{
+    bpgen::Data d;
+    d.languages = {{1, "English", {"Water"}}, {3, "Francais", {"Eau"}}};
+    d.modes = {{1, 4, {{1, {0, 0}}}}};
+    d.groups = {{1, 1, 0}};
+    d.items = {{1, 1, 1}};
+    bpgen::Site harbour;
+    harbour.name = "Harbour";
+    harbour.x = BOAT_X;
+    harbour.y = BOAT_Y;
+    d.sites = {harbour};
+    bpgen::Data english = d;
+    english.languages.resize(1);
+    nv2::Chart c = LandChart();
+    c.portServiceData.push_back(bpgen::Build(english));
+    CardChart("ABCD1234.NV2", nv2::Build(c));
+    CardChart("ABCD1234.BP2", bpgen::Build(d));
+    PutB("CSD0", TRUE);
+    PutU32("SLNG", LANGUAGE_FRENCH);
+    RunSystem();
+    SINT nv2Id = -1, bp2Id = -1;
+    for (SINT id = 0; id < 2; ++id)
+        (U_CHART_CACHE_eGetChartFileType(id) == CHART_FILETYPE_NV2 ? nv2Id : bp2Id) = id;
+    ASSERT_GE(nv2Id, 0);
+    ASSERT_GE(bp2Id, 0);
+    BPTABLE* pFile = g_pBluePagesTable2[nv2Id];
+    BPTABLE* pInChart = g_pBluePagesTable[nv2Id];
+    ASSERT_NE(nullptr, pFile);
+    ASSERT_NE(nullptr, pInChart);
+    EXPECT_EQ(nullptr, g_pBluePagesTable[bp2Id]);
+    EXPECT_EQ(bp2Id, pFile->ChartId);
+    EXPECT_EQ(3, bp_GetChartFormat(pFile));
+    EXPECT_EQ(nv2Id, pInChart->ChartId);
+    EXPECT_EQ(2, bp_GetChartFormat(pInChart));
+    EXPECT_EQ(1, pFile->SiteDataTab.nrecords);
+    EXPECT_EQ(1, pInChart->SiteDataTab.nrecords);
+    // The file's texts are French (port-services language 3), the chart's English (it has no other).
+    BPTABLE french = *pFile, inEnglish = *pInChart;
+    OnChart(
+        [&]
+        {
+            (void)bp_SetLanguage(&french, 3);
+            (void)bp_SetLanguage(&inEnglish, BP_LANGUAGE_ENGLISH);
+        });
+    EXPECT_EQ(0, memcmp(&french.TokenTab, &pFile->TokenTab, sizeof french.TokenTab));
+    EXPECT_EQ(0, memcmp(&inEnglish.TokenTab, &pInChart->TokenTab, sizeof inEnglish.TokenTab));
+    OnChart([&] { (void)bp_SetLanguage(&french, BP_LANGUAGE_ENGLISH); });
+    EXPECT_NE(0, memcmp(&french.TokenTab, &pFile->TokenTab, sizeof french.TokenTab));
 }
 } // namespace
