@@ -217,3 +217,9 @@ void PB_vLayout(PAGE& page, const std::string& bytes, SINT width, SINT height, S
     std::string path = PB_sPage(bytes);
     page.status = htk_loadPage(&window, &path[0], page.info.get());
 }
+
+COLOR PB_colKit(UINT32 colour)
+{
+    return colour & 0x80000000u ? (COLOR)(colour & 0xFFFF)
+                                : gCOLOR_pcolColorTable[COLOR_CHART_KIT_INDEX + colour];
+}

@@ -1,6 +1,7 @@
 // Pilot-book test helpers: page files in the test's host root, the parser's callbacks as a
 // log, a parsed page's element list as text, and a laid-out page.
 #pragma once
+#include "graphics/canvas.h"
 #include "imagery/htk_defs.h"
 #include <memory>
 #include <string>
@@ -36,3 +37,12 @@ struct PAGE
 // margins, or with the margins given.
 void PB_vLayout(PAGE& page, const std::string& bytes, SINT width = 200, SINT height = 100, SINT left = -1,
                 SINT right = -1);
+
+// A drawing surface with a chart-kit context over it (kit colours from the colour table).
+struct PB_CANVAS : Canvas
+{
+    GR_CONTEXT gc;
+    PB_CANVAS(SINT w, SINT h) : Canvas((U32)w, (U32)h) { (void)gr_InitGC(&gc, w, h, (VSCREENPTR)mem.data()); }
+};
+// The RGB565 value of a chart-kit colour word.
+COLOR PB_colKit(UINT32 colour);
