@@ -665,7 +665,11 @@ void T_HTML_vInit(void)
     log_me("[%d]%s: LWP ID %ld", __LINE__, "T_HTML_vMain", (long)syscall(SYS_gettid));
     U_TASKMBOX_vPublish(FCID("THTM"), M_HTML, "Somebody else registered the HTML Task Mailbox");
     s_bKitRunning = htk_initToolKit(STANDARD_WRAP) == HTK_OK;
-    B().bInit = FALSE;
+    {
+        L_MUTEX_Guard lock(RES_HTML);
+        s_HtmlBrowserInfo = HTML_BROWSER_INFO{};
+    }
+    s_bKeysRegistered = false;
     for (FOURCHARID id : {CVEW, CVAS, SZCH, SPAL})
         prvSubscribe(id);
 }

@@ -1,0 +1,130 @@
+// The pilot book of a chart card in the whole program on a host root, tried as a new user
+// would: a card in slot 1 only, brought as the card task brings one (its folder
+// ROOT/dev/mmcblk2p1, ROOT/mnt/mmc1 linking to it as the host layer mounts it, then CSD1), the
+// chart and pilot-book view shown, the page read with the cursor and Go To keys.
+#include "support/host_root.h"
+#include "support/key_fifo.h"
+#include "support/screen_picture.h"
+#include <chrono>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+constexpr int STARTED_MS = 20000;
+// The pane at SZCH 50: screen columns 403 to 799, the page bitmap's column 1 at 403.
+constexpr int PANE_LEFT = 403, PANE_RIGHT = 799;
+constexpr COLOR PAGE_BACKGROUND = 0x3A08; // entry 238, and the page's 0x80003A08
+constexpr COLOR SLIDER = 0xFDC4;          // entry 241
+constexpr COLOR TITLE = 0xFFFF;           // entry 35
+// The stand-in button icons' frames: normal, focused, unavailable.
+constexpr COLOR BUTTON = 0xA514, BUTTON_FOCUSED = 0xFE80, BUTTON_UNAVAILABLE = 0x528A;
+
+void Write(const std::string& path, const std::string& bytes)
+{
+    for (size_t i = 1; i < path.size(); ++i)
+        if (path[i] == '/') (void)mkdir(path.substr(0, i).c_str(), 0777);
+    ASSERT_TRUE(HostRoot_bWriteFile(path, bytes)) << path;
+}
+
+std::string Home()
+{
+    std::string s = "<HTML><HEAD><TITLE>Costa Verde</TITLE></HEAD><BODY>\n<H1>Costa Verde</H1>\n"
+                    "<P>The pilot book of this chart card: approaches, harbours and marinas of the coast, "
+                    "from north to south.</P>\n<P><A HREF=\"5.HTM\">Porto Grande</A> - page five</P>\n";
+    for (int i = 1; i <= 30; ++i)
+        s += "Harbour note " + std::to_string(i) + ": depths, lights and berths.<BR>\n";
+    return s + "</BODY></HTML>\n";
+}
+
+// The picture of the pane's buttons: the frame colour at the top-left of each icon (44 x 30,
+// centred on y 19 in their thirds of the bar).
+COLOR Button(const std::vector<COLOR>& page, int which)
+{
+    const int L = 1, W = 398;
+    const int centres[3] = {L + (W - L + 3) / 6, L + (W - L + 1) / 2, L + (5 * (W - L) + 3) / 6};
+    return ScreenPicture_colAt(page, PANE_LEFT - 1 + centres[which] - 22, 19 + 15 - 1);
+}
+
+bool Any(const std::vector<COLOR>& page, int x0, int y0, int x1, int y1, COLOR c)
+{
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            if (ScreenPicture_colAt(page, x, y) == c) return true;
+    return false;
+}
+
+TEST(PilotBookE2e, ACardInSlotOneShowsItsPilotBookInThePane)
+{
+    HostRoot root;
+    const std::string card = root.path("dev/mmcblk2p1");
+    Write(card + "/VUVEDAVA/CHARTS/PB/INDEX.PBP", Home());
+    Write(card + "/VUVEDAVA/CHARTS/PB/4.PBP", "<H2>Page four</H2>Porto Piccolo.");
+    Write(card + "/VUVEDAVA/CHARTS/PB/5.PBP", "<H2>Page five</H2>Porto Grande: enter from the north.");
+    HostStart how;
+    how.extraSeeds = {"set SVCH 1", "set SZCH 50", "set SDBO 0"};
+    ASSERT_TRUE(root.start({}, how));
+    ASSERT_TRUE(root.waitForLog("startup: system running", STARTED_MS)) << root.output();
+    ASSERT_TRUE(root.waitForLog("T_HTML_vMain: LWP ID")) << root.output();
+    // The start unmounts the slots; the card comes as the card task brings one.
+    ASSERT_EQ(0, symlink(card.c_str(), root.path("mnt/mmc1").c_str()));
+    ASSERT_TRUE(root.control("set CSD1 1"));
+    for (int i = 0; i < 50 && !root.waitForLog("control: IPPB = 1", 200); ++i)
+        ASSERT_TRUE(root.control("get IPPB"));
+    ASSERT_TRUE(root.waitForLog("control: IPPB = 1", 1000)) << root.output();
+    // The navigation task registers the view once it has seen IPPB: until then the view
+    // task turns the view away.
+    ASSERT_TRUE(root.control("set CVAS 3"));
+    for (int i = 0; i < 30 && !root.waitForLog("control: CVEW = 49", 300); ++i)
+    {
+        ASSERT_TRUE(root.control("set CVEW 49"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_TRUE(root.control("get CVEW"));
+    }
+    ASSERT_TRUE(root.waitForLog("control: CVEW = 49", 1000)) << root.output();
+
+    // The home page: title, text on the page's background, the slider, three unavailable buttons.
+    std::vector<COLOR> page =
+        ScreenPicture_vWaitFor(root, "pilotbook_home", PANE_LEFT + 5, 300, PAGE_BACKGROUND);
+    ASSERT_EQ(PAGE_BACKGROUND, ScreenPicture_colAt(page, PANE_LEFT + 5, 300)) << root.output();
+    EXPECT_TRUE(Any(page, PANE_LEFT + 100, 440, PANE_LEFT + 300, 475, TITLE));
+    EXPECT_TRUE(Any(page, PANE_LEFT + 14, 380, PANE_LEFT + 300, 427, 0xFFFF)); // the page's text
+    EXPECT_TRUE(Any(page, PANE_RIGHT - 5, 42, PANE_RIGHT - 2, 430, SLIDER));
+    for (int b = 0; b < 3; ++b)
+        EXPECT_EQ(BUTTON_UNAVAILABLE, Button(page, b)) << b;
+
+    // Right focuses the link, Go To opens page 5: previous and home work, next does not.
+    KeyFifo keys(root.root());
+    ASSERT_TRUE(keys.ok());
+    auto tap = [&](DKEY_ID k)
+    {
+        ASSERT_TRUE(keys.press(k));
+        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        ASSERT_TRUE(keys.release(k));
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    };
+    auto waitButtons = [&](const std::string& name, COLOR prev, COLOR home, COLOR next)
+    {
+        for (int i = 0; i < 100; ++i)
+        {
+            page = ScreenPicture_vTake(root, name);
+            if (Button(page, 0) == prev && Button(page, 1) == home && Button(page, 2) == next) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    };
+    tap(DKEY_CURSOR_RIGHT);
+    tap(DKEY_GOTO);
+    EXPECT_TRUE(waitButtons("pilotbook_page5", BUTTON, BUTTON, BUTTON_UNAVAILABLE)) << root.output();
+    // Right goes to previous; Go To opens page 4 (no 3 on the card, a 5 after it).
+    tap(DKEY_CURSOR_RIGHT);
+    EXPECT_TRUE(waitButtons("pilotbook_page5_previous", BUTTON_FOCUSED, BUTTON, BUTTON_UNAVAILABLE))
+        << root.output();
+    tap(DKEY_GOTO);
+    EXPECT_TRUE(waitButtons("pilotbook_page4", BUTTON_UNAVAILABLE, BUTTON, BUTTON)) << root.output();
+}
+} // namespace
