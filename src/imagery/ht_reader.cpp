@@ -645,34 +645,40 @@ long ht_getCurrentElementTextLen(HT_CONTEXT* ctx)
     return t && !prvOwnsValues(t->tag_num) ? t->tag_value.text_data.len : 0;
 }
 
-char* ht_getCurrentElementHLink(HT_CONTEXT* ctx)
+namespace
+{
+// The one value of an anchor element of that kind (its attribute bit), or none.
+HT_VALUE* prvAnchorValue(HT_CONTEXT* ctx, bool (*pfnKind)(DISPLAY_FORMAT), int bit)
 {
     HT_TAGDATA* t = prvCurrent(ctx);
-    if (!t || !prvIsLinkAnchor(t->tag_num)) return nullptr;
+    if (!t || !pfnKind(t->tag_num)) return nullptr;
     const HT_ATTRIB_DATA& a = t->tag_value.attrib_data;
-    return a.attrib_values && (a.attributes >> HTML_A_HREF & 1) ? a.attrib_values[0].value : nullptr;
+    return a.attrib_values && (a.attributes >> bit & 1) ? &a.attrib_values[0] : nullptr;
+}
+} // namespace
+
+char* ht_getCurrentElementHLink(HT_CONTEXT* ctx)
+{
+    HT_VALUE* v = prvAnchorValue(ctx, prvIsLinkAnchor, HTML_A_HREF);
+    return v ? v->value : nullptr;
 }
 
 long ht_getCurrentElementHLinkLen(HT_CONTEXT* ctx)
 {
-    HT_TAGDATA* t = prvCurrent(ctx);
-    if (!ht_getCurrentElementHLink(ctx)) return 0;
-    return t->tag_value.attrib_data.attrib_values[0].len;
+    HT_VALUE* v = prvAnchorValue(ctx, prvIsLinkAnchor, HTML_A_HREF);
+    return v ? v->len : 0;
 }
 
 char* ht_getCurrentElementBMark(HT_CONTEXT* ctx)
 {
-    HT_TAGDATA* t = prvCurrent(ctx);
-    if (!t || !prvIsNameAnchor(t->tag_num)) return nullptr;
-    const HT_ATTRIB_DATA& a = t->tag_value.attrib_data;
-    return a.attrib_values && (a.attributes >> HTML_A_NAME & 1) ? a.attrib_values[0].value : nullptr;
+    HT_VALUE* v = prvAnchorValue(ctx, prvIsNameAnchor, HTML_A_NAME);
+    return v ? v->value : nullptr;
 }
 
 long ht_getCurrentElementBmarkLen(HT_CONTEXT* ctx)
 {
-    HT_TAGDATA* t = prvCurrent(ctx);
-    if (!ht_getCurrentElementBMark(ctx)) return 0;
-    return t->tag_value.attrib_data.attrib_values[0].len;
+    HT_VALUE* v = prvAnchorValue(ctx, prvIsNameAnchor, HTML_A_NAME);
+    return v ? v->len : 0;
 }
 
 unsigned char* ht_getCurrentURL(HT_CONTEXT* ctx)

@@ -399,74 +399,71 @@ ERRORCODE htk_initHtml_Page_Info(HTML_PAGE_INFO* page)
     return HTK_OK;
 }
 
-ERRORCODE htk_setFgColor(HTML_PAGE_INFO* page, UINT32 colour)
+namespace
+{
+ERRORCODE prvSetColour(HTML_PAGE_INFO* page, UINT32 PAGE_DETAILS::*field, UINT32 colour)
 {
     if (!page) return HTK_ERR_POINTER;
-    page->displayinfo.page_details.fgColor = colour;
+    page->displayinfo.page_details.*field = colour;
     return HTK_OK;
+}
+
+ERRORCODE prvSetDetail(PAGE_DETAILS* details, SINT PAGE_DETAILS::*field, SINT value)
+{
+    if (!details) return HTK_ERR_POINTER;
+    details->*field = value;
+    return HTK_OK;
+}
+} // namespace
+
+ERRORCODE htk_setFgColor(HTML_PAGE_INFO* page, UINT32 colour)
+{
+    return prvSetColour(page, &PAGE_DETAILS::fgColor, colour);
 }
 
 ERRORCODE htk_setBgColor(HTML_PAGE_INFO* page, UINT32 colour)
 {
-    if (!page) return HTK_ERR_POINTER;
-    page->displayinfo.page_details.bgColor = colour;
-    return HTK_OK;
+    return prvSetColour(page, &PAGE_DETAILS::bgColor, colour);
 }
 
 ERRORCODE htk_setHyperLinkColor(HTML_PAGE_INFO* page, UINT32 colour)
 {
-    if (!page) return HTK_ERR_POINTER;
-    page->displayinfo.page_details.hlink_dis_Color = colour;
-    return HTK_OK;
+    return prvSetColour(page, &PAGE_DETAILS::hlink_dis_Color, colour);
 }
 
 ERRORCODE htk_setHighlightFgColor(HTML_PAGE_INFO* page, UINT32 colour)
 {
-    if (!page) return HTK_ERR_POINTER;
-    page->displayinfo.page_details.highlight_fgColor = colour;
-    return HTK_OK;
+    return prvSetColour(page, &PAGE_DETAILS::highlight_fgColor, colour);
 }
 
 ERRORCODE htk_setHighlightBgColor(HTML_PAGE_INFO* page, UINT32 colour)
 {
-    if (!page) return HTK_ERR_POINTER;
-    page->displayinfo.page_details.highlight_bgColor = colour;
-    return HTK_OK;
+    return prvSetColour(page, &PAGE_DETAILS::highlight_bgColor, colour);
 }
 
 ERRORCODE htk_setLMargin(PAGE_DETAILS* details, SINT value)
 {
-    if (!details) return HTK_ERR_POINTER;
-    details->left_margin = value;
-    return HTK_OK;
+    return prvSetDetail(details, &PAGE_DETAILS::left_margin, value);
 }
 
 ERRORCODE htk_setRMargin(PAGE_DETAILS* details, SINT value)
 {
-    if (!details) return HTK_ERR_POINTER;
-    details->right_margin = value;
-    return HTK_OK;
+    return prvSetDetail(details, &PAGE_DETAILS::right_margin, value);
 }
 
 ERRORCODE htk_setTMargin(PAGE_DETAILS* details, SINT value)
 {
-    if (!details) return HTK_ERR_POINTER;
-    details->top_margin = value;
-    return HTK_OK;
+    return prvSetDetail(details, &PAGE_DETAILS::top_margin, value);
 }
 
 ERRORCODE htk_setBMargin(PAGE_DETAILS* details, SINT value)
 {
-    if (!details) return HTK_ERR_POINTER;
-    details->bottom_margin = value;
-    return HTK_OK;
+    return prvSetDetail(details, &PAGE_DETAILS::bottom_margin, value);
 }
 
 ERRORCODE htk_setLineSpace(PAGE_DETAILS* details, SINT value)
 {
-    if (!details) return HTK_ERR_POINTER;
-    details->linespace = value;
-    return HTK_OK;
+    return prvSetDetail(details, &PAGE_DETAILS::linespace, value);
 }
 
 ERRORCODE htk_getCurrentPos(HTML_PAGE_INFO* page, PIXELPOS* out)

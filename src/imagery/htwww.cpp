@@ -15,6 +15,7 @@
 #include <cstring>
 #include <libxml/HTMLparser.h>
 #include <string>
+#include <strings.h>
 #include <vector>
 
 struct HTRequest
@@ -284,7 +285,12 @@ template <class F> void prvEachCodePoint(const unsigned char* p, size_t n, F&& f
 
 void prvAppendLatin1(std::string& out, const unsigned char* p, size_t n)
 {
-    prvEachCodePoint(p, n, [&](unsigned cp) { out += cp <= 0xFF ? (char)cp : '?'; });
+    size_t ascii = 0;
+    while (ascii < n && p[ascii] < 0x80)
+        ++ascii;
+    out.append(reinterpret_cast<const char*>(p), ascii);
+    if (ascii < n)
+        prvEachCodePoint(p + ascii, n - ascii, [&](unsigned cp) { out += cp <= 0xFF ? (char)cp : '?'; });
 }
 
 // ---- the DTD table ----
@@ -313,10 +319,20 @@ const DTD_ELEMENT s_aDtd[] = {
 constexpr int DTD_A = 0, DTD_BODY = 12, DTD_HEAD = 40, DTD_HTML = 42, DTD_IMG = 45;
 static_assert(sizeof s_aDtd / sizeof s_aDtd[0] == 92, "DTD table");
 
+// The table is in alphabetical order: a binary search, letter case ignored.
 const DTD_ELEMENT* prvElement(const std::string& name)
 {
-    for (const DTD_ELEMENT& e : s_aDtd)
-        if (prvIEqual(name, e.name)) return &e;
+    size_t lo = 0, hi = sizeof s_aDtd / sizeof s_aDtd[0];
+    while (lo < hi)
+    {
+        const size_t mid = (lo + hi) / 2;
+        const int c = strcasecmp(name.c_str(), s_aDtd[mid].name);
+        if (c == 0) return &s_aDtd[mid];
+        if (c < 0)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
     return nullptr;
 }
 
@@ -570,7 +586,7 @@ class PAGE_PARSER
         std::string values[HT_MAX_ATTRIBUTES];
         for (int k = 0; e->attributes && atts && e->attributes[k]; ++k)
             for (const xmlChar** a = atts; a[0]; a += 2)
-                if (prvIEqual(reinterpret_cast<const char*>(a[0]), e->attributes[k]))
+                if (strcasecmp(reinterpret_cast<const char*>(a[0]), e->attributes[k]) == 0)
                 {
                     present[k] = TRUE;
                     if (a[1])
@@ -590,47 +606,46 @@ class PAGE_PARSER
         if (s_callbacks.begin) s_callbacks.begin(m_text, e->number, present, value);
     }
 
-    // Text consumed up to now: [rawStart, pos) of the page as written.
+    // Text consumed up to now: [rawStart, now) of the page as written.
     void prvText(const unsigned char* ch, size_t len, size_t rawStart, size_t now)
     {
-        std::string raw;
-        for (size_t i = rawStart; i < now; ++i)
-            raw += (char)at(i);
+        const char* raw = m_shadow.data() + (rawStart - m_shadowBase);
+        size_t rawLen = now > rawStart ? now - rawStart : 0;
         if (!m_swallowName.empty())
         {
             const bool bName =
-                raw.empty() && len == m_swallowName.size() && memcmp(ch, m_swallowName.data(), len) == 0;
+                rawLen == 0 && len == m_swallowName.size() && memcmp(ch, m_swallowName.data(), len) == 0;
             m_swallowName.clear();
             if (bName) return;
         }
         if (m_bSwallowSemicolon)
         {
             m_bSwallowSemicolon = false;
-            if (!raw.empty() && raw[0] == ';' && len > 0 && ch[0] == ';')
+            if (rawLen > 0 && raw[0] == ';' && len > 0 && ch[0] == ';')
             {
                 ++ch, --len;
-                raw.erase(0, 1);
+                ++raw, --rawLen;
             }
         }
-        if (raw.size() > 1 && raw[0] == '&')
+        if (rawLen > 1 && raw[0] == '&')
         {
             bool bName = true;
-            for (size_t i = 1; i < raw.size(); ++i)
+            for (size_t i = 1; i < rawLen; ++i)
                 bName = bName && prvNameChar((unsigned char)raw[i]);
             // An unknown entity: libxml2 gives "&" and then the name, and leaves the ';'.
             if (len == 1 && ch[0] == '&' && bName && at(now) == ';')
             {
-                prvEntity(raw.substr(1) + ";");
-                m_swallowName = raw.substr(1);
+                m_swallowName.assign(raw + 1, rawLen - 1);
+                prvEntity(m_swallowName + ";");
                 m_bSwallowSemicolon = true;
                 return;
             }
             // A reference to a character ISO-8859-1 lacks.
             unsigned count = 0, last = 0;
             prvEachCodePoint(ch, len, [&](unsigned cp) { ++count, last = cp; });
-            if (raw.back() == ';' && count == 1 && last > 0xFF)
+            if (raw[rawLen - 1] == ';' && count == 1 && last > 0xFF)
             {
-                prvEntity(raw.substr(1));
+                prvEntity(std::string(raw + 1, rawLen - 1));
                 return;
             }
         }

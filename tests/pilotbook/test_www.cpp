@@ -4,6 +4,7 @@
 #include "pilotbook/pilotbook.h"
 #include "system/h_memory.h"
 #include <cstring>
+#include <strings.h>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -146,5 +147,34 @@ TEST(PilotBookLoad, LoadsAreSynchronousAndFillsDoNotSplitText)
     const std::string events = PB_sEvents(PB_sPage(text));
     EXPECT_EQ("text \"" + text + "\"\ndone 200\n", events);
     EXPECT_EQ("done -1\n", PB_sEvents("/mnt/mmc0/no/such.pbp"));
+}
+
+// The DTD table: alphabetical (the parser searches it so) and numbered by row; every element
+// written as a start tag reaches beginElement with its number, but HTML, HEAD and BODY.
+TEST(PilotBookLoad, EveryElementOfTheTableIsReportedByItsNumber)
+{
+    static const char* const names[] = {
+#define HT_ELEMENT(number, name, attributes) name,
+#include "imagery/htwww_dtd.def"
+#undef HT_ELEMENT
+    };
+    std::string page, want;
+    for (size_t i = 0; i < sizeof names / sizeof names[0]; ++i)
+    {
+        if (i > 0)
+        {
+            EXPECT_LT(strcasecmp(names[i - 1], names[i]), 0) << names[i];
+        }
+        const std::string n = names[i];
+        page += "<" + n + ">";
+        // What follows SCRIPT and STYLE is their text until their end.
+        if (n == "SCRIPT" || n == "STYLE") page += "</" + n + ">";
+        if (n != "HTML" && n != "HEAD" && n != "BODY") want += "begin " + std::to_string(i) + " " + n + "\n";
+    }
+    std::string events = PB_sEvents(PB_sPage(page));
+    std::string begins;
+    for (size_t at = 0; (at = events.find("begin ", at)) != std::string::npos; at = events.find('\n', at) + 1)
+        begins += events.substr(at, events.find('\n', at) - at + 1);
+    EXPECT_EQ(want, begins);
 }
 } // namespace
