@@ -6,6 +6,7 @@
 #include "support/key_fifo.h"
 #include "support/screen_picture.h"
 #include <chrono>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
@@ -35,7 +36,8 @@ std::string Home()
 {
     std::string s = "<HTML><HEAD><TITLE>Costa Verde</TITLE></HEAD><BODY>\n<H1>Costa Verde</H1>\n"
                     "<P>The pilot book of this chart card: approaches, harbours and marinas of the coast, "
-                    "from north to south.</P>\n<P><A HREF=\"5.HTM\">Porto Grande</A> - page five</P>\n";
+                    "from north to south.</P>\n<P><A HREF=\"5.HTM\">Porto Grande</A> - page five</P>\n"
+                    "<P><A HREF=\"Ports/3.htm\">Ports</A></P>\n";
     for (int i = 1; i <= 30; ++i)
         s += "Harbour note " + std::to_string(i) + ": depths, lights and berths.<BR>\n";
     return s + "</BODY></HTML>\n";
@@ -65,6 +67,8 @@ TEST(PilotBookE2e, ACardInSlotOneShowsItsPilotBookInThePane)
     Write(card + "/VUVEDAVA/CHARTS/PB/INDEX.PBP", Home());
     Write(card + "/VUVEDAVA/CHARTS/PB/4.PBP", "<H2>Page four</H2>Porto Piccolo.");
     Write(card + "/VUVEDAVA/CHARTS/PB/5.PBP", "<H2>Page five</H2>Porto Grande: enter from the north.");
+    Write(card + "/VUVEDAVA/CHARTS/PB/PORTS/3.PBP", "<H2>Ports</H2><A HREF=EMPTY.PBP>An empty page</A>");
+    Write(card + "/VUVEDAVA/CHARTS/PB/PORTS/EMPTY.PBP", "<!-- nothing yet -->");
     HostStart how;
     how.extraSeeds = {"set SVCH 1", "set SZCH 50", "set SDBO 0"};
     ASSERT_TRUE(root.start({}, how));
@@ -126,5 +130,45 @@ TEST(PilotBookE2e, ACardInSlotOneShowsItsPilotBookInThePane)
         << root.output();
     tap(DKEY_GOTO);
     EXPECT_TRUE(waitButtons("pilotbook_page4", BUTTON_UNAVAILABLE, BUTTON, BUTTON)) << root.output();
+    // Page 4 has no link: Right goes past the unavailable previous button to home.
+    tap(DKEY_CURSOR_RIGHT);
+    EXPECT_TRUE(waitButtons("pilotbook_page4_home", BUTTON_UNAVAILABLE, BUTTON_FOCUSED, BUTTON))
+        << root.output();
+    tap(DKEY_GOTO);
+    EXPECT_TRUE(
+        waitButtons("pilotbook_home_again", BUTTON_UNAVAILABLE, BUTTON_UNAVAILABLE, BUTTON_UNAVAILABLE))
+        << root.output();
+    // The second link opens ports/3; its link to an empty page goes once to the index above.
+    tap(DKEY_CURSOR_RIGHT);
+    tap(DKEY_CURSOR_RIGHT);
+    tap(DKEY_GOTO);
+    EXPECT_TRUE(waitButtons("pilotbook_ports3", BUTTON_UNAVAILABLE, BUTTON, BUTTON_UNAVAILABLE))
+        << root.output();
+    tap(DKEY_CURSOR_RIGHT);
+    tap(DKEY_GOTO);
+    EXPECT_TRUE(root.waitForLog("is empty, showing /mnt/mmc1/vuvedava/charts/pb/index.pbp")) << root.output();
+    EXPECT_TRUE(
+        waitButtons("pilotbook_redirected", BUTTON_UNAVAILABLE, BUTTON_UNAVAILABLE, BUTTON_UNAVAILABLE))
+        << root.output();
+
+    // Zoom Out to the end of the home page; a line down there is refused with the bad click
+    // (its second tone, 650 Hz at the normal pitch).
+    for (int i = 0; i < 5; ++i)
+        tap(DKEY_ZOOM_OUT);
+    page = ScreenPicture_vTake(root, "pilotbook_home_end");
+    EXPECT_TRUE(Any(page, PANE_RIGHT - 5, 42, PANE_RIGHT - 2, 44, SLIDER));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const size_t before = HostRoot_sReadFile(root.path("dev/buzzer0")).size();
+    tap(DKEY_CURSOR_DOWN);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::string tones = HostRoot_sReadFile(root.path("dev/buzzer0")).substr(before);
+    bool bBad = false;
+    for (size_t at = 0; at + 4 <= tones.size(); at += 4)
+    {
+        float hz = 0;
+        memcpy(&hz, tones.data() + at, 4);
+        bBad = bBad || hz == 650.0f;
+    }
+    EXPECT_TRUE(bBad) << tones.size() << " bytes of tones";
 }
 } // namespace
