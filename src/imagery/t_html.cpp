@@ -741,8 +741,8 @@ void T_HTML_vInitBrowser(U32 u32BrowserId, LAYER_ID eView, SPLIT_WINDOW_TYPE eSp
         L_MUTEX_Guard lock(DrawResource);
         b.bActiveBitmapValid = FALSE;
         b.HtmlActiveBitmap.pBuffer = pBuffer1;
+        b.bInit = TRUE;
     }
-    b.bInit = TRUE;
 }
 
 void T_HTML_vUpdateBrowserGraphicsContext(U32 u32BrowserId)

@@ -73,23 +73,29 @@ TEST(PilotBookE2e, ACardInSlotOneShowsItsPilotBookInThePane)
     how.extraSeeds = {"set SVCH 1", "set SZCH 50", "set SDBO 0"};
     ASSERT_TRUE(root.start({}, how));
     ASSERT_TRUE(root.waitForLog("startup: system running", STARTED_MS)) << root.output();
+    // The whole-program start lets the late tasks begin after the system runs: the pilot book
+    // is announced (IPPB) once the navigation task, which adds the view for it, listens.
     ASSERT_TRUE(root.waitForLog("T_HTML_vMain: LWP ID")) << root.output();
+    ASSERT_TRUE(root.waitForLog("T_NAV_vInit: LWP ID")) << root.output();
     // The start unmounts the slots; the card comes as the card task brings one.
     ASSERT_EQ(0, symlink(card.c_str(), root.path("mnt/mmc1").c_str()));
-    ASSERT_TRUE(root.control("set CSD1 1"));
-    for (int i = 0; i < 50 && !root.waitForLog("control: IPPB = 1", 200); ++i)
-        ASSERT_TRUE(root.control("get IPPB"));
-    ASSERT_TRUE(root.waitForLog("control: IPPB = 1", 1000)) << root.output();
-    // The navigation task registers the view once it has seen IPPB: until then the view
-    // task turns the view away.
     ASSERT_TRUE(root.control("set CVAS 3"));
-    for (int i = 0; i < 30 && !root.waitForLog("control: CVEW = 49", 300); ++i)
+    bool bShown = false;
+    for (int attempt = 0; attempt < 3 && !bShown; ++attempt)
     {
-        ASSERT_TRUE(root.control("set CVEW 49"));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        ASSERT_TRUE(root.control("get CVEW"));
+        ASSERT_TRUE(root.control("set CSD1 0"));
+        ASSERT_TRUE(root.control("set CSD1 1"));
+        for (int i = 0; i < 10 && !bShown; ++i)
+        {
+            ASSERT_TRUE(root.control("set CVEW 49"));
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            ASSERT_TRUE(root.control("get CVEW"));
+            bShown = root.waitForLog("control: CVEW = 49", 300);
+        }
     }
-    ASSERT_TRUE(root.waitForLog("control: CVEW = 49", 1000)) << root.output();
+    ASSERT_TRUE(bShown) << root.output();
+    ASSERT_TRUE(root.control("get IPPB"));
+    EXPECT_TRUE(root.waitForLog("control: IPPB = 1", 2000)) << root.output();
 
     // The home page: title, text on the page's background, the slider, three unavailable buttons.
     std::vector<COLOR> page =

@@ -8,6 +8,14 @@
 
 namespace
 {
+std::string Repeat(const std::string& s, int n)
+{
+    std::string r;
+    for (int i = 0; i < n; ++i)
+        r += s;
+    return r;
+}
+
 struct PARSED
 {
     std::unique_ptr<HT_CONTEXT> ctx{new HT_CONTEXT()};
@@ -85,6 +93,9 @@ TEST(PilotBookReader, ElementsFollowTheReadersRules)
          "0 0x80000006 text \"a\"\n1 0x80000006 text \"b\"\n2 0x80000001 text \"c\"\n3 0x80000001 text "
          "\"d\"\n"
          "4 0x80000003 text \"e\"\n"},
+        {"a FONT whose push the full stack refused pops nothing at its end",
+         "<FONT SIZE=1>" + Repeat("<FONT SIZE=5>", 80) + "x" + Repeat("</FONT>", 80) + "y</FONT>z",
+         "0 0x80000005 text \"x\"\n1 0x80000001 text \"y\"\n2 0x80000003 text \"z\"\n"},
         {"a FONT without SIZE keeps the level of the FONT around it",
          "<FONT SIZE=5><FONT FACE=x>a</FONT>b</FONT>c",
          "0 0x80000005 text \"a\"\n1 0x80000005 text \"b\"\n2 0x80000003 text \"c\"\n"},

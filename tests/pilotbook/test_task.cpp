@@ -308,6 +308,15 @@ TEST_F(HtmlTask, APortsPageOpensAtItsComment)
     Load("file:///mnt/mmc1/" + PB + "index.pbp", "porto");
     EXPECT_EQ(0, B().StartPos.py);
 
+    // A comment on the last line: the page opens below its last full window, the slider
+    // stays at the bottom of its track.
+    PB_sCardFile(1, PB + "end.pbp", Lines(40) + "<BR><!-- last -->the end");
+    Load("file:///mnt/mmc1/" + PB + "end.pbp", "last");
+    const PAGE_DETAILS& pd = B().pPageInfo->displayinfo.page_details;
+    EXPECT_GT(B().StartPos.py, pd.max_height - pd.winDim.ph);
+    EXPECT_EQ(gCOLOR_pcolColorTable[240], Finished(398 - 6, 42));
+    EXPECT_EQ(gCOLOR_pcolColorTable[236], Finished(398 - 6, 38)); // the bar under it, not the slider
+
     // A change of the split reloads the page at its top, for the new width.
     Load("file:///mnt/mmc1/" + PB + "index.pbp", "marina");
     (void)H_DATABASE_bUpdateValueS32(FCID("SZCH"), 60, P_NORMAL);
@@ -329,6 +338,14 @@ TEST_F(HtmlTask, APageThatCannotBeReadLeavesThePageShown)
     EXPECT_TRUE(Clicked(SEMA_KEYCLICK_BAD));
     EXPECT_NE(std::string::npos, log.find("missing.pbp cannot be read")) << log;
     EXPECT_EQ(1, (int)std::count(log.begin(), log.end(), '\n')) << log;
+    // Too many comments is a warning: the page shows what was recorded.
+    std::string comments;
+    for (int i = 0; i < 101; ++i)
+        comments += "<!-- c -->";
+    PB_sCardFile(1, PB + "comments.pbp", comments + "text");
+    Load("file:///mnt/mmc1/" + PB + "comments.pbp");
+    EXPECT_EQ("file:////mnt/mmc1/" + PB + "comments.pbp", Shown());
+    EXPECT_EQ(100, B().pPageInfo->displayinfo.num_comments);
     // Another device than the cards: not loaded.
     T_HTML_vLoadURL(0, ("file:///mnt/mmc1/" + PB + "index.pbp").c_str(), HTML_DEVICE_NAND, nullptr, FALSE);
     Serve();
