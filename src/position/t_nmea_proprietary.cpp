@@ -64,8 +64,9 @@ BOOLEAN T_NMEA_bIsBluetoothRemoteMessage(const char* s)
     std::strncpy(copy, s, kCopy);
     copy[kCopy] = '\0';
     if (std::strncmp(copy, "PKVQ", 4) != 0 || !std::strchr(copy, ',')) return FALSE;
-    const long v = std::strtol(copy + 4, nullptr, 10) - 100;
-    return v == 0 || v == 1 || v == 2 || v == 3 || v == 25;
+    // Compared before any arithmetic: a huge number must not overflow.
+    const long v = std::strtol(copy + 4, nullptr, 10);
+    return v == 100 || v == 101 || v == 102 || v == 103 || v == 125;
 }
 
 void T_NMEA_vSendRxBluetoothButton(U8 u8Key, U8 u8State)

@@ -45,8 +45,7 @@ U32 Item(FOURCHARID id)
     return v;
 }
 
-// One tick of the 2 s timer, handled before the call returns: the start-up task takes the
-// earliest signal first, so the message sent after it is handled after it.
+// One tick of the 2 s timer, handled before the call returns.
 void Tick()
 {
     ASSERT_EQ(L_SEMA_Signal(SEMA_TIMER_DBPOLL), 0) << "the tick before is still pending";
@@ -55,6 +54,9 @@ void Tick()
     m->Cmd = CMD_ID_RUN_SYSTEM; // not a command of the start-up task
     ASSERT_EQ(L_MBOX_SendWaitTicks(M_STARTUP, m, NORMAL_PRIORITY, SEMA_USER_TEST, 10000), 0);
     H_MEMORY_vFree(m);
+    // A drain of the mailbox that was still running can take the message before the tick: the
+    // tick is done once the task waits again (a pending tick would have ended its wait).
+    ASSERT_TRUE(WaitFor([] { return L_SEMA_GetWaitingTaskID(SEMA_TIMER_DBPOLL) == STARTTASK; }));
 }
 
 // 300 ticks are ten minutes: the 300th adds 600 s to the operating time and its copy.
