@@ -18,8 +18,6 @@
         L_TASK_Terminate(0);                                                                                 \
     }
 
-PLACEHOLDER(T_INFO_vMain)
-PLACEHOLDER(T_ALARM_vMain)
 PLACEHOLDER(T_PCC_vMain)
 PLACEHOLDER(T_INLINETEST_vMain)
 PLACEHOLDER(T_MMC_vMain)

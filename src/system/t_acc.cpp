@@ -23,9 +23,6 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-// info calls not yet built
-void T_INFO_vDrawInfoLayer_Instrumentation_TrackChartView(BITMAP* pBitmap,
-                                                          WINDOW_SPECIFICATION* psWindowSpec);
 
 namespace
 {

@@ -170,7 +170,7 @@ void T_BATTERY_vMain(void)
     s_fLowVoltageAlarmSetpoint = value.fValue;
     value = {};
     value.u32Value = IVLT;
-    const DB_ATTRIBUTES bvlt = {D_FCID, nullptr, DB_NEVER_EXPIRES};
+    const DB_ATTRIBUTES bvlt = {D_FCID, Voltage, DB_NEVER_EXPIRES};
     H_DATABASE_vReadOrSetDefault(BVLT, &value, P_NORMAL, &bvlt);
     (void)L_SEMA_Signal(SEMA_INFOBOX_UPDATE);
     s_bBatAlarmActive = FALSE;

@@ -1,4 +1,10 @@
 #include "system/t_speed.h"
+#include "graphics/color.h"
+#include "graphics/g_box.h"
+#include "graphics/g_icon.h"
+#include "graphics/g_icons.h"
+#include "graphics/g_truetype.h"
+#include "info/t_info.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_mbox.h"
 #include "lsvc/l_sema.h"
@@ -17,6 +23,7 @@
 #include "system/texts.h"
 #include "system/u_taskmbox.h"
 #include "ui/u_menu.h"
+#include <cmath>
 #include <cstdlib>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -25,7 +32,7 @@ static constexpr FOURCHARID SCAS = FCID("SCAS"), SUDS = FCID("SUDS"), SUSP = FCI
                             SFSP = FCID("SFSP"), STLD = FCID("STLD"), STLT = FCID("STLT"),
                             ISTW = FCID("ISTW"), ISPD = FCID("ISPD"), ITLS = FCID("ITLS"),
                             BSTW = FCID("BSTW"), BSPD = FCID("BSPD"), ISOG = FCID("ISOG"),
-                            CCST = FCID("CCST");
+                            CCST = FCID("CCST"), BTLX = FCID("BTLX");
 
 static S32 s_s32SpeedCalibration = 0; // percent
 static BOOLEAN s_bPOS_mode = FALSE, s_bInlinetest_mode = FALSE, s_bFirstPaddleWheelDetected = FALSE,
@@ -109,6 +116,8 @@ static void prvTripMenus(void)
 static void prvStartTripLog(F32 fSpeed)
 {
     prvTripMenus();
+    (void)H_DATABASE_bUpdateEverythingVoidPointer(BTLX, reinterpret_cast<void*>(IBRF_vRenderTripLogInfoBox),
+                                                  P_NORMAL, D_POINTER, Triplog, DB_NEVER_EXPIRES);
     BOOLEAN bPlaced = FALSE;
     if (s_bPOS_mode || !H_DATABASE_bFetchBoolean(SFSP, &bPlaced, nullptr, nullptr) || !bPlaced)
         if (U_INFO_bDisplayInInfoBox(BSPD, 4)) (void)H_DATABASE_bUpdateValueBoolean(SFSP, TRUE, P_NORMAL);
@@ -169,7 +178,8 @@ void T_SPEED_vPollSensor(void)
             (void)U_MENU_bRegisterMainProgBarMenu(Speed_Calibration, Setup, MENU_SPEED_CALIBRATION, SCAS,
                                                   s_aCalibrationLimits, nullptr, nullptr, Percent,
                                                   M_ADVANCED);
-            (void)H_DATABASE_bUpdateEverythingU32(BSTW, ISTW, P_NORMAL, D_FCID, nullptr, DB_NEVER_EXPIRES);
+            (void)H_DATABASE_bUpdateEverythingU32(BSTW, ISTW, P_NORMAL, D_FCID, Water_Speed,
+                                                  DB_NEVER_EXPIRES);
             (void)L_SEMA_Signal(SEMA_INFOBOX_UPDATE);
             (void)H_DATABASE_bUpdateEverythingFloat(ISTW, speed, P_NORMAL, D_SPEED, nullptr, 4);
         }
@@ -269,4 +279,33 @@ void T_SPEED_vMain(void)
             break;
         }
     }
+}
+
+void IBRF_vRenderTripLogInfoBox(BITMAP* pBitmap, POINT* ppt, VIB_DIRECTION, U32 nLang)
+{
+    if (!H_DATABASE_bFetch(ISPD, nullptr, nullptr, nullptr)) return;
+    const S32 x = ppt->x, y = ppt->y;
+    T_INFO_vDrawInfoBar(pBitmap, 158, 94, x, y, IBS_SEMITRANSPARENT_TAVIX_DARK_GRAY_BAR);
+    const COLOR separator = gCOLOR_pcolColorTable[236];
+    const POINT across = {x + 4, y + 59}, down = {x + 78, y + 4};
+    G_BOX_vDrawFilled(pBitmap, separator, &across, 150, 2);
+    const POINT icon = {x + 4, y + 91 - triplog_icon.nHeight};
+    G_ICON_vPut(pBitmap, &triplog_icon, &icon);
+    const FONT_DEF *f21 = G_TRUETYPE_pFontBySize(21, TTF_STYLE_BOLD),
+                   *f17 = G_TRUETYPE_pFontBySize(17, TTF_STYLE_BOLD);
+    (void)T_INFO_nDrawInfoBox(pBitmap, 158, 33, x, y + 61, STLT, f21, f21, IBS_NONE,
+                              INSTRUMENTATION_JUSTIFY_RIGHT, nLang);
+    G_BOX_vDrawFilled(pBitmap, separator, &down, 2, 55);
+    // A long trip takes the smaller digits; short distances count in the small unit.
+    F32 distance = 0.0f;
+    (void)H_DATABASE_bFetchFloat(STLD, &distance, nullptr, nullptr);
+    const UNIT_TYPE u = H_DATABASE_CurrentUnits(D_DISTANCE);
+    double shown = std::fabs(dConvertFromInternal(distance, D_DISTANCE, u));
+    if (u == U_KM ? shown < 1.0 : shown < 0.1)
+        shown *= u == U_NAUT_MILES_FT ? 6076.1 : u == U_NAUT_MILES_M ? 1852.0 : u == U_KM ? 1000.0 : 5280.0;
+    const FONT_DEF* fDistance = shown > 99.95 ? G_TRUETYPE_pFontBySize(19, TTF_STYLE_BOLD) : f21;
+    (void)T_INFO_nDrawInfoBox(pBitmap, 78, 59, x, y, STLD, fDistance, f17, IBS_NONE,
+                              INSTRUMENTATION_JUSTIFY_RIGHT, nLang);
+    (void)T_INFO_nDrawInfoBox(pBitmap, 78, 59, x + 80, y, ITLS, f21, f17, IBS_NONE,
+                              INSTRUMENTATION_JUSTIFY_RIGHT, nLang);
 }

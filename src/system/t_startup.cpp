@@ -44,9 +44,6 @@
 // menu calls not yet built
 void U_MENU_vDrawControlAction(BITMAP* pBitmap, POINT anchor, U32 u32value, U32 u32menuWidth,
                                U32 u32subMenuHeight);
-// info calls not yet built
-void T_INFO_vDrawInfoLayer_Instrumentation_TrackChartView(BITMAP* pBitmap,
-                                                          WINDOW_SPECIFICATION* psWindowSpec);
 
 namespace
 {

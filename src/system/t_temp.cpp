@@ -157,7 +157,7 @@ static void vInitializeMenus(TEMP_SENSOR_CONTROL& t)
                                          nullptr, nullptr, Degrees, M_ADVANCED);
     (void)U_MENU_bRegisterMainSliderMenu(Temp_Alarm, Alarms, MENU_TEMPERATURE_ALARM, SATM, s_sTempLimits, Off,
                                          nullptr, nullptr, M_BASIC);
-    (void)H_DATABASE_bUpdateEverythingU32(BTMP, ITMP, P_NORMAL, D_FCID, nullptr, DB_NEVER_EXPIRES);
+    (void)H_DATABASE_bUpdateEverythingU32(BTMP, ITMP, P_NORMAL, D_FCID, Temperature, DB_NEVER_EXPIRES);
     (void)L_SEMA_Signal(SEMA_INFOBOX_UPDATE);
     BOOLEAN bPlaced = FALSE;
     (void)H_DATABASE_bFetchBoolean(SFTM, &bPlaced, nullptr, nullptr);
