@@ -160,8 +160,9 @@ TEST_F(MenuProgram, AConfirmingActionShowsTheConfirmationBoxOverTheMenuAndExitTa
     ASSERT_TRUE(keys.ok());
     tap(keys, DKEY_MENU);
     (void)waitForPixel("confirm_menu", TITLE_X, TITLE_Y, MENU_SELECTED);
-    // Setup: the unit of temperature, the user mode, the language, then "Restore Defaults".
-    for (int i = 0; i < 4; ++i)
+    // Setup: the units of depth and of temperature, the user mode, the language, then
+    // "Restore Defaults".
+    for (int i = 0; i < 5; ++i)
     {
         tap(keys, DKEY_CURSOR_DOWN);
         (void)waitForPixel("confirm_row", BODY_X, FIRST_ITEM_Y - i * 54, MENU_SELECTED);

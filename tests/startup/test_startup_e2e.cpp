@@ -147,14 +147,15 @@ TEST_F(Startup, MenuChoosesTheStateWithinItsLinesAndSystemStatusPagesWithView)
     ASSERT_TRUE(root.waitForLog("startup: system running", 10000)) << root.output();
     EXPECT_TRUE(waitItem("CCST", 7));
     EXPECT_TRUE(waitItem("CVEW", 151));
-    page = ScreenPicture_vWaitFor(root, "startup_system_status", 100, 460, color(238));
-    EXPECT_EQ(ScreenPicture_colAt(page, 100, 460), color(238)) << "the title bar";
+    // Right of the data-box column, which the status pages show.
+    page = ScreenPicture_vWaitFor(root, "startup_system_status", 300, 460, color(238));
+    EXPECT_EQ(ScreenPicture_colAt(page, 300, 460), color(238)) << "the title bar";
     EXPECT_EQ(ScreenPicture_colAt(page, 400, 200), color(237)) << "the panel";
     // Without a position fix VIEW skips the GPS page.
     tap(keys, DKEY_VIEW);
     EXPECT_TRUE(waitItem("CVEW", 153));
-    page = ScreenPicture_vWaitFor(root, "startup_accessory_test", 100, 200, color(237));
-    EXPECT_EQ(ScreenPicture_colAt(page, 100, 200), color(237));
+    page = ScreenPicture_vWaitFor(root, "startup_accessory_test", 300, 200, color(237));
+    EXPECT_EQ(ScreenPicture_colAt(page, 300, 200), color(237));
     tap(keys, DKEY_VIEW);
     EXPECT_TRUE(waitItem("CVEW", 151));
     tap(keys, DKEY_EXIT);
