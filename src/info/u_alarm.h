@@ -8,7 +8,7 @@
 
 // The alarm's identity: its rank and its slot in the alarm list; a smaller value is more
 // important. NO_ALARM stands for no alarm wherever a priority is held or passed.
-enum ALARM_PRIORITY
+enum ALARM_PRIORITY : S32
 {
     NO_ALARM = -1,
     MOST_SERIOUS_ALARM = 0,
