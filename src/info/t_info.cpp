@@ -91,11 +91,19 @@ const char* prvText(DB_TEXT_TABLE t, U32 nLang)
     return s ? s : "";
 }
 
-// The comparison of two entries' texts in the language, over 10 characters.
+// The comparison of two entries' texts in the language, over 10 characters. The text form
+// is the language's own: the wide-text flag may still show the previous language while the
+// language changes.
 S32 prvCompare(DB_TEXT_TABLE a, DB_TEXT_TABLE b, U32 nLang)
 {
-    const U32 unit = nLang >= LANGUAGE_JAPANESE ? 2 : 1;
-    return U_WSTRING_s32w_strncmp(prvText(a, nLang), prvText(b, nLang), COMPARED_CHARACTERS * unit);
+    const char *p = prvText(a, nLang), *q = prvText(b, nLang);
+    if (nLang < LANGUAGE_JAPANESE) return std::strncmp(p, q, COMPARED_CHARACTERS);
+    for (U32 i = 0; i < COMPARED_CHARACTERS; ++i, p += 2, q += 2)
+    {
+        const S32 u = ((U8)p[0] << 8) | (U8)p[1], v = ((U8)q[0] << 8) | (U8)q[1];
+        if (u != v || u == 0) return u - v;
+    }
+    return 0;
 }
 
 MENU_USER_LEVEL prvReadoutLevel(void)

@@ -137,7 +137,9 @@ void T_INFO_vFormatTimeAscii(time_t nTime, BOOLEAN bIncludeSeconds, BOOLEAN bInc
     struct tm t;
     const bool bFields = gmtime_r(&nTime, &t) != nullptr;
     const bool wide = bForceUnicode && U_WSTRING_bIsUnicodeLanguage();
-    const U32 nLang = T_INFO_nLanguage((U32)nCurrentLanguage());
+    // AM and PM in the form the text takes, also while the language changes.
+    U32 nLang = T_INFO_nLanguage((U32)nCurrentLanguage());
+    if (wide != (nLang >= LANGUAGE_JAPANESE)) nLang = wide ? (U32)LANGUAGE_JAPANESE : (U32)LANGUAGE_ENGLISH;
     S32 format = 0;
     if (sTime)
     {

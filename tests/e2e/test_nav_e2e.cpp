@@ -320,3 +320,31 @@ TEST(NavE2e, AisReceiverAloneOnItsLineGetsNoReceiverFramesAndItsCloseTargetIsAla
         << root.output();
 }
 } // namespace
+
+namespace
+{
+// With the data boxes on, the chart view has the column along its left edge: the course and
+// the voltage in their boxes, the sea right of it.
+TEST(NavE2e, WithDataBoxesOnTheChartViewShowsTheColumn)
+{
+    HostRoot root;
+    Receiver gps(root);
+    gps.start();
+    HostStart how;
+    how.extraSeeds = {"set SDBO 2"};
+    ASSERT_TRUE(root.start({}, how));
+    ASSERT_TRUE(root.waitForLog("startup: system running", STARTED_MS)) << root.output();
+    ASSERT_TRUE(WaitFor([&] { return FileSize(root.dataDir() + "/cr_track/track.2") >= 10 + 6; }, 40000))
+        << root.output();
+    ASSERT_TRUE(root.control("set CVEW 39"));
+    ASSERT_TRUE(root.waitForLog("control: set CVEW = 39")) << root.output();
+    const COLOR box = ScreenPicture_colStandard(238), edge = ScreenPicture_colStandard(239);
+    const std::vector<COLOR> page = ScreenPicture_vWaitFor(root, "nav_chart_view_column", 158, 430, edge);
+    EXPECT_EQ(ScreenPicture_colAt(page, 158, 430), edge) << "the edge of the course box";
+    EXPECT_EQ(ScreenPicture_colAt(page, 157, 400), box) << "the course box";
+    EXPECT_EQ(ScreenPicture_colAt(page, 157, 300), box) << "the voltage box";
+    EXPECT_EQ(ScreenPicture_colAt(page, 300, 100), ScreenPicture_colStandard(100)) << "the sea";
+    root.signal(SIGTERM);
+    (void)root.waitExit(10000);
+}
+} // namespace

@@ -1,0 +1,361 @@
+// The drawing of the information layers into an 800 x 480 page: one data box, the column,
+// the chart-instrument bars and the cursor bar. Pictures go to the test output.
+#include "graphics/color.h"
+#include "graphics/g_truetype.h"
+#include "info/t_info.h"
+#include "info/t_nav_infobox.h"
+#include "info_env.h"
+#include "lsvc/l_clock.h"
+#include "support/dev_root.h"
+#include "system/h_database.h"
+#include "system/model.h"
+#include "system/texts.h"
+#include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace
+{
+constexpr COLOR WHITE = 0xFFFF;
+
+COLOR Colour(U32 n)
+{
+    return gCOLOR_pcolColorTable[n];
+}
+
+const FONT_DEF* Font(U32 n)
+{
+    return G_TRUETYPE_pFontBySize(n, TTF_STYLE_BOLD);
+}
+
+// The highest row with a pixel of colour c in the columns x0 .. x1 (-1 for none).
+int TopOf(const BITMAP* b, int x0, int x1, COLOR c, int y0 = 0, int y1 = 479)
+{
+    for (int y = y1; y >= y0; --y)
+        for (int x = x0; x <= x1; ++x)
+            if (InfoEnv_At(b, x, y) == c) return y;
+    return -1;
+}
+
+// The runs of colour c along row y: their centres, left to right.
+std::vector<double> Runs(const BITMAP* b, int y, COLOR c, int x0 = 0, int x1 = 799)
+{
+    std::vector<double> centres;
+    for (int x = x0; x <= x1; ++x)
+    {
+        if (InfoEnv_At(b, x, y) != c) continue;
+        int e = x;
+        while (e + 1 <= x1 && InfoEnv_At(b, e + 1, y) == c)
+            ++e;
+        centres.push_back((x + e) / 2.0);
+        x = e;
+    }
+    return centres;
+}
+
+// The middle column of the pixels matching within a band of rows (-1 for none).
+template <class F> double MiddleOf(const BITMAP* b, int y0, int y1, int x0, int x1, F match)
+{
+    int lo = 9999, hi = -1;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            if (match(InfoEnv_At(b, x, y))) lo = std::min(lo, x), hi = std::max(hi, x);
+    return hi < 0 ? -1 : (lo + hi) / 2.0;
+}
+
+WINDOW_SPECIFICATION Window(LAYER_ID view)
+{
+    WINDOW_SPECIFICATION ws{};
+    ws.currentLayer = view;
+    ws.activeWindow = SPLIT_FULL_WINDOW;
+    ws.drawWindowType = SPLIT_FULL_WINDOW;
+    ws.drawWindow = {0, 479, 799, 0};
+    return ws;
+}
+
+class InfoDrawing : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        InfoEnv_ClearSlots();
+        InfoEnv_U32(FCID("SFMT"), SMALL_TENTHS, D_UNKNOWN);
+        InfoEnv_U32(FCID("SPAL"), 1, D_UNKNOWN);
+        InfoEnv_Float(FCID("IVLT"), 12.3f, D_VOLTAGE);
+        (void)H_DATABASE_bUpdateEverythingU32(FCID("BVLT"), FCID("IVLT"), P_NORMAL, D_FCID, Voltage,
+                                              DB_NEVER_EXPIRES);
+        InfoEnv_U32(FCID("SUHD"), U_DEG_TRUE, D_UNITS);
+        InfoEnv_U32(FCID("SUDS"), U_KM, D_UNITS);
+    }
+    void TearDown() override { H_DATABASE_vDeleteEntry(FCID("BMIS")); }
+    // The view, the option and slot 2 holding the voltage (for the column).
+    static void Column(LAYER_ID view, U32 option)
+    {
+        InfoEnv_U32(FCID("CVEW"), (U32)view, D_UNKNOWN);
+        InfoEnv_U32(FCID("SDBO"), option, D_FCID);
+        InfoEnv_U32(FCID("SIS2"), FCID("BVLT"), D_FCID);
+    }
+};
+
+TEST_F(InfoDrawing, SmallTenthsDrawTheDigitsAfterThePointInTheTenthsFont)
+{
+    BITMAP* b = InfoEnv_Page();
+    const S32 W =
+        T_INFO_nDrawDigitsInfoBox(b, 158, 94, 0, 1, FCID("IVLT"), Font(62), Font(17), Font(32), DONT_FORCE,
+                                  IBS_TAVIX_DARK_GRAY_BAR, INSTRUMENTATION_JUSTIFY_RIGHT, 0);
+    InfoEnv_Save(b, "info_box_small_tenths");
+    ASSERT_EQ(W, 158);
+    const int w12 = (int)G_TRUETYPE_M_u32GetWidth("12", Font(62));
+    const int vw = w12 + (int)G_FONTS_u32GetWidth(Font(32), '4') + 8;
+    const int vx = W - vw - 2;
+    // Below the title and the units (rows 70 and up).
+    const int top12 = TopOf(b, vx, vx + w12 - 1, WHITE, 0, 68),
+              topTenths = TopOf(b, vx + w12, W - 3, WHITE, 0, 68);
+    EXPECT_GT(top12, 50) << "12 in the 62 font";
+    EXPECT_GT(topTenths, 0) << ".3 is drawn";
+    EXPECT_GT(top12 - topTenths, 10) << ".3 in the smaller 32 font";
+
+    InfoEnv_U32(FCID("SFMT"), LARGE_TENTHS, D_UNKNOWN);
+    b = InfoEnv_Page();
+    (void)T_INFO_nDrawDigitsInfoBox(b, 158, 94, 0, 1, FCID("IVLT"), Font(62), Font(17), Font(32), DONT_FORCE,
+                                    IBS_TAVIX_DARK_GRAY_BAR, INSTRUMENTATION_JUSTIFY_RIGHT, 0);
+    const int w = (int)G_TRUETYPE_M_u32GetWidth("12.3", Font(62));
+    EXPECT_LE(std::abs(TopOf(b, 158 - w - 2, 158 - w - 2 + w12 - 1, WHITE, 0, 68) -
+                       TopOf(b, 158 - w - 2 + w12, 155, WHITE, 0, 68)),
+              2)
+        << "large tenths: all digits alike";
+    EXPECT_EQ(T_INFO_nDrawDigitsInfoBox(b, 158, 94, 0, 1, FCID("XNON"), Font(62), Font(17), Font(32),
+                                        DONT_FORCE, IBS_TAVIX_DARK_GRAY_BAR, INSTRUMENTATION_JUSTIFY_RIGHT,
+                                        0),
+              0)
+        << "a missing item draws no box";
+}
+
+TEST_F(InfoDrawing, ABarAboveRowZeroIsOneRowLowerAndTwoTaller)
+{
+    BITMAP* b = InfoEnv_Page();
+    T_INFO_vDrawInfoBar(b, 10, 20, 5, 0, IBS_TAVIX_DARK_GRAY_BAR);
+    EXPECT_EQ(InfoEnv_At(b, 5, 0), Colour(238));
+    EXPECT_EQ(InfoEnv_At(b, 5, 19), Colour(238));
+    EXPECT_EQ(InfoEnv_At(b, 5, 20), 0);
+    T_INFO_vDrawInfoBar(b, 10, 20, 50, 1, IBS_TAVIX_DARK_GRAY_BAR);
+    EXPECT_EQ(InfoEnv_At(b, 50, 0), Colour(238));
+    EXPECT_EQ(InfoEnv_At(b, 50, 21), Colour(238));
+    EXPECT_EQ(InfoEnv_At(b, 50, 22), 0);
+    // A negative position counts from the right and the top.
+    T_INFO_vDrawInfoBar(b, 10, 10, -10, -10, IBS_RED_BAR);
+    EXPECT_EQ(InfoEnv_At(b, 795, 475), Colour(132));
+    b = InfoEnv_Page();
+    for (U32 style : {(U32)IBS_NONE, (U32)IBS_GRAY_ROUNDED_BORDER_SANS_BACKGROUND, 0u, 17u, 999u})
+        T_INFO_vDrawInfoBar(b, 100, 100, 10, 10, (INFO_BOX_STYLE)style);
+    EXPECT_EQ(TopOf(b, 0, 799, Colour(238)), -1);
+    EXPECT_EQ(InfoEnv_At(b, 50, 50), 0) << "these styles draw nothing";
+}
+
+// Real time: the blink phase is the info task's. A value is drawn only while it is on.
+TEST_F(InfoDrawing, AnInvalidValueShowsOnlyItsBarWhileTheBlinkIsOff)
+{
+    InfoEnv_RunSystemOnce();
+    (void)H_DATABASE_bUpdateEverythingFloat(FCID("XVLT"), 12.3f, P_NORMAL, D_VOLTAGE, nullptr, 1);
+    L_CLOCK_vTestAdvance(2000); // past its time-out
+    bool seen[2] = {false, false};
+    for (int i = 0; i < 400 && !(seen[0] && seen[1]); ++i)
+    {
+        const BOOLEAN before = T_INFO_bBlinkState();
+        BITMAP* b = InfoEnv_Page();
+        (void)T_INFO_nDrawDigitsInfoBox(b, 158, 94, 0, 1, FCID("XVLT"), Font(62), Font(17), Font(32),
+                                        DONT_FORCE, IBS_TAVIX_DARK_GRAY_BAR, INSTRUMENTATION_JUSTIFY_RIGHT,
+                                        0);
+        if (T_INFO_bBlinkState() != before) continue;
+        EXPECT_EQ(InfoEnv_At(b, 20, 50), Colour(238)) << "the bar stays";
+        const bool text = TopOf(b, 0, 157, WHITE, 0, 94) >= 0;
+        EXPECT_EQ(text, before != FALSE);
+        seen[before ? 1 : 0] = true;
+        TestSleepMs(20);
+    }
+    EXPECT_TRUE(seen[0] && seen[1]) << "both phases drawn";
+    L_CLOCK_vTestAdvance(-2000);
+}
+
+TEST_F(InfoDrawing, WithEverySlotOffTheColumnIsAbsent)
+{
+    InfoEnv_U32(FCID("CVEW"), CHART_VIEW_PRIORITY, D_UNKNOWN);
+    InfoEnv_U32(FCID("SDBO"), DATA_BOXES_ON, D_FCID);
+    EXPECT_EQ(T_INFO_u32XOrigin(), 0u);
+    BITMAP* b = InfoEnv_Page();
+    WINDOW_SPECIFICATION ws = Window(CHART_VIEW_PRIORITY);
+    T_INFO_vDrawInfoLayer_Instrumentation_TrackChartView(b, &ws);
+    EXPECT_EQ(TopOf(b, 0, 799, Colour(238)), -1);
+    EXPECT_EQ(TopOf(b, 0, 799, WHITE), -1);
+}
+
+TEST_F(InfoDrawing, AnAliasOfAMissingValueLeavesAGapAndKeepsTheColumn)
+{
+    Column(CHART_VIEW_PRIORITY, DATA_BOXES_ON);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("BMIS"), FCID("IMIS"), P_NORMAL, D_FCID, Voltage,
+                                          DB_NEVER_EXPIRES);
+    InfoEnv_U32(FCID("SIS1"), FCID("BMIS"), D_FCID);
+    InfoEnv_U32(FCID("SIS4"), FCID("BMIS"), D_FCID);
+    EXPECT_EQ(T_INFO_u32XOrigin(), 160u);
+    BITMAP* b = InfoEnv_Page();
+    WINDOW_SPECIFICATION ws = Window(CHART_VIEW_PRIORITY);
+    T_INFO_vDrawInfoLayer_Instrumentation_TrackChartView(b, &ws);
+    InfoEnv_Save(b, "info_column_gap");
+    EXPECT_EQ(InfoEnv_At(b, 80, 430), 0) << "slot 1: a gap";
+    EXPECT_EQ(InfoEnv_At(b, 10, 300), Colour(238)) << "slot 2: the voltage";
+    EXPECT_EQ(InfoEnv_At(b, 10, 383), Colour(239)) << "the edge of a box under a gap";
+    EXPECT_EQ(InfoEnv_At(b, 10, 287), Colour(239)) << "and over one";
+    EXPECT_EQ(InfoEnv_At(b, 158, 300), Colour(239));
+    EXPECT_EQ(InfoEnv_At(b, 159, 300), Colour(239));
+    EXPECT_EQ(InfoEnv_At(b, 200, 300), 0) << "nothing right of the column";
+    EXPECT_EQ(T_INFO_nBoxWidth_TrackChartView(400, 470), 0) << "a gap is no box";
+    EXPECT_EQ(T_INFO_nBoxWidth_TrackChartView(300, 350), 162);
+    EXPECT_EQ(T_INFO_nBoxWidth_TrackChartView(100, 180), 0);
+    InfoEnv_U32(FCID("SIS5"), FCID("BVLT"), D_FCID);
+    EXPECT_EQ(T_INFO_nBoxWidth_TrackChartView(-2, 10), 162);
+    EXPECT_EQ(T_INFO_nBoxWidth_TrackChartView(483, 490), 0) << "above every band";
+}
+
+TEST_F(InfoDrawing, TheDiagnosticViewsShowTheColumnWhateverTheOption)
+{
+    Column(DIAGNOSTIC_SELF_TEST, DATA_BOXES_OFF);
+    EXPECT_EQ(T_INFO_u32XOrigin(), 160u);
+    BITMAP* b = InfoEnv_Page();
+    WINDOW_SPECIFICATION ws = Window(DIAGNOSTIC_SELF_TEST);
+    T_INFO_vDrawInfoLayer_Instrumentation_TrackChartView(b, &ws);
+    EXPECT_EQ(InfoEnv_At(b, 10, 300), Colour(238));
+    Column(CHART_VIEW_PRIORITY, DATA_BOXES_OFF);
+    EXPECT_EQ(T_INFO_u32XOrigin(), 0u);
+    b = InfoEnv_Page();
+    ws = Window(CHART_VIEW_PRIORITY);
+    T_INFO_vDrawInfoLayer_Instrumentation_TrackChartView(b, &ws);
+    EXPECT_EQ(InfoEnv_At(b, 10, 300), 0);
+    // Views without a column offset, and a setting outside the options.
+    Column(STARTUP_CHART_DISCLAIMER, DATA_BOXES_ON);
+    EXPECT_EQ(T_INFO_u32XOrigin(), 0u);
+    Column(CHART_VIEW_PRIORITY, 7);
+    EXPECT_EQ(T_INFO_u32XOrigin(), 0u) << "an unknown option counts as the overlay";
+}
+
+TEST_F(InfoDrawing, WithoutTheColumnHeadingZeroIsAtTheTapesCentre)
+{
+    Column(CHART_INSTRUMENT_VIEW_PRIORITY, DATA_BOXES_OFF);
+    InfoEnv_Float(FCID("IHDG"), 0.0f, D_HEADING);
+    BITMAP* b = InfoEnv_Page();
+    WINDOW_SPECIFICATION ws = Window(CHART_INSTRUMENT_VIEW_PRIORITY);
+    T_INFO_vDrawInfoLayer_Instrumentation_ChartInstrumentView(b, &ws);
+    InfoEnv_Save(b, "info_instrument_heading0");
+    auto white = [](COLOR c) { return c == WHITE; };
+    EXPECT_NEAR(MiddleOf(b, 455, 475, 370, 430, white), 400.0, 2.0) << "000";
+    EXPECT_NEAR(MiddleOf(b, 455, 475, 250, 310, white), 280.0, 2.0) << "330, 120 pixels to the left";
+    EXPECT_NEAR(MiddleOf(b, 455, 475, 730, 790, white), 760.0, 2.0) << "090";
+    EXPECT_GE(TopOf(b, 385, 415, WHITE, 429, 448), 429) << "the N";
+    EXPECT_EQ(InfoEnv_At(b, 400, 420), Colour(132)) << "the heading mark";
+    const std::vector<double> ticks = Runs(b, 403, WHITE);
+    ASSERT_GE(ticks.size(), 30u);
+    EXPECT_NEAR(ticks[1] - ticks[0], 20.0, 1.0) << "4 pixels a degree";
+}
+
+TEST_F(InfoDrawing, WithTheColumnADegreeIsNinePixels)
+{
+    Column(CHART_INSTRUMENT_VIEW_PRIORITY, DATA_BOXES_ON);
+    InfoEnv_Float(FCID("IHDG"), 2.0f, D_HEADING);
+    BITMAP* b = InfoEnv_Page();
+    WINDOW_SPECIFICATION ws = Window(CHART_INSTRUMENT_VIEW_PRIORITY);
+    T_INFO_vDrawInfoLayer_Instrumentation_ChartInstrumentView(b, &ws);
+    InfoEnv_Save(b, "info_instrument_column");
+    const std::vector<double> ticks = Runs(b, 403, WHITE, 161, 799);
+    ASSERT_GE(ticks.size(), 10u);
+    for (size_t i = 1; i < ticks.size(); ++i)
+        EXPECT_NEAR(ticks[i] - ticks[i - 1], 45.0, 1.0) << i;
+    auto white = [](COLOR c) { return c == WHITE; };
+    EXPECT_NEAR(MiddleOf(b, 455, 475, 440, 485, white), 480.0 - 18.0, 2.0)
+        << "000, 2 degrees left of the centre";
+    EXPECT_EQ(InfoEnv_At(b, 480, 420), Colour(132)) << "the heading mark at the area's centre";
+}
+
+TEST_F(InfoDrawing, TheCrossTrackBoatSitsBetweenTheOffCourseLimits)
+{
+    Column(CHART_INSTRUMENT_VIEW_PRIORITY, DATA_BOXES_OFF);
+    InfoEnv_Float(FCID("IHDG"), 0.0f, D_HEADING);
+    InfoEnv_U32(FCID("INIP"), 1, D_UNKNOWN);
+    // The middle of the boat's base (rows 20 to 25, below the off-course labels), white or red.
+    auto white = [](COLOR c) { return c == WHITE; };
+    auto red = [](COLOR c) { return (c >> 11) >= 28 && ((c >> 5) & 63) < 16; };
+    struct Case
+    {
+        F32 xte, limit;
+        bool bRed;
+        double middle;
+    } cases[] = {
+        {100.0f, 100.0f, false, 725.0},
+        {0.0f, 100.0f, false, 400.0},
+        {-50.0f, 100.0f, false, 237.5},
+        {101.0f, 100.0f, true, 762.0},
+        {-101.0f, 100.0f, true, 37.0},
+        {0.0f, 0.0f, false, 400.0},
+        {5.0f, 0.0f, true, 762.0},
+        {-5.0f, 0.0f, true, 37.0},
+        // A limit below 0 is not a distance: its default, 100 m (300 ft on domestic models).
+        {50.0f, -3.0f, false,
+         (double)std::lround(325.0 * 50.0 / (MODEL_bDomesticModel() ? 91.44 : 100.0)) + 399.5},
+    };
+    for (const Case& c : cases)
+    {
+        InfoEnv_Float(FCID("IXTE"), c.xte, D_DISTANCE);
+        InfoEnv_Float(FCID("SNAO"), c.limit, D_DISTANCE);
+        BITMAP* b = InfoEnv_Page();
+        WINDOW_SPECIFICATION ws = Window(CHART_INSTRUMENT_VIEW_PRIORITY);
+        T_INFO_vDrawInfoLayer_Instrumentation_ChartInstrumentView(b, &ws);
+        const double m = c.bRed ? MiddleOf(b, 20, 25, 0, 799, red) : MiddleOf(b, 20, 25, 0, 799, white);
+        EXPECT_NEAR(m, c.middle, 1.0) << "XTE " << c.xte << " limit " << c.limit;
+        if (c.xte == 100.0f && c.limit == 100.0f) InfoEnv_Save(b, "info_instrument_xte");
+    }
+}
+
+TEST_F(InfoDrawing, MagneticUnitsWithoutAVariationDrawNoBarContents)
+{
+    Column(CHART_INSTRUMENT_VIEW_PRIORITY, DATA_BOXES_OFF);
+    InfoEnv_Float(FCID("IHDG"), 0.0f, D_HEADING);
+    InfoEnv_U32(FCID("SUHD"), U_DEG_MAGNETIC, D_UNITS);
+    BITMAP* b = InfoEnv_Page();
+    WINDOW_SPECIFICATION ws = Window(CHART_INSTRUMENT_VIEW_PRIORITY);
+    T_INFO_vDrawInfoLayer_Instrumentation_ChartInstrumentView(b, &ws);
+    EXPECT_EQ(InfoEnv_At(b, 300, 450), Colour(238)) << "the tape's background";
+    EXPECT_TRUE(Runs(b, 403, WHITE).empty()) << "no ticks";
+    EXPECT_EQ(InfoEnv_At(b, 300, 40), 0) << "no cross-track bar";
+}
+
+TEST_F(InfoDrawing, InTheInstrumentViewsTheCursorBarLiesUnderTheTape)
+{
+    Column(CHART_INSTRUMENT_VIEW_PRIORITY, DATA_BOXES_ON);
+    InfoEnv_Float(FCID("IHDG"), 0.0f, D_HEADING);
+    (void)H_DATABASE_bUpdateEverythingBoolean(FCID("ICAC"), TRUE, P_NORMAL, D_UNKNOWN, nullptr,
+                                              DB_NEVER_EXPIRES);
+    InfoEnv_Float(FCID("ICBD"), 1500.0f, D_DISTANCE);
+    InfoEnv_Float(FCID("ICBH"), 45.0f, D_HEADING);
+    InfoEnv_Float(FCID("ICTD"), 45.5f, D_POSITION_LAT);
+    InfoEnv_Float(FCID("ICND"), -122.5f, D_POSITION_LON);
+    InfoEnv_U32(FCID("SIPF"), 1, D_UNKNOWN);
+    for (S32 hach : {0, 10})
+    {
+        (void)H_DATABASE_bUpdateEverythingS32(FCID("HACH"), hach, P_NORMAL, D_UNKNOWN, nullptr,
+                                              DB_NEVER_EXPIRES);
+        BITMAP* b = InfoEnv_Page();
+        WINDOW_SPECIFICATION ws = Window(CHART_INSTRUMENT_VIEW_PRIORITY);
+        T_INFO_vDrawInfoLayer_Instrumentation_ChartInstrumentView(b, &ws);
+        if (hach == 0) InfoEnv_Save(b, "info_cursor_bar");
+        const int top = 394 - hach, bottom = 337 - hach;
+        EXPECT_EQ(InfoEnv_At(b, 780, top), Colour(238)) << hach;
+        EXPECT_EQ(InfoEnv_At(b, 780, bottom), Colour(238)) << hach;
+        EXPECT_EQ(InfoEnv_At(b, 780, bottom - 1), 0) << hach;
+        EXPECT_EQ(InfoEnv_At(b, 159, top), Colour(239)) << "its left edge at 159";
+        if (hach)
+        {
+            EXPECT_EQ(InfoEnv_At(b, 780, top + 1), 0) << "lowered by HACH";
+        }
+        EXPECT_GE(TopOf(b, 620, 790, WHITE, bottom, top), bottom) << "the bearing";
+    }
+}
+} // namespace
