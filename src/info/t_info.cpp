@@ -88,7 +88,7 @@ const DB_TEXT_TABLE s_aNavReadoutNames[5] = {Readout_CNavigating_1, Readout_CNav
 const char* prvText(DB_TEXT_TABLE t, U32 nLang)
 {
     const char* s = t ? t[nLang] : nullptr;
-    return s ? s : "";
+    return s ? s : T_INFO_NO_TEXT;
 }
 
 // The comparison of two entries' texts in the language, over 10 characters. The text form
@@ -398,7 +398,12 @@ S32 T_INFO_nCurrentView(void)
 
 U32 T_INFO_nLanguage(U32 nLang)
 {
-    return nLang < LANGUAGE_COUNT ? nLang : (U32)LANGUAGE_ENGLISH;
+    if (nLang >= LANGUAGE_COUNT) nLang = LANGUAGE_ENGLISH;
+    // Texts are measured and drawn in the current text form: a language of the other form
+    // (asked for while the language changes) would be read past its ends.
+    const bool wide = U_WSTRING_bIsUnicodeLanguage() != FALSE;
+    if (wide != (nLang >= LANGUAGE_JAPANESE)) nLang = wide ? (U32)LANGUAGE_JAPANESE : (U32)LANGUAGE_ENGLISH;
+    return nLang;
 }
 
 void T_INFO_vLocal(char* s, U32 u32Bytes)
@@ -431,6 +436,17 @@ bool T_INFO_bSlotChoice(FOURCHARID slot, DB_DATA_TYPE* pChoice, DATA_TYPE* pType
     DB_ATTRIBUTES c{};
     if (!H_DATABASE_bFetch(v.u32Value, pChoice, nullptr, &c)) return false;
     *pType = c.DataType;
+    return true;
+}
+
+bool T_INFO_bPositionFormat(U32* pFormat)
+{
+    if (!H_DATABASE_bFetchU32(FCID("SIPF"), pFormat, nullptr, nullptr)) return false;
+    if (*pFormat > 2)
+    {
+        T_INFO_vLogBadSetting(FCID("SIPF"), (S32)*pFormat);
+        *pFormat = 1; // degrees and minutes
+    }
     return true;
 }
 

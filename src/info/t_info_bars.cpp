@@ -13,6 +13,8 @@
 #include "system/texts.h"
 #include <algorithm>
 #include <cmath>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 
 namespace
@@ -56,7 +58,9 @@ bool prvOffCourseLimit(F32* pLimit)
     if (!H_DATABASE_bFetchFloat(FCID("SNAO"), pLimit, nullptr, nullptr)) return false;
     if (!(*pLimit >= 0.0f && *pLimit <= SNAO_MAX))
     {
-        T_INFO_vLogBadSetting(FCID("SNAO"), (S32)(*pLimit));
+        // Logged once per whole metre value (any value beyond the S32 range as its minimum).
+        const bool bWhole = std::fabs(*pLimit) < 2.0e9f;
+        T_INFO_vLogBadSetting(FCID("SNAO"), bWhole ? (S32)(*pLimit) : INT32_MIN);
         *pLimit = MODEL_bDomesticModel() ? 91.44f : 100.0f;
     }
     return true;
@@ -108,8 +112,9 @@ void prvCrossTrackBoat(BITMAP* b, const BAR_LAYOUT& L, F32 limit)
     (void)H_DATABASE_bFetchFloat(FCID("IXTE"), &u, nullptr, nullptr);
     const ICON* boat = g_sInfo.bUseInvertedXTEBoatIcon ? &XTE_boat_inverted_icon : &XTE_boat_icon;
     const ICON* red = &XTE_boat_red_icon;
-    // A limit of 0 divides nothing: on track is the centre, anything else is outside.
-    const bool outside = u < -limit || u > limit;
+    // A limit of 0 divides nothing: on track is the centre, anything else is outside (as an
+    // error that is no number).
+    const bool outside = !(u >= -limit && u <= limit);
     S32 x = 0;
     const ICON* icon = boat;
     if (!outside)
@@ -118,7 +123,7 @@ void prvCrossTrackBoat(BITMAP* b, const BAR_LAYOUT& L, F32 limit)
     else
     {
         icon = red;
-        x = u < -limit ? 0 : 800;
+        x = u < 0 ? 0 : 800;
         x = std::clamp<S32>(x, 37 - red->nWidth / 2, (2 * L.barWidth - 75) / 2 - red->nWidth / 2);
     }
     const POINT at = {L.barX + x, (80 - icon->nHeight) / 2};
@@ -177,13 +182,14 @@ void T_INFO_vDrawInfoLayer_Instrumentation_ChartInstrumentView(BITMAP* pBitmap,
 
     F32 heading = 0;
     bool bBars = true;
-    if (T_INFO_bValidFloat(FCID("IHDG"), &heading))
+    if (T_INFO_bValidFloat(FCID("IHDG"), &heading) && std::isfinite(heading))
     {
         U32 units = U_DEG_TRUE;
         (void)H_DATABASE_bFetchU32(FCID("SUHD"), &units, nullptr, nullptr);
         F32 variation = 0;
         const bool magnetic = units == U_DEG_MAGNETIC;
-        if (magnetic && !H_DATABASE_bFetchFloat(FCID("IMGV"), &variation, nullptr, nullptr))
+        if (magnetic &&
+            !(H_DATABASE_bFetchFloat(FCID("IMGV"), &variation, nullptr, nullptr) && std::isfinite(variation)))
             bBars = false;
         else
         {
@@ -191,7 +197,8 @@ void T_INFO_vDrawInfoLayer_Instrumentation_ChartInstrumentView(BITMAP* pBitmap,
             const S32 H = (S32)std::lround(h) % 360;
             prvTape(pBitmap, L, origin, H, span, ppd, nLang);
             F32 bearing = 0;
-            if (T_INFO_bNavigating() && T_INFO_bValidFloat(FCID("IBRG"), &bearing))
+            if (T_INFO_bNavigating() && T_INFO_bValidFloat(FCID("IBRG"), &bearing) &&
+                std::fabs((double)bearing - variation) < 1.0e6)
             {
                 S32 d = ((S32)std::lround((double)bearing - variation) - H) % 360;
                 if (d > 180) d -= 360;
@@ -216,7 +223,7 @@ void T_INFO_vDrawInfoLayer_Instrumentation_ChartInstrumentView(BITMAP* pBitmap,
         if (bLimit)
         {
             char value[T_INFO_VALUE_BYTES];
-            const char* units = "";
+            const char* units = T_INFO_NO_TEXT;
             const FONT_DEF* f17 = T_INFO_pFont(17);
             m = T_INFO_nInfoStrings(value, &units, nullptr, 1, FCID("SNAO"), f17, f17, f17, DONT_FORCE, nLang,
                                     (S32)sizeof value, nullptr, nullptr) +
@@ -250,7 +257,7 @@ void T_INFO_vDrawInfoLayer_ActiveCursor(BITMAP* pBitmap, WINDOW_SPECIFICATION* p
     if (T_NAV_bIsMyBirdsEyeCursorView(view, pane)) return;
     S32 hach = 0;
     (void)H_DATABASE_bFetchS32(FCID("HACH"), &hach, nullptr, nullptr);
-    S32 y = 423 - hach;
+    S32 y = 423 - std::clamp<S32>(hach, -480, 480);
     if (T_NAV_bIsMyInstrumentView(view)) y -= 86;
     U32 option = DATA_BOXES_OVERLAY;
     (void)H_DATABASE_bFetchU32(FCID("SDBO"), &option, nullptr, nullptr);
@@ -276,7 +283,7 @@ void T_INFO_vDrawInfoLayer_ActiveCursor(BITMAP* pBitmap, WINDOW_SPECIFICATION* p
     prvCursorColumn(pBitmap, c, y, cw, INFO_Distance, FCID("ICBD"), nLang);
     c -= cw;
     U32 format = F_DD_MM_MMM;
-    (void)H_DATABASE_bFetchU32(FCID("SIPF"), &format, nullptr, nullptr);
+    (void)T_INFO_bPositionFormat(&format);
     prvCursorPosition(pBitmap, c, y + 4, cw, FCID("ICND"), D_POSITION_LON, format, nLang);
     prvCursorPosition(pBitmap, c, y + 28, cw, FCID("ICTD"), D_POSITION_LAT, format, nLang);
     const POINT sep = {c - 2, y + 2};

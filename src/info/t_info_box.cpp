@@ -195,7 +195,7 @@ S32 T_INFO_nDrawDigitsInfoBox(BITMAP* pBitmap, S32 nMinWidth, S32 nHeight, S32 n
         pValueFont = f44;
     }
     char value[T_INFO_VALUE_BYTES];
-    const char* units = "";
+    const char* units = T_INFO_NO_TEXT;
     BOOLEAN bValid = FALSE;
     S32 vw = 0, uw = 0;
     if (!T_INFO_nInfoStrings(value, &units, &bValid, nMinWidth, fcid, pValueFont, pUnitsFont, pTenthsFont,
@@ -216,7 +216,7 @@ S32 T_INFO_nDrawDigitsInfoBox(BITMAP* pBitmap, S32 nMinWidth, S32 nHeight, S32 n
         // Continuous navigation past the route's end: no cross-track error or closing speed.
         std::strcpy(value, "---");
         T_INFO_vLocal(value, sizeof value);
-        units = "";
+        units = T_INFO_NO_TEXT;
         uw = 0;
         vw = T_INFO_nTextWidth(pValueFont, value);
         W = std::max({nMinWidth, vw, (S32)4});
@@ -330,7 +330,7 @@ S32 T_INFO_nMeasureDigitsInfoBox(S32 nMinWidth, FOURCHARID fcid, const FONT_DEF*
                                  DIGITS_FORMAT eForceFormat, INFO_BOX_STYLE eBoxStyle, U32 nLang)
 {
     char value[T_INFO_VALUE_BYTES];
-    const char* units = "";
+    const char* units = T_INFO_NO_TEXT;
     BOOLEAN bValid = FALSE;
     const S32 w =
         T_INFO_nInfoStrings(value, &units, &bValid, nMinWidth, fcid, pValueFont, pUnitsFont, pTenthsFont,

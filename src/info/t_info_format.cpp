@@ -124,6 +124,7 @@ void T_INFO_vFormatTimeAscii(time_t nTime, BOOLEAN bIncludeSeconds, BOOLEAN bInc
         return;
     }
     S32 zone = 0, dst = 0;
+    bool bInRange = true;
     if (prvSetting("SLTZ", &zone) && prvSetting("SDST", &dst))
     {
         if (zone < SLTZ_MIN || zone > SLTZ_MAX)
@@ -131,15 +132,13 @@ void T_INFO_vFormatTimeAscii(time_t nTime, BOOLEAN bIncludeSeconds, BOOLEAN bInc
             T_INFO_vLogBadSetting(FCID("SLTZ"), zone);
             zone = 0;
         }
-        nTime += (time_t)zone * 60 + (dst ? 3600 : 0);
+        bInRange = !__builtin_add_overflow(nTime, (time_t)zone * 60 + (dst ? 3600 : 0), &nTime);
     }
     // The offsets come only from the settings: the fields are those of UTC.
     struct tm t;
-    const bool bFields = gmtime_r(&nTime, &t) != nullptr;
+    const bool bFields = bInRange && gmtime_r(&nTime, &t) != nullptr;
     const bool wide = bForceUnicode && U_WSTRING_bIsUnicodeLanguage();
-    // AM and PM in the form the text takes, also while the language changes.
-    U32 nLang = T_INFO_nLanguage((U32)nCurrentLanguage());
-    if (wide != (nLang >= LANGUAGE_JAPANESE)) nLang = wide ? (U32)LANGUAGE_JAPANESE : (U32)LANGUAGE_ENGLISH;
+    const U32 nLang = T_INFO_nLanguage((U32)nCurrentLanguage());
     S32 format = 0;
     if (sTime)
     {
@@ -260,7 +259,7 @@ S32 T_INFO_nInfoStrings(char* sValue, const char** psUnits, BOOLEAN* pbDataValid
     char narrow[64] = "";
     char local[96] = {}; // a text already in the language's form
     bool bLocal = false;
-    const char* units = "";
+    const char* units = T_INFO_NO_TEXT;
     const double f = (double)v.fValue;
     switch (a.DataType)
     {
@@ -346,7 +345,7 @@ S32 T_INFO_nInfoStrings(char* sValue, const char** psUnits, BOOLEAN* pbDataValid
     case D_POSITION_LON:
     {
         U32 format = 0;
-        if (!H_DATABASE_bFetchU32(FCID("SIPF"), &format, nullptr, nullptr))
+        if (!T_INFO_bPositionFormat(&format))
             std::snprintf(narrow, sizeof narrow, "---");
         else
         {
@@ -393,7 +392,7 @@ S32 T_INFO_nInfoStrings(char* sValue, const char** psUnits, BOOLEAN* pbDataValid
         prvCopyLocal(sValue, local);
     else
         prvFinish(sValue, narrow);
-    if (!units) units = "";
+    if (!units) units = T_INFO_NO_TEXT;
     *psUnits = units;
     if (pbDataValid) *pbDataValid = bValid;
 
@@ -430,6 +429,6 @@ void T_INFO_vGetData(FOURCHARID fcid, BOOLEAN* pbDataValid, char* psValue, char*
     psValue[0] = psValue[1] = 0;
     (void)T_INFO_nInfoStrings(psValue, &units, pbDataValid, 1, fcid, pValueFont, pUnitFont, pValueFont,
                               DONT_FORCE, nLang, 4, nullptr, nullptr);
-    U_WSTRING_vw_strncpy(psUnits, units ? units : "", UNITS_BYTES - 2, FALSE);
+    U_WSTRING_vw_strncpy(psUnits, units ? units : T_INFO_NO_TEXT, UNITS_BYTES - 2, FALSE);
     psUnits[UNITS_BYTES - 2] = psUnits[UNITS_BYTES - 1] = 0;
 }

@@ -17,6 +17,9 @@ struct INFO_TASK_STATE
 };
 extern INFO_TASK_STATE g_sInfo;
 
+// An empty text in either text form (two 0 bytes).
+constexpr const char* T_INFO_NO_TEXT = "\0";
+
 // Palette values of SPAL.
 constexpr U32 PALETTE1 = 1, PALETTE2 = 2, PALETTE3 = 3;
 
@@ -35,7 +38,7 @@ bool T_INFO_bValidFloat(FOURCHARID id, F32* pValue);
 bool T_INFO_bNavigating(void);
 // The current view (CVEW), 0 when it is missing.
 S32 T_INFO_nCurrentView(void);
-// The language as the drawing uses it (0 .. 26).
+// The language as the drawing uses it (0 .. 26), of the current text form.
 U32 T_INFO_nLanguage(U32 nLang);
 // A text (8-bit ASCII) in the language's form, in place; s holds u32Bytes.
 void T_INFO_vLocal(char* s, U32 u32Bytes);
@@ -48,5 +51,8 @@ void T_INFO_vFill(BITMAP* pBitmap, U32 u32Index, S32 x, S32 y, S32 w, S32 h);
 // The choice item a slot setting names: FALSE when the slot is 0, not of type D_FCID or
 // names a missing item; else its value and data type.
 bool T_INFO_bSlotChoice(FOURCHARID slot, DB_DATA_TYPE* pChoice, DATA_TYPE* pType);
+// The position format SIPF (NAV_FORMAT_ENUM as U32); FALSE when it is missing. A value
+// outside the formats gives degrees and minutes, and a log line.
+bool T_INFO_bPositionFormat(U32* pFormat);
 // Logs one line for a setting outside its values, once per bad value.
 void T_INFO_vLogBadSetting(FOURCHARID id, S32 s32Value);

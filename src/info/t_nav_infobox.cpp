@@ -19,15 +19,12 @@
 #include <cstdio>
 #include <cstring>
 
-// The boxes' full drawing (the info bar style, the data-box cells with their own titles and
-// units fonts, the almanac of the sun and moon boxes) comes with the information displays;
-// these draw the box and its values as plain text.
+// The boxes' own cells (their titles and units fonts) and the almanac of the sun and moon
+// boxes are not built: these draw the data-box background and their values as plain text.
 namespace
 {
 constexpr U32 TEXT_COLOUR = 35;
 constexpr U32 SEPARATOR_COLOUR = 236;
-constexpr COLOR BOX_GREY = 0x2104;
-constexpr U8 BOX_ALPHA = 0xB0;
 constexpr U32 TEXT_BYTES = 64;
 constexpr U32 NONE = 0xFFFFFFFFu;
 
@@ -76,7 +73,8 @@ void prvRightAligned(BITMAP* b, const BOX_TEXT& t, const FONT_DEF* f, const POIN
 
 void prvBox(BITMAP* b, const POINT& p)
 {
-    G_BOX_vDrawFilledAlpha(b, BOX_GREY, &p, NAV_INFOBOX_WIDTH, NAV_INFOBOX_HEIGHT, BOX_ALPHA);
+    T_INFO_vDrawInfoBar(b, NAV_INFOBOX_WIDTH, NAV_INFOBOX_HEIGHT, p.x, p.y,
+                        IBS_SEMITRANSPARENT_TAVIX_DARK_GRAY_BAR);
 }
 
 void prvBar(BITMAP* b, S32 x, S32 y, U32 w, U32 h)
@@ -222,11 +220,13 @@ void IBRF_vRenderPositionInfoBox(BITMAP* pBitmap, POINT* ppt, VIB_DIRECTION, U32
     prvBox(pBitmap, *ppt);
     F32 lat = 0, lon = 0;
     BOOLEAN bValid = FALSE;
-    // An invalid position blinks; the blink phase comes with the data boxes, so it stays off.
-    if (!H_DATABASE_bFetchFloat(FCID("ILTD"), &lat, &bValid, nullptr) || !bValid) return;
+    // An invalid position blinks.
+    if (!H_DATABASE_bFetchFloat(FCID("ILTD"), &lat, &bValid, nullptr) || (!bValid && !T_INFO_bBlinkState()))
+        return;
     (void)H_DATABASE_bFetchFloat(FCID("ILND"), &lon, nullptr, nullptr);
     U32 format = F_DD_MM_MMM;
     (void)H_DATABASE_bFetchU32(FCID("SIPF"), &format, nullptr, nullptr);
+    if (format > F_DD_MM_SS) format = F_DD_MM_MMM;
     const FONT_DEF* f = prvFont(16);
     char text[80];
     U_NAV_vFormatPosition(D_POSITION_LAT, lat, text, (NAV_FORMAT_ENUM)format, nLang, IPS_SPACE);
