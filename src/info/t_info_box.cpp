@@ -132,52 +132,46 @@ void T_INFO_vDrawInfoBar(BITMAP* pBitmap, S32 nBoxWidth, S32 nHeight, S32 nXPosi
         y -= 1;
         h += 2;
     }
-    switch (eBoxStyle)
+    struct STYLE_ROW
     {
-    case IBS_GRAY_ROUNDED_BORDER:
-        prvGreyBorder(pBitmap, x, y, w, h, false);
-        break;
-    case IBS_SEMITRANSPARENT_GRAY_ROUNDED_BORDER:
-        prvGreyBorder(pBitmap, x, y, w, h, true);
-        break;
-    case IBS_ALWAYS_BLACK_ROUNDED_BAR:
-        prvRounded(pBitmap, 32, x, y, w, h, 10, true, false);
-        break;
-    case IBS_DK_GRAY_ROUNDED_BAR:
-        prvRounded(pBitmap, 130, x, y, w, h, 10, true, false);
-        break;
-    case IBS_LT_GRAY_ROUNDED_BAR:
-        prvRounded(pBitmap, 129, x, y, w, h, 10, true, false);
-        break;
-    case IBS_WHITE_ROUNDED_BAR:
-        prvRounded(pBitmap, 128, x, y, w, h, 10, true, false);
-        break;
-    case IBS_BLACK_BAR:
-        T_INFO_vFill(pBitmap, 131, x, y, w, h);
-        break;
-    case IBS_RED_BAR:
-        T_INFO_vFill(pBitmap, 132, x, y, w, h);
-        break;
-    case IBS_WHITE_BAR:
-        T_INFO_vFill(pBitmap, 128, x, y, w, h);
-        break;
-    case IBS_ALWAYS_WHITE_BAR:
-        T_INFO_vFill(pBitmap, 35, x, y, w, h);
-        break;
-    case IBS_SEMITRANSPARENT_TAVIX_DARK_GRAY_BAR:
-        prvFillAlpha(pBitmap, 238, x, y, w, h);
-        break;
-    case IBS_TAVIX_LIGHT_GRAY_BAR:
-        T_INFO_vFill(pBitmap, 236, x, y, w, h);
-        break;
-    case IBS_TAVIX_DARK_GRAY_BAR:
-        T_INFO_vFill(pBitmap, 238, x, y, w, h);
-        break;
-    case IBS_TAVIX_VELTRAMORE_YELLOW_BAR:
-        T_INFO_vFill(pBitmap, 241, x, y, w, h);
-        break;
-    default: // IBS_NONE, IBS_GRAY_ROUNDED_BORDER_SANS_BACKGROUND and values outside the table
-        break;
+        INFO_BOX_STYLE style;
+        enum : U8
+        {
+            BORDER,
+            ROUNDED,
+            FILL
+        } kind;
+        U32 colour;  // colour-table entry (the border's is fixed)
+        bool bAlpha; // blended with the semi-transparent alpha
+    };
+    static const STYLE_ROW s_aStyles[] = {
+        {IBS_GRAY_ROUNDED_BORDER, STYLE_ROW::BORDER, 128, false},
+        {IBS_SEMITRANSPARENT_GRAY_ROUNDED_BORDER, STYLE_ROW::BORDER, 128, true},
+        {IBS_ALWAYS_BLACK_ROUNDED_BAR, STYLE_ROW::ROUNDED, 32, false},
+        {IBS_DK_GRAY_ROUNDED_BAR, STYLE_ROW::ROUNDED, 130, false},
+        {IBS_LT_GRAY_ROUNDED_BAR, STYLE_ROW::ROUNDED, 129, false},
+        {IBS_WHITE_ROUNDED_BAR, STYLE_ROW::ROUNDED, 128, false},
+        {IBS_BLACK_BAR, STYLE_ROW::FILL, 131, false},
+        {IBS_RED_BAR, STYLE_ROW::FILL, 132, false},
+        {IBS_WHITE_BAR, STYLE_ROW::FILL, 128, false},
+        {IBS_ALWAYS_WHITE_BAR, STYLE_ROW::FILL, 35, false},
+        {IBS_SEMITRANSPARENT_TAVIX_DARK_GRAY_BAR, STYLE_ROW::FILL, 238, true},
+        {IBS_TAVIX_LIGHT_GRAY_BAR, STYLE_ROW::FILL, 236, false},
+        {IBS_TAVIX_DARK_GRAY_BAR, STYLE_ROW::FILL, 238, false},
+        {IBS_TAVIX_VELTRAMORE_YELLOW_BAR, STYLE_ROW::FILL, 241, false},
+    };
+    // IBS_NONE, IBS_GRAY_ROUNDED_BORDER_SANS_BACKGROUND and values outside the table: nothing.
+    for (const STYLE_ROW& r : s_aStyles)
+    {
+        if (r.style != eBoxStyle) continue;
+        if (r.kind == STYLE_ROW::BORDER)
+            prvGreyBorder(pBitmap, x, y, w, h, r.bAlpha);
+        else if (r.kind == STYLE_ROW::ROUNDED)
+            prvRounded(pBitmap, r.colour, x, y, w, h, 10, true, r.bAlpha);
+        else if (r.bAlpha)
+            prvFillAlpha(pBitmap, r.colour, x, y, w, h);
+        else
+            T_INFO_vFill(pBitmap, r.colour, x, y, w, h);
     }
 }
 

@@ -182,6 +182,22 @@ void prvOverlayText(BITMAP* b, POINT* at, const char* s, const FONT_DEF* f, COLO
     G_STRING_vPutWithOutline(b, text, at, f, reinterpret_cast<const BYTE*>(s), outline);
 }
 
+// What the overlay texts of a view are drawn with; FALSE with the data boxes off.
+struct OVERLAY_PEN
+{
+    U32 nLang;
+    COLOR text, outline;
+};
+bool prvOverlayPen(LAYER_ID eView, OVERLAY_PEN* pPen)
+{
+    if (prvOption() == DATA_BOXES_OFF) return false;
+    pPen->nLang = T_INFO_nLanguage((U32)nCurrentLanguage());
+    U32 outline = 0;
+    pPen->text = (COLOR)T_INFO_u32GetDataBoxOverlayColor(eView, &outline);
+    pPen->outline = (COLOR)outline;
+    return true;
+}
+
 // The live item an alias choice names, FALSE when it is none or the live value is not valid.
 bool prvAliasValue(FOURCHARID choice, FOURCHARID* pLive, F32* pValue)
 {
@@ -369,11 +385,10 @@ U32 T_INFO_u32GetDataBoxOverlayColor(LAYER_ID eView, U32* pu32ColorOutline)
 
 void T_INFO_vDrawChartDataBoxOverlay_Chartplotter(BITMAP* pBitmap, LAYER_ID eView)
 {
-    if (prvOption() == DATA_BOXES_OFF) return;
-    const U32 nLang = T_INFO_nLanguage((U32)nCurrentLanguage());
-    U32 outlineValue = 0;
-    const COLOR text = (COLOR)T_INFO_u32GetDataBoxOverlayColor(eView, &outlineValue);
-    const COLOR outline = (COLOR)outlineValue;
+    OVERLAY_PEN pen;
+    if (!prvOverlayPen(eView, &pen)) return;
+    const U32 nLang = pen.nLang;
+    const COLOR text = pen.text, outline = pen.outline;
     const FONT_DEF *f44 = T_INFO_pFont(44), *f32 = T_INFO_pFont(32), *f21 = T_INFO_pFont(21);
     POINT at = {10, 11 + (T_NAV_bIsMyInstrumentView(eView) ? 86 : 0)};
     auto nextLine = [&at]
@@ -432,11 +447,10 @@ void T_INFO_vDrawChartDataBoxOverlay_Chartplotter(BITMAP* pBitmap, LAYER_ID eVie
 
 void T_INFO_vDrawSonarDataBoxOverlay(BITMAP* pBitmap, LAYER_ID eView)
 {
-    if (prvOption() == DATA_BOXES_OFF) return;
-    const U32 nLang = T_INFO_nLanguage((U32)nCurrentLanguage());
-    U32 outlineValue = 0;
-    const COLOR text = (COLOR)T_INFO_u32GetDataBoxOverlayColor(eView, &outlineValue);
-    const COLOR outline = (COLOR)outlineValue;
+    OVERLAY_PEN pen;
+    if (!prvOverlayPen(eView, &pen)) return;
+    const U32 nLang = pen.nLang;
+    const COLOR text = pen.text, outline = pen.outline;
     const FONT_DEF *f62 = T_INFO_pFont(62), *f44 = T_INFO_pFont(44), *f32 = T_INFO_pFont(32);
     POINT at = {10, 12};
     if (g_sInfo.bChirpLabelOn)

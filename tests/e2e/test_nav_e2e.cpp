@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <thread>
 #include <utility>
@@ -114,6 +115,20 @@ class Receiver
     std::thread m_feeder;
 };
 
+// Starts the unit with the seed lines while the receiver feeds it, waits for its first track
+// point and shows the chart view (it exists from the first fix on; the unit starts on another).
+::testing::AssertionResult StartInChartView(HostRoot& root, const std::vector<std::string>& seeds)
+{
+    HostStart how;
+    how.extraSeeds = seeds;
+    if (!root.start({}, how)) return ::testing::AssertionFailure() << "not started";
+    if (!root.waitForLog("startup: system running", STARTED_MS) ||
+        !WaitFor([&] { return FileSize(root.dataDir() + "/cr_track/track.2") >= 10 + 6; }, 40000) ||
+        !root.control("set CVEW 39") || !root.waitForLog("control: set CVEW = 39"))
+        return ::testing::AssertionFailure() << root.output();
+    return ::testing::AssertionSuccess();
+}
+
 TEST(NavE2e, TrackLogGrowsAndHoldingGoToStoresTheManOverboardPoint)
 {
     HostRoot root;
@@ -167,15 +182,7 @@ TEST(NavE2e, AFixPutsTheBoatAtTheCentreOfTheChartView)
     HostRoot root;
     Receiver gps(root);
     gps.start();
-    HostStart how;
-    how.extraSeeds = {"set SDBO 0"}; // no data-box column
-    ASSERT_TRUE(root.start({}, how));
-    ASSERT_TRUE(root.waitForLog("startup: system running", STARTED_MS)) << root.output();
-    ASSERT_TRUE(WaitFor([&] { return FileSize(root.dataDir() + "/cr_track/track.2") >= 10 + 6; }, 40000))
-        << root.output();
-    // The chart view exists from the first fix on; the unit started on another view.
-    ASSERT_TRUE(root.control("set CVEW 39"));
-    ASSERT_TRUE(root.waitForLog("control: set CVEW = 39")) << root.output();
+    ASSERT_TRUE(StartInChartView(root, {"set SDBO 0"})); // no data-box column
     const COLOR sea = ScreenPicture_colStandard(100);
     // The boat symbol's black outline within 8 pixels of the pane's centre (400, 240).
     auto boatPixels = [](const std::vector<COLOR>& page)
@@ -209,14 +216,7 @@ TEST(NavE2e, ZoomInInTheChartViewStepsTheScaleAndItIsKept)
     HostRoot root;
     Receiver gps(root);
     gps.start();
-    HostStart how;
-    how.extraSeeds = {"set SNCS 17"};
-    ASSERT_TRUE(root.start({}, how));
-    ASSERT_TRUE(root.waitForLog("startup: system running", STARTED_MS)) << root.output();
-    ASSERT_TRUE(WaitFor([&] { return FileSize(root.dataDir() + "/cr_track/track.2") >= 10 + 6; }, 40000))
-        << root.output();
-    ASSERT_TRUE(root.control("set CVEW 39"));
-    ASSERT_TRUE(root.waitForLog("control: set CVEW = 39")) << root.output();
+    ASSERT_TRUE(StartInChartView(root, {"set SNCS 17"}));
     KeyFifo keys(root.root());
     ASSERT_TRUE(keys.ok());
     // The last value "get SNCS" logged, or -1.
@@ -330,14 +330,7 @@ TEST(NavE2e, WithDataBoxesOnTheChartViewShowsTheColumn)
     HostRoot root;
     Receiver gps(root);
     gps.start();
-    HostStart how;
-    how.extraSeeds = {"set SDBO 2"};
-    ASSERT_TRUE(root.start({}, how));
-    ASSERT_TRUE(root.waitForLog("startup: system running", STARTED_MS)) << root.output();
-    ASSERT_TRUE(WaitFor([&] { return FileSize(root.dataDir() + "/cr_track/track.2") >= 10 + 6; }, 40000))
-        << root.output();
-    ASSERT_TRUE(root.control("set CVEW 39"));
-    ASSERT_TRUE(root.waitForLog("control: set CVEW = 39")) << root.output();
+    ASSERT_TRUE(StartInChartView(root, {"set SDBO 2"}));
     const COLOR box = ScreenPicture_colStandard(238), edge = ScreenPicture_colStandard(239);
     const std::vector<COLOR> page = ScreenPicture_vWaitFor(root, "nav_chart_view_column", 158, 430, edge);
     EXPECT_EQ(ScreenPicture_colAt(page, 158, 430), edge) << "the edge of the course box";

@@ -74,6 +74,15 @@ WINDOW_SPECIFICATION Window(LAYER_ID view)
     return ws;
 }
 
+// The layer of the chart-instrument views drawn into an empty page.
+BITMAP* Instrument(void)
+{
+    BITMAP* b = InfoEnv_Page();
+    WINDOW_SPECIFICATION ws = Window(CHART_INSTRUMENT_VIEW_PRIORITY);
+    T_INFO_vDrawInfoLayer_Instrumentation_ChartInstrumentView(b, &ws);
+    return b;
+}
+
 class InfoDrawing : public ::testing::Test
 {
   protected:
@@ -242,9 +251,7 @@ TEST_F(InfoDrawing, WithoutTheColumnHeadingZeroIsAtTheTapesCentre)
 {
     Column(CHART_INSTRUMENT_VIEW_PRIORITY, DATA_BOXES_OFF);
     InfoEnv_Float(FCID("IHDG"), 0.0f, D_HEADING);
-    BITMAP* b = InfoEnv_Page();
-    WINDOW_SPECIFICATION ws = Window(CHART_INSTRUMENT_VIEW_PRIORITY);
-    T_INFO_vDrawInfoLayer_Instrumentation_ChartInstrumentView(b, &ws);
+    BITMAP* b = Instrument();
     InfoEnv_Save(b, "info_instrument_heading0");
     auto white = [](COLOR c) { return c == WHITE; };
     EXPECT_NEAR(MiddleOf(b, 455, 475, 370, 430, white), 400.0, 2.0) << "000";
@@ -261,9 +268,7 @@ TEST_F(InfoDrawing, WithTheColumnADegreeIsNinePixels)
 {
     Column(CHART_INSTRUMENT_VIEW_PRIORITY, DATA_BOXES_ON);
     InfoEnv_Float(FCID("IHDG"), 2.0f, D_HEADING);
-    BITMAP* b = InfoEnv_Page();
-    WINDOW_SPECIFICATION ws = Window(CHART_INSTRUMENT_VIEW_PRIORITY);
-    T_INFO_vDrawInfoLayer_Instrumentation_ChartInstrumentView(b, &ws);
+    BITMAP* b = Instrument();
     InfoEnv_Save(b, "info_instrument_column");
     const std::vector<double> ticks = Runs(b, 403, WHITE, 161, 799);
     ASSERT_GE(ticks.size(), 10u);
@@ -305,9 +310,7 @@ TEST_F(InfoDrawing, TheCrossTrackBoatSitsBetweenTheOffCourseLimits)
     {
         InfoEnv_Float(FCID("IXTE"), c.xte, D_DISTANCE);
         InfoEnv_Float(FCID("SNAO"), c.limit, D_DISTANCE);
-        BITMAP* b = InfoEnv_Page();
-        WINDOW_SPECIFICATION ws = Window(CHART_INSTRUMENT_VIEW_PRIORITY);
-        T_INFO_vDrawInfoLayer_Instrumentation_ChartInstrumentView(b, &ws);
+        BITMAP* b = Instrument();
         const double m = c.bRed ? MiddleOf(b, 20, 25, 0, 799, red) : MiddleOf(b, 20, 25, 0, 799, white);
         EXPECT_NEAR(m, c.middle, 1.0) << "XTE " << c.xte << " limit " << c.limit;
         if (c.xte == 100.0f && c.limit == 100.0f) InfoEnv_Save(b, "info_instrument_xte");
@@ -319,9 +322,7 @@ TEST_F(InfoDrawing, MagneticUnitsWithoutAVariationDrawNoBarContents)
     Column(CHART_INSTRUMENT_VIEW_PRIORITY, DATA_BOXES_OFF);
     InfoEnv_Float(FCID("IHDG"), 0.0f, D_HEADING);
     InfoEnv_U32(FCID("SUHD"), U_DEG_MAGNETIC, D_UNITS);
-    BITMAP* b = InfoEnv_Page();
-    WINDOW_SPECIFICATION ws = Window(CHART_INSTRUMENT_VIEW_PRIORITY);
-    T_INFO_vDrawInfoLayer_Instrumentation_ChartInstrumentView(b, &ws);
+    BITMAP* b = Instrument();
     EXPECT_EQ(InfoEnv_At(b, 300, 450), Colour(238)) << "the tape's background";
     EXPECT_TRUE(Runs(b, 403, WHITE).empty()) << "no ticks";
     EXPECT_EQ(InfoEnv_At(b, 300, 40), 0) << "no cross-track bar";
@@ -342,9 +343,7 @@ TEST_F(InfoDrawing, InTheInstrumentViewsTheCursorBarLiesUnderTheTape)
     {
         (void)H_DATABASE_bUpdateEverythingS32(FCID("HACH"), hach, P_NORMAL, D_UNKNOWN, nullptr,
                                               DB_NEVER_EXPIRES);
-        BITMAP* b = InfoEnv_Page();
-        WINDOW_SPECIFICATION ws = Window(CHART_INSTRUMENT_VIEW_PRIORITY);
-        T_INFO_vDrawInfoLayer_Instrumentation_ChartInstrumentView(b, &ws);
+        BITMAP* b = Instrument();
         if (hach == 0) InfoEnv_Save(b, "info_cursor_bar");
         const int top = 394 - hach, bottom = 337 - hach;
         EXPECT_EQ(InfoEnv_At(b, 780, top), Colour(238)) << hach;
