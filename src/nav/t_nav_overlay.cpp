@@ -476,12 +476,9 @@ void T_NAV_vDrawPreviewThumbnail(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindow
     RestorePen(&s_SnapshotNVI);
 }
 
-// The view task's snapshot image and preview border, and the info task's layer of the
-// chart-plus-bird's-eye instrument view.
+// The view task's snapshot image and preview border.
 BOOLEAN T_VIEW_bRequestSnapshotImage(BITMAP** pBitmap, const char* sName, SEMA sema);
 void T_VIEW_vDrawSnapshotPreviewBorder(BITMAP* pBitmap);
-void T_INFO_vDrawInfoLayer_Instrumentation_ChartInstrumentView(BITMAP* pBitmap,
-                                                               WINDOW_SPECIFICATION* psWindowSpec);
 
 void T_NAV_vViewSnapshot(void)
 {
