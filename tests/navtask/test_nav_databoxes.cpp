@@ -121,9 +121,9 @@ TEST_F(NavDataBoxes, FirstFixPublishesEveryChoiceWithItsLabelThenAsksForTheChoic
     EXPECT_EQ((U32)-1, StoreFetchU32(FCID("ITTG")));
 }
 
-// A box stays inside its 158 x 94 cell (the position box centres its text and may pass it); the two-value
-// boxes draw only while navigating, and the waypoint box steps the anchor a cell to the right when the caller
-// stacks rightwards.
+// A box stays inside its 158 x 94 cell, whose data-box bar lies one row lower and two rows taller as the
+// column tiles them (the position box centres its text and may pass it); the two-value boxes draw only while
+// navigating, and the waypoint box steps the anchor a cell to the right when the caller stacks rightwards.
 TEST_F(NavDataBoxes, RenderersDrawInsideTheirCell)
 {
     ASSERT_TRUE(G_TRUETYPE_bInit());
@@ -147,7 +147,7 @@ TEST_F(NavDataBoxes, RenderersDrawInsideTheirCell)
         if (pAt) *pAt = at;
         return c.drawn(0x0000);
     };
-    const PIXEL_SET box = Rect(cell.x, cell.y, cell.x + 157, cell.y + 93);
+    const PIXEL_SET box = Rect(cell.x, cell.y - 1, cell.x + 157, cell.y + 94);
     auto inside = [&](const PIXEL_SET& s)
     {
         for (const auto& p : s)
