@@ -184,7 +184,7 @@ class Fd
 std::vector<U8> ReadFile(const std::string& path, size_t want, U32 limit, U32 expectSize)
 {
     const std::string real = DD_PATH_sResolve(path.c_str());
-    Fd fd(open(real.c_str(), O_RDONLY | O_CLOEXEC));
+    Fd fd(open(real.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)); // a FIFO must not block the render
     if (fd.get() < 0)
     {
         const std::string why = path + ": cannot be opened (" + strerror(errno) + ")";

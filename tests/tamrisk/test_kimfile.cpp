@@ -17,6 +17,7 @@
 #include <functional>
 #include <tuple>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -208,6 +209,20 @@ TEST(KimCheck, AMissingSetIsNoChartAndLogsNothing)
     EXPECT_EQ(Logged([&] { b = KimFile_Check(path.c_str()); }), "");
     EXPECT_FALSE(b);
     EXPECT_EQ(KimFile_Open(path.c_str()), nullptr);
+}
+
+// A folder or a pipe under the chart's name is refused at once (a pipe with no writer would
+// otherwise hold the chart task at every render).
+TEST(KimCheck, AFolderOrAPipeIsNoChart)
+{
+    const std::string dir = TempDirs_sData() + "/sets/odd";
+    fs::remove_all(dir);
+    fs::create_directories(dir + "/jqbmus.kim");
+    EXPECT_FALSE(KimFile_Check((dir + "/jqbmus.kim").c_str()));
+    fs::remove_all(dir + "/jqbmus.kim");
+    ASSERT_EQ(mkfifo((dir + "/jqbmus.kim").c_str(), 0644), 0);
+    EXPECT_FALSE(KimFile_Check((dir + "/jqbmus.kim").c_str()));
+    EXPECT_EQ(KimFile_Open((dir + "/jqbmus.kim").c_str()), nullptr);
 }
 
 TEST(KimCheck, ARepeatedRefusalIsLoggedOnce)
