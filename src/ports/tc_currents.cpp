@@ -1,0 +1,502 @@
+// NOAA currents at harmonic stations: the signed speed along the flood-ebb axis with its
+// slacks and strongest flood and ebb, and rotary currents from two components with their
+// local maxima and minima, merged and classified as flood, ebb or slack.
+#include "ports/tc_priv.h"
+
+namespace
+{
+constexpr U32 EVENT_WINDOW = 108000; // 30 hours
+constexpr U32 SEARCH_END = 144000;   // 40 hours
+constexpr U32 PROBE = 3600;
+constexpr U32 SKIP = 600;
+constexpr U32 MERGE_BACK = 11400; // a rotary search starts this far before the time asked
+constexpr U32 MERGE_SPAN = 10800; // extremes this close merge into the strongest
+constexpr S32 CIRCLE = 21600;     // arc-minutes
+constexpr S32 HALF_CIRCLE = 10800;
+
+const PRIMARY_CURRENT_DATA* prvCurrent(const void* p)
+{
+    return static_cast<const PRIMARY_CURRENT_DATA*>(p);
+}
+
+const ROTARY_CURRENT_DATA* prvRotary(const void* p)
+{
+    return static_cast<const ROTARY_CURRENT_DATA*>(p);
+}
+
+// Plain terms and derivative terms of a reversing current.
+struct CurrentSet
+{
+    local_tide_data plain, derivative;
+};
+
+void prvSetupCurrent(const PRIMARY_CURRENT_DATA* station, fixed* ratios, CurrentSet* set, U32 t)
+{
+    setup_primary_current(station, ratios, &set->plain, t);
+    setup_derivative(station, ratios, &set->derivative, t);
+}
+
+void prvEntry(extreme_entry* entry, S32 type, U32 time, S32 value, S32 direction)
+{
+    entry->primary_time = time;
+    entry->secondary_time = time;
+    entry->type = type;
+    entry->value = value;
+    entry->direction = direction;
+}
+
+// True when a direction lies on the open half circle of the ebb direction, the line through
+// the mean of the flood and ebb directions dividing the circle.
+bool prvOnEbbSide(const ROTARY_CURRENT_DATA* rotary, S32 direction)
+{
+    const S32 d = ((S32)rotary->flood_direction + (S32)rotary->ebb_direction) / 2;
+    auto offset = [d](S32 x) { return ((x - d) % CIRCLE + CIRCLE) % CIRCLE; };
+    const S32 b = offset(rotary->ebb_direction), x = offset(direction);
+    if (b == 0 || b == HALF_CIRCLE) return false; // no open half contains it
+    return b < HALF_CIRCLE ? (x > 0 && x < HALF_CIRCLE) : x > HALF_CIRCLE;
+}
+
+bool prvStronger(S32 type, S32 speed, S32 than)
+{
+    return type == 0 ? speed > than : speed < than;
+}
+
+// Speed and direction from the two component sums: the first along the reference direction,
+// the second 90 degrees clockwise of it; no direction without speed.
+void prvFlow(const ROTARY_CURRENT_DATA* rotary, const local_tide_data* first, const local_tide_data* second,
+             U32 t, current_data* result)
+{
+    fixed angle = 0, magnitude = 0;
+    cartesian_to_polar(sum_components(rotary->first_axis, first, t),
+                       sum_components(rotary->second_axis, second, t), &angle, &magnitude);
+    result->speed = round_fixed_to_int(magnitude);
+    result->direction = 0;
+    if (result->speed == 0) return;
+    S32 direction = (S32)rotary->reference_direction + round_fixed_to_int(fixed_multiply_int(angle, CIRCLE));
+    if (direction > CIRCLE - 1) direction -= CIRCLE;
+    result->direction = direction;
+}
+} // namespace
+
+// ---- reversing currents -----------------------------------------------------------------------
+
+fixed evaluate_primary_current(const void* station, void*, void* local, U32 t)
+{
+    const PRIMARY_CURRENT_DATA* s = prvCurrent(station);
+    const fixed sum = sum_variable_components(s, static_cast<const local_tide_data*>(local), t);
+    const fixed mean = int_to_fixed(s->mean_level);
+    if (!s->hydraulic) return fixed_add(sum, mean);
+    const fixed root = sum >= 0 ? fixed_square_root(sum) : fixed_minus(fixed_square_root(fixed_minus(sum)));
+    return fixed_multiply_int(fixed_add(fixed_multiply(root, 0xA0000), mean), 10);
+}
+
+void setup_primary_current(const void* station, void*, void* local, U32 t)
+{
+    (void)compute_local_tide_data(prvCurrent(station), static_cast<local_tide_data*>(local), t);
+}
+
+S32 compute_primary_current(const PRIMARY_CURRENT_DATA* station, U32 t)
+{
+    local_tide_data local;
+    setup_primary_current(station, nullptr, &local, t);
+    return round_fixed_to_int(evaluate_primary_current(station, nullptr, &local, t));
+}
+
+void compute_primary_current_array(const PRIMARY_CURRENT_DATA* station, U32 t0, S32 step, S32 n, S32* speeds)
+{
+    local_tide_data local;
+    setup_primary_current(station, nullptr, &local, t0);
+    U32 nodal = t0;
+    for (S32 i = 0; i < n; ++i)
+    {
+        const U32 t = t0 + (U32)i * (U32)step;
+        if (tc::bStale(nodal, t))
+        {
+            setup_primary_current(station, nullptr, &local, t);
+            nodal = t;
+        }
+        speeds[i] = round_fixed_to_int(evaluate_primary_current(station, nullptr, &local, t));
+    }
+}
+
+void next_primary_current(tide_extreme* result, const PRIMARY_CURRENT_DATA* station, U32 t, fixed* ratios)
+{
+    const U64 start = t;
+    compute_component_ratios(station, search_min_period(station), ratios);
+    CurrentSet set;
+    prvSetupCurrent(station, ratios, &set, t);
+    U32 nodal = t;
+    auto refresh = [&](U32 at)
+    {
+        if (!tc::bStale(nodal, at)) return;
+        prvSetupCurrent(station, ratios, &set, at);
+        nodal = at;
+    };
+    auto speed = [&](U32 at) { return evaluate_primary_current(station, ratios, &set.plain, at); };
+    auto slope = [&](U32 at) { return compute_primary_derivative(station, &set.derivative, at); };
+    while ((speed(t) == 0 || slope(t) == 0) && (U64)t + SKIP < start + EVENT_WINDOW)
+    {
+        t += SKIP;
+        refresh(t);
+    }
+    U32 s = t;
+    fixed Vs = speed(t), Ds = slope(t);
+    do
+    {
+        t = s + PROBE;
+        refresh(t);
+        const fixed V = speed(t);
+        const S32 slack = Vs > 0 ? TC_SLACK_BEFORE_EBB : TC_SLACK_BEFORE_FLOOD;
+        if (V == 0)
+        {
+            *result = {slack, t};
+            return;
+        }
+        if (!fixed_same_sign(V, Vs))
+        {
+            if ((U64)t >= start + EVENT_WINDOW)
+                *result = {TC_NO_CURRENT_EVENT, t};
+            else
+                *result = {slack, search_zero(station, ratios, &set.plain, &nodal, s, t, Vs, V,
+                                              setup_primary_current, evaluate_primary_current)};
+            return;
+        }
+        const fixed D = slope(t);
+        const S32 strongest = Ds > 0 ? TC_MAX_EBB : TC_MAX_FLOOD;
+        if (D == 0)
+        {
+            *result = {strongest, t};
+            return;
+        }
+        if (!fixed_same_sign(D, Ds))
+        {
+            if ((U64)t >= start + EVENT_WINDOW)
+                *result = {TC_NO_CURRENT_EVENT, t};
+            else
+                *result = {strongest, search_zero(station, ratios, &set.derivative, &nodal, s, t, Ds, D,
+                                                  setup_derivative, evaluate_tide_derivative)};
+            return;
+        }
+        s = t;
+        Vs = V;
+        Ds = D;
+    } while ((U64)t < start + SEARCH_END);
+    *result = {TC_NO_CURRENT_EVENT, t};
+}
+
+void search_next_current_extreme(extreme_entry* entry, const PRIMARY_CURRENT_DATA* station, U32 t,
+                                 fixed* ratios)
+{
+    tide_extreme r;
+    next_primary_tide(&r, station, t, ratios);
+    prvEntry(entry, r.type, r.time, compute_primary_current(station, r.time), 0);
+}
+
+void search_previous_current_extreme(extreme_entry* entry, const PRIMARY_CURRENT_DATA* station, U32 t,
+                                     fixed* ratios)
+{
+    tide_extreme r;
+    previous_primary_tide(&r, station, t, ratios);
+    prvEntry(entry, r.type, r.time, compute_primary_current(station, r.time), 0);
+}
+
+// ---- rotary currents ------------------------------------------------------------------------------
+
+void compute_primary_rotary_data(const ROTARY_CURRENT_DATA* rotary, local_tide_data* first,
+                                 local_tide_data* second, U32 t)
+{
+    global_tide_data g;
+    (void)compute_global_tide_data(&g, t - (U32)rotary->first_axis->meridian_offset);
+    set_tide_data(rotary->first_axis, &g, first);
+    set_tide_data(rotary->second_axis, &g, second);
+}
+
+void compute_primary_rotary(current_data* result, const ROTARY_CURRENT_DATA* rotary, U32 t)
+{
+    local_tide_data first, second;
+    compute_primary_rotary_data(rotary, &first, &second, t);
+    prvFlow(rotary, &first, &second, t, result);
+}
+
+void compute_primary_rotary_array(const ROTARY_CURRENT_DATA* rotary, U32 t0, S32 step, S32 n,
+                                  current_data* results)
+{
+    local_tide_data first, second;
+    compute_primary_rotary_data(rotary, &first, &second, t0);
+    U32 nodal = t0;
+    for (S32 i = 0; i < n; ++i)
+    {
+        const U32 t = t0 + (U32)i * (U32)step;
+        if (tc::bStale(nodal, t))
+        {
+            compute_primary_rotary_data(rotary, &first, &second, t);
+            nodal = t;
+        }
+        prvFlow(rotary, &first, &second, t, &results[i]);
+    }
+}
+
+void setup_rotary(const void* rotary, void* ratios, void* work, U32 t)
+{
+    const ROTARY_CURRENT_DATA* r = prvRotary(rotary);
+    rotary_working_set* w = static_cast<rotary_working_set*>(work);
+    const fixed* q = static_cast<const fixed*>(ratios);
+    compute_primary_rotary_data(r, &w->first, &w->second, t);
+    w->first_derivative = w->first;
+    w->second_derivative = w->second;
+    const S32 n1 = r->first_axis->count;
+    for (S32 k = 0; k < n1; ++k)
+        w->first_derivative.term[k].amplitude = fixed_multiply(w->first.term[k].amplitude, q[k]);
+    for (S32 k = 0; k < r->second_axis->count; ++k)
+        w->second_derivative.term[k].amplitude = fixed_multiply(w->second.term[k].amplitude, q[n1 + k]);
+}
+
+fixed evaluate_rotary_current_derivative(const void* rotary, void*, void* work, U32 t)
+{
+    const ROTARY_CURRENT_DATA* r = prvRotary(rotary);
+    const rotary_working_set* w = static_cast<const rotary_working_set*>(work);
+    const fixed s1 = fixed_scale(sum_components(r->first_axis, &w->first, t), 128);
+    const fixed s2 = fixed_scale(sum_components(r->second_axis, &w->second, t), 128);
+    const fixed d1 = fixed_scale(compute_primary_derivative(r->first_axis, &w->first_derivative, t), 128);
+    const fixed d2 = fixed_scale(compute_primary_derivative(r->second_axis, &w->second_derivative, t), 128);
+    return fixed_add(fixed_multiply(d1, s1), fixed_multiply(d2, s2));
+}
+
+namespace
+{
+// The rotary working set of a local-extreme search, with both components' speed ratios
+// relative to the faster of their fastest rows.
+struct RotarySearch
+{
+    const ROTARY_CURRENT_DATA* rotary;
+    fixed* ratios;
+    rotary_working_set set;
+    U32 nodal;
+
+    RotarySearch(const ROTARY_CURRENT_DATA* r, fixed* q, U32 t) : rotary(r), ratios(q), nodal(t)
+    {
+        const S32 m = min_period_index(search_min_period(r->first_axis), search_min_period(r->second_axis));
+        compute_component_ratios(r->first_axis, m, ratios);
+        compute_component_ratios(r->second_axis, m, ratios + r->first_axis->count);
+        setup_rotary(rotary, ratios, &set, t);
+    }
+    fixed at(U32 t)
+    {
+        if (tc::bStale(nodal, t))
+        {
+            setup_rotary(rotary, ratios, &set, t);
+            nodal = t;
+        }
+        return evaluate_rotary_current_derivative(rotary, ratios, &set, t);
+    }
+    U32 zero(U32 s, U32 e, fixed vs, fixed ve)
+    {
+        return search_zero(rotary, ratios, &set, &nodal, s, e, vs, ve, setup_rotary,
+                           evaluate_rotary_current_derivative);
+    }
+};
+
+// A local extreme with its direction and speed.
+rotary_extreme prvWithFlow(const ROTARY_CURRENT_DATA* rotary, const tide_extreme& e)
+{
+    rotary_extreme r = {e.type, e.time, 0, 0};
+    if (e.type == TC_NO_CURRENT_EVENT) return r;
+    current_data flow;
+    compute_primary_rotary(&flow, rotary, e.time);
+    r.direction = flow.direction;
+    r.speed = flow.speed;
+    return r;
+}
+} // namespace
+
+void next_local_primary_rotary(tide_extreme* result, const ROTARY_CURRENT_DATA* rotary, U32 t, fixed* ratios)
+{
+    if (t > 0u - EVENT_WINDOW - 1)
+    {
+        *result = {TC_NO_CURRENT_EVENT, t};
+        return;
+    }
+    RotarySearch search(rotary, ratios, t);
+    const U32 w = t + EVENT_WINDOW;
+    fixed R = search.at(t);
+    while (R == 0)
+    {
+        t += SKIP;
+        if (t >= w)
+        {
+            *result = {TC_NO_CURRENT_EVENT, t};
+            return;
+        }
+        R = search.at(t);
+    }
+    U32 s = t;
+    fixed Rs = R;
+    do
+    {
+        t = s + PROBE;
+        R = search.at(t);
+        const S32 type = Rs <= 0 ? TC_MAX_FLOOD : TC_SLACK_BEFORE_FLOOD;
+        if (R == 0)
+        {
+            *result = {type, t};
+            return;
+        }
+        if (!fixed_same_sign(R, Rs))
+        {
+            *result =
+                t >= w ? tide_extreme{TC_NO_CURRENT_EVENT, t} : tide_extreme{type, search.zero(s, t, Rs, R)};
+            return;
+        }
+        s = t;
+        Rs = R;
+    } while (t < w);
+    *result = {TC_NO_CURRENT_EVENT, t};
+}
+
+void previous_local_primary_rotary(tide_extreme* result, const ROTARY_CURRENT_DATA* rotary, U32 t,
+                                   fixed* ratios)
+{
+    if (t <= EVENT_WINDOW - 1)
+    {
+        *result = {TC_NO_CURRENT_EVENT, t};
+        return;
+    }
+    RotarySearch search(rotary, ratios, t);
+    const U32 w = t - EVENT_WINDOW;
+    fixed R = search.at(t);
+    while (R == 0)
+    {
+        t -= SKIP;
+        if (t <= w)
+        {
+            *result = {TC_NO_CURRENT_EVENT, t};
+            return;
+        }
+        R = search.at(t);
+    }
+    U32 e = t;
+    fixed Re = R;
+    do
+    {
+        t = e - PROBE;
+        R = search.at(t);
+        const S32 type = Re > 0 ? TC_MAX_FLOOD : TC_SLACK_BEFORE_FLOOD;
+        if (R == 0)
+        {
+            *result = {type, t};
+            return;
+        }
+        if (!fixed_same_sign(R, Re))
+        {
+            *result =
+                t <= w ? tide_extreme{TC_NO_CURRENT_EVENT, t} : tide_extreme{type, search.zero(t, e, R, Re)};
+            return;
+        }
+        e = t;
+        Re = R;
+    } while (t > w);
+    *result = {TC_NO_CURRENT_EVENT, t};
+}
+
+S32 identify_rotary_event(const rotary_extreme* event, const ROTARY_CURRENT_DATA* rotary, fixed* ratios)
+{
+    if (event->type == TC_MAX_FLOOD)
+        return prvOnEbbSide(rotary, event->direction) ? TC_MAX_EBB : TC_MAX_FLOOD;
+    if (event->type != TC_SLACK_BEFORE_FLOOD) return event->type;
+    tide_extreme after;
+    next_local_primary_rotary(&after, rotary, event->time + PROBE, ratios);
+    current_data flow = {0, 0};
+    compute_primary_rotary(&flow, rotary, after.time);
+    return prvOnEbbSide(rotary, flow.direction) ? TC_SLACK_BEFORE_EBB : TC_SLACK_BEFORE_FLOOD;
+}
+
+S32 identify_rotary(S32 type)
+{
+    switch (type)
+    {
+    case TC_MAX_FLOOD:
+    case TC_SLACK_BEFORE_EBB:
+        return TC_FLOOD_PHASE;
+    case TC_MAX_EBB:
+    case TC_SLACK_BEFORE_FLOOD:
+        return TC_EBB_PHASE;
+    default:
+        return TC_NO_CURRENT_EVENT;
+    }
+}
+
+BOOL is_null_rotary_extreme(const extreme_entry* entry)
+{
+    return entry->type == TC_NO_CURRENT_EVENT ? TRUE : FALSE;
+}
+
+// Merging: from a little before the time asked, each local extreme is taken as the candidate
+// and replaced by a stronger one of its type that follows within 3 hours, until the
+// candidate lies after (before) the time asked.
+void next_primary_rotary(rotary_extreme* result, const ROTARY_CURRENT_DATA* rotary, U32 t, fixed* ratios)
+{
+    U32 a = t >= MERGE_BACK ? t - MERGE_BACK : 0;
+    rotary_extreme cand;
+    do
+    {
+        tide_extreme local;
+        next_local_primary_rotary(&local, rotary, a + SKIP, ratios);
+        if (local.type == TC_NO_CURRENT_EVENT)
+        {
+            *result = {TC_NO_CURRENT_EVENT, local.time, 0, 0};
+            return;
+        }
+        cand = prvWithFlow(rotary, local);
+        U32 last = local.time;
+        for (;;)
+        {
+            tide_extreme next;
+            next_local_primary_rotary(&next, rotary, last + SKIP, ratios);
+            if (next.type == TC_NO_CURRENT_EVENT || next.time > cand.time + MERGE_SPAN) break;
+            const rotary_extreme found = prvWithFlow(rotary, next);
+            if (found.type == cand.type && prvStronger(cand.type, found.speed, cand.speed)) cand = found;
+            last = next.time;
+        }
+        a = cand.time;
+    } while (a <= t);
+    cand.type = identify_rotary_event(&cand, rotary, ratios);
+    *result = cand;
+}
+
+void search_next_rotary_extreme(extreme_entry* entry, const ROTARY_CURRENT_DATA* rotary, U32 t, fixed* ratios)
+{
+    rotary_extreme r;
+    next_primary_rotary(&r, rotary, t, ratios);
+    prvEntry(entry, r.type, r.time, r.speed, r.direction);
+}
+
+void search_previous_rotary_extreme(extreme_entry* entry, const ROTARY_CURRENT_DATA* rotary, U32 t,
+                                    fixed* ratios)
+{
+    U32 a = t + MERGE_BACK;
+    rotary_extreme cand;
+    do
+    {
+        tide_extreme local;
+        previous_local_primary_rotary(&local, rotary, a - SKIP, ratios);
+        if (local.type == TC_NO_CURRENT_EVENT)
+        {
+            prvEntry(entry, TC_NO_CURRENT_EVENT, local.time, 0, 0);
+            return;
+        }
+        cand = prvWithFlow(rotary, local);
+        U32 last = local.time;
+        for (;;)
+        {
+            tide_extreme prev;
+            previous_local_primary_rotary(&prev, rotary, last - SKIP, ratios);
+            if (prev.type == TC_NO_CURRENT_EVENT || prev.time + MERGE_SPAN < cand.time) break;
+            const rotary_extreme found = prvWithFlow(rotary, prev);
+            if (found.type == cand.type && prvStronger(cand.type, found.speed, cand.speed)) cand = found;
+            last = prev.time;
+        }
+        a = cand.time;
+    } while (a >= t);
+    cand.type = identify_rotary_event(&cand, rotary, ratios);
+    prvEntry(entry, cand.type, cand.time, cand.speed, cand.direction);
+}

@@ -1,0 +1,234 @@
+// Fixed-point arithmetic of the tide engines: the roundings are part of the results (tide
+// tables computed elsewhere with this arithmetic must agree to the unit), so every operation
+// follows its integer recipe literally; magnitudes are worked on as unsigned 32-bit values.
+#include "ports/tc_fixed.h"
+
+namespace
+{
+U32 prvMagnitude(fixed a)
+{
+    return a < 0 ? 0u - (U32)a : (U32)a;
+}
+
+fixed prvSigned(U32 magnitude, bool bNegative)
+{
+    return bNegative ? (fixed)(0u - magnitude) : (fixed)magnitude;
+}
+
+// T[k] + f (T[k+1] - T[k]) / 2^bits, the fraction's product rounded half away from zero.
+S32 prvInterpolate(S32 lower, S32 upper, S32 f, int bits)
+{
+    const S32 d = (upper - lower) * f;
+    const S32 half = 1 << (bits - 1);
+    return d >= 0 ? lower + ((d + half) >> bits) : lower - ((half - d) >> bits);
+}
+
+// The two tables indexed by a ratio 0 .. 1.0 in steps of 1/128.
+fixed prvRatioTable(fixed r, S32 (*entry)(int))
+{
+    const U32 v = r < 0 ? 0u : (r > FIXED_ONE ? (U32)FIXED_ONE : (U32)r);
+    const int k = (int)(v >> 9);
+    const S32 f = (S32)(v & 0x1FF);
+    const S32 lower = entry(k);
+    return lower + (((f * (entry(k + 1) - lower)) + 256) >> 9);
+}
+
+S32 prvDistance(int k)
+{
+    return (S32)distance_array[k];
+}
+
+S32 prvAtan(int k)
+{
+    return (S32)atan_array[k];
+}
+
+// The square root of 0x10000 <= a < 0x40000 from sqrt_array.
+U32 prvRootTable(U32 a)
+{
+    const U32 k = a >> 10;
+    return sqrt_array[k] + (((a & 0x3FF) * (sqrt_array[k + 1] - sqrt_array[k]) + 512) >> 10);
+}
+} // namespace
+
+S32 round_fixed_to_int(fixed a)
+{
+    if (a >= 0) return (S32)(((U32)a + 0x8000u) >> 16);
+    return -(S32)((0x8000u - (U32)a) >> 16);
+}
+
+fixed fixed_minus(fixed a)
+{
+    return (fixed)(0u - (U32)a);
+}
+
+fixed unsigned_change_sign(fixed a)
+{
+    return fixed_minus(a);
+}
+
+fixed fixed_add(fixed a, fixed b)
+{
+    return (fixed)((U32)a + (U32)b);
+}
+
+fixed fixed_subtract(fixed a, fixed b)
+{
+    return (fixed)((U32)a - (U32)b);
+}
+
+fixed fixed_multiply_int(fixed a, S32 b)
+{
+    return (fixed)((U32)a * (U32)b);
+}
+
+fixed fixed_scale(fixed a, U32 b)
+{
+    if (b == 0) return 0;
+    if (a >= 0) return (fixed)(((U64)(U32)a + b / 2) / b);
+    return (fixed)(0u - (U32)(((U64)(b / 2) + prvMagnitude(a)) / b));
+}
+
+BOOL fixed_same_sign(fixed a, fixed b)
+{
+    return (a < 0) == (b < 0) ? TRUE : FALSE;
+}
+
+BOOL int_same_sign(S32 a, S32 b)
+{
+    return (a < 0) == (b < 0) ? TRUE : FALSE;
+}
+
+fixed fixed_multiply(fixed a, fixed b)
+{
+    const U32 ma = prvMagnitude(a), mb = prvMagnitude(b);
+    const U32 ah = ma >> 8, al = ma & 0xFF, bh = mb >> 8, bl = mb & 0xFF;
+    const U32 m = ah * bh + ((ah * bl + al * bh + 128) >> 8);
+    if (m == 0) return 0;
+    return prvSigned(m, (a < 0) != (b < 0));
+}
+
+fixed fixed_square(fixed a)
+{
+    const U32 m = prvMagnitude(a);
+    const U32 h = m >> 8, l = m & 0xFF;
+    return (fixed)(h * h + ((h * l + 64) >> 7));
+}
+
+fixed fixed_long_ratio(U32 a, U32 b)
+{
+    if (b == 0) return 0;
+    U64 r = a;
+    U32 q = 0;
+    for (int i = 0; i < 16; ++i)
+    {
+        r <<= 1;
+        q <<= 1;
+        if (r >= b)
+        {
+            r -= b;
+            q |= 1;
+        }
+    }
+    if ((r << 1) >= b) q += 1;
+    return (fixed)q;
+}
+
+fixed fixed_divide(fixed a, fixed b)
+{
+    const U32 ma = prvMagnitude(a), mb = prvMagnitude(b);
+    if (mb == 0) return 0;
+    const U32 m = ((ma / mb) << 16) + (U32)fixed_long_ratio(ma % mb, mb);
+    if (m == 0) return 0;
+    return prvSigned(m, (a < 0) != (b < 0));
+}
+
+fixed fixed_square_root(fixed a)
+{
+    if (a <= 0) return 0;
+    U32 v = (U32)a;
+    if (v < 0x40000)
+    {
+        int i = 0;
+        while (v <= 0x3FFF)
+        {
+            v *= 16;
+            i += 2;
+        }
+        if (v < 0x10000)
+        {
+            v *= 4;
+            i += 1;
+        }
+        const U32 r = prvRootTable(v);
+        if (i == 0) return (fixed)r;
+        return (fixed)((r + (1u << i) / 2) >> i);
+    }
+    U32 b = v;
+    int i = 0;
+    while (b > 0xFFFFF)
+    {
+        b = (b + 8) >> 4;
+        i += 2;
+    }
+    while (b >= 0x40000)
+    {
+        b = (b + 2) >> 2;
+        i += 1;
+    }
+    const fixed c = (fixed)(sqrt_scale[i] * prvRootTable(b));
+    const fixed s = fixed_add(c, fixed_divide(a, c));
+    return s >= 0 ? (fixed)(((U32)s + 1) >> 1) : -(fixed)((1u - (U32)s) >> 1);
+}
+
+fixed fixed_distance(fixed r)
+{
+    return prvRatioTable(r, prvDistance);
+}
+
+fixed fixed_positive_sin(fixed a)
+{
+    const int k = (int)(((U32)a >> 7) & 0x1FF);
+    return prvInterpolate(sin_array[k], sin_array[k + 1], a & 0x7F, 7);
+}
+
+fixed fixed_positive_cos(fixed a)
+{
+    const U32 c = ((U32)a << 16) + (1u << 30);
+    const int k = (int)(c >> 23);
+    return prvInterpolate(sin_array[k], sin_array[k + 1], (S32)((c >> 16) & 0x7F), 7);
+}
+
+fixed fixed_reduced_atan(fixed r)
+{
+    return prvRatioTable(r, prvAtan);
+}
+
+void cartesian_to_polar(fixed x, fixed y, fixed* pAngle, fixed* pMagnitude)
+{
+    const U32 X = prvMagnitude(x), Y = prvMagnitude(y);
+    fixed r = 0, angle = 0;
+    U32 M = 0;
+    if (Y < X)
+    {
+        r = fixed_divide((fixed)Y, (fixed)X);
+        angle = fixed_reduced_atan(r);
+        M = X;
+    }
+    else if (Y == 0)
+    {
+        *pAngle = 0;
+        *pMagnitude = 0;
+        return;
+    }
+    else
+    {
+        r = fixed_divide((fixed)X, (fixed)Y);
+        angle = 0x4000 - fixed_reduced_atan(r);
+        M = Y;
+    }
+    if (x < 0) angle = 0x8000 - angle;
+    if (y < 0 && angle != 0) angle = 0x10000 - angle;
+    *pAngle = angle;
+    *pMagnitude = fixed_multiply((fixed)M, fixed_distance(r));
+}
