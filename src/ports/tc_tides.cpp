@@ -15,10 +15,12 @@ const PRIMARY_TIDE_DATA* prvStation(const void* p)
     return static_cast<const PRIMARY_TIDE_DATA*>(p);
 }
 
-// The secant offset of the zero between two values of opposite sign over d seconds.
-S32 prvSecant(fixed vs, fixed ve, U32 d)
+// The secant offset of the zero between two values of opposite sign over d seconds; values
+// so large that their difference wraps cannot move it outside the bracket.
+U32 prvSecant(fixed vs, fixed ve, U32 d)
 {
-    return round_fixed_to_int(fixed_multiply_int(fixed_divide(vs, fixed_subtract(vs, ve)), (S32)d));
+    const S32 x = round_fixed_to_int(fixed_multiply_int(fixed_divide(vs, fixed_subtract(vs, ve)), (S32)d));
+    return x < 0 ? 0 : ((U32)x > d ? d : (U32)x);
 }
 
 // The working set and the derivative terms for t, with the search's speed ratios.
@@ -113,9 +115,9 @@ U32 search_zero(const void* context, void* aux, void* work, U32* pNodal, U32 s, 
     for (;;)
     {
         const U32 d = e - s;
-        const S32 x = prvSecant(vs, ve, d);
-        if (d <= SECANT_BRACKET) return s + (U32)x;
-        U32 mid = s + (U32)(((U64)(d >> 1) + 2 * (U64)(U32)x) / 3);
+        const U32 x = prvSecant(vs, ve, d);
+        if (d <= SECANT_BRACKET) return s + x;
+        U32 mid = s + (U32)(((U64)(d >> 1) + 2 * (U64)x) / 3);
         if (mid <= s || mid >= e) mid = (U32)(((U64)s + e) >> 1);
         if (tc::bStale(*pNodal, mid))
         {

@@ -1,0 +1,126 @@
+// Station records over any bytes: the input (a 16-bit service value, then the record) is
+// written as the record of tide and current stations of every kind in a port-services file,
+// primary and secondary, each loaded by its loader through the chart block cache and, when
+// it loads, predicted once: a height or speed and the next extreme or event.
+#include "fixtures/bp_gen.h"
+#include "fuzz/support/chart_input.h"
+#include "ports/tc_engine.h"
+
+namespace
+{
+constexpr U32 WHEN = 789004800; // 2025-01-01
+
+// The stations: a value (0xFFFF: the input's own), the reference's table and index (-1 none).
+struct Station
+{
+    U16 value;
+    S32 refTable, refIndex;
+};
+const Station s_aTides[] = {{0xFFFF, 0, -1}, {0x0000, 13, 0}, {0x0080, 0, -1},
+                            {0x0090, 0, -1}, {0x0080, 13, 2}, {0xFFFF, 13, 3}};
+const Station s_aCurrents[] = {{0xFFFF, 0, -1}, {0x000C, 0, -1}, {0x0008, 14, 1},
+                               {0x0000, 14, 0}, {0x0020, 13, 2}, {0x0022, 13, 3}};
+
+std::vector<bpgen::StationRecord> prvTable(const Station* rows, size_t n, U16 own,
+                                           const std::vector<uint8_t>& bytes)
+{
+    std::vector<bpgen::StationRecord> out;
+    for (size_t i = 0; i < n; ++i)
+        out.push_back({rows[i].value == 0xFFFF ? own : rows[i].value, (uint16_t)rows[i].refTable,
+                       rows[i].refIndex < 0 ? 0u : bpgen::StationOffset((uint32_t)rows[i].refIndex), bytes});
+    return out;
+}
+
+fixed s_aRatios[2 * BP_MAX_CONSTITUENTS];
+
+void prvPredictTide(const TC_GLOBALS& g)
+{
+    (void)compute_primary_tide(&g.PrimaryTide, WHEN);
+    tide_extreme r;
+    next_primary_tide(&r, &g.PrimaryTide, WHEN, s_aRatios);
+}
+
+void prvPredictCurrent(const TC_GLOBALS& g, U16 value)
+{
+    if (value & 0x000C)
+    {
+        rotary_extreme r;
+        next_primary_rotary(&r, &g.Rotary, WHEN, s_aRatios);
+        return;
+    }
+    (void)compute_primary_current(&g.PrimaryCurrent, WHEN);
+    tide_extreme r;
+    next_primary_current(&r, &g.PrimaryCurrent, WHEN, s_aRatios);
+}
+
+void prvStations(SINT id)
+{
+    static BPTABLE s_table;
+    BPTABLE* t = &s_table;
+    (void)bp_ResetBPTable(t);
+    (void)bp_SetBluePagesStatus(t, 3, 0);
+    if (!BP_bSuccess(bp_ReadBPTableAddr(t, id))) return;
+    for (S32 type : {TC_TIDE_TABLE, TC_CURRENT_TABLE})
+    {
+        S32 item = 0;
+        if (!BP_bSuccess(bp_GetItemId(t, type, &item))) continue;
+        for (U32 i = 0; i < 6; ++i)
+        {
+            U16 value = 0, length = 0, word = 0;
+            U32 along = 0;
+            const U32 offset = bpgen::StationOffset(i);
+            if (!BP_bSuccess(bp_GetPortServiceDataInfo(t, item, offset, &value, &length, &word, &along)))
+                continue;
+            static TC_GLOBALS s_g;
+            static BA_STATION s_ba;
+            static BA_CURRENT_DATA s_stream;
+            tc_InitGlobalsStruct(&s_g, type == TC_CURRENT_TABLE, t);
+            s_ba = BA_STATION{};
+            s_ba.pBPTable = t;
+            s_stream = BA_CURRENT_DATA{};
+            s_stream.pBPTable = t;
+            const U16 method = value & 0xF0;
+            U16 v = value;
+            if (type == TC_TIDE_TABLE)
+            {
+                if (method == 0x00 || method == 0x40)
+                {
+                    if (tc_NOAATideDataLoad(&s_g, item, offset, along, length, &v) == TC_SUCCESS)
+                        prvPredictTide(s_g);
+                }
+                else
+                    (void)tc_BATideDataLoad(&s_ba, item, offset, along, length, &v);
+            }
+            else if (method == 0x20)
+                (void)tc_BACurrentDataLoad(&s_ba, &s_stream, item, offset, word, along, length, &v);
+            else if (tc_NOAACurrentDataLoad(&s_g, item, offset, word, along, length, &v) == TC_SUCCESS)
+                prvPredictCurrent(s_g, v);
+        }
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    FuzzChart_vInitOnce();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 2 || size > 4096) return 0;
+    const U16 own = (U16)(data[0] | data[1] << 8);
+    const std::vector<uint8_t> record(data + 2, data + size);
+    bpgen::Data d;
+    d.languages = {{1, "English", {"a"}}};
+    d.modes = {{1, 4, {{1, {0, 0}}}}};
+    d.groups = {{1, 1, 0}};
+    d.items = {{1, 1, 1}, {1, 1, 1}};
+    d.itemMap = {{13, 1}, {14, 2}};
+    d.common = {{0, {0xD0, 0x07, 0, 0, 3, 0, 0, 0, 37, 0, 0, 0}}};
+    d.stations[13] = prvTable(s_aTides, 6, own, record);
+    d.stations[14] = prvTable(s_aCurrents, 6, own, record);
+    const std::vector<uint8_t> file = bpgen::Build(d);
+    FuzzChart_vRun(file.data(), file.size(), prvStations);
+    return 0;
+}
