@@ -118,6 +118,14 @@ fixed fixed_square(fixed a)
 fixed fixed_long_ratio(U32 a, U32 b)
 {
     if (b == 0) return 0;
+    if (a <= b)
+    {
+        // Within the domain the restoring division's 16 bits are the quotient of a 2^16 / b
+        // and its last step the remainder's rounding: one division gives both.
+        const U64 n = (U64)a << 16;
+        const U32 q = (U32)(n / b), rem = (U32)(n % b);
+        return (fixed)(q + ((U64)rem * 2 >= b ? 1u : 0u));
+    }
     U64 r = a;
     U32 q = 0;
     for (int i = 0; i < 16; ++i)

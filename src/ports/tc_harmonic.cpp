@@ -268,12 +268,8 @@ void set_tide_data(const PRIMARY_TIDE_DATA* station, const global_tide_data* g, 
 fixed period_fraction(U32 t, U32 P, U32 shift)
 {
     if (P == 0) return 0;
-    U32 r = t % P;
-    for (U32 i = 0; i < shift; ++i)
-    {
-        r <<= 1;
-        if (r >= P) r -= P;
-    }
+    // (t 2^shift) mod P, the doubling of the remainder shift times done at once (exact).
+    const U32 r = (U32)((((U64)(t % P)) << (shift & 31)) % P);
     return fixed_long_ratio(r, P);
 }
 

@@ -157,21 +157,14 @@ void prvSecondaryCurrent(TC_GLOBALS* w, const Bytes& r)
     for (auto& f : times)
     {
         const double v = r.number(f.at);
-        if (!prvGiven(v)) continue;
-        *f.d = v * 60.0;
-        *f.s = prvTrunc<S32>(v * 60.0);
+        *f.d = prvGiven(v) ? v * 60.0 : v;
+        if (prvGiven(v)) *f.s = prvTrunc<S32>(v * 60.0);
     }
     const double flood = r.number(20), ebb = r.number(24);
-    if (prvGiven(flood))
-    {
-        w->dHighRatio = flood;
-        sc.flood_speed_ratio = tc_ToFixed(flood);
-    }
-    if (prvGiven(ebb))
-    {
-        w->dLowRatio = ebb;
-        sc.ebb_speed_ratio = tc_ToFixed(ebb);
-    }
+    w->dHighRatio = flood;
+    w->dLowRatio = ebb;
+    if (prvGiven(flood)) sc.flood_speed_ratio = tc_ToFixed(flood);
+    if (prvGiven(ebb)) sc.ebb_speed_ratio = tc_ToFixed(ebb);
     w->dHighDiff = w->dLowDiff = 0;
     sc.flood_speed_diff = sc.ebb_speed_diff = 0;
     if (r.n > 28)
@@ -236,26 +229,17 @@ ERRORCODE tc_NOAATideDataLoad(TC_GLOBALS* g, S32 item, U32 offset, U32 refOffset
         sd.local_offset_diff = lto - sd.meridian_offset;
         const double hwTime = r.number(4), hwRatio = r.number(8), hwDiff = r.number(12);
         const double lwTime = r.number(16), lwRatio = r.number(20), lwDiff = r.number(24);
-        if (prvGiven(hwTime))
-        {
-            w.dHighTimeDiff = hwTime;
-            sd.hw_time_diff = prvTrunc<S32>(hwTime * 60.0);
-        }
-        if (prvGiven(lwTime))
-        {
-            w.dLowTimeDiff = lwTime;
-            sd.lw_time_diff = prvTrunc<S32>(lwTime * 60.0);
-        }
-        if (prvGiven(hwRatio))
-        {
-            w.dHighRatio = hwRatio;
-            sd.hw_height_ratio = tc_ToFixed(hwRatio);
-        }
-        if (prvGiven(lwRatio))
-        {
-            w.dLowRatio = lwRatio;
-            sd.lw_height_ratio = tc_ToFixed(lwRatio);
-        }
+        // The doubles as read (the marker kept); the engine's fields only when given.
+        w.dHighTimeDiff = hwTime;
+        w.dLowTimeDiff = lwTime;
+        w.dHighRatio = hwRatio;
+        w.dLowRatio = lwRatio;
+        w.dHighDiff = hwDiff;
+        w.dLowDiff = lwDiff;
+        if (prvGiven(hwTime)) sd.hw_time_diff = prvTrunc<S32>(hwTime * 60.0);
+        if (prvGiven(lwTime)) sd.lw_time_diff = prvTrunc<S32>(lwTime * 60.0);
+        if (prvGiven(hwRatio)) sd.hw_height_ratio = tc_ToFixed(hwRatio);
+        if (prvGiven(lwRatio)) sd.lw_height_ratio = tc_ToFixed(lwRatio);
         U16 word = 0;
         U32 along = 0;
         st = bp_GetPortServiceDataInfo(t, item, refOffset, &value, &len, &word, &along);

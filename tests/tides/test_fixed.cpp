@@ -67,6 +67,30 @@ TEST(TideFixed, RoundingsAreExact)
     EXPECT_TRUE(int_same_sign(-1, -9));
 }
 
+// The ratio as its recipe states it: 16 steps of restoring division, then one for rounding.
+TEST(TideFixed, RatiosAreThoseOfTheRestoringDivision)
+{
+    U64 seed = 12345;
+    auto next = [&seed] { return (U32)((seed = seed * 6364136223846793005ull + 1442695040888963407ull) >> 34); };
+    for (int i = 0; i < 20000; ++i)
+    {
+        const U32 b = 1 + next() % ((1u << 30) - 1), a = i % 7 == 0 ? b : next() % b;
+        U32 r = a, q = 0;
+        for (int k = 0; k < 16; ++k)
+        {
+            r <<= 1;
+            q <<= 1;
+            if (r >= b)
+            {
+                r -= b;
+                q |= 1;
+            }
+        }
+        if (r << 1 >= b) ++q;
+        ASSERT_EQ(fixed_long_ratio(a, b), (fixed)q) << a << "/" << b;
+    }
+}
+
 TEST(TideFixed, RootsAreTheTableRootsRefined)
 {
     EXPECT_EQ(fixed_square_root(0x40000), 0x20000);

@@ -247,6 +247,16 @@ TEST(TideSums, AtTheEpochEachArgumentIsV0PlusUMinusG)
     s2.c.phase = 0;
     EXPECT_EQ(compute_primary_tide(&s2.s, 86400 * 3), 1000);
     EXPECT_EQ(period_fraction(86400, constituent_table[1].period, 12), 0);
+    // The fraction is (t 2^shift mod P) / P: the remainder doubled shift times.
+    for (int row = 0; row < TC_CONSTITUENTS; ++row)
+        for (U32 t : {1u, 999999u, 1234567891u, TC_NODE_END - 1})
+        {
+            const CONSTITUENT& c = constituent_table[row];
+            U32 r = t % c.period;
+            for (U32 i = 0; i < c.shift; ++i)
+                r = 2 * r >= c.period ? 2 * r - c.period : 2 * r;
+            ASSERT_EQ(period_fraction(t, c.period, c.shift), fixed_long_ratio(r, c.period)) << row << " " << t;
+        }
     // Without constituents the mean alone.
     PRIMARY_TIDE_DATA empty = {-123, 0, nullptr, 0, 0};
     EXPECT_EQ(compute_primary_tide(&empty, 5000000), -123);
