@@ -283,6 +283,12 @@ TEST_F(TideStations, ANoaaTideStationLoadsFieldByField)
         EXPECT_EQ(c.amplitude, (U16)(15.625 * (k + 1)));
         EXPECT_EQ(c.phase, Turns(10.5 * k)) << k;
     }
+    // A zone ten hours from the station's meridian: the shift needs more than 16 bits.
+    table.HarmonicInfoTable.LocalTimeOffset = 36000;
+    ASSERT_EQ(Tide(T_PRIMARY), TC_SUCCESS);
+    EXPECT_EQ(g.PrimaryTide.local_offset_diff, 54000);
+    EXPECT_EQ(g.nMeridianShift, 54000);
+    table.HarmonicInfoTable.LocalTimeOffset = 3600;
     // Feet: heights times 304.8.
     ASSERT_EQ(Tide(T_FEET), TC_SUCCESS);
     EXPECT_EQ(g.nMeridian, 28800);
