@@ -43,7 +43,7 @@ run-fuzz: build-fuzz
 # links of a running nmeafeed stay unless FRESH is given.
 root:
 	@if [ -n "$(FRESH)" ]; then rm -rf $(SIMROOT); fi
-	@bash scripts/simroot.sh $(SIMROOT) >/dev/null
+	@LORVAT_BASEMAP_DIR=$(RUN_BUILD)/basemap bash scripts/simroot.sh $(SIMROOT) >/dev/null
 	@echo "host root $(ROOT_ABS) (settings in $(ROOT_ABS)/usr/lorvat)"
 
 # The navigation views appear with the first fix (feed NMEA with nmeafeed). Status 10 is the

@@ -29,4 +29,16 @@ for slot in "0 0" "2 2"; do
   [ -f "$card/cid" ] || echo "0353445346524730327f24c9a9012e0$2" > "$card/cid"
   [ -f "$card/type" ] || echo SD > "$card/type"
 done
+# The built-in base map (the vector-tile set jqbmus.kim and its segments) the build made:
+# from $LORVAT_BASEMAP_DIR, else from the folder basemap beside the program ($LORVAT_BIN). A
+# set already in the root is left alone (it may be an update from a card); the main file is
+# copied last, so a set cut short is copied again next time.
+basemap=${LORVAT_BASEMAP_DIR:-}
+if [ -z "$basemap" ] && [ -n "${LORVAT_BIN:-}" ]; then basemap=$(dirname "$LORVAT_BIN")/basemap; fi
+if [ -n "$basemap" ] && [ -f "$basemap/jqbmus.kim" ] && [ ! -e "$root/usr/lorvat/jqbmus.kim" ]; then
+  for seg in "$basemap"/jqbmus.k[0-9][0-9]; do
+    [ -e "$seg" ] && cp --reflink=auto "$seg" "$root/usr/lorvat/"
+  done
+  cp --reflink=auto "$basemap/jqbmus.kim" "$root/usr/lorvat/"
+fi
 echo "$root"

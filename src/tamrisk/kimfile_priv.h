@@ -84,6 +84,13 @@ struct ClassStyle
     U8 lineWidth = 0;
     U32 textStyle = TAMRISK_NO_TEXT_STYLE; // into the theme's styles
     U32 icon = TAMRISK_NO_TEXT_STYLE;      // into the theme's icons (same "none" value)
+    // The scale band: shown while a pixel spans at least shownFrom and less than shownBelow
+    // program metres (0: no limit).
+    double shownFrom = 0, shownBelow = 0;
+    bool shownAt(double metresPerPixel) const
+    {
+        return metresPerPixel >= shownFrom && (shownBelow == 0 || metresPerPixel < shownBelow);
+    }
 };
 
 // A 4-bit icon with one transparent index, as the graphics draw it (ICON_TRANSPARENT_COLOR).

@@ -102,7 +102,9 @@ void ChartInfo(TamriskInstance& inst, ChartSet& set, double lat, double lon, int
     if (radius < 0) throw FormatError("query radius " + std::to_string(radius));
     if (!(std::fabs(lat) <= 90) || !(std::fabs(lon) <= 180)) throw FormatError("query off the world");
     const POINT q = ToMM(lat, lon);
-    const double r = radius * 1048576.0 / inst.nPixelsPerMMM;
+    const double metresPerPixel = 1048576.0 / inst.nPixelsPerMMM, r = radius * metresPerPixel;
+    // Classes the last render's theme does not show at this scale are not found either.
+    const Theme& theme = *set.themes[std::min(set.lastTheme.load(), set.themes.size() - 1)];
     Box around;
     around.extend(q.x, q.y);
     QueryLists* lists = static_cast<QueryLists*>(inst.pvEngineQuery);
@@ -124,6 +126,8 @@ void ChartInfo(TamriskInstance& inst, ChartSet& set, double lat, double lon, int
         {
             if (!around.meetsShifted(seg->boxMM, WORLD_MM, r)) continue;
             for (const Feature& f : seg->features)
+            {
+                if (f.cls < theme.classes.size() && !theme.classes[f.cls].shownAt(metresPerPixel)) continue;
                 for (double k : Box::SHIFTS)
                 {
                     Hit hit;
@@ -142,6 +146,7 @@ void ChartInfo(TamriskInstance& inst, ChartSet& set, double lat, double lon, int
                     Append(*lists, set, f, flat, flon);
                     break;
                 }
+            }
         }
     }
     catch (...)

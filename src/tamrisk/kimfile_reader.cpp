@@ -22,7 +22,11 @@
 //          1    name length, 1 .. 63, and the name ("Small-Icons_Small-Text_Day" ...)
 //          2    background colour (RGB565)
 //          1    class count C; C classes (a feature's class is its index), 8 bytes each:
-//                 1 flags: bit 0 fill areas, bit 1 draw lines (area outlines, lines, contours)
+//                 1 flags: bit 0 fill areas, bit 1 draw lines (area outlines, lines, contours),
+//                   bits 2-4 and 5-7 the scale band: the class is drawn, and found by the
+//                   point query, only while a pixel spans at least the first limit and less
+//                   than the second; limit k (1 .. 7) is 2^(2k + 1) program metres (8, 32,
+//                   128, 512, 2048, 8192, 32768), 0 none
 //                 2 area colour, 2 line colour (RGB565)
 //                 1 line width in pixels, 0 .. 15
 //                 1 text style (index into this theme's styles; 0xFF none)
@@ -280,6 +284,9 @@ std::shared_ptr<Theme> ReadTheme(ByteReader& r)
         const U8 flags = r.u8();
         c.bFill = (flags & 1) != 0;
         c.bLine = (flags & 2) != 0;
+        const auto limit = [](U32 code) { return code == 0 ? 0.0 : std::ldexp(1.0, (int)(2 * code + 1)); };
+        c.shownFrom = limit((flags >> 2) & 7);
+        c.shownBelow = limit((flags >> 5) & 7);
         c.areaColour = r.u16();
         c.lineColour = r.u16();
         c.lineWidth = r.u8();

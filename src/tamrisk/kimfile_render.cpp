@@ -163,8 +163,9 @@ class Renderer
                             (size_t)(m_bmp.s32ClipRight - m_bmp.s32ClipLeft + 1), m_theme.background);
     }
 
-    // The segments whose box meets the view in engine metres, then their features whose box
-    // meets it in program metres, either where they lie or a world's width to either side.
+    // The segments whose box meets the view in engine metres, then their features shown at
+    // the view's scale whose box meets it in program metres, either where they lie or a
+    // world's width to either side.
     std::vector<Visible> collect(const ChartSet& set) const
     {
         const TamriskViewBox& vm = m_inst.viewMM;
@@ -181,12 +182,16 @@ class Renderer
         {
             if (!viewWM.meetsShifted(seg->boxWM, WORLD_WM, marginWM)) continue;
             for (const Feature& f : seg->features)
+            {
+                const ClassStyle* c = style(f.cls);
+                if (c != nullptr && !c->shownAt(vm.dMetresPerPixel)) continue;
                 for (double k : Box::SHIFTS)
                     if (viewMM.meets(f.box, k * WORLD_MM, marginMM))
                     {
                         out.push_back({&f, k * WORLD_MM});
                         break;
                     }
+            }
         }
         return out;
     }

@@ -605,6 +605,38 @@ TEST_F(KimChart, FeaturesAcrossTheDateLine)
     }
 }
 
+// A class with a scale band is drawn, and found by the query, only at the scales of its band.
+TEST_F(KimChart, AClassShowsOnlyInItsScaleBand)
+{
+    kimgen::Set s = kimgen::Sample();
+    for (kimgen::Theme& t : s.themes)
+    {
+        t.classes[kimgen::LAND].flags |= kimgen::Band(0, 5);    // below 2048 m a pixel
+        t.classes[kimgen::SHALLOW].flags |= kimgen::Band(5, 6); // from 2048, below 8192
+    }
+    const std::vector<Pos> box = kimgen::Box(53.0, 9.0, 55.0, 11.0);
+    s.segments = {kimgen::Segment{}};
+    s.segments[0].features = {kimgen::Area(kimgen::LAND, {box}), kimgen::Area(kimgen::SHALLOW, {box})};
+    Open(s);
+    struct Case
+    {
+        S32 ppm; // 2^20 / ppm m a pixel
+        COLOR colour;
+    };
+    for (const Case& c :
+         {Case{4096, kimgen::LAND_DAY}, Case{513, kimgen::LAND_DAY}, Case{512, kimgen::SHALLOW_DAY},
+          Case{129, kimgen::SHALLOW_DAY}, Case{128, kimgen::SEA_DAY}})
+    {
+        SCOPED_TRACE(c.ppm);
+        View(kimgen::SAMPLE_CENTRE, c.ppm);
+        ASSERT_TRUE(Render());
+        EXPECT_EQ(img.At({512, 384}), c.colour);
+        ASSERT_TRUE(KimFile_ChartInfo(&inst, 54.0, 10.0, 0));
+        EXPECT_EQ(inst.nQueryItemCount, c.colour == kimgen::SEA_DAY ? 0u : 1u);
+        KimFile_FreeChartInfo(&inst);
+    }
+}
+
 // A style of a font family the render has no font for gives its items no text style; an icon
 // of such a class is still handed back, on its own.
 TEST_F(KimChart, AStyleOfUnknownFamilyGivesNoTextStyle)
