@@ -39,8 +39,8 @@ build-fuzz: deps
 run-fuzz: build-fuzz
 	cd $(FUZZ_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout $$(( $(FUZZ_SECONDS) + 120 ))
 
-# The device files are laid out again each time; the settings in usr/lorvat and the serial
-# links of a running nmeafeed stay unless FRESH is given.
+# The device files are laid out again each time; the settings and the base map in usr/lorvat
+# and the serial links of a running nmeafeed stay unless FRESH is given.
 root:
 	@if [ -n "$(FRESH)" ]; then rm -rf $(SIMROOT); fi
 	@LORVAT_BASEMAP_DIR=$(RUN_BUILD)/basemap bash scripts/simroot.sh $(SIMROOT) >/dev/null

@@ -1,8 +1,8 @@
 // The vector-tile engine's render of the built-in base map (the set the build made, in
 // <build>/basemap) into a 1024 x 768 chart image: the whole world in view (the smallest
 // scales' outlines), the busiest view of the closest outlines at their coarsest scale (the
-// coasts of Norway at 1 024 m a pixel), and the closest scale level (1/16 m a pixel) on the
-// coast at Bergen; beside a plain fill of the same image.
+// Aegean at 1 024 m a pixel, 16 279 points by the generator's count), and the closest scale
+// level (1/16 m a pixel) on the coast at Bergen; beside a plain fill of the same image.
 #include "graphics/g_buffers.h"
 #include "graphics/g_pixel.h"
 #include "position/nv.h"
@@ -70,11 +70,11 @@ static void BM_BaseMapWholeWorld(benchmark::State& state)
 }
 BENCHMARK(BM_BaseMapWholeWorld)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-static void BM_BaseMapNorwayAt1024m(benchmark::State& state)
+static void BM_BaseMapAegeanAt1024m(benchmark::State& state)
 {
-    Render(state, 65.0, 13.0, 1 << 10); // scale level 22
+    Render(state, 37.66, 23.98, 1 << 10); // scale level 22
 }
-BENCHMARK(BM_BaseMapNorwayAt1024m)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaseMapAegeanAt1024m)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 static void BM_BaseMapClosest(benchmark::State& state)
 {

@@ -36,9 +36,8 @@ done
 basemap=${LORVAT_BASEMAP_DIR:-}
 if [ -z "$basemap" ] && [ -n "${LORVAT_BIN:-}" ]; then basemap=$(dirname "$LORVAT_BIN")/basemap; fi
 if [ -n "$basemap" ] && [ -f "$basemap/jqbmus.kim" ] && [ ! -e "$root/usr/lorvat/jqbmus.kim" ]; then
-  for seg in "$basemap"/jqbmus.k[0-9][0-9]; do
-    [ -e "$seg" ] && cp --reflink=auto "$seg" "$root/usr/lorvat/"
-  done
+  segs=("$basemap"/jqbmus.k[0-9][0-9])
+  [ -e "${segs[0]}" ] && cp --reflink=auto "${segs[@]}" "$root/usr/lorvat/"
   cp --reflink=auto "$basemap/jqbmus.kim" "$root/usr/lorvat/"
 fi
 echo "$root"

@@ -187,7 +187,8 @@ const char* KimFile_BuildNumber(KimFileH handle);
 BOOLEAN KimFile_FindBoundaries(TamriskInstance* inst);
 // Frees the instance's lists, then, for a valid view of an open set, fills pBitmap's clip
 // rectangle with the theme's background, fills the areas (scan line, even-odd), draws the
-// lines, and leaves the theme's text styles and the render items of what lies in the image.
+// lines, and leaves the theme's text styles and the render items of what lies in the image,
+// each of a class the theme shows at the view's scale (its band of metres a pixel).
 // The theme is the one named themeName, else the file's first. FALSE with nothing drawn and
 // empty lists when there is no set, no valid view or no bitmap; FALSE with empty lists when
 // the work failed on the way (out of memory, logged).
@@ -195,7 +196,8 @@ BOOLEAN KimFile_DrawPolygonsAndLines(TamriskInstance* inst, BITMAP* pBitmap);
 // Frees the render items (points, texts, depths, offsets) and text styles; both counts 0.
 void KimFile_FreeLists(TamriskInstance* inst);
 // Appends the features within iRadiusInPixel pixels (at nPixelsPerMMM) of the position
-// (degrees) to the query items, in file order. FALSE, items unchanged, for no set, a scale of
+// (degrees) to the query items, in file order: those of classes the theme drawn last shows
+// at that scale. FALSE, items unchanged, for no set, a scale of
 // 0 or less, a negative radius or a position off the chart's world.
 BOOLEAN KimFile_ChartInfo(TamriskInstance* inst, double fLatitude, double fLongitude, int iRadiusInPixel);
 // Frees the query items; count 0.

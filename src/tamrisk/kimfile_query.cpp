@@ -69,7 +69,7 @@ bool Test(const Feature& f, double shift, double qx, double qy, double r, Hit& h
     return hit.dist <= r;
 }
 
-void Append(QueryLists& lists, const ChartSet& set, const Feature& f, double lat, double lon)
+void Append(QueryLists& lists, const Theme& theme, const Feature& f, double lat, double lon)
 {
     QueryStore s;
     s.depth = f.depth;
@@ -85,7 +85,7 @@ void Append(QueryLists& lists, const ChartSet& set, const Feature& f, double lat
             {f.attributes[i].title.empty() ? nullptr : &kept.texts[2 * i][0], &kept.texts[2 * i + 1][0]});
     TamriskQueryItem it = {};
     it.resultType = (TamriskQueryResultType)f.kind;
-    Icon* icon = set.themes[std::min(set.lastTheme.load(), set.themes.size() - 1)]->classIcon(f.cls);
+    Icon* icon = theme.classIcon(f.cls);
     it.icon = icon != nullptr ? &icon->icon : nullptr;
     it.latitude = lat;
     it.longitude = lon;
@@ -103,7 +103,8 @@ void ChartInfo(TamriskInstance& inst, ChartSet& set, double lat, double lon, int
     if (!(std::fabs(lat) <= 90) || !(std::fabs(lon) <= 180)) throw FormatError("query off the world");
     const POINT q = ToMM(lat, lon);
     const double metresPerPixel = 1048576.0 / inst.nPixelsPerMMM, r = radius * metresPerPixel;
-    // Classes the last render's theme does not show at this scale are not found either.
+    // The theme drawn last gives the icons; classes it does not show at this scale are not
+    // found.
     const Theme& theme = *set.themes[std::min(set.lastTheme.load(), set.themes.size() - 1)];
     Box around;
     around.extend(q.x, q.y);
@@ -143,7 +144,7 @@ void ChartInfo(TamriskInstance& inst, ChartSet& set, double lat, double lon, int
                     }
                     else if (!bInside)
                         ToDegrees(hit.x - k * WORLD_MM, hit.y, &flat, &flon);
-                    Append(*lists, set, f, flat, flon);
+                    Append(*lists, theme, f, flat, flon);
                     break;
                 }
             }

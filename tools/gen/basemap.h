@@ -582,8 +582,8 @@ inline double BandLimit(uint8_t code)
 {
     return std::ldexp(1.0, 2 * code + 1);
 }
-// What the largest image of a band may meet (MostPointsInView).
-constexpr size_t MOST_VIEW_POINTS = 32000;
+// What an image at a band's coarsest scale level may meet (MostPointsInView).
+constexpr size_t MOST_VIEW_POINTS = 30000;
 
 // How one scale of outlines becomes segments: the scale band its classes are drawn in
 // (kimgen::Band codes), the boxes of its segments and the most points a feature box holds.

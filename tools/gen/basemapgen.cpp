@@ -49,8 +49,9 @@ int main(int argc, char** argv)
                 printf("basemapgen: %s: Null Island left out\n", argv[i]);
         }
         const kimgen::Set set = basemap::MakeSet(land);
-        // The scale bands keep a render small: at the coarsest scale of each band (the whole
-        // world for the smallest scales) no chart image meets more than about 30 000 points.
+        // The scale bands keep a render small: at the coarsest scale level of each band (a
+        // level is a power of two metres a pixel; the whole world for the smallest scales) no
+        // chart image meets more than 30 000 points.
         for (const basemap::Level& l : basemap::Levels())
         {
             std::vector<kimgen::Segment> mine;
@@ -58,7 +59,7 @@ int main(int argc, char** argv)
                 if (!seg.features.empty() &&
                     (seg.features[0].cls == l.land || seg.features[0].cls == l.coast))
                     mine.push_back(seg);
-            const double mpp = l.belowCode != 0 ? basemap::BandLimit(l.belowCode) : 40076600.0 / 1024;
+            const double mpp = l.belowCode != 0 ? basemap::BandLimit(l.belowCode) / 2 : 40076600.0 / 1024;
             const size_t most = basemap::MostPointsInView(mine, mpp);
             printf("basemapgen: %s: %zu segments; an image of %.0f m a pixel meets at most %zu points\n",
                    l.name, mine.size(), mpp, most);
