@@ -27,34 +27,38 @@ using basemap::Pt;
 //   polygon 1: arc 0, then arc 1 reversed (~1 = -2): 10..14 E, 40..44 N
 //   polygon 2: arc 2, an island from 178 E to 178 W across the date line, 60..62 N
 //   polygon 3: arc 3, round the south pole at 70 to 72 S, one step from 179.5 E to 180 W
+//   polygon 4: arc 4 from 170 E to 170 W, 10..20 N, with a hole (arc 5) from 178 W to 178 E,
+//              14..16 N, that starts on the other side of the date line
 const char* const TOPOLOGY = R"({"type": "Topology",
   "transform": {"scale": [0.5, 0.25], "translate": [-180, -90]},
   "objects": {"land": {"type": "GeometryCollection", "geometries": [
     {"type": "Polygon", "arcs": [[0, -2]]},
-    {"type": "MultiPolygon", "arcs": [[[2]], [[3]]]}]}},
+    {"type": "MultiPolygon", "arcs": [[[2]], [[3]], [[4], [5]]]}]}},
   "arcs": [
     [[380, 520], [8, 0], [0, 16]],
     [[380, 520], [0, 16], [8, 0]],
     [[716, 600], [-712, 0], [0, 8], [712, 0], [0, -8]],
-    [[0, 80], [180, -8], [180, 8], [180, -8], [179, 4], [-719, 4]]]})";
+    [[0, 80], [180, -8], [180, 8], [180, -8], [179, 4], [-719, 4]],
+    [[700, 400], [-680, 0], [0, 40], [680, 0], [0, -40]],
+    [[4, 416], [0, 8], [712, 0], [0, -8], [-712, 0]]]})";
 
-std::vector<Pt> Pts(const std::vector<kimgen::Pos>& ring)
-{
-    std::vector<Pt> out;
-    for (const kimgen::Pos& p : ring)
-        out.push_back({p.lon, p.lat});
-    return out;
-}
+using Run = std::vector<Pt>;
+using Group = std::vector<Run>; // the rings of an area, or a line's one run
 
-std::string Text(const std::vector<Pt>& pts)
+std::string Text(const Group& g)
 {
     std::string s;
-    for (const Pt& p : pts)
-        s += "(" + std::to_string(p.lon) + " " + std::to_string(p.lat) + ")";
+    for (const Run& r : g)
+    {
+        s += "[";
+        for (const Pt& p : r)
+            s += "(" + std::to_string(p.lon) + " " + std::to_string(p.lat) + ")";
+        s += "]";
+    }
     return s;
 }
 
-bool Same(const std::vector<Pt>& a, const std::vector<Pt>& b)
+bool Same(const Run& a, const Run& b)
 {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
@@ -62,37 +66,50 @@ bool Same(const std::vector<Pt>& a, const std::vector<Pt>& b)
     return true;
 }
 
-// Each expected run found once among the features of kind and class (a ring from any of its
-// points on, in its own direction), and nothing else.
-void ExpectRuns(const kimgen::Set& set, uint8_t kind, uint8_t cls, std::vector<std::vector<Pt>> want,
-                bool rings)
+// The same rings in the same order, each from any of its points on (rings) or as it is.
+bool Same(const Group& got, const Group& want, bool rings)
 {
-    std::vector<std::vector<Pt>> got;
+    if (got.size() != want.size()) return false;
+    for (size_t i = 0; i < got.size(); ++i)
+    {
+        bool bSame = false;
+        for (size_t k = 0; k < (rings ? got[i].size() : 1) && !bSame; ++k)
+        {
+            Run turned = got[i];
+            std::rotate(turned.begin(), turned.begin() + (long)k, turned.end());
+            bSame = Same(turned, want[i]);
+        }
+        if (!bSame) return false;
+    }
+    return true;
+}
+
+// The features of a kind are of the class and are the expected ones (in any order).
+void ExpectFeatures(const kimgen::Set& set, uint8_t kind, uint8_t cls, std::vector<Group> want)
+{
+    std::vector<Group> got;
     for (const kimgen::Segment& seg : set.segments)
         for (const kimgen::Feature& f : seg.features)
             if (f.kind == kind)
             {
                 EXPECT_EQ(f.cls, cls);
+                Group g;
                 for (const auto& r : f.rings)
-                    got.push_back(Pts(r));
-            }
-    for (const auto& w : want)
-    {
-        bool bFound = false;
-        for (size_t g = 0; g < got.size() && !bFound; ++g)
-            for (size_t k = 0; k < (rings ? got[g].size() : 1) && !bFound; ++k)
-            {
-                std::vector<Pt> turned = got[g];
-                std::rotate(turned.begin(), turned.begin() + (long)k, turned.end());
-                if (Same(turned, w))
                 {
-                    got.erase(got.begin() + (long)g);
-                    bFound = true;
+                    g.emplace_back();
+                    for (const kimgen::Pos& p : r)
+                        g.back().push_back({p.lon, p.lat});
                 }
+                got.push_back(g);
             }
-        EXPECT_TRUE(bFound) << "missing " << Text(w);
+    for (const Group& w : want)
+    {
+        const auto it = std::find_if(got.begin(), got.end(),
+                                     [&](const Group& g) { return Same(g, w, kind == kimgen::AREA); });
+        EXPECT_TRUE(it != got.end()) << "missing " << Text(w);
+        if (it != got.end()) got.erase(it);
     }
-    for (const auto& g : got)
+    for (const Group& g : got)
         ADD_FAILURE() << "unexpected " << Text(g);
 }
 
@@ -100,24 +117,31 @@ TEST(BaseMapTool, AHandMadeTopologyGivesTheseAreasAndCoasts)
 {
     const kimgen::Set set = basemap::MakeSet({basemap::ReadLand(TOPOLOGY)});
     ASSERT_EQ(set.segments.size(), 1u); // the smallest scale's one segment
-    ExpectRuns(
+    ExpectFeatures(
         set, kimgen::AREA, basemap::LAND_110M,
         {// arc 0 and arc 1 reversed, their shared point once
-         {{10, 40}, {14, 40}, {14, 44}, {10, 44}},
+         {{{10, 40}, {14, 40}, {14, 44}, {10, 44}}},
          // across the date line: a piece on each side, cut at the map's edge
-         {{-180, 60}, {-178, 60}, {-178, 62}, {-180, 62}},
-         {{178, 60}, {180, 60}, {180, 62}, {178, 62}},
+         {{{-180, 60}, {-178, 60}, {-178, 62}, {-180, 62}}},
+         {{{178, 60}, {180, 60}, {180, 62}, {178, 62}}},
          // round the pole, closed along the bottom, which the map cuts at 80 S
-         {{-180, -70}, {-90, -72}, {0, -70}, {90, -72}, {179.5, -71}, {180, -70}, {180, -80}, {-180, -80}}},
-        true);
+         {{{-180, -70}, {-90, -72}, {0, -70}, {90, -72}, {179.5, -71}, {180, -70}, {180, -80}, {-180, -80}}},
+         // each piece of the outline with the piece of the hole on its side
+         {{{-180, 10}, {-170, 10}, {-170, 20}, {-180, 20}}, {{-178, 14}, {-178, 16}, {-180, 16}, {-180, 14}}},
+         {{{170, 10}, {180, 10}, {180, 20}, {170, 20}}, {{180, 16}, {178, 16}, {178, 14}, {180, 14}}}});
     // The coast is the outlines without the cuts: nothing along the date line or the bottom.
-    ExpectRuns(set, kimgen::LINE, basemap::COAST_110M,
-               {{{10, 40}, {14, 40}, {14, 44}, {10, 44}, {10, 40}},
-                {{-180, 60}, {-178, 60}, {-178, 62}, {-180, 62}},
-                {{178, 60}, {180, 60}},
-                {{180, 62}, {178, 62}, {178, 60}},
-                {{-180, -70}, {-90, -72}, {0, -70}, {90, -72}, {179.5, -71}, {180, -70}}},
-               false);
+    ExpectFeatures(set, kimgen::LINE, basemap::COAST_110M,
+                   {{{{10, 40}, {14, 40}, {14, 44}, {10, 44}, {10, 40}}},
+                    {{{-180, 60}, {-178, 60}, {-178, 62}, {-180, 62}}},
+                    {{{178, 60}, {180, 60}}},
+                    {{{180, 62}, {178, 62}, {178, 60}}},
+                    {{{-180, -70}, {-90, -72}, {0, -70}, {90, -72}, {179.5, -71}, {180, -70}}},
+                    {{{-180, 10}, {-170, 10}, {-170, 20}, {-180, 20}}},
+                    {{{170, 10}, {180, 10}}},
+                    {{{180, 20}, {170, 20}, {170, 10}}},
+                    {{{-178, 14}, {-178, 16}, {-180, 16}}},
+                    {{{-180, 14}, {-178, 14}}},
+                    {{{180, 16}, {178, 16}, {178, 14}, {180, 14}}}});
 }
 
 TEST(BaseMapTool, BadTopologiesAreRefusedAndIsletsWithoutAreaLeftOut)

@@ -10,12 +10,12 @@
 // ~i (that is -1 - i) arc i reversed; consecutive arcs share their end and start point.
 //
 // A ring that crosses the date line steps by more than 180 degrees there. Its longitudes are
-// unwrapped (moved by 360 after each step), so it runs on past +-180, and the ring is moved
-// by whole turns until its middle lies on the map; the pieces past an edge of the map are cut
-// off and drawn a turn to the other side. A ring that goes once round a pole (Antarctica)
-// does not close after unwrapping: it is closed along the map's bottom (or top) edge. Edges
-// along the date line (where the data cut an island in two) and those closing edges are no
-// coast: they bound the land areas but are not drawn as coastline.
+// unwrapped (moved by 360 after each step), so it runs on past +-180, and the polygon is
+// moved by whole turns until its outline's middle lies on the map (its holes beside it); the
+// pieces past an edge of the map are cut off and drawn a turn to the other side. A ring that goes once round
+// a pole (Antarctica) does not close after unwrapping: it is closed along the map's bottom (or top) edge.
+// Edges along the date line (where the data cut an island in two) and those closing edges are no coast: they
+// bound the land areas but are not drawn as coastline.
 #pragma once
 #include "fixtures/kim_gen.h"
 #include <algorithm>
@@ -63,7 +63,7 @@ inline bool OnDateLine(double lon)
     return std::fabs(std::fabs(std::remainder(lon, 360.0)) - 180.0) < 1e-9;
 }
 
-// Joins a ring's arcs, then unwraps, closes and moves it as the header says.
+// Joins a ring's arcs, then unwraps and closes it as the header says.
 inline Ring MakeRing(const nlohmann::json& indices, const std::vector<std::vector<Pt>>& arcs,
                      const std::string& what)
 {
@@ -119,17 +119,32 @@ inline Ring MakeRing(const nlohmann::json& indices, const std::vector<std::vecto
     }
     for (size_t i = 0; i < r.pts.size(); ++i)
         if (OnDateLine(r.pts[i].lon) && OnDateLine(r.pts[(i + 1) % r.pts.size()].lon)) r.coast[i] = false;
+    return r;
+}
+
+// The middle of a ring's longitudes.
+inline double Middle(const Ring& r)
+{
     double west = r.pts[0].lon, east = west;
     for (const Pt& p : r.pts)
     {
         west = std::min(west, p.lon);
         east = std::max(east, p.lon);
     }
-    const double move = -360.0 * std::round((west + east) / 2 / 360.0);
-    if (move != 0)
+    return (west + east) / 2;
+}
+
+// The polygon moved by whole turns: its outline's middle onto the map, each hole beside it
+// (a hole unwraps from a point of its own, so it may lie a turn away from the outline).
+inline void Place(Polygon& poly)
+{
+    const double middle = Middle(poly[0]), move = -360.0 * std::round(middle / 360.0);
+    for (Ring& r : poly)
+    {
+        const double d = move + 360.0 * std::round((middle - Middle(r)) / 360.0);
         for (Pt& p : r.pts)
-            p.lon += move;
-    return r;
+            p.lon += d;
+    }
 }
 } // namespace detail
 
@@ -197,7 +212,9 @@ inline std::vector<Polygon> ReadLand(const std::string& text)
                 if (!r.pts.empty()) poly.push_back(std::move(r));
             }
             ++count;
-            if (!poly.empty()) polys.push_back(std::move(poly));
+            if (poly.empty()) return;
+            detail::Place(poly);
+            polys.push_back(std::move(poly));
         };
         std::function<void(const json&)> take = [&](const json& g)
         {
