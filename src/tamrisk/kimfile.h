@@ -197,8 +197,8 @@ BOOLEAN KimFile_DrawPolygonsAndLines(TamriskInstance* inst, BITMAP* pBitmap);
 void KimFile_FreeLists(TamriskInstance* inst);
 // Appends the features within iRadiusInPixel pixels (at nPixelsPerMMM) of the position
 // (degrees) to the query items, in file order: those of classes the theme drawn last shows
-// at that scale. FALSE, items unchanged, for no set, a scale of
-// 0 or less, a negative radius or a position off the chart's world.
+// at that scale. FALSE, items unchanged, for no set, a scale of 0 or less, a negative radius
+// or a position off the chart's world.
 BOOLEAN KimFile_ChartInfo(TamriskInstance* inst, double fLatitude, double fLongitude, int iRadiusInPixel);
 // Frees the query items; count 0.
 void KimFile_FreeChartInfo(TamriskInstance* inst);
