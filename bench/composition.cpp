@@ -13,12 +13,12 @@
 #include "lsvc/l_sema.h"
 #include "lsvc/l_task.h"
 #include "lsvc/l_utils.h"
-#include "platform/dd_root.h"
 #include "platform/dd_util.h"
 #include "system/h_database.h"
 #include "ui/t_view.h"
 #include "ui/u_view.h"
 #include <atomic>
+#include "bench_root.h"
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <mutex>
@@ -94,13 +94,7 @@ void prvInit()
     std::call_once(once,
                    []
                    {
-                       char dir[] = "/tmp/lorvat-bench-XXXXXX";
-                       if (!mkdtemp(dir)) abort();
-                       const std::string script = std::string(LORVAT_DATA_DIR) + "/../scripts/simroot.sh";
-                       if (system(("bash " + script + " " + dir + " >/dev/null").c_str()) != 0) abort();
-                       setenv("LORVAT_ROOT", dir, 1);
-                       setenv("LORVAT_CWD", (std::string(dir) + "/usr/lorvat").c_str(), 1);
-                       DD_ROOT_vReload();
+                       (void)BenchRoot_sLayOut();
                        opt_nolog = TRUE;
                        L_UTILS_vInitServices();
                        H_DATABASE_vInit();

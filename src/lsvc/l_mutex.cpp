@@ -73,10 +73,9 @@ static ERC prvLock(RESOURCE id, int mode, const struct timespec* deadline)
         m.NestLevel++;
         return -lsMUTEX_NESTED;
     }
-    int rc;
-    if (mode == 1)
-        rc = pthread_mutex_trylock(&m.MutexStruct);
-    else
+    // A free mutex is taken at once; only a real wait leaves the task's accounted run time.
+    int rc = pthread_mutex_trylock(&m.MutexStruct);
+    if (rc != 0 && mode != 1)
     {
         L_TASK_Deactivate();
         rc = mode == 0 ? pthread_mutex_lock(&m.MutexStruct) : prvClockLock(&m.MutexStruct, deadline);

@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 
 namespace
 {
@@ -41,6 +42,28 @@ SOG_RING s_aRing[3];
 POSITION s_CurPos; // last accepted fix in the user's datum; written under RES_NMEA
 U32 s_PriorityUsed = 0;
 BOOLEAN s_bAisMenuSetup = FALSE;
+
+// The last variation and where and when it was computed. It is computed again when a fix
+// leaves its cell of 0.01 degree of latitude and longitude (about 1 km) or the UTC day
+// changes: within a cell and a day the model's field moves far less than the model's own
+// uncertainty (tenths of a degree), so a fix a second does not pay for the synthesis.
+struct MAGVAR_CELL
+{
+    bool bValid;
+    S32 s32Lat, s32Lon; // floor(degrees x 100)
+    U32 u32Day;         // days since 1970
+    F32 fVariation;
+};
+MAGVAR_CELL s_MagVar = {};
+
+F32 prvVariation(const POSITION& pos, U32 u32TimeOfPos)
+{
+    const S32 lat = (S32)std::floor(pos.lat * 100.0), lon = (S32)std::floor(pos.lon * 100.0);
+    const U32 day = u32TimeOfPos / 86400u;
+    if (!s_MagVar.bValid || s_MagVar.s32Lat != lat || s_MagVar.s32Lon != lon || s_MagVar.u32Day != day)
+        s_MagVar = {true, lat, lon, day, (F32)dMagneticVariation(0.0, pos.lat, pos.lon, u32TimeOfPos)};
+    return s_MagVar.fVariation;
+}
 
 bool prvStarts(const char* s, const char* prefix)
 {
@@ -87,19 +110,38 @@ int prvToInt(double d)
 bool prvNumber(const char* s, double* pd, bool bSigned = false)
 {
     const char* p = s;
+    const bool bNegative = bSigned && *p == '-';
     if (bSigned && (*p == '-' || *p == '+')) ++p;
     bool digits = false, dot = false;
+    U64 u64Mantissa = 0;
+    int nDigits = 0, nDecimals = 0;
     for (; *p; ++p)
     {
         if (*p >= '0' && *p <= '9')
+        {
             digits = true;
+            if (nDigits > 0 || *p != '0') ++nDigits;
+            u64Mantissa = u64Mantissa * 10 + (U64)(*p - '0');
+            if (dot) ++nDecimals;
+        }
         else if (*p == '.' && !dot)
             dot = true;
         else
             return false;
     }
     if (!digits) return false;
-    *pd = std::strtod(s, nullptr);
+    // Up to 15 digits and 22 decimals the mantissa and the power of ten are exact doubles,
+    // so one division rounds as strtod does; longer fields go to strtod.
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (nDigits > 15 || nDecimals > 22)
+        *pd = std::strtod(s, nullptr);
+    else
+    {
+        const double d = (double)u64Mantissa / kPow10[nDecimals];
+        *pd = bNegative ? -d : d;
+    }
     return true;
 }
 
@@ -185,8 +227,7 @@ BOOLEAN T_NMEA_bUpdateLatLon(const POSITION& pos, U32 u32TimeOfPos, U32 prio, bo
                                           DB_NEVER_EXPIRES);
     (void)H_DATABASE_bUpdateEverythingS32(FCID("SLON"), mm.x, prio, D_POSITION_LON_MM, nullptr,
                                           DB_NEVER_EXPIRES);
-    const F32 fMagVar = (F32)dMagneticVariation(0.0, pos.lat, pos.lon, u32TimeOfPos);
-    prvPublishFloat(FCID("IMGV"), fMagVar, D_UNKNOWN, prio);
+    prvPublishFloat(FCID("IMGV"), prvVariation(pos, u32TimeOfPos), D_UNKNOWN, prio);
     double lat = 0.0, lon = 0.0;
     WGS84_2_Datum(pos.lat, pos.lon, &lat, &lon, datum_eCurrentDatum());
     prvPublishFloat(FCID("ILTD"), (F32)lat, D_POSITION_LAT, prio);
@@ -347,7 +388,8 @@ bool prvPublishSpeed(NMEA_PORT_INFO* p)
     return c < 0 || s_aRing[c].u32Count % 2 == 0;
 }
 
-void T_NMEA_vParseRMC(char* pFields, NMEA_PORT_INFO* p)
+// *pu32SetClock: the time to set the system clock to once the sentence is done (0: none).
+void T_NMEA_vParseRMC(char* pFields, NMEA_PORT_INFO* p, U32* pu32SetClock)
 {
     char* f[kMaxFields];
     const int n = prvSplit(pFields, f); // f[0] is field 1 of the sentence
@@ -418,7 +460,7 @@ void T_NMEA_vParseRMC(char* pFields, NMEA_PORT_INFO* p)
     (void)H_DATABASE_bUpdateEverythingU32(FCID("STDB"), kStdb, prio, D_DATETIME, nullptr, kValid);
     // Only the source whose fix and time the store took sets the clock (the service layer
     // sets it on the first call and after a jump of an hour).
-    if (bAccepted && !bTimeRefused) L_UTILS_vSetSysDate(u32Time);
+    if (bAccepted && !bTimeRefused) *pu32SetClock = u32Time;
     // The boat moved: the chart and bird's-eye views are drawn again now.
     if (T_NAV_bIsMyChartView(UNKNOWN_VIEW) || T_NAV_bIsMyBirdsEyeView(UNKNOWN_VIEW))
         (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
@@ -716,12 +758,19 @@ void T_NMEA_vParseSentence(char* sSentence, NMEA_PORT_INFO* pPort)
     char* pFields = comma + 1;
     const char* a = sSentence;
     const size_t len = std::strlen(a);
+    const bool bIdent = (len == 5 && std::strcmp(a + 2, "TXT") == 0) || std::strcmp(a, "PEMT") == 0;
+    // One store lock and one clock reading for the sentence's values. Not for the sentences
+    // whose handling sends to the receiver or to other tasks, nor for the first detection,
+    // which registers menus and layers.
+    std::optional<H_DATABASE_Hold> hold;
+    if (!bIdent && !prvStarts(a, "PKVQ")) hold.emplace();
+    U32 u32SetClock = 0;
     const bool bGngsa = std::strcmp(a, "GNGSA") == 0;
     if (!bGngsa) s_bFirstGngsa = true; // the next GNGSA starts a new list
     if (len == 5 && std::strcmp(a + 2, "GGA") == 0)
         T_NMEA_vParseGGA(pFields, pPort);
     else if (len == 5 && std::strcmp(a + 2, "RMC") == 0)
-        T_NMEA_vParseRMC(pFields, pPort);
+        T_NMEA_vParseRMC(pFields, pPort, &u32SetClock);
     else if (len == 5 && std::strcmp(a + 2, "HDG") == 0)
         T_NMEA_vParseHDG(pFields, pPort);
     else if (len == 5 && std::strcmp(a + 2, "HDT") == 0)
@@ -734,7 +783,7 @@ void T_NMEA_vParseSentence(char* sSentence, NMEA_PORT_INFO* pPort)
         T_NMEA_vParseGSA(pFields, pPort, bGngsa);
     else if (len == 5 && std::strcmp(a + 2, "GSV") == 0)
         T_NMEA_vParseGSV(pFields, pPort, std::strcmp(a, "GLGSV") == 0);
-    else if ((len == 5 && std::strcmp(a + 2, "TXT") == 0) || std::strcmp(a, "PEMT") == 0)
+    else if (bIdent)
     {
         // Only an answer to the identification query re-initialises the receiver.
         if (pPort->ePortType == NMEA_PORT_TYPE_SERIAL && pPort->eState == NMEA_STATE_IDENT)
@@ -759,5 +808,8 @@ void T_NMEA_vParseSentence(char* sSentence, NMEA_PORT_INFO* pPort)
     {
         if (!T_NMEA_bParseDukarProprietary(a, pFields, pPort)) return;
     }
+    if (!g_sNmea.bGPSDetected) hold.reset();
     T_NMEA_vGPSDetected(pPort);
+    hold.reset();
+    if (u32SetClock != 0) L_UTILS_vSetSysDate(u32SetClock);
 }

@@ -58,9 +58,25 @@ static U32 prvBucket(FOURCHARID id)
     return (id ^ (id >> 10) ^ (id >> 5)) & (NUM_BUCKETS - 1);
 }
 
+// While a hold runs, its holder is the only thread in the store: its reading stands for now.
+static int s_nHolds = 0;
+static U64 s_u64HeldNow = 0;
+
 static U64 prvNow(void)
 {
-    return L_CLOCK_qwGetTimeInMillis();
+    return s_nHolds > 0 ? s_u64HeldNow : L_CLOCK_qwGetTimeInMillis();
+}
+
+H_DATABASE_Hold::H_DATABASE_Hold()
+{
+    (void)L_MUTEX_LockWait(RES_DATABASE);
+    if (s_nHolds++ == 0) s_u64HeldNow = L_CLOCK_qwGetTimeInMillis();
+}
+
+H_DATABASE_Hold::~H_DATABASE_Hold()
+{
+    --s_nHolds;
+    (void)L_MUTEX_Unlock(RES_DATABASE);
 }
 
 static bool prvExpired(const DATABASE_ELEMENT& e, U64 now)

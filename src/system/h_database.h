@@ -93,6 +93,22 @@ BOOLEAN H_DATABASE_bFetchBoolean(FOURCHARID FourCharId, BOOLEAN* pValue, BOOLEAN
 // filled; FALSE when the walk is over. Order: bucket 0 to 511, then list order.
 BOOLEAN H_DATABASE_bFetchNextBeginningWith(MULTI_FETCH_CONTROL_STRUCTURE* pControl);
 
+// ---- holding the store -----------------------------------------------------------------
+// Holds the store for a run of calls on the calling thread (one sentence's values): the
+// constructor takes RES_DATABASE once and reads the clock once; the calls made meanwhile
+// nest in that lock and share that reading, so the values written carry one time stamp.
+// Holds nest. Take no other lock while holding it that another thread may hold while it calls
+// the store, and do not block (a full queue, a wait for another task): every other task's
+// store calls wait meanwhile.
+class H_DATABASE_Hold
+{
+  public:
+    H_DATABASE_Hold();
+    ~H_DATABASE_Hold();
+    H_DATABASE_Hold(const H_DATABASE_Hold&) = delete;
+    H_DATABASE_Hold& operator=(const H_DATABASE_Hold&) = delete;
+};
+
 // ---- subscriptions ---------------------------------------------------------------------
 // Subscribes Mailbox to the id (note the order: changed, invalid, updated); a second call
 // for the same mailbox replaces its conditions. TRUE. Nothing is sent for the current value.

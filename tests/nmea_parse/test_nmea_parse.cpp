@@ -3,6 +3,7 @@
 // items and the recorded system date they leave. Each test runs in a process of its own.
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_utils.h"
+#include "position/magvar.h"
 #include "position/nv.h"
 #include "position/t_nmea.h"
 #include "position/t_nmea_state.h"
@@ -205,6 +206,29 @@ TEST(NmeaParse, GgaFixQualityAndTheLastKnownPosition)
     EXPECT_EQ(External()->u32PFI, 0u);
     EXPECT_FALSE(Has("ISAN"));
     EXPECT_EQ(S("ILAT"), 5670188);
+}
+
+// The variation is the model's at the fix, computed again only when the fix leaves its cell of
+// 0.01 degree or the day changes: a fix 18 m on keeps the value, one 11 km on or a day later
+// gets its own.
+TEST(NmeaParse, VariationIsReusedWithinItsCellAndDay)
+{
+    const U32 day = 1718452800u; // 2024-06-15 12:00 UTC
+    const struct
+    {
+        const char *lat, *time, *date;
+        double latDeg;
+        U32 u32When; // the time the value is the model's at
+    } steps[] = {{"4530.0000", "120000", "150624", 45.5, day},
+                 {"4530.0100", "120010", "150624", 45.5, day},
+                 {"4536.0000", "120020", "150624", 45.6, day + 20},
+                 {"4536.0000", "120020", "160624", 45.6, day + 86400 + 20}};
+    for (const auto& s : steps)
+    {
+        Feed(External(),
+             std::string("$GPRMC,") + s.time + ",A," + s.lat + ",N,12240.0000,W,10.0,90.0," + s.date + ",,");
+        EXPECT_EQ(F("IMGV"), (F32)dMagneticVariation(0.0, s.latDeg, -122.0 - 40.0 / 60, s.u32When)) << s.lat;
+    }
 }
 
 // A plain receiver on the internal line: a steady 5 m/s reaches ISOG as 0.5 after one RMC and

@@ -4,9 +4,12 @@
 #include "system/h_database.h"
 #include "lsvc/l_sema.h"
 #include "system/h_memory.h"
+#include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -87,6 +90,39 @@ TEST_F(Store, TimeOutLetsWeakerWriterInAndInvalidatesFetch)
     EXPECT_FALSE(bValid);
     EXPECT_FALSE(H_DATABASE_bUpdateValueU32(ID, 2, P_REMOTE_INTERNAL_GPS));
     EXPECT_EQ(fetch(ID), 2u);
+    L_CLOCK_vTestAdvance(-3000);
+}
+
+// A hold: the values written in it carry its one time stamp (here 3 s old at its end, so a
+// 2 s value has timed out), its thread's calls nest in it, and another thread's write waits
+// until it ends.
+TEST_F(Store, HoldSharesOneTimeStampAndKeepsOtherThreadsOut)
+{
+    constexpr FOURCHARID OTHER = FCID("ITSU");
+    std::atomic<bool> written{false};
+    std::thread writer;
+    {
+        H_DATABASE_Hold hold;
+        L_CLOCK_vTestAdvance(3000);
+        EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(ID, 1, P_INTERNAL_GPS, D_SPEED, nullptr, 2));
+        {
+            H_DATABASE_Hold nested;
+            EXPECT_EQ(fetch(ID), 1u);
+        }
+        writer = std::thread(
+            [&]
+            {
+                (void)H_DATABASE_bUpdateValueU32(OTHER, 7, P_NORMAL);
+                written = true;
+            });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_FALSE(written.load());
+    }
+    writer.join();
+    EXPECT_EQ(fetch(OTHER), 7u);
+    BOOLEAN bValid = TRUE;
+    EXPECT_TRUE(H_DATABASE_bFetchU32(ID, nullptr, &bValid, nullptr));
+    EXPECT_FALSE(bValid);
     L_CLOCK_vTestAdvance(-3000);
 }
 
