@@ -1,9 +1,10 @@
-// Store fetches and updates per second, with and without subscribers (a real task drains
-// the subscribers' mailboxes, as receiving tasks do).
+// Store fetches and updates per second, with and without subscribers. The subscribers'
+// mailboxes are emptied by the bench's own thread every 64 updates, inside the timing (taking
+// and disposing of a message is the subscriber's share of an update): left to a task of their
+// own, a writer faster than it runs the message partition dry and then measures its waits
+// for a free block and the task's wake-ups, not the update. Figures: bench/figures.md.
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_mbox.h"
-#include "lsvc/l_sema.h"
-#include "lsvc/l_task.h"
 #include "lsvc/l_utils.h"
 #include "system/h_database.h"
 #include "system/h_memory.h"
@@ -26,24 +27,23 @@ static void prvInit()
                    {
                        opt_nolog = TRUE;
                        L_UTILS_vInitServices();
-                       for (MBOX b : s_aBoxes)
-                           (void)L_MBOX_DefineSema(b, SEMA_MBOX_DUMMY);
-                       L_TASK_vSetEntry(DUMMYTASK,
-                                        []
-                                        {
-                                            for (;;)
-                                            {
-                                                (void)L_SEMA_Wait(SEMA_MBOX_DUMMY);
-                                                for (MBOX b : s_aBoxes)
-                                                    while (GENERIC_MESSAGE* m = L_MBOX_Receive(b))
-                                                        H_MEMORY_vDumpMail(m);
-                                            }
-                                        });
-                       (void)L_TASK_Start(DUMMYTASK);
                        H_DATABASE_vInit();
                        for (U32 i = 0; i < IDS; ++i)
                            (void)H_DATABASE_bUpdateValueU32(prvId(i), i, P_NORMAL);
                    });
+}
+
+// Takes and disposes of every message waiting in the boxes; their number.
+static long prvDrain(void)
+{
+    long n = 0;
+    for (MBOX b : s_aBoxes)
+        while (GENERIC_MESSAGE* m = L_MBOX_Receive(b))
+        {
+            H_MEMORY_vDumpMail(m);
+            ++n;
+        }
+    return n;
 }
 
 static void BM_Fetch(benchmark::State& state)
@@ -68,9 +68,18 @@ static void BM_UpdateWithSubscribers(benchmark::State& state)
         H_DATABASE_vUnregisterMailbox(id, b);
     for (int k = 0; k < state.range(0); ++k)
         (void)H_DATABASE_bRegisterForDataWithConditions(id, s_aBoxes[k], TRUE, FALSE, FALSE);
-    U32 v = 0;
+    (void)prvDrain();
+    static U32 v = 0; // every update of every run a new value
+    long refused = 0, told = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(H_DATABASE_bUpdateValueU32(id, ++v, P_INTERNAL_GPS));
+    {
+        refused += H_DATABASE_bUpdateValueU32(id, ++v, P_INTERNAL_GPS);
+        if ((v & 63) == 0) told += prvDrain(); // far below the partition's free blocks
+    }
+    told += prvDrain();
+    // Every update is stored and told to every subscriber, or the figure means nothing.
+    if (refused != 0 || told != (long)state.iterations() * state.range(0))
+        state.SkipWithError("an update was refused or a subscriber not told");
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_UpdateWithSubscribers)->Arg(0)->Arg(1)->Arg(4);
