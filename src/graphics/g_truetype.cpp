@@ -153,16 +153,21 @@ struct Glyph
     const U8* buffer;
 };
 
-BOOLEAN s_bGlyph(const FontInfo* pInfo, FT_UInt gi, Glyph* g)
+// One glyph bitmap; *pNode is the cache node that holds it, given a reference (release it
+// with FTC_Node_Unref), or null for a glyph rendered directly (good until the next one).
+BOOLEAN s_bGlyph(const FontInfo* pInfo, FT_UInt gi, Glyph* g, FTC_Node* pNode)
 {
     FTC_SBit sbit = nullptr;
     FTC_ImageTypeRec type = pInfo->imageType;
-    if (FTC_SBitCache_Lookup(s_sbits_cache, &type, gi, &sbit, nullptr) != 0 || sbit == nullptr) return FALSE;
+    *pNode = nullptr;
+    if (FTC_SBitCache_Lookup(s_sbits_cache, &type, gi, &sbit, pNode) != 0 || sbit == nullptr) return FALSE;
     if (sbit->buffer != nullptr || sbit->width != 255)
     {
         *g = {sbit->width, sbit->height, sbit->top, sbit->pitch, sbit->buffer};
         return TRUE;
     }
+    FTC_Node_Unref(*pNode, s_ftc_Manager);
+    *pNode = nullptr;
     // The small-bitmap cache keeps glyphs up to 127 pixels: render larger ones here.
     FT_Size size;
     FTC_ScalerRec scaler = pInfo->scaler;
@@ -259,11 +264,58 @@ struct BitmapSink : GlyphSink
     }
 };
 
+// The last text laid out whole, kept for the next calls with the same text, font and mode:
+// a text is usually measured and then drawn, and a name with an outline is drawn five times.
+// The glyphs' cache nodes hold a reference while kept, so no lookup can flush their bitmaps.
+// Texts longer than the memo, and texts with a glyph rendered outside the cache, are not kept.
+// Under RES_TRUETYPE_FONT.
+constexpr U32 MEMO_BYTES = 64;
+struct LayoutMemo
+{
+    bool bValid;
+    const FontInfo* pInfo;
+    U32 u32Height;
+    TextMode m;
+    U32 u32Len;
+    char acText[MEMO_BYTES];
+    U32 u32Glyphs;
+    Glyph aGlyph[MEMO_BYTES];
+    S32 as32Pen[MEMO_BYTES]; // each glyph's pen, from the text's start
+    FTC_Node aNode[MEMO_BYTES];
+    S32 s32End; // the pen after the text, from its start
+};
+LayoutMemo s_memo;
+
+void s_vForgetMemo(void)
+{
+    for (U32 k = 0; k < s_memo.u32Glyphs; k++)
+        FTC_Node_Unref(s_memo.aNode[k], s_ftc_Manager);
+    s_memo.u32Glyphs = 0;
+    s_memo.bValid = false;
+}
+
+bool s_bMemoHolds(const char* pText, U32 u32Len, const FONT_DEF* pFont, const TextMode& m)
+{
+    return s_memo.bValid && s_memo.pInfo == pFont->pFontInfo && s_memo.u32Height == pFont->u32Height &&
+           s_memo.m.bWide == m.bWide && s_memo.m.bASCII == m.bASCII && s_memo.m.nCharmap == m.nCharmap &&
+           s_memo.u32Len == u32Len && std::memcmp(s_memo.acText, pText, u32Len) == 0;
+}
+
 // Lays out u32Len bytes of a text from pen x s32Pen, giving each glyph to pSink (when one is
 // given). Returns the pen x after the text, or where the sink ended it.
 S32 s_s32Layout(const char* pText, U32 u32Len, const FONT_DEF* pFont, const TextMode& m, GlyphSink* pSink,
                 S32 s32Pen)
 {
+    if (s_bMemoHolds(pText, u32Len, pFont, m))
+    {
+        for (U32 k = 0; k < s_memo.u32Glyphs; k++)
+            if (pSink != nullptr && !pSink->bPut(s_memo.aGlyph[k], s32Pen + s_memo.as32Pen[k]))
+                return s32Pen + s_memo.as32Pen[k];
+        return s32Pen + s_memo.s32End;
+    }
+    s_vForgetMemo();
+    bool bKeep = u32Len <= MEMO_BYTES;
+    const S32 s32Start = s32Pen;
     const FontInfo* pInfo = pFont->pFontInfo;
     FTC_ScalerRec scaler = pInfo->scaler;
     FT_Size size;
@@ -302,14 +354,41 @@ S32 s_s32Layout(const char* pText, U32 u32Len, const FONT_DEF* pFont, const Text
             FT_Get_Kerning(glyphFace, prev, gi, FT_KERNING_UNFITTED, &delta) == 0)
             s32Pen += static_cast<S32>(delta.x >> 6);
         Glyph g;
-        if (s_bGlyph(pGlyphInfo, gi, &g))
+        FTC_Node node = nullptr;
+        if (s_bGlyph(pGlyphInfo, gi, &g, &node))
         {
-            if (pSink != nullptr && !pSink->bPut(g, s32Pen)) return s32Pen;
+            if (node == nullptr) bKeep = false;
+            if (bKeep)
+            {
+                const U32 k = s_memo.u32Glyphs++;
+                s_memo.aGlyph[k] = g;
+                s_memo.as32Pen[k] = s32Pen - s32Start;
+                s_memo.aNode[k] = node;
+            }
+            else if (node != nullptr)
+                FTC_Node_Unref(node, s_ftc_Manager);
+            if (pSink != nullptr && !pSink->bPut(g, s32Pen))
+            {
+                s_vForgetMemo();
+                return s32Pen;
+            }
             s32Pen += g.width + n / 64 + 1;
         }
         prevFace = glyphFace;
         prev = gi;
     }
+    if (!bKeep)
+    {
+        s_vForgetMemo();
+        return s32Pen;
+    }
+    s_memo.bValid = true;
+    s_memo.pInfo = pInfo;
+    s_memo.u32Height = n;
+    s_memo.m = m;
+    s_memo.u32Len = u32Len;
+    std::memcpy(s_memo.acText, pText, u32Len);
+    s_memo.s32End = s32Pen - s32Start;
     return s32Pen;
 }
 

@@ -455,8 +455,9 @@ void T_NAV_vRenderWaypoint(S32 nIndex, WAYPOINT* pWaypoint, NAV_VIEW_INFO* pNVI,
     ShownName(pWaypoint->sName, shown);
     const FONT_DEF* pFont = Font14();
     const S32 pixelRoom = (S32)(((S64)s32DeclutterWaypoint * pNVI->nPixelsPerMMM) >> 20);
-    const S32 nameWidth = (S32)T_NAV_EDIT_u32GetWidthWaypointName(pFont, shown);
-    if (declutter == 0 || pixelRoom <= 0 || pixelRoom >= nameWidth + pIcon->nWidth)
+    // The name is measured only where decluttering may shorten it.
+    if (declutter == 0 || pixelRoom <= 0 ||
+        pixelRoom >= (S32)T_NAV_EDIT_u32GetWidthWaypointName(pFont, shown) + pIcon->nWidth)
         std::memcpy(name, shown, sizeof shown);
     else
         ShortenName(shown, pixelRoom, pIcon->nWidth, name);

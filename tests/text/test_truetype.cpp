@@ -377,6 +377,36 @@ TEST_F(TrueType, TextDrawnAgainComesFromTheCaches)
     }
 }
 
+// A text measured and then drawn reuses its layout: its glyphs stay good even when the text
+// alone is more than the glyph cache holds (62 large glyphs, the first 40 or so on the
+// surface; the same text with trailing spaces is too long to be kept and is drawn glyph by
+// glyph as it is laid out, giving the same pixels), and the same bytes in another size are
+// laid out anew.
+TEST_F(TrueType, ReusedLayoutDrawsAsAFreshOne)
+{
+    const std::string text = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    const FONT_DEF* pLarge = G_TRUETYPE_pFontBySize(90, TTF_STYLE_REGULAR);
+    ASSERT_NE(pLarge, nullptr);
+    Surface kept(3000, 130), fresh(3000, 130);
+    POINT pt = {2, 30};
+    const U32 width = Width(text.c_str(), pLarge);
+    G_TRUETYPE_M_vPut(kept.bmp, text.c_str(), &pt, BLACK, pLarge);
+    EXPECT_EQ((U32)pt.x, 2 + width); // laid out whole
+    pt = {2, 30};
+    G_TRUETYPE_M_vPut(fresh.bmp, (text + std::string(10, ' ')).c_str(), &pt, BLACK, pLarge);
+    EXPECT_EQ((U32)pt.x, 2 + width + 10 * 45); // a space advances by half the size
+    ASSERT_GT(kept.Inked().count, 0);
+    for (S32 y = 0; y < 130; y++)
+        ASSERT_EQ(0, std::memcmp(kept.Row(y), fresh.Row(y), 3000 * sizeof(U16))) << "row " << y;
+
+    (void)Width("Harbour", REG17);
+    Surface s(300, 60);
+    pt = {0, 15};
+    G_TRUETYPE_M_vPut(s.bmp, "Harbour", &pt, BLACK, myriad_pro_bold_size32_font_def_ptr);
+    EXPECT_EQ((U32)pt.x, Width("Harbour", myriad_pro_bold_size32_font_def_ptr));
+    EXPECT_NE(Width("Harbour", REG17), Width("Harbour", myriad_pro_bold_size32_font_def_ptr));
+}
+
 TEST_F(TrueType, FontSetFollowsTheLanguageAndAsciiModeStaysInItsThread)
 {
     // 0x80 is no character in the first 8-bit set and Č in the second.
