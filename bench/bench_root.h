@@ -8,7 +8,7 @@
 
 inline std::string BenchRoot_sLayOut(void)
 {
-    char dir[] = "/tmp/lorvat-bench-XXXXXX";
+    char dir[] = "/dev/shm/lorvat-bench-XXXXXX";
     if (!mkdtemp(dir)) abort();
     const std::string script = std::string(LORVAT_DATA_DIR) + "/../scripts/simroot.sh";
     if (system(("bash " + script + " " + dir + " >/dev/null").c_str()) != 0) abort();

@@ -1,6 +1,9 @@
 // Composition of a full page by the running view task: a background view and several
 // overlays (text, alpha boxes, lines), timed from the view's draw to the last overlay's, set
-// beside a plain copy of the same page. Reported as frames per second of each and their ratio.
+// beside plain copies of the same page in the same run: between two buffers that stay in the
+// cache (copy_per_compose), and into the framebuffer's four display pages in turn, the memory
+// the view task composes into, which leaves the cache between its uses (page_copy_per_compose).
+// Reported as frames per second of each and their ratios. Figures: bench/figures.md.
 #include "graphics/color.h"
 #include "graphics/g_box.h"
 #include "graphics/g_line.h"
@@ -21,7 +24,10 @@
 #include "bench_root.h"
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <fcntl.h>
 #include <mutex>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -29,6 +35,7 @@ namespace
 {
 std::atomic<U64> s_u64Start{0}, s_u64Busy{0};
 std::atomic<int> s_nFrames{0};
+std::string s_root;
 
 void DrawView(BITMAP* b, WINDOW_SPECIFICATION* ps)
 {
@@ -94,7 +101,7 @@ void prvInit()
     std::call_once(once,
                    []
                    {
-                       (void)BenchRoot_sLayOut();
+                       s_root = BenchRoot_sLayOut();
                        opt_nolog = TRUE;
                        L_UTILS_vInitServices();
                        H_DATABASE_vInit();
@@ -148,11 +155,35 @@ void BM_ComposedPageVersusPlainCopy(benchmark::State& state)
         benchmark::DoNotOptimize(dst.data());
     }
     const double copyS = (double)(L_CLOCK_qwGetTimeInNans() - t0) / 1e9;
+
+    // ... and into the display pages of the framebuffer file, one after the other.
+    double pageS = 0;
+    const int fd = open((s_root + "/dev/fb0").c_str(), O_RDWR);
+    const size_t pageBytes = src.size() * 2, mapBytes = 4 * pageBytes;
+    void* map = fd >= 0 ? mmap(nullptr, mapBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0) : MAP_FAILED;
+    if (fd >= 0) close(fd);
+    if (map == MAP_FAILED)
+    {
+        state.SkipWithError("no framebuffer file");
+        return;
+    }
+    U8* pages = static_cast<U8*>(map);
+    const U64 t1 = L_CLOCK_qwGetTimeInNans();
+    for (int i = 0; i < copies; ++i)
+    {
+        DD_UTIL_Memcpy(pages + (size_t)(i % 4) * pageBytes, src.data(), (int)pageBytes);
+        benchmark::DoNotOptimize(pages);
+    }
+    pageS = (double)(L_CLOCK_qwGetTimeInNans() - t1) / 1e9;
+    munmap(map, mapBytes);
+
     const double composeFps = frames > 0 && composeS > 0 ? frames / composeS : 0;
-    const double copyFps = copyS > 0 ? copies / copyS : 0;
+    const double copyFps = copyS > 0 ? copies / copyS : 0, pageFps = pageS > 0 ? copies / pageS : 0;
     state.counters["compose_fps"] = composeFps;
     state.counters["copy_fps"] = copyFps;
+    state.counters["page_copy_fps"] = pageFps;
     state.counters["copy_per_compose"] = composeFps > 0 ? copyFps / composeFps : 0;
+    state.counters["page_copy_per_compose"] = composeFps > 0 ? pageFps / composeFps : 0;
 }
 BENCHMARK(BM_ComposedPageVersusPlainCopy)->UseRealTime()->Unit(benchmark::kMillisecond);
 } // namespace

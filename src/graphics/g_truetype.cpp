@@ -181,34 +181,37 @@ BOOLEAN s_bGlyph(const FontInfo* pInfo, FT_UInt gi, Glyph* g, FTC_Node* pNode)
     return TRUE;
 }
 
-// RGB565 blend by coverage a (1..254): (a x text + (255 - a) x old) / 255 per channel.
-U16 s_u16Blend(U16 old, U32 r, U32 g, U32 b, U32 a)
+// x / 255 for 0 <= x < 65535, exactly, without a division.
+inline U32 s_u32Div255(U32 x)
 {
-    U32 oR = old >> 11, oG = (old >> 5) & 0x3F, oB = old & 0x1F;
-    U32 nR = (a * r + (255 - a) * oR) / 255;
-    U32 nG = (a * g + (255 - a) * oG) / 255;
-    U32 nB = (a * b + (255 - a) * oB) / 255;
-    return static_cast<U16>((nR << 11) | (nG << 5) | nB);
+    return (x + 1 + (x >> 8)) >> 8;
 }
 
-// Writes one glyph with its lowest row at logical y0 and its left column at x.
+// RGB565 blend by coverage a: (a x text + (255 - a) x old) / 255 per channel, which keeps the
+// old pixel at 0 and gives the text colour at 255.
+inline U16 s_u16Blend(U16 old, U32 r, U32 g, U32 b, U32 a)
+{
+    const U32 na = 255 - a;
+    const U32 oR = old >> 11, oG = (old >> 5) & 0x3F, oB = old & 0x1F;
+    return static_cast<U16>((s_u32Div255(a * r + na * oR) << 11) | (s_u32Div255(a * g + na * oG) << 5) |
+                            s_u32Div255(a * b + na * oB));
+}
+
+// Writes one glyph with its lowest row at logical y0 and its left column at x; each row in one
+// pass without branches (a coverage of 0 writes the old pixel back), which the compiler can
+// run several pixels at a time.
 void s_vBlit(BITMAP* pBmp, const Glyph& g, S32 x, S32 y0, COLOR color)
 {
     S32 cols = std::min<S32>(g.width, pBmp->pixels_wide - x);
     U32 r = color >> 11, gr = (color >> 5) & 0x3F, b = color & 0x1F;
     U16* pPixels = reinterpret_cast<U16*>(pBmp->pBuffer);
-    for (S32 i = 0; i < g.rows && cols > 0; i++)
+    const S32 c0 = std::max<S32>(0, -x);
+    for (S32 i = 0; i < g.rows && cols > c0; i++)
     {
         const U8* src = g.buffer + (g.rows - 1 - i) * g.pitch;
         U16* dst = pPixels + pBmp->__u32PixelWidthOfBuffer * (pBmp->pixels_high_full_screen - 1 - (y0 + i));
-        for (S32 c = std::max<S32>(0, -x); c < cols; c++)
-        {
-            U32 a = src[c];
-            if (a == 255)
-                dst[x + c] = color;
-            else if (a != 0)
-                dst[x + c] = s_u16Blend(dst[x + c], r, gr, b, a);
-        }
+        for (S32 c = c0; c < cols; c++)
+            dst[x + c] = s_u16Blend(dst[x + c], r, gr, b, src[c]);
     }
 }
 
