@@ -492,6 +492,12 @@ TEST_F(NavTask, ManOverboardMarksTheBoatAndNavigatesBackToIt)
 TEST_F(NavTask, ManOverboardWithoutRoomStartsNoLeg)
 {
     SetBoat(Mm(10.0, 10.0));
+    // The slots are filled in memory only: while the system state is unknown the store writes
+    // no record files (3 000 files, each synced, would take seconds). The state then comes
+    // back as it was, telling nobody.
+    DB_DATA_TYPE state{};
+    ASSERT_TRUE(H_DATABASE_bFetch(FCID("CCST"), &state, nullptr, nullptr));
+    H_DATABASE_vDeleteEntry(FCID("CCST"));
     OnNav(
         []
         {
@@ -501,6 +507,8 @@ TEST_F(NavTask, ManOverboardWithoutRoomStartsNoLeg)
             for (int i = 0; T_NAV_nAddWaypoint(&w, TRUE) != 0xFFFF && i < 4000; ++i)
                 w.pt.x += 100;
         });
+    H_DATABASE_vReadOrSetDefault(FCID("CCST"), &state, P_NORMAL, nullptr);
+    ASSERT_EQ(state.u32Value, StoreFetchU32(FCID("CCST")));
     (void)Alarms();
     OnNav([] { T_NAV_vHandleSemaphore(SEMA_KEYBOARD_LONG_GOTO); });
     EXPECT_FALSE(T_NAV_bIsMOBInProgress());
