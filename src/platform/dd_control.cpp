@@ -2,6 +2,8 @@
 #include "graphics/g_box.h"
 #include "graphics/g_string.h"
 #include "graphics/u_fonts.h"
+#include "lsvc/gen/lsvc.h"
+#include "lsvc/l_sema.h"
 #include "lsvc/l_utils.h"
 #include "platform/dd_root.h"
 #include "platform/u_reset.h"
@@ -72,6 +74,11 @@ void prvCommand(const char* line)
             log_me("control: %s = %u", id, v);
         else
             log_me("control: %s absent", id);
+    }
+    else if (strcmp(line, "demo step") == 0)
+    {
+        (void)L_SEMA_Signal(SEMA_TIMER_POS);
+        log_me("control: demo step");
     }
     else if (strcmp(line, "shutdown") == 0)
     {

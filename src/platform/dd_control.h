@@ -5,6 +5,9 @@
 //                  "control: set ABCD = n" (" refused" appended when a stronger writer kept it)
 //   "get ABCD"     logs "control: ABCD = n", or "control: ABCD absent"
 //   "shutdown"     the orderly shutdown, then the reset (exit 10)
+//   "demo step"    signals the shop demo's timer semaphore: the keyboard task takes its next
+//                  demo step now, as at the timer's expiry (the step arms the timer again);
+//                  logs "control: demo step". A test passes the demo's waits of seconds so.
 //   "layer L W"    registers a stand-in layer L over view W (W 0: a background view) for the
 //                  tasks that will register views and overlays; "unlayer L" removes it
 // Lines come from two places under the root: the file tmp/lorvat/seed, read once before any

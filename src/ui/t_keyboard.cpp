@@ -1689,6 +1689,8 @@ void T_KEYBOARD_vProcessPOSScript(void)
     if (s_u32PreambleCount > 0)
     {
         --s_u32PreambleCount;
+        log_me("[%d]%s: POS script: View before the first line (%u more)", __LINE__, __func__,
+               (unsigned)s_u32PreambleCount);
         T_KEYBOARD_vHandlePOSKeyChange("key VIEW");
         prvArmPOSTimer(POS_PREAMBLE_MS);
         return;
@@ -1722,6 +1724,8 @@ void T_KEYBOARD_vRestartTutorial(void)
     (void)H_DATABASE_bUpdateEverythingBoolean(CDSM, FALSE, P_NORMAL, D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
     T_STARTUP_vUnRegisterSplashScreen();
     prvArmPOSTimer(POS_FIRST_STEP_MS);
+    // The exit box and any error box go now, not at the next view change.
+    (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
 }
 
 void T_KEYBOARD_vDrawPOSMessage(BITMAP* pBitmap, WINDOW_SPECIFICATION*)

@@ -18,7 +18,6 @@
 namespace
 {
 constexpr int STARTED_MS = 20000;
-constexpr int PREAMBLE_MS = 120000;   // six View presses 10 s apart come before the first line
 constexpr COLOR DIALOG_BODY = 0x5ACB; // colour entry 237 of the standard palette
 
 class Demo : public ::testing::Test
@@ -46,6 +45,30 @@ class Demo : public ::testing::Test
         (void)mkdir(root.path("mnt").c_str(), 0755);
         ASSERT_EQ(symlink(root.path("dev/mmcblk0p1").c_str(), root.path("mnt/mmc0").c_str()), 0);
         control("set CCST 6", "control: set CCST = 6");
+    }
+    // The View presses 10 s apart before the script's first line, each taken at once through
+    // the control seam (a step at a time: signals before the keyboard task waits count as
+    // one), until the script reaches its first line.
+    void skipPreamble(const std::string& firstLine)
+    {
+        for (int i = 0; i < 10 && count(firstLine) == 0; ++i)
+        {
+            const int steps = count("POS script: ");
+            ASSERT_TRUE(root.control("demo step"));
+            for (int t = 0; t < 100 && count("POS script: ") == steps; ++t)
+                usleep(50000);
+        }
+        ASSERT_TRUE(root.waitForLog(firstLine, 5000)) << root.output();
+    }
+    // Pixels of the exit box's text (colour entry 35) along the bottom of the screen.
+    int exitBoxPixels(const std::vector<COLOR>& page)
+    {
+        const COLOR text = ScreenPicture_colStandard(35);
+        int n = 0;
+        for (size_t y = 440; y < 480 && !page.empty(); ++y)
+            for (size_t x = 200; x < 600; ++x)
+                n += page[y * 800 + x] == text;
+        return n;
     }
     void control(const std::string& line, const std::string& expectLog)
     {
@@ -83,8 +106,7 @@ TEST_F(Demo, CardScriptPlaysStopsAtABadViewAndExitRestartsIt)
     insertCard("VIEW Screen Snapshot View\nSET SDBO 1\nWAIT 2.55\nVIEW Nowhere\n");
     startInDemo();
     ASSERT_TRUE(root.waitForLog("POSDemo.txt loaded", 10000)) << root.output();
-    ASSERT_TRUE(root.waitForLog("POS script: VIEW Screen Snapshot View (next step in 100 ms)", PREAMBLE_MS))
-        << root.output();
+    skipPreamble("POS script: VIEW Screen Snapshot View (next step in 100 ms)");
     control("get CVEW", "control: CVEW = 155");
     ASSERT_TRUE(root.waitForLog("POS script: SET SDBO 1 (next step in 300 ms)", 5000)) << root.output();
     control("get SDBO", "control: SDBO = 1");
@@ -97,21 +119,23 @@ TEST_F(Demo, CardScriptPlaysStopsAtABadViewAndExitRestartsIt)
         usleep(50000);
     }
     EXPECT_GE(dialogPixels(page), 1000) << "the error is not shown";
+    EXPECT_GE(exitBoxPixels(page), 100) << "the exit box is not shown";
 
     KeyFifo keys(root.root());
     ASSERT_TRUE(keys.ok());
-    ASSERT_TRUE(keys.press(DKEY_EXIT));
-    usleep(100000);
-    ASSERT_TRUE(keys.release(DKEY_EXIT));
     // The customer has the unit now: the error is gone, and the script starts again from its
-    // beginning once three minutes pass without a key.
+    // beginning once three minutes pass without a key. Both boxes go with the redraw the
+    // restart asks for, while Exit is still held (its release would ask for one as well).
+    ASSERT_TRUE(keys.press(DKEY_EXIT));
     ASSERT_TRUE(root.waitForLog("POS tutorial restarted", 5000)) << root.output();
-    for (int i = 0; i < 100 && dialogPixels(page) >= 1000; ++i)
+    for (int i = 0; i < 15 && (dialogPixels(page) >= 1000 || exitBoxPixels(page) > 0); ++i)
     {
         page = picture("demo_after_exit");
         usleep(50000);
     }
+    ASSERT_TRUE(keys.release(DKEY_EXIT));
     EXPECT_LT(dialogPixels(page), 1000) << "the error still shows after Exit";
+    EXPECT_EQ(exitBoxPixels(page), 0) << "the exit box still shows after Exit";
     EXPECT_EQ(count("POSDemo.txt loaded"), 1);
 }
 
