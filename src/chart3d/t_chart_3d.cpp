@@ -1,4 +1,6 @@
 #include "chart3d/t_chart_3d.h"
+#include "graphics/color.h"
+#include "graphics/g_box.h"
 #include "imagery/iit.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_mutex.h"
@@ -33,11 +35,21 @@ void T_CHART_3D_vShutdownImageToolkit(void)
 #include "nav/t_nav.h"
 #include "nav/u_nav.h"
 #include "system/h_database.h"
+#include "ui/u_view.h"
 
 void T_CHART_3D_vDrawOrvane(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec)
 {
-    (void)pBitmap;
-    (void)psWindowSpec;
+    // No perspective is drawn here: the pane shows its plain background on every frame, never
+    // what an earlier frame left on the page.
+    if (pBitmap && psWindowSpec)
+    {
+        const WINDOW_LOCATION& w = psWindowSpec->drawWindow;
+        const POINT at = {w.s32ClipLeft, w.s32ClipBottom};
+        if (w.s32ClipRight >= w.s32ClipLeft && w.s32ClipTop >= w.s32ClipBottom)
+            G_BOX_vDrawFilled(pBitmap, gCOLOR_pcolColorTable[34], &at,
+                              (U32)(w.s32ClipRight - w.s32ClipLeft + 1),
+                              (U32)(w.s32ClipTop - w.s32ClipBottom + 1));
+    }
     (void)H_DATABASE_bUpdateValueBoolean(FCID("IBP3"), FALSE, 2);
 }
 

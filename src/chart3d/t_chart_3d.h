@@ -20,8 +20,9 @@ typedef struct tsDisplay
     S32 nReserved;
 } tsDisplay;
 struct WINDOW_SPECIFICATION;
-// Draw function of the 3D chart pane: publishes IBP3 FALSE (the pane falls back to the
-// highway view, which the chart task draws).
+// Draw function of the 3D chart pane: fills the pane with the plain background (colour entry
+// 34) and publishes IBP3 FALSE (the pane falls back to the highway view, which the chart task
+// draws).
 void T_CHART_3D_vDrawOrvane(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec);
 // FALSE: no active 3D view to copy.
 BOOLEAN T_CHART_3D_bGetCopyOfActiveNVIAndDisplay(struct tag_NAV_VIEW_INFO* pNVI, tsDisplay* pDisplay);
