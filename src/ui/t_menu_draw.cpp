@@ -168,7 +168,8 @@ void T_MENU_vDrawMainMenuLayer(BITMAP* b, WINDOW_SPECIFICATION*)
     const S32 e = TAB_W * (k - 1);
     const MENU_TAB& tab = S.s_mainMenuTabs[S.s_activeTab];
     char buf[80];
-    S32 Wh = prvW(U_MENU_pRegular17(), prvTitle(tab.pTabTitle, buf, sizeof buf)) +
+    // Measured in bold 17, the face the title is drawn in, so that a long title stays inside.
+    S32 Wh = prvW(U_MENU_pBold17(), prvTitle(tab.pTabTitle, buf, sizeof buf)) +
              (S32)G_ICON_u32GetWidth(tab.pTabIcon) + 36;
     S32 hw = Wh - 2;
     if (Wh < 185) Wh = 185, hw = 183;

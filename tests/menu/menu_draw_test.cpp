@@ -461,6 +461,31 @@ TEST_F(MenuWindows, MainMenuTabStripRowsMoreBandAndFocusSitWhereTheLayoutPutsThe
     EXPECT_GT(s.Count(FOOTER_LINE, L, yb, L + w, yb + 24), 10) << "both ways";
 }
 
+// The header is as wide as its title in the face that draws it (bold 17), so a long title
+// such as "Accessories" with its tabs beside it ends well inside the header's frame.
+TEST_F(MenuWindows, TabTitleInBoldFitsItsHeader)
+{
+    ASSERT_TRUE(U_MENU_bRegisterTab(Accessories, ACCESSORY_TAB_PRIORITY, &acc_icon, M_BASIC));
+    ASSERT_TRUE(U_MENU_bRegisterTab(::Setup, SETUP_TAB_PRIORITY, &Setup_icon, M_BASIC));
+    Sync();
+    (void)Press(KEY_BIT_MENU);
+    State([](MENU_TASK_STATE& m) { return m.s_activeTab = ACCESSORY_TAB_PRIORITY; });
+    Draw(T_MENU_vDrawMainMenuLayer);
+    s.Save("menu_tab_accessories");
+    const S32 w = W(), L = T_MENU_s32MenuLeft((U32)w);
+    const S32 bold = Width(myriad_pro_bold_size17_font_def_ptr, "Accessories");
+    const S32 header = std::max<S32>(185, bold + (S32)G_ICON_u32GetWidth(&acc_icon) + 36);
+    const S32 hx = L + 1 + 54,
+              textLeft = hx + 16 + (S32)G_ICON_u32GetWidth(&acc_icon_over); // Setup's cell left
+    // The frame's right line, and the title's last column of ink.
+    EXPECT_EQ(s.At(hx + header, 460), Entry(32));
+    S32 last = -1;
+    for (S32 x = textLeft; x < hx + header; ++x)
+        if (s.Count(Entry(35), x, 445, x, 475) > 0) last = x;
+    EXPECT_GE(last, textLeft + bold - 3) << "the title is drawn whole";
+    EXPECT_LE(last, hx + header - 18) << "the title runs into the header's frame";
+}
+
 TEST_F(MenuWindows, HiddenCurrentTabFallsBackToSetupAndAnEmptyTabShowsItsNotice)
 {
     ASSERT_TRUE(U_MENU_bRegisterTab(::Setup, SETUP_TAB_PRIORITY, &Setup_icon, M_BASIC));
