@@ -1,6 +1,8 @@
 // Feeds NMEA sentences to a unit on a host root: makes a pseudo-terminal, links
 // ROOT/dev/ttyO4 (or the port given) to it, and writes the file's lines one per INTERVAL_MS,
-// ending each with CR LF; with LOOP it starts over at the end. Start it before the unit.
+// ending each with CR LF; with LOOP it starts over at the end. Lines beginning with '#' are
+// comments and are not sent (data/nmea/ holds sample streams). Start it before or after the
+// unit: the unit opens a port that appears, or is replaced, at its next receive attempt.
 // What the unit sends on the port is copied to standard output, so the port never fills.
 // Usage: nmeafeed ROOT FILE [PORT=ttyO4] [INTERVAL_MS=100] [loop]
 #include <cerrno>
@@ -60,7 +62,7 @@ int main(int argc, char** argv)
     {
         while (!l.empty() && (l.back() == '\r' || l.back() == '\n'))
             l.pop_back();
-        if (!l.empty()) lines.push_back(l + "\r\n");
+        if (!l.empty() && l[0] != '#') lines.push_back(l + "\r\n");
     }
     if (lines.empty())
     {

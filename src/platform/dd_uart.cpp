@@ -12,6 +12,7 @@
 #include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <termios.h>
 #include <unistd.h>
@@ -34,6 +35,7 @@ struct UART_INFO
     U8 qbuffer[256];             // holds at most 255 bytes
     std::atomic<bool> bWaitRoom; // the reader waits for the consumer to free a slot
     U32 u32Dropped;              // output bytes the port did not take, since it was last full
+    bool bShut;                  // closed by DD_UART_vKill: stays closed until DD_UART_vInit
 };
 
 struct XLAT_BAUD
@@ -57,7 +59,8 @@ static UART_INFO uart_info[3] = {
      {0},
      {},
      {false},
-     0},
+     0,
+     false},
     {"/dev/ttyO1",
      {-1},
      SEMA_RECEIVE_RDY_UART1,
@@ -71,7 +74,8 @@ static UART_INFO uart_info[3] = {
      {0},
      {},
      {false},
-     0},
+     0,
+     false},
     {"/dev/ttyO3",
      {-1},
      SEMA_RECEIVE_RDY_UART2,
@@ -85,7 +89,8 @@ static UART_INFO uart_info[3] = {
      {0},
      {},
      {false},
-     0},
+     0,
+     false},
 };
 
 static constexpr XLAT_BAUD xbtable[] = {{300, B300},     {1200, B1200},   {2400, B2400},
@@ -204,6 +209,7 @@ void DD_UART_vInit(U8 u8Port)
 {
     UART_INFO* u = prvPort(u8Port);
     if (!u) return;
+    u->bShut = false;
     if (!prvOpen(u))
     {
         // Non-blocking: a port that takes no more output must not stop the UART task.
@@ -229,8 +235,39 @@ void DD_UART_vInit(U8 u8Port)
     prvStartReader(u);
 }
 
+// Under a host root a line is a link to a pseudo-terminal that a feeder makes, perhaps after
+// the unit opened its port, and makes anew when it restarts. A port that is closed, whose reader
+// has ended (the other side hung up) or whose link now names another device is opened again,
+// raw as DD_UART_vInit leaves it; the caller then sets its rate. On the board nothing changes.
+static void prvClose(UART_INFO* u)
+{
+    // The reader must be gone before the descriptor number can be reused by another file.
+    prvJoinReader(u);
+    int fd = u->dev_handle.exchange(-1);
+    if (fd != -1) close(fd);
+}
+
+static void prvReopenIfGone(U8 u8Port)
+{
+    UART_INFO* u = prvPort(u8Port);
+    if (!u || u->bShut || !DD_ROOT_bHost()) return;
+    struct stat link;
+    if (stat(DD_ROOT_Path(u->dev_name).c_str(), &link) != 0) return; // nothing there to open
+    if (prvOpen(u) && u->bReading.load())
+    {
+        struct stat open;
+        if (fstat(u->dev_handle.load(), &open) == 0 && open.st_rdev == link.st_rdev &&
+            open.st_ino == link.st_ino)
+            return; // the same line, still read
+    }
+    prvClose(u);
+    DD_UART_vInit(u8Port);
+    if (prvOpen(u)) log_me("DD_UART: port %u (%s) opened again", (unsigned)u8Port, u->dev_name);
+}
+
 BOOLEAN DD_UART_bChangeBaudRate(U8 u8Port, U32 u32BaudRate)
 {
+    prvReopenIfGone(u8Port);
     UART_INFO* u = prvPort(u8Port);
     if (!prvOpen(u)) return FALSE;
     for (const XLAT_BAUD& x : xbtable)
@@ -340,8 +377,6 @@ void DD_UART_vKill(U8 u8Port)
 {
     UART_INFO* u = prvPort(u8Port);
     if (!u) return;
-    // The reader must be gone before the descriptor number can be reused by another file.
-    prvJoinReader(u);
-    int fd = u->dev_handle.exchange(-1);
-    if (fd != -1) close(fd);
+    prvClose(u);
+    u->bShut = true;
 }

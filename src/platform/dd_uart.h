@@ -9,7 +9,8 @@
 // starts its reader "uart". An open or termios failure leaves the port closed.
 void DD_UART_vInit(U8 u8Port);
 // TRUE when the port is open and the rate is one of 300 ... 115200 and was applied;
-// otherwise FALSE and the rate stays as it was.
+// otherwise FALSE and the rate stays as it was. Under a host root a port whose line has
+// appeared or been replaced since (a feeder started or restarted) is opened again first.
 BOOLEAN DD_UART_bChangeBaudRate(U8 u8Port, U32 u32BaudRate);
 // Writes are dropped while the transmitter is off; the receiver is CREAD.
 void DD_UART_vTxRxEnable(U8 u8Port, BOOLEAN bTxEnable, BOOLEAN bRxEnable);
