@@ -54,13 +54,15 @@ bool AisPosition(const ais_DeviceInfo* p, POINT* pt)
     const POSITION pos = {p->aisInfo.Latitude, p->aisInfo.Longitude};
     return (nv_DegrToMeter(&pos, pt) & 0xF0000000u) != 0;
 }
+// The call sign as shown: without the '@' that pads it to seven characters; the MMSI when
+// nothing is left.
 void AisLabel(const ais_DeviceInfo* p, char* sOut, U32 u32Size)
 {
     char s[32];
-    if (p->aisInfo.CallSign[0] != 0)
-        std::snprintf(s, sizeof s, "%.7s", (const char*)p->aisInfo.CallSign);
-    else
-        std::snprintf(s, sizeof s, "%ld", (long)p->aisInfo.MMSI);
+    std::snprintf(s, sizeof s, "%.7s", (const char*)p->aisInfo.CallSign);
+    for (size_t n = std::strlen(s); n > 0 && s[n - 1] == '@'; --n)
+        s[n - 1] = 0;
+    if (s[0] == 0) std::snprintf(s, sizeof s, "%ld", (long)p->aisInfo.MMSI);
     Widen(s, sOut, u32Size);
 }
 char sMMSI[512];

@@ -49,18 +49,6 @@ void StopFeeder(pid_t pid)
     waitpid(pid, nullptr, 0);
 }
 
-long FileSize(const std::string& path)
-{
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 ? (long)st.st_size : -1;
-}
-
-template <class F> bool WaitFor(F ok, int ms)
-{
-    for (int t = 0; t < ms && !ok(); t += 100)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    return ok();
-}
 } // namespace
 
 TEST(FeederE2e, AFeederStartedAfterTheUnitAndRestartedGivesFixesEachTime)
@@ -73,7 +61,8 @@ TEST(FeederE2e, AFeederStartedAfterTheUnitAndRestartedGivesFixesEachTime)
     ASSERT_GT(feeder, 0);
     EXPECT_TRUE(root.waitForLog("DD_UART: port 1 (/dev/ttyO1) opened again", FIX_MS)) << root.output();
     // A 10-byte base, then one 6-byte record a point.
-    EXPECT_TRUE(WaitFor([&] { return FileSize(track) >= 10 + 2 * 6; }, FIX_MS)) << root.output();
+    EXPECT_TRUE(HostRoot_bWaitFor([&] { return HostRoot_lFileSize(track) >= 10 + 2 * 6; }, FIX_MS))
+        << root.output();
 
     // The feeder restarts: a new pseudo-terminal behind the same link.
     StopFeeder(feeder);
@@ -85,8 +74,9 @@ TEST(FeederE2e, AFeederStartedAfterTheUnitAndRestartedGivesFixesEachTime)
         const size_t first = out.find(line);
         return first != std::string::npos && out.find(line, first + 1) != std::string::npos;
     };
-    EXPECT_TRUE(WaitFor(reopened, FIX_MS)) << root.output();
-    const long before = FileSize(track);
-    EXPECT_TRUE(WaitFor([&] { return FileSize(track) >= before + 2 * 6; }, FIX_MS)) << root.output();
+    EXPECT_TRUE(HostRoot_bWaitFor(reopened, FIX_MS)) << root.output();
+    const long before = HostRoot_lFileSize(track);
+    EXPECT_TRUE(HostRoot_bWaitFor([&] { return HostRoot_lFileSize(track) >= before + 2 * 6; }, FIX_MS))
+        << root.output();
     StopFeeder(feeder);
 }

@@ -2,6 +2,7 @@
 // routes, waypoints and AIS targets, each drawn into an 800 x 480 pane and read back.
 #include "fixture.h"
 #include "graphics/g_icons.h"
+#include "graphics/g_png.h"
 #include "graphics/g_string.h"
 #include "graphics/u_fonts.h"
 #include "graphics/u_wstring.h"
@@ -14,6 +15,7 @@
 #include "system/h_memory.h"
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -393,6 +395,41 @@ TEST_F(NavDraw, AisTargetsByAgeAlarmAndValidity)
     const int at18 = draw({target(123456789, 0, 0)}, 18)->Count(gCOLOR_pcolColorTable[101]);
     EXPECT_GT(at17, 30);
     EXPECT_EQ(0, at18);
+}
+
+// A call sign is stored with the '@' that pads it to seven characters; its label shows it
+// without them, and a call sign of padding alone gives the MMSI.
+TEST_F(NavDraw, AisLabelsDropTheCallSignsPadding)
+{
+    auto* pool = T_NMEA_pAisPool();
+    auto draw = [&](const char* callSign)
+    {
+        ais_DeviceInfo d = {};
+        d.aisInfo.validTarget = TRUE;
+        d.aisInfo.MMSI = 235001001;
+        d.aisInfo.Latitude = 0.01; // above the boat's place at the centre
+        d.aisInfo.validityFlag[SHIPPOS_FLAG_INDEX] = TRUE;
+        d.aisInfo.ShipType = 70;
+        d.ReceiveLastTime = 10000;
+        std::strncpy((char*)d.aisInfo.CallSign, callSign, sizeof d.aisInfo.CallSign - 1);
+        (void)L_MUTEX_LockWait(RES_AIS_DATA);
+        pool->NumOfTargets = 1;
+        pool->TargetStruct[0] = d;
+        (void)L_MUTEX_Unlock(RES_AIS_DATA);
+        auto p = std::make_unique<Pane>(17);
+        T_NAV_vDrawChartOverlay(&p->nvi, FALSE, FALSE);
+        return p;
+    };
+    SetU32("CCST", STATE_POINT_OF_SALE); // no boat in these panes
+    SetU32("IDTM", 10000 + 60);
+    SetBool("SAIS", true);
+    SetBool("SLBL", true);
+    const auto padded = draw("MXNS4@@"), plain = draw("MXNS4"), padding = draw("@@@@@@@"), none = draw("");
+    (void)G_PNG_bWriteBitmap((TestOutputDir() + "/ais_label_call_sign.png").c_str(), &padded->c.bmp);
+    EXPECT_GT(plain->Count(gCOLOR_pcolColorTable[101]), 30);
+    EXPECT_TRUE(padded->c.mem == plain->c.mem) << "the label shows the padding";
+    EXPECT_TRUE(padding->c.mem == none->c.mem) << "padding alone is not a call sign";
+    EXPECT_FALSE(plain->c.mem == none->c.mem);
 }
 
 TEST_F(NavDraw, CourseTicksOfABoatOffTheScreen)

@@ -2,6 +2,7 @@
 // the real program ($LORVAT_BIN) on it with LORVAT_ROOT and LORVAT_CWD set, collects its
 // standard output, and stops it. The folder is removed when the object goes.
 #pragma once
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -73,3 +74,13 @@ class HostRoot
 // Whole-file helpers for fixtures.
 std::string HostRoot_sReadFile(const std::string& path);
 bool HostRoot_bWriteFile(const std::string& path, const std::string& contents);
+// The size of a file in bytes, -1 when there is none.
+long HostRoot_lFileSize(const std::string& path);
+
+// Asks ok() every 100 ms until it holds or ms pass; its last answer.
+template <class F> bool HostRoot_bWaitFor(F ok, int ms)
+{
+    for (int t = 0; t < ms && !ok(); t += 100)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return ok();
+}

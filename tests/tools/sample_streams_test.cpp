@@ -116,7 +116,7 @@ void Vdm(std::vector<std::string>& out, const AisBits& bits, int seq)
         return;
     }
     out.push_back("!" + AisVdm(payload.substr(0, 60), 2, 1, std::to_string(seq), "A", 0));
-    out.push_back("!" + AisVdm(payload.substr(60), 2, 2, std::to_string(seq), "B", fill));
+    out.push_back("!" + AisVdm(payload.substr(60), 2, 2, std::to_string(seq), "A", fill));
 }
 
 struct VESSEL
