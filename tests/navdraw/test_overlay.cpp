@@ -222,6 +222,29 @@ TEST_F(NavDraw, TwelveCandidatesGiveTenFlags)
     EXPECT_EQ(10, flags);
 }
 
+// A new mark on the light day chart (white, colour entry 100): the waypoint's icon shows
+// beside its name, drawn as a waypoint and as the cursor waypoint beside its name box.
+TEST_F(NavDraw, AMarksIconShowsOnTheLightChart)
+{
+    const U16 a = AddWaypoint({2000, 2000}, "WP001");
+    SetU32("CCST", STATE_POINT_OF_SALE); // no boat in these panes
+    SetU32("ICWP", a);
+    Pane p(17);
+    std::fill(p.c.mem.begin(), p.c.mem.end(), 0xFFFFFFFFu);
+    T_NAV_vDrawChartOverlay(&p.nvi, TRUE, FALSE);
+    (void)G_PNG_bWriteBitmap((TestOutputDir() + "/mark_on_day_chart.png").c_str(), &p.c.bmp);
+    // The icon's place: centred on the waypoint, left of its name and name box.
+    const WAYPOINT* pW = T_NAV_pGetWaypoint(a);
+    const ICON* pIcon = g_NAV_Icons_Large[pW->u8Icon];
+    const Box box = Extent(p, gCOLOR_pcolColorTable[238]);
+    ASSERT_GT(box.Width(), 20) << "the name box";
+    int drawn = 0;
+    for (PIXEL y = box.y0; y <= box.y1; ++y)
+        for (PIXEL x = box.x0 - pIcon->nWidth; x < box.x0; ++x)
+            drawn += p.at(x, y) != 0xFFFF;
+    EXPECT_GT(drawn, 20) << "no icon beside the name box";
+}
+
 TEST_F(NavDraw, WaypointNamesDeclutterAndCastingRings)
 {
     // A 12-character name shows its first 10 characters; the record keeps all 12.
