@@ -195,7 +195,9 @@ bool DrawCircleMM(NAV_VIEW_INFO* pNVI, POINT c, S64 R, S32 a0 = 0, S32 a1 = 360)
     S64 ppm = pNVI->nPixelsPerMMM, cx = c.x, cy = c.y, r = R, L = ClipL(pNVI);
     S32 s = 0;
     if (ppm > 0xFFFF) s = U_NAV_nIntLog2((S32)ppm) - 15;
-    ppm >>= s, cx <<= s, cy <<= s, r <<= s, L <<= s;
+    // Scaled by multiplying: an offset may be negative, and a negative value must not be shifted.
+    const S64 k = (S64)1 << s;
+    ppm >>= s, cx *= k, cy *= k, r *= k, L *= k;
     bool prev = false, any = false;
     for (S32 a = a0; a <= a1; a += 5)
     {

@@ -241,7 +241,7 @@ void T_NAV_vDrawHighwayOverlay(NAV_VIEW_INFO* pNVI)
             S32 ppm = pNVI->nPixelsPerMMM;
             const S32 s = reduce(&ppm);
             POINT c = Offset(pW->pt, ctr);
-            c.x <<= s, c.y <<= s;
+            c.x *= 1 << s, c.y *= 1 << s; // an offset may be negative: never shifted
             SetPen(pNVI, 23, 2);
             NAV_VIEW_INFO v = *pNVI;
             v.nEyeOffsetMM = E << s;
@@ -474,7 +474,7 @@ U32 CompassTicks(NAV_VIEW_INFO* pNVI, bool bDraw)
         if (scale <= 21)
             x >>= 22 - scale, y >>= 22 - scale;
         else
-            x <<= scale - 22, y <<= scale - 22;
+            x *= 1LL << (scale - 22), y *= 1LL << (scale - 22); // a negative value is never shifted left
         const POINT p = {(S32)x, (S32)y};
         const VIEW_TESTS t = Tests(pNVI, p, E);
         if (!t.right || !t.left) continue;

@@ -93,6 +93,19 @@ TEST_F(NavDraw, TargetRingsAtScale17InNauticalMilesAndKilometres)
     EXPECT_FALSE(AnyNear(km, 400, 240 + 57, ChartPalette(23), 0));
 }
 
+// At a fine scale the circles' offsets are scaled up for precision: a target south-west of
+// the centre (negative offsets) gets its rings like any other.
+TEST_F(NavDraw, TargetRingsSouthWestOfTheCentreAtAFineScale)
+{
+    const U16 target = AddWaypoint({-40, -30}, "TGT");
+    SetU32("ITWP", target);
+    SetU32("SUDS", U_NAUT_MILES_M);
+    SetU32("CCST", STATE_POINT_OF_SALE); // no boat
+    Pane p(12);
+    T_NAV_vDrawChartOverlay(&p.nvi, TRUE, FALSE);
+    EXPECT_GT(p.Count(ChartPalette(23)), 100);
+}
+
 TEST_F(NavDraw, BoatSymbolBySpeedScaleAndFix)
 {
     SetU32("IPFI", 1);
