@@ -849,8 +849,19 @@ TEST_F(NavTask, ASecondDetectionRegistersTheKeysAndTheTickOnce)
     {
         if (m->Cmd == CMD_ID_REGISTER_FOR_KEYS)
         {
+            const auto* r = reinterpret_cast<MSG_REGISTER_FOR_KEYS*>(m);
             ++registrations;
-            keys |= reinterpret_cast<MSG_REGISTER_FOR_KEYS*>(m)->keys;
+            keys |= r->keys;
+            // Go To on its press alone, without repeat: holding it for a man overboard opens
+            // the Go To menu once, at the press, and its release reaches nobody here.
+            if (r->keys == KEY_BIT_GOTO)
+            {
+                EXPECT_TRUE(r->state == KEY_DOWN && !r->repeat);
+            }
+            if (r->keys == KEY_BIT_MARK)
+            {
+                EXPECT_EQ(KEY_CHANGE, r->state);
+            }
         }
         H_MEMORY_vDumpMail(m);
     }
