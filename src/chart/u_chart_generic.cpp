@@ -381,10 +381,16 @@ void U_CHART_GENERIC_vAddCard(LK_MAP_CARD_TYPE eCard, U32 u32DeviceNum)
                         DD_PATH_sResolve((std::string(root) + e->d_name + "/tarnwold").c_str()).c_str()) !=
                     16)
                     continue;
-                char layerPath[300];
-                snprintf(layerPath, sizeof layerPath, "%s%s/", root, e->d_name);
-                v.push_back(
-                    prvCardRecord(cardName, e->d_name, layerPath, eCard, 1, prvLayerPriority(e->d_name)));
+                const std::string layerPath = std::string(root) + e->d_name + "/";
+                if (layerPath.size() >= sizeof(LAYER_RECORD::cPath))
+                {
+                    // A cut path would name another folder: the layer is left out.
+                    log_me("[%d]%s: layer folder %.60s: path too long, left out", __LINE__, __func__,
+                           e->d_name);
+                    continue;
+                }
+                v.push_back(prvCardRecord(cardName, e->d_name, layerPath.c_str(), eCard, 1,
+                                          prvLayerPriority(e->d_name)));
                 prvReprioritise((U32)v.size() - 1);
             }
             closedir(d);

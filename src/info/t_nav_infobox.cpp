@@ -17,6 +17,7 @@
 #include "system/texts.h"
 #include "system/u_convert.h"
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 
 // The boxes' own cells (their titles and units fonts) and the almanac of the sun and moon
@@ -40,7 +41,9 @@ struct BOX_TEXT
     BOX_TEXT() = default;
     explicit BOX_TEXT(const char* p, bool bWiden = true)
     {
-        std::snprintf(s, sizeof s, "%s", p ? p : "");
+        // Cut to the box's text room (the rest of a longer text is not shown).
+        const size_t n = p ? std::min(std::strlen(p), sizeof s - 1) : 0;
+        if (n) std::memcpy(s, p, n);
         if (bWiden && U_WSTRING_bIsUnicodeLanguage()) U_WSTRING_vReplaceNarrowWithWide(s, sizeof s);
     }
 };

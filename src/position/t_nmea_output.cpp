@@ -60,13 +60,17 @@ int prvPrintCoord(char* s, size_t n, double v, int nDeg, char cPos, char cNeg)
 {
     const double a = std::fabs(v);
     int deg = (int)a;
-    double min = std::round((a - deg) * 60.0 * 10000.0) / 10000.0;
-    if (min >= 60.0)
+    long min = std::lround((a - deg) * 60.0 * 10000.0); // ten-thousandths of a minute
+    if (min >= 600000)
     {
         ++deg;
-        min -= 60.0;
+        min -= 600000;
     }
-    return std::snprintf(s, n, "%0*d%07.4f,%c,", nDeg, deg, min, v >= 0.0 ? cPos : cNeg);
+    // As they are for any position; the bounds let the compiler see that the text fits.
+    deg = std::clamp(deg, 0, 180);
+    min = std::clamp(min, 0L, 599999L);
+    return std::snprintf(s, n, "%0*d%02ld.%04ld,%c,", nDeg, deg, min / 10000, min % 10000,
+                         v >= 0.0 ? cPos : cNeg);
 }
 void T_NMEA_vPrintPosition(char* s, size_t n, const POSITION& pos)
 {

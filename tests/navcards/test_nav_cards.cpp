@@ -273,11 +273,12 @@ TEST_F(NavCards, ASlotRescanWithoutLakeChartCardsResetsTheLayers)
 
 namespace
 {
-// Each slot rescan builds the layer list anew from the whole cards the chart task found.
+// Each slot rescan builds the layer list anew from the whole cards the chart task found. A layer
+// folder whose path is longer than a record holds is left out (cut, it would name another).
 TEST_F(NavCards, WholeLakeChartCardsBecomeLayerRecords)
 {
-    for (const char* layer : {"QZ", "BT"})
-        RootFolder(std::string("mnt/mmc1/") + layer + "/tarnwold");
+    for (const std::string& layer : {std::string("QZ"), std::string("BT"), std::string(60, 'L')})
+        RootFolder("mnt/mmc1/" + layer + "/tarnwold");
     RootFolder("mnt/mmc1/photos");
     struct CASE
     {

@@ -142,7 +142,9 @@ Bytes Fix_Tpg(const Bytes& rgb, int width, int height, const FixTpg& opt)
         const Bytes* first = nullptr;
         for (const Bytes& s : streams)
             if (!s.empty() && !first) first = &s;
-        out.insert(out.end(), first->begin(), first->begin() + (long)shared);
+        const size_t at = out.size();
+        out.resize(at + shared);
+        std::copy(first->begin(), first->begin() + (long)shared, out.begin() + (long)at);
     }
     const size_t table = out.size();
     Fix_Put32(out, 36, (uint32_t)table);

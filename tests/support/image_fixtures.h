@@ -27,7 +27,7 @@ struct FixTpg
 {
     int edge = 256;
     FixShared shared = FIX_SHARED_BUILTIN;
-    std::set<std::pair<int, int>> emptyTiles; // (column, row) stored without data
+    std::set<std::pair<int, int>> emptyTiles = {}; // (column, row) stored without data
     std::string magic = "TPG100a0";
     int quality = 92;
 };
