@@ -182,19 +182,21 @@ BOOLEAN s_bGlyph(const FontInfo* pInfo, FT_UInt gi, Glyph* g, FTC_Node* pNode)
 }
 
 // x / 255 for 0 <= x < 65535, exactly, without a division.
-inline U32 s_u32Div255(U32 x)
+inline U16 s_u16Div255(U16 x)
 {
-    return (x + 1 + (x >> 8)) >> 8;
+    return (U16)((U16)(x + 1 + (x >> 8)) >> 8);
 }
 
 // RGB565 blend by coverage a: (a x text + (255 - a) x old) / 255 per channel, which keeps the
-// old pixel at 0 and gives the text colour at 255.
-inline U16 s_u16Blend(U16 old, U32 r, U32 g, U32 b, U32 a)
+// old pixel at 0 and gives the text colour at 255. Every step fits 16 bits (at most 255 x 63),
+// so the compiler runs eight pixels at a time.
+inline U16 s_u16Blend(U16 old, U16 r, U16 g, U16 b, U16 a)
 {
-    const U32 na = 255 - a;
-    const U32 oR = old >> 11, oG = (old >> 5) & 0x3F, oB = old & 0x1F;
-    return static_cast<U16>((s_u32Div255(a * r + na * oR) << 11) | (s_u32Div255(a * g + na * oG) << 5) |
-                            s_u32Div255(a * b + na * oB));
+    const U16 na = (U16)(255 - a);
+    const U16 oR = (U16)(old >> 11), oG = (U16)((old >> 5) & 0x3F), oB = (U16)(old & 0x1F);
+    const U16 nR = s_u16Div255((U16)(a * r + na * oR)), nG = s_u16Div255((U16)(a * g + na * oG)),
+              nB = s_u16Div255((U16)(a * b + na * oB));
+    return (U16)((nR << 11) | (nG << 5) | nB);
 }
 
 // Writes one glyph with its lowest row at logical y0 and its left column at x; each row in one
@@ -203,7 +205,7 @@ inline U16 s_u16Blend(U16 old, U32 r, U32 g, U32 b, U32 a)
 void s_vBlit(BITMAP* pBmp, const Glyph& g, S32 x, S32 y0, COLOR color)
 {
     S32 cols = std::min<S32>(g.width, pBmp->pixels_wide - x);
-    U32 r = color >> 11, gr = (color >> 5) & 0x3F, b = color & 0x1F;
+    const U16 r = (U16)(color >> 11), gr = (U16)((color >> 5) & 0x3F), b = (U16)(color & 0x1F);
     U16* pPixels = reinterpret_cast<U16*>(pBmp->pBuffer);
     const S32 c0 = std::max<S32>(0, -x);
     for (S32 i = 0; i < g.rows && cols > c0; i++)
