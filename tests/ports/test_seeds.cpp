@@ -59,7 +59,10 @@ void Check(const char* target, const std::vector<std::pair<std::string, std::vec
     {
         const std::string path = std::string(LORVAT_SOURCE_DIR) + "/fuzz/corpus/" + target + "/" + seed.first;
         const std::string want(seed.second.begin(), seed.second.end());
-        if (bUpdate) ASSERT_TRUE(HostRoot_bWriteFile(path, want)) << path;
+        if (bUpdate)
+        {
+            ASSERT_TRUE(HostRoot_bWriteFile(path, want)) << path;
+        }
         EXPECT_EQ(HostRoot_sReadFile(path), want) << path << " (LORVAT_UPDATE_SEEDS=1 rewrites it)";
     }
 }

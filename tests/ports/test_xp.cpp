@@ -156,7 +156,10 @@ TEST(DescriptionTables, EveryTableHasItsCount)
         {
             const char* kit = ch2_GetAttributeEnumText(code, v);
             const char* mine = xp_ch2_GetAttributeEnumText(code, v);
-            if (kit && *kit && code <= 203) EXPECT_STREQ(mine, kit) << code << " value " << v;
+            if (kit && *kit && code <= 203)
+            {
+                EXPECT_STREQ(mine, kit) << code << " value " << v;
+            }
         }
     }
 }

@@ -209,7 +209,10 @@ TEST_F(Keys, LongGoToNeedsMoreThan1499Milliseconds)
         ASSERT_TRUE(s_pKeys->press(DKEY_GOTO));
         ASSERT_EQ(UiEnv_vWaitKeys(M_NAV, 1).size(), 1u);
         L_CLOCK_vTestAdvance(c.heldMs);
-        if (c.fires) EXPECT_EQ(L_SEMA_WaitTicks(SEMA_KEYBOARD_LONG_GOTO, 5000), 0);
+        if (c.fires)
+        {
+            EXPECT_EQ(L_SEMA_WaitTicks(SEMA_KEYBOARD_LONG_GOTO, 5000), 0);
+        }
         EXPECT_EQ(L_SEMA_WaitTicks(SEMA_KEYBOARD_LONG_GOTO, 300), -1);
         ASSERT_TRUE(s_pKeys->release(DKEY_GOTO));
         ASSERT_EQ(UiEnv_vWaitKeys(M_NAV, 1).size(), 1u);
