@@ -66,6 +66,18 @@ constexpr ERRORCODE TC_ERR_REFERENCE = 0x10023u;      // reference station of an
 constexpr ERRORCODE TC_WARN_NO_DATA = 0x10010017u;    // missing or refused station data
 constexpr ERRORCODE TC_WARN_DATE_RANGE = 0x1001001Eu; // before 2000-02-01, or past the tables
 
+constexpr ERRORCODE TC_ERR_NO_INTERVAL = 0x10018u;    // no interval for a secondary time difference
+constexpr ERRORCODE TC_ERR_STEP = 0x10024u;           // series step 0
+constexpr ERRORCODE TC_ERR_NO_CURRENTS = 0x10011u;    // daily currents: the station has no current data
+constexpr ERRORCODE TC_WARN_NO_SUNRISE = 0x10010018u; // sunset found
+constexpr ERRORCODE TC_WARN_NO_SUNSET = 0x10010019u;  // sunrise found
+constexpr ERRORCODE TC_WARN_NO_SUN_EVENT = 0x1001001Au;
+constexpr ERRORCODE TC_WARN_MOONRISE_DAY = 0x1001001Bu; // moonrise not on the day asked
+constexpr ERRORCODE TC_WARN_MOONSET_DAY = 0x1001001Cu;  // moonset not on the day asked
+constexpr ERRORCODE TC_WARN_MOON_DAYS = 0x1001001Du;    // neither on the day asked
+constexpr ERRORCODE TC_WARN_EVENT_HOURS = 0x1001001Fu;  // two tidal-stream event hours coincide
+constexpr ERRORCODE TC_WARN_NO_STREAM = 0x10010021u;    // a tidal stream table without stream
+
 constexpr S32 TC_TIDE_TABLE = 13;
 constexpr S32 TC_CURRENT_TABLE = 14;
 
@@ -271,3 +283,154 @@ ERRORCODE TC_moon_phase_fraction(SLONG t, fixed* pFraction);
 ERRORCODE tc_GetNextPrevMoonPhase(SLONG offset, UT_DATETIME* pWhen, SINT* pKind, SINT direction);
 ERRORCODE tc_GetPrevMoonPhase(SLONG offset, UT_DATETIME* pWhen, SINT* pKind);
 ERRORCODE tc_GetNextMoonPhase(SLONG offset, UT_DATETIME* pWhen, SINT* pKind);
+
+// ---- results -------------------------------------------------------------------------------
+// Tide codes.
+enum
+{
+    HIGH_TIDE = 0,
+    LOW_TIDE = 1,
+    UP_TIDE = 2,   // a height of 0 or more
+    DOWN_TIDE = 3, // a height below 0
+    RISING = 4,
+    FALLING = 5,
+    NOTIDE = 6, // an empty entry, or an event not on the day asked
+};
+// Current codes.
+enum
+{
+    MAX_FLOOD = 0,
+    MAX_EBB = 1,
+    SLACK_BEFORE_FLOOD = 2,
+    SLACK_BEFORE_EBB = 3,
+    FLOOD_CURRENT = 4,
+    EBB_CURRENT = 5,
+    UNDIRECT_CURRENT = 6,
+    SLACK = 7,
+    NOCURR = 8, // an empty entry, or an event not on the day asked
+};
+
+typedef struct tag_tide
+{
+    UCHAR Type;
+    UT_TIMEOFS Time; // HHMMSS of the user's local clock; past 240000 or negative on the next or
+                     // previous day
+    FLOAT Intensity; // height, metres
+} TIDE;
+
+typedef struct tag_current
+{
+    UCHAR Type;
+    UT_TIMEOFS Time;
+    FLOAT Direction; // degrees from north 0 .. 360; 0 or less: no direction
+    FLOAT Intensity; // speed, knots (or the station's unit)
+} CURRENT;
+
+constexpr int TC_DAY_TIDES = 5;
+constexpr int TC_DAY_CURRENTS = 11;
+struct tag_tides
+{
+    TIDE Tide[TC_DAY_TIDES];
+};
+struct tag_currents
+{
+    CURRENT Curr[TC_DAY_CURRENTS];
+};
+
+typedef U16 USHORT; // a series step, in 3-minute units
+
+// Phase kinds of tc_GetMoonPhase: 0 new moon, 1 first quarter, 2 full moon, 3 last quarter.
+typedef SINT phase;
+
+// ---- the tides and currents interface --------------------------------------------------------
+// Questions about the tide and current stations of a port-services table: a value at a local
+// moment, a series at a regular step, the day's events; sun and moon times and moon phases.
+// Dates and times are the user's local clock (DDMMYY, HHMMSS); the table's LocalTimeOffset
+// (seconds added to UTC) and MagneticVariation (degrees) are this interface's two settings,
+// which bp_ResetBPTable sets to 0. Each station query reloads the station into the table's
+// scratch areas and works in its own frame: one query per table at a time, on the thread
+// that armed the chart-file unwind point (ports/gp_bluep.h); nothing is allocated.
+//
+// The method follows bits 4-7 of the station data type: tide stations 0x00, 0x40 NOAA, 0x80,
+// 0x90, 0x20 British Admiralty; current stations 0x00, 0x40 NOAA, 0x20 British Admiralty
+// tidal streams; others TC_ERR_METHOD.
+//
+// Statuses of every station query, besides those of the port-services calls and of the loaders
+// (returned unchanged):
+//   TC_SUCCESS
+//   TC_ERR_STEP           a series step of 0 (the array untouched)
+//   TC_WARN_DATE_RANGE    a date before 1 February 2000, or a date (series end) from
+//                         1 December 2050, which the node and moon tables cannot serve
+//   TC_ERR_DATE           a date or time that cannot be converted
+//   TC_ERR_METHOD         unsupported method bits or current kind
+//   TC_WARN_NO_DATA       the station has no data (offset 0), or a needed value is missing
+//   TC_ERR_NO_CURRENTS    daily currents of a station without current data
+//   TC_ERR_SEARCH         degenerate event heights or times; a rotary kind a series cannot take
+//   TC_ERR_NO_INTERVAL    a secondary port time with no reference interval
+//   TC_WARN_NO_STREAM     a tidal stream table without stream (a moment or series still filled)
+//   TC_WARN_EVENT_HOURS   tidal-stream event hours coincide (a series still filled, all
+//                         UNDIRECT_CURRENT)
+// Daily results are emptied (NOTIDE, NOCURR) once the station is found; they always hold 5 or
+// 11 entries, events off the day marked empty. Current directions are given the magnetic
+// variation and series and daily speeds are magnitudes.
+
+// LocalTimeOffset := ut_timeofstosecs(offset) (a signed HHMMSS such as -50000), 0 outside
+// +-9999:59:59. TC_SUCCESS.
+ERRORCODE tc_SetLocalTimeOffset(BPTABLE* pTable, UT_TIMEOFS offset);
+ERRORCODE tc_SetMagneticVariation(BPTABLE* pTable, FLOAT variation);
+// The standard-time offset of a station's own tables, seconds (its record's meridian x 60).
+// TC_WARN_NO_DATA for a site without station data.
+ERRORCODE tc_GetTimeMeridian(BPTABLE* pTable, SINT portCode, BOOL bCurrent, SLONG* pMeridian);
+
+// One value: Intensity, Type UP_TIDE / DOWN_TIDE (British Admiralty and NOAA), Time the time asked.
+ERRORCODE tc_GetTideByPortCode(BPTABLE* pTable, SINT portCode, UT_DATETIME when, TIDE* pTide);
+// Type UNDIRECT_CURRENT (tidal streams), FLOOD_CURRENT / EBB_CURRENT (NOAA), or NOCURR when
+// the moment has no value (a stream more than 6 hours from both high waters: TC_WARN_NO_DATA).
+ERRORCODE tc_GetCurrentByPortCode(BPTABLE* pTable, SINT portCode, UT_DATETIME when, CURRENT* pCurrent);
+// hours x 20 / step entries (integer division), one every step x 3 minutes from start; Time
+// runs on with ut_addtimeofs past 240000. 25 hours at step 5: 100 entries. The caller's array
+// holds that many.
+ERRORCODE tc_GetTidesByPortCode(BPTABLE* pTable, SINT portCode, UT_DATETIME start, SINT hours, USHORT step,
+                                TIDE* pTides);
+ERRORCODE tc_GetCurrentsByPortCode(BPTABLE* pTable, SINT portCode, UT_DATETIME start, SINT hours, USHORT step,
+                                   CURRENT* pCurrents);
+// The high and low waters of a local day in time order, at most 5; NOTIDE entries stay where
+// an event falls off the day (the result is not compacted).
+ERRORCODE tc_DailyTidesByPortCode(BPTABLE* pTable, SINT portCode, UT_DATE date, tag_tides* pTides);
+// Strongest flood and ebb and the slacks of a local day, at most 11, then NOCURR.
+ERRORCODE tc_DailyCurrentsByPortCode(BPTABLE* pTable, SINT portCode, UT_DATE date, tag_currents* pCurrents);
+// The same by name: the first tide (current) station whose name begins with the text; the name
+// search's status (such as BP_WARN_NO_NAME) is returned unchanged.
+ERRORCODE tc_GetTideByPortName(BPTABLE* pTable, const char* name, UT_DATETIME when, TIDE* pTide);
+ERRORCODE tc_GetCurrentByPortName(BPTABLE* pTable, const char* name, UT_DATETIME when, CURRENT* pCurrent);
+ERRORCODE tc_GetTidesByPortName(BPTABLE* pTable, const char* name, UT_DATETIME start, SINT hours, USHORT step,
+                                TIDE* pTides);
+ERRORCODE tc_GetCurrentsByPortName(BPTABLE* pTable, const char* name, UT_DATETIME start, SINT hours,
+                                   USHORT step, CURRENT* pCurrents);
+ERRORCODE tc_DailyTidesByPortName(BPTABLE* pTable, const char* name, UT_DATE date, tag_tides* pTides);
+ERRORCODE tc_DailyCurrentsByPortName(BPTABLE* pTable, const char* name, UT_DATE date,
+                                     tag_currents* pCurrents);
+
+// The kind of the latest principal moon phase at or before a local moment (offset seconds
+// from UTC). TC_SUCCESS; TC_WARN_DATE_RANGE; TC_ERR_DATE.
+ERRORCODE tc_GetMoonPhase(SLONG offset, UT_DATETIME when, phase* pPhase);
+// Sunrise and sunset of a local day (offset seconds from UTC) at a position in degrees
+// (latitude north positive, longitude positive to the west), as local HHMMSS. TC_SUCCESS;
+// TC_WARN_NO_SUNRISE (a sunset found), TC_WARN_NO_SUNSET (a sunrise found),
+// TC_WARN_NO_SUN_EVENT (neither, as in polar day or night); TC_ERR_DATE.
+ERRORCODE tc_GetSunriseSunset(SLONG offset, UT_DATE date, FLOAT latitude, FLOAT longitude, UT_TIMEOFS* pRise,
+                              UT_TIMEOFS* pSet);
+// The first moonrise and moonset from the local midnight, written in every case; TC_SUCCESS
+// when both fall on the day, TC_WARN_MOONRISE_DAY, TC_WARN_MOONSET_DAY or TC_WARN_MOON_DAYS
+// when one or both fall on another; TC_ERR_SEARCH when no event was found; TC_ERR_DATE.
+ERRORCODE tc_GetMoonriseMoonset(SLONG offset, UT_DATE date, FLOAT latitude, FLOAT longitude,
+                                UT_TIMEOFS* pRise, UT_TIMEOFS* pSet);
+
+// Date and time of a date-time (or the date alone when pWhen is null), with the month and day
+// when both are asked. TC_SUCCESS; TC_WARN_DATE_RANGE before 1 February 2000 or from
+// 1 December 2050; TC_ERR_DATE.
+ERRORCODE tc_SplitDateTime(const UT_DATETIME* pWhen, UT_DATE* pDate, UT_TIME* pTime, SINT* pMonth,
+                           SINT* pDay);
+// A direction (degrees) turned by the table's variation into 0 .. 360; 0 or less, or any
+// direction while the variation is 0, unchanged. 358 + 5: 3; 10 - 15: 355.
+FLOAT tc_MagneticVariation(const BPTABLE* pTable, FLOAT direction);

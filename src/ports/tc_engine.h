@@ -198,3 +198,102 @@ S32 identify_rotary_event(const rotary_extreme* event, const ROTARY_CURRENT_DATA
 // Phase type of the time before an event: 0, 3 flood (4); 1, 2 ebb (5); others 8.
 S32 identify_rotary(S32 type);
 BOOL is_null_rotary_extreme(const extreme_entry* entry);
+
+// ---- secondary stations: the extremes window ---------------------------------------------------
+// A secondary station's values are its reference's, moved in time and scaled by corrections
+// interpolated between the high- and low-water (strongest flood and ebb) ones. The window holds
+// twelve consecutive reference extremes as a ring around the current entry (the first whose
+// secondary time is not before the evaluation time); its least and greatest values, the oldest
+// and newest entries weighted by the evaluation time's place between the previous and the
+// current entry, decide how far a value counts as high or low:
+//   v(x) = 0 at the least value, 0.5 at 0, 1.0 at the greatest (tides, reversing currents);
+//   w(x) = 0 .. 1.0 from the least to the greatest (rotary speeds).
+constexpr int TC_WINDOW = 12;
+
+struct tag_extremes_window;
+typedef void (*TC_SEARCH_EXTREME)(extreme_entry* entry, const void* reference, U32 t, fixed* ratios);
+typedef BOOL (*TC_IS_NULL)(const extreme_entry* entry);
+typedef void (*TC_SECONDARY_TIME)(struct tag_extremes_window* w, S32 i);
+typedef void (*TC_SLACK_SEARCH)(struct tag_extremes_window* w, const void* reference, fixed* ratios);
+
+typedef struct tag_extremes_window
+{
+    extreme_entry entry[TC_WINDOW];
+    S32 current, previous;
+    S32 minimum, maximum;
+    U32 slack_primary, slack_secondary; // currents: the slack between previous and current
+    U32 step;                           // 10 800 s between searches for tides, 3 600 for currents
+    const void* station;                // SECONDARY_TIDE_DATA or SECONDARY_CURRENT_DATA
+    TC_SEARCH_EXTREME search_next, search_previous;
+    TC_IS_NULL is_null;
+    TC_SECONDARY_TIME secondary_time;
+    TC_SLACK_SEARCH slack_search;
+} extremes_window;
+
+// The window of a secondary tide, current or rotary station (its reference is the station's).
+void init_tide_window(extremes_window* w, const SECONDARY_TIDE_DATA* station);
+void init_current_window(extremes_window* w, const SECONDARY_CURRENT_DATA* station);
+void init_rotary_window(extremes_window* w, const SECONDARY_CURRENT_DATA* station);
+// Fills the window around t and places the current entry.
+void load_extremes_array(extremes_window* w, const void* reference, U32 t, fixed* ratios);
+// Moves on by one extreme: FALSE (nothing changed) when the newest entry is null.
+BOOL advance_extremes_window(extremes_window* w, const void* reference, fixed* ratios);
+void update_extremes(extremes_window* w, U32 t);
+fixed tide_value_fraction(const extremes_window* w, S32 x);
+fixed rotary_speed_fraction(const extremes_window* w, S32 x);
+void compute_secondary_tide_time(extremes_window* w, S32 i);
+void compute_secondary_current_time(extremes_window* w, S32 i);
+void compute_secondary_rotary_time(extremes_window* w, S32 i);
+void search_current_slack(extremes_window* w, const void* reference, fixed* ratios);
+void skip_slack_search(extremes_window* w, const void* reference, fixed* ratios);
+// The primary time of secondary time t between the window's anchors (the slack splits a
+// current's bracket); the product is formed in 64 bits. Equal secondary anchors: p1 - 1.
+U32 secondary_to_primary(const extremes_window* w, U32 t);
+// Corrected values from a reference height or speed at the window's current state.
+S32 secondary_tide_height(const extremes_window* w, S32 h);
+S32 secondary_current_speed(const extremes_window* w, S32 x);
+// {offset, ratio} of a rotary speed correction; the corrected speed is offset + ratio x speed.
+typedef struct tag_rotary_correction
+{
+    S32 offset;
+    fixed ratio;
+} rotary_correction;
+void interpolate_rotary_data(rotary_correction* result, S32 speed, const SECONDARY_CURRENT_DATA* station,
+                             const extremes_window* w);
+// The corrected direction of reference direction A (arc-minutes); 10 800 when the window has
+// no usable bracketing extremes.
+S32 secondary_rotary_direction(const extremes_window* w, S32 A);
+
+// The secondary station's reference set up for a current slack search, and its speed.
+void setup_secondary_current(const void* station, void* window, void* local, U32 t);
+fixed evaluate_secondary_current(const void* station, void* window, void* local, U32 t);
+
+// n values at t0, t0 + step, ... (secondary engine times; step > 0).
+void compute_secondary_tide_array(const SECONDARY_TIDE_DATA* station, U32 t0, S32 step, S32 n, S32* heights,
+                                  fixed* ratios);
+void compute_secondary_current_array(const SECONDARY_CURRENT_DATA* station, U32 t0, S32 step, S32 n,
+                                     S32* speeds, fixed* ratios);
+// {direction, speed} and the phase type (4 flood, 5 ebb, 8 none) of each step.
+void compute_secondary_rotary_array(const SECONDARY_CURRENT_DATA* station, U32 t0, S32 step, S32 n,
+                                    current_data* results, S32* types, fixed* ratios);
+
+// A secondary event: {type, secondary time, value} (tides and currents), with the direction
+// for rotary currents.
+typedef struct tag_secondary_event
+{
+    S32 type;
+    U32 time;
+    S32 value;
+    S32 direction;
+} secondary_event;
+
+// The next n events after t. Tides: high and low waters at least 3 hours apart. Currents:
+// strongest flood and ebb with a slack emitted between two of opposite sign (it takes one of
+// the n places). Rotaries: their four event types. Past the last reference extreme the rest
+// are null (type 6 for tides, 8 for currents) at the last time reached.
+void next_secondary_tides(const SECONDARY_TIDE_DATA* station, U32 t, secondary_event* events, S32 n,
+                          fixed* ratios);
+void next_secondary_currents(const SECONDARY_CURRENT_DATA* station, U32 t, secondary_event* events, S32 n,
+                             fixed* ratios);
+void next_secondary_rotaries(const SECONDARY_CURRENT_DATA* station, U32 t, secondary_event* events, S32 n,
+                             fixed* ratios);
