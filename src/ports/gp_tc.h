@@ -361,7 +361,8 @@ typedef SINT phase;
 //   TC_ERR_STEP           a series step of 0 (the array untouched)
 //   TC_WARN_DATE_RANGE    a date before 1 February 2000, or a date (series end) from
 //                         1 December 2050, which the node and moon tables cannot serve
-//   TC_ERR_DATE           a date or time that cannot be converted
+//   TC_ERR_DATE           a date or time that cannot be converted, which includes days from
+//                         4 January 2038, whose searches would run past the 32-bit seconds
 //   TC_ERR_METHOD         unsupported method bits or current kind
 //   TC_WARN_NO_DATA       the station has no data (offset 0), or a needed value is missing
 //   TC_ERR_NO_CURRENTS    daily currents of a station without current data
@@ -428,7 +429,7 @@ ERRORCODE tc_GetMoonriseMoonset(SLONG offset, UT_DATE date, FLOAT latitude, FLOA
 
 // Date and time of a date-time (or the date alone when pWhen is null), with the month and day
 // when both are asked. TC_SUCCESS; TC_WARN_DATE_RANGE before 1 February 2000 or from
-// 1 December 2050; TC_ERR_DATE.
+// 1 December 2050; TC_ERR_DATE for an invalid date or time or a day from 4 January 2038.
 ERRORCODE tc_SplitDateTime(const UT_DATETIME* pWhen, UT_DATE* pDate, UT_TIME* pTime, SINT* pMonth,
                            SINT* pDay);
 // A direction (degrees) turned by the table's variation into 0 .. 360; 0 or less, or any

@@ -2,13 +2,18 @@
 // steps of every query (time check, station data, method, load, prediction, directions), and
 // sun and moon times of a local day.
 #include "ports/tc_methods.h"
+#include <climits>
 #include <cmath>
 
 namespace
 {
 constexpr UT_TIME_T FIRST_DATE = 949363200; // 2000-02-01
 // The moon-phase table ends in January 2051: refuse from 2050-12-01.
-constexpr UT_TIME_T LAST_DATE = 2553465600;
+constexpr S64 LAST_DATE = 2553465600;
+// Seconds are 32-bit: a query reaches up to 16 days past its day (the next spring of the
+// British Admiralty mean level, neighbouring days' high waters), so that far must fit.
+constexpr S64 SECONDS_END = INT32_MAX;
+constexpr S64 REACH = 16 * 86400;
 constexpr S32 DAY = 86400;
 constexpr int MAX_EVENTS = 8; // sun events tried within one day window
 constexpr int NAME_CODES = 4;
@@ -158,7 +163,9 @@ ERRORCODE prvRun(Query q)
     {
         UT_TIME_T start = 0;
         if (ut_date2time(0, date, time, &start) != UT_OK) return TC_ERR_DATE;
-        if ((S64)start + (S64)q.hours * 3600 >= LAST_DATE) return TC_WARN_DATE_RANGE;
+        const S64 end = (S64)start + (S64)q.hours * 3600;
+        if (end >= LAST_DATE) return TC_WARN_DATE_RANGE;
+        if (end + REACH > SECONDS_END) return TC_ERR_DATE;
     }
     q.when = {date, q.ask == Ask::Day ? 0 : time};
     Station s;
@@ -237,9 +244,14 @@ ERRORCODE tc_SplitDateTime(const UT_DATETIME* pWhen, UT_DATE* pDate, UT_TIME* pT
         (void)ut_gettime(*pWhen, &time);
         if (ut_timeisvalid(time) != UT_OK) return TC_ERR_DATE;
     }
+    if (ut_dateisvalid(date) != UT_OK) return TC_ERR_DATE;
+    // Years 00 to 69 are 2000 to 2069.
+    const ULONG yy = date % 100, month = date / 100 % 100;
+    if (yy < 70 && (yy > 50 || (yy == 50 && month == 12))) return TC_WARN_DATE_RANGE;
     UT_TIME_T midnight = 0;
     if (ut_date2time(0, date, 0, &midnight) != UT_OK) return TC_ERR_DATE;
-    if (midnight < FIRST_DATE || midnight >= LAST_DATE) return TC_WARN_DATE_RANGE;
+    if (midnight < FIRST_DATE) return TC_WARN_DATE_RANGE;
+    if ((S64)midnight + REACH > SECONDS_END) return TC_ERR_DATE;
     *pDate = date;
     if (pTime) *pTime = time;
     if (pMonth && pDay)

@@ -6,6 +6,7 @@
 // 00:00 on the station's clock; node data at that time minus the meridian.
 #pragma once
 #include "ports/tc_engine.h"
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -199,4 +200,63 @@ inline void TideRef_vRotary(const TideRefStation& first, const TideRefStation& s
     double d = reference + std::atan2(b, a) * 360.0 / tideref::TWO_PI;
     d = std::fmod(d + 720.0, 360.0);
     *pDirection = d;
+}
+
+// The extremes of any value function in [t0, t1): local extremes of a 60-s grid, each found to
+// the second by a 1-s scan around it.
+template <class F> std::vector<TideRefExtreme> TideRef_vExtremesOf(F value, uint32_t t0, uint32_t t1)
+{
+    std::vector<TideRefExtreme> out;
+    double a = value(t0), b = value(t0 + 60);
+    for (uint32_t t = t0 + 120; t < t1; t += 60)
+    {
+        const double c = value(t);
+        const bool bHigh = b > a && b >= c, bLow = b < a && b <= c;
+        if (bHigh || bLow)
+        {
+            TideRefExtreme e = {bHigh, t - 120, value(t - 120)};
+            for (uint32_t s = t - 120; s <= t; ++s)
+            {
+                const double v = value(s);
+                if (bHigh ? v > e.value : v < e.value) e = {bHigh, s, v};
+            }
+            out.push_back(e);
+        }
+        a = b;
+        b = c;
+    }
+    return out;
+}
+
+// A secondary tide station as the plain sum of its reference, corrected: each reference extreme
+// moved by the low-water difference plus the fraction v of the span to the high-water one and
+// scaled in the same way, v being 0 at the least and 1 at the greatest value of the extremes
+// around it (the ten following the one six before it, that one counting fully) and 0.5 at 0.
+struct TideRefCorrections
+{
+    double hwTime, lwTime;   // seconds
+    double hwRatio, lwRatio; // ratios
+    double hwDiff, lwDiff;   // millimetres
+};
+
+inline std::vector<TideRefExtreme> TideRef_vSecondary(const std::vector<TideRefExtreme>& reference,
+                                                      const TideRefCorrections& c)
+{
+    std::vector<TideRefExtreme> out;
+    for (size_t i = 6; i + 5 < reference.size(); ++i)
+    {
+        double m = reference[i - 6].value, M = m;
+        for (size_t k = i - 5; k <= i + 4; ++k)
+        {
+            m = std::min(m, reference[k].value);
+            M = std::max(M, reference[k].value);
+        }
+        const double x = reference[i].value;
+        const double v = x >= M ? 1.0 : x <= m ? 0.0 : x < 0 ? 0.5 - x / (2 * m) : 0.5 + x / (2 * M);
+        const double time = reference[i].time + c.lwTime + v * (c.hwTime - c.lwTime);
+        const double ratio = c.lwRatio + v * (c.hwRatio - c.lwRatio);
+        out.push_back({reference[i].bHigh, (uint32_t)std::lround(time),
+                       ratio * x + c.lwDiff + v * (c.hwDiff - c.lwDiff)});
+    }
+    return out;
 }

@@ -71,7 +71,8 @@ TEST(TideFixed, RoundingsAreExact)
 TEST(TideFixed, RatiosAreThoseOfTheRestoringDivision)
 {
     U64 seed = 12345;
-    auto next = [&seed] { return (U32)((seed = seed * 6364136223846793005ull + 1442695040888963407ull) >> 34); };
+    auto next = [&seed]
+    { return (U32)((seed = seed * 6364136223846793005ull + 1442695040888963407ull) >> 34); };
     for (int i = 0; i < 20000; ++i)
     {
         const U32 b = 1 + next() % ((1u << 30) - 1), a = i % 7 == 0 ? b : next() % b;

@@ -255,7 +255,8 @@ TEST(TideSums, AtTheEpochEachArgumentIsV0PlusUMinusG)
             U32 r = t % c.period;
             for (U32 i = 0; i < c.shift; ++i)
                 r = 2 * r >= c.period ? 2 * r - c.period : 2 * r;
-            ASSERT_EQ(period_fraction(t, c.period, c.shift), fixed_long_ratio(r, c.period)) << row << " " << t;
+            ASSERT_EQ(period_fraction(t, c.period, c.shift), fixed_long_ratio(r, c.period))
+                << row << " " << t;
         }
     // Without constituents the mean alone.
     PRIMARY_TIDE_DATA empty = {-123, 0, nullptr, 0, 0};

@@ -69,9 +69,9 @@ BaExtra Extra(int extraCount = 0)
     r.sections[0] = {1.0, 2.5, 2.25, 2.0, 1.75, 1.5, 1.25, 1.0, 0.75, 0.5}; // 10: the mean-level table
     for (int m = 0; m < 12; ++m)
         r.sections[1].push_back(100 + m); // M2 phase month by month
-    r.sections[2] = {1.75};                // M2 amplitude once
-    r.sections[9] = {NOT_GIVEN, 45.0};     // F4 phase: January not given
-    r.sections[13] = {0.125, 0.25};        // seasonal, two months
+    r.sections[2] = {1.75};               // M2 amplitude once
+    r.sections[9] = {NOT_GIVEN, 45.0};    // F4 phase: January not given
+    r.sections[13] = {0.125, 0.25};       // seasonal, two months
     if (extraCount) r.sections[3].assign(extraCount, 7.0);
     return r;
 }
@@ -216,7 +216,8 @@ class TideStations : public ::testing::Test
                 U16 length = 0, word = 0;
                 U32 along = 0;
                 value = 0;
-                st = bp_GetPortServiceDataInfo(&table, item, StationOffset(index), &value, &length, &word, &along);
+                st = bp_GetPortServiceDataInfo(&table, item, StationOffset(index), &value, &length, &word,
+                                               &along);
                 if (!BP_bSuccess(st)) return st;
                 return loader(item, StationOffset(index), (S32)word, along, length);
             });
@@ -224,20 +225,23 @@ class TideStations : public ::testing::Test
     ERRORCODE Tide(int index)
     {
         tc_InitGlobalsStruct(&g, 0, &table);
-        return Load(13, index, [&](S32 item, U32 offset, S32, U32 ref, U16 length)
+        return Load(13, index,
+                    [&](S32 item, U32 offset, S32, U32 ref, U16 length)
                     { return tc_NOAATideDataLoad(&g, item, offset, ref, length, &value); });
     }
     ERRORCODE Current(int index)
     {
         tc_InitGlobalsStruct(&g, 1, &table);
-        return Load(14, index, [&](S32 item, U32 offset, S32 word, U32 ref, U16 length)
+        return Load(14, index,
+                    [&](S32 item, U32 offset, S32 word, U32 ref, U16 length)
                     { return tc_NOAACurrentDataLoad(&g, item, offset, word, ref, length, &value); });
     }
     ERRORCODE Ba(int index)
     {
         ba = BA_STATION{};
         ba.pBPTable = &table;
-        return Load(13, index, [&](S32 item, U32 offset, S32, U32 ref, U16 length)
+        return Load(13, index,
+                    [&](S32 item, U32 offset, S32, U32 ref, U16 length)
                     { return tc_BATideDataLoad(&ba, item, offset, ref, length, &value); });
     }
     ERRORCODE Stream(int index)
@@ -246,7 +250,8 @@ class TideStations : public ::testing::Test
         ba.pBPTable = &table;
         stream = BA_CURRENT_DATA{};
         stream.pBPTable = &table;
-        return Load(14, index, [&](S32 item, U32 offset, S32 word, U32 ref, U16 length)
+        return Load(14, index,
+                    [&](S32 item, U32 offset, S32 word, U32 ref, U16 length)
                     { return tc_BACurrentDataLoad(&ba, &stream, item, offset, word, ref, length, &value); });
     }
 
@@ -335,10 +340,12 @@ TEST_F(TideStations, ConstituentsAboveHundredFiftyAndWrongReferencesAreRefused)
     memcpy(components, table.HarmonicInfoTable.HarmonicComponentA, sizeof components);
     U16 v = 0;
     // The refusals leave the working records as they were.
-    EXPECT_EQ(Load(13, T_151, [&](S32 item, U32 offset, S32, U32 ref, U16 length)
+    EXPECT_EQ(Load(13, T_151,
+                   [&](S32 item, U32 offset, S32, U32 ref, U16 length)
                    { return tc_NOAATideDataLoad(&g, item, offset, ref, length, &v); }),
               TC_ERR_TOO_MANY);
-    EXPECT_EQ(Load(13, T_SECONDARY_OF_BA, [&](S32 item, U32 offset, S32, U32 ref, U16 length)
+    EXPECT_EQ(Load(13, T_SECONDARY_OF_BA,
+                   [&](S32 item, U32 offset, S32, U32 ref, U16 length)
                    { return tc_NOAATideDataLoad(&g, item, offset, ref, length, &v); }),
               TC_ERR_REFERENCE);
     EXPECT_EQ(v, 0x0080);
@@ -456,7 +463,7 @@ TEST_F(TideStations, BritishAdmiraltyPortsLoadTheirMethodsFields)
         EXPECT_EQ(ba.dPhase[m][0], 100.0 + m);
     EXPECT_EQ(ba.dAmplitude[0][0], 1.75);
     EXPECT_EQ(ba.dAmplitude[1][0], 0.0); // count 1: January only
-    EXPECT_EQ(ba.dF4Phase[0], 0.0);       // not given in sections 10 to 13 is 0
+    EXPECT_EQ(ba.dF4Phase[0], 0.0);      // not given in sections 10 to 13 is 0
     EXPECT_EQ(ba.dF4Phase[1], 45.0);
     EXPECT_EQ(ba.dSeasonal[1], 0.25);
     ASSERT_EQ(Ba(T_BA_EXTRA_NO_SEASONAL), TC_SUCCESS);
@@ -471,7 +478,8 @@ TEST_F(TideStations, ExtraDataCountsBeyondTheArraysAreRefused)
     const BA_STATION before = ba;
     for (int index : {T_BA_EXTRA_TOO_MANY, T_BA_EXTRA_ELEVEN})
     {
-        EXPECT_EQ(Load(13, index, [&](S32 item, U32 offset, S32, U32 ref, U16 length)
+        EXPECT_EQ(Load(13, index,
+                       [&](S32 item, U32 offset, S32, U32 ref, U16 length)
                        { return tc_BATideDataLoad(&ba, item, offset, ref, length, &value); }),
                   TC_WARN_NO_DATA)
             << index;
@@ -510,8 +518,10 @@ TEST_F(TideStations, TidalStreamsAndTheirStandardPort)
     const BA_STATION port = ba;
     for (int index : {C_STREAM_BAD, C_STREAM_NO_RATE})
     {
-        EXPECT_EQ(Load(14, index, [&](S32 item, U32 offset, S32 word, U32 ref, U16 length)
-                       { return tc_BACurrentDataLoad(&ba, &stream, item, offset, word, ref, length, &value); }),
+        EXPECT_EQ(Load(14, index,
+                       [&](S32 item, U32 offset, S32 word, U32 ref, U16 length) {
+                           return tc_BACurrentDataLoad(&ba, &stream, item, offset, word, ref, length, &value);
+                       }),
                   TC_WARN_NO_DATA)
             << index;
         EXPECT_EQ(memcmp(&stream, &before, sizeof stream), 0);

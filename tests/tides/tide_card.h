@@ -1,0 +1,118 @@
+// The tide card on a host root: the fixture writer's invented stations of every method in a
+// port-services file (BP2) on the card in slot 0, set up as the chart task sets tables up, and
+// queried on the chart task; with the plain references of its stations.
+#pragma once
+#include "ports/ports_card.h"
+#include "ports/tc_methods.h"
+#include "support/ba_reference.h"
+#include <cmath>
+#include <gtest/gtest.h>
+
+// UNIX seconds of a date and time read as UTC.
+inline SLONG TideCard_Unix(UT_DATE date, UT_TIME time)
+{
+    UT_TIME_T t = 0;
+    EXPECT_EQ(ut_date2time(0, date, time, &t), UT_OK) << date << " " << time;
+    return t;
+}
+
+inline UT_DATE TideCard_Date(SLONG t)
+{
+    UT_DATE d = 0;
+    UT_TIME h = 0;
+    EXPECT_EQ(ut_time2date(t, &d, &h, 0), UT_OK);
+    return d;
+}
+
+constexpr SLONG TIDECARD_EPOCH = 946684800; // 2000-01-01 in UNIX seconds
+
+// Alpha as the plain harmonic sum sees it (millimetres, degrees, meridian seconds).
+inline TideRefStation TideCard_AlphaReference(int32_t meridian = 0)
+{
+    TideRefStation r;
+    r.mean = 2000;
+    r.meridian = meridian;
+    int k = 0;
+    for (const bpgen::Constituent& c : bpgen::TideCard_Alpha())
+        r.terms.push_back({k++, c.amplitude * 1000.0, c.phase});
+    return r;
+}
+
+// Bravo's curve in a month (1 .. 12).
+inline BaRefPort TideCard_BravoReference(int month)
+{
+    const bpgen::BaSimple b = bpgen::TideCard_Bravo();
+    BaRefPort p;
+    p.mean = b.z0 * 1000.0 + b.seasonal[month - 1] * 1000.0;
+    for (int c = 0; c < 4; ++c)
+    {
+        p.amplitude[c] = b.amplitude[c] * 1000.0;
+        p.phase[c] = b.phase[c];
+    }
+    p.F4 = b.shallow[0];
+    p.f4 = b.shallow[1];
+    p.F6 = b.shallow[2];
+    p.f6 = b.shallow[3];
+    return p;
+}
+
+// A station's service data, as the interface finds it.
+struct TideCardStation
+{
+    S32 item = 0;
+    U32 offset = 0;
+    U16 value = 0, length = 0, word = 0;
+    U32 along = 0;
+};
+
+class TideCardTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        PortsCard_vReset();
+        const S32 id = PortsCard_s32Open("TIDECARD.BP2", bpgen::Build(bpgen::TideCard()), CHART_FILETYPE_BP2);
+        ASSERT_EQ(PortsTable_eSetUp3(&table, id), BP_SUCCESS);
+    }
+    void TearDown() override { PortsCard_vReset(); }
+
+    template <class F> ERRORCODE Query(F fn) { return PortsCard_eQuery(fn); }
+
+    // The station's data (on the chart task).
+    TideCardStation Find(SINT code, bool bCurrent)
+    {
+        TideCardStation s;
+        EXPECT_EQ(bp_GetItemId(&table, bCurrent ? TC_CURRENT_TABLE : TC_TIDE_TABLE, &s.item), BP_SUCCESS);
+        EXPECT_EQ(bp_SetFilterQualifier(&table, GENERIC_SITE), BP_SUCCESS);
+        EXPECT_EQ(bp_CheckPortDataService(&table, code, s.item, &s.offset), BP_SUCCESS);
+        EXPECT_EQ(bp_GetPortServiceDataInfo(&table, s.item, s.offset, &s.value, &s.length, &s.word, &s.along),
+                  BP_SUCCESS);
+        return s;
+    }
+    // A NOAA station loaded into g (on the chart task).
+    ERRORCODE LoadNoaa(SINT code, bool bCurrent)
+    {
+        const TideCardStation s = Find(code, bCurrent);
+        tc_InitGlobalsStruct(&g, bCurrent ? 1 : 0, &table);
+        U16 v = s.value;
+        return bCurrent ? tc_NOAACurrentDataLoad(&g, s.item, s.offset, s.word, s.along, s.length, &v)
+                        : tc_NOAATideDataLoad(&g, s.item, s.offset, s.along, s.length, &v);
+    }
+    // A British Admiralty port (and stream) loaded into ba (and stream).
+    ERRORCODE LoadBa(SINT code, bool bCurrent = false)
+    {
+        const TideCardStation s = Find(code, bCurrent);
+        ba = BA_STATION{};
+        ba.pBPTable = &table;
+        stream = BA_CURRENT_DATA{};
+        stream.pBPTable = &table;
+        U16 v = s.value;
+        return bCurrent ? tc_BACurrentDataLoad(&ba, &stream, s.item, s.offset, s.word, s.along, s.length, &v)
+                        : tc_BATideDataLoad(&ba, s.item, s.offset, s.along, s.length, &v);
+    }
+
+    BPTABLE table;
+    TC_GLOBALS g;
+    BA_STATION ba;
+    BA_CURRENT_DATA stream;
+};
