@@ -228,10 +228,14 @@ template <class F> std::vector<TideRefExtreme> TideRef_vExtremesOf(F value, uint
     return out;
 }
 
-// A secondary tide station as the plain sum of its reference, corrected: each reference extreme
-// moved by the low-water difference plus the fraction v of the span to the high-water one and
-// scaled in the same way, v being 0 at the least and 1 at the greatest value of the extremes
-// around it (the ten following the one six before it, that one counting fully) and 0.5 at 0.
+// A secondary tide station as the plain sum of its reference, corrected. A reference extreme
+// moves by the low-water difference plus the fraction v of the span to the high-water one and
+// scales in the same way, v being 0 at the least and 1 at the greatest value of the window of
+// twelve extremes and 0.5 at 0. The window of extreme c weighs the ten from c - 5 to c + 4
+// fully, c - 6 by 1 - g and c + 5 by g, g going from 1 at extreme c - 1 to 0 at c. Heights
+// take each extreme's own window at its time (g = 0); times the window they were placed in:
+// that of the first extreme at or after t (at t) for it and the five either side, else that
+// of the extreme six before (at its time).
 struct TideRefCorrections
 {
     double hwTime, lwTime;   // seconds
@@ -239,24 +243,58 @@ struct TideRefCorrections
     double hwDiff, lwDiff;   // millimetres
 };
 
-inline std::vector<TideRefExtreme> TideRef_vSecondary(const std::vector<TideRefExtreme>& reference,
-                                                      const TideRefCorrections& c)
+namespace tideref
+{
+struct Window
+{
+    double m, M;
+    double v(double x) const
+    {
+        return x >= M ? 1.0 : x <= m ? 0.0 : x < 0 ? 0.5 + x / (2 * -m) : 0.5 + x / (2 * M);
+    }
+};
+
+inline Window Around(const std::vector<TideRefExtreme>& r, size_t c, double g)
+{
+    Window w = {r[c - 5].value, r[c - 5].value};
+    for (size_t k = c - 5; k <= c + 4; ++k)
+    {
+        w.m = std::min(w.m, r[k].value);
+        w.M = std::max(w.M, r[k].value);
+    }
+    const double oldest = r[c - 6].value, newest = r[c + 5].value;
+    if (oldest > w.M) w.M = oldest + g * (w.M - oldest);
+    if (oldest < w.m) w.m = oldest + g * (w.m - oldest);
+    if (newest > w.M) w.M += g * (newest - w.M);
+    if (newest < w.m) w.m += g * (newest - w.m);
+    return w;
+}
+} // namespace tideref
+
+// The secondary events from engine time t (the reference's extremes must reach 12 beyond).
+inline std::vector<TideRefExtreme> TideRef_vSecondary(const std::vector<TideRefExtreme>& r,
+                                                      const TideRefCorrections& c, uint32_t t)
 {
     std::vector<TideRefExtreme> out;
-    for (size_t i = 6; i + 5 < reference.size(); ++i)
+    size_t c0 = 6;
+    while (c0 + 6 < r.size() && r[c0].time < t)
+        ++c0;
+    if (c0 + 6 >= r.size() + 6 || c0 < 6) return out;
+    const double g =
+        std::clamp((double)(r[c0].time - (double)t) / (r[c0].time - (double)r[c0 - 1].time), 0.0, 1.0);
+    const tideref::Window fill = tideref::Around(r, c0, g);
+    double last = -1e18;
+    for (size_t i = c0 >= 11 ? c0 - 5 : 6; i + 5 < r.size(); ++i)
     {
-        double m = reference[i - 6].value, M = m;
-        for (size_t k = i - 5; k <= i + 4; ++k)
-        {
-            m = std::min(m, reference[k].value);
-            M = std::max(M, reference[k].value);
-        }
-        const double x = reference[i].value;
-        const double v = x >= M ? 1.0 : x <= m ? 0.0 : x < 0 ? 0.5 - x / (2 * m) : 0.5 + x / (2 * M);
-        const double time = reference[i].time + c.lwTime + v * (c.hwTime - c.lwTime);
-        const double ratio = c.lwRatio + v * (c.hwRatio - c.lwRatio);
-        out.push_back({reference[i].bHigh, (uint32_t)std::lround(time),
-                       ratio * x + c.lwDiff + v * (c.hwDiff - c.lwDiff)});
+        const tideref::Window placed = i <= c0 + 5 ? fill : tideref::Around(r, i - 6, 0);
+        const tideref::Window own = tideref::Around(r, i, 0);
+        const double x = r[i].value, vt = placed.v(x), vh = own.v(x);
+        const double time = r[i].time + c.lwTime + vt * (c.hwTime - c.lwTime);
+        if (time < t || time < last + 10800) continue;
+        last = time;
+        const double ratio = c.lwRatio + vh * (c.hwRatio - c.lwRatio);
+        out.push_back(
+            {r[i].bHigh, (uint32_t)std::lround(time), ratio * x + c.lwDiff + vh * (c.hwDiff - c.lwDiff)});
     }
     return out;
 }

@@ -34,25 +34,28 @@ inline TideRefStation TideCard_AlphaReference(int32_t meridian = 0)
     r.meridian = meridian;
     int k = 0;
     for (const bpgen::Constituent& c : bpgen::TideCard_Alpha())
-        r.terms.push_back({k++, c.amplitude * 1000.0, c.phase});
+        // As the record holds them (singles) and the loader keeps them (whole millimetres).
+        r.terms.push_back({k++, std::trunc((double)(float)c.amplitude * 1000.0), (double)(float)c.phase});
     return r;
 }
 
-// Bravo's curve in a month (1 .. 12).
+// Bravo's curve in a month (1 .. 12), its values as the record holds them (singles) and the
+// parameter record keeps them (whole millimetres, f4 and f6 in thousandths).
 inline BaRefPort TideCard_BravoReference(int month)
 {
     const bpgen::BaSimple b = bpgen::TideCard_Bravo();
+    auto milli = [](double v) { return std::trunc((double)(float)v * 1000.0); };
     BaRefPort p;
-    p.mean = b.z0 * 1000.0 + b.seasonal[month - 1] * 1000.0;
+    p.mean = milli(b.z0) + milli(b.seasonal[month - 1]);
     for (int c = 0; c < 4; ++c)
     {
-        p.amplitude[c] = b.amplitude[c] * 1000.0;
-        p.phase[c] = b.phase[c];
+        p.amplitude[c] = milli(b.amplitude[c]);
+        p.phase[c] = (float)b.phase[c];
     }
-    p.F4 = b.shallow[0];
-    p.f4 = b.shallow[1];
-    p.F6 = b.shallow[2];
-    p.f6 = b.shallow[3];
+    p.F4 = (float)b.shallow[0];
+    p.f4 = milli(b.shallow[1]) / 1000.0;
+    p.F6 = (float)b.shallow[2];
+    p.f6 = milli(b.shallow[3]) / 1000.0;
     return p;
 }
 
