@@ -1,14 +1,19 @@
 // Station records over any bytes: the input (a 16-bit service value, then the record) is
 // written as the record of tide and current stations of every kind in a port-services file,
 // primary and secondary, each loaded by its loader through the chart block cache and, when
-// it loads, predicted once: a height or speed and the next extreme or event.
+// it loads, predicted once (a height or speed and the next extreme or event) and asked its
+// method's day and a 25-hour series.
 #include "fixtures/bp_gen.h"
 #include "fuzz/support/chart_input.h"
-#include "ports/tc_engine.h"
+#include "ports/tc_methods.h"
 
 namespace
 {
 constexpr U32 WHEN = 789004800; // 2025-01-01
+constexpr UT_DATE DATE = 10125;  // the same day
+constexpr SINT HOURS = 25;
+constexpr USHORT STEP = 5;
+constexpr int ENTRIES = HOURS * 20 / STEP;
 
 // The stations: a value (0xFFFF: the input's own), the reference's table and index (-1 none).
 struct Station
@@ -53,6 +58,39 @@ void prvPredictCurrent(const TC_GLOBALS& g, U16 value)
     next_primary_current(&r, &g.PrimaryCurrent, WHEN, s_aRatios);
 }
 
+TIDE s_aSeries[ENTRIES];
+CURRENT s_aFlows[ENTRIES];
+
+void prvNoaaQueries(TC_GLOBALS* g, bool bCurrent, U32 along, U16 kind)
+{
+    if (bCurrent)
+    {
+        tag_currents day;
+        (void)tc_NOAADailyCurrents(g, along, kind, DATE, &day);
+        (void)tc_NOAACurrents(g, along, kind, DATE, 0, HOURS, STEP, s_aFlows);
+        return;
+    }
+    tag_tides day;
+    (void)tc_NOAADailyTides(g, along == 0, DATE, &day);
+    (void)tc_NOAATides(g, along == 0, DATE, 0, HOURS, STEP, s_aSeries);
+}
+
+void prvBaQueries(BA_STATION* s, BA_CURRENT_DATA* c, bool bCurrent, U32 along)
+{
+    if (bCurrent)
+    {
+        tag_currents day;
+        (void)tc_BADailyCurrents(s, c, DATE, &day);
+        (void)tc_BACurrents(s, c, DATE, 0, HOURS, STEP, s_aFlows);
+        return;
+    }
+    BA_TIDE_PARAM param;
+    if (tc_GetTideParamByDate(s, DATE, 0, &param) != TC_SUCCESS) return;
+    tag_tides day;
+    (void)tc_BADailyTides(s, along == 0, DATE, &day);
+    (void)tc_BATides(s, along == 0, DATE, 0, HOURS, STEP, s_aSeries);
+}
+
 void prvStations(SINT id)
 {
     static BPTABLE s_table;
@@ -86,15 +124,24 @@ void prvStations(SINT id)
                 if (method == 0x00 || method == 0x40)
                 {
                     if (tc_NOAATideDataLoad(&s_g, item, offset, along, length, &v) == TC_SUCCESS)
+                    {
                         prvPredictTide(s_g);
+                        prvNoaaQueries(&s_g, false, along, v);
+                    }
                 }
-                else
-                    (void)tc_BATideDataLoad(&s_ba, item, offset, along, length, &v);
+                else if (tc_BATideDataLoad(&s_ba, item, offset, along, length, &v) == TC_SUCCESS)
+                    prvBaQueries(&s_ba, &s_stream, false, along);
             }
             else if (method == 0x20)
-                (void)tc_BACurrentDataLoad(&s_ba, &s_stream, item, offset, word, along, length, &v);
+            {
+                if (tc_BACurrentDataLoad(&s_ba, &s_stream, item, offset, word, along, length, &v) == TC_SUCCESS)
+                    prvBaQueries(&s_ba, &s_stream, true, along);
+            }
             else if (tc_NOAACurrentDataLoad(&s_g, item, offset, word, along, length, &v) == TC_SUCCESS)
+            {
                 prvPredictCurrent(s_g, v);
+                prvNoaaQueries(&s_g, true, along, v);
+            }
         }
     }
 }

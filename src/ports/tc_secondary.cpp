@@ -14,6 +14,9 @@ constexpr S32 NO_DIRECTION = 10800;
 constexpr U32 TIDE_STEP = 10800;
 constexpr U32 CURRENT_STEP = 3600;
 constexpr U32 SLACK_START = 300;
+// Advances toward one time: corrections far beyond any real station's (hours, not days) would
+// otherwise walk the reference to the end of time.
+constexpr int MAX_ADVANCE = 64;
 
 const SECONDARY_TIDE_DATA* prvTide(const extremes_window* w)
 {
@@ -65,9 +68,10 @@ void prvPreviousRotary(extreme_entry* e, const void* r, U32 t, fixed* q)
 // the extremes are updated for t when it got there.
 void prvAdvanceTo(extremes_window* w, const void* reference, U32 t, fixed* ratios)
 {
-    while (w->entry[w->current].secondary_time < t)
+    for (int i = 0; w->entry[w->current].secondary_time < t; ++i)
     {
-        if (w->is_null(&w->entry[w->current]) || !advance_extremes_window(w, reference, ratios)) return;
+        if (i == MAX_ADVANCE || w->is_null(&w->entry[w->current]) || !advance_extremes_window(w, reference, ratios))
+            return;
     }
     update_extremes(w, t);
 }
@@ -104,9 +108,9 @@ void prvEvents(extremes_window* w, const void* reference, U32 t, secondary_event
         update_extremes(w, c.secondary_time);
         k += emit(c, events + k, n - k);
         const U32 target = c.secondary_time + w->step;
-        while (w->entry[w->current].secondary_time < target)
+        for (int i = 0; w->entry[w->current].secondary_time < target; ++i)
         {
-            if (!advance_extremes_window(w, reference, ratios))
+            if (i == MAX_ADVANCE || !advance_extremes_window(w, reference, ratios))
             {
                 prvNullFrom(events, k, n, nullType, w->entry[w->current].secondary_time);
                 return;
@@ -174,7 +178,7 @@ void load_extremes_array(extremes_window* w, const void* reference, U32 t, fixed
         --w->previous;
     }
     w->slack_search(w, reference, ratios);
-    while (e[w->current].secondary_time < t)
+    for (int i = 0; i < MAX_ADVANCE && e[w->current].secondary_time < t; ++i)
         if (!advance_extremes_window(w, reference, ratios)) break;
     update_extremes(w, t);
 }
