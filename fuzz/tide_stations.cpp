@@ -10,7 +10,7 @@
 namespace
 {
 constexpr U32 WHEN = 789004800; // 2025-01-01
-constexpr UT_DATE DATE = 10125;  // the same day
+constexpr UT_DATE DATE = 10125; // the same day
 constexpr SINT HOURS = 25;
 constexpr USHORT STEP = 5;
 constexpr int ENTRIES = HOURS * 20 / STEP;
@@ -134,7 +134,8 @@ void prvStations(SINT id)
             }
             else if (method == 0x20)
             {
-                if (tc_BACurrentDataLoad(&s_ba, &s_stream, item, offset, word, along, length, &v) == TC_SUCCESS)
+                if (tc_BACurrentDataLoad(&s_ba, &s_stream, item, offset, word, along, length, &v) ==
+                    TC_SUCCESS)
                     prvBaQueries(&s_ba, &s_stream, true, along);
             }
             else if (tc_NOAACurrentDataLoad(&s_g, item, offset, word, along, length, &v) == TC_SUCCESS)

@@ -91,6 +91,16 @@ BOOL IsNaN(U8** ppCursor, double* p);
 fixed tc_ToFixed(double x);
 double tc_ToFLOAT(fixed v);
 
+// A time difference of a station record (seconds, as a double) in whole seconds: truncated,
+// and kept within two days, which no real difference approaches, so that the sums of times a
+// query forms stay inside 32 bits; a value that is no number counts as 0.
+inline S32 tc_DifferenceSeconds(double seconds)
+{
+    constexpr double LIMIT = 2 * 86400;
+    if (!(seconds == seconds)) return 0;
+    return (S32)(seconds > LIMIT ? LIMIT : seconds < -LIMIT ? -LIMIT : seconds);
+}
+
 // ---- engine records -----------------------------------------------------------------------
 // A harmonic (primary) station: the constituents of one axis.
 typedef struct tag_primary_tide_data

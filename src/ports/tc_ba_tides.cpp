@@ -71,7 +71,7 @@ S32 prvLargestDifference(const BA_STATION* s)
     double c = 0;
     for (double d : s->dTimeDiff)
         if (prvGiven(d) && std::fabs(d) > std::fabs(c)) c = d;
-    return (S32)c;
+    return tc_DifferenceSeconds(c);
 }
 
 // One standard-port event as a secondary event (height kept for the mapping).
@@ -102,7 +102,7 @@ ERRORCODE prvMapped(const BA_STATION* s, SLONG midnight, const Event& previous, 
     const double spread = next.standard.Intensity - previous.standard.Intensity;
     if (sHW == sLW || spread == 0) return TC_ERR_SEARCH;
     const double v = std::fabs((double)(pHW - pLW)) / std::fabs((double)(sHW - sLW));
-    const S32 mapped = pHW + (S32)std::lround(v * (x - sHW));
+    const S32 mapped = pHW + tc_DifferenceSeconds(std::round(v * (x - sHW)));
     TIDE h = {NOTIDE, 0, 0};
     S32 raw = 0;
     (void)TC_ba_compute_primary_tide_array(s->pParam, midnight + mapped, 0, 1, &h, &raw);
@@ -214,7 +214,7 @@ ERRORCODE tc_GetBASecWaterTime(const BA_STATION* s, TIDE* pEvent)
     {
         if (!r.bOpen || f < r.a || f > r.b) continue;
         const double diff = r.b == r.a ? r.da : r.da + (f - r.a) * (r.db - r.da) / (r.b - r.a);
-        pEvent->Time = ut_secstotimeofs((S32)std::trunc(f + diff) + days);
+        pEvent->Time = ut_secstotimeofs(f + tc_DifferenceSeconds(diff) + days);
         return TC_SUCCESS;
     }
     return TC_ERR_NO_INTERVAL;
@@ -237,7 +237,7 @@ ERRORCODE tc_GetBABigSec(BA_STATION* s, UT_DATE date, TIDE* pEvent)
             pEvent->Type = NOTIDE;
             return TC_SUCCESS;
         }
-        pEvent->Time = ut_secstotimeofs(ut_timeofstosecs(pEvent->Time) + (S32)D);
+        pEvent->Time = ut_secstotimeofs(ut_timeofstosecs(pEvent->Time) + tc_DifferenceSeconds(D));
     }
     const double Lhi = bHigh ? s->dMHWS : s->dMLWN, Llo = bHigh ? s->dMHWN : s->dMLWS;
     const double dhi = s->dHeightDiff[bHigh ? 0 : 2], dlo = s->dHeightDiff[bHigh ? 1 : 3];

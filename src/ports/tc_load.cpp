@@ -158,7 +158,7 @@ void prvSecondaryCurrent(TC_GLOBALS* w, const Bytes& r)
     {
         const double v = r.number(f.at);
         *f.d = prvGiven(v) ? v * 60.0 : v;
-        if (prvGiven(v)) *f.s = prvTrunc<S32>(v * 60.0);
+        if (prvGiven(v)) *f.s = tc_DifferenceSeconds(v * 60.0);
     }
     const double flood = r.number(20), ebb = r.number(24);
     w->dHighRatio = flood;
@@ -236,8 +236,8 @@ ERRORCODE tc_NOAATideDataLoad(TC_GLOBALS* g, S32 item, U32 offset, U32 refOffset
         w.dLowRatio = lwRatio;
         w.dHighDiff = hwDiff;
         w.dLowDiff = lwDiff;
-        if (prvGiven(hwTime)) sd.hw_time_diff = prvTrunc<S32>(hwTime * 60.0);
-        if (prvGiven(lwTime)) sd.lw_time_diff = prvTrunc<S32>(lwTime * 60.0);
+        if (prvGiven(hwTime)) sd.hw_time_diff = tc_DifferenceSeconds(hwTime * 60.0);
+        if (prvGiven(lwTime)) sd.lw_time_diff = tc_DifferenceSeconds(lwTime * 60.0);
         if (prvGiven(hwRatio)) sd.hw_height_ratio = tc_ToFixed(hwRatio);
         if (prvGiven(lwRatio)) sd.lw_height_ratio = tc_ToFixed(lwRatio);
         U16 word = 0;

@@ -139,7 +139,7 @@ ERRORCODE tc_NOAADailyTides(TC_GLOBALS* g, BOOL bPrimary, UT_DATE date, tag_tide
     HARMONICINFOTABLE& h = prvScratch(g);
     // Corrections are stored in minutes and millimetres.
     const double hwTime = prvOrZero(g->dHighTimeDiff) * 60.0, lwTime = prvOrZero(g->dLowTimeDiff) * 60.0;
-    const SLONG d = bPrimary ? 0 : (SLONG)std::max(std::fabs(hwTime), std::fabs(lwTime));
+    const SLONG d = bPrimary ? 0 : tc_DifferenceSeconds(std::max(std::fabs(hwTime), std::fabs(lwTime)));
     const bool bComplete = !bPrimary && prvTideCorrections(g);
     TIDE* out = pTides->Tide;
     if (bComplete)
@@ -162,7 +162,7 @@ ERRORCODE tc_NOAADailyTides(TC_GLOBALS* g, BOOL bPrimary, UT_DATE date, tag_tide
             else
             {
                 e.Intensity = R * e.Intensity + D * 0.001;
-                e.Time += (SLONG)std::lround(T * 60.0);
+                e.Time += tc_DifferenceSeconds(std::round(T * 60.0));
             }
         }
         bool bOnDate = false;
@@ -257,7 +257,7 @@ ERRORCODE tc_NOAADailyCurrents(TC_GLOBALS* g, U32 secondary, U16 kind, UT_DATE d
     if (secondary)
         for (double v : {g->dHighTimeDiff, g->dLowTimeDiff, g->dSlackFloodTimeDiff, g->dSlackEbbTimeDiff})
             if (prvGiven(v) && std::fabs(v) >= std::fabs(c)) c = v;
-    const SLONG from = s0 - (SLONG)std::fabs(c) - BEFORE_MIDNIGHT;
+    const SLONG from = s0 - tc_DifferenceSeconds(std::fabs(c)) - BEFORE_MIDNIGHT;
     const bool bComplete = secondary && prvCurrentCorrections(g);
     CURRENT* out = pCurrents->Curr;
     const bool bRotary = (kind & KIND_ROTARY) != 0;
@@ -307,7 +307,7 @@ ERRORCODE tc_NOAADailySecondaryCurrents(TC_GLOBALS* g, UT_DATE date, tag_current
                 continue;
             }
             e.Intensity *= R;
-            t += (SLONG)std::lround(T);
+            t += tc_DifferenceSeconds(std::round(T));
             e.Direction = bFlood ? g->dSecFloodDirection : g->dSecEbbDirection;
             break;
         }
@@ -320,7 +320,7 @@ ERRORCODE tc_NOAADailySecondaryCurrents(TC_GLOBALS* g, UT_DATE date, tag_current
                 e.Type = NOCURR;
                 continue;
             }
-            t += (SLONG)std::lround(T);
+            t += tc_DifferenceSeconds(std::round(T));
             e.Direction = -1;
             break;
         }

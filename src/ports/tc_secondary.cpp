@@ -70,7 +70,8 @@ void prvAdvanceTo(extremes_window* w, const void* reference, U32 t, fixed* ratio
 {
     for (int i = 0; w->entry[w->current].secondary_time < t; ++i)
     {
-        if (i == MAX_ADVANCE || w->is_null(&w->entry[w->current]) || !advance_extremes_window(w, reference, ratios))
+        if (i == MAX_ADVANCE || w->is_null(&w->entry[w->current]) ||
+            !advance_extremes_window(w, reference, ratios))
             return;
     }
     update_extremes(w, t);
