@@ -85,6 +85,11 @@ constexpr S32 TC_CURRENT_TABLE = 14;
 // The not-given marker: a double whose 8 bytes are all 0xFF.
 extern const double TC_NOT_GIVEN;
 BOOL IsNaF(const double* p);
+// True when a value read from a record is given (not the marker).
+inline bool tc_bGiven(double v)
+{
+    return !IsNaF(&v);
+}
 // Reads a number at the cursor into *p (advancing 4 bytes); TRUE when it is not given.
 BOOL IsNaN(U8** ppCursor, double* p);
 // x 65 536 rounded half away from zero, then truncated (saturated outside 16.16).

@@ -44,11 +44,6 @@ constexpr U32 PROBE = 10800;
 constexpr U32 NARROWEST = 180;
 constexpr S32 DAY = 86400;
 
-bool prvGiven(double v)
-{
-    return !IsNaF(&v);
-}
-
 // value x 1000 truncated into 16 bits.
 S16 prvMilli(double v)
 {
@@ -67,10 +62,10 @@ double prvMonthly(const double* values, S32 stride, U16 flags, U16 flag, S32 mon
 ERRORCODE prvPair(BA_PAIR* pair, double amplitude, double phaseDegrees)
 {
     *pair = {0, 0};
-    if (!prvGiven(amplitude)) return TC_WARN_NO_DATA;
+    if (!tc_bGiven(amplitude)) return TC_WARN_NO_DATA;
     pair->amplitude = prvMilli(amplitude);
     if (pair->amplitude == 0) return TC_SUCCESS;
-    if (!prvGiven(phaseDegrees)) return TC_WARN_NO_DATA;
+    if (!tc_bGiven(phaseDegrees)) return TC_WARN_NO_DATA;
     pair->phase = tc_ToFixed(phaseDegrees / 360.0);
     return TC_SUCCESS;
 }
@@ -145,12 +140,12 @@ ERRORCODE tc_BA_Mean_Level(SLONG offset, UT_DATE date, UT_TIME time, const doubl
     if (st != TC_SUCCESS) return st;
     const double lagValue = table[0];
     const SINT lag =
-        prvGiven(lagValue) && std::isfinite(lagValue) ? (SINT)std::clamp(lagValue, -30.0, 30.0) : 0;
+        tc_bGiven(lagValue) && std::isfinite(lagValue) ? (SINT)std::clamp(lagValue, -30.0, 30.0) : 0;
     const SINT a = since - lag, b = to + lag;
     // A lag past the days to the next spring would point before the table: the spring level.
     const SINT n = std::max(0, std::min(std::abs(a), b));
     const double level = n <= 7 ? table[n + 2] : table[1];
-    if (!prvGiven(level)) return TC_WARN_NO_DATA;
+    if (!tc_bGiven(level)) return TC_WARN_NO_DATA;
     *pLevel = level;
     return TC_SUCCESS;
 }
@@ -172,7 +167,7 @@ ERRORCODE tc_GetTideParamByDate(BA_STATION* s, UT_DATE date, UT_TIME time, BA_TI
         const ERRORCODE st = tc_BA_Mean_Level(s->nMeridian, date, time, s->dMeanLevel, &mean);
         if (st != TC_SUCCESS) return st;
     }
-    else if (!prvGiven(mean))
+    else if (!tc_bGiven(mean))
         return TC_WARN_NO_DATA;
     p->mean_level = prvMilli(mean);
     for (S32 k = 0; k < 4; ++k)
@@ -189,7 +184,7 @@ ERRORCODE tc_GetTideParamByDate(BA_STATION* s, UT_DATE date, UT_TIME time, BA_TI
                  prvMonthly(s->dF6Phase, 1, f, 0x0800, mi));
     if (st != TC_SUCCESS) return st;
     const double seasonal = prvMonthly(s->dSeasonal, 1, f, BA_FLAG_SEASONAL, mi);
-    if (!prvGiven(seasonal)) return TC_WARN_NO_DATA;
+    if (!tc_bGiven(seasonal)) return TC_WARN_NO_DATA;
     p->seasonal = prvMilli(seasonal);
     return TC_SUCCESS;
 }

@@ -20,14 +20,9 @@ constexpr S32 DAY_EVENTS = 5;
 constexpr int MAX_PAIRS = 200; // more event pairs than any series of days needs
 constexpr U16 OWN_INTERPOLATED = 0x0008;
 
-bool prvGiven(double v)
-{
-    return !IsNaF(&v);
-}
-
 double prvOrZero(double v)
 {
-    return prvGiven(v) && std::isfinite(v) ? v : 0.0;
+    return tc_bGiven(v) && std::isfinite(v) ? v : 0.0;
 }
 
 bool prvHigh(const TIDE& e)
@@ -70,7 +65,7 @@ S32 prvLargestDifference(const BA_STATION* s)
 {
     double c = 0;
     for (double d : s->dTimeDiff)
-        if (prvGiven(d) && std::fabs(d) > std::fabs(c)) c = d;
+        if (tc_bGiven(d) && std::fabs(d) > std::fabs(c)) c = d;
     return tc_DifferenceSeconds(c);
 }
 
@@ -86,6 +81,16 @@ ERRORCODE prvConvert(BA_STATION* s, UT_DATE date, Event* e)
     tc_SetBASecHeight(s, &e->secondary);
     if (e->secondary.Type == NOTIDE) return TC_SUCCESS;
     return tc_GetBABigSec(s, date, &e->secondary);
+}
+
+// The standard-port events around a moment as secondary events, and the date's midnight.
+ERRORCODE prvAround(BA_STATION* s, UT_DATE date, UT_TIME time, SLONG* pMidnight, Event* pPrevious, Event* pNext)
+{
+    ERRORCODE st = prvMidnight(s, date, pMidnight);
+    if (st == TC_SUCCESS) st = tc_GetBABigEvents(s, date, time, &pPrevious->standard, &pNext->standard);
+    if (st == TC_SUCCESS) st = prvConvert(s, date, pPrevious);
+    if (st == TC_SUCCESS) st = prvConvert(s, date, pNext);
+    return st;
 }
 
 // The secondary height at moment x (seconds from the midnight of the standard port's date)
@@ -166,7 +171,7 @@ struct ParamScope
 void tc_SetBASecHeight(BA_STATION* s, TIDE* pEvent)
 {
     double* d = s->dHeightDiff;
-    if (!prvGiven(d[1]) && !prvGiven(d[2]) && prvGiven(d[0]) && prvGiven(d[3]))
+    if (!tc_bGiven(d[1]) && !tc_bGiven(d[2]) && tc_bGiven(d[0]) && tc_bGiven(d[3]))
     {
         // No neap differences: both kinds interpolate on the spring line.
         d[1] = d[3];
@@ -174,7 +179,7 @@ void tc_SetBASecHeight(BA_STATION* s, TIDE* pEvent)
         s->dMHWN = s->dMLWS;
         s->dMLWN = s->dMHWS;
     }
-    if (pEvent->Type == HIGH_TIDE ? !(prvGiven(d[0]) && prvGiven(d[1])) : !(prvGiven(d[2]) && prvGiven(d[3])))
+    if (pEvent->Type == HIGH_TIDE ? !(tc_bGiven(d[0]) && tc_bGiven(d[1])) : !(tc_bGiven(d[2]) && tc_bGiven(d[3])))
         pEvent->Type = NOTIDE;
 }
 
@@ -182,7 +187,7 @@ ERRORCODE tc_GetBASecWaterTime(const BA_STATION* s, TIDE* pEvent)
 {
     const int i = prvHigh(*pEvent) ? 0 : 2;
     const double T0 = s->dRefTime[i], T1 = s->dRefTime[i + 1], D0 = s->dTimeDiff[i], D1 = s->dTimeDiff[i + 1];
-    if (!prvGiven(T0) || !prvGiven(T1) || !prvGiven(D0) || !prvGiven(D1))
+    if (!tc_bGiven(T0) || !tc_bGiven(T1) || !tc_bGiven(D0) || !tc_bGiven(D1))
     {
         pEvent->Type = NOTIDE;
         return TC_SUCCESS;
@@ -232,7 +237,7 @@ ERRORCODE tc_GetBABigSec(BA_STATION* s, UT_DATE date, TIDE* pEvent)
     else
     {
         const double D = s->dTimeDiff[bHigh ? 0 : 2];
-        if (!prvGiven(D))
+        if (!tc_bGiven(D))
         {
             pEvent->Type = NOTIDE;
             return TC_SUCCESS;
@@ -241,7 +246,7 @@ ERRORCODE tc_GetBABigSec(BA_STATION* s, UT_DATE date, TIDE* pEvent)
     }
     const double Lhi = bHigh ? s->dMHWS : s->dMLWN, Llo = bHigh ? s->dMHWN : s->dMLWS;
     const double dhi = s->dHeightDiff[bHigh ? 0 : 2], dlo = s->dHeightDiff[bHigh ? 1 : 3];
-    if (!prvGiven(Lhi) || !prvGiven(Llo) || !prvGiven(dhi) || !prvGiven(dlo))
+    if (!tc_bGiven(Lhi) || !tc_bGiven(Llo) || !tc_bGiven(dhi) || !tc_bGiven(dlo))
     {
         pEvent->Type = NOTIDE;
         return TC_SUCCESS;
@@ -326,16 +331,9 @@ ERRORCODE tc_BATides(BA_STATION* s, BOOL bPrimary, UT_DATE date, UT_TIME time, S
 ERRORCODE tc_BASecondaryTide(BA_STATION* s, UT_DATE date, UT_TIME time, TIDE* pTide)
 {
     SLONG midnight = 0;
-    ERRORCODE st = prvMidnight(s, date, &midnight);
-    if (st != TC_SUCCESS) return st;
     Event previous = {}, next = {};
-    st = tc_GetBABigEvents(s, date, time, &previous.standard, &next.standard);
+    ERRORCODE st = prvAround(s, date, time, &midnight, &previous, &next);
     if (st != TC_SUCCESS) return st;
-    for (Event* e : {&previous, &next})
-    {
-        st = prvConvert(s, date, e);
-        if (st != TC_SUCCESS) return st;
-    }
     double h = 0;
     st = prvMapped(s, midnight, previous, next, ut_timeofstosecs((UT_TIMEOFS)time), &h);
     if (st != TC_SUCCESS) return st;
@@ -348,16 +346,9 @@ ERRORCODE tc_BASecondaryTides(BA_STATION* s, UT_DATE date, UT_TIME time, SINT ho
 {
     if (step == 0) return TC_ERR_STEP;
     SLONG midnight = 0;
-    ERRORCODE st = prvMidnight(s, date, &midnight);
-    if (st != TC_SUCCESS) return st;
     Event previous = {}, next = {};
-    st = tc_GetBABigEvents(s, date, time, &previous.standard, &next.standard);
+    ERRORCODE st = prvAround(s, date, time, &midnight, &previous, &next);
     if (st != TC_SUCCESS) return st;
-    for (Event* e : {&previous, &next})
-    {
-        st = prvConvert(s, date, e);
-        if (st != TC_SUCCESS) return st;
-    }
     const S32 n = hours * 20 / step, stride = step * 180;
     const S32 end = ut_timeofstosecs((UT_TIMEOFS)time) + hours * HOUR;
     S32 x = ut_timeofstosecs((UT_TIMEOFS)time), i = 0;

@@ -13,15 +13,10 @@ constexpr S32 BEFORE_MIDNIGHT = 900;
 constexpr U16 KIND_ROTARY = 0x0008;
 constexpr U16 KIND_BITS = 0x000C;
 
-bool prvGiven(double v)
-{
-    return !IsNaF(&v);
-}
-
 bool prvAllGiven(std::initializer_list<double> values)
 {
     for (double v : values)
-        if (!prvGiven(v)) return false;
+        if (!tc_bGiven(v)) return false;
     return true;
 }
 
@@ -39,7 +34,7 @@ bool prvCurrentCorrections(const TC_GLOBALS* g)
 
 double prvOrZero(double v)
 {
-    return prvGiven(v) ? v : 0.0;
+    return tc_bGiven(v) ? v : 0.0;
 }
 
 HARMONICINFOTABLE& prvScratch(TC_GLOBALS* g)
@@ -256,7 +251,7 @@ ERRORCODE tc_NOAADailyCurrents(TC_GLOBALS* g, U32 secondary, U16 kind, UT_DATE d
     double c = 0;
     if (secondary)
         for (double v : {g->dHighTimeDiff, g->dLowTimeDiff, g->dSlackFloodTimeDiff, g->dSlackEbbTimeDiff})
-            if (prvGiven(v) && std::fabs(v) >= std::fabs(c)) c = v;
+            if (tc_bGiven(v) && std::fabs(v) >= std::fabs(c)) c = v;
     const SLONG from = s0 - tc_DifferenceSeconds(std::fabs(c)) - BEFORE_MIDNIGHT;
     const bool bComplete = secondary && prvCurrentCorrections(g);
     CURRENT* out = pCurrents->Curr;
@@ -315,7 +310,7 @@ ERRORCODE tc_NOAADailySecondaryCurrents(TC_GLOBALS* g, UT_DATE date, tag_current
         case SLACK_BEFORE_EBB:
         {
             const double T = e.Type == SLACK_BEFORE_FLOOD ? g->dSlackFloodTimeDiff : g->dSlackEbbTimeDiff;
-            if (!prvGiven(T))
+            if (!tc_bGiven(T))
             {
                 e.Type = NOCURR;
                 continue;

@@ -64,6 +64,19 @@ void prvPreviousRotary(extreme_entry* e, const void* r, U32 t, fixed* q)
     search_previous_rotary_extreme(e, static_cast<const ROTARY_CURRENT_DATA*>(r), t, q);
 }
 
+void prvInit(extremes_window* w, const void* station, U32 step, TC_SEARCH_EXTREME next,
+             TC_SEARCH_EXTREME previous, TC_IS_NULL isNull, TC_SECONDARY_TIME time, TC_SLACK_SEARCH slack)
+{
+    *w = extremes_window{};
+    w->step = step;
+    w->station = station;
+    w->search_next = next;
+    w->search_previous = previous;
+    w->is_null = isNull;
+    w->secondary_time = time;
+    w->slack_search = slack;
+}
+
 // Advances while the current entry's secondary time is before t, stopping at a null entry;
 // the extremes are updated for t when it got there.
 void prvAdvanceTo(extremes_window* w, const void* reference, U32 t, fixed* ratios)
@@ -123,38 +136,20 @@ void prvEvents(extremes_window* w, const void* reference, U32 t, secondary_event
 
 void init_tide_window(extremes_window* w, const SECONDARY_TIDE_DATA* station)
 {
-    *w = extremes_window{};
-    w->step = TIDE_STEP;
-    w->station = station;
-    w->search_next = prvNextTide;
-    w->search_previous = prvPreviousTide;
-    w->is_null = is_null_tide_extreme;
-    w->secondary_time = compute_secondary_tide_time;
-    w->slack_search = skip_slack_search;
+    prvInit(w, station, TIDE_STEP, prvNextTide, prvPreviousTide, is_null_tide_extreme, compute_secondary_tide_time,
+            skip_slack_search);
 }
 
 void init_current_window(extremes_window* w, const SECONDARY_CURRENT_DATA* station)
 {
-    *w = extremes_window{};
-    w->step = CURRENT_STEP;
-    w->station = station;
-    w->search_next = prvNextCurrent;
-    w->search_previous = prvPreviousCurrent;
-    w->is_null = is_null_tide_extreme;
-    w->secondary_time = compute_secondary_current_time;
-    w->slack_search = search_current_slack;
+    prvInit(w, station, CURRENT_STEP, prvNextCurrent, prvPreviousCurrent, is_null_tide_extreme,
+            compute_secondary_current_time, search_current_slack);
 }
 
 void init_rotary_window(extremes_window* w, const SECONDARY_CURRENT_DATA* station)
 {
-    *w = extremes_window{};
-    w->step = CURRENT_STEP;
-    w->station = station;
-    w->search_next = prvNextRotary;
-    w->search_previous = prvPreviousRotary;
-    w->is_null = is_null_rotary_extreme;
-    w->secondary_time = compute_secondary_rotary_time;
-    w->slack_search = skip_slack_search;
+    prvInit(w, station, CURRENT_STEP, prvNextRotary, prvPreviousRotary, is_null_rotary_extreme,
+            compute_secondary_rotary_time, skip_slack_search);
 }
 
 void load_extremes_array(extremes_window* w, const void* reference, U32 t, fixed* ratios)

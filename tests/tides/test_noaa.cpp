@@ -68,7 +68,7 @@ TEST_F(TideCardTest, EventTimesRoundToTheMinuteAndOffTheDayAreEmpty)
         ASSERT_EQ(Query([&] { return tc_DailyTidesByPortCode(&table, bpgen::TC_ALPHA, 150325, &day); }),
                   TC_SUCCESS);
         EXPECT_EQ(day.Tide[c.k].Time, c.want) << c.local;
-        EXPECT_EQ(day.Tide[c.k].Type, c.bOnDay ? events[c.k].Type : NOTIDE) << c.local;
+        EXPECT_EQ(day.Tide[c.k].Type, c.bOnDay ? events[c.k].Type : (UCHAR)NOTIDE) << c.local;
         EXPECT_NEAR(day.Tide[c.k].Intensity, events[c.k].Intensity, 1e-9);
     }
 }
@@ -132,7 +132,10 @@ TEST_F(TideCardTest, SeriesRunInBatchesAndTypeByTheNextValue)
     {
         EXPECT_EQ(out[i].Time, t + 600 * i);
         EXPECT_NEAR(out[i].Intensity, heights[i] * 0.001, 1e-12) << i;
-        if (i > 0) EXPECT_EQ(out[i].Type, heights[i] > heights[i - 1] ? RISING : FALLING) << i;
+        if (i > 0)
+        {
+            EXPECT_EQ(out[i].Type, heights[i] > heights[i - 1] ? RISING : FALLING) << i;
+        }
     }
     EXPECT_EQ(out[0].Type, out[1].Type);
     // A single value before a low water falls, before a high water rises.
@@ -207,7 +210,9 @@ TEST_F(TideCardTest, CurrentDaysAlternateSlacksAndStrongestStreams)
                 EXPECT_GT(e.Direction, 0) << code;
             }
             else if (code != bpgen::TC_OUTER_BANK)
+            {
                 EXPECT_LT(e.Intensity, 0.1) << code;
+            }
         }
         EXPECT_GE(events, 6) << code;
     }

@@ -59,8 +59,14 @@ TEST(SunMoon, SunDaysFollowTheEphemeris)
                                : r.rise != "-"               ? TC_WARN_NO_SUNSET
                                                              : TC_WARN_NO_SUN_EVENT;
         EXPECT_EQ(st, want) << r.lat << " " << r.date;
-        if (r.rise != "-") EXPECT_LE(Apart(rise, r.rise), 120) << r.lat << " " << r.date << " rise " << rise;
-        if (r.set != "-") EXPECT_LE(Apart(set, r.set), 120) << r.lat << " " << r.date << " set " << set;
+        if (r.rise != "-")
+        {
+            EXPECT_LE(Apart(rise, r.rise), 120) << r.lat << " " << r.date << " rise " << rise;
+        }
+        if (r.set != "-")
+        {
+            EXPECT_LE(Apart(set, r.set), 120) << r.lat << " " << r.date << " set " << set;
+        }
     }
     EXPECT_EQ(days, 8u * 24u);
 }
@@ -85,7 +91,10 @@ TEST(SunMoon, MoonDaysFollowTheEphemerisAndTellOtherDays)
         const S32 allowed = r.kind == "day" ? 300 : 600;
         // An event within the minutes allowed of midnight may fall on either day.
         const bool bEdge = Apart(0, r.moonrise) <= allowed || Apart(0, r.moonset) <= allowed;
-        if (!bEdge) EXPECT_EQ(st, want) << r.kind << " " << r.lat << " " << r.date;
+        if (!bEdge)
+        {
+            EXPECT_EQ(st, want) << r.kind << " " << r.lat << " " << r.date;
+        }
         seen.insert(st);
         EXPECT_LE(Apart(rise, r.moonrise), allowed)
             << r.kind << " " << r.lat << " " << r.date << " rise " << rise;
