@@ -278,6 +278,17 @@ TEST_F(TideCardTest, StreamsInterpolateDirectionsAlongTheShorterArc)
         EXPECT_EQ(cur.Type, UNDIRECT_CURRENT);
         EXPECT_EQ(cur.Time, (UT_TIMEOFS)w.Time);
     }
+    // A stream record on another meridian than its standard port's: the moment and the high
+    // waters are still read off the one local clock alike.
+    stream.Hour[8].dDirection = 40;
+    stream.Hour[9].dDirection = 60;
+    const UT_DATETIME w = At(hw[0] + (SLONG)(2.5 * 3600));
+    CURRENT same, other;
+    ASSERT_EQ(tc_BACurrent(&ba, &stream, w.Date, w.Time, &same), TC_SUCCESS);
+    stream.nMeridian = 3600;
+    ASSERT_EQ(tc_BACurrent(&ba, &stream, w.Date, w.Time, &other), TC_SUCCESS);
+    EXPECT_NEAR(other.Direction, same.Direction, 1e-9);
+    EXPECT_NEAR(same.Direction, 50, 1e-6);
 }
 
 TEST_F(TideCardTest, SpringNeapRatioAndEventHours)
