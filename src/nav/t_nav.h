@@ -466,6 +466,9 @@ void T_NAV_vRenderSavedRoute(ROUTE* pRoute, NAV_VIEW_INFO* pNVI, BOOLEAN bHighli
 void T_NAV_vRenderRouteForPopupWindow(ROUTE* pRoute, NAV_VIEW_INFO* pNVI);
 void T_NAV_vRenderTrack(TRACK* pTrack, NAV_VIEW_INFO* pNVI, BOOLEAN bCurrentTrack, U32 u32Style,
                         U32 u32Color);
+// The chart kit's resources of the track styles: line pattern 49 (the dashed line) and the
+// point bitmaps 4 (current track) and 5 (saved track). Once is enough; view task.
+void T_NAV_vRegisterTrackDrawingResources(GR_CONTEXT* gc);
 void T_NAV_vRenderWaypoint(S32 nIndex, WAYPOINT* pWaypoint, NAV_VIEW_INFO* pNVI, S32 s32DeclutterWaypoint,
                            BOOLEAN bRadar);
 void T_NAV_vRenderCursorWaypoint(NAV_VIEW_INFO* pNVI, BOOLEAN bRadar);

@@ -972,3 +972,8 @@ void T_NAV_vDrawChartTwrSelected(NAV_VIEW_INFO* pNVI, U16* pTwrItemsSelected)
     }
     (void)L_MUTEX_Unlock(RES_NAV_DATA);
 }
+
+void T_NAV_vRegisterTrackDrawingResources(GR_CONTEXT* gc)
+{
+    nav_draw::RegisterDrawingResources(gc);
+}

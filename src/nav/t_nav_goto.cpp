@@ -730,6 +730,7 @@ void prvMOBRequest(void)
     POINT boat{};
     if (!prvBoat(&boat)) return;
     L_MUTEX_LockWait(RES_NAV_DATA);
+    T_NAV_EDIT_vResetState(); // an open edit dialog goes; it takes no lock
     s_Travel.pEndNavigationComplete = nullptr;
     T_NAV_vEndNavigationNow();
     prvRestartAutoZoom();
