@@ -840,13 +840,13 @@ void T_NAV_vRouteInfoRender(BITMAP* b)
                 H_DATABASE_bFetchFloat(FCID("ILND"), &dlon, &v4, nullptr) && v1 && v2 && v3 && v4 && n > 0 &&
                 prvWaypointPoint(i.Route.anWaypoint[0], &first) &&
                 prvLeg(POINT{lon, lat}, first, &brg, &metres))
-                prvLegColumns(b, y - 16, metres, prvBearingInUnits(brg, i.unitsBRG), f);
+                prvLegColumns(b, y - 16, metres, prvBearingInUnits(brg, i.unitsBRG), prvRegular14());
             continue;
         }
         POINT at{296, y - 3};
         T_NAV_EDIT_vRenderWyptRteTrkName(b, text, &at, f,
                                          (const BYTE*)prvWaypointName(i.Route.anWaypoint[r]).c_str());
-        if (r + 1 < n) prvLegColumns(b, y - 16, i.fDTG[r], i.fBRG[r], f);
+        if (r + 1 < n) prvLegColumns(b, y - 16, i.fDTG[r], i.fBRG[r], prvRegular14());
     }
     POINT tab{629, 110};
     T_NAV_vDrawScrollTab(b, &tab, 40, i.nRteTop > -1, i.nRteTop + ROWS < n);

@@ -204,17 +204,17 @@ void T_NAV_vAisRenderTargetList(BITMAP* b, WINDOW_SPECIFICATION*)
     const S32 X = (S32)T_INFO_u32XOrigin();
     const S32 X0 = X + (160 - X) / 2, W = 640;
     const S32 y0 = n > ROWS ? H - 480 : H - 456, h = n > ROWS ? 440 : 416;
-    const S32 top = y0 + h;
+    const S32 top = y0 + h; // the title bar stands above the frame
     const FONT_DEF* f14 = prvBold14();
-    const FONT_DEF* f = prvRegular17();
+    const FONT_DEF* f = prvRegular14();
     const COLOR text = prvColour(35), line = prvColour(236);
     const U32 lang = l.nLang;
 
-    const POINT frame{X0, y0}, body{X0 + 1, y0 + 1}, bar{X0 + 1, top - 40};
+    const POINT frame{X0, y0}, body{X0 + 1, y0 + 1}, bar{X0 + 1, top};
     G_BOX_vDrawFilled(b, prvColour(238), &body, (U32)(W - 2), (U32)(h - 2));
     G_BOX_vDrawFilled(b, prvColour(239), &bar, (U32)(W - 2), 39);
-    G_BOX_vDraw(b, prvColour(32), &frame, (U32)W, (U32)h);
-    prvPutCentred(b, text, X0 + W / 2, top - 27, prvBold17(), s_pNavEditTitle);
+    G_BOX_vDraw(b, prvColour(32), &frame, (U32)W, (U32)(h + 40));
+    prvPutCentred(b, text, X0 + W / 2, top + 13, prvBold17(), s_pNavEditTitle);
 
     // Column headings and the lines between the columns.
     struct COLUMN
@@ -226,8 +226,8 @@ void T_NAV_vAisRenderTargetList(BITMAP* b, WINDOW_SPECIFICATION*)
                                         {NAV_Box_COG, 426}, {INFO_Title_Speed, 485}, {EDIT_TCPA, 558}};
     for (const COLUMN& c : s_aColumns)
     {
-        prvPut(b, text, X0 + c.x, H - 65, f14, prvText(c.pHeading, lang));
-        POINT s{X0 + c.x - 5, H - 70}, e{X0 + c.x - 5, y0 + 4};
+        prvPut(b, text, X0 + c.x, H - 65, f, prvText(c.pHeading, lang));
+        POINT s{X0 + c.x - 5, H - 70}, e{X0 + c.x - 5, H - 107 - 47 * (ROWS - 1) - 17};
         G_LINE_vDraw(b, line, &s, &e);
     }
 
@@ -288,7 +288,7 @@ void T_NAV_vAisRenderTargetList(BITMAP* b, WINDOW_SPECIFICATION*)
     }
     if (n > ROWS)
     {
-        POINT tab{X0 + 1, H - 455 + 21};
+        POINT tab{X0 + 1, H - 455};
         T_NAV_vDrawScrollTab(b, &tab, (U32)(W - 2), l.nSelIndex > 0, l.nSelIndex + 1 < n);
     }
 }

@@ -1,4 +1,5 @@
 #include "navedit_env.h"
+#include "graphics/color.h"
 #include "graphics/g_buffers.h"
 #include "graphics/g_png.h"
 #include "graphics/g_truetype.h"
@@ -19,6 +20,7 @@
 #include "system/state.h"
 #include "system/u_convert.h"
 #include "ui/t_messagebox.h"
+#include "zuriderev/gp_gl.h"
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -50,6 +52,7 @@ class NavEditEnvironment : public ::testing::Environment
         H_DATABASE_vInit();
         U_CONVERT_vInitialiseConversionUtility();
         ASSERT_TRUE(G_TRUETYPE_bInit());
+        (void)gr_SetColorPalette(gCOLOR_pcolColorTable + COLOR_CHART_KIT_INDEX); // as the process starts
         (void)H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL, D_UNKNOWN, nullptr,
                                               DB_NEVER_EXPIRES);
         RunAsTask(NAVTASK, T_NAV_vInit);
