@@ -6,6 +6,7 @@
 #include "support/key_fifo.h"
 #include "support/pty.h"
 #include "support/screen_picture.h"
+#include "ui/u_menu.h"
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -337,6 +338,143 @@ TEST(NavE2e, WithDataBoxesOnTheChartViewShowsTheColumn)
     EXPECT_EQ(ScreenPicture_colAt(page, 157, 400), box) << "the course box";
     EXPECT_EQ(ScreenPicture_colAt(page, 157, 300), box) << "the voltage box";
     EXPECT_EQ(ScreenPicture_colAt(page, 300, 100), ScreenPicture_colStandard(100)) << "the sea";
+    root.signal(SIGTERM);
+    (void)root.waitExit(10000);
+}
+} // namespace
+
+namespace
+{
+// The edit dialogs as a new user finds them, in advanced mode with two marks made while the
+// boat moves north: the express menu's "Cursor To Waypoint" opens the waypoint list (layer
+// 304, titled "Cursor To"); Right on its Sort By row orders it by time (SNWS 1); Down and Right
+// move the cursor onto the newer mark and the list goes. From the main menu's Nav tab, "Saved
+// Tracks Defaults" and the current track's "Appearance" draw their dialogs.
+TEST(NavE2e, CursorToWaypointAndTheTrackDialogsOpenFromTheMenus)
+{
+    HostRoot root;
+    Receiver gps(root);
+    gps.start();
+    ASSERT_TRUE(StartInChartView(root, {"set SDBO 0", "set SUSR 2"}));
+    KeyFifo keys(root.root());
+    ASSERT_TRUE(keys.ok());
+    auto tap = [&](DKEY_ID key, int afterMs = 400)
+    {
+        ASSERT_TRUE(keys.press(key));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(keys.release(key));
+        std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+    };
+    // The last value "get ID" logged after this call, or -1.
+    auto get = [&](const std::string& id)
+    {
+        const std::string key = "control: " + id + " = ";
+        const size_t before = root.output().size();
+        if (!root.control("get " + id)) return -1L;
+        for (int i = 0; i < 100; ++i)
+        {
+            const std::string out = root.output();
+            const size_t at = out.find(key, before);
+            if (at != std::string::npos) return std::atol(out.c_str() + at + key.size());
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return -1L;
+    };
+    // Two marks, some metres apart (a mark where one stands is refused).
+    auto countMarks = [&]
+    {
+        int n = 0;
+        if (DIR* d = opendir((root.dataDir() + "/wpts").c_str()))
+        {
+            while (dirent* e = readdir(d))
+            {
+                const std::string bytes = HostRoot_sReadFile(root.dataDir() + "/wpts/" + e->d_name);
+                n += e->d_name[0] != '.' && bytes.size() == 36 && (bytes[8] & 0x3F) == 1;
+            }
+            closedir(d);
+        }
+        return n;
+    };
+    for (int i = 0; i < 8 && countMarks() < 2; ++i)
+        tap(DKEY_MARK, 4000);
+    // The newer mark's position, from the waypoint files (record after an 8-byte header).
+    long newestY = 0;
+    U32 newestTime = 0;
+    int marks = 0;
+    if (DIR* d = opendir((root.dataDir() + "/wpts").c_str()))
+    {
+        while (dirent* e = readdir(d))
+        {
+            const std::string bytes = HostRoot_sReadFile(root.dataDir() + "/wpts/" + e->d_name);
+            if (e->d_name[0] == '.' || bytes.size() != 36 || (bytes[8] & 0x3F) != 1) continue;
+            ++marks;
+            U32 t = 0;
+            S32 y = 0;
+            std::memcpy(&t, bytes.data() + 12, 4);
+            std::memcpy(&y, bytes.data() + 20, 4);
+            if (t >= newestTime) newestTime = t, newestY = y;
+        }
+        closedir(d);
+    }
+    ASSERT_EQ(2, marks) << root.output();
+
+    // MENU opens the express menu once the view's items are filed: "Cursor To Waypoint" first.
+    for (int i = 0; i < 20 && get("CMNU") != EXPRESS_MENU; ++i)
+    {
+        if (get("CMNU") != NO_MENU) tap(DKEY_EXIT);
+        tap(DKEY_MENU, 800);
+    }
+    ASSERT_EQ(EXPRESS_MENU, get("CMNU")) << root.output();
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    tap(DKEY_CURSOR_RIGHT);
+    // The list: its header band (entry 239) and the Sort By row's gold frame, centred.
+    const COLOR band = ScreenPicture_colStandard(239), gold = ScreenPicture_colStandard(241);
+    std::vector<COLOR> page = ScreenPicture_vWaitFor(root, "navedit_cursor_to_waypoint", 220, 470, band);
+    EXPECT_EQ(band, ScreenPicture_colAt(page, 220, 470)) << root.output();
+    EXPECT_EQ(gold, ScreenPicture_colAt(page, 300, 387));
+    tap(DKEY_CURSOR_RIGHT);
+    EXPECT_EQ(1, get("SNWS"));
+    tap(DKEY_CURSOR_DOWN, 700);
+    (void)ScreenPicture_vTake(root, "navedit_cursor_to_waypoint_by_time");
+    tap(DKEY_CURSOR_RIGHT, 1000);
+    EXPECT_EQ(newestY, get("ICLT"));
+    EXPECT_EQ(1, get("ICAC"));
+    page = ScreenPicture_vTake(root, "navedit_cursor_moved");
+    EXPECT_NE(band, ScreenPicture_colAt(page, 220, 470)) << "the list is gone";
+
+    // The main menu: EXIT, then MENU twice (the express menu, then the main one) on its first
+    // tab; Right to the Nav tab, Down to "Saved Tracks Defaults".
+    tap(DKEY_EXIT, 800);
+    for (int i = 0; i < 20 && get("CMNU") != MAIN_MENU; ++i)
+    {
+        tap(DKEY_MENU, 800);
+        if (get("CMNU") == EXPRESS_MENU) tap(DKEY_MENU, 800);
+    }
+    ASSERT_EQ(MAIN_MENU, get("CMNU")) << root.output();
+    tap(DKEY_CURSOR_RIGHT, 800);
+    for (int i = 0; i < 4; ++i)
+        tap(DKEY_CURSOR_DOWN);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    tap(DKEY_CURSOR_RIGHT);
+    // The defaults dialog: its black frame at its left edge, three rows down to y 186.
+    const COLOR black = ScreenPicture_colStandard(32);
+    page = ScreenPicture_vWaitFor(root, "navedit_saved_tracks_defaults", 195, 250, black);
+    EXPECT_EQ(black, ScreenPicture_colAt(page, 195, 250)) << root.output();
+    EXPECT_EQ(band, ScreenPicture_colAt(page, 300, 380)) << "the title bar";
+    // EXIT closes it unchanged; Up to "Current Track", its list, "Appearance".
+    tap(DKEY_EXIT, 800);
+    for (int i = 0; i < 3; ++i)
+        tap(DKEY_CURSOR_UP);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    tap(DKEY_CURSOR_RIGHT, 800);
+    for (int i = 0; i < 2; ++i)
+        tap(DKEY_CURSOR_DOWN);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    tap(DKEY_CURSOR_RIGHT);
+    // The current-track dialog: four rows, its frame down to y 132.
+    page = ScreenPicture_vWaitFor(root, "navedit_current_track_appearance", 195, 140, black);
+    EXPECT_EQ(black, ScreenPicture_colAt(page, 195, 140)) << root.output();
+    EXPECT_EQ(band, ScreenPicture_colAt(page, 300, 380));
     root.signal(SIGTERM);
     (void)root.waitExit(10000);
 }
