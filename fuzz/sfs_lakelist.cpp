@@ -1,7 +1,11 @@
 // A fishing-spot card's lake list and a lake's grid file of any content through the lake-list
-// load of one card and of both (the second card holds the same files), and its lookups.
+// load of one card and of both (the second card holds the same files), and its lookups; the
+// loaded list through the chart adapter's lake records, the letter ranges of the lake select
+// list and their sorts.
 // Input: the lake list, a zero byte, then the grid file of the lake folders.
+#include "chart/u_chart_generic.h"
 #include "fishing/u_sfs.h"
+#include "navedit/t_nav_edit.h"
 #include "fuzz/support/fuzz_root.h"
 #include "fuzz/support/fuzz_services.h"
 #include <cstdint>
@@ -48,6 +52,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             (void)U_SFS_pGetPath(i);
             (void)U_SFS_pGetLakeDirectory(i);
         }
+        // The select list's ranges over both lists (the lake-chart one is empty here), and
+        // each record the ranges took through the adapter's readers.
+        static U16 s_au16Indexes[NAV_EDIT_MAX_ENTRIES];
+        for (U32 type : {0u, 1u})
+            for (U32 range = 0; range <= NAV_LAKELIST_SORT_BY_SIZEOFLIST; ++range)
+            {
+                U32 n = 0;
+                T_NAV_EDIT_vGetSortedLakeLists((NAV_LAKELIST_SORT_ORDER)range, s_au16Indexes, type, &n);
+                if (n > NAV_EDIT_MAX_ENTRIES) __builtin_trap();
+                for (U32 k = 0; k < n && k < 64; ++k)
+                {
+                    const U32 i = s_au16Indexes[k];
+                    if (!U_CHART_GENERIC_bLakeListIsRecordValid(i, type)) __builtin_trap();
+                    const char* name = U_CHART_GENERIC_pcLakeListGetName(i, type);
+                    if (!name || !name[0]) __builtin_trap();
+                    (void)U_CHART_GENERIC_bLakeListIsHiDef(i);
+                    (void)U_CHART_GENERIC_pcLakeListGetInfo1(i);
+                    (void)U_CHART_GENERIC_pcLakeListGetInfo2(i);
+                    (void)U_CHART_GENERIC_dLakeListGetLatitude(i);
+                    (void)U_CHART_GENERIC_s32LakeListGetChartScale(i);
+                    POINT p{};
+                    S32 scale = 0;
+                    T_NAV_vCopyLakeListPoint(i, &p, &scale);
+                }
+            }
     }
     return 0;
 }
