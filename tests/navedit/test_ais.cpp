@@ -2,6 +2,9 @@
 // settings open as (also beyond what the fields hold), the digit editor, INFO and Save; the
 // list following its MMSI through the navigation task's time-outs, against drawing; the
 // cursor move to a target.
+#include "graphics/color.h"
+#include "graphics/g_string.h"
+#include "graphics/u_fonts.h"
 #include "lsvc/l_mutex.h"
 #include "nav/t_nav.h"
 #include "navedit_env.h"
@@ -242,6 +245,38 @@ TEST_F(NavEditAis, TimeOutNotificationsAndDrawingsDoNotDeadlock)
                            });
     EXPECT_EQ(std::future_status::ready, notify.wait_for(std::chrono::seconds(120)));
     EXPECT_EQ(std::future_status::ready, draw.wait_for(std::chrono::seconds(120)));
+}
+
+// The TCPA column shows the time to the closest approach as hours and minutes of the
+// duration: 90 minutes are "1:30", whatever the clock's zone and format.
+TEST_F(NavEditAis, TheTcpaColumnIsADuration)
+{
+    NavEdit_vBool("SAIS", TRUE);
+    NavEdit_vS32("SLTZ", -300);
+    NavEdit_vU32("SITF", 3);
+    Target(211000001, 1000);
+    ASSERT_TRUE(T_NAV_vAisTargetListSetup());
+    auto draw = [](double tcpa)
+    {
+        {
+            L_MUTEX_Guard ais(RES_AIS_DATA);
+            T_NMEA_pAisPool()->TargetStruct[0].aisInfo.TCPA = tcpa;
+        }
+        BITMAP* b = NavEdit_pPage();
+        WINDOW_SPECIFICATION w{};
+        T_NAV_vAisRenderTargetList(b, &w);
+        if (tcpa > 0) NavEdit_vSave(b, "navedit_ais_list_tcpa");
+        return std::vector<COLOR>((const COLOR*)b->pBuffer, (const COLOR*)b->pBuffer + 800 * 480);
+    };
+    const std::vector<COLOR> shown = draw(90.0);
+    (void)draw(0.0); // not closing: an empty cell; then "1:30" written where the column stands
+    BITMAP* b = NavEdit_pPage();
+    WINDOW_SPECIFICATION w{};
+    T_NAV_vAisRenderTargetList(b, &w);
+    POINT at{80 + 558, 480 - 107};
+    G_STRING_vPut(b, gCOLOR_pcolColorTable[35], &at, myriad_pro_size14_font_def_ptr, (const BYTE*)"1:30");
+    const std::vector<COLOR> expected((const COLOR*)b->pBuffer, (const COLOR*)b->pBuffer + 800 * 480);
+    EXPECT_TRUE(shown == expected);
 }
 
 TEST_F(NavEditAis, RightMovesTheCursorOntoTheTarget)

@@ -194,6 +194,12 @@ TEST_F(NavEditSelect, LakeRangesSkipTheEmptyOnesAndNamesOutsideEveryRange)
     ASSERT_TRUE(T_NAV_EDIT_bSelectPQLakeListSetup(ChoseLake, nullptr, "Select Lake"));
     EXPECT_EQ((std::vector<std::string>{"alder", "Birch", "Crane"}), LakeNames());
     T_NAV_EDIT_vResetState();
+    // A name of any length and bytes is shown cut to 40 characters, " (HD)" only where it fits.
+    Lakes({std::string("a") + std::string(126, '\xFE'), "ab"});
+    ASSERT_TRUE(T_NAV_EDIT_bSelectPQLakeListSetup(ChoseLake, nullptr, "Select Lake"));
+    NavEdit_bCursor(CURSOR_SOUTH);
+    (void)NavEdit_pDraw("navedit_lakes_long_name");
+    T_NAV_EDIT_vResetState();
     Lakes({"7 Mile Lake"});
     EXPECT_FALSE(T_NAV_EDIT_bSelectPQLakeListSetup(ChoseLake, nullptr, "Select Lake"));
     EXPECT_EQ(NAV_EDIT_NONE, T_NAV_EDIT_eGetState());
