@@ -59,13 +59,21 @@ const char* prvShortTitle(const char* pTitle, U32 nLang)
 
 void prvOpen(NAV_EDIT_STATE eState, const char* pTitle, DRAW_FUNCTION* pDraw)
 {
+    // A dialog open already is replaced: the view keeps the first registration of a layer, so
+    // its layer (and its keys) go first, as its close would take them.
+    if (prvState() != NAV_EDIT_NONE)
+    {
+        (void)U_KEYBOARD_bUnregisterKeys(M_NAV, KEY_MASK_ALL_BUT_POWER);
+        (void)U_VIEW_bUnRegisterLayer(NAV_EDIT_LAYER);
+    }
     s_pNavEditTitle = pTitle ? pTitle : "";
-    s_eNavEditState.store(eState);
     (void)U_KEYBOARD_bRegisterKeys(M_NAV, KEY_MASK_ALL_BUT_CURSOR, KEY_DOWN, FALSE, FALSE, NOT_CURSOR_KEY,
                                    REGISTER_DIALOG_BOX);
     (void)U_KEYBOARD_bRegisterKeys(M_NAV, KEY_BIT_CURSOR, KEY_DOWN, TRUE, TRUE, CURSOR_4,
                                    REGISTER_DIALOG_BOX);
     (void)U_VIEW_bRegisterLayer(pDraw, NAV_EDIT_LAYER, USED_BY_ALL, 0, 0, TRUE, nullptr, nullptr, nullptr);
+    // Last: a reset that sees the state (it takes no lock) gives back what is registered by now.
+    s_eNavEditState.store(eState);
 }
 
 bool prvClose(void)

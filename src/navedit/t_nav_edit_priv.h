@@ -18,8 +18,9 @@ extern NAV_EDIT_STATE s_eNavEditStateSaved;
 extern BOOLEAN s_bLakeListMode, s_bPQLakeListMode;
 extern U16 s_au16SortedIndexes[NAV_EDIT_MAX_ENTRIES];
 
-// Step 3 and on of the setup protocol: title, state, the dialog keys of the navigation task's
-// mailbox and the layer with pDraw. The caller holds RES_NAV_EDIT and has filled the record.
+// Step 3 and on of the setup protocol: title, the dialog keys of the navigation task's
+// mailbox, the layer with pDraw, then the state (an open dialog's keys and layer given back
+// first). The caller holds RES_NAV_EDIT and has filled the record.
 void prvOpen(NAV_EDIT_STATE eState, const char* pTitle, DRAW_FUNCTION* pDraw = T_NAV_EDIT_vRender);
 // The close sequence: state NONE, keys (but POWER) and layer given back. TRUE when a dialog
 // was open.

@@ -4,11 +4,13 @@
 #include "graphics/color.h"
 #include "graphics/g_bmp.h"
 #include "graphics/u_fonts.h"
+#include "lsvc/l_mbox.h"
 #include "lsvc/l_mutex.h"
 #include "lsvc/l_sema.h"
 #include "navedit_env.h"
 #include "support/store_fetch.h"
 #include "system/h_database.h"
+#include "system/h_memory.h"
 #include "system/texts.h"
 #include <atomic>
 #include <chrono>
@@ -198,6 +200,25 @@ TEST_F(NavEditFrame, AResetDropsTheKeysAndTheLayerWithoutACallback)
     EXPECT_EQ(2u, StoreFetchU32(FCID("SNWS"))) << "a weaker writer leaves the setting";
     T_NAV_EDIT_vReset(P_NORMAL);
     EXPECT_EQ(0u, StoreFetchU32(FCID("SNWS")));
+}
+
+// A setup while a dialog is open replaces it: the first one's keys and layer go before the
+// second registers its own (the view keeps the first registration of a layer).
+TEST_F(NavEditFrame, ASecondDialogReplacesTheFirstWithItsOwnLayer)
+{
+    NavEdit_vBool("SAIS", TRUE);
+    T_NAV_EDIT_vAisLimitsSetUp();
+    (void)NavEdit_nTake(M_VIEW, CMD_ID_REGISTER_LAYER);
+    T_NAV_EDIT_vCurrentTrackAppearanceSetup();
+    EXPECT_EQ(NAV_EDIT_CURRENT_TRACK_APPEARANCE, T_NAV_EDIT_eGetState());
+    std::vector<CMD_ID> seen;
+    while (GENERIC_MESSAGE* m = L_MBOX_Receive(M_VIEW))
+    {
+        seen.push_back((CMD_ID)m->Cmd);
+        H_MEMORY_vDumpMail(m);
+    }
+    EXPECT_EQ((std::vector<CMD_ID>{CMD_ID_UNREGISTER_LAYER, CMD_ID_REGISTER_LAYER}), seen);
+    EXPECT_EQ(1, NavEdit_nTake(M_KEYB, CMD_ID_UNREGISTER_FOR_KEYS));
 }
 
 // The man-overboard request resets the dialogs while it holds RES_NAV_DATA; a drawing holds
