@@ -6,6 +6,7 @@
 #include "graphics/g_icon.h"
 #include "graphics/g_icons.h"
 #include "graphics/g_line.h"
+#include "graphics/u_wstring.h"
 #include "info/t_info.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_mutex.h"
@@ -390,7 +391,10 @@ void T_NAV_EDIT_vEditRouteSetup(U32 nIndex, void (*pSave)(U32), void (*pCancel)(
     T_NAV_vCopyRoute(nIndex, &r.Route);
     prvSetPoints(std::min<U32>(U_NAV_TWR_u32RouteCount(&r.Route), MAX_POINTS));
     std::memcpy(s_sStoredName, r.Route.sName, sizeof s_sStoredName);
-    prvNameToCells(s_sStoredName, r.Route.sName, sizeof r.Route.sName);
+    char shown[sizeof s_sStoredName] = {};
+    std::memcpy(shown, s_sStoredName, sizeof shown);
+    U_WSTRING_vReplaceNarrowWithWide(shown, sizeof shown); // narrow as stored
+    prvNameToCells(shown, r.Route.sName, sizeof r.Route.sName);
     s_bNameStepped = false;
     r.nLang = prvLanguage();
     r.pSave = pSave;

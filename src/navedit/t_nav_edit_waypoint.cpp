@@ -549,7 +549,11 @@ void T_NAV_EDIT_vEditWaypointSetup(U32 nIndex, void (*pSave)(U32), void (*pCance
     e.nIndex = nIndex;
     T_NAV_vCopyWaypoint(nIndex, &e.Waypoint);
     std::memcpy(s_sStoredName, e.Waypoint.sName, sizeof s_sStoredName);
-    prvNameToCells(s_sStoredName, e.Waypoint.sName, sizeof e.Waypoint.sName);
+    // The copy holds the name as last stored: narrow until a drawing widened it.
+    char shown[sizeof s_sStoredName] = {};
+    std::memcpy(shown, s_sStoredName, sizeof shown);
+    U_WSTRING_vReplaceNarrowWithWide(shown, sizeof shown);
+    prvNameToCells(shown, e.Waypoint.sName, sizeof e.Waypoint.sName);
     s_bNameStepped = false;
     prvPositionTexts(e.Waypoint.pt, e.ePosFormat, e.nLang, e.sLat, e.sLon);
     e.pSave = pSave;

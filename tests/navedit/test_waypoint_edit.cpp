@@ -5,7 +5,10 @@
 #include "nav/t_nav_twr.h"
 #include "navedit_env.h"
 #include "system/texts.h"
+#include "system/language.h"
 #include "ui/t_messagebox.h"
+#include <cstring>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace
@@ -236,5 +239,45 @@ TEST_F(NavEditWaypoint, LeavingAChangedWaypointAsksAndAnUnchangedOneCancels)
     EXPECT_EQ(NAV_EDIT_NONE, T_NAV_EDIT_eGetState());
     EXPECT_EQ((int)E().nIndex, s_nCancelled);
     EXPECT_EQ(0, T_NAV_u8GetWaypointIcon(E().nIndex));
+}
+} // namespace
+
+namespace
+{
+// In the 16-bit languages the name is edited and stored as UTF-16; in Korean and Chinese the
+// first cell is the type slot, stepped through the type table and "no type".
+TEST_F(NavEditWaypoint, WideNamesAreEditedInUtf16AndTheTypeSlotSteps)
+{
+    NavEdit_vLanguage(LANGUAGE_JAPANESE);
+    const U16 slot = Open();
+    for (CURSOR_POSITION c : {CURSOR_EAST, CURSOR_NORTH})
+        (void)NavEdit_bCursor(c);
+    EXPECT_TRUE(NavEdit_bKey(KEY_BIT_EXIT));
+    for (CURSOR_POSITION c : {CURSOR_SOUTH, CURSOR_SOUTH, CURSOR_SOUTH, CURSOR_SOUTH, CURSOR_EAST})
+        (void)NavEdit_bCursor(c);
+    ASSERT_EQ(NAV_EDIT_NONE, T_NAV_EDIT_eGetState());
+    WAYPOINT w{};
+    T_NAV_vCopyWaypoint(slot, &w);
+    EXPECT_EQ(0, std::memcmp(w.sName,
+                             "\0X\0P\0"
+                             "0\0"
+                             "0\0"
+                             "1\0",
+                             12));
+
+    NavEdit_vLanguage(LANGUAGE_CHINESE_SIMPLIFIED);
+    Open();
+    (void)NavEdit_bCursor(CURSOR_EAST);
+    std::vector<U16> ids;
+    for (CURSOR_POSITION c : {CURSOR_NORTH, CURSOR_SOUTH, CURSOR_SOUTH, CURSOR_NORTH})
+    {
+        (void)NavEdit_bCursor(c);
+        const NAV_WPT_EDIT e = E();
+        ids.push_back((U16)(((U8)e.Waypoint.sName[0] << 8) | (U8)e.Waypoint.sName[1]));
+    }
+    // 'W' is no type: Up gives the first; Down from the first "no type", then the last.
+    EXPECT_EQ((std::vector<U16>{0xFDD0, 0xFDFF, 0xFDED, 0xFDFF}), ids);
+    (void)NavEdit_pDraw("navedit_waypoint_chinese_type");
+    NavEdit_vLanguage(0);
 }
 } // namespace
