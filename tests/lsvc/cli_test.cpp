@@ -58,6 +58,17 @@ struct ProgramRun
             _exit(127);
         }
     }
+    ProgramRun(const ProgramRun&) = delete;
+    ProgramRun& operator=(const ProgramRun&) = delete;
+    ~ProgramRun()
+    {
+        if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0)
+        {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        (void)system(("rm -rf '" + dir + "'").c_str());
+    }
     bool WaitForOutput(const std::string& text, int ms = 20000)
     {
         return Eventually([&] { return Slurp(out).find(text) != std::string::npos; }, ms);
