@@ -7,9 +7,28 @@
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
+
+// Test programs keep their root to the end (tasks hold its device files open): it goes at exit,
+// in the process that made it only (a forked death-test child must not take its parent's).
+static std::mutex s_exitMutex;
+static std::vector<std::pair<pid_t, std::string>> s_exitRoots;
+
+static void prvRemoveRoots(void)
+{
+    std::lock_guard<std::mutex> lock(s_exitMutex);
+    for (const auto& r : s_exitRoots)
+        if (r.first == getpid()) (void)system(("rm -rf '" + r.second + "'").c_str());
+}
 
 DevRoot::DevRoot()
 {
+    {
+        std::lock_guard<std::mutex> lock(s_exitMutex);
+        if (s_exitRoots.empty()) atexit(prvRemoveRoots);
+        s_exitRoots.emplace_back(getpid(), m_root.root());
+    }
     setenv("LORVAT_ROOT", m_root.root().c_str(), 1);
     setenv("LORVAT_CWD", m_root.dataDir().c_str(), 1);
     DD_ROOT_vReload();
