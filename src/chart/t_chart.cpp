@@ -603,6 +603,7 @@ void T_CHART_vInit(void)
     U_TASKMBOX_vPublish(FCID("TCRT"), M_CHART, "Somebody else registered the Chart Task Mailbox");
     T_CHART_vSetDefaultSettings(FALSE);
     chart_task::prvCreateImages();
+    chart_task::prvInstallPortServicesSymbols();
     for (FOURCHARID id :
          {FCID("KZHD"), FCID("SAZM"), FCID("SCOR"), FCID("SLNG"), FCID("SCDL"), FCID("SCLG"), FCID("SCMB"),
           FCID("SCOE"), FCID("SCSS"), FCID("SCSD"), FCID("SUDP"), FCID("SNCS"), FCID("SNCL"), FCID("INCN"),

@@ -7,9 +7,11 @@
 // errors (0x8100: render aborted or a chart read failed).
 #pragma once
 #include "chart/u_chart_cache.h"
+#include "graphics/g_fonts.h"
 #include "graphics/g_types.h"
 #include "lsvc/l_types.h"
 #include "nav/t_nav.h"
+#include "position/datum.h"
 #include "ui/u_view.h"
 #include "zuriderev/gp2chart.h"
 
@@ -223,20 +225,70 @@ BOOLEAN T_CHART_bCrossSpeedRange(void);
 // GPS error state shown over a chart; boat position and heading out. FALSE without a fix item.
 BOOLEAN T_CHART_bCheckErrorConditions(S32* pnBoatLat, S32* pnBoatLon, float* pfBoatHeading);
 
-// ---- chart view (stand-ins until the chart view is built) -----------------------------------------
+// ---- chart view (view task's thread) ---------------------------------------------------------
 
-// Draw function of the 2D chart layer: places the best cached chart image into the pane
-// (colour-table entry 100 where there is none), then the navigation overlay.
+// What a fast outline returns when a chart read under it failed (the chart went away).
+constexpr ERRORCODE T_CHART_ERR_FAST_MAP_READ = 0x8140;
+
+// Draw function of the 2D chart layers (the navigation task registers it in every chart pane):
+// the pane's geometry (centre, rotation, scale, vessel and map offset), the best cached image
+// or the saved picture, else a fast outline drawn here, else the grid alone; map borders,
+// scale bar, corner texts, the navigation overlay. The left pane of the chart-plus-chart views
+// (45, 74, 58) keeps its own state and scale (SNCL). Wakes the chart task when nothing cached
+// fits. View task.
 void T_CHART_vDrawChartView(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec);
-// Outlines of the loaded maps (pMapDirectory: the chart task's table by chart-file id).
+// Scale bar with its middle at nYPosition, the bar at nXPosition and its label right of it
+// (the second: left of it, no shift past the data boxes). Nothing in the demonstration mode.
+void T_CHART_vRenderChartScale(NAV_VIEW_INFO* pNVI, S32 nXPosition, S32 nYPosition, const FONT_DEF* pFont);
+void T_CHART_vRenderChartScaleOnRight(NAV_VIEW_INFO* pNVI, S32 nXPosition, S32 nYPosition,
+                                      const FONT_DEF* pFont);
+// Up to three texts (27-language tables, each may be NULL) stacked right-aligned from the top
+// of the pane; nothing while the popup chart is on.
+void T_CHART_vDrawUpperRightStrings(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec, S32 nWindowWidth,
+                                    const char* const* pString1, const char* const* pString2,
+                                    const char* const* pString3);
+// Outlines of the loaded maps (pMapDirectory: the chart task's table by chart-file id) in
+// colour-table entry 24; Zuriderev charts only, SCMB 1 card maps only, 0 none.
 void T_CHART_vRenderMapBorders(NAV_VIEW_INFO* pNVI, MAPDIRECTORY2** pMapDirectory);
-// The latitude/longitude grid.
+// The direction the vessel offset is held in: FALSE (nothing written) in course-up; else TRUE
+// with the held heading while the boat keeps within 15 degrees of it, the boat heading else.
+BOOLEAN T_CHART_bGetVesselOffsetAngle(BOOLEAN bCourseUp, float fBoatHeading, BOOLEAN bLeftPane,
+                                      float* fVesselOffsetAngle);
+// The vessel offset in pixels east and north of the view: the point a third of the pane away
+// in the heading's direction on the pane's rectangle; FALSE when it is off (SVOS not 1, below
+// the speed SNOS, items unreadable, a pane of no size).
+BOOLEAN T_CHART_bGetVesselOffsetPixelDistance(NAV_VIEW_INFO* pNVI, float* fOffsetPixelX, float* fOffsetPixelY,
+                                              BOOLEAN bLeftPane);
+// The fast outline (land lines, land points, lake areas in kit colour 0) of the map chosen into
+// pMapContext, over the view of pNVI; bContinue resumes where the last call stopped. It stops
+// after 100 ms, or when the view has changed to one without a chart pane, tested before every
+// 64th vector: 0x80000000 finished; T_CHART_ERR_ABORTED (0x8100) stopped, call again;
+// T_CHART_ERR_FAST_MAP_READ a chart read failed; or the chart kit's error. Reading task.
+ERRORCODE T_CHART_eRenderFastMap(MAPCONTEXT2* pMapContext, NAV_VIEW_INFO* pNVI, BOOLEAN bContinue);
+// The latitude/longitude grid over the view: with bHasCartography the spacing of a chart (6'
+// at level 17), else the wider one (2' at level 17); whole degrees in kit colour 16, whole
+// minutes 17, others 18; in the user's datum.
 void T_CHART_vRenderLatLonLines(NAV_VIEW_INFO* pNVI, BOOLEAN bHasCartography);
+// The latitude and the longitude line of one grid position (in datum Datum) within
+// nLimitsMM of the centre: TRUE when either was drawn.
+BOOLEAN T_CHART_bRenderLatLonPair(NAV_VIEW_INFO* pNVI, POSITION posStep, S32 nLimitsMM, DATUM_PLANE Datum);
 // Layer callbacks of the detailed render: aerial photos, fill of unfilled areas, grid, and the
-// publishing of a partly rendered image. (void* is the layer drawing's window record.)
+// publishing of a partly rendered image. (void* is the layer drawing's window record.) Chart task.
 void T_CHART_vLayerCodeCallbackDrawAerialPhotos(void* pChartWinInfo, UCHAR ucLayerCode);
 void T_CHART_vLayerCodeCallbackFillUnfilledAreas(void* pChartWinInfo, UCHAR ucLayerCode);
 void T_CHART_vLayerCodeCallbackLatLonLines(void* pChartWinInfo, UCHAR ucLayerCode);
 void T_CHART_vLayerCodeCallbackHidden(void* pChartWinInfo, UCHAR ucLayerCode);
-// Port-services symbols into the image of pNVI: 0x80000000, or 0x8100 when a chart read failed.
+// Port-services symbols (ports below level 16, tide and current stations below 19) into the
+// image of pNVI: 0x80000000, or 0x8100 when a chart read failed. Chart task.
 ERRORCODE T_CHART_eRenderBluePageInfo(NAV_VIEW_INFO* pNVI);
+
+// ---- popup chart window ---------------------------------------------------------------------
+
+// Popup mode on or off (the waypoint manager). Off: both panes' saved pictures and the cached
+// images are dropped, so the full-size chart is drawn afresh. Any task.
+void T_CHART_vEnableChartInPopupWindow(BOOLEAN bEnable);
+// The popup chart in the window of psWindowSpec, centred on *pChartCenterPosition (Mercator
+// metres) at scale INCN, with the navigation items of pTwrItemsToShow (ended by 0xFFFF). Only
+// in popup mode. View task.
+void T_CHART_vDrawChartInPopupWindow(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec,
+                                     POINT* pChartCenterPosition, U16* pTwrItemsToShow);

@@ -958,6 +958,8 @@ ERRORCODE T_CHART_eRenderDetailedMap(MAPCONTEXT2* pMapContext, RESOURCECONTEXT2*
                     return;
                 }
                 s_PolyFill_Chart.inversefillmask = bLandPhotos ? s_VSMem_Inverse : nullptr;
+                // The fill of unfilled areas finds the filler here.
+                wi.plReOeData.pPolyFillDescr = &s_PolyFill_Chart;
                 if (bLandPhotos) (void)gr_PolyFillClearInverseMask(&s_PolyFill_Chart);
                 F32 safety = 0.0f;
                 U32 contour = 0;

@@ -116,3 +116,85 @@ POINT prvWrapCentre(S64 x, S64 y);
 // The popup chart window (the chart view's popup): while it shows, only its image is rendered.
 extern BOOLEAN s_bHasChartInPopupWindow;
 extern POINT s_ChartInPopupWindowCenterMM;
+
+// ---- the chart layer (t_chart_draw.cpp, t_chart_popup.cpp; the view task's thread) -----------
+namespace chart_task
+{
+// The layer of the last chart-layer call (a change drops both panes' saved pictures).
+extern LAYER_ID s_eView;
+
+// What the picture of a pane shows beside the chart, kept by each drawing routine.
+struct PANE_MARKS
+{
+    BOOLEAN bOverzoom; // the map is shown beyond its own scale
+    BOOLEAN bNoChart;  // no chart serves the view: the grid alone
+};
+
+// The fast outline of a pane, as the chart view and the popup draw it.
+struct FAST_MAP_PANE
+{
+    MAPCONTEXT2* pMapContext;
+    BOOLEAN* pbChartTaskSleeping; // the routine's own pause of the chart task
+    BOOLEAN bOldEyes;             // large symbols (SCOE) double the pixels per 2^20 m
+    BOOLEAN bBordersAfterFastMap; // map borders over a finished outline
+    S32 nPaneLeft, nPaneBottom;   // the pane's rectangle, filled before the grid alone
+    U32 u32PaneWidth, u32PaneHeight;
+};
+
+// The pane's own header over the page: the page's with both clip rectangles the window's.
+void prvPaneBitmap(const BITMAP* pPage, const WINDOW_LOCATION& w, BITMAP* pPane);
+// The chart kit's context on the whole page, clipped to (left, bottom, width, height): pattern
+// off, bitmaps 1:1 upright, transparency attribute (0, 15).
+void prvPaneContext(GR_CONTEXT* pGc, const BITMAP* pPage, S32 nLeft, S32 nBottom, S32 nWidth, S32 nHeight);
+// The window's columns of the page into the saved picture, and back.
+void prvSavePane(BITMAP* pPage, const WINDOW_LOCATION& w);
+void prvRestorePane(BITMAP* pPage, const WINDOW_LOCATION& w);
+// Pixels per 2^20 m of a scale level as nominal: 2^(32 - level) (level limited to 3 .. 31).
+S32 prvNominalPixelsPerMMM(S32 nScale);
+// The map offset SCOT / SCON when readable and not zero (east, north metres).
+bool prvMapOffset(POINT* pptOffset);
+// The saved view still serves the new one: rotation within 5 degrees, the same level, the
+// centre within half a pixel; then the new view takes its centre and rotation.
+bool prvSavedViewSurvives(const NAV_VIEW_INFO& saved, NAV_VIEW_INFO* pNVI);
+// The pause of the chart task's render while a fast outline reads charts on the view task.
+void prvPauseChartTask(BOOLEAN* pbSleeping);
+void prvResumeChartTask(BOOLEAN* pbSleeping);
+// SBS_FAST_IN_PROGRESS to SBS_FAST_COMPLETE, SBS_PARTIAL_PLUS_FAST_IN_PROGRESS to its complete.
+void prvFastMapFinished(CHART_BITMAP_STATE* pState);
+// Step 19 of the chart layer: the fast outline (or the grid alone), then the scale bar is the
+// caller's. pMarks gets the texts' flags.
+void prvFastMap(NAV_VIEW_INFO* pNVI, const FAST_MAP_PANE& fast, CHART_BITMAP_STATE* pState,
+                PANE_MARKS* pMarks);
+// The outline of a restored picture continued.
+void prvContinueFastMap(NAV_VIEW_INFO* pNVI, const FAST_MAP_PANE& fast, CHART_BITMAP_STATE* pState,
+                        PANE_MARKS* pMarks);
+// What a chart layer chose for its pane once the cache was asked.
+struct PICTURE_CHOICE
+{
+    bool bRestore; // the saved picture (an outline in progress goes on over it)
+    bool bFastMap; // a fast outline
+    bool bBar;     // the scale bar is due
+};
+// The saved picture back into the window, with its view's scale and centre pixel.
+void prvRestoreSaved(BITMAP* pPage, const WINDOW_LOCATION& w, const NAV_VIEW_INFO& saved,
+                     NAV_VIEW_INFO* pNVI);
+// A covering image placed: in a picture that shows the outline over a partial image the saved
+// picture stays until the image is complete; else the image is shown (the marks from it, the
+// chart task resumed, the state complete, the bar due).
+PICTURE_CHOICE prvCoveringChoice(BOOLEAN bOverzoom, BOOLEAN bComplete, const FAST_MAP_PANE& fast,
+                                 CHART_BITMAP_STATE* pState, PANE_MARKS* pMarks);
+// The choice carried out (eBefore the state before it) and the scale bar drawn where due.
+void prvFinishPicture(NAV_VIEW_INFO* pNVI, BITMAP* pPage, const WINDOW_LOCATION& w,
+                      const NAV_VIEW_INFO& saved, const FAST_MAP_PANE& fast, CHART_BITMAP_STATE* pState,
+                      PANE_MARKS* pMarks, RENDERING_STATE eBefore, PICTURE_CHOICE choice, LAYER_ID eView,
+                      S32 nHeight);
+// The scale bar at the pane's left, or at its right in views 40 and 47.
+void prvPlacedScaleBar(NAV_VIEW_INFO* pNVI, LAYER_ID eView, S32 nClipLeft, S32 nClipRight, S32 nClipBottom,
+                       S32 nHeight);
+// ICPM: the pixels per 2^20 m of the pane drawn.
+void prvPublishPixelsPerMMM(S32 nPixelsPerMMM);
+// The chart kit's colour for a colour-table entry (a direct colour).
+SINT prvTableColour(U32 u32Entry);
+// The port-services symbols of the images (stand-ins) into the kit's bitmap slots 10 to 12.
+void prvInstallPortServicesSymbols(void);
+} // namespace chart_task

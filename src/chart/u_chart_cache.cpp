@@ -1,6 +1,7 @@
 #include "chart/u_chart_cache.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_task.h"
+#include "lsvc/l_utils.h"
 #include "platform/dd_path.h"
 #include "system/error.h"
 #include "system/h_memory.h"
@@ -386,8 +387,32 @@ BOOLEAN U_CHART_CACHE_bGetChartFilename(S32 s32Id, char* pFileName)
     return TRUE;
 }
 
+namespace
+{
+// A name read from a card's photo index stays inside its TOPDOWN folder: no leading '/', no
+// ".." component.
+bool prvPhotoNameStaysInFolder(const char* pFileName)
+{
+    if (pFileName[0] == '/') return false;
+    for (const char* p = pFileName; *p != 0;)
+    {
+        const char* pEnd = strchr(p, '/');
+        const size_t n = pEnd ? (size_t)(pEnd - p) : strlen(p);
+        if (n == 2 && p[0] == '.' && p[1] == '.') return false;
+        p += n;
+        if (*p == '/') ++p;
+    }
+    return true;
+}
+} // namespace
+
 char* U_CHART_CACHE_pComposeAerialPhotoName(S32 s32Id, const char* pFileName)
 {
+    if (!prvPhotoNameStaysInFolder(pFileName))
+    {
+        log_me("chart photos: the photo name \"%s\" leaves the TOPDOWN folder: taken as missing", pFileName);
+        return nullptr;
+    }
     const int len = snprintf(nullptr, 0, "/mnt/mmc%1c/VUVEDAVA/CHARTS/TOPDOWN/%s", '0', pFileName);
     char* pc = (char*)H_MEMORY_pvMalloc((U32)len + 1);
     snprintf(pc, (size_t)len + 1, "/mnt/mmc%1c/VUVEDAVA/CHARTS/TOPDOWN/%s",
@@ -404,6 +429,7 @@ U32 U_CHART_CACHE_u32GetFileSize(S32 s32Id)
 BOOLEAN ap_CheckFile(SINT iCharID, const char* pFilePath)
 {
     char* pc = U_CHART_CACHE_pComposeAerialPhotoName(iCharID, pFilePath);
+    if (pc == nullptr) return FALSE;
     FILE* f = fopen(DD_PATH_sResolve(pc).c_str(), "r");
     H_MEMORY_vFree(pc);
     if (f == nullptr) return FALSE;

@@ -76,7 +76,8 @@ S32 U_CHART_CACHE_s32GetAPChartId(S32 s32Id);
 // Copies the name without its folder (at most 255 characters and the 0); TRUE.
 BOOLEAN U_CHART_CACHE_bGetChartFilename(S32 s32Id, char* pFileName);
 // "/mnt/mmcN/VUVEDAVA/CHARTS/TOPDOWN/" + pFileName for the entry's slot, in a partition
-// block the caller frees (H_MEMORY_vFree); open it through DD_PATH_sResolve.
+// block the caller frees (H_MEMORY_vFree); open it through DD_PATH_sResolve. NULL (logged)
+// for a name that would leave the folder: one with a leading '/' or a ".." component.
 char* U_CHART_CACHE_pComposeAerialPhotoName(S32 s32Id, const char* pFileName);
 // Size in bytes of an open chart file, as it was opened (0 when the id is not open). Takes
 // no lock and asks the system nothing: record walks bound themselves by it at every record.
@@ -112,5 +113,6 @@ template <class F> int U_CHART_CACHE_nArmed(F&& fn)
     return 0;
 }
 
-// Callback of the aerial-photo index: TRUE when the composed photo path opens for reading.
+// Callback of the aerial-photo index: TRUE when the composed photo path opens for reading
+// (FALSE for a name that would leave the folder).
 BOOLEAN ap_CheckFile(SINT iCharID, const char* pFilePath);
