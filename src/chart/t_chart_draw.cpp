@@ -93,14 +93,16 @@ BITMAP* prvSaved(void)
     return s_pSavedBuffer;
 }
 
-// The columns of a window both the page and the saved picture hold.
-bool prvColumns(const BITMAP* pPage, const WINDOW_LOCATION& w, S32* pLeft, U32* pWidth)
+// The part of a window both the page and the saved picture hold: lower left, width, height.
+bool prvWindowPart(const BITMAP* pPage, const WINDOW_LOCATION& w, POINT* pAt, U32* pWidth, U32* pHeight)
 {
-    const S32 left = std::max<S32>(w.s32ClipLeft, 0);
+    const S32 left = std::max<S32>(w.s32ClipLeft, 0), bottom = std::max<S32>(w.s32ClipBottom, 0);
     const S32 right = std::min<S32>({w.s32ClipRight, SCREEN_W - 1, (S32)pPage->__u32PixelWidthOfBuffer - 1});
-    if (right < left || pPage->pixels_high_full_screen != SCREEN_H) return false;
-    *pLeft = left;
+    const S32 top = std::min<S32>({w.s32ClipTop, SCREEN_H - 1, pPage->pixels_high_full_screen - 1});
+    if (right < left || top < bottom || pPage->pixels_high_full_screen != SCREEN_H) return false;
+    *pAt = {left, bottom};
     *pWidth = (U32)(right + 1 - left);
+    *pHeight = (U32)(top + 1 - bottom);
     return true;
 }
 
@@ -204,18 +206,22 @@ void prvPaneContext(GR_CONTEXT* pGc, const BITMAP* pPage, S32 nLeft, S32 nBottom
     (void)gr_SetClipArea(pGc, nLeft, nBottom, nWidth, nHeight);
 }
 
+// The window's rectangle (a whole screen for a full pane): a popup keeps to its own part of
+// the shared picture and leaves the page around it alone.
 void prvSavePane(BITMAP* pPage, const WINDOW_LOCATION& w)
 {
-    S32 left = 0;
-    U32 width = 0;
-    if (prvColumns(pPage, w, &left, &width)) G_BMP_vCopyRegion(pPage, prvSaved(), left, left, width);
+    POINT at;
+    U32 width = 0, height = 0;
+    if (prvWindowPart(pPage, w, &at, &width, &height))
+        G_BMP_vPlaceLogicalOnLogical(prvSaved(), &at, pPage, &at, width, height);
 }
 
 void prvRestorePane(BITMAP* pPage, const WINDOW_LOCATION& w)
 {
-    S32 left = 0;
-    U32 width = 0;
-    if (prvColumns(pPage, w, &left, &width)) G_BMP_vCopyRegion(prvSaved(), pPage, left, left, width);
+    POINT at;
+    U32 width = 0, height = 0;
+    if (prvWindowPart(pPage, w, &at, &width, &height))
+        G_BMP_vPlaceLogicalOnLogical(pPage, &at, prvSaved(), &at, width, height);
 }
 
 S32 prvNominalPixelsPerMMM(S32 nScale)
@@ -237,9 +243,11 @@ bool prvSavedViewSurvives(const NAV_VIEW_INFO& saved, NAV_VIEW_INFO* pNVI)
     if (prvRotationDifference(saved.nChartRotation, pNVI->nChartRotation) >= 5 ||
         saved.nChartScale != pNVI->nChartScale || saved.nPixelsPerMMM <= 0)
         return false;
-    const S64 half = ((S64)1048576 / saved.nPixelsPerMMM) / 2;
-    if (std::llabs((S64)saved.ptCenterMM.x - pNVI->ptCenterMM.x) >= half ||
-        std::llabs((S64)saved.ptCenterMM.y - pNVI->ptCenterMM.y) >= half)
+    // Strictly within half a pixel: |d| x pixels per 2^20 m x 2 below 2^20. (Half a pixel in
+    // whole metres would be 0 from 1 pixel a metre on, and no picture would ever be kept.)
+    const S64 ppm = saved.nPixelsPerMMM;
+    if (std::llabs((S64)saved.ptCenterMM.x - pNVI->ptCenterMM.x) * ppm * 2 >= 1048576 ||
+        std::llabs((S64)saved.ptCenterMM.y - pNVI->ptCenterMM.y) * ppm * 2 >= 1048576)
         return false;
     pNVI->ptCenterMM = saved.ptCenterMM;
     pNVI->ptOffsetCenterMM = saved.ptOffsetCenterMM;

@@ -146,7 +146,7 @@ void prvPaneBitmap(const BITMAP* pPage, const WINDOW_LOCATION& w, BITMAP* pPane)
 // The chart kit's context on the whole page, clipped to (left, bottom, width, height): pattern
 // off, bitmaps 1:1 upright, transparency attribute (0, 15).
 void prvPaneContext(GR_CONTEXT* pGc, const BITMAP* pPage, S32 nLeft, S32 nBottom, S32 nWidth, S32 nHeight);
-// The window's columns of the page into the saved picture, and back.
+// The window's rectangle of the page into the saved picture, and back.
 void prvSavePane(BITMAP* pPage, const WINDOW_LOCATION& w);
 void prvRestorePane(BITMAP* pPage, const WINDOW_LOCATION& w);
 // Pixels per 2^20 m of a scale level as nominal: 2^(32 - level) (level limited to 3 .. 31).
