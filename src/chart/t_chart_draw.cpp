@@ -530,12 +530,13 @@ void T_CHART_vDrawChartView(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec)
     nvi.nPixelsPerMMM = prvNominalPixelsPerMMM(scale);
 
     // The data boxes hide part of the pane from the vessel offset.
-    bool bBoxesSelected = false;
-    for (FOURCHARID id : {FCID("SC50"), FCID("SC51"), FCID("SC52"), FCID("SC53"), FCID("SC54")})
-        bBoxesSelected = bBoxesSelected || T_INFO_bFCIDNonZero(id);
     const bool bReserveView = eLayer == CHART_VIEW_PRIORITY || eLayer == CHART_INSTRUMENT_VIEW_PRIORITY ||
                               eLayer == CHART_ICE_VIEW_PRIORITY || (bSplit && bLeft);
-    const S32 reserve = boxes > 0 && bBoxesSelected && bReserveView ? DATA_BOX_RESERVE : 0;
+    bool bBoxesSelected = false;
+    if (boxes > 0 && bReserveView)
+        for (FOURCHARID id : {FCID("SC50"), FCID("SC51"), FCID("SC52"), FCID("SC53"), FCID("SC54")})
+            bBoxesSelected = bBoxesSelected || T_INFO_bFCIDNonZero(id);
+    const S32 reserve = bBoxesSelected ? DATA_BOX_RESERVE : 0;
 
     // Vessel offset (outside the cursor view).
     bool bVessel = false;
