@@ -203,8 +203,9 @@ TEST(NavE2e, AFixPutsTheBoatAtTheCentreOfTheChartView)
         },
         10000))
         << root.output();
-    // Open sea away from the boat.
-    for (const auto& at : {std::make_pair(20, 20), std::make_pair(780, 460), std::make_pair(200, 240)})
+    // Open sea away from the boat, off the grid that a view without charts shows (a latitude
+    // line runs through the boat at 45 deg 30') and below the "No Chart" box at the upper right.
+    for (const auto& at : {std::make_pair(20, 20), std::make_pair(780, 440), std::make_pair(200, 260)})
         EXPECT_EQ(sea, ScreenPicture_colAt(page, at.first, at.second)) << at.first << "," << at.second;
 }
 } // namespace
