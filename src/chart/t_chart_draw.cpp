@@ -657,7 +657,9 @@ void T_CHART_vDrawChartView(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec)
                                                                    : nullptr,
                                    bOverzoomText ? Overzoom : nullptr);
     T_NAV_vDrawChartOverlay(&nvi, !bSplitPair || bActivePane ? TRUE : FALSE, bLeft ? TRUE : FALSE);
-    // The active-cursor box of view 48 belongs to the information task's drawing.
+    // The view without an information layer draws the cursor's bar here.
+    if (eLayer == NO_INFO_CHART_VIEW_PRIORITY)
+        T_INFO_vDrawInfoLayer_ActiveCursor(&pane, psWindowSpec, POINT{0, 0});
 }
 
 // ---- scale bars, corner texts, map borders ------------------------------------------------------
@@ -719,7 +721,8 @@ void T_CHART_vRenderChartScale(NAV_VIEW_INFO* pNVI, S32 nXPosition, S32 nYPositi
     BITMAP* b = pNVI->pBitmap;
     S32 x = bar.x;
     const S32 y0 = bar.y0, L = bar.L;
-    if (nXPosition < DATA_BOX_COLUMN) x += (S32)T_INFO_u32XOrigin();
+    if (s_eDataBoxOption == (S32)DATA_BOXES_ON && nXPosition < DATA_BOX_COLUMN)
+        x += T_INFO_nBoxWidth_TrackChartView(y0 - 1, y0 + L + 1);
     prvShadow(b, x - 1, y0 - 1, 4, L + 2);
     prvShadow(b, x + 3, y0 - 1, 4, 4);
     prvShadow(b, x + 3, y0 + L - 3, 4, 4);

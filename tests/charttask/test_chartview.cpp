@@ -202,27 +202,36 @@ TEST_F(ChartLayerRun, TheSavedPictureIsReusedOnlyForSmallChanges)
     }
 }
 
+// The column right of the data boxes: the pane's centre between it and the right edge, the
+// scale bar past a box beside it (the third box's rows hold the bar's).
 TEST_F(ChartLayerRun, DataBoxesMoveThePaneCentreAndTheScaleBar)
 {
     LandCard();
     Boat(BOAT_X, BOAT_Y, 12);
     RunSystem();
     Tick();
+    // A box's choice: an item the store has (a pointer the box draws).
+    (void)H_DATABASE_bUpdateEverythingVoidPointer(FCID("ZBOX"), nullptr, P_NORMAL, D_POINTER, nullptr,
+                                                  DB_NEVER_EXPIRES);
     struct CASE
     {
         U32 sdbo;
-        U32 slot; // SIS1: a store id
+        const char* slot; // the one box in use
         S32 centre, bar;
     } cases[] = {
-        {0, 0, 400, 2},
-        {2, FCID("ILAT"), 160 + (800 - 160) / 2, 2 + 160},
-        {2, 0, 400, 2}, // no box in use: no column
+        {0, nullptr, 400, 2},
+        {2, "SIS3", 160 + (800 - 160) / 2, 2 + 162},
+        {2, "SIS1", 160 + (800 - 160) / 2, 2}, // the column is there, its box above the bar
+        {2, nullptr, 400, 2},                  // no box in use: no column
     };
     for (const CASE& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << "SDBO " << c.sdbo << " SIS1 " << c.slot);
+        SCOPED_TRACE(testing::Message() << "SDBO " << c.sdbo << " " << (c.slot ? c.slot : "no box"));
         PutU32("SDBO", c.sdbo);
-        PutU32("SIS1", c.slot);
+        for (const char* slot : {"SIS1", "SIS2", "SIS3", "SIS4", "SIS5"})
+            (void)H_DATABASE_bUpdateEverythingU32(Id(slot),
+                                                  c.slot && strcmp(slot, c.slot) == 0 ? FCID("ZBOX") : 0,
+                                                  P_NORMAL, D_FCID, nullptr, DB_NEVER_EXPIRES);
         ChartMail();
         Forget();
         Tick();
@@ -230,7 +239,7 @@ TEST_F(ChartLayerRun, DataBoxesMoveThePaneCentreAndTheScaleBar)
         Draw(page);
         EXPECT_EQ(800 - c.centre, chart_task::s_nBorderPixelsRight);
         EXPECT_EQ(c.centre - (c.centre == 400 ? 0 : 160), chart_task::s_nBorderPixelsLeft);
-        EXPECT_EQ(Entry(104), page.at(c.bar, 240)) << "the bar, past the column";
+        EXPECT_EQ(Entry(104), page.at(c.bar, 240)) << "the bar";
         if (c.bar != 2)
         {
             EXPECT_TRUE(page.Png("chart_view_data_boxes.png"));
