@@ -8,6 +8,7 @@
 #include "fixtures/ap_gen.h"
 #include "fixtures/coast_card.h"
 #include "position/nv.h"
+#include "support/gps_line.h"
 #include "support/host_root.h"
 #include "support/image_fixtures.h"
 #include "support/presentation_window.h"
@@ -32,57 +33,11 @@ constexpr int MPP = 32;              // metres a pixel at level 17
 constexpr int32_t COAST_EAST = 6400; // the coastline's middle, east of the boat
 const uint8_t kPhotoRgb[3] = {40, 120, 200};
 
-std::string Sentence(const std::string& body)
-{
-    unsigned sum = 0;
-    for (char c : body)
-        sum ^= (unsigned char)c;
-    char tail[8];
-    std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
-    return "$" + body + tail;
-}
-
 // RMC and GGA of a boat lying still at 0 deg 30' N, 0 deg 30' E.
 std::string Fix(int second)
 {
-    char rmc[128], gga[128];
-    std::snprintf(rmc, sizeof rmc, "GPRMC,12%02d%02d,A,0030.0000,N,00030.0000,E,0.0,0.0,150624,,",
-                  second / 60 % 60, second % 60);
-    std::snprintf(gga, sizeof gga, "GPGGA,12%02d%02d,0030.0000,N,00030.0000,E,1,08,0.9,12.5,M,,M,,",
-                  second / 60 % 60, second % 60);
-    return Sentence(rmc) + Sentence(gga);
+    return GpsLine_sFix(second, "0030.0000", 'N', "00030.0000", 'E', 0.0);
 }
-
-class Receiver
-{
-  public:
-    explicit Receiver(const HostRoot& root) : m_gps(root.path("dev/ttyO1")) {}
-    ~Receiver()
-    {
-        m_stop = true;
-        if (m_feeder.joinable()) m_feeder.join();
-    }
-    void start()
-    {
-        m_feeder = std::thread(
-            [&]
-            {
-                for (int s = 0; !m_stop; ++s)
-                {
-                    m_gps.Write(Fix(s));
-                    if (m_gps.Read(4096, 200).find("$PUBX,04*37") != std::string::npos)
-                        m_gps.Write(
-                            Sentence("PUBX,04,073731.00,091202,113851.00,1196,15D,1930035,-2660.664,43"));
-                    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-                }
-            });
-    }
-
-  private:
-    Pty m_gps;
-    std::atomic<bool> m_stop{false};
-    std::thread m_feeder;
-};
 
 void Write(const std::string& path, const std::vector<uint8_t>& bytes)
 {
@@ -171,7 +126,7 @@ TEST(ChartViewE2e, OutlineThenImageWithBarAndGridTheGridAloneAtLevel7AndPhotosOn
         }
     Write(charts + "COAST.AP", apgen::Build(index));
 
-    Receiver gps(root);
+    GpsLine gps(root, Fix);
     gps.start();
     HostStart how;
     char units[32];

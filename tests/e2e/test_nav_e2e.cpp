@@ -2,6 +2,7 @@
 // reports a boat moving north, the current track grows in its log file, a short Mark stores a
 // waypoint and holding GoTo stores a man-overboard point, each in its own waypoint file.
 #include "support/ais_sentence.h"
+#include "support/gps_line.h"
 #include "support/host_root.h"
 #include "support/key_fifo.h"
 #include "support/pty.h"
@@ -25,26 +26,12 @@ namespace
 {
 constexpr int STARTED_MS = 20000;
 
-std::string Sentence(const std::string& body)
-{
-    unsigned sum = 0;
-    for (char c : body)
-        sum ^= (unsigned char)c;
-    char tail[8];
-    std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
-    return "$" + body + tail;
-}
-
 // RMC and GGA of a boat 1/1000 minute further north each second (about 2 m/s).
 std::string Fix(int second)
 {
-    char lat[32], rmc[128], gga[128];
+    char lat[32];
     std::snprintf(lat, sizeof lat, "%02d%07.4f", 45, 30.0 + second * 0.0011);
-    std::snprintf(rmc, sizeof rmc, "GPRMC,12%02d%02d,A,%s,N,12240.0000,W,4.0,0.0,150624,,", second / 60 % 60,
-                  second % 60, lat);
-    std::snprintf(gga, sizeof gga, "GPGGA,12%02d%02d,%s,N,12240.0000,W,1,08,0.9,12.5,M,,M,,",
-                  second / 60 % 60, second % 60, lat);
-    return Sentence(rmc) + Sentence(gga);
+    return GpsLine_sFix(second, lat, 'N', "12240.0000", 'W', 4.0);
 }
 
 long FileSize(const std::string& path)
@@ -83,37 +70,10 @@ template <class F> bool WaitFor(F ok, int ms)
 }
 
 // Feeds the fixes of a boat moving north on the internal receiver's line until it goes.
-class Receiver
+class Receiver : public GpsLine
 {
   public:
-    explicit Receiver(const HostRoot& root) : m_gps(root.path("dev/ttyO1")) {}
-    ~Receiver()
-    {
-        m_stop = true;
-        if (m_feeder.joinable()) m_feeder.join();
-    }
-    void start()
-    {
-        m_feeder = std::thread(
-            [&]
-            {
-                for (int s = 0; !m_stop; ++s)
-                {
-                    m_gps.Write(Fix(s));
-                    // The receiver answers its version poll; what else the unit sends is read
-                    // so that the line never fills.
-                    if (m_gps.Read(4096, 200).find("$PUBX,04*37") != std::string::npos)
-                        m_gps.Write(
-                            Sentence("PUBX,04,073731.00,091202,113851.00,1196,15D,1930035,-2660.664,43"));
-                    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-                }
-            });
-    }
-
-  private:
-    Pty m_gps;
-    std::atomic<bool> m_stop{false};
-    std::thread m_feeder;
+    explicit Receiver(const HostRoot& root) : GpsLine(root, Fix) {}
 };
 
 // Starts the unit with the seed lines while the receiver feeds it, waits for its first track

@@ -2,6 +2,7 @@
 // would: a card in slot 1 only, brought as the card task brings one (its folder
 // ROOT/dev/mmcblk2p1, ROOT/mnt/mmc1 linking to it as the host layer mounts it, then CSD1), the
 // chart and pilot-book view shown, the page read with the cursor and Go To keys.
+#include "support/gps_line.h"
 #include "support/host_root.h"
 #include "support/key_fifo.h"
 #include "support/screen_picture.h"
@@ -63,6 +64,10 @@ bool Any(const std::vector<COLOR>& page, int x0, int y0, int x1, int y1, COLOR c
 TEST(PilotBookE2e, ACardInSlotOneShowsItsPilotBookInThePane)
 {
     HostRoot root;
+    // A receiver with a fix for the chart pane beside the pilot book: without one the chart
+    // layer raises "No GPS Receiver Connected", whose banner comes over the view and takes a key.
+    GpsLine gps(root, [](int s) { return GpsLine_sFix(s, "4530.0000", 'N', "01230.0000", 'E', 0.0); });
+    gps.start();
     const std::string card = root.path("dev/mmcblk2p1");
     Write(card + "/VUVEDAVA/CHARTS/PB/INDEX.PBP", Home());
     Write(card + "/VUVEDAVA/CHARTS/PB/4.PBP", "<H2>Page four</H2>Porto Piccolo.");
@@ -77,6 +82,9 @@ TEST(PilotBookE2e, ACardInSlotOneShowsItsPilotBookInThePane)
     // is announced (IPPB) once the navigation task, which adds the view for it, listens.
     ASSERT_TRUE(root.waitForLog("T_HTML_vMain: LWP ID")) << root.output();
     ASSERT_TRUE(root.waitForLog("T_NAV_vInit: LWP ID")) << root.output();
+    // The receiver's first fix (its date sets the clock) ends the banner the chart pane raised
+    // while there was none, which would take the first key.
+    ASSERT_TRUE(root.waitForLog("set system date", 20000)) << root.output();
     // The start unmounts the slots; the card comes as the card task brings one.
     ASSERT_EQ(0, symlink(card.c_str(), root.path("mnt/mmc1").c_str()));
     ASSERT_TRUE(root.control("set CVAS 3"));
