@@ -247,6 +247,30 @@ TEST_F(ChartLayerRun, DataBoxesMoveThePaneCentreAndTheScaleBar)
     }
 }
 
+// The cursor view: the pane is centred on the active cursor, turned to its held heading, and
+// publishes the centre's pixel (where the cursor's symbol goes); no vessel offset applies.
+TEST_F(ChartLayerRun, TheCursorViewCentresOnTheCursorAndPublishesItsPixel)
+{
+    LandCard();
+    Boat(BOAT_X, BOAT_Y, 12);
+    RunSystem();
+    PutB("ICAC", TRUE);
+    PutS32("ICLT", BOAT_Y);
+    PutS32("ICLN", BOAT_X + 150); // 50 m east of the coastline
+    PutF("ICHH", 0.0f);
+    PutF("OSXS", 30.0f);
+    Tick();
+    PAGE page;
+    Draw(page);
+    EXPECT_TRUE(page.Png("chart_view_cursor.png"));
+    EXPECT_EQ(400, GetS32("ICPX"));
+    EXPECT_EQ(240, GetS32("ICPY"));
+    EXPECT_EQ(Kit(0), page.at(350, 100)) << "the coastline 50 m west of the centre";
+    F32 offset = -1.0f;
+    (void)H_DATABASE_bFetchFloat(FCID("OSXS"), &offset, nullptr, nullptr);
+    EXPECT_EQ(0.0f, offset) << "no vessel offset in the cursor view";
+}
+
 // Level 17 at the equator in kilometres: 2 km are L = 62 pixels, the lower end 31 below the
 // middle row 240 (y0 209); in nautical miles 1 nm is 58 pixels. The bar on the right mirrors it.
 TEST_F(ChartLayerRun, TheScaleBarsLengthAndPlace)
