@@ -156,8 +156,9 @@ void prvOutlineFailed(NAV_VIEW_INFO* pNVI, const FAST_MAP_PANE& fast, CHART_BITM
     prvGridAlone(pNVI, fast, pState, pMarks, true);
 }
 
-// The vessel offset of the view (steps 12.1 to 12.3 of the draw): the centre moved ahead of the
-// boat; the offset in metres written to the pane's items. fAngle is the direction held.
+// The vessel offset of the view: the centre moved ahead of the boat (less the data boxes'
+// reserve of the pane), the offset in metres written to the pane's items. fAngle is the
+// direction held.
 bool prvApplyVesselOffset(NAV_VIEW_INFO* pNVI, S32 nReserve, bool bLeft, float fAngle, S32 nPixelsPerMMM)
 {
     const PANE_ITEMS& items = bLeft ? s_LeftItems : s_MainItems;

@@ -161,8 +161,8 @@ void prvPauseChartTask(BOOLEAN* pbSleeping);
 void prvResumeChartTask(BOOLEAN* pbSleeping);
 // SBS_FAST_IN_PROGRESS to SBS_FAST_COMPLETE, SBS_PARTIAL_PLUS_FAST_IN_PROGRESS to its complete.
 void prvFastMapFinished(CHART_BITMAP_STATE* pState);
-// Step 19 of the chart layer: the fast outline (or the grid alone), then the scale bar is the
-// caller's. pMarks gets the texts' flags.
+// The fast outline of a pane with nothing to show (the grid alone where no chart serves); the
+// scale bar is the caller's. pMarks gets the corner texts' flags.
 void prvFastMap(NAV_VIEW_INFO* pNVI, const FAST_MAP_PANE& fast, CHART_BITMAP_STATE* pState,
                 PANE_MARKS* pMarks);
 // The outline of a restored picture continued.
