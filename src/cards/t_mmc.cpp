@@ -1,294 +1,650 @@
-// The snapshot list of the SD card task: the side files (".DAT") of the screenshots in the
-// folders IMAGES, SNAPSHOT and RECORD of the cards in slots 0 and 1, newest first. The list
-// calls run on the caller's thread; one lock keeps the list whole between the view task that
-// reads it and the card task that marks it stale.
-//
-// Side-file head (32 bytes, big-endian): 0 Version, 1 WaypointValid, 2 Priority, 3 unused,
-// 4 the waypoint: 4 status, 5 icon, 6 u16Depth, 8 u32DateTime, 12 pt.x, 16 pt.y, 20 name[12].
-// A recording's side file (name beginning "R") is read and then left out of the list.
-#include "cards/t_mmc.h"
+// The SD card task: its loop and mail, the card scan with the insertion steps, the card
+// flags and the choice of a card to write to, the volume calls, and the three notices it
+// draws (card status, chart-card notice, import refusal).
+#include "cards/t_mmc_priv.h"
 #include "cards/u_file.h"
-#include "platform/dd_path.h"
-#include "system/h_memory.h"
+#include "cards/u_movinand.h"
+#include "graphics/color.h"
+#include "graphics/g_fonts.h"
+#include "graphics/g_string.h"
+#include "graphics/u_fonts.h"
+#include "graphics/u_wstring.h"
+#include "lsvc/gen/lsvc.h"
+#include "lsvc/l_clock.h"
+#include "lsvc/l_mbox.h"
+#include "lsvc/l_mutex.h"
+#include "lsvc/l_sema.h"
+#include "lsvc/l_task.h"
+#include "lsvc/l_timer.h"
 #include "lsvc/l_utils.h"
+#include "lsvc/linux_fs.h"
+#include "navedit/t_nav_data.h"
+#include "platform/dd_path.h"
 #include "system/h_database.h"
+#include "system/h_memory.h"
 #include "system/language.h"
+#include "system/state.h"
 #include "system/texts.h"
-#include <cstdio>
+#include "system/u_taskmbox.h"
+#include "ui/u_dialog.h"
+#include "ui/u_view.h"
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
-#include <dirent.h>
-#include <list>
 #include <mutex>
-#include <string>
-#include <sys/statvfs.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+std::atomic<U8> s_sCardFlags[MMC_SLOTS];
+std::atomic<SAVE_STATUS> s_eSuccess{BUSY};
+std::atomic<U32> s_numLineCnt{0};
 
 namespace
 {
-struct THUMBNAIL_FILE_NODE
+constexpr FOURCHARID TMMC = FCID("TMMC"), CCST = FCID("CCST"), CBMI = FCID("CBMI"), CSNE = FCID("CSNE"),
+                     DLUA = FCID("DLUA"), INIP = FCID("INIP");
+constexpr FOURCHARID CSD[MMC_SLOTS] = {FCID("CSD0"), FCID("CSD1")};
+constexpr FOURCHARID CCH[MMC_SLOTS] = {FCID("CCHA"), FCID("CCH1")};
+
+constexpr U8 FLAGS_EMPTY_SET = CARD_HARDWARE_WP | CARD_ZURIDEREV_WP;
+constexpr U8 FLAGS_EMPTY_CLEAR = CARD_WRITE_ENABLED | CARD_QUESTION_ASKED | CARD_PRESENT_FLAG;
+
+constexpr U64 STATUS_SHOW_MS = 3000, IMPORT_SHOW_MS = 10000;
+constexpr TICKS NOTICE_MS = 6000, START_SCAN_MS = 2, CARD_SETTLE_MS = 1000;
+
+std::mutex s_nameMutex;
+char s_cFileName[MMC_FILE_NAME_CHARS];
+std::atomic<bool> s_bRegistered{false};
+std::atomic<U64> s_u64StatusShown{0}; // ms of the first draw in a final state; 0 none
+std::atomic<U64> s_u64ImportShown{0}; // ms the import refusal was registered
+bool s_bSDcardInitCheck = true;
+bool s_bScanning = true;
+bool s_bWarningMsgDisplayed = false;
+TIMER_INFO* s_pTimer = nullptr;
+TIMER_INFO* s_pZuriderevMsgTimer = nullptr;
+U32 s_eSystemState = STATE_NORMAL_RUN;
+std::atomic<S32> s_s32ChartSelectDevice{-1};
+std::atomic<int (*)(const char*, struct statvfs*)> s_pfnStatvfs{nullptr};
+
+const FONT_DEF* prvFont17Bold(void)
 {
-    BOOLEAN bDateTimeValid;
-    U32 u32DateTime; // 0 when not valid
-    THUMBNAIL_TYPE eType;
-    POINT pt; // Mercator metres, meaningful with bDateTimeValid
-    char cFileName[14];
-    char cFilePath[28]; // the folder with a trailing "/"
-    U32 u32PositionInList;
-};
-
-constexpr size_t FILE_HEAD_BYTES = 32, RECORDING_HEAD_BYTES = 64;
-const char* const pcDirectoryNameList[] = {"IMAGES", "SNAPSHOT", "RECORD"};
-
-std::recursive_mutex s_mutex;
-std::list<THUMBNAIL_FILE_NODE> s_tfnThumbNailList;
-U32 s_nThumbNailsInList = 0;
-bool s_bThumbNailListValid = false;
-
-U32 prvBE32(const U8* p)
-{
-    return (U32)p[0] << 24 | (U32)p[1] << 16 | (U32)p[2] << 8 | (U32)p[3];
+    return U_WSTRING_bIsUnicodeLanguage() ? arialuni_size17_font_def_ptr : myriad_pro_bold_size17_font_def_ptr;
 }
 
-bool prvCardPresent(int slot)
+const char* prvText(DB_TEXT_TABLE t)
 {
-    char mount[16];
-    snprintf(mount, sizeof mount, "/mnt/mmc%d", slot);
-    DIR* d = opendir(U_FILE_sHostPath(mount).c_str());
-    if (d) closedir(d);
+    return t[nCurrentLanguage()];
+}
+
+U64 prvNowMs(void)
+{
+    return L_CLOCK_qwGetTimeInMillis();
+}
+
+BOOLEAN prvFetchTrue(FOURCHARID id)
+{
+    BOOLEAN v = FALSE, valid = FALSE;
+    return H_DATABASE_bFetchBoolean(id, &v, &valid, nullptr) && v;
+}
+
+// The card root of a slot in system form, "/mnt/mmc0/".
+std::string prvRoot(int slot)
+{
+    char* r = U_FILE_psCreateDeviceName("mmc", slot);
+    std::string s = r ? r : "";
+    if (r) H_MEMORY_vFree(r);
+    return s;
+}
+
+bool prvDirOpens(const std::string& systemPath)
+{
+    LORVAT_DIR* d = FS_OpenDir(U_FILE_sHostPath(systemPath.c_str()).c_str());
+    FS_CloseDir(d);
     return d != nullptr;
 }
 
-// Newest first; undated entries after the dated ones, in name order.
-void prvInsert(const THUMBNAIL_FILE_NODE& n)
+// ---- notices --------------------------------------------------------------------------------
+
+// Appends a UI string to a UI string of u32Size bytes, keeping room for the terminator.
+void prvAppendUi(char* pOut, U32 u32Size, const char* pUi)
 {
-    auto it = s_tfnThumbNailList.begin();
-    while (it != s_tfnThumbNailList.end() && it->u32DateTime > n.u32DateTime)
-        ++it;
-    if (it != s_tfnThumbNailList.end() && !it->bDateTimeValid)
-        while (it != s_tfnThumbNailList.end() && strcmp(n.cFileName, it->cFileName) > 0)
-            ++it;
-    s_tfnThumbNailList.insert(it, n);
+    const U32 n = U_WSTRING_u32w_strlen(pOut, FALSE);
+    if (n + 2 >= u32Size) return;
+    U_WSTRING_vw_strncat(pOut, pUi, u32Size - n - 2, FALSE);
 }
 
-void prvReadFolder(int slot, const char* folder)
+void prvAppendNarrow(char* pOut, U32 u32Size, const char* pNarrow)
 {
-    char path[sizeof THUMBNAIL_FILE_NODE::cFilePath];
-    if (snprintf(path, sizeof path, "/mnt/mmc%d/%s/", slot, folder) >= (int)sizeof path) return;
-    DIR* d = opendir(U_FILE_sHostPath(path).c_str());
-    if (!d) return;
-    while (dirent* e = readdir(d))
-    {
-        if (!U_FILE_bCheckExtension(e->d_name, "DAT")) continue;
-        THUMBNAIL_FILE_NODE n = {};
-        if (strlen(e->d_name) >= sizeof n.cFileName)
-        {
-            log_me("[%d]%s: %s%s: name too long, not listed", __LINE__, __func__, path, e->d_name);
-            continue;
-        }
-        memcpy(n.cFileName, e->d_name, strlen(e->d_name) + 1);
-        memcpy(n.cFilePath, path, strlen(path) + 1);
-        FILE* f = fopen(U_FILE_sHostPath((std::string(path) + e->d_name).c_str()).c_str(), "rb");
-        if (!f) continue;
-        U8 head[RECORDING_HEAD_BYTES] = {};
-        const bool bRecording = n.cFileName[0] == 'R' || n.cFileName[0] == 'r';
-        const size_t want = bRecording ? RECORDING_HEAD_BYTES : FILE_HEAD_BYTES;
-        const size_t got = fread(head, 1, want, f);
-        fclose(f);
-        if (bRecording) continue; // recordings are read, then left out
-        if (got < FILE_HEAD_BYTES) continue;
-        if (head[1])
-        {
-            n.bDateTimeValid = TRUE;
-            n.u32DateTime = prvBE32(head + 8);
-            n.pt = {(S32)prvBE32(head + 12), (S32)prvBE32(head + 16)};
-        }
-        n.eType = THUMBNAIL_IMAGE_TYPE;
-        prvInsert(n);
-    }
-    closedir(d);
+    char wide[128] = {};
+    U_WSTRING_vNarrow2Unicode(wide, pNarrow, sizeof wide - 2);
+    prvAppendUi(pOut, u32Size, wide);
 }
 
-void prvBuild(void)
+bool prvNameIs(const std::string& name, const char* pcWhat)
 {
-    s_tfnThumbNailList.clear();
-    for (int slot = 0; slot < 2; ++slot)
-        if (prvCardPresent(slot))
-            for (const char* folder : pcDirectoryNameList)
-                prvReadFolder(slot, folder);
-    U32 pos = 0;
-    for (THUMBNAIL_FILE_NODE& n : s_tfnThumbNailList)
-        n.u32PositionInList = ++pos;
-    s_nThumbNailsInList = pos;
-    s_bThumbNailListValid = true;
+    return name == pcWhat;
 }
 
-void prvEnsureList(void)
+void T_MMC_vDrawMessage(BITMAP* pBitmap, WINDOW_SPECIFICATION*)
 {
-    if (!s_bThumbNailListValid) prvBuild();
-}
-
-std::string prvFullName(const THUMBNAIL_FILE_NODE& n)
-{
-    return std::string(n.cFilePath) + n.cFileName;
-}
-
-// The entry's full name and position into the caller's buffers, or "None" and 0 when there
-// is no entry; its type.
-THUMBNAIL_TYPE prvAnswer(const THUMBNAIL_FILE_NODE* n, char* pName, U32* pPosition)
-{
-    if (!n)
-    {
-        if (pName) snprintf(pName, THUMBNAIL_NAME_SIZE, "%s", Snapshot_None[nCurrentLanguage()]);
-        return THUMBNAIL_NONE;
-    }
-    if (pName)
-    {
-        snprintf(pName, THUMBNAIL_NAME_SIZE, "%s", prvFullName(*n).c_str());
-        if (pPosition) *pPosition = n->u32PositionInList;
-    }
-    return n->eType;
-}
-
-std::list<THUMBNAIL_FILE_NODE>::iterator prvFind(const char* pcFullName)
-{
-    auto it = s_tfnThumbNailList.begin();
-    for (; it != s_tfnThumbNailList.end(); ++it)
-        if (pcFullName && prvFullName(*it) == pcFullName) break;
-    return it;
-}
-
-// The entry after (or before) the named one, of any type or images only.
-THUMBNAIL_TYPE prvNeighbour(const char* pCurrent, char* pName, U32* pPosition, bool bNext, bool bImagesOnly)
-{
-    std::lock_guard<std::recursive_mutex> g(s_mutex);
-    prvEnsureList();
-    auto it = prvFind(pCurrent);
-    const THUMBNAIL_FILE_NODE* found = nullptr;
-    if (it != s_tfnThumbNailList.end())
-    {
-        if (bNext)
-        {
-            for (++it; it != s_tfnThumbNailList.end() && !found; ++it)
-                if (!bImagesOnly || it->eType == THUMBNAIL_IMAGE_TYPE) found = &*it;
-        }
-        else
-            while (it != s_tfnThumbNailList.begin() && !found)
-            {
-                --it;
-                if (!bImagesOnly || it->eType == THUMBNAIL_IMAGE_TYPE) found = &*it;
-            }
-    }
-    return prvAnswer(found, pName, pPosition);
-}
-
-THUMBNAIL_TYPE prvEnd(char* pName, U32* pPosition, bool bFirst, bool bImagesOnly)
-{
-    std::lock_guard<std::recursive_mutex> g(s_mutex);
-    prvEnsureList();
-    const THUMBNAIL_FILE_NODE* found = nullptr;
-    if (bFirst)
-    {
-        for (const THUMBNAIL_FILE_NODE& n : s_tfnThumbNailList)
-            if (!bImagesOnly || n.eType == THUMBNAIL_IMAGE_TYPE)
-            {
-                found = &n;
-                break;
-            }
-    }
+    if (!s_bRegistered) return;
+    const SAVE_STATUS e = s_eSuccess.load();
+    if (e == BUSY || e == DELETING)
+        s_u64StatusShown = 0;
     else
-        for (auto it = s_tfnThumbNailList.rbegin(); it != s_tfnThumbNailList.rend(); ++it)
-            if (!bImagesOnly || it->eType == THUMBNAIL_IMAGE_TYPE)
-            {
-                found = &*it;
-                break;
-            }
-    return prvAnswer(found, pName, pPosition);
+    {
+        U64 shown = s_u64StatusShown.load();
+        const U64 now = prvNowMs();
+        if (shown == 0)
+            s_u64StatusShown = now ? now : 1;
+        else if (now - shown >= STATUS_SHOW_MS)
+        {
+            (void)U_VIEW_bUnRegisterLayer(MMC_MESSAGE_LAYER);
+            s_bRegistered = false;
+            s_u64StatusShown = 0;
+            return;
+        }
+    }
+    const std::string name = T_MMC_sStatusFileName();
+    constexpr U32 SIZE = 2 * 256 + 2; // 256 characters in either text form
+    char text[SIZE] = {};
+    switch (e)
+    {
+    case SUCCESS:
+        prvAppendUi(text, SIZE, prvText(Successfully_saved));
+        prvAppendNarrow(text, SIZE, " ");
+        prvAppendNarrow(text, SIZE, name.c_str());
+        break;
+    case FAILURE:
+        prvAppendUi(text, SIZE, prvText(Failure_saving));
+        prvAppendNarrow(text, SIZE, " ");
+        prvAppendNarrow(text, SIZE, name.c_str());
+        break;
+    case BUSY:
+    {
+        char pct[32];
+        snprintf(pct, sizeof pct, ": %u%%", (unsigned)(s_numLineCnt.load() * 100 / 480));
+        prvAppendUi(text, SIZE, prvText(Saving));
+        prvAppendNarrow(text, SIZE, " ");
+        prvAppendNarrow(text, SIZE, name.c_str());
+        prvAppendNarrow(text, SIZE, pct);
+        break;
+    }
+    case NO_MMC:
+    {
+        BOOLEAN v = FALSE, valid = FALSE;
+        const bool bTransfer = H_DATABASE_bFetchBoolean(FCID("DCIP"), &v, &valid, nullptr)
+                                   ? v != FALSE
+                                   : prvFetchTrue(FCID("DLIP")) != FALSE;
+        prvAppendUi(text, SIZE, prvText(bTransfer ? No_card_found_BT_transfer : No_card_found));
+        break;
+    }
+    case DELETING:
+    case DELETED:
+    {
+        const bool bDone = e == DELETED;
+        if (prvNameIs(name, "all images"))
+            prvAppendUi(text, SIZE, prvText(bDone ? Deleted_all_images : Deleting_all_images));
+        else if (prvNameIs(name, "all recordings"))
+            prvAppendUi(text, SIZE, prvText(bDone ? Deleted_all_recordings : Deleting_all_recordings));
+        else
+        {
+            prvAppendUi(text, SIZE, prvText(bDone ? Successfully_deleted : Deleting));
+            prvAppendNarrow(text, SIZE, " ");
+            prvAppendNarrow(text, SIZE, name.c_str());
+        }
+        break;
+    }
+    }
+    U_DIALOG_vDrawDialog(pBitmap, text, prvFont17Bold(), nullptr, nullptr, JUSTIFICATION_CENTER,
+                         JUSTIFICATION_CENTER);
+}
+
+void T_MMC_vDrawCardWarningMessage(BITMAP* pBitmap, WINDOW_SPECIFICATION*)
+{
+    const char* text = prvText(Japanese_CD_Zuriderev);
+    const FONT_DEF* font = prvFont17Bold();
+    const S32 w = pBitmap->pixels_wide, h = pBitmap->pixels_high;
+    S32 boxWidth = (S32)G_STRING_u32GetWidth(font, reinterpret_cast<const BYTE*>(text)) + 4;
+    S32 lines = 1;
+    if (boxWidth >= w - 4)
+    {
+        LINEOFTEXT aLines[U_DIALOG_MAX_LINES];
+        lines = U_DIALOG_u16ExtractTextIntoLines(text, aLines, font, (U16)(w - 4), FALSE);
+        if (lines > 5) lines = 5;
+        S32 widest = 0;
+        for (S32 i = 0; i < lines; ++i)
+            widest = std::max(widest, (S32)aLines[i].u16WidthOfLine);
+        boxWidth = widest + 4;
+    }
+    const S32 boxHeight = lines * (S32)G_FONTS_u32GetHeight(font) + 2 * (lines + 1);
+    POINT anchor = {w / 2 - boxWidth / 2, h / 2 - boxHeight / 2};
+    U_DIALOG_vDrawMessageBlockOutlined(pBitmap, text, font, 0, JUSTIFICATION_CENTER, JUSTIFICATION_BOTTOM, &anchor,
+                                       (U32)boxWidth, gCOLOR_pcolColorTable[196], gCOLOR_pcolColorTable[199],
+                                       gCOLOR_pcolColorTable[130]);
+}
+
+void T_MMC_vDrawImportMessage(BITMAP* pBitmap, WINDOW_SPECIFICATION*)
+{
+    if (prvNowMs() - s_u64ImportShown.load() > IMPORT_SHOW_MS)
+    {
+        (void)U_VIEW_bUnRegisterLayer(MMC_MESSAGE_LAYER);
+        return;
+    }
+    char text[512] = {};
+    U_WSTRING_vw_strncpy(text, prvText(Importing_Not_Allowed_While_Navigating), sizeof text - 2, FALSE);
+    const FONT_DEF* font =
+        U_WSTRING_bIsUnicodeLanguage() ? arialuni_size14_font_def_ptr : myriad_pro_bold_size14_font_def_ptr;
+    U_DIALOG_vDrawDialog(pBitmap, text, font, nullptr, nullptr, JUSTIFICATION_CENTER, JUSTIFICATION_CENTER);
+}
+
+void prvShowChartCardNotice(void)
+{
+    if (!s_bWarningMsgDisplayed)
+    {
+        (void)L_TIMER_Start(s_pZuriderevMsgTimer, NOTICE_MS, 0, SEMA_TIMER_ZURIDEREV_MSG);
+        (void)U_VIEW_bRegisterLayer(T_MMC_vDrawCardWarningMessage, MMC_WARNING_MESSAGE_LAYER, USED_BY_ALL, 0, 0,
+                                    TRUE, nullptr, nullptr, nullptr);
+        s_bWarningMsgDisplayed = true;
+        (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
+        return;
+    }
+    (void)L_SEMA_SetPending(SEMA_TIMER_ZURIDEREV_MSG);
+    (void)L_TIMER_Start(s_pZuriderevMsgTimer, NOTICE_MS, 0, SEMA_TIMER_ZURIDEREV_MSG);
+}
+
+// ---- the scan ---------------------------------------------------------------------------------
+
+void prvPublishSlot(int slot, BOOLEAN bPresent)
+{
+    (void)H_DATABASE_bUpdateValueBoolean(CSD[slot], bPresent, P_NORMAL);
+}
+
+// A name with the extension QT or KWR in the card's "LORVAT" directory (also when the scan
+// finds none, the 1 s pause follows).
+bool prvHasNavData(const std::string& root)
+{
+    bool bFound = false;
+    LORVAT_DIR* d = FS_OpenDir(U_FILE_sHostPath((root + "LORVAT").c_str()).c_str());
+    if (!d) return false;
+    while (LORVAT_DIRENT* e = FS_ReadDir(d))
+    {
+        const char* name = e->pDirent->d_name;
+        if (U_FILE_bCheckExtension(name, "QT") || U_FILE_bCheckExtension(name, "KWR")) bFound = true;
+    }
+    FS_CloseDir(d);
+    (void)L_TASK_bSleep(CARD_SETTLE_MS);
+    return bFound;
+}
+
+void prvImportPrompt(int slot, const std::string& root)
+{
+    if (!prvHasNavData(root)) return;
+    U32 nav = 0;
+    if (!H_DATABASE_bFetchU32(INIP, &nav, nullptr, nullptr) || nav != 0)
+    {
+        s_u64ImportShown = prvNowMs();
+        (void)U_VIEW_bRegisterLayer(T_MMC_vDrawImportMessage, MMC_MESSAGE_LAYER, USED_BY_ALL, 0, 0, TRUE, nullptr,
+                                    nullptr, nullptr);
+        return;
+    }
+    T_NAV_DATA_vImportFromMMC(slot);
+}
+
+void prvInserted(int slot)
+{
+    const std::string root = prvRoot(slot);
+    log_me("[%d]%s: card remounted as MSDOS", __LINE__, "T_MMC_bInitMMC");
+    prvSetFlags(slot, CARD_PRESENT_FLAG, 0);
+    // Every mount looks for the chart directory, so a read-only card never inherits the
+    // chart-card mark of the card before it.
+    const bool bChart = prvDirOpens(root + "VUVEDAVA");
+    const U8 chartBits = CARD_QUESTION_ASKED | CARD_ZURIDEREV;
+    if (!DD_SD_bIsHardwareWriteEnabled((U32)slot))
+        prvSetFlags(slot, (U8)(CARD_HARDWARE_WP | (bChart ? chartBits : 0)),
+                    (U8)(CARD_WRITE_ENABLED | (bChart ? 0 : chartBits)));
+    else
+        prvSetFlags(slot, (U8)(CARD_WRITE_ENABLED | (bChart ? chartBits : 0)),
+                    (U8)(CARD_HARDWARE_WP | CARD_ZURIDEREV_WP | (bChart ? 0 : chartBits)));
+
+    U32 state = 0;
+    if (H_DATABASE_bFetchU32(CCST, &state, nullptr, nullptr))
+    {
+        if (state != STATE_UPDATING_CODE) s_eSystemState = state;
+        if (state != STATE_BURN_IN && state != STATE_DIAGNOSTIC && state != STATE_INLINE_TEST && !bChart)
+            T_MMC_vCheckProfile(slot);
+    }
+    if (U_WSTRING_bIsUnicodeLanguage() && bChart) prvShowChartCardNotice();
+    T_MMC_vUpdateFlash(slot);
+    (void)U_MOVINAND_bUpdateMoviNAND(slot);
+    if (!s_bSDcardInitCheck) prvImportPrompt(slot, root);
+
+    prvPublishSlot(slot, TRUE);
+    T_MMC_vInvalidateThumbNailList();
+    (void)H_DATABASE_bUpdateValueU32(CBMI, 0, P_NORMAL);
+    log_me("[%d]%s: CBMI to 0, CSD%d to TRUE", __LINE__, "T_MMC_vHandleTimer", slot);
+}
+
+void prvScanSlot(int slot)
+{
+    if (prvFlag(slot, CARD_PRESENT_FLAG))
+    {
+        if (DD_SD_bIsCardPresent((U32)slot)) return;
+        prvSetFlags(slot, FLAGS_EMPTY_SET, FLAGS_EMPTY_CLEAR);
+        prvPublishSlot(slot, FALSE);
+        (void)H_DATABASE_bUpdateValueVoidPointer(CCH[slot], nullptr, P_NORMAL);
+        T_MMC_vInvalidateThumbNailList();
+        (void)L_TASK_bSleep(CARD_SETTLE_MS);
+        DD_SD_vUmount((U32)slot);
+        return;
+    }
+    prvSetFlags(slot, FLAGS_EMPTY_SET, FLAGS_EMPTY_CLEAR);
+    if (DD_SD_bInitCard((U32)slot)) prvInserted(slot);
+}
+
+// ---- mail ------------------------------------------------------------------------------------
+
+void prvHandleMessage(GENERIC_MESSAGE* m)
+{
+    switch (m->Cmd)
+    {
+    case CMD_ID_SHUTDOWN:
+        T_MMC_vStopScanning();
+        break;
+    case CMD_ID_NEW_DATA:
+    {
+        const auto* n = reinterpret_cast<MESSAGE_NEW_DATA*>(m);
+        if (n->FourCharId != DLUA || (n->dbValue.u32Value & 0xFF) == 0) break; // our own reset is no offer
+        if (!T_MMC_bUpdateQueried())
+        {
+            log_me("\33[31;5m Calling T_MMC_vUpdateFlash(10) \33[0m");
+            T_MMC_vUpdateFlash(10);
+        }
+        (void)H_DATABASE_bUpdateValueBoolean(DLUA, FALSE, P_NORMAL);
+        break;
+    }
+    case CMD_ID_EXPORT_NAV_DATA:
+        (void)H_DATABASE_bUpdateValueBoolean(CSNE, TRUE, P_NORMAL);
+        T_NAV_DATA_vExportAllTracksWaypointsRoutes();
+        break;
+    case CMD_ID_EXPORT_SELECTED_NAV_DATA:
+        T_NAV_DATA_vExportSelectedTracksWaypointsRoutes();
+        break;
+    case CMD_ID_SCREEN_DUMP:
+        T_MMC_vScreenDump(reinterpret_cast<MSG_GET_SCREEN_DUMP*>(m)->pBitmap);
+        break;
+    case CMD_ID_LOAD_BMP:
+    {
+        auto* b = reinterpret_cast<MSG_LOAD_BITMAP*>(m);
+        T_MMC_vReadBMP16(b->pFileName, b->pBitmap, b->u32RequestID, b->pu32LatestRequestID);
+        b->pFileName = nullptr;
+        // The disposal below signals an acknowledgement; the sender waits for it and keeps the
+        // message, so it is not freed here.
+        (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
+        break;
+    }
+    case CMD_ID_DELETE_IMAGE:
+    {
+        auto* d = reinterpret_cast<MSG_DELETE_IMAGE*>(m);
+        d->FileName[sizeof d->FileName - 1] = 0;
+        T_MMC_vDeleteImage(d->FileName);
+        break;
+    }
+    case CMD_ID_LOAD_THUMBNAIL:
+    {
+        auto* t = reinterpret_cast<MSG_LOAD_THUMBNAIL*>(m);
+        T_MMC_vLoad_Snapshot_Thumbnail(t->pFilename, t->pThumbnailDestination);
+        t->pFilename = nullptr;
+        (void)L_SEMA_Signal(SEMA_VIEW_UPDATE); // the review shows it at once
+        break;
+    }
+    case CMD_ID_LOAD_TARNWOLDEN_IMAGE:
+    {
+        L_MUTEX_Guard g(RES_CHART_IMAGES);
+        T_MMC_vReadTarnwoldenBMP(reinterpret_cast<MSG_LOAD_TARNWOLDEN_IMAGE*>(m)->pBitmap);
+        (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
+        break;
+    }
+    case CMD_ID_UNAUVO_SCREENSHOT:
+    {
+        auto* u = reinterpret_cast<MSG_UNAUVO_SCREENSHOT*>(m);
+        T_MMC_vStoreUnauvoImage(u->u32Length, u->pData);
+        u->pData = nullptr;
+        break;
+    }
+    default:
+        break;
+    }
+    H_MEMORY_vDumpMail(m);
+}
+
+void prvStart(void)
+{
+    log_me("[%d]%s: LWP ID %ld", __LINE__, "T_MMC_vMain", (long)syscall(SYS_gettid));
+    U_TASKMBOX_vPublish(TMMC, M_MMC, "Somebody else registered the MMC Task Maibox");
+    for (int slot = 0; slot < MMC_SLOTS; ++slot)
+    {
+        (void)H_DATABASE_bUpdateEverythingBoolean(CSD[slot], FALSE, P_NORMAL, D_UNKNOWN, nullptr,
+                                                  DB_NEVER_EXPIRES);
+        (void)H_DATABASE_bUpdateValueVoidPointer(CCH[slot], nullptr, P_NORMAL);
+    }
+    s_pTimer = L_TIMER_Start(nullptr, START_SCAN_MS, 0, SEMA_TIMER_MMC);
+    for (int slot = 0; slot < MMC_SLOTS; ++slot)
+        prvSetFlags(slot, FLAGS_EMPTY_SET, FLAGS_EMPTY_CLEAR);
+    s_pZuriderevMsgTimer = L_TIMER_Allocate();
+    (void)H_DATABASE_bUpdateValueBoolean(CSNE, FALSE, P_NORMAL);
+    (void)H_DATABASE_bRegisterForDataWithConditions(DLUA, M_MMC, TRUE, FALSE, FALSE);
+    T_MMC_vSetUpdateQueried(FALSE);
 }
 } // namespace
 
-void T_MMC_vInvalidateThumbNailList(void)
+// ---- the status message's state ---------------------------------------------------------------
+
+void T_MMC_vSetStatusFileName(const char* pcName)
 {
-    std::lock_guard<std::recursive_mutex> g(s_mutex);
-    s_bThumbNailListValid = false;
+    std::lock_guard<std::mutex> g(s_nameMutex);
+    snprintf(s_cFileName, sizeof s_cFileName, "%s", pcName ? pcName : "");
 }
 
-U32 T_MMC_u32ThumbNailsInList(void)
+std::string T_MMC_sStatusFileName(void)
 {
-    std::lock_guard<std::recursive_mutex> g(s_mutex);
-    return s_nThumbNailsInList;
+    std::lock_guard<std::mutex> g(s_nameMutex);
+    return s_cFileName;
 }
 
-THUMBNAIL_TYPE T_MMC_eFindFirstThumbNail(char* pFirstThumbNailName, U32* u32PositionInList)
+void T_MMC_vRegisterStatusLayer(void)
 {
-    return prvEnd(pFirstThumbNailName, u32PositionInList, true, false);
+    if (s_bRegistered.exchange(true)) return;
+    s_u64StatusShown = 0;
+    (void)U_VIEW_bRegisterLayer(T_MMC_vDrawMessage, MMC_MESSAGE_LAYER, USED_BY_ALL, 0, 0, TRUE, nullptr, nullptr,
+                                nullptr);
 }
 
-THUMBNAIL_TYPE T_MMC_eFindLastThumbNail(char* pLastThumbNailName, U32* u32PositionInList)
+SAVE_STATUS T_MMC_eSaveStatus(void)
 {
-    return prvEnd(pLastThumbNailName, u32PositionInList, false, false);
+    return s_eSuccess.load();
 }
 
-THUMBNAIL_TYPE T_MMC_eFindFirstThumbNailImage(char* pFirstThumbNailName, U32* u32PositionInList)
+CARD_FLAGS T_MMC_u8CardFlags(int nSlot)
 {
-    return prvEnd(pFirstThumbNailName, u32PositionInList, true, true);
+    return nSlot >= 0 && nSlot < MMC_SLOTS ? s_sCardFlags[nSlot].load() : 0;
 }
 
-THUMBNAIL_TYPE T_MMC_eFindLastThumbNailImage(char* pLastThumbNailName, U32* u32PositionInList)
+U32 T_MMC_u32InsertionSystemState(void)
 {
-    return prvEnd(pLastThumbNailName, u32PositionInList, false, true);
+    return s_eSystemState;
 }
 
-THUMBNAIL_TYPE T_MMC_eFindNextThumbNail(const char* pCurrentThumbNailName, char* pNextThumbNailName,
-                                        U32* u32PositionInList)
+void T_MMC_vStopScanning(void)
 {
-    if (u32PositionInList) *u32PositionInList = 0;
-    return prvNeighbour(pCurrentThumbNailName, pNextThumbNailName, u32PositionInList, true, false);
+    if (s_pTimer)
+    {
+        (void)L_TIMER_Stop(s_pTimer);
+        (void)L_TIMER_Release(s_pTimer);
+        s_pTimer = nullptr;
+    }
+    (void)L_SEMA_SetPending(SEMA_TIMER_MMC);
+    s_bScanning = false;
+    DD_SD_vUmount(0);
+    DD_SD_vUmount(1);
 }
 
-THUMBNAIL_TYPE T_MMC_eFindPreviousThumbNail(const char* pCurrentThumbNailName, char* pPreviousThumbNailName,
-                                            U32* u32PositionInList)
+void T_MMC_vServeMailbox(void (*pfnHandle)(GENERIC_MESSAGE* pMsg))
 {
-    return prvNeighbour(pCurrentThumbNailName, pPreviousThumbNailName, u32PositionInList, false, false);
+    while (GENERIC_MESSAGE* m = L_MBOX_Receive(M_MMC))
+        pfnHandle(m);
 }
 
-THUMBNAIL_TYPE T_MMC_eFindNextThumbNailImage(const char* pCurrentThumbNailName, char* pNextThumbNailName,
-                                             U32* u32PositionInList)
+// ---- the task ----------------------------------------------------------------------------------
+
+void T_MMC_vMain(void)
 {
-    if (u32PositionInList) *u32PositionInList = 0;
-    return prvNeighbour(pCurrentThumbNailName, pNextThumbNailName, u32PositionInList, true, true);
+    prvStart();
+    static const SEMA s_aWaitList[] = {SEMA_MBOX_MMC, SEMA_TIMER_MMC, SEMA_TIMER_ZURIDEREV_MSG, 0};
+    for (;;)
+    {
+        const ERC fired = L_SEMA_WaitMultiple(s_aWaitList);
+        if (fired == SEMA_TIMER_ZURIDEREV_MSG)
+        {
+            (void)U_VIEW_bUnRegisterLayer(MMC_WARNING_MESSAGE_LAYER);
+            s_bWarningMsgDisplayed = false;
+            (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
+        }
+        else if (fired == SEMA_TIMER_MMC)
+        {
+            if (!s_bScanning) continue;
+            for (int slot = 0; slot < MMC_SLOTS; ++slot)
+                prvScanSlot(slot);
+            s_bSDcardInitCheck = false;
+        }
+        else if (fired == SEMA_MBOX_MMC)
+            T_MMC_vServeMailbox(prvHandleMessage);
+    }
 }
 
-THUMBNAIL_TYPE T_MMC_eFindPreviousThumbNailImage(const char* pCurrentThumbNailName,
-                                                 char* pPreviousThumbNailName, U32* u32PositionInList)
+// ---- the choice of a card to write to -------------------------------------------------------
+
+namespace
 {
-    if (u32PositionInList) *u32PositionInList = 0;
-    return prvNeighbour(pCurrentThumbNailName, pPreviousThumbNailName, u32PositionInList, false, true);
+// The directory path without "/" in a new block, or null.
+char* prvDirectory(int slot, const char* name)
+{
+    char* root = U_FILE_psCreateDeviceName("mmc", slot);
+    if (!root) return nullptr;
+    char* path = U_FILE_psComposeFileName(root, name);
+    H_MEMORY_vFree(root);
+    return path;
 }
 
-THUMBNAIL_TYPE T_MMC_eFindLatestThumbnail(char* pCurrentThumbNailName, THUMBNAIL_TYPE eThumbNailType,
-                                          U32* u32PositionInList)
+char* prvFirstThatOpens(int slot, const char* const* dirs)
 {
-    const bool bImage = eThumbNailType == THUMBNAIL_IMAGE_TYPE;
-    if (!bImage && eThumbNailType != THUMBNAIL_RECORDING_TYPE) return THUMBNAIL_NONE;
-    S32 number = 0;
-    if (!H_DATABASE_bFetchS32(FCID(bImage ? "SFID" : "SFSR"), &number, nullptr, nullptr))
-        return THUMBNAIL_NONE;
-    char name[16];
-    snprintf(name, sizeof name, "%c%05d.DAT", bImage ? 'S' : 'R', (int)number);
-    std::lock_guard<std::recursive_mutex> g(s_mutex);
-    prvEnsureList();
-    for (const THUMBNAIL_FILE_NODE& n : s_tfnThumbNailList)
-        if (strcmp(n.cFileName, name) == 0) return prvAnswer(&n, pCurrentThumbNailName, u32PositionInList);
-    return THUMBNAIL_NONE;
-}
-
-// Thumbnails are not yet read into a preview buffer: no waypoint shows one.
-THUMBNAIL_HEADER_TYPE* T_MMC_pFindThumbNailInListByLocation(U32 nWaypoint)
-{
-    (void)nWaypoint;
+    for (const char* const* d = dirs; *d; ++d)
+    {
+        char* path = prvDirectory(slot, *d);
+        if (path && prvDirOpens(path)) return path;
+        if (path) H_MEMORY_vFree(path);
+    }
     return nullptr;
 }
 
-// ---- card queries ----
+char* prvCreateFirst(int slot, const char* const* dirs)
+{
+    if (!*dirs) return nullptr;
+    char* path = prvDirectory(slot, *dirs);
+    if (!path) return nullptr;
+    if (mkdir(U_FILE_sHostPath(path).c_str(), 0777) == 0 || prvDirOpens(path)) return path;
+    log_me("[%d]%s: cannot make %s: %s", __LINE__, __func__, path, strerror(errno));
+    H_MEMORY_vFree(path);
+    return nullptr;
+}
+
+bool prvRoomFor(int slot, const U32* sizes)
+{
+    struct statvfs st
+    {
+    };
+    if (T_MMC_nStatvfs(prvRoot(slot).c_str(), &st) != 0 || st.f_bsize == 0) return false;
+    const unsigned long long block = st.f_frsize ? st.f_frsize : st.f_bsize;
+    unsigned long long need = 1;
+    for (const U32* s = sizes; *s; ++s)
+        need += (*s + block - 1) / block;
+    return (unsigned long long)st.f_bavail >= need;
+}
+
+bool prvCandidate(int slot, U8 need, U8 without)
+{
+    const U8 f = s_sCardFlags[slot].load();
+    return (f & CARD_WRITE_CANDIDATE) && (f & need) == need && (f & without) == 0;
+}
+
+// A chart card that was not asked about: it takes writes once claimed (step 9).
+bool prvUnclaimedChartCard(int slot)
+{
+    const U8 f = s_sCardFlags[slot].load();
+    return !(f & CARD_HARDWARE_WP) && (f & CARD_ZURIDEREV) && !(f & CARD_QUESTION_ASKED);
+}
+} // namespace
+
+char* T_MMC_pcDeviceMakeDirectory(const char* const* pcDirList, const U32* pu32SizeList)
+{
+    s_eSuccess = SUCCESS;
+    if (!pcDirList) return nullptr;
+    const S32 reserved = s_s32ChartSelectDevice.load();
+    bool any = false;
+    for (int slot = 0; slot < MMC_SLOTS; ++slot)
+    {
+        const U8 f = s_sCardFlags[slot].load();
+        bool c = (f & CARD_PRESENT_FLAG) && ((f & CARD_WRITE_ENABLED) || prvUnclaimedChartCard(slot));
+        if (c && pu32SizeList && !prvRoomFor(slot, pu32SizeList)) c = false;
+        prvSetFlags(slot, c ? CARD_WRITE_CANDIDATE : 0, c ? 0 : CARD_WRITE_CANDIDATE);
+        any = any || c;
+    }
+    if (!any) return nullptr;
+    for (int slot = 0; slot < MMC_SLOTS; ++slot)
+        if (slot != reserved && prvCandidate(slot, 0, CARD_ZURIDEREV))
+            if (char* p = prvFirstThatOpens(slot, pcDirList)) return p;
+    for (int slot = 0; slot < MMC_SLOTS; ++slot)
+        if (slot != reserved && prvCandidate(slot, 0, CARD_ZURIDEREV))
+            if (char* p = prvCreateFirst(slot, pcDirList)) return p;
+    for (int slot = 0; slot < MMC_SLOTS; ++slot)
+        if (prvCandidate(slot, CARD_WRITE_ENABLED, 0))
+            if (char* p = prvFirstThatOpens(slot, pcDirList)) return p;
+    for (int slot = 0; slot < MMC_SLOTS; ++slot)
+        if (prvCandidate(slot, CARD_WRITE_ENABLED, 0))
+            if (char* p = prvCreateFirst(slot, pcDirList)) return p;
+    for (int slot = 0; slot < MMC_SLOTS; ++slot)
+        if (slot != reserved && prvCandidate(slot, 0, 0) && prvUnclaimedChartCard(slot))
+        {
+            prvSetFlags(slot, CARD_WRITE_ENABLED | CARD_QUESTION_ASKED, CARD_ZURIDEREV_WP);
+            if (char* p = prvCreateFirst(slot, pcDirList)) return p;
+        }
+    return nullptr;
+}
+
+S32 T_MMC_vChartSelectDevice(void)
+{
+    return s_s32ChartSelectDevice.load();
+}
+
+void T_MMC_vEnableMMCWrite(void)
+{
+    s_s32ChartSelectDevice = -1;
+}
+
+// ---- card queries --------------------------------------------------------------------------
+
+void T_MMC_vSetStatvfsHook(int (*pfnStatvfs)(const char* pcPath, struct statvfs* pBuf))
+{
+    s_pfnStatvfs = pfnStatvfs;
+}
+
+int T_MMC_nStatvfs(const char* pcSystemPath, struct statvfs* pBuf)
+{
+    const std::string host = U_FILE_sHostPath(pcSystemPath);
+    auto* fn = s_pfnStatvfs.load();
+    return fn ? fn(host.c_str(), pBuf) : statvfs(host.c_str(), pBuf);
+}
 
 int T_MMC_vFindMMCSlot(int nDeviceIndex)
 {
@@ -300,21 +656,45 @@ CARD_PRESENT T_MMC_eReadMMCCardType(int nDeviceIndex)
     return DD_SD_eReadCardType((U32)nDeviceIndex);
 }
 
-BOOLEAN T_MMC_bGetVolumeInfoFromDeviceIndex(int nDeviceIndex, VOL_INFO* viptr)
+namespace
+{
+U32 prvKB(unsigned long long blocks, unsigned long long size)
+{
+    return (U32)(size % 1024 == 0 ? blocks * (size / 1024) : (blocks * size) >> 10);
+}
+
+BOOLEAN prvVolume(const char* pcPath, VOL_INFO* viptr, bool bRaw)
 {
     if (!viptr) return FALSE;
     *viptr = VOL_INFO{};
-    char* root = U_FILE_psCreateDeviceName("mmc", nDeviceIndex);
-    if (!root) return FALSE;
     struct statvfs st
     {
     };
-    const int rc = statvfs(DD_PATH_sResolve(root).c_str(), &st);
-    H_MEMORY_vFree(root);
-    if (rc != 0 || st.f_bsize == 0) return FALSE;
-    const unsigned long long unit = st.f_frsize ? st.f_frsize : st.f_bsize;
+    if (!pcPath || T_MMC_nStatvfs(pcPath, &st) != 0 || st.f_bsize == 0) return FALSE;
+    const unsigned long long block = st.f_frsize ? st.f_frsize : st.f_bsize;
     viptr->u32BytesPerBlock = (U32)st.f_bsize;
-    viptr->u32TotalKB = (U32)((unsigned long long)st.f_blocks * unit / 1024u);
-    viptr->u32FreeKB = (U32)((unsigned long long)st.f_bavail * unit / 1024u);
+    viptr->u32TotalKB = bRaw ? (U32)st.f_blocks : prvKB(st.f_blocks, block);
+    viptr->u32FreeKB = bRaw ? (U32)st.f_bavail : prvKB(st.f_bavail, block);
     return TRUE;
+}
+} // namespace
+
+BOOLEAN T_MMC_bGetVolumeInfoFromDeviceIndex(int nDeviceIndex, VOL_INFO* viptr)
+{
+    return prvVolume(prvRoot(nDeviceIndex).c_str(), viptr, false);
+}
+
+BOOLEAN T_MMC_bGetVolumeInfoFromDeviceName(const char* pDeviceName, VOL_INFO* viptr)
+{
+    return prvVolume(pDeviceName, viptr, false);
+}
+
+BOOLEAN T_MMC_bGetRawVolumeInfoFromDeviceIndex(int nDeviceIndex, VOL_INFO* viptr)
+{
+    return prvVolume(prvRoot(nDeviceIndex).c_str(), viptr, true);
+}
+
+BOOLEAN T_MMC_bGetRawVolumeInfoFromDeviceName(const char* pDeviceName, VOL_INFO* viptr)
+{
+    return prvVolume(pDeviceName, viptr, true);
 }

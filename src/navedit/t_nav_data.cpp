@@ -1,6 +1,8 @@
 #include "navedit/t_nav_data.h"
 #include "graphics/u_wstring.h"
+#include "lsvc/l_utils.h"
 #include "nav/t_nav_nvram.h"
+#include "system/h_database.h"
 #include "system/h_memory.h"
 #include <algorithm>
 #include <cstring>
@@ -321,4 +323,61 @@ BOOLEAN T_NAV_DATA_bTrackHeaderCompare(const TRACK_HEADER* pa, const TRACK_HEADE
            same(a.ptUpperRight, b.ptUpperRight) && a.u16Count == b.u16Count &&
            a.u16FirstDelta == b.u16FirstDelta && a.u32DateTime == b.u32DateTime &&
            U_WSTRING_s32w_strncmp(a.sName, b.sName, sizeof a.sName) == 0;
+}
+
+// ---- the record stream: least forms until the exchange itself is built ------------------
+
+U32 T_NAV_DATA_u32FillBufferSegment(U8* pu8Buffer, void* pParam)
+{
+    (void)pu8Buffer;
+    (void)pParam;
+    log_me("[%d]%s: no navigation stream yet: nothing sent", __LINE__, __func__);
+    return 0;
+}
+
+U32 T_NAV_DATA_u32FillNoGroupBufferSegment(U8* pu8Buffer, void* pParam)
+{
+    (void)pu8Buffer;
+    (void)pParam;
+    log_me("[%d]%s: no navigation stream yet: nothing sent", __LINE__, __func__);
+    return 0;
+}
+
+void T_NAV_DATA_vFillBufferInit(void)
+{
+    log_me("[%d]%s: no navigation stream yet", __LINE__, __func__);
+}
+
+void T_NAV_DATA_vExportAllTracksWaypointsRoutes(void)
+{
+    log_me("[%d]%s: no card export yet: nothing written", __LINE__, __func__);
+    (void)H_DATABASE_bUpdateValueBoolean(FCID("CSNE"), FALSE, P_NORMAL);
+}
+
+void T_NAV_DATA_vExportSelectedTracksWaypointsRoutes(void)
+{
+    log_me("[%d]%s: no card export yet: nothing written", __LINE__, __func__);
+    (void)H_DATABASE_bUpdateValueBoolean(FCID("CSNE"), FALSE, P_NORMAL);
+}
+
+void T_NAV_DATA_vImportFromMMC(int nSlot)
+{
+    log_me("[%d]%s: no card import yet: slot %d not read", __LINE__, __func__, nSlot);
+}
+
+void T_NAV_DATA_vSaveBufferInit(void)
+{
+    log_me("[%d]%s: no navigation stream yet: nothing deleted", __LINE__, __func__);
+}
+
+void T_NAV_DATA_vSaveBufferSegment(U32 u32Count, U8* pu8Buffer, void* pParam)
+{
+    (void)pu8Buffer;
+    (void)pParam;
+    if (u32Count != 0) log_me("[%d]%s: no navigation stream yet: %u bytes not stored", __LINE__, __func__, u32Count);
+}
+
+void T_NAV_DATA_vSaveBufferFree(void)
+{
+    log_me("[%d]%s: no navigation stream yet", __LINE__, __func__);
 }

@@ -46,3 +46,28 @@ S32 T_NAV_DATA_nConvertRecord(void* pDestHeader, void* pDestData, const U8* pSou
 BOOLEAN T_NAV_DATA_bTrackCompareEX(TRACK* pTrack1, TRACK* pTrack2);
 // The same on two headers.
 BOOLEAN T_NAV_DATA_bTrackHeaderCompare(const TRACK_HEADER* a, const TRACK_HEADER* b);
+
+// ---- the record stream between the store and a card or the PC link ----------------------
+// Bodies are still the least ones (a log line; nothing read, sent or stored); their
+// signatures are the contract the card task and the PC link call.
+
+// Stream producers, the XMODEM TRANSMIT_BLOCK_FUNCTION form: fill up to 1024 bytes of the
+// next part of the stream (with group records, or without them) and return the count; 0
+// when the stream is over (RES_NAV_DATA and the staging buffer are then released).
+U32 T_NAV_DATA_u32FillBufferSegment(U8* pu8Buffer, void* pParam);
+U32 T_NAV_DATA_u32FillNoGroupBufferSegment(U8* pu8Buffer, void* pParam);
+// Starts sending the whole store; takes RES_NAV_DATA until the stream has ended.
+void T_NAV_DATA_vFillBufferInit(void);
+// Card exports on the card task's thread: write to the directory T_MMC_pcDeviceMakeDirectory
+// chooses; reset CSNE to FALSE when done (also when nothing was written).
+void T_NAV_DATA_vExportAllTracksWaypointsRoutes(void);
+void T_NAV_DATA_vExportSelectedTracksWaypointsRoutes(void);
+// Unless CBMI is non-zero: asks for confirmation and imports the "LORVAT" directory of the
+// card in the slot (0 or 1). Card task's thread.
+void T_NAV_DATA_vImportFromMMC(int nSlot);
+// Receiving a stream: the start (takes RES_NAV_DATA and a staging buffer), one block (the
+// XMODEM RECEIVE_BLOCK_FUNCTION form; count 0 does nothing) and the end (stores what is
+// complete, releases the lock and the buffer).
+void T_NAV_DATA_vSaveBufferInit(void);
+void T_NAV_DATA_vSaveBufferSegment(U32 u32Count, U8* pu8Buffer, void* pParam);
+void T_NAV_DATA_vSaveBufferFree(void);

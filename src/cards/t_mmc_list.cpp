@@ -1,0 +1,738 @@
+// The card task's snapshot list and image work: the list of screenshot side files (".DAT")
+// in the folders IMAGES, SNAPSHOT and RECORD of the present cards, newest first (its calls
+// run on the caller's thread under the list's lock, which also covers the card task's
+// deletions); the side-file and screenshot loads (PNG with any row filter, or BMP), the
+// deletions, the waypoint lookup and the built-in lake-card picture.
+//
+// A recording's side file (name beginning "R") is read and then left out of the list.
+#include "cards/t_mmc_priv.h"
+#include "graphics/g_bmp.h"
+#include "graphics/g_pixel.h"
+#include "lsvc/gen/lsvc.h"
+#include "lsvc/l_sema.h"
+#include "lsvc/linux_fs.h"
+#include "nav/t_nav_twr.h"
+#include "cards/u_file.h"
+#include "platform/dd_path.h"
+#include "system/h_memory.h"
+#include "lsvc/l_utils.h"
+#include "system/h_database.h"
+#include "system/language.h"
+#include "system/texts.h"
+#include "ui/t_view.h"
+#include <cstdlib>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <list>
+#include <mutex>
+#include <string>
+#include <sys/statvfs.h>
+#include <vector>
+#include <zlib.h>
+
+namespace
+{
+struct THUMBNAIL_FILE_NODE
+{
+    BOOLEAN bDateTimeValid;
+    U32 u32DateTime; // 0 when not valid
+    THUMBNAIL_TYPE eType;
+    POINT pt; // Mercator metres, meaningful with bDateTimeValid
+    char cFileName[14];
+    char cFilePath[28]; // the folder with a trailing "/"
+    U32 u32PositionInList;
+};
+
+constexpr size_t FILE_HEAD_BYTES = 32, RECORDING_HEAD_BYTES = 64;
+const char* const pcDirectoryNameList[] = {"IMAGES", "SNAPSHOT", "RECORD"};
+
+std::recursive_mutex s_mutex;
+std::list<THUMBNAIL_FILE_NODE> s_tfnThumbNailList;
+U32 s_nThumbNailsInList = 0;
+bool s_bThumbNailListValid = false;
+
+U32 prvBE32(const U8* p)
+{
+    return (U32)p[0] << 24 | (U32)p[1] << 16 | (U32)p[2] << 8 | (U32)p[3];
+}
+
+bool prvCardPresent(int slot)
+{
+    return prvFlag(slot, CARD_PRESENT_FLAG);
+}
+
+// Newest first; undated entries after the dated ones, in name order.
+void prvInsert(const THUMBNAIL_FILE_NODE& n)
+{
+    auto it = s_tfnThumbNailList.begin();
+    while (it != s_tfnThumbNailList.end() && it->u32DateTime > n.u32DateTime)
+        ++it;
+    if (it != s_tfnThumbNailList.end() && !it->bDateTimeValid)
+        while (it != s_tfnThumbNailList.end() && strcmp(n.cFileName, it->cFileName) > 0)
+            ++it;
+    s_tfnThumbNailList.insert(it, n);
+}
+
+void prvReadFolder(int slot, const char* folder)
+{
+    char path[sizeof THUMBNAIL_FILE_NODE::cFilePath];
+    if (snprintf(path, sizeof path, "/mnt/mmc%d/%s/", slot, folder) >= (int)sizeof path) return;
+    DIR* d = opendir(U_FILE_sHostPath(path).c_str());
+    if (!d) return;
+    while (dirent* e = readdir(d))
+    {
+        if (!U_FILE_bCheckExtension(e->d_name, "DAT")) continue;
+        THUMBNAIL_FILE_NODE n = {};
+        if (strlen(e->d_name) >= sizeof n.cFileName)
+        {
+            log_me("[%d]%s: %s%s: name too long, not listed", __LINE__, __func__, path, e->d_name);
+            continue;
+        }
+        memcpy(n.cFileName, e->d_name, strlen(e->d_name) + 1);
+        memcpy(n.cFilePath, path, strlen(path) + 1);
+        FILE* f = fopen(U_FILE_sHostPath((std::string(path) + e->d_name).c_str()).c_str(), "rb");
+        if (!f) continue;
+        U8 head[RECORDING_HEAD_BYTES] = {};
+        const bool bRecording = n.cFileName[0] == 'R' || n.cFileName[0] == 'r';
+        const size_t want = bRecording ? RECORDING_HEAD_BYTES : FILE_HEAD_BYTES;
+        const size_t got = fread(head, 1, want, f);
+        fclose(f);
+        if (bRecording) continue; // recordings are read, then left out
+        if (got < FILE_HEAD_BYTES) continue;
+        if (head[1])
+        {
+            n.bDateTimeValid = TRUE;
+            n.u32DateTime = prvBE32(head + 8);
+            n.pt = {(S32)prvBE32(head + 12), (S32)prvBE32(head + 16)};
+        }
+        n.eType = THUMBNAIL_IMAGE_TYPE;
+        prvInsert(n);
+    }
+    closedir(d);
+}
+
+void prvBuild(void)
+{
+    s_tfnThumbNailList.clear();
+    for (int slot = 0; slot < 2; ++slot)
+        if (prvCardPresent(slot))
+            for (const char* folder : pcDirectoryNameList)
+                prvReadFolder(slot, folder);
+    U32 pos = 0;
+    for (THUMBNAIL_FILE_NODE& n : s_tfnThumbNailList)
+        n.u32PositionInList = ++pos;
+    s_nThumbNailsInList = pos;
+    s_bThumbNailListValid = true;
+}
+
+void prvEnsureList(void)
+{
+    if (!s_bThumbNailListValid) prvBuild();
+}
+
+std::string prvFullName(const THUMBNAIL_FILE_NODE& n)
+{
+    return std::string(n.cFilePath) + n.cFileName;
+}
+
+// The entry's full name and position into the caller's buffers, or "None" and 0 when there
+// is no entry; its type.
+THUMBNAIL_TYPE prvAnswer(const THUMBNAIL_FILE_NODE* n, char* pName, U32* pPosition)
+{
+    if (!n)
+    {
+        if (pName) snprintf(pName, THUMBNAIL_NAME_SIZE, "%s", Snapshot_None[nCurrentLanguage()]);
+        return THUMBNAIL_NONE;
+    }
+    if (pName)
+    {
+        snprintf(pName, THUMBNAIL_NAME_SIZE, "%s", prvFullName(*n).c_str());
+        if (pPosition) *pPosition = n->u32PositionInList;
+    }
+    return n->eType;
+}
+
+std::list<THUMBNAIL_FILE_NODE>::iterator prvFind(const char* pcFullName)
+{
+    auto it = s_tfnThumbNailList.begin();
+    for (; it != s_tfnThumbNailList.end(); ++it)
+        if (pcFullName && prvFullName(*it) == pcFullName) break;
+    return it;
+}
+
+// The entry after (or before) the named one, of any type or images only.
+THUMBNAIL_TYPE prvNeighbour(const char* pCurrent, char* pName, U32* pPosition, bool bNext, bool bImagesOnly)
+{
+    std::lock_guard<std::recursive_mutex> g(s_mutex);
+    prvEnsureList();
+    auto it = prvFind(pCurrent);
+    const THUMBNAIL_FILE_NODE* found = nullptr;
+    if (it != s_tfnThumbNailList.end())
+    {
+        if (bNext)
+        {
+            for (++it; it != s_tfnThumbNailList.end() && !found; ++it)
+                if (!bImagesOnly || it->eType == THUMBNAIL_IMAGE_TYPE) found = &*it;
+        }
+        else
+            while (it != s_tfnThumbNailList.begin() && !found)
+            {
+                --it;
+                if (!bImagesOnly || it->eType == THUMBNAIL_IMAGE_TYPE) found = &*it;
+            }
+    }
+    return prvAnswer(found, pName, pPosition);
+}
+
+THUMBNAIL_TYPE prvEnd(char* pName, U32* pPosition, bool bFirst, bool bImagesOnly)
+{
+    std::lock_guard<std::recursive_mutex> g(s_mutex);
+    prvEnsureList();
+    const THUMBNAIL_FILE_NODE* found = nullptr;
+    if (bFirst)
+    {
+        for (const THUMBNAIL_FILE_NODE& n : s_tfnThumbNailList)
+            if (!bImagesOnly || n.eType == THUMBNAIL_IMAGE_TYPE)
+            {
+                found = &n;
+                break;
+            }
+    }
+    else
+        for (auto it = s_tfnThumbNailList.rbegin(); it != s_tfnThumbNailList.rend(); ++it)
+            if (!bImagesOnly || it->eType == THUMBNAIL_IMAGE_TYPE)
+            {
+                found = &*it;
+                break;
+            }
+    return prvAnswer(found, pName, pPosition);
+}
+} // namespace
+
+void T_MMC_vInvalidateThumbNailList(void)
+{
+    std::lock_guard<std::recursive_mutex> g(s_mutex);
+    s_bThumbNailListValid = false;
+}
+
+U32 T_MMC_u32ThumbNailsInList(void)
+{
+    std::lock_guard<std::recursive_mutex> g(s_mutex);
+    return s_nThumbNailsInList;
+}
+
+THUMBNAIL_TYPE T_MMC_eFindFirstThumbNail(char* pFirstThumbNailName, U32* u32PositionInList)
+{
+    return prvEnd(pFirstThumbNailName, u32PositionInList, true, false);
+}
+
+THUMBNAIL_TYPE T_MMC_eFindLastThumbNail(char* pLastThumbNailName, U32* u32PositionInList)
+{
+    return prvEnd(pLastThumbNailName, u32PositionInList, false, false);
+}
+
+THUMBNAIL_TYPE T_MMC_eFindFirstThumbNailImage(char* pFirstThumbNailName, U32* u32PositionInList)
+{
+    return prvEnd(pFirstThumbNailName, u32PositionInList, true, true);
+}
+
+THUMBNAIL_TYPE T_MMC_eFindLastThumbNailImage(char* pLastThumbNailName, U32* u32PositionInList)
+{
+    return prvEnd(pLastThumbNailName, u32PositionInList, false, true);
+}
+
+THUMBNAIL_TYPE T_MMC_eFindNextThumbNail(const char* pCurrentThumbNailName, char* pNextThumbNailName,
+                                        U32* u32PositionInList)
+{
+    if (u32PositionInList) *u32PositionInList = 0;
+    return prvNeighbour(pCurrentThumbNailName, pNextThumbNailName, u32PositionInList, true, false);
+}
+
+THUMBNAIL_TYPE T_MMC_eFindPreviousThumbNail(const char* pCurrentThumbNailName, char* pPreviousThumbNailName,
+                                            U32* u32PositionInList)
+{
+    return prvNeighbour(pCurrentThumbNailName, pPreviousThumbNailName, u32PositionInList, false, false);
+}
+
+THUMBNAIL_TYPE T_MMC_eFindNextThumbNailImage(const char* pCurrentThumbNailName, char* pNextThumbNailName,
+                                             U32* u32PositionInList)
+{
+    if (u32PositionInList) *u32PositionInList = 0;
+    return prvNeighbour(pCurrentThumbNailName, pNextThumbNailName, u32PositionInList, true, true);
+}
+
+THUMBNAIL_TYPE T_MMC_eFindPreviousThumbNailImage(const char* pCurrentThumbNailName,
+                                                 char* pPreviousThumbNailName, U32* u32PositionInList)
+{
+    if (u32PositionInList) *u32PositionInList = 0;
+    return prvNeighbour(pCurrentThumbNailName, pPreviousThumbNailName, u32PositionInList, false, true);
+}
+
+THUMBNAIL_TYPE T_MMC_eFindLatestThumbnail(char* pCurrentThumbNailName, THUMBNAIL_TYPE eThumbNailType,
+                                          U32* u32PositionInList)
+{
+    const bool bImage = eThumbNailType == THUMBNAIL_IMAGE_TYPE;
+    if (!bImage && eThumbNailType != THUMBNAIL_RECORDING_TYPE) return THUMBNAIL_NONE;
+    S32 number = 0;
+    if (!H_DATABASE_bFetchS32(FCID(bImage ? "SFID" : "SFSR"), &number, nullptr, nullptr))
+        return THUMBNAIL_NONE;
+    char name[16];
+    snprintf(name, sizeof name, "%c%05d.DAT", bImage ? 'S' : 'R', (int)number);
+    std::lock_guard<std::recursive_mutex> g(s_mutex);
+    prvEnsureList();
+    for (const THUMBNAIL_FILE_NODE& n : s_tfnThumbNailList)
+        if (strcmp(n.cFileName, name) == 0) return prvAnswer(&n, pCurrentThumbNailName, u32PositionInList);
+    return THUMBNAIL_NONE;
+}
+
+// ---- the waypoint lookup -----------------------------------------------------------------
+
+namespace
+{
+THUMBNAIL_HEADER_TYPE s_u8aThumbNailPreviewBuffer;
+THUMBNAIL_DATA_FILE s_u8aThumbNailPreviewData;
+} // namespace
+
+THUMBNAIL_HEADER_TYPE* T_MMC_pFindThumbNailInListByLocation(U32 nWaypoint)
+{
+    const WAYPOINT* w = T_NAV_pGetWaypoint(nWaypoint);
+    if (!w) return nullptr;
+    const POINT at = w->pt;
+    std::string name;
+    {
+        std::lock_guard<std::recursive_mutex> g(s_mutex);
+        prvEnsureList();
+        for (const THUMBNAIL_FILE_NODE& n : s_tfnThumbNailList)
+            if (n.eType == THUMBNAIL_IMAGE_TYPE && n.bDateTimeValid && n.pt.x == at.x && n.pt.y == at.y)
+            {
+                name = prvFullName(n);
+                break;
+            }
+    }
+    if (name.empty()) return nullptr;
+    THUMBNAIL_HEADER_TYPE& p = s_u8aThumbNailPreviewBuffer;
+    p.bWrongSizeThumbnail = FALSE;
+    p.u32CardSizeKB = p.u32CardAvailableKB = 0;
+    p.eType = THUMBNAIL_IMAGE_TYPE;
+    p.snapshot = &s_u8aThumbNailPreviewData;
+    p.recording = nullptr;
+    p.snapshot->Header.WaypointValid = FALSE;
+    T_MMC_vLoad_Snapshot_Thumbnail(U_UTILS_strdup(name.c_str()), &p);
+    snprintf(p.sName, sizeof p.sName, "%s", name.c_str());
+    return &p;
+}
+
+// ---- loading a side file ------------------------------------------------------------------
+
+void T_MMC_vLoad_Snapshot_Thumbnail(char* pFileName, THUMBNAIL_HEADER_TYPE* pFileInfo)
+{
+    if (!pFileName) return;
+    if (!pFileInfo || !pFileInfo->snapshot)
+    {
+        H_MEMORY_vFree(pFileName);
+        return;
+    }
+    FILE* f = fopen(U_FILE_sHostPath(pFileName).c_str(), "rb");
+    if (f)
+    {
+        const U32 size = FS_GetFileSize(f);
+        std::vector<U8> bytes(THUMBNAIL_FILE_BYTES, 0);
+        const size_t got = fread(bytes.data(), 1, bytes.size(), f);
+        fclose(f);
+        THUMBNAIL_DATA_FILE* s = pFileInfo->snapshot;
+        if (got >= 32) T_MMC_vGetFileHeader(bytes.data(), &s->Header);
+        for (U32 i = 0; i < THUMBNAIL_PIXELS && 32 + 2 * i + 1 < got; ++i)
+            s->ImageData[i] = (COLOR)(bytes[32 + 2 * i] << 8 | bytes[32 + 2 * i + 1]);
+        if (size != THUMBNAIL_FILE_BYTES) pFileInfo->bWrongSizeThumbnail = TRUE;
+    }
+    else
+        pFileInfo->bWrongSizeThumbnail = TRUE;
+    U_FILE_vMarkDeviceName(pFileName);
+    struct statvfs st
+    {
+    };
+    pFileInfo->u32CardSizeKB = pFileInfo->u32CardAvailableKB = 0;
+    if (T_MMC_nStatvfs(pFileName, &st) == 0 && st.f_bsize != 0)
+    {
+        const unsigned long long block = st.f_frsize ? st.f_frsize : st.f_bsize;
+        pFileInfo->u32CardSizeKB = (U32)(st.f_blocks * block / 1024);
+        pFileInfo->u32CardAvailableKB = (U32)(st.f_bavail * block / 1024);
+    }
+    H_MEMORY_vFree(pFileName);
+}
+
+// ---- the PNG and BMP readers ----------------------------------------------------------------
+
+namespace
+{
+constexpr U32 IMG_W = 800, IMG_H = 480, ROW_BYTES = 1 + IMG_W * 3, IN_BYTES = 16384;
+constexpr U32 PNG_MAX_CHUNK = 0x7FFFFFFFu;
+const U8 s_signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+
+bool prvReadAll(const MMC_PNG_SOURCE& src, void* p, int n)
+{
+    return src.pfnRead(src.pCtx, p, n) == n;
+}
+
+bool prvRead32(const MMC_PNG_SOURCE& src, U32* v)
+{
+    U8 b[4];
+    if (!prvReadAll(src, b, 4)) return false;
+    *v = prvBE32(b);
+    return true;
+}
+
+int prvPaeth(int a, int b, int c)
+{
+    const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+}
+
+// Undoes the row's filter in place (3 bytes a pixel); false for an unknown filter type.
+bool prvUnfilter(U8* row, const U8* prev)
+{
+    U8* x = row + 1;
+    const U8* up = prev + 1;
+    const U32 n = ROW_BYTES - 1;
+    switch (row[0])
+    {
+    case 0:
+        return true;
+    case 1:
+        for (U32 i = 3; i < n; ++i)
+            x[i] = (U8)(x[i] + x[i - 3]);
+        return true;
+    case 2:
+        for (U32 i = 0; i < n; ++i)
+            x[i] = (U8)(x[i] + up[i]);
+        return true;
+    case 3:
+        for (U32 i = 0; i < n; ++i)
+            x[i] = (U8)(x[i] + (((i >= 3 ? x[i - 3] : 0) + up[i]) >> 1));
+        return true;
+    case 4:
+        for (U32 i = 0; i < n; ++i)
+            x[i] = (U8)(x[i] + prvPaeth(i >= 3 ? x[i - 3] : 0, up[i], i >= 3 ? up[i - 3] : 0));
+        return true;
+    default:
+        return false;
+    }
+}
+
+COLOR prvRgb565(U8 r, U8 g, U8 b)
+{
+    return (COLOR)((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
+}
+
+// The zlib stream's input, chunk by chunk: IDAT data, other chunks skipped, IEND the end.
+struct CHUNKS
+{
+    const MMC_PNG_SOURCE& src;
+    U32 left = 0;   // IDAT bytes of the current chunk not yet read
+    bool bEnd = false;
+    bool bError = false;
+
+    // Up to n bytes of stream into p; 0 at the end (or on an error).
+    int Next(U8* p, U32 n)
+    {
+        while (left == 0 && !bEnd && !bError)
+        {
+            U32 len = 0;
+            char type[4];
+            if (!prvRead32(src, &len) || !prvReadAll(src, type, 4) || len > PNG_MAX_CHUNK)
+            {
+                bError = true;
+                break;
+            }
+            if (memcmp(type, "IEND", 4) == 0)
+                bEnd = true;
+            else if (memcmp(type, "IDAT", 4) == 0)
+            {
+                left = len;
+                if (len == 0 && src.pfnSkip(src.pCtx, 4) != 0) bError = true;
+            }
+            else if (src.pfnSkip(src.pCtx, (int)len) != 0 || src.pfnSkip(src.pCtx, 4) != 0)
+                bError = true;
+        }
+        if (left == 0) return 0;
+        const U32 take = n < left ? n : left;
+        if (!prvReadAll(src, p, (int)take))
+        {
+            bError = true;
+            return 0;
+        }
+        left -= take;
+        if (left == 0 && src.pfnSkip(src.pCtx, 4) != 0) bError = true; // the CRC
+        return (int)take;
+    }
+};
+} // namespace
+
+BOOLEAN T_MMC_bDecodePng(const MMC_PNG_SOURCE& src, void (*pfnRow)(void* pCtx, int k, const COLOR* pRow),
+                         void* pRowCtx)
+{
+    U8 sig[8], ihdr[17];
+    U32 len = 0;
+    char type[4];
+    if (!prvReadAll(src, sig, 8) || memcmp(sig, s_signature, 8) != 0) return FALSE;
+    if (!prvRead32(src, &len) || !prvReadAll(src, type, 4) || len != 13 || memcmp(type, "IHDR", 4) != 0)
+        return FALSE;
+    if (!prvReadAll(src, ihdr, 17)) return FALSE;
+    // An interlaced picture would come out scrambled: only plain 800 x 480 RGB.
+    if (prvBE32(ihdr) != IMG_W || prvBE32(ihdr + 4) != IMG_H || ihdr[8] != 8 || ihdr[9] != 2 || ihdr[12] != 0)
+        return FALSE;
+    z_stream z;
+    memset(&z, 0, sizeof z);
+    if (inflateInit2(&z, 15) != Z_OK) return FALSE;
+    std::vector<U8> in(IN_BYTES), row(ROW_BYTES), prev(ROW_BYTES, 0);
+    std::vector<COLOR> pixels(IMG_W);
+    CHUNKS chunks{src};
+    bool ok = true;
+    for (U32 k = 0; k < IMG_H && ok; ++k)
+    {
+        z.next_out = row.data();
+        z.avail_out = ROW_BYTES;
+        while (ok && z.avail_out > 0)
+        {
+            if (z.avail_in == 0 && !chunks.bEnd)
+            {
+                z.next_in = in.data();
+                z.avail_in = (uInt)chunks.Next(in.data(), IN_BYTES);
+                if (chunks.bError) ok = false;
+            }
+            if (!ok) break;
+            const uInt outBefore = z.avail_out, inBefore = z.avail_in;
+            const int rc = inflate(&z, chunks.bEnd && z.avail_in == 0 ? Z_FINISH : Z_NO_FLUSH);
+            const bool progress = z.avail_out != outBefore || z.avail_in != inBefore;
+            if (rc == Z_STREAM_END)
+                ok = z.avail_out == 0 && k == IMG_H - 1;
+            else if (rc != Z_OK && rc != Z_BUF_ERROR)
+                ok = false;
+            else if (!progress && (chunks.bEnd || z.avail_in != 0))
+                ok = false; // the stream ends short of the picture
+        }
+        if (!ok || !prvUnfilter(row.data(), prev.data())) ok = false;
+        if (!ok) break;
+        const U8* p = row.data() + 1;
+        for (U32 x = 0; x < IMG_W; ++x, p += 3)
+            pixels[x] = prvRgb565(p[0], p[1], p[2]);
+        pfnRow(pRowCtx, (int)k, pixels.data());
+        row.swap(prev);
+    }
+    (void)inflateEnd(&z);
+    return ok ? TRUE : FALSE;
+}
+
+BOOLEAN T_MMC_bDecodeBmp(const MMC_PNG_SOURCE& src, U32 u32Size, U32 u32Width, U32 u32Height,
+                         void (*pfnRow)(void* pCtx, int k, const COLOR* pRow), void* pRowCtx)
+{
+    const U32 stride = (u32Width * 3 + 3) & ~3u;
+    if (u32Width == 0 || u32Height == 0 || u32Width > 4096 || u32Height > 4096 ||
+        u32Size != 54 + u32Height * stride)
+        return FALSE;
+    U8 head[54];
+    if (!prvReadAll(src, head, 54)) return FALSE;
+    std::vector<U8> line(stride);
+    std::vector<COLOR> pixels(u32Width);
+    for (U32 r = 0; r < u32Height; ++r)
+    {
+        if (!prvReadAll(src, line.data(), (int)stride)) return FALSE;
+        for (U32 x = 0; x < u32Width; ++x)
+            pixels[x] = prvRgb565(line[3 * x + 2], line[3 * x + 1], line[3 * x]);
+        pfnRow(pRowCtx, (int)(u32Height - 1 - r), pixels.data()); // the file's first row is the bottom
+    }
+    return TRUE;
+}
+
+// ---- loading a screenshot ----------------------------------------------------------------
+
+namespace
+{
+int prvFileRead(void* ctx, void* p, int n)
+{
+    return U_MMC_nBufferedRead(p, n, static_cast<BUFFERED_IO_CONTROL*>(ctx));
+}
+int prvFileSkip(void* ctx, int n)
+{
+    return U_MMC_nBufferedSeek(static_cast<BUFFERED_IO_CONTROL*>(ctx), n, 1);
+}
+
+struct PLACEMENT
+{
+    BITMAP* pBitmap;
+    S32 x0, yTop; // logical y of the picture's top row
+};
+
+void prvPutRow(void* ctx, int k, const COLOR* row)
+{
+    const PLACEMENT& p = *static_cast<PLACEMENT*>(ctx);
+    for (U32 x = 0; x < IMG_W; ++x)
+        G_PIXEL_vPut(p.pBitmap, p.x0 + (S32)x, p.yTop - k, row[x]);
+}
+
+void prvPutMemoryRow(void* ctx, int k, const COLOR* row)
+{
+    BITMAP* b = static_cast<BITMAP*>(ctx);
+    memcpy(G_PIXEL_pcolPhysical(b, 0, k), row, (size_t)b->pixels_wide_full_screen * sizeof(COLOR));
+}
+
+BOOLEAN prvLoadBmp(const char* pcPngName, BITMAP* b)
+{
+    std::string name = pcPngName;
+    const size_t slash = name.rfind('/');
+    const size_t dot = name.find('.', slash == std::string::npos ? 0 : slash);
+    if (dot != std::string::npos) name.resize(dot);
+    name += ".BMP";
+    BUFFERED_IO_CONTROL* c = U_MMC_psBufferedOpen(name.c_str(), "rb", nullptr, U_MMC_DEFAULT_BUFFER);
+    if (!c) return FALSE;
+    const U32 size = FS_GetFileSize(c->pFile);
+    const MMC_PNG_SOURCE src = {prvFileRead, prvFileSkip, c};
+    const BOOLEAN ok = T_MMC_bDecodeBmp(src, size, (U32)b->pixels_wide_full_screen,
+                                        (U32)b->pixels_high_full_screen, prvPutMemoryRow, b);
+    (void)U_MMC_nBufferedClose(c);
+    return ok;
+}
+} // namespace
+
+void T_MMC_vReadBMP16(char* pFileName, BITMAP* pFileBitmap, U32 u32RequestID, const U32* pu32LatestRequestID)
+{
+    s_eSuccess = BUSY;
+    if (pu32LatestRequestID && u32RequestID != *pu32LatestRequestID)
+    {
+        s_eSuccess = SUCCESS;
+        if (pFileName) H_MEMORY_vFree(pFileName);
+        return;
+    }
+    if (!pFileName || !pFileBitmap)
+    {
+        s_eSuccess = FAILURE;
+        if (pFileName) H_MEMORY_vFree(pFileName);
+        return;
+    }
+    G_BMP_vSet(pFileBitmap, gCOLOR_pcolColorTable[34]);
+    BOOLEAN ok = FALSE;
+    if (BUFFERED_IO_CONTROL* c = U_MMC_psBufferedOpen(pFileName, "rb", nullptr, U_MMC_DEFAULT_BUFFER))
+    {
+        PLACEMENT at = {pFileBitmap, 0, (S32)IMG_H - 1};
+        const MMC_PNG_SOURCE src = {prvFileRead, prvFileSkip, c};
+        ok = T_MMC_bDecodePng(src, prvPutRow, &at);
+        (void)U_MMC_nBufferedClose(c);
+    }
+    else
+        ok = prvLoadBmp(pFileName, pFileBitmap);
+    if (!ok) log_me("[%d]%s: %s not loaded", __LINE__, __func__, pFileName);
+    s_eSuccess = ok ? SUCCESS : FAILURE;
+    H_MEMORY_vFree(pFileName);
+}
+
+// ---- the built-in picture ---------------------------------------------------------------------
+
+namespace
+{
+int prvPictureRead(void* ctx, void* p, int n)
+{
+    return U_MMC_nTarnwoldenImageRead(p, n, static_cast<int*>(ctx));
+}
+int prvPictureSkip(void* ctx, int n)
+{
+    int& pos = *static_cast<int*>(ctx);
+    if (n < 0 || n > U_MMC_nTarnwoldenImageSize() - pos) return -1;
+    pos += n;
+    return 0;
+}
+} // namespace
+
+void T_MMC_vReadTarnwoldenBMP(BITMAP* pImageBitmap)
+{
+    s_eSuccess = BUSY;
+    if (!pImageBitmap) return;
+    G_BMP_vSet(pImageBitmap, gCOLOR_pcolColorTable[34]);
+    if (U_MMC_nTarnwoldenImageSize() == 0) return;
+    const S32 w = pImageBitmap->pixels_wide, h = pImageBitmap->pixels_high;
+    PLACEMENT at = {pImageBitmap, w < 835 ? w - (S32)IMG_W : 35, (h >= 624 ? 144 : h - (S32)IMG_H) + (S32)IMG_H - 1};
+    int pos = 0;
+    const MMC_PNG_SOURCE src = {prvPictureRead, prvPictureSkip, &pos};
+    s_eSuccess = T_MMC_bDecodePng(src, prvPutRow, &at) ? SUCCESS : FAILURE;
+}
+
+// ---- deleting ---------------------------------------------------------------------------------
+
+namespace
+{
+// The side file's name with another extension ("/mnt/mmc0/SNAPSHOT/S00012.DAT", "PNG").
+std::string prvSibling(const std::string& side, const char* ext)
+{
+    std::string s = side;
+    const size_t dot = s.rfind('.');
+    if (dot != std::string::npos && dot > s.rfind('/')) s.resize(dot);
+    return s + "." + ext;
+}
+
+int prvRemove(const std::string& systemPath)
+{
+    return FS_Remove(U_FILE_sHostPath(systemPath.c_str()).c_str());
+}
+
+void prvRenumber(void)
+{
+    U32 pos = 0;
+    for (THUMBNAIL_FILE_NODE& n : s_tfnThumbNailList)
+        n.u32PositionInList = ++pos;
+    s_nThumbNailsInList = pos;
+}
+
+// The base name with an extension, as the status message names it.
+std::string prvShortName(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+} // namespace
+
+void T_MMC_vDeleteImage(const char* pcFileName)
+{
+    const std::string what = pcFileName ? pcFileName : "";
+    s_eSuccess = DELETING;
+    T_MMC_vRegisterStatusLayer();
+    std::lock_guard<std::recursive_mutex> g(s_mutex);
+    prvEnsureList();
+    if (what == "all images" || what == "all recordings")
+    {
+        T_MMC_vSetStatusFileName(what.c_str());
+        if (what == "all images")
+            for (auto it = s_tfnThumbNailList.begin(); it != s_tfnThumbNailList.end();)
+            {
+                if (it->eType != THUMBNAIL_IMAGE_TYPE)
+                {
+                    ++it;
+                    continue;
+                }
+                const std::string side = prvFullName(*it);
+                (void)prvRemove(side);
+                (void)prvRemove(prvSibling(side, "PNG"));
+                (void)prvRemove(prvSibling(side, "BMP"));
+                it = s_tfnThumbNailList.erase(it);
+            }
+        prvRenumber();
+        T_VIEW_vDeleteAllComplete();
+    }
+    else
+    {
+        auto it = prvFind(what.c_str());
+        if (it != s_tfnThumbNailList.end())
+        {
+            const std::string side = prvFullName(*it);
+            T_MMC_vSetStatusFileName(prvShortName(prvSibling(side, "PNG")).c_str());
+            (void)prvRemove(side);
+            (void)prvRemove(prvSibling(side, "PNG"));
+            if (prvRemove(prvSibling(side, "BMP")) == 0)
+                T_MMC_vSetStatusFileName(prvShortName(prvSibling(side, "BMP")).c_str());
+            s_tfnThumbNailList.erase(it);
+            prvRenumber();
+        }
+        T_VIEW_vDeleteComplete();
+    }
+    s_eSuccess = DELETED;
+    (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
+}
