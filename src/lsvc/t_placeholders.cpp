@@ -18,9 +18,6 @@
         L_TASK_Terminate(0);                                                                                 \
     }
 
-PLACEHOLDER(T_PCC_vMain)
-PLACEHOLDER(T_INLINETEST_vMain)
-PLACEHOLDER(T_MMC_vMain)
 PLACEHOLDER(T_CHART_INFO_vMain)
 PLACEHOLDER(T_CHART_3D_vMain)
 PLACEHOLDER(T_PELLANDORIX_vMain)
