@@ -69,7 +69,8 @@ std::atomic<int (*)(const char*, struct statvfs*)> s_pfnStatvfs{nullptr};
 
 const FONT_DEF* prvFont17Bold(void)
 {
-    return U_WSTRING_bIsUnicodeLanguage() ? arialuni_size17_font_def_ptr : myriad_pro_bold_size17_font_def_ptr;
+    return U_WSTRING_bIsUnicodeLanguage() ? arialuni_size17_font_def_ptr
+                                          : myriad_pro_bold_size17_font_def_ptr;
 }
 
 const char* prvText(DB_TEXT_TABLE t)
@@ -220,9 +221,9 @@ void T_MMC_vDrawCardWarningMessage(BITMAP* pBitmap, WINDOW_SPECIFICATION*)
     }
     const S32 boxHeight = lines * (S32)G_FONTS_u32GetHeight(font) + 2 * (lines + 1);
     POINT anchor = {w / 2 - boxWidth / 2, h / 2 - boxHeight / 2};
-    U_DIALOG_vDrawMessageBlockOutlined(pBitmap, text, font, 0, JUSTIFICATION_CENTER, JUSTIFICATION_BOTTOM, &anchor,
-                                       (U32)boxWidth, gCOLOR_pcolColorTable[196], gCOLOR_pcolColorTable[199],
-                                       gCOLOR_pcolColorTable[130]);
+    U_DIALOG_vDrawMessageBlockOutlined(pBitmap, text, font, 0, JUSTIFICATION_CENTER, JUSTIFICATION_BOTTOM,
+                                       &anchor, (U32)boxWidth, gCOLOR_pcolColorTable[196],
+                                       gCOLOR_pcolColorTable[199], gCOLOR_pcolColorTable[130]);
 }
 
 void T_MMC_vDrawImportMessage(BITMAP* pBitmap, WINDOW_SPECIFICATION*)
@@ -244,8 +245,8 @@ void prvShowChartCardNotice(void)
     if (!s_bWarningMsgDisplayed)
     {
         (void)L_TIMER_Start(s_pZuriderevMsgTimer, NOTICE_MS, 0, SEMA_TIMER_ZURIDEREV_MSG);
-        (void)U_VIEW_bRegisterLayer(T_MMC_vDrawCardWarningMessage, MMC_WARNING_MESSAGE_LAYER, USED_BY_ALL, 0, 0,
-                                    TRUE, nullptr, nullptr, nullptr);
+        (void)U_VIEW_bRegisterLayer(T_MMC_vDrawCardWarningMessage, MMC_WARNING_MESSAGE_LAYER, USED_BY_ALL, 0,
+                                    0, TRUE, nullptr, nullptr, nullptr);
         s_bWarningMsgDisplayed = true;
         (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
         return;
@@ -285,8 +286,8 @@ void prvImportPrompt(int slot, const std::string& root)
     if (!H_DATABASE_bFetchU32(INIP, &nav, nullptr, nullptr) || nav != 0)
     {
         s_u64ImportShown = prvNowMs();
-        (void)U_VIEW_bRegisterLayer(T_MMC_vDrawImportMessage, MMC_MESSAGE_LAYER, USED_BY_ALL, 0, 0, TRUE, nullptr,
-                                    nullptr, nullptr);
+        (void)U_VIEW_bRegisterLayer(T_MMC_vDrawImportMessage, MMC_MESSAGE_LAYER, USED_BY_ALL, 0, 0, TRUE,
+                                    nullptr, nullptr, nullptr);
         return;
     }
     T_NAV_DATA_vImportFromMMC(slot);
@@ -457,8 +458,8 @@ void T_MMC_vRegisterStatusLayer(void)
 {
     if (s_bRegistered.exchange(true)) return;
     s_u64StatusShown = 0;
-    (void)U_VIEW_bRegisterLayer(T_MMC_vDrawMessage, MMC_MESSAGE_LAYER, USED_BY_ALL, 0, 0, TRUE, nullptr, nullptr,
-                                nullptr);
+    (void)U_VIEW_bRegisterLayer(T_MMC_vDrawMessage, MMC_MESSAGE_LAYER, USED_BY_ALL, 0, 0, TRUE, nullptr,
+                                nullptr, nullptr);
 }
 
 SAVE_STATUS T_MMC_eSaveStatus(void)

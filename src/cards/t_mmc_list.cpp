@@ -430,7 +430,7 @@ COLOR prvRgb565(U8 r, U8 g, U8 b)
 struct CHUNKS
 {
     const MMC_PNG_SOURCE& src;
-    U32 left = 0;   // IDAT bytes of the current chunk not yet read
+    U32 left = 0; // IDAT bytes of the current chunk not yet read
     bool bEnd = false;
     bool bError = false;
 
@@ -651,7 +651,8 @@ void T_MMC_vReadTarnwoldenBMP(BITMAP* pImageBitmap)
     G_BMP_vSet(pImageBitmap, gCOLOR_pcolColorTable[34]);
     if (U_MMC_nTarnwoldenImageSize() == 0) return;
     const S32 w = pImageBitmap->pixels_wide, h = pImageBitmap->pixels_high;
-    PLACEMENT at = {pImageBitmap, w < 835 ? w - (S32)IMG_W : 35, (h >= 624 ? 144 : h - (S32)IMG_H) + (S32)IMG_H - 1};
+    PLACEMENT at = {pImageBitmap, w < 835 ? w - (S32)IMG_W : 35,
+                    (h >= 624 ? 144 : h - (S32)IMG_H) + (S32)IMG_H - 1};
     int pos = 0;
     const MMC_PNG_SOURCE src = {prvPictureRead, prvPictureSkip, &pos};
     s_eSuccess = T_MMC_bDecodePng(src, prvPutRow, &at) ? SUCCESS : FAILURE;

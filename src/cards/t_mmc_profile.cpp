@@ -20,6 +20,7 @@
 #include "system/h_memory.h"
 #include "system/t_nvram.h"
 #include "system/u_taskmbox.h"
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -27,10 +28,9 @@
 
 namespace
 {
-constexpr FOURCHARID s_ids[MMC_PROFILE_IDS] = {FCID("SEDB"), FCID("SEDU"), FCID("SEIB"), FCID("SEIU"),
-                                               FCID("SENB"), FCID("SENU"), FCID("SETB"), FCID("SLNG"),
-                                               FCID("SLNS"), FCID("SMDL"), FCID("SIMT"), FCID("WVER"),
-                                               FCID("RVER"), FCID("TVER")};
+constexpr FOURCHARID s_ids[MMC_PROFILE_IDS] = {
+    FCID("SEDB"), FCID("SEDU"), FCID("SEIB"), FCID("SEIU"), FCID("SENB"), FCID("SENU"), FCID("SETB"),
+    FCID("SLNG"), FCID("SLNS"), FCID("SMDL"), FCID("SIMT"), FCID("WVER"), FCID("RVER"), FCID("TVER")};
 constexpr U32 STORE_IDS = 11; // the last three are always 3
 constexpr U32 ID_SEDU = 1, ID_SEIU = 3, ID_SENU = 5, ID_TVER = 13;
 constexpr U32 LINE_CHARS = 20;
@@ -42,7 +42,7 @@ MMC_PROFILE_DATA s_sProfileData;
 void prvIdText(FOURCHARID id, char out[5])
 {
     for (int i = 0; i < 4; ++i)
-        out[i] = (char)(id >> (8 * (3 - i)));
+        out[i] = (char)(id >> (8 * i)); // the first character in the lowest byte
     out[4] = 0;
 }
 
@@ -93,7 +93,8 @@ void prvSplitRecord(const char* rec, size_t size, char lines[4][21])
 
 void prvReadPersonalization(char lines[4][21])
 {
-    auto* block = static_cast<PERSONALIZATION_DATA_BLOCK*>(H_MEMORY_pvMalloc(sizeof(PERSONALIZATION_DATA_BLOCK)));
+    auto* block =
+        static_cast<PERSONALIZATION_DATA_BLOCK*>(H_MEMORY_pvMalloc(sizeof(PERSONALIZATION_DATA_BLOCK)));
     memset(block, 0, sizeof *block);
     if (prvNvram(CMD_ID_READ_PERSONALIZED, block))
         prvSplitRecord(reinterpret_cast<const char*>(block), sizeof *block, lines);
@@ -105,7 +106,8 @@ void prvReadPersonalization(char lines[4][21])
 void T_MMC_vUpdatePersonalizationData(const char (*cPData)[21])
 {
     if (U_TASKMBOX_mboxFetch(FCID("TNVR")) == 0) return;
-    auto* block = static_cast<PERSONALIZATION_DATA_BLOCK*>(H_MEMORY_pvMalloc(sizeof(PERSONALIZATION_DATA_BLOCK)));
+    auto* block =
+        static_cast<PERSONALIZATION_DATA_BLOCK*>(H_MEMORY_pvMalloc(sizeof(PERSONALIZATION_DATA_BLOCK)));
     memset(block, 0, sizeof *block);
     char* r = reinterpret_cast<char*>(block);
     size_t o = 0;
@@ -310,8 +312,8 @@ U32 T_MMC_u32FormatProfile(const MMC_PROFILE_DATA& d, char acOut[MMC_PROFILE_BUF
     {
         char id[5];
         prvIdText(s_ids[i], id);
-        add(snprintf(acOut + n, MMC_PROFILE_BUFFER - (size_t)n, "%s%s0x%08x%s", id, ";", (unsigned)d.u32IdVals[i],
-                     crlf));
+        add(snprintf(acOut + n, MMC_PROFILE_BUFFER - (size_t)n, "%s%s0x%08x%s", id, ";",
+                     (unsigned)d.u32IdVals[i], crlf));
     }
     for (int i = 0; i < 4; ++i)
         add(snprintf(acOut + n, MMC_PROFILE_BUFFER - (size_t)n, "P%1d%s%.20s%s", i + 1, ";",

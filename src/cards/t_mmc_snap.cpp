@@ -33,7 +33,7 @@ namespace
 {
 constexpr FOURCHARID SFID = FCID("SFID"), SCSC = FCID("SCSC"), IDEP = FCID("IDEP"), IDTM = FCID("IDTM");
 constexpr U32 PNG_W = 800, PNG_H = 480, ROW_BYTES = 1 + PNG_W * 3; // 2 401
-constexpr U32 RAW_BYTES = ROW_BYTES * PNG_H;                        // 1 152 480
+constexpr U32 RAW_BYTES = ROW_BYTES * PNG_H;                       // 1 152 480
 constexpr U32 IDAT_BYTES = 16384;
 constexpr U32 SNAP_NUMBERS = 100000;
 constexpr int COMPRESS_LEVEL = 1, WINDOW_BITS = 12, MEM_LEVEL = 5;
@@ -99,7 +99,8 @@ struct WRITER
     FILE* pFile;
     bool Write(const void* p, U32 n) const
     {
-        return U_MMC_bBufferedIO(BUFFERED_WRITE, pControl, (char*)const_cast<void*>(p), (int)n, pFile) != FALSE;
+        return U_MMC_bBufferedIO(BUFFERED_WRITE, pControl, (char*)const_cast<void*>(p), (int)n, pFile) !=
+               FALSE;
     }
 };
 
@@ -445,7 +446,8 @@ void T_MMC_vScreenDump(BITMAP* pBitmap)
         U_MMC_bBufferedIO(INITIALIZE_WRITE, &io[1], nullptr, U_MMC_DEFAULT_BUFFER, fSide))
     {
         const WRITER wPng = {&io[0], fPng}, wSide = {&io[1], fSide};
-        if (prvWriteHead(wPng) && prvWriteImageData(wPng, pBitmap) && prvWriteSideFile(wSide, header, pBitmap))
+        if (prvWriteHead(wPng) && prvWriteImageData(wPng, pBitmap) &&
+            prvWriteSideFile(wSide, header, pBitmap))
             s_eSuccess = SUCCESS;
     }
     // The end step: both files finished; anything short of a whole save removes both.

@@ -99,7 +99,8 @@ void T_MMC_vDrawConfirmMessage(BITMAP* pBitmap, WINDOW_SPECIFICATION*)
 {
     if (s_numLines.load() == -1) return;
     const std::string text = prvMessage();
-    const FONT_DEF* font = U_WSTRING_bIsUnicodeLanguage() ? arialuni_size17_font_def_ptr : myriad_pro_size17_font_def_ptr;
+    const FONT_DEF* font =
+        U_WSTRING_bIsUnicodeLanguage() ? arialuni_size17_font_def_ptr : myriad_pro_size17_font_def_ptr;
     U_DIALOG_vDrawDialogWithConfirm(pBitmap, prvText(Confirm), text.data(), font, prvText(No), prvText(Yes),
                                     JUSTIFICATION_CENTER, JUSTIFICATION_CENTER, TRUE, TRUE, FALSE, 0);
 }
@@ -222,8 +223,8 @@ bool prvStillThere(int numID, const std::string& path, const char* pTrailer)
     prvCompose(Updating_Flash, &offered, 1);
     (void)U_KEYBOARD_bRegisterKeys(M_MMC, ALL_KEYS, KEY_DOWN, FALSE, FALSE, CURSOR_4, REGISTER_REFLASH);
     (void)H_DATABASE_bUpdateEverythingBoolean(CMMC, TRUE, P_HIGHEST, D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
-    (void)U_VIEW_bRegisterLayer(T_MMC_vDrawReflashProgressScreen, MMC_FULL_SCREEN, USED_BY_NONE, 0, CMMC, TRUE,
-                                nullptr, nullptr, nullptr);
+    (void)U_VIEW_bRegisterLayer(T_MMC_vDrawReflashProgressScreen, MMC_FULL_SCREEN, USED_BY_NONE, 0, CMMC,
+                                TRUE, nullptr, nullptr, nullptr);
     (void)H_DATABASE_bUpdateValueU32(CVEW, MMC_FULL_SCREEN, P_HIGHEST);
     (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
     sched_yield();
@@ -252,8 +253,8 @@ void prvAsk(int numID, const std::string& path, const char* pTrailer, U32 curren
     const U32 both[] = {current, offered};
     prvCompose(flash_update_long1, both, 2);
     s_numLines = 0;
-    (void)U_VIEW_bRegisterLayer(T_MMC_vDrawConfirmMessage, MMC_MESSAGE_LAYER, USED_BY_ALL, 0, 0, TRUE, nullptr,
-                                nullptr, nullptr);
+    (void)U_VIEW_bRegisterLayer(T_MMC_vDrawConfirmMessage, MMC_MESSAGE_LAYER, USED_BY_ALL, 0, 0, TRUE,
+                                nullptr, nullptr, nullptr);
     s_eReflashState = REFLASH_WAIT_FOR_FIRST_ACKNOWLEDGE;
     (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
     sched_yield();

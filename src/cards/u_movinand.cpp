@@ -198,7 +198,8 @@ bool prvCompareImage(const std::string& p, const char* shown)
             prvDetail("MMC Read failed on compare image %s", shown);
             ok = false;
         }
-        else if (!raw || fread(prvBuffer(1), 1, got, raw) != got || memcmp(prvBuffer(0), prvBuffer(1), got) != 0)
+        else if (!raw || fread(prvBuffer(1), 1, got, raw) != got ||
+                 memcmp(prvBuffer(0), prvBuffer(1), got) != 0)
         {
             prvDetail("File data mismatch on compare image %s", shown);
             ok = false;
@@ -234,7 +235,7 @@ bool prvImage(const std::string& p, const char* shown)
         prvShow("Copying MoviNAND to SD Image (%d MB)", (int)(written / MB));
         size_t got = raw ? fread(prvBuffer(0), 1, MB, raw) : 0;
         if (got < MB) last = true; // the store's end, with or without its mark
-        size_t end = 0; // the end of the last 16 KB block that starts with the mark
+        size_t end = 0;            // the end of the last 16 KB block that starts with the mark
         for (size_t at = 0; at < got; at += BLOCK_16K)
             if (got - at >= SIG_CHARS && memcmp(prvBuffer(0) + at, mark, SIG_CHARS) == 0)
                 end = std::min(got, at + BLOCK_16K);
@@ -465,7 +466,7 @@ BOOLEAN U_MOVINAND_bParseMovinandInf(const char* pMovinandInf, MOVINAND_INF_DATA
     strncpy(text, pMovinandInf, INF_BYTES);
     char* method = nullptr;
     int lines = 0;
-    for (char* save = nullptr, *line = strtok_r(text, "\r\n", &save); line && lines < INF_LINES;
+    for (char *save = nullptr, *line = strtok_r(text, "\r\n", &save); line && lines < INF_LINES;
          line = strtok_r(nullptr, "\r\n", &save), ++lines)
     {
         if (!pData->pFileName) pData->pFileName = U_MOVINAND_psParseMovinandInfLine(line, "FILE");
@@ -483,7 +484,8 @@ BOOLEAN U_MOVINAND_bParseMovinandInf(const char* pMovinandInf, MOVINAND_INF_DATA
     // The name is taken at the card root: nothing may lead out of it.
     if (ok && (strchr(pData->pFileName, '/') || strstr(pData->pFileName, "..")))
     {
-        log_me("[%d]%s: FILE %s is not a name at the card root: refused", __LINE__, __func__, pData->pFileName);
+        log_me("[%d]%s: FILE %s is not a name at the card root: refused", __LINE__, __func__,
+               pData->pFileName);
         prvFreeInf(*pData);
         return FALSE;
     }
@@ -570,12 +572,15 @@ BOOLEAN U_MOVINAND_bUpdateMoviNAND(int numID)
         return FALSE;
     }
     log_me("[%d]%s: %s of %s%s", __LINE__, __func__,
-           d.eMethod == MOVINAND_METHOD_COPY ? "copy" : d.eMethod == MOVINAND_METHOD_COMPARE ? "compare" : "image",
+           d.eMethod == MOVINAND_METHOD_COPY      ? "copy"
+           : d.eMethod == MOVINAND_METHOD_COMPARE ? "compare"
+                                                  : "image",
            cardRoot.c_str(), d.pFileName);
     prvShow("Starting");
-    (void)H_DATABASE_bUpdateEverythingBoolean(FCID("SVL9"), TRUE, P_HIGHEST, D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
-    (void)U_VIEW_bRegisterLayer(U_MOVINAND_vDrawProgressScreen, COLOR_TEST9_PRIORITY, USED_BY_NONE, 0, FCID("SVL9"),
-                                TRUE, nullptr, nullptr, nullptr);
+    (void)H_DATABASE_bUpdateEverythingBoolean(FCID("SVL9"), TRUE, P_HIGHEST, D_UNKNOWN, nullptr,
+                                              DB_NEVER_EXPIRES);
+    (void)U_VIEW_bRegisterLayer(U_MOVINAND_vDrawProgressScreen, COLOR_TEST9_PRIORITY, USED_BY_NONE, 0,
+                                FCID("SVL9"), TRUE, nullptr, nullptr, nullptr);
     (void)H_DATABASE_bUpdateValueU32(FCID("CVEW"), COLOR_TEST9_PRIORITY, P_HIGHEST);
     (void)H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_UPDATING_CODE, P_NORMAL);
     static const FOURCHARID keep[] = {FCID("TMMC"), FCID("TVUE"), FCID("TDSP"), 0};

@@ -367,14 +367,20 @@ void T_NAV_DATA_vImportFromMMC(int nSlot)
 
 void T_NAV_DATA_vSaveBufferInit(void)
 {
-    log_me("[%d]%s: no navigation stream yet: nothing deleted", __LINE__, __func__);
+    log_me("[%d]%s: no navigation stream yet: nothing staged", __LINE__, __func__);
 }
 
 void T_NAV_DATA_vSaveBufferSegment(U32 u32Count, U8* pu8Buffer, void* pParam)
 {
     (void)pu8Buffer;
     (void)pParam;
-    if (u32Count != 0) log_me("[%d]%s: no navigation stream yet: %u bytes not stored", __LINE__, __func__, u32Count);
+    if (u32Count != 0)
+        log_me("[%d]%s: no navigation stream yet: %u bytes not stored", __LINE__, __func__, u32Count);
+}
+
+void T_NAV_DATA_vSaveBufferCommit(void)
+{
+    log_me("[%d]%s: no navigation stream yet: the store is kept", __LINE__, __func__);
 }
 
 void T_NAV_DATA_vSaveBufferFree(void)

@@ -65,9 +65,12 @@ void T_NAV_DATA_vExportSelectedTracksWaypointsRoutes(void);
 // Unless CBMI is non-zero: asks for confirmation and imports the "LORVAT" directory of the
 // card in the slot (0 or 1). Card task's thread.
 void T_NAV_DATA_vImportFromMMC(int nSlot);
-// Receiving a stream: the start (takes RES_NAV_DATA and a staging buffer), one block (the
-// XMODEM RECEIVE_BLOCK_FUNCTION form; count 0 does nothing) and the end (stores what is
-// complete, releases the lock and the buffer).
+// Receiving a stream: the start (takes RES_NAV_DATA and a staging buffer; the store itself is
+// left alone), one block (the XMODEM RECEIVE_BLOCK_FUNCTION form; count 0 does nothing), the
+// commit below and the end (releases the lock and the buffer).
 void T_NAV_DATA_vSaveBufferInit(void);
 void T_NAV_DATA_vSaveBufferSegment(U32 u32Count, U8* pu8Buffer, void* pParam);
+// After a complete transfer only, before the end call: what was received takes the place of
+// the store (until then the store stays as it was).
+void T_NAV_DATA_vSaveBufferCommit(void);
 void T_NAV_DATA_vSaveBufferFree(void);

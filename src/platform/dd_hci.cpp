@@ -66,18 +66,89 @@ BOOLEAN prvReadAddress(U16 u16DevId, U8 au8Address[6])
     if (ok) memcpy(au8Address, a.b, 6);
     return ok ? TRUE : FALSE;
 }
+// The adapter (of those listed) with a connection to the peer; -1 with *ppWhy set otherwise.
+int prvAdapterOf(const U8 au8Peer[6], const char** ppWhy)
+{
+    DD_HCI_ADAPTER a[DD_HCI_MAX_ADAPTERS];
+    const int n = DD_HCI_nListAdapters(a, DD_HCI_MAX_ADAPTERS);
+    *ppWhy = "Not connected.";
+    const int sock = n > 0 ? socket(AF_BLUETOOTH, SOCK_RAW | SOCK_CLOEXEC, BTPROTO_HCI) : -1;
+    if (sock < 0) return -1;
+    constexpr int CONNECTIONS = 10;
+    auto* cl = static_cast<hci_conn_list_req*>(
+        calloc(1, sizeof(hci_conn_list_req) + CONNECTIONS * sizeof(hci_conn_info)));
+    int found = -1;
+    if (!cl) *ppWhy = "Can't allocate memory";
+    for (int i = 0; cl && i < n && found < 0; ++i)
+    {
+        cl->dev_id = a[i].u16DevId;
+        cl->conn_num = CONNECTIONS;
+        if (ioctl(sock, HCIGETCONNLIST, cl) != 0)
+        {
+            *ppWhy = "Can't get connection list";
+            break;
+        }
+        for (int k = 0; k < cl->conn_num && k < CONNECTIONS; ++k)
+            if (memcmp(cl->conn_info[k].bdaddr.b, au8Peer, 6) == 0) found = a[i].u16DevId;
+    }
+    free(cl);
+    close(sock);
+    return found;
+}
+
+BOOLEAN prvConnectionRssi(const U8 au8Peer[6], S8* ps8Rssi, const char** ppWhy)
+{
+    const int dev = prvAdapterOf(au8Peer, ppWhy);
+    if (dev < 0) return FALSE;
+    const int dd = hci_open_dev(dev);
+    if (dd < 0)
+    {
+        *ppWhy = "HCI device open failed";
+        return FALSE;
+    }
+    auto* cr = static_cast<hci_conn_info_req*>(calloc(1, sizeof(hci_conn_info_req) + sizeof(hci_conn_info)));
+    bool ok = false;
+    if (!cr)
+        *ppWhy = "Can't allocate memory";
+    else
+    {
+        memcpy(cr->bdaddr.b, au8Peer, 6);
+        cr->type = ACL_LINK;
+        if (ioctl(dd, HCIGETCONNINFO, cr) < 0)
+            *ppWhy = "Get connection info failed";
+        else if (hci_read_rssi(dd, htobs(cr->conn_info->handle), ps8Rssi, READ_ADDRESS_LIMIT_MS) < 0)
+            *ppWhy = "Read RSSI failed";
+        else
+            ok = true;
+        free(cr);
+    }
+    hci_close_dev(dd);
+    return ok ? TRUE : FALSE;
+}
 } // namespace
+
+BOOLEAN DD_HCI_bConnectionRssi(const U8 au8Peer[6], S8* ps8Rssi, const char** ppWhy)
+{
+    const char* why = "";
+    const DD_HCI_OPS* ops = s_pOps.load();
+    const BOOLEAN ok = ops && ops->pfConnectionRssi ? ops->pfConnectionRssi(au8Peer, ps8Rssi, &why)
+                                                    : prvConnectionRssi(au8Peer, ps8Rssi, &why);
+    if (ppWhy) *ppWhy = why;
+    return ok;
+}
 
 int DD_HCI_nListAdapters(DD_HCI_ADAPTER* aAdapters, int nMax)
 {
     const DD_HCI_OPS* ops = s_pOps.load();
-    return ops ? ops->pfListAdapters(aAdapters, nMax) : prvListAdapters(aAdapters, nMax);
+    return ops && ops->pfListAdapters ? ops->pfListAdapters(aAdapters, nMax)
+                                      : prvListAdapters(aAdapters, nMax);
 }
 
 BOOLEAN DD_HCI_bReadAddress(U16 u16DevId, U8 au8Address[6])
 {
     const DD_HCI_OPS* ops = s_pOps.load();
-    return ops ? ops->pfReadAddress(u16DevId, au8Address) : prvReadAddress(u16DevId, au8Address);
+    return ops && ops->pfReadAddress ? ops->pfReadAddress(u16DevId, au8Address)
+                                     : prvReadAddress(u16DevId, au8Address);
 }
 
 void DD_HCI_vSetOps(const DD_HCI_OPS* pOps)

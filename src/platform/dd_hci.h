@@ -20,10 +20,18 @@ int DD_HCI_nListAdapters(DD_HCI_ADAPTER* aAdapters, int nMax);
 // when read. Blocks the caller for that time.
 BOOLEAN DD_HCI_bReadAddress(U16 u16DevId, U8 au8Address[6]);
 
-// Test seam: the two calls go to pOps instead (null returns to BlueZ).
+// The signal strength of the connection to the peer (BlueZ order, as above) through the
+// adapter that holds it (its connection list, at most 10 entries): open, connection info,
+// read with a 1000 ms limit. FALSE with the failing step's text in *ppWhy ("Not connected.",
+// "HCI device open failed", "Can't allocate memory", "Get connection info failed", "Read RSSI
+// failed", "Can't get connection list"). Blocks the caller up to that limit.
+BOOLEAN DD_HCI_bConnectionRssi(const U8 au8Peer[6], S8* ps8Rssi, const char** ppWhy);
+
+// Test seam: the calls go to pOps instead (null returns to BlueZ; so does a null member).
 struct DD_HCI_OPS
 {
     int (*pfListAdapters)(DD_HCI_ADAPTER* aAdapters, int nMax);
     BOOLEAN (*pfReadAddress)(U16 u16DevId, U8 au8Address[6]);
+    BOOLEAN (*pfConnectionRssi)(const U8 au8Peer[6], S8* ps8Rssi, const char** ppWhy);
 };
 void DD_HCI_vSetOps(const DD_HCI_OPS* pOps);

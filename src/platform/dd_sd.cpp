@@ -315,10 +315,21 @@ BOOLEAN DD_SD_bInitCard(U32 u32DeviceIndex)
     return TRUE;
 }
 
+// The card's device node (the whole card or its first partition) is there: on the board it
+// goes with the card, under a host root it is the card directory.
+static bool prvDeviceNodeExists(int nBlockDeviceID)
+{
+    char part[32], whole[32];
+    snprintf(part, sizeof part, "/dev/mmcblk%1dp1", nBlockDeviceID);
+    snprintf(whole, sizeof whole, "/dev/mmcblk%1d", nBlockDeviceID);
+    struct stat st;
+    return stat(DD_ROOT_Path(part).c_str(), &st) == 0 || stat(DD_ROOT_Path(whole).c_str(), &st) == 0;
+}
+
 BOOLEAN DD_SD_bIsCardPresent(U32 u32DeviceIndex)
 {
     SD_STATUS* s = prvSlot(u32DeviceIndex);
-    return s && DD_SD_vFindDevice(*s);
+    return s && DD_SD_vFindDevice(*s) && prvDeviceNodeExists(s->nLogicalID);
 }
 
 BOOLEAN DD_SD_bIsHardwareWriteEnabled(U32 u32DeviceIndex)

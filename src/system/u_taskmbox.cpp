@@ -42,3 +42,17 @@ BOOLEAN U_TASKMBOX_bPost(void* pMessage, MBOX box)
     H_MEMORY_vFree(pMessage);
     return FALSE;
 }
+
+void U_TASKMBOX_vSendToAllTasks(CMD_ID cmd, FOURCHARID fcidExcept)
+{
+    MULTI_FETCH_CONTROL_STRUCTURE w{};
+    w.cMatch = 'T';
+    while (H_DATABASE_bFetchNextBeginningWith(&w))
+    {
+        if (w.id == fcidExcept || !w.bValid || w.extras.DataType != D_MAILBOX) continue;
+        auto* m = static_cast<GENERIC_MESSAGE*>(H_MEMORY_pvMalloc(sizeof(GENERIC_MESSAGE)));
+        memset(m, 0, sizeof *m);
+        m->Cmd = cmd;
+        (void)U_TASKMBOX_bPost(m, (MBOX)w.data.u32Value);
+    }
+}

@@ -33,3 +33,6 @@ template <class T> T* U_TASKMBOX_pNewMessage(FOURCHARID fcid, CMD_ID cmd, MBOX* 
 // Sends the message (priority 3, no acknowledgement); TRUE when sent. A null message or a
 // refused send gives FALSE, and the message is freed.
 BOOLEAN U_TASKMBOX_bPost(void* pMessage, MBOX box);
+// Posts a bare message with cmd (priority 3, no acknowledgement) to the mailbox of every valid
+// task item (ids beginning with T, kind D_MAILBOX) but fcidExcept (0: none). Any thread.
+void U_TASKMBOX_vSendToAllTasks(CMD_ID cmd, FOURCHARID fcidExcept);

@@ -358,16 +358,7 @@ void prvPollOrRest(void)
 // CMD_ID_RESET_POS to every task mailbox but our own.
 void prvBroadcastResetPos(void)
 {
-    MULTI_FETCH_CONTROL_STRUCTURE w{};
-    w.cMatch = 'T';
-    while (H_DATABASE_bFetchNextBeginningWith(&w))
-    {
-        if (w.id == TKBD || !w.bValid || w.extras.DataType != D_MAILBOX) continue;
-        auto* m = static_cast<GENERIC_MESSAGE*>(H_MEMORY_pvMalloc(sizeof(GENERIC_MESSAGE)));
-        memset(m, 0, sizeof *m);
-        m->Cmd = CMD_ID_RESET_POS;
-        if (L_MBOX_Send((MBOX)w.data.u32Value, m, NORMAL_PRIORITY, 0) != 0) H_MEMORY_vFree(m);
-    }
+    U_TASKMBOX_vSendToAllTasks(CMD_ID_RESET_POS, TKBD);
 }
 
 // ---- shop demo ----------------------------------------------------------------------------

@@ -30,7 +30,7 @@ BOOLEAN prvRead(U16, U8 au8Address[6])
     memcpy(au8Address, direct, 6);
     return TRUE;
 }
-const DD_HCI_OPS s_fake = {prvList, prvRead};
+const DD_HCI_OPS s_fake = {prvList, prvRead, nullptr};
 
 class MiscBluetooth : public ::testing::Test
 {

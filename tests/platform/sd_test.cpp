@@ -114,6 +114,7 @@ TEST_F(Sd, InsertedCardIsSignalledOnceMountedAndUnmountedOnRemoval)
     ASSERT_EQ(
         system(("rm -rf " + g_pRoot->Path("dev/mmcblk0p1") + " " + g_pRoot->Path("dev/mmcblk0")).c_str()), 0);
     ASSERT_EQ(L_SEMA_WaitTicks(SEMA_TIMER_MMC, 10000), 0);
+    EXPECT_FALSE(DD_SD_bIsCardPresent(0)) << "a pulled card (its sysfs entry kept) still counts as present";
     DD_SD_vUmount(0);
     EXPECT_FALSE(g_pRoot->Exists("mnt/mmc0"));
     EXPECT_EQ(DD_SD_eReadCardType(0), NO_CARD_PRESENT);
