@@ -320,6 +320,8 @@ void prvFinishCapture(void)
 
 void prvNoCard(char* pDir)
 {
+    log_me("[%d]%s: no card takes the snapshot%s%s: a mark instead", __LINE__, __func__, pDir ? " in " : "",
+           pDir ? pDir : "");
     if (pDir) H_MEMORY_vFree(pDir);
     T_MMC_vInvalidateThumbNailList();
     T_NAV_vHandleMark();
@@ -422,7 +424,7 @@ void T_MMC_vScreenDump(BITMAP* pBitmap)
         prvNoCard(dir);
         return;
     }
-    char base[8];
+    char base[12];
     snprintf(base, sizeof base, "S%05u", (unsigned)n);
     T_MMC_vSetStatusFileName(base);
 
@@ -480,7 +482,7 @@ void T_MMC_vStoreUnauvoImage(U32 u32Length, U8* pData)
         return;
     }
     s_eSuccess = BUSY;
-    char base[8];
+    char base[12];
     snprintf(base, sizeof base, "S%05u", (unsigned)n);
     const std::string path = prvPath(dir, base, "PNG");
     H_MEMORY_vFree(dir);

@@ -361,7 +361,7 @@ void T_MMC_vFillVersionText(const char* pText, const U32* pu32Versions, int nVer
     if (!pOut || u32OutSize < 2) return;
     memset(pOut, 0, u32OutSize);
     if (!pText) return;
-    char fields[10][8];
+    char fields[10][24];
     char* args[10];
     const int n = nVersions < 10 ? nVersions : 10;
     for (int i = 0; i < n; ++i)

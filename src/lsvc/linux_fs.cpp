@@ -130,9 +130,9 @@ BOOLEAN FS_bMoveAside(const char* pPath)
 
 int FS_Remove(const char* filename)
 {
-    remove(filename);
+    const int rc = remove(filename);
     sync();
-    return 0;
+    return rc == 0 ? 0 : -1;
 }
 
 static void* prvSyncThread(void*)

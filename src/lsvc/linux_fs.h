@@ -37,6 +37,7 @@ U32 FS_GetFileSize(FILE* pFile);
 BOOLEAN LS_feof(FILE* fptr);
 int LS_fclose(FILE* fptr);
 void LS_sync(void);
+// 0 when the file was removed, -1 otherwise.
 int FS_Remove(const char* filename);
 // Moves a damaged file, or a directory standing in its place, out of the way: renames it to
 // its name + ".bad", replacing an older copy (a file or an empty directory). TRUE when

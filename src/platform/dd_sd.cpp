@@ -304,17 +304,6 @@ static void DD_SD_vFetchType(SD_STATUS& s)
     log_me("%s:%d type = %s", __FILE__, __LINE__, type);
 }
 
-BOOLEAN DD_SD_bInitCard(U32 u32DeviceIndex)
-{
-    SD_STATUS* s = prvSlot(u32DeviceIndex);
-    if (!s || !DD_SD_vFindDevice(*s)) return FALSE;
-    if (!DD_SD_bMount(s->nLogicalID, u32DeviceIndex)) return FALSE;
-    DD_SD_bFetchCID(*s);
-    DD_SD_vFetchType(*s);
-    s->eCardPresent = SD_CARD_PRESENT;
-    return TRUE;
-}
-
 // The card's device node (the whole card or its first partition) is there: on the board it
 // goes with the card, under a host root it is the card directory.
 static bool prvDeviceNodeExists(int nBlockDeviceID)
@@ -324,6 +313,18 @@ static bool prvDeviceNodeExists(int nBlockDeviceID)
     snprintf(whole, sizeof whole, "/dev/mmcblk%1d", nBlockDeviceID);
     struct stat st;
     return stat(DD_ROOT_Path(part).c_str(), &st) == 0 || stat(DD_ROOT_Path(whole).c_str(), &st) == 0;
+}
+
+BOOLEAN DD_SD_bInitCard(U32 u32DeviceIndex)
+{
+    SD_STATUS* s = prvSlot(u32DeviceIndex);
+    // Without the card's device node there is nothing to mount (and no retries to wait out).
+    if (!s || !DD_SD_vFindDevice(*s) || !prvDeviceNodeExists(s->nLogicalID)) return FALSE;
+    if (!DD_SD_bMount(s->nLogicalID, u32DeviceIndex)) return FALSE;
+    DD_SD_bFetchCID(*s);
+    DD_SD_vFetchType(*s);
+    s->eCardPresent = SD_CARD_PRESENT;
+    return TRUE;
 }
 
 BOOLEAN DD_SD_bIsCardPresent(U32 u32DeviceIndex)

@@ -31,9 +31,8 @@ class Demo : public ::testing::Test
         ASSERT_EQ(mkdir(root.path("dev/mmcblk0p1").c_str(), 0755), 0);
         ASSERT_TRUE(HostRoot_bWriteFile(root.path("dev/mmcblk0p1/POSDemo.txt"), script));
     }
-    // Starts the unit, waits for its first view, mounts the card where the card task mounts it (the card task
-    // itself is not built yet; the driver's start-up clears the mount points first), then puts the unit into
-    // the shop demonstration.
+    // Starts the unit, waits for its first view and for the card task to have mounted the card, then puts the
+    // unit into the shop demonstration.
     void startInDemo()
     {
         ASSERT_TRUE(root.start());
@@ -42,8 +41,7 @@ class Demo : public ::testing::Test
         // task has registered it the page is the centred "No GPS Receiver Connected" box, which
         // the demo's own boxes would hide all but the edges of.
         ASSERT_TRUE(root.waitForLog("update CVEW to 155", 10000)) << root.output();
-        (void)mkdir(root.path("mnt").c_str(), 0755);
-        ASSERT_EQ(symlink(root.path("dev/mmcblk0p1").c_str(), root.path("mnt/mmc0").c_str()), 0);
+        ASSERT_TRUE(root.waitForLog("CBMI to 0, CSD0 to TRUE", 20000)) << root.output();
         control("set CCST 6", "control: set CCST = 6");
     }
     // The View presses 10 s apart before the script's first line, each taken at once through

@@ -85,8 +85,8 @@ TEST(PilotBookE2e, ACardInSlotOneShowsItsPilotBookInThePane)
     // The receiver's first fix (its date sets the clock) ends the banner the chart pane raised
     // while there was none, which would take the first key.
     ASSERT_TRUE(root.waitForLog("set system date", 20000)) << root.output();
-    // The start unmounts the slots; the card comes as the card task brings one.
-    ASSERT_EQ(0, symlink(card.c_str(), root.path("mnt/mmc1").c_str()));
+    // The card task mounts the card of slot 1 at its first scan.
+    ASSERT_TRUE(root.waitForLog("CBMI to 0, CSD1 to TRUE", STARTED_MS)) << root.output();
     ASSERT_TRUE(root.control("set CVAS 3"));
     bool bShown = false;
     for (int attempt = 0; attempt < 3 && !bShown; ++attempt)

@@ -126,6 +126,7 @@ TEST_F(Sd, InsertedCardIsSignalledOnceMountedAndUnmountedOnRemoval)
 TEST_F(Sd, MountTriesPartitionThenWholeDeviceAndReadOnly)
 {
     LayCard(2, 2);
+    g_pRoot->Write("dev/mmcblk2", ""); // the card's node: without one nothing is mounted
     m_hooks.pfnMount = FakeMount;
     struct Case
     {

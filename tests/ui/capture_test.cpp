@@ -1,5 +1,7 @@
-// Screen capture on the running view task, with this test standing in for the card task:
-// a held MARK freezes the page until the card task releases it; without a card task nothing
+// Screen capture and the capture review on the running view task with the real SD card task
+// and a card directory in slot 0: a held MARK freezes the page until the card task has saved
+// it as a snapshot; the review lists the card's snapshots newest first, shows their
+// thumbnails and full images, and a deletion removes the files. Without a card task nothing
 // freezes.
 #include "cards/t_mmc.h"
 #include "graphics/color.h"
@@ -8,6 +10,9 @@
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_mbox.h"
 #include "lsvc/l_sema.h"
+#include "lsvc/l_task.h"
+#include "lsvc/l_utils.h"
+#include "platform/dd_sd.h"
 #include "support/dev_root.h"
 #include "support/key_fifo.h"
 #include "support/key_message.h"
@@ -17,9 +22,10 @@
 #include "ui/t_view.h"
 #include "ui/u_keyboard.h"
 #include "ui/u_view.h"
-#include <cstring>
 #include <atomic>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 extern DevRoot* g_pRoot;
 
@@ -27,7 +33,6 @@ namespace
 {
 constexpr LAYER_ID VIEW = (LAYER_ID)39;
 std::atomic<COLOR> s_viewColor{0x001F};
-std::atomic<int> s_cardNoticeDraws{0};
 
 void DrawView(BITMAP* b, WINDOW_SPECIFICATION*)
 {
@@ -35,23 +40,51 @@ void DrawView(BITMAP* b, WINDOW_SPECIFICATION*)
     G_BOX_vDrawFilled(b, s_viewColor.load(), &at, (U32)b->pixels_wide, (U32)b->pixels_high);
 }
 
-// The card task's notice: a small white square at the bottom left.
-void DrawCardNotice(BITMAP* b, WINDOW_SPECIFICATION*)
+// The view's colour at (x, y); the card task's status message stays centred over the page
+// until a redraw 3 s after it was first shown.
+bool Shows(COLOR c, int x = 400, int y = 240)
 {
-    ++s_cardNoticeDraws;
-    POINT at = {0, 0};
-    G_BOX_vDrawFilled(b, 0xFFFF, &at, 20, 20);
-}
-
-bool Shows(COLOR c)
-{
-    return WaitFor([c] { return UiEnv_colAt(UiEnv_vShownPage(), 400, 240) == c; });
+    return WaitFor([=] { return UiEnv_colAt(UiEnv_vShownPage(), x, y) == c; });
 }
 
 void ShowColor(COLOR c)
 {
     s_viewColor = c;
     (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
+}
+
+void KeepPicture(const std::string& name, const std::vector<COLOR>& page)
+{
+    if (const char* out = getenv("LORVAT_TEST_PNG_DIR"))
+        (void)G_PNG_bWriteRgb565((std::string(out) + "/" + name + ".png").c_str(), page.data(), 800, 480,
+                                 800);
+}
+
+BOOLEAN CardIn(void)
+{
+    BOOLEAN v = FALSE;
+    return H_DATABASE_bFetchBoolean(FCID("CSD0"), &v, nullptr, nullptr) && v;
+}
+
+// The card task of the program, started once (its mailbox bound as Main binds it).
+void StartCardTask(void)
+{
+    static bool s_bStarted = false;
+    if (s_bStarted) return;
+    s_bStarted = true;
+    DD_SD_vInit();
+    (void)L_MBOX_DefineSema(M_MMC, SEMA_MBOX_MMC);
+    ASSERT_EQ(L_TASK_Start(MMCTASK), 0);
+    ASSERT_TRUE(
+        WaitFor([] { return H_DATABASE_bFetchU32(FCID("TMMC"), nullptr, nullptr, nullptr) != FALSE; }));
+}
+
+// A card directory in slot 0, mounted by the card task at the card event.
+void InsertCard(void)
+{
+    (void)mkdir(g_pRoot->Path("dev/mmcblk0p1").c_str(), 0777);
+    (void)L_SEMA_Signal(SEMA_TIMER_MMC);
+    ASSERT_TRUE(WaitFor(CardIn)) << "the card task did not take the card";
 }
 
 class Capture : public ::testing::Test
@@ -65,22 +98,15 @@ class Capture : public ::testing::Test
         UiEnv_vSyncView();
         (void)H_DATABASE_bUpdateValueS32(FCID("CVEW"), VIEW, P_NORMAL);
     }
+    // The card goes; later suites find the slot's mount point free.
+    static void TearDownTestSuite()
+    {
+        if (!CardIn()) return;
+        ASSERT_EQ(system(("rm -rf " + g_pRoot->Path("dev/mmcblk0p1")).c_str()), 0);
+        (void)L_SEMA_Signal(SEMA_TIMER_MMC);
+        EXPECT_TRUE(WaitFor([] { return !g_pRoot->Exists("mnt/mmc0"); }));
+    }
 };
-
-// The card task's mailbox, published as it would publish it.
-void PublishCardTaskDouble(void)
-{
-    (void)L_MBOX_DefineSema(M_MMC, SEMA_MBOX_MMC);
-    (void)H_DATABASE_bUpdateEverythingU32(FCID("TMMC"), M_MMC, P_NORMAL, D_MAILBOX, nullptr,
-                                          DB_NEVER_EXPIRES);
-}
-
-GENERIC_MESSAGE* WaitCardMessage(void)
-{
-    GENERIC_MESSAGE* m = nullptr;
-    (void)WaitFor([&m] { return (m = L_MBOX_Receive(M_MMC)) != nullptr; });
-    return m;
-}
 
 // Runs first, before the double publishes TMMC.
 TEST_F(Capture, WithoutACardTaskNothingFreezesAndNoImageLoadIsPromised)
@@ -97,67 +123,9 @@ TEST_F(Capture, WithoutACardTaskNothingFreezesAndNoImageLoadIsPromised)
     EXPECT_EQ(photo, nullptr) << "the page taken for the image was kept";
 }
 
-TEST_F(Capture, HeldMarkFreezesThePageUntilTheCardTaskReleasesIt)
-{
-    PublishCardTaskDouble();
-    ASSERT_TRUE(U_VIEW_bRegisterLayer(DrawCardNotice, MMC_MESSAGE_LAYER, USED_BY_ALL, 0, 0, TRUE, nullptr,
-                                      nullptr, nullptr));
-    UiEnv_vSyncView();
-    ShowColor(0x001F);
-    ASSERT_TRUE(Shows(0x001F));
-
-    KeyFifo keys(g_pRoot->Dir());
-    ASSERT_TRUE(keys.ok());
-    ASSERT_TRUE(keys.press(DKEY_MARK));
-    GENERIC_MESSAGE* m = WaitCardMessage();
-    ASSERT_TRUE(keys.release(DKEY_MARK));
-    ASSERT_NE(m, nullptr);
-    ASSERT_EQ(m->Cmd, CMD_ID_SCREEN_DUMP);
-    const BITMAP* frozen = reinterpret_cast<MSG_GET_SCREEN_DUMP*>(m)->pBitmap;
-    ASSERT_NE(frozen, nullptr);
-    EXPECT_EQ(UiEnv_colAt(std::vector<COLOR>(reinterpret_cast<const COLOR*>(frozen->pBuffer),
-                                             reinterpret_cast<const COLOR*>(frozen->pBuffer) + 800 * 480),
-                          400, 240),
-              0x001F)
-        << "the card task was not given the picture on screen";
-    H_MEMORY_vDumpMail(m);
-
-    // Redraw requests change nothing; the card notice is still drawn over the frozen page.
-    ShowColor(0xF800);
-    const int before = s_cardNoticeDraws;
-    ASSERT_TRUE(WaitFor([before] { return s_cardNoticeDraws >= before + 2; }));
-    const std::vector<COLOR> page = UiEnv_vShownPage();
-    EXPECT_EQ(UiEnv_colAt(page, 400, 240), 0x001F);
-    EXPECT_EQ(UiEnv_colAt(page, 5, 5), 0xFFFF);
-
-    // A second capture while the first is being saved sends nothing.
-    T_VIEW_vScreenCapture();
-    UiEnv_vSyncView();
-    EXPECT_EQ(L_MBOX_Receive(M_MMC), nullptr);
-
-    T_VIEW_vSnapshotSaveComplete();
-    (void)L_SEMA_Signal(SEMA_VIEW_RELEASE_BITMAP);
-    EXPECT_TRUE(Shows(0xF800)) << "normal refresh did not resume";
-
-    // Saved: captures are taken again.
-    T_VIEW_vScreenCapture();
-    m = WaitCardMessage();
-    ASSERT_NE(m, nullptr);
-    EXPECT_EQ(m->Cmd, CMD_ID_SCREEN_DUMP);
-    H_MEMORY_vDumpMail(m);
-    T_VIEW_vSnapshotSaveComplete();
-    (void)L_SEMA_Signal(SEMA_VIEW_RELEASE_BITMAP);
-    ShowColor(0x07E0);
-    EXPECT_TRUE(Shows(0x07E0));
-    (void)U_VIEW_bUnRegisterLayer(MMC_MESSAGE_LAYER);
-}
-} // namespace
-
-namespace
-{
 TEST_F(Capture, ReviewViewWithoutSnapshotsSaysSoAndHasNothingToDelete)
 {
-    PublishCardTaskDouble();
+    StartCardTask();
     (void)H_DATABASE_bUpdateValueS32(FCID("CVEW"), CAPTURE_REVIEW_VIEW_PRIORITY, P_NORMAL);
     // The frame of the empty list's panel, and the list column beside it.
     ASSERT_TRUE(
@@ -165,62 +133,83 @@ TEST_F(Capture, ReviewViewWithoutSnapshotsSaysSoAndHasNothingToDelete)
         << "no empty-list panel";
     const std::vector<COLOR> page = UiEnv_vShownPage();
     EXPECT_EQ(UiEnv_colAt(page, 20, 240), gCOLOR_pcolColorTable[237]);
-    if (const char* out = getenv("LORVAT_TEST_PNG_DIR"))
-        (void)G_PNG_bWriteRgb565((std::string(out) + "/review_empty.png").c_str(), page.data(), 800, 480,
-                                 800);
+    KeepPicture("review_empty", page);
 
+    const SAVE_STATUS before = T_MMC_eSaveStatus();
     T_VIEW_vDeleteCurrentImage();
     T_VIEW_vDeleteAllImages();
-    (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
-    UiEnv_vSyncView();
-    (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
-    UiEnv_vSyncView();
-    EXPECT_EQ(L_MBOX_Receive(M_MMC), nullptr) << "a deletion was asked for an empty list";
+    for (int i = 0; i < 2; ++i)
+    {
+        (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
+        UiEnv_vSyncView();
+    }
+    TestSleepMs(200);
+    EXPECT_EQ(T_MMC_eSaveStatus(), before) << "a deletion was carried out for an empty list";
     (void)H_DATABASE_bUpdateValueS32(FCID("CVEW"), VIEW, P_NORMAL);
+}
+
+TEST_F(Capture, HeldMarkSavesTheFrozenPageOnTheCard)
+{
+    StartCardTask();
+    InsertCard();
+    ShowColor(0x07E0);
+    ASSERT_TRUE(Shows(0x07E0));
+
+    KeyFifo keys(g_pRoot->Dir());
+    ASSERT_TRUE(keys.ok());
+    ASSERT_TRUE(keys.press(DKEY_MARK));
+    ASSERT_TRUE(WaitFor([] { return g_pRoot->Exists("dev/mmcblk0p1/SNAPSHOT/S00001.DAT"); }))
+        << "no snapshot on the card";
+    ASSERT_TRUE(keys.release(DKEY_MARK));
+    // Saved and given back: the page follows the view again, the status names the file.
+    ShowColor(0xF800);
+    ASSERT_TRUE(Shows(0xF800, 20, 400)) << "normal refresh did not resume";
+    EXPECT_EQ(T_MMC_eSaveStatus(), SUCCESS);
+    std::vector<COLOR> png;
+    U32 w = 0, h = 0;
+    ASSERT_TRUE(G_PNG_bReadRgb565(g_pRoot->Path("dev/mmcblk0p1/SNAPSHOT/S00001.PNG").c_str(), png, &w, &h));
+    ASSERT_EQ(w * h, 800u * 480u);
+    EXPECT_EQ(UiEnv_colAt(png, 400, 240), 0x07E0) << "the snapshot is not the page shown at the press";
+    S32 sfid = 0;
+    EXPECT_TRUE(H_DATABASE_bFetchS32(FCID("SFID"), &sfid, nullptr, nullptr));
+    EXPECT_EQ(sfid, 1);
+    KeepPicture("capture_saved", UiEnv_vShownPage());
+
+    // The next capture takes the next number.
+    ASSERT_TRUE(keys.press(DKEY_MARK));
+    ASSERT_TRUE(WaitFor([] { return g_pRoot->Exists("dev/mmcblk0p1/SNAPSHOT/S00002.DAT"); }));
+    ASSERT_TRUE(keys.release(DKEY_MARK));
+    ShowColor(0x001F);
+    EXPECT_TRUE(Shows(0x001F, 20, 400));
+    // The status message goes at a redraw 3 s after it first showed the result.
+    bool gone = false;
+    for (int i = 0; i < 80 && !gone; ++i)
+    {
+        (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
+        TestSleepMs(100);
+        gone = UiEnv_colAt(UiEnv_vShownPage(), 400, 240) == 0x001F;
+    }
+    EXPECT_TRUE(gone) << "the status message stayed";
 }
 } // namespace
 
 namespace
 {
-// A snapshot side file: the 32-byte head (big-endian) with its capture time.
-void PutSnapshot(const std::string& name, U32 time)
+// A snapshot on the card: the side file with its capture time and a thumbnail of one colour,
+// and its full image of the same colour.
+void PutSnapshot(const std::string& base, U32 time, COLOR c)
 {
     std::string head(32, '\0');
     head[1] = 1; // waypoint (and so the time) valid
     for (int i = 0; i < 4; ++i)
         head[8 + i] = (char)(time >> (24 - 8 * i));
-    ASSERT_TRUE(
-        HostRoot_bWriteFile(g_pRoot->Path("mnt/mmc0/SNAPSHOT/" + name), head + std::string(48000, '\0')));
-}
-
-// The names the view asks the card task for, in order (thumbnail loads or deletions).
-std::vector<std::string> TakeCardRequests(CMD_ID cmd)
-{
-    std::vector<std::string> names;
-    while (GENERIC_MESSAGE* m = L_MBOX_Receive(M_MMC))
-    {
-        if (m->Cmd == cmd && cmd == CMD_ID_LOAD_THUMBNAIL)
-            names.push_back(reinterpret_cast<MSG_LOAD_THUMBNAIL*>(m)->pFilename);
-        if (m->Cmd == cmd && cmd == CMD_ID_DELETE_IMAGE)
-            names.push_back(reinterpret_cast<MSG_DELETE_IMAGE*>(m)->FileName);
-        if (m->Cmd == CMD_ID_LOAD_THUMBNAIL)
-            H_MEMORY_vFree(reinterpret_cast<MSG_LOAD_THUMBNAIL*>(m)->pFilename);
-        H_MEMORY_vDumpMail(m);
-    }
-    return names;
-}
-
-std::vector<std::string> WaitCardRequests(CMD_ID cmd, size_t n)
-{
-    std::vector<std::string> names;
-    (void)WaitFor(
-        [&]
-        {
-            for (const std::string& s : TakeCardRequests(cmd))
-                names.push_back(s);
-            return names.size() >= n;
-        });
-    return names;
+    std::string pixels;
+    for (U32 i = 0; i < THUMBNAIL_PIXELS; ++i)
+        pixels += std::string{(char)(c >> 8), (char)(c & 0xFF)};
+    const std::string dir = "dev/mmcblk0p1/SNAPSHOT/";
+    ASSERT_TRUE(HostRoot_bWriteFile(g_pRoot->Path(dir + base + ".DAT"), head + pixels));
+    const std::vector<COLOR> full(800 * 480, c);
+    ASSERT_TRUE(G_PNG_bWriteRgb565(g_pRoot->Path(dir + base + ".PNG").c_str(), full.data(), 800, 480, 800));
 }
 
 void Cursor(CURSOR_POSITION c)
@@ -229,56 +218,65 @@ void Cursor(CURSOR_POSITION c)
     UiEnv_vSyncView();
 }
 
+// The three thumbnail slots (current, middle, bottom) show these colours.
+bool SlotsShow(COLOR a, COLOR b, COLOR c)
+{
+    return WaitFor(
+        [&]
+        {
+            const std::vector<COLOR> page = UiEnv_vShownPage();
+            return UiEnv_colAt(page, 138, 387) == a && UiEnv_colAt(page, 138, 219) == b &&
+                   UiEnv_colAt(page, 138, 75) == c;
+        });
+}
+
+constexpr COLOR RED = 0xF800, GREEN = 0x07E0, BLUE = 0x001F;
+
 TEST_F(Capture, ReviewListsNewestFirstAndScrollingWrapsAtBothEnds)
 {
-    ASSERT_EQ(system(("mkdir -p " + g_pRoot->Path("mnt/mmc0/SNAPSHOT")).c_str()), 0);
-    PutSnapshot("S00001.DAT", 100);
-    PutSnapshot("S00002.DAT", 300);
-    PutSnapshot("S00003.DAT", 200);
+    StartCardTask();
+    InsertCard();
+    ASSERT_EQ(system(("rm -rf " + g_pRoot->Path("dev/mmcblk0p1/SNAPSHOT") + " && mkdir -p " +
+                      g_pRoot->Path("dev/mmcblk0p1/SNAPSHOT"))
+                         .c_str()),
+              0);
+    PutSnapshot("S00001", 100, RED);
+    PutSnapshot("S00002", 300, GREEN);
+    PutSnapshot("S00003", 200, BLUE);
     T_MMC_vInvalidateThumbNailList();
-    PublishCardTaskDouble();
-    (void)TakeCardRequests(CMD_ID_LOAD_THUMBNAIL);
     (void)H_DATABASE_bUpdateValueS32(FCID("CVEW"), CAPTURE_REVIEW_VIEW_PRIORITY, P_NORMAL);
-    const std::string dir = "/mnt/mmc0/SNAPSHOT/";
-    EXPECT_EQ(WaitCardRequests(CMD_ID_LOAD_THUMBNAIL, 3),
-              (std::vector<std::string>{dir + "S00002.DAT", dir + "S00003.DAT", dir + "S00001.DAT"}));
+    ASSERT_TRUE(SlotsShow(GREEN, BLUE, RED)) << "not newest first, or the thumbnails were not loaded";
+    KeepPicture("review_three", UiEnv_vShownPage());
 
-    if (const char* out = getenv("LORVAT_TEST_PNG_DIR"))
-    {
-        UiEnv_vSyncView();
-        const std::vector<COLOR> page = UiEnv_vShownPage();
-        (void)G_PNG_bWriteRgb565((std::string(out) + "/review_three.png").c_str(), page.data(), 800, 480,
-                                 800);
-    }
     Cursor(CURSOR_SOUTH);
     Cursor(CURSOR_SOUTH); // the third and last entry is current now
-    (void)TakeCardRequests(CMD_ID_LOAD_THUMBNAIL);
+    EXPECT_TRUE(WaitFor([] { return UiEnv_colAt(UiEnv_vShownPage(), 138, 387) == RED; }));
     Cursor(CURSOR_SOUTH); // wraps: the list is read again from its first entry
-    std::vector<std::string> again = WaitCardRequests(CMD_ID_LOAD_THUMBNAIL, 3);
-    ASSERT_FALSE(again.empty());
-    EXPECT_EQ(again[0], dir + "S00002.DAT");
-
+    EXPECT_TRUE(SlotsShow(GREEN, BLUE, RED));
     Cursor(CURSOR_NORTH); // up from the first wraps to the last
-    std::vector<std::string> last = WaitCardRequests(CMD_ID_LOAD_THUMBNAIL, 1);
-    ASSERT_FALSE(last.empty());
-    EXPECT_EQ(last[0], dir + "S00001.DAT");
+    EXPECT_TRUE(WaitFor([] { return UiEnv_colAt(UiEnv_vShownPage(), 138, 387) == RED; }));
 
-    // Right opens the full image: its PNG beside the side file.
+    // Right opens the full image: the PNG beside the side file, read by the card task.
     Cursor(CURSOR_EAST);
-    GENERIC_MESSAGE* m = WaitCardMessage();
-    ASSERT_NE(m, nullptr);
-    ASSERT_EQ(m->Cmd, CMD_ID_LOAD_BMP);
-    auto* load = reinterpret_cast<MSG_LOAD_BITMAP*>(m);
-    EXPECT_STREQ(load->pFileName, (dir + "S00001.PNG").c_str());
-    EXPECT_EQ(load->u32RequestID, *load->pu32LatestRequestID);
-    H_MEMORY_vFree(load->pFileName);
-    H_MEMORY_vDumpMail(m);
+    EXPECT_TRUE(Shows(RED)) << "the full image was not loaded";
+    KeepPicture("review_full_image", UiEnv_vShownPage());
 
-    // Deleting from the full image goes back to the list and asks for the deletion.
+    // Deleting from the full image goes back to the list; the card task removes both files.
     T_VIEW_vDeleteCurrentImage();
     (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
-    EXPECT_EQ(WaitCardRequests(CMD_ID_DELETE_IMAGE, 1), (std::vector<std::string>{dir + "S00001.DAT"}));
+    EXPECT_TRUE(WaitFor([] { return !g_pRoot->Exists("dev/mmcblk0p1/SNAPSHOT/S00001.DAT"); }));
+    EXPECT_TRUE(WaitFor([] { return !g_pRoot->Exists("dev/mmcblk0p1/SNAPSHOT/S00001.PNG"); }));
+    EXPECT_TRUE(g_pRoot->Exists("dev/mmcblk0p1/SNAPSHOT/S00002.PNG"));
+    EXPECT_TRUE(WaitFor([] { return T_MMC_u32ThumbNailsInList() == 2; }));
     T_VIEW_vReleaseCaptureImage();
+    KeepPicture("review_deleted", UiEnv_vShownPage());
+
+    // Delete all empties the folder of snapshots.
+    T_VIEW_vDeleteAllImages();
+    (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
+    for (const char* f : {"S00002.DAT", "S00002.PNG", "S00003.DAT", "S00003.PNG"})
+        EXPECT_TRUE(WaitFor([f] { return !g_pRoot->Exists(std::string("dev/mmcblk0p1/SNAPSHOT/") + f); }))
+            << f;
     (void)H_DATABASE_bUpdateValueS32(FCID("CVEW"), VIEW, P_NORMAL);
 }
 } // namespace
