@@ -111,13 +111,13 @@ void T_MMC_vUpdatePersonalizationData(const char (*cPData)[21])
     memset(block, 0, sizeof *block);
     char* r = reinterpret_cast<char*>(block);
     size_t o = 0;
+    // Lines 1 to 3 each with its 0x03, line 4 only when there is one.
     for (int i = 0; i < 4; ++i)
     {
         const size_t n = strnlen(cPData[i], LINE_CHARS);
-        if (i == 3 && n == 0) break;
-        if (i > 0) r[o++] = 0x03;
         memcpy(r + o, cPData[i], n);
         o += n;
+        if (i < 3) r[o++] = 0x03;
     }
     (void)prvNvram(CMD_ID_WRITE_PERSONALIZED, block);
     H_MEMORY_vFree(block);
