@@ -439,6 +439,7 @@ void T_MMC_vUpdateFlash(int numID)
             char note[600];
             const U32 both[] = {current, offered};
             T_MMC_vFillVersionText(prvText(Flash_no_update), both, 2, note, sizeof note);
+            log_me("[%d]%s: %s: %s", __LINE__, __func__, path.c_str(), note);
             T_NAV_ALARM_vSetNavUIRawNote(note);
             continue;
         }

@@ -14,6 +14,7 @@
 #include "lsvc/l_utils.h"
 #include "platform/dd_sd.h"
 #include "support/dev_root.h"
+#include "support/golden_image.h"
 #include "support/key_fifo.h"
 #include "support/key_message.h"
 #include "support/ui_env.h"

@@ -1,0 +1,223 @@
+// Cards in the whole program on a host root, as a new user meets them: a card put into slot 0
+// of a running unit is taken (its profile written, CSD0 TRUE); an update file on a card or in
+// the download folder brings up the two questions, and Yes then No hands it to the installer
+// (tmp/up_fname.txt, exit status 20 or 30); a service card's flash-store instruction shuts
+// the unit down and shows its result. The pictures are kept for a person to look at.
+#include "support/host_root.h"
+#include "support/key_fifo.h"
+#include "support/screen_picture.h"
+#include "system/version.h"
+#include <csignal>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+constexpr int STARTED_MS = 20000;
+
+std::string Trailer(U32 version)
+{
+    std::string t =
+        "version=" + std::to_string(version) + std::string(1, '\0') + "model=all" + std::string(1, '\0');
+    t.resize(512, '\0');
+    return t;
+}
+
+class CardsProgram : public ::testing::Test
+{
+  protected:
+    HostRoot root;
+
+    void startAndWait()
+    {
+        ASSERT_TRUE(root.start());
+        ASSERT_TRUE(root.waitForLog("startup: system running", STARTED_MS)) << root.output();
+        ASSERT_TRUE(root.waitForLog("T_MMC_vMain: LWP ID", STARTED_MS)) << root.output();
+    }
+    int count(const std::string& text)
+    {
+        const std::string out = root.output();
+        int n = 0;
+        for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1))
+            ++n;
+        return n;
+    }
+    // A card with the files in slot 0 of the running unit; waits for the nth insertion.
+    void insert(const std::vector<std::pair<std::string, std::string>>& files, int nth)
+    {
+        const std::string card = root.path("dev/mmcblk0p1");
+        ASSERT_EQ(mkdir(card.c_str(), 0777), 0);
+        for (const auto& f : files)
+            ASSERT_TRUE(HostRoot_bWriteFile(card + "/" + f.first, f.second));
+        if (nth > 0) ASSERT_TRUE(waitCount("CBMI to 0, CSD0 to TRUE", nth)) << root.output();
+    }
+    void remove(int nthUnmount)
+    {
+        ASSERT_EQ(system(("rm -rf " + root.path("dev/mmcblk0p1")).c_str()), 0);
+        ASSERT_TRUE(waitCount("Unmounting", nthUnmount)) << root.output();
+    }
+    bool waitCount(const std::string& text, int n, int ms = 20000)
+    {
+        for (int waited = 0; waited < ms; waited += 50)
+        {
+            if (count(text) >= n) return true;
+            usleep(50000);
+        }
+        return false;
+    }
+    bool get(const std::string& id, const std::string& value)
+    {
+        for (int i = 0; i < 20; ++i)
+        {
+            if (!root.control("get " + id)) return false;
+            if (root.waitForLog("control: " + id + " = " + value, 250)) return true;
+        }
+        return false;
+    }
+    static void tap(KeyFifo& keys, DKEY_ID key)
+    {
+        ASSERT_TRUE(keys.press(key));
+        usleep(100000);
+        ASSERT_TRUE(keys.release(key));
+        usleep(200000);
+    }
+    // A dialog is up: its body colour (entry 237) fills much of the middle of the screen.
+    bool dialogShown(const std::string& name)
+    {
+        for (int i = 0; i < 100; ++i)
+        {
+            const std::vector<COLOR> page = ScreenPicture_vTake(root, name);
+            int body = 0;
+            for (int y = 200; y < 280 && !page.empty(); ++y)
+                for (int x = 300; x < 500; ++x)
+                    body += ScreenPicture_colAt(page, x, y) == ScreenPicture_colStandard(237);
+            if (body > 4000) return true;
+            usleep(100000);
+        }
+        return false;
+    }
+};
+
+TEST_F(CardsProgram, ACardGetsItsProfileAndAnUpdateWaitsForYesThenNo)
+{
+    startAndWait();
+    ASSERT_TRUE(get("CSD0", "0"));
+    insert({}, 1);
+    EXPECT_TRUE(get("CSD0", "1"));
+    const std::string profile = HostRoot_sReadFile(root.path("dev/mmcblk0p1/profile.txt"));
+    EXPECT_EQ(profile.rfind("Profile:Ver.1.010\r\n", 0), 0u) << profile;
+    int lines = 0;
+    for (size_t at = profile.find("\r\n"); at != std::string::npos; at = profile.find("\r\n", at + 2))
+        ++lines;
+    EXPECT_EQ(lines, 20);
+    remove(1);
+
+    // The running version asks nothing.
+    insert({{"UPDATE.BIN", std::string(4096, 'u') + Trailer(VERSION_NUMBER)}}, 2);
+    EXPECT_TRUE(root.waitForLog("No update required.")) << root.output();
+    remove(2);
+
+    // The next version: No at the first question puts everything back.
+    KeyFifo keys(root.root());
+    ASSERT_TRUE(keys.ok());
+    insert({{"UPDATE.BIN", std::string(4096, 'u') + Trailer(VERSION_NUMBER + 1)}}, 0);
+    ASSERT_TRUE(dialogShown("update_question")) << root.output();
+    EXPECT_TRUE(get("CCST", "12"));
+    tap(keys, DKEY_CURSOR_LEFT);
+    ASSERT_TRUE(waitCount("CBMI to 0, CSD0 to TRUE", 3)) << root.output();
+    EXPECT_TRUE(get("CCST", "3"));
+    EXPECT_TRUE(get("CSD0", "1"));
+    EXPECT_NE(access(root.path("tmp/up_fname.txt").c_str(), F_OK), 0) << "handed over after No";
+    remove(3);
+
+    // Yes, then No to "Abort ...?": the file goes to the installer and the program ends with 20.
+    insert({{"UPDATE.BIN", std::string(4096, 'u') + Trailer(VERSION_NUMBER + 1)}}, 0);
+    ASSERT_TRUE(dialogShown("update_question_again")) << root.output();
+    tap(keys, DKEY_CURSOR_RIGHT);
+    ASSERT_TRUE(dialogShown("update_abort_question")) << root.output();
+    tap(keys, DKEY_CURSOR_LEFT);
+    (void)ScreenPicture_vWaitFor(root, "update_progress", 20, 20, ScreenPicture_colStandard(36));
+    EXPECT_EQ(root.waitExit(30000), 20) << root.output();
+    EXPECT_EQ(HostRoot_sReadFile(root.path("tmp/up_fname.txt")), "/mnt/mmc0/UPDATE.BIN");
+}
+
+TEST_F(CardsProgram, AnUpdateInTheDownloadFolderEndsWith30)
+{
+    ASSERT_EQ(system(("mkdir -p " + root.dataDir() + "/download").c_str()), 0);
+    ASSERT_TRUE(HostRoot_bWriteFile(root.dataDir() + "/download/NEXT.bin",
+                                    std::string(2000, 'd') + Trailer(VERSION_NUMBER + 1)));
+    startAndWait();
+    KeyFifo keys(root.root());
+    ASSERT_TRUE(keys.ok());
+    ASSERT_TRUE(root.control("set DLUA 1"));
+    ASSERT_TRUE(dialogShown("download_question")) << root.output();
+    tap(keys, DKEY_CURSOR_RIGHT);
+    ASSERT_TRUE(dialogShown("download_abort_question"));
+    tap(keys, DKEY_CURSOR_LEFT);
+    EXPECT_EQ(root.waitExit(30000), 30) << root.output();
+    EXPECT_EQ(HostRoot_sReadFile(root.path("tmp/up_fname.txt")), "/usr/lorvat/download/NEXT.bin");
+}
+
+// The store's signature and a directory of the same files on a service card.
+void LayStore(HostRoot& root, const std::string& signature)
+{
+    ASSERT_TRUE(HostRoot_bWriteFile(root.dataDir() + "/movinand.sig", signature));
+    ASSERT_EQ(system(("mkdir -p " + root.dataDir() + "/maps").c_str()), 0);
+    ASSERT_TRUE(HostRoot_bWriteFile(root.dataDir() + "/maps/a.bin", std::string(1500000, 'a')));
+}
+
+TEST_F(CardsProgram, ACompareInstructionShowsItsResultAndLeavesTheUnitStopped)
+{
+    LayStore(root, "MOVINAND_SIGNATURE_YASTEL");
+    startAndWait();
+    insert({{"movinand.inf", "FILE = maps\r\nMETHOD = compare\r\nSIGNATURE = MOVINAND_SIGNATURE_YASTEL\r\n"}},
+           0);
+    ASSERT_EQ(system(("mkdir -p " + root.path("dev/mmcblk0p1/maps/maps")).c_str()), 0);
+    ASSERT_TRUE(HostRoot_bWriteFile(root.path("dev/mmcblk0p1/maps/maps/a.bin"), std::string(1500000, 'a')));
+    ASSERT_TRUE(root.waitForLog("DONE: Directory /mnt/mmc0/maps was compared successfully", 30000))
+        << root.output();
+    usleep(500000); // the result's redraw
+    const std::vector<COLOR> page = ScreenPicture_vTake(root, "flash_store_compare");
+    EXPECT_EQ(ScreenPicture_colAt(page, 20, 20), 0x2080);
+    EXPECT_TRUE(root.running()) << "a comparison restarted the unit";
+    root.signal(SIGTERM);
+    (void)root.waitExit(10000);
+}
+
+TEST_F(CardsProgram, ACopyInstructionCopiesADirectoryIntoTheStoreAndRestarts)
+{
+    LayStore(root, "MOVINAND_SIGNATURE_NVBMAP");
+    startAndWait();
+    insert({{"movinand.inf", "FILE = new\nMETHOD = COPY\nSIGNATURE = MOVINAND_SIGNATURE_YASTEL\n"}}, 0);
+    ASSERT_EQ(system(("mkdir -p " + root.path("dev/mmcblk0p1/new/charts")).c_str()), 0);
+    ASSERT_TRUE(HostRoot_bWriteFile(root.path("dev/mmcblk0p1/new/charts/c.bin"), std::string(2500000, 'c')));
+    ASSERT_TRUE(
+        HostRoot_bWriteFile(root.path("dev/mmcblk0p1/new/movinand.sig"), "MOVINAND_SIGNATURE_YASTEL"));
+    EXPECT_TRUE(root.waitForLog("DONE: Directory /mnt/mmc0/new was copied successfully", 30000))
+        << root.output();
+    usleep(500000);
+    (void)ScreenPicture_vTake(root, "flash_store_copy");
+    EXPECT_EQ(root.waitExit(30000), 10) << root.output();
+    EXPECT_EQ(HostRoot_sReadFile(root.dataDir() + "/charts/c.bin"), std::string(2500000, 'c'));
+    EXPECT_EQ(HostRoot_sReadFile(root.dataDir() + "/movinand.sig"), "MOVINAND_SIGNATURE_YASTEL");
+}
+
+TEST_F(CardsProgram, AFailedCopyShowsItsErrorAndDoesNotRestart)
+{
+    LayStore(root, "MOVINAND_SIGNATURE_NVBMAP");
+    startAndWait();
+    insert({{"movinand.inf", "FILE = missing\nMETHOD = copy\nSIGNATURE = MOVINAND_SIGNATURE_YASTEL\n"}}, 0);
+    EXPECT_TRUE(root.waitForLog("ERROR: Couldn't find image/directory /mnt/mmc0/missing for copy", 30000))
+        << root.output();
+    usleep(500000);
+    (void)ScreenPicture_vTake(root, "flash_store_copy_failed");
+    // Restarting would find the same card and fail again at every start.
+    EXPECT_EQ(root.waitExit(15000), -1) << root.output();
+    root.signal(SIGTERM);
+    (void)root.waitExit(10000);
+}
+} // namespace
