@@ -306,8 +306,10 @@ BOOLEAN T_INLINETEST_bLinuxCommand(U8* p)
     if (!out.empty()) log_me("[%d]%s: %zu bytes of output", __LINE__, __func__, out.size());
     if (rc != 0)
     {
-        errno = rc < 0 ? ENOENT : 0;
-        perror("syscmd failed!");
+        if (rc < 0)
+            perror("syscmd failed!");
+        else
+            fprintf(stderr, "syscmd failed!: exit status %d\n", rc);
         prvReply(p, "Error in system command!");
     }
     else

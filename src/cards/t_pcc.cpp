@@ -811,8 +811,9 @@ void T_PCC_vSaveXmodemBlock(U32 u32Count, U8* pu8Buffer, void* pParam)
     {
         const U8 last = tail[n - 1];
         long fill = 0;
+        // At most 1023 of them, and never the tail's first byte: a short image keeps a byte.
         if (last == XMODEM_FILL || last == 0xFF)
-            while (fill < n && fill < (long)BLOCK_BYTES - 1 && tail[n - 1 - fill] == last)
+            while (fill < n - 1 && tail[n - 1 - fill] == last)
                 ++fill;
         if (fill > 0 && (fflush(f) != 0 || ftruncate(fileno(f), size - fill) != 0))
             log_me("[%d]%s: fill bytes not removed", __LINE__, __func__);

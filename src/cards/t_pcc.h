@@ -22,8 +22,8 @@ void T_PCC_vSetPCConnectMode(void);
 // Draw function of PC_CONNECT_VIEW (view task's thread).
 void T_PCC_vDrawScreen(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec);
 // The software download's XMODEM block callback: the bytes to the open image (pParam, a
-// FILE*); count 0 ends the file, stripping the fill bytes (0x1A or 0xFF, at most 1023 of them,
-// read from the file's last 1024 bytes or its start when shorter).
+// FILE*); count 0 ends the file, stripping the fill bytes (0x1A or 0xFF) at its end: found in
+// its last 1024 bytes (all of a shorter file), of which the first is always kept.
 void T_PCC_vSaveXmodemBlock(U32 u32Count, U8* pu8Buffer, void* pParam);
 // Sets SDBV, sends CMD_ID_RESET_POS to every task but the keyboard task, good click. No
 // command calls it.
