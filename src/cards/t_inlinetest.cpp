@@ -613,6 +613,13 @@ void T_INLINETEST_vReceiveByte(U8 b, BOOLEAN (*pfnRun)(U8 u8Letter, U8* pBuffer)
     }
 }
 
+BOOLEAN T_INLINETEST_bRunCommand(U8 u8Letter, U8* pBuffer)
+{
+    for (const TEST_COMMAND& c : s_tLookupCommand)
+        if (c.u8FunctionCode == u8Letter) return pBuffer ? c.pFunction(pBuffer) : FALSE;
+    return FALSE;
+}
+
 void T_INLINETEST_vMain(void)
 {
     prvStart();

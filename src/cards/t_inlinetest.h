@@ -32,3 +32,6 @@ BOOLEAN T_INLINETEST_bRunTest(U8* pU8Buffer);
 // takes each complete command (its letter and the data buffer, which receives the reply)
 // instead of the command's handler. The task's thread, or one thread while it does not run.
 void T_INLINETEST_vReceiveByte(U8 u8Byte, BOOLEAN (*pfnRun)(U8 u8Letter, U8* pBuffer));
+// The handler of one letter as the machine calls it, on a buffer of 513 bytes that takes the
+// reply (FALSE for a letter not in the table).
+BOOLEAN T_INLINETEST_bRunCommand(U8 u8Letter, U8* pBuffer);
