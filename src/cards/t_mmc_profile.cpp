@@ -228,7 +228,9 @@ BOOLEAN T_MMC_bParseProfile(const char* pcText, U32 u32Size, MMC_PROFILE_DATA* d
             if (!dot) return FALSE;
             char num[32];
             if (!prvField(dot + 1, eol, num, sizeof num)) return FALSE;
-            d->numVerNumX1000 = (int)lrint(strtod(num, nullptr) * 1000.0);
+            const double v = strtod(num, nullptr) * 1000.0;
+            if (!(v >= 0 && v < 1e7)) return FALSE; // thousandths of a version, not negative
+            d->numVerNumX1000 = (int)lrint(v);
             state = 2;
             break;
         }

@@ -232,6 +232,7 @@ TEST_F(CardTask, AProfileFileReadsBackOnlyWhenWhole)
         {"a version line without its separators", replaced(";Dat.", " Dat.")},
         {"cut before the last owner line", good.substr(0, good.rfind("P4;"))},
         {"an empty line", replaced("SEDB", "\r\nSEDB")},
+        {"a negative format version", replaced("Ver.1.010", "Ver.-.010")},
     };
     for (const auto& b : bad)
         EXPECT_FALSE(T_MMC_bParseProfile(b.text.data(), (U32)b.text.size(), &d)) << b.name;
