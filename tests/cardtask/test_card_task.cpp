@@ -6,7 +6,12 @@
 #include "cards/t_mmc.h"
 #include "cards/t_mmc_priv.h"
 #include "lsvc/gen/lsvc.h"
+#include "lsvc/l_mbox.h"
 #include "lsvc/l_sema.h"
+#include "nav/t_nav.h"
+#include "system/h_memory.h"
+#include "ui/u_view.h"
+#include <algorithm>
 #include "support/key_message.h"
 #include "system/h_database.h"
 #include "system/h_nvram.h"
@@ -75,6 +80,77 @@ TEST_F(CardTask, AnInsertedCardGetsAProfileAndIsPublishedAfterItAndUnpublishedBe
     EXPECT_TRUE(g_pRoot->Exists("mnt/mmc0")) << "unmounted before CSD0 went FALSE";
     EXPECT_TRUE(WaitFor([] { return !g_pRoot->Exists("mnt/mmc0"); }));
     EXPECT_EQ(T_MMC_u8CardFlags(0), CARD_HARDWARE_WP | CARD_ZURIDEREV_WP);
+    void* chart = &chart;
+    EXPECT_TRUE(H_DATABASE_bFetchVoidPointer(FCID("CCHA"), &chart, nullptr, nullptr));
+    EXPECT_EQ(chart, nullptr);
+}
+
+// The layers the card task asks the view for, from a stand-in view mailbox.
+std::vector<LAYER_ID> LayersAsked(void)
+{
+    std::vector<LAYER_ID> v;
+    while (GENERIC_MESSAGE* m = L_MBOX_Receive(M_VIEW))
+    {
+        if (m->Cmd == CMD_ID_REGISTER_LAYER) v.push_back(reinterpret_cast<MSG_REGISTER_LAYER*>(m)->layer);
+        H_MEMORY_vDumpMail(m);
+    }
+    return v;
+}
+
+TEST_F(CardTask, NavigationDataOnACardIsOfferedForImportButNotWhileNavigating)
+{
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("TVUE"), M_VIEW, P_NORMAL, D_MAILBOX, nullptr,
+                                          DB_NEVER_EXPIRES);
+    (void)LayersAsked();
+    const struct
+    {
+        const char* name;
+        const char* file;
+        U32 navigating;
+        bool refused;
+    } cases[] = {
+        {"a track file while navigating", "LORVAT/007.qt", 1, true},
+        {"the data file while navigating", "LORVAT/DATA.KWR", 2, true},
+        {"only text files", "LORVAT/notes.txt", 1, false},
+        {"a track file, not navigating", "LORVAT/007.QT", 0, false},
+    };
+    for (const auto& c : cases)
+    {
+        (void)H_DATABASE_bUpdateValueU32(FCID("INIP"), c.navigating, P_NORMAL);
+        CardEnv_vPut(0, c.file, "x");
+        ASSERT_TRUE(CardEnv_bInsert(0)) << c.name;
+        const std::vector<LAYER_ID> asked = LayersAsked();
+        EXPECT_EQ(std::count(asked.begin(), asked.end(), MMC_MESSAGE_LAYER), c.refused ? 1 : 0) << c.name;
+        ASSERT_TRUE(CardEnv_bRemove(0));
+    }
+    H_DATABASE_vDeleteEntry(FCID("TVUE"));
+    (void)LayersAsked();
+}
+
+TEST_F(CardTask, ExportRequestsReachTheExchangeWithCsneSetFirst)
+{
+    (void)L_MBOX_DefineSema(M_NAV, SEMA_MBOX_NAV);
+    (void)H_DATABASE_bRegisterForDataWithConditions(FCID("CSNE"), M_NAV, TRUE, FALSE, TRUE);
+    (void)L_SEMA_SetPending(SEMA_KEYCLICK_GOOD);
+    (void)L_SEMA_SetPending(SEMA_KEYCLICK_BAD);
+    T_NAV_vDoExportAllNavData(); // as the navigation task's menu action runs it
+    EXPECT_EQ(L_SEMA_WaitTicks(SEMA_KEYCLICK_GOOD, 5000), 0) << "the request was not taken";
+    EXPECT_EQ(L_SEMA_GetWaitingTaskID(SEMA_KEYCLICK_BAD), -4) << "a bad click";
+    // CSNE as the card task wrote it: TRUE, then FALSE from the export once it is done.
+    std::vector<U32> values;
+    ASSERT_TRUE(WaitFor(
+        [&values]
+        {
+            while (GENERIC_MESSAGE* m = L_MBOX_Receive(M_NAV))
+            {
+                if (m->Cmd == CMD_ID_NEW_DATA)
+                    values.push_back(reinterpret_cast<MESSAGE_NEW_DATA*>(m)->dbValue.u32Value);
+                H_MEMORY_vDumpMail(m);
+            }
+            return values.size() >= 2;
+        }));
+    EXPECT_EQ(values, (std::vector<U32>{1, 0}));
+    H_DATABASE_vUnregisterMailbox(FCID("CSNE"), M_NAV);
 }
 
 TEST_F(CardTask, EveryMountLooksForTheChartDirectoryReadOnlyOnesToo)

@@ -52,7 +52,10 @@ class CardsProgram : public ::testing::Test
         const std::string card = root.path("dev/mmcblk0p1");
         ASSERT_EQ(mkdir(card.c_str(), 0777), 0);
         for (const auto& f : files)
+        {
+            ASSERT_EQ(system(("mkdir -p \"$(dirname '" + card + "/" + f.first + "')\"").c_str()), 0);
             ASSERT_TRUE(HostRoot_bWriteFile(card + "/" + f.first, f.second));
+        }
         if (nth > 0) ASSERT_TRUE(waitCount("CBMI to 0, CSD0 to TRUE", nth)) << root.output();
     }
     void remove(int nthUnmount)
@@ -160,6 +163,18 @@ TEST_F(CardsProgram, AnUpdateInTheDownloadFolderEndsWith30)
     tap(keys, DKEY_CURSOR_LEFT);
     EXPECT_EQ(root.waitExit(30000), 30) << root.output();
     EXPECT_EQ(HostRoot_sReadFile(root.path("tmp/up_fname.txt")), "/usr/lorvat/download/NEXT.bin");
+}
+
+TEST_F(CardsProgram, OnlyACardInsertedAfterTheStartIsOfferedForImport)
+{
+    ASSERT_EQ(system(("mkdir -p " + root.path("dev/mmcblk0p1/LORVAT")).c_str()), 0);
+    ASSERT_TRUE(HostRoot_bWriteFile(root.path("dev/mmcblk0p1/LORVAT/000.qt"), "track"));
+    startAndWait();
+    ASSERT_TRUE(waitCount("CBMI to 0, CSD0 to TRUE", 1)) << root.output();
+    EXPECT_EQ(count("no card import yet: slot 0"), 0) << "the first scan offered an import";
+    remove(1);
+    insert({{"LORVAT/000.QT", "track"}}, 2);
+    EXPECT_EQ(count("no card import yet: slot 0"), 1) << root.output();
 }
 
 // The store's signature and a directory of the same files on a service card.

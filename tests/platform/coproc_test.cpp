@@ -23,3 +23,16 @@ TEST(Coproc, ResetScriptComesFromTheDataDirectory)
     EXPECT_EQ(H_COPROC_s32Transfer(nullptr, 0, COPROC_READ), -1);
     EXPECT_FALSE(H_COPROC_bCoprocessorReady());
 }
+
+// The runner's captured form: the command's standard output, cut at the limit; its status.
+TEST(CommandRunner, CapturesWhatACommandWritesUpToTheLimit)
+{
+    std::string out;
+    EXPECT_EQ(DD_CMD_nRunCapture({"printf", "%s\\n", "one two"}, &out, 100), 0);
+    EXPECT_EQ(out, "one two\n");
+    EXPECT_EQ(DD_CMD_nRunCapture({"printf", "%s", "abcdefgh"}, &out, 3), 0);
+    EXPECT_EQ(out, "abc");
+    EXPECT_EQ(DD_CMD_nRunCapture({"false"}, &out, 10), 1);
+    EXPECT_EQ(DD_CMD_nRunCapture({"no-such-program-here"}, &out, 10), -1);
+    EXPECT_EQ(out, "");
+}
