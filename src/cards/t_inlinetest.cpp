@@ -2,6 +2,7 @@
 // factory test protocol and its fifteen commands (the t command's tests are in
 // t_inlinetest_run.cpp).
 #include "cards/t_inlinetest_priv.h"
+#include "cards/u_service_line.h"
 #include "chart/u_chart_cache.h"
 #include "graphics/u_wstring.h"
 #include "lsvc/gen/lsvc.h"
@@ -591,18 +592,12 @@ void T_INLINETEST_vReceiveByte(U8 b, BOOLEAN (*pfnRun)(U8 u8Letter, U8* pBuffer)
             state = s_tLookupCommand[command].bHasData ? RX_DATA : RX_WAIT_END;
         break;
     case RX_DATA:
-        if (b == '\r' || b == '\n')
-            prvRunCommand(pfnRun);
-        else if (pIn - pBuffer < (ptrdiff_t)INLINETEST_DATA_CHARS)
-        {
-            *pIn++ = b;
-            *pIn = 0;
-        }
-        else
+        // A line end, or a byte past the 512th (dropped), runs the command.
+        if (U_SERVICE_bLineEnd(b) || !U_SERVICE_bAppend(pBuffer, &pIn, INLINETEST_DATA_CHARS, b))
             prvRunCommand(pfnRun);
         break;
     case RX_WAIT_END:
-        if (b == '\r' || b == '\n')
+        if (U_SERVICE_bLineEnd(b))
             prvRunCommand(pfnRun);
         else
             prvDrop();

@@ -2,6 +2,7 @@
 // the PC-connect mode and its view, and the software download.
 #include "cards/t_pcc.h"
 #include "cards/t_mmc.h"
+#include "cards/u_service_line.h"
 #include "cards/u_xmodem.h"
 #include "graphics/color.h"
 #include "graphics/g_bmp.h"
@@ -697,18 +698,11 @@ void T_PCC_vReceiveByte(U8 b, BOOLEAN (*pfnRun)(U8 u8Letter, U8* pData))
         }
         break;
     case RX_DATA:
-        if (b == '\r' || b == '\n')
-            prvEndData(pfnRun);
-        else if (pIn - pBuffer < (ptrdiff_t)DATA_CHARS)
-        {
-            *pIn++ = b;
-            *pIn = 0;
-        }
-        else
-            prvEndData(pfnRun); // the 513th byte is dropped and the command runs at once
+        // A line end, or a byte past the 512th (dropped), runs the command.
+        if (U_SERVICE_bLineEnd(b) || !U_SERVICE_bAppend(pBuffer, &pIn, DATA_CHARS, b)) prvEndData(pfnRun);
         break;
     case RX_WAIT_END:
-        if (b == '\r' || b == '\n') s_bContinue = prvRun(pfnRun, nullptr);
+        if (U_SERVICE_bLineEnd(b)) s_bContinue = prvRun(pfnRun, nullptr);
         state = RX_WAIT_HASH;
         break;
     default:

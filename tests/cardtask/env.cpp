@@ -6,8 +6,9 @@
 #include "lsvc/l_sema.h"
 #include "lsvc/l_task.h"
 #include "platform/dd_sd.h"
+#include "support/nvram_env.h"
+#include "support/nvram_env.h"
 #include "system/h_database.h"
-#include "system/state.h"
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -23,14 +24,10 @@ class CardTaskEnv : public ::testing::Environment
         g_pRoot = new DevRoot();
         TestServicesOnce();
         H_DATABASE_vInit();
-        (void)H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL);
-        (void)H_DATABASE_bUpdateValueU32(FCID("SMDL"), 575, P_NORMAL);
+        NvramEnv_vStart();
+        if (::testing::Test::HasFatalFailure()) return;
         DD_SD_vInit();
-        (void)L_MBOX_DefineSema(M_NVRAM, SEMA_MBOX_NVRAM);
         (void)L_MBOX_DefineSema(M_MMC, SEMA_MBOX_MMC);
-        ASSERT_EQ(L_TASK_Start(NVRTASK), 0);
-        ASSERT_TRUE(
-            WaitFor([] { return H_DATABASE_bFetchU32(FCID("TNVR"), nullptr, nullptr, nullptr) != FALSE; }));
         ASSERT_EQ(L_TASK_Start(MMCTASK), 0);
         ASSERT_TRUE(
             WaitFor([] { return H_DATABASE_bFetchU32(FCID("TMMC"), nullptr, nullptr, nullptr) != FALSE; }));
