@@ -55,7 +55,9 @@ class CardTask : public ::testing::Test
         T_MMC_vSetStatvfsHook(nullptr);
         for (int slot = 0; slot < 2; ++slot)
             if (CardEnv_bPresent(slot) || g_pRoot->Exists(CardEnv_sCard(slot)))
+            {
                 EXPECT_TRUE(CardEnv_bRemove(slot));
+            }
     }
 };
 
@@ -210,16 +212,24 @@ TEST_F(CardTask, TheWriteChoicePrefersOrdinaryCardsExistingDirectoriesAndSlotZer
         if (c.dir0) CardEnv_vPut(0, "SNAPSHOT/keep", "");
         if (c.dir1) CardEnv_vPut(1, "SNAPSHOT/keep", "");
         ASSERT_TRUE(CardEnv_bInsert(0, c.ro0)) << c.name;
-        if (c.card1) ASSERT_TRUE(CardEnv_bInsert(1)) << c.name;
+        if (c.card1)
+        {
+            ASSERT_TRUE(CardEnv_bInsert(1)) << c.name;
+        }
         s_freeBlocks = c.freeBlocks;
         T_MMC_vSetStatvfsHook(FakeStatvfs);
         EXPECT_EQ(Choose({"SNAPSHOT", "IMAGES"}, sizes), c.want) << c.name;
         T_MMC_vSetStatvfsHook(nullptr);
         EXPECT_EQ(T_MMC_eSaveStatus(), SUCCESS) << c.name;
         if (*c.want)
+        {
             EXPECT_TRUE(g_pRoot->Exists(c.want[8] == '0' ? "mnt/mmc0/SNAPSHOT" : "mnt/mmc1/SNAPSHOT"));
+        }
         for (int slot = 0; slot < 2; ++slot)
-            if (CardEnv_bPresent(slot)) ASSERT_TRUE(CardEnv_bRemove(slot)) << c.name;
+            if (CardEnv_bPresent(slot))
+            {
+                ASSERT_TRUE(CardEnv_bRemove(slot)) << c.name;
+            }
     }
 }
 

@@ -56,7 +56,10 @@ class CardsProgram : public ::testing::Test
             ASSERT_EQ(system(("mkdir -p \"$(dirname '" + card + "/" + f.first + "')\"").c_str()), 0);
             ASSERT_TRUE(HostRoot_bWriteFile(card + "/" + f.first, f.second));
         }
-        if (nth > 0) ASSERT_TRUE(waitCount("CBMI to 0, CSD0 to TRUE", nth)) << root.output();
+        if (nth > 0)
+        {
+            ASSERT_TRUE(waitCount("CBMI to 0, CSD0 to TRUE", nth)) << root.output();
+        }
     }
     void remove(int nthUnmount)
     {
