@@ -1,45 +1,299 @@
-#include "chart/u_chart_generic.h"
-#include "fishing/u_sfs.h"
+// The chart-source adapter's source kind, the opens and the close of the lake-chart engine and the
+// vector-tile chart, the path switch between a lake's layers, the render dispatch with the
+// lake-chart render and its 8-bit to RGB565 conversion, the scale adjustment, the object texts
+// near a position, the card names and the shop demo mode.
+#include "cards/t_mmc.h"
+#include "cards/u_file.h"
+#include "chart/t_chart.h"
+#include "chart/u_chart_generic_priv.h"
 #include "lsvc/gen/lsvc.h"
+#include "lsvc/l_mbox.h"
 #include "lsvc/l_mutex.h"
+#include "lsvc/l_sema.h"
 #include "lsvc/l_utils.h"
-#include "lsvc/linux_fs.h"
+#include "nav/t_nav.h"
+#include "nav/u_nav.h"
 #include "platform/dd_path.h"
+#include "position/nv.h"
 #include "system/h_database.h"
+#include "system/h_memory.h"
+#include "system/model.h"
 #include "system/state.h"
+#include "system/u_convert.h"
+#include "system/u_taskmbox.h"
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
-#include <string>
-#include <strings.h>
-#include <vector>
+#include <memory>
 
-BOOLEAN U_CHART_GENERIC_bIsPOSMode(void)
+using namespace chart_generic;
+
+namespace
 {
-    U32 state = 0, demo = 0;
-    BOOLEAN v1 = FALSE, v2 = FALSE;
-    if (!H_DATABASE_bFetchU32(FCID("CCST"), &state, &v1, nullptr) || !v1 || state != STATE_POINT_OF_SALE)
-        return FALSE;
-    return H_DATABASE_bFetchU32(FCID("IPCG"), &demo, &v2, nullptr) && v2 && demo != 0;
+constexpr ERRORCODE SUCCESS = 0x80000000u, FAILURE = 0x8100;
+constexpr TICKS LAKE_PICTURE_WAIT_MS = 2000;
+// The SD card task acknowledges the demo picture with it.
+constexpr SEMA SEMA_LAKE_PICTURE = SEMA_DATA_COMPLETE;
+
+// The lake-chart instance of the process (U_CHART_GENERIC_ChartInstance_Tarnwolden_tag).
+struct TARNWOLDEN_INSTANCE
+{
+    ClInstanceHandle pTWInstance; // null: no lake chart open
+    ClBitmap clBitmap;
+    ClPalette* pTWPalette; // the engine's
+    U8* pucTWHeap;
+    U32 nTWHeapSize;
+    ClEnumTextHandle hChartInfoEnum;
+    char* pcChartInfoBuf;
+    char* pcChartInfoBufPtr; // the current token, or null
+    U32 nChartInfoBufLen;
+};
+
+std::atomic<U_CHART_GENERIC_CHART_SOURCE_MODE> s_ChartInstanceType{CSM_TAMRISKBASEMAP};
+TARNWOLDEN_INSTANCE s_ChartInstance_Tarnwolden;
+U8* s_pucHeap = nullptr;   // carved from the chart task's image memory, dropped by the close
+U8* s_pucBitmap = nullptr; // likewise
+U32 s_u32BitmapBytes = 0;
+char* s_pcChartInfoBuf = nullptr; // 513 bytes of the partition allocator
+char* s_pcTokenSave = nullptr;
+char s_ChartPath[8];
+std::atomic<double> fLastAdjustment{1.0};
+char cppCardName[2][15];
+// A demo picture whose acknowledgement did not come in time: the SD card task still holds it.
+MSG_LOAD_TARNWOLDEN_IMAGE* s_pDemoPending = nullptr;
+
+void prvPublishKind(void)
+{
+    (void)H_DATABASE_bUpdateValueU32(FCID("IPCS"), (U32)s_ChartInstanceType.load(), P_NORMAL);
 }
 
-void U_CHART_GENERIC_vSetPOSMode(BOOLEAN bPOSMode)
+bool prvFetchU32(FOURCHARID id, U32* p)
 {
-    U32 state = 0;
-    BOOLEAN bValid = FALSE;
-    const bool bDemo = H_DATABASE_bFetchU32(FCID("CCST"), &state, &bValid, nullptr) && bValid &&
-                       state == STATE_POINT_OF_SALE;
-    (void)H_DATABASE_bUpdateEverythingBoolean(FCID("IPCG"), bDemo && bPOSMode ? TRUE : FALSE, P_NORMAL,
-                                              D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
+    BOOLEAN v = FALSE;
+    return H_DATABASE_bFetchU32(id, p, &v, nullptr) && v;
 }
+
+bool prvFetchS32(FOURCHARID id, S32* p)
+{
+    BOOLEAN v = FALSE;
+    return H_DATABASE_bFetchS32(id, p, &v, nullptr) && v;
+}
+
+// One more zoom step below 9 for the newly opened source.
+void prvNudgeZoom(void)
+{
+    const FOURCHARID id =
+        T_NAV_bIsMyChartPlusChartLeftView(UNKNOWN_VIEW, UNKNOWN_SPLIT) ? FCID("SNCL") : FCID("SNCS");
+    S32 scale = 0;
+    if (prvFetchS32(id, &scale) && scale <= 8) (void)H_DATABASE_bUpdateValueS32(id, scale + 1, P_NORMAL);
+}
+
+// The record's layer directory, when the list has the record and the directory is there.
+const LAYER_RECORD* prvOpenableRecord(S32 s32Index)
+{
+    const LAYER_RECORD* r = s32Index >= 0 ? prvRecord((U32)s32Index) : nullptr;
+    return r && prvLayerDirectory(*r) ? r : nullptr;
+}
+
+// The lake-chart part of the close (RES_CHART_GENERIC held).
+void prvCloseTarnwolden(void)
+{
+    TARNWOLDEN_INSTANCE& t = s_ChartInstance_Tarnwolden;
+    if (t.hChartInfoEnum) ClEndEnumObjectsText(t.hChartInfoEnum);
+    if (t.pTWInstance) ClDestroyInstance(t.pTWInstance);
+    t.pTWInstance = nullptr;
+    memset(s_ChartPath, 0, sizeof s_ChartPath);
+    t.pTWPalette = nullptr;
+    void* pHeap = nullptr;
+    (void)ClReleaseHeap(&pHeap);
+    t.pucTWHeap = nullptr;
+    t.nTWHeapSize = 0;
+    t.hChartInfoEnum = nullptr;
+    t.pcChartInfoBufPtr = nullptr;
+    t.pcChartInfoBuf = nullptr;
+    t.nChartInfoBufLen = 0;
+    if (s_pcChartInfoBuf) H_MEMORY_vFree(s_pcChartInfoBuf);
+    s_pcChartInfoBuf = nullptr;
+    s_pucBitmap = nullptr;
+    s_pucHeap = nullptr;
+    s_u32BitmapBytes = 0;
+}
+
+// The engine's scale for a view's pixels per 2^20 m at a Mercator latitude: ground metres per
+// pixel.
+double prvScale(S32 nPixelsPerMMM, S32 nLatMM)
+{
+    const double k = U_NAV_u16ScalingMMPerKm(nLatMM);
+    return (1024.0 / k) * 1048576.0 / nPixelsPerMMM;
+}
+
+// A depth setting (metres, float) as the engine takes it: quarter metres (truncated) for metric
+// data, else feet rounded half away from zero; 0 when the item is not valid.
+int prvDepth(FOURCHARID id, bool bMetric, bool* pbValid = nullptr)
+{
+    F32 f = 0.0f;
+    BOOLEAN v = FALSE;
+    const bool bValid = H_DATABASE_bFetchFloat(id, &f, &v, nullptr) && v;
+    if (pbValid) *pbValid = bValid;
+    if (!bValid) return 0;
+    if (bMetric) return (int)(f * 4.0);
+    return (int)std::round(dGenericConvert(f, U_METRES, U_FEET));
+}
+
+// The shop demo: the SD card task draws the built-in picture into the image, within a bound.
+ERRORCODE prvDemoPicture(BITMAP* pBitmap)
+{
+    if (s_pDemoPending)
+    {
+        // The previous picture's acknowledgement: without it the task still holds that message.
+        if (L_SEMA_GetWaitingTaskID(SEMA_LAKE_PICTURE) != -5) return FAILURE;
+        (void)L_SEMA_SetPending(SEMA_LAKE_PICTURE);
+        H_MEMORY_vFree(s_pDemoPending);
+        s_pDemoPending = nullptr;
+    }
+    MBOX box = 0;
+    auto* m =
+        U_TASKMBOX_pNewMessage<MSG_LOAD_TARNWOLDEN_IMAGE>(FCID("TMMC"), CMD_ID_LOAD_TARNWOLDEN_IMAGE, &box);
+    if (!m) return FAILURE;
+    m->pBitmap = pBitmap;
+    const ERC rc = L_MBOX_SendWaitTicks(box, m, NORMAL_PRIORITY, SEMA_LAKE_PICTURE, LAKE_PICTURE_WAIT_MS);
+    if (rc == 0)
+    {
+        H_MEMORY_vFree(m);
+        return SUCCESS;
+    }
+    if (rc == -lsTIMEOUT)
+    {
+        log_me("[%d]%s: the lake-chart picture was not drawn within %d ms", __LINE__, __func__,
+               (int)LAKE_PICTURE_WAIT_MS);
+        s_pDemoPending = m;
+    }
+    else
+        H_MEMORY_vFree(m);
+    return FAILURE;
+}
+
+ERRORCODE prvRenderTarnwolden(NAV_VIEW_INFO* pNVI, BOOLEAN bRight)
+{
+    TARNWOLDEN_INSTANCE& t = s_ChartInstance_Tarnwolden;
+    if (!t.pTWInstance) return SUCCESS;
+    // The overlay settings apply while the engine has the overlay layer open.
+    bool bOverlay = false;
+    S32 overlay = -1;
+    if (prvFetchS32(FCID("CLMO"), &overlay) && overlay >= 0)
+    {
+        const char* pcCache = U_CHART_GENERIC_pGetChartCacheID((U32)overlay);
+        if (!pcCache) return FAILURE;
+        bOverlay = strncmp(pcCache, s_ChartPath, 4) == 0;
+    }
+    BITMAP* pDst = pNVI->pBitmap;
+    if (!pDst || pNVI->nPixelsPerMMM <= 0 || pDst->pixels_wide < 1 || pDst->pixels_high < 1 ||
+        (U64)pDst->pixels_wide * (U64)pDst->pixels_high > s_u32BitmapBytes)
+        return FAILURE;
+    t.clBitmap.iWidth = pDst->pixels_wide;
+    t.clBitmap.iHeight = pDst->pixels_high;
+
+    ClRenderChartParams p = {};
+    POSITION pos = {0.0, 0.0};
+    (void)nv_MeterToDegr(&pNVI->ptOffsetCenterMM, &pos);
+    p.dblLatitude = pos.lat;
+    p.dblLongitude = pos.lon;
+    p.dblScale = prvScale(pNVI->nPixelsPerMMM, pNVI->ptCenterMM.y);
+    p.iHeadingRotation = pNVI->nChartRotation;
+    // North up only without rotation in the north-up orientation (SCOR 0, also when unset).
+    U32 orientation = 0;
+    (void)prvFetchU32(FCID("SCOR"), &orientation);
+    p.bIsNorthUp = pNVI->nChartRotation == 0 && orientation == 0 ? TRUE : FALSE;
+    const bool bMetric = !MODEL_bDomesticModel() && IsPlotrafixMetric();
+    p.iLakeLevelOffset = prvDepth(FCID("SCLO"), bMetric);
+    // Items of the base, the main pane's overlay and the right pane's overlay.
+    struct SET
+    {
+        FOURCHARID colors, lines, highlight, range, safety;
+    };
+    static const SET s_aSets[3] = {
+        {FCID("SCDC"), FCID("SCCL"), FCID("SCHD"), FCID("SCHR"), FCID("SCHZ")},
+        {FCID("SCOC"), FCID("SCOL"), FCID("SCOD"), FCID("SCOQ"), FCID("SCOZ")},
+        {FCID("SCRC"), FCID("SCRL"), FCID("SCRD"), FCID("SCRQ"), FCID("SCRZ")},
+    };
+    const SET& s = s_aSets[!bOverlay ? 0 : bRight ? 2 : 1];
+    U32 colors = 4;
+    if (!bOverlay)
+    {
+        if (!prvFetchU32(s.colors, &colors)) colors = 4;
+    }
+    else
+    {
+        S32 v = 4;
+        colors = prvFetchS32(s.colors, &v) ? (U32)v : 4;
+    }
+    p.iWantDepthColors = (int)colors;
+    BOOLEAN bLines = TRUE, bLinesValid = FALSE;
+    p.iWantContourLines =
+        !H_DATABASE_bFetchBoolean(s.lines, &bLines, &bLinesValid, nullptr) || !bLinesValid || bLines ? 1 : 0;
+    p.iHighlightDepth = prvDepth(s.highlight, bMetric);
+    p.iHighlightDepthRange = prvDepth(s.range, bMetric);
+    bool bSafety = false;
+    p.iSafetyDepth = prvDepth(s.safety, bMetric, &bSafety);
+    p.bShowSafetyDepths = bSafety && p.iSafetyDepth != 0 ? TRUE : FALSE;
+
+    const int rc = ClRenderChart(t.pTWInstance, &p, &t.clBitmap,
+                                 (ClAbortFunction)U_CHART_GENERIC_bAbortCallBack_Tarnwolden, nullptr);
+    if (rc == CL_RENDER_NO_IMAGE) (void)T_CHART_bCheckpointDetailed();
+    if (rc != CL_RENDER_OK) return FAILURE;
+    prvConvertImage(&t.clBitmap, t.pTWPalette, pDst);
+    return SUCCESS;
+}
+} // namespace
+
+namespace chart_generic
+{
+U_CHART_GENERIC_CHART_SOURCE_MODE prvKind(void)
+{
+    return s_ChartInstanceType;
+}
+
+void prvConvertImage(const ClBitmap* pSource, const ClPalette* pPalette, BITMAP* pDestination)
+{
+    COLOR cache[256] = {};
+    S32 black = -1;
+    COLOR* const pBuffer = reinterpret_cast<COLOR*>(pDestination->pBuffer);
+    const S32 stride = (S32)pDestination->__u32PixelWidthOfBuffer;
+    const S32 top = pDestination->pixels_high_full_screen - 1;
+    for (S32 r = 0; r < pSource->iHeight; ++r)
+    {
+        const U8* src = pSource->pData + (size_t)r * (size_t)pSource->iWidth;
+        COLOR* dst = pBuffer + (ptrdiff_t)(top - r) * stride;
+        S32 previous = -1;
+        COLOR colour = 0;
+        for (S32 x = 0; x < pSource->iWidth; ++x)
+        {
+            const U8 index = src[x];
+            if (index != previous)
+            {
+                previous = index;
+                colour = cache[index];
+                if (colour == 0 && index != black)
+                {
+                    const ClColor& c = pPalette->colors[index];
+                    colour = (COLOR)(((c.ucRed & 0xF8) << 8) | ((c.ucGreen & 0xFC) << 3) | (c.ucBlue >> 3));
+                    cache[index] = colour;
+                    if (colour == 0) black = index;
+                }
+            }
+            dst[x] = colour;
+        }
+    }
+}
+} // namespace chart_generic
+
+// ---- kinds --------------------------------------------------------------------------------
 
 U_CHART_GENERIC_CHART_SOURCE_MODE U_CHART_GENERIC_eGetChartSourceMode(void)
 {
     U32 v = 0;
-    BOOLEAN valid = FALSE;
-    if (!H_DATABASE_bFetchU32(FCID("IPCS"), &v, &valid, nullptr) || !valid || v > CSM_UNKNOWN)
-        return CSM_NORMAL;
+    if (!prvFetchU32(FCID("IPCS"), &v) || v > CSM_UNKNOWN) return s_ChartInstanceType;
     return (U_CHART_GENERIC_CHART_SOURCE_MODE)v;
 }
 
@@ -58,64 +312,268 @@ BOOLEAN U_CHART_GENERIC_bIsChartTamrisk(void)
     return U_CHART_GENERIC_eGetChartSourceMode() == CSM_TAMRISKBASEMAP;
 }
 
-namespace
-{
-void prvPublishKind(U_CHART_GENERIC_CHART_SOURCE_MODE eKind)
-{
-    (void)H_DATABASE_bUpdateValueU32(FCID("IPCS"), (U32)eKind, P_NORMAL);
-}
-} // namespace
-
 void U_CHART_GENERIC_vSetChartSourceZuriderev(void)
 {
-    prvPublishKind(CSM_NORMAL);
+    s_ChartInstanceType = CSM_NORMAL;
+    prvPublishKind();
 }
+
+// ---- opening and closing ------------------------------------------------------------------------
 
 void U_CHART_GENERIC_vChartCardClose(void)
 {
     L_MUTEX_Guard lock(RES_CHART_GENERIC);
-    if (U_CHART_GENERIC_eGetChartSourceMode() != CSM_NORMAL) prvPublishKind(CSM_TAMRISKBASEMAP);
+    const U_CHART_GENERIC_CHART_SOURCE_MODE kind = s_ChartInstanceType;
+    if (kind == CSM_NORMAL) return;
+    if (kind == CSM_TARNWOLDEN) prvCloseTarnwolden();
+    s_ChartInstanceType = CSM_TAMRISKBASEMAP;
+    prvPublishKind();
 }
 
-// Neither chart engine of the adapter is part of this build: the opens fail and leave the
-// kind the close left, as a failed open does.
 void U_CHART_GENERIC_vChartCardOpen(U32 u32Index, U32 nMapX, U32 nMapY, BOOLEAN bBaseMap)
 {
-    (void)nMapX, (void)nMapY, (void)bBaseMap;
+    (void)bBaseMap;
     U_CHART_GENERIC_vChartCardClose();
-    log_me("[%d]%s: layer %u not opened: no lake-chart engine", __LINE__, __func__, (unsigned)u32Index);
-    prvPublishKind(U_CHART_GENERIC_eGetChartSourceMode());
-}
-
-void U_CHART_GENERIC_vChartCardOpenTamrisk(U32 u32Index, U32 nMapX, U32 nMapY, BOOLEAN bBaseMap)
-{
-    (void)u32Index, (void)nMapX, (void)nMapY, (void)bBaseMap;
-    U_CHART_GENERIC_vChartCardClose();
-    prvPublishKind(U_CHART_GENERIC_eGetChartSourceMode());
+    bool bOpen = false;
+    {
+        L_MUTEX_Guard lock(RES_CHART_GENERIC);
+        const LAYER_RECORD* r = prvOpenableRecord((S32)u32Index);
+        const U64 pixels = (U64)nMapX * nMapY;
+        if (r && pixels > 0 && pixels <= 0x10000000u)
+        {
+            TARNWOLDEN_INSTANCE& t = s_ChartInstance_Tarnwolden;
+            const U32 heap = (U32)std::lround(3.0 * (double)pixels) + (U32)(4 * pixels);
+            if (!s_pucHeap) s_pucHeap = static_cast<U8*>(T_CHART_pvMalloc(heap));
+            if (!s_pucBitmap) s_pucBitmap = static_cast<U8*>(T_CHART_pvMalloc((U32)pixels));
+            s_u32BitmapBytes = (U32)pixels;
+            t.pucTWHeap = s_pucHeap;
+            t.nTWHeapSize = heap;
+            (void)ClSetHeap(t.pucTWHeap, t.nTWHeapSize);
+            memset(s_ChartPath, 0, sizeof s_ChartPath);
+            memcpy(s_ChartPath, r->cCacheID, sizeof r->cCacheID);
+            t.pTWInstance = ClCreateInstance(r->cPath);
+            if (!t.pTWInstance)
+            {
+                void* pHeap = nullptr;
+                (void)ClReleaseHeap(&pHeap);
+                t.pTWPalette = nullptr;
+                t.pucTWHeap = nullptr;
+                t.nTWHeapSize = 0;
+                log_me("[%d]%s: s_ChartInstance_Tarnwolden.pTWInstance = NULL", __LINE__,
+                       "U_CHART_GENERIC_bChartCardOpen_Tarnwolden");
+                s_pucBitmap = nullptr;
+                s_pucHeap = nullptr;
+                s_u32BitmapBytes = 0;
+                memset(s_ChartPath, 0, sizeof s_ChartPath);
+                log_me("[%d]%s: set s_pucHeap and s_pucBitmap to NULL", __LINE__,
+                       "U_CHART_GENERIC_bChartCardOpen_Tarnwolden");
+            }
+            else
+            {
+                (void)ClGetChartPalette(t.pTWInstance, &t.pTWPalette);
+                t.clBitmap = {(int)nMapX, (int)nMapY, s_pucBitmap};
+                t.hChartInfoEnum = nullptr;
+                t.pcChartInfoBufPtr = nullptr;
+                t.nChartInfoBufLen = 512;
+                if (!s_pcChartInfoBuf) s_pcChartInfoBuf = static_cast<char*>(H_MEMORY_pvMalloc(513));
+                t.pcChartInfoBuf = s_pcChartInfoBuf;
+                t.pcChartInfoBuf[0] = 0;
+                bOpen = true;
+            }
+        }
+        else
+            log_me("[%d]%s: layer %u has no layer directory", __LINE__, __func__, (unsigned)u32Index);
+    }
+    if (bOpen)
+    {
+        s_ChartInstanceType = CSM_TARNWOLDEN;
+        prvNudgeZoom();
+    }
+    prvPublishKind();
 }
 
 BOOLEAN U_CHART_GENERIC_vChartCardOpen_TarnwoldenDualMMCPath(S32 s32Index, U32 nMapX, U32 nMapY)
 {
-    (void)s32Index, (void)nMapX, (void)nMapY;
-    return FALSE;
+    (void)nMapX, (void)nMapY;
+    L_MUTEX_Guard image(RES_TZW_JQIMAGE);
+    L_MUTEX_Guard lock(RES_CHART_GENERIC);
+    const LAYER_RECORD* r = prvOpenableRecord(s32Index);
+    if (!r) return FALSE;
+    TARNWOLDEN_INSTANCE& t = s_ChartInstance_Tarnwolden;
+    if (!t.pTWInstance || !ClCreatePath(t.pTWInstance, r->cPath))
+    {
+        // The engine has freed the instance: nothing of the lake chart is left open.
+        log_me("[%d]%s: %s cannot be opened: lake chart closed", __LINE__, __func__, r->cPath);
+        t.pTWInstance = nullptr;
+        if (s_ChartInstanceType == CSM_TARNWOLDEN)
+        {
+            prvCloseTarnwolden();
+            s_ChartInstanceType = CSM_TAMRISKBASEMAP;
+            prvPublishKind();
+        }
+        return FALSE;
+    }
+    memset(s_ChartPath, 0, sizeof s_ChartPath);
+    memcpy(s_ChartPath, r->cCacheID, sizeof r->cCacheID);
+    return TRUE;
 }
 
 void U_CHART_GENERIC_vGetCurrentPathName(char* pOut)
 {
-    std::memset(pOut, 0, 8);
+    L_MUTEX_Guard lock(RES_CHART_GENERIC);
+    memcpy(pOut, s_ChartPath, sizeof s_ChartPath);
 }
+
+// ---- render -----------------------------------------------------------------------------------
 
 ERRORCODE U_CHART_GENERIC_vRenderChart(struct tag_NAV_VIEW_INFO* pNVI, BOOLEAN bRight)
 {
-    (void)pNVI, (void)bRight;
-    return 0x8100;
+    L_MUTEX_Guard lock(RES_CHART_GENERIC);
+    if (!pNVI) return FAILURE;
+    if (U_CHART_GENERIC_bIsPOSMode()) return prvDemoPicture(pNVI->pBitmap);
+    switch (s_ChartInstanceType.load())
+    {
+    case CSM_TARNWOLDEN:
+    {
+        if (!s_ChartInstance_Tarnwolden.pTWInstance) return FAILURE;
+        const ERRORCODE e = prvRenderTarnwolden(pNVI, bRight);
+        // The checkpoint may have handled a card change meanwhile.
+        if (s_ChartInstanceType == CSM_TAMRISKBASEMAP)
+            return U_CHART_GENERIC_vRenderChart_TsTestChartData(pNVI);
+        return e;
+    }
+    case CSM_TAMRISKBASEMAP:
+        return U_CHART_GENERIC_vRenderChart_TsTestChartData(pNVI);
+    default:
+        return FAILURE;
+    }
 }
 
 double U_CHART_GENERIC_fScaleAdjustment(struct tag_NAV_VIEW_INFO* pNVI)
 {
-    (void)pNVI;
-    return 1.0;
+    if (s_ChartInstanceType != CSM_TARNWOLDEN)
+    {
+        fLastAdjustment = 1.0;
+        return 1.0;
+    }
+    if (!pNVI || pNVI->nPixelsPerMMM <= 0) return fLastAdjustment;
+    const double dblScale = prvScale(pNVI->nPixelsPerMMM, pNVI->ptCenterMM.y);
+    const double nearest = ClAdjustToClosestScale(dblScale);
+    fLastAdjustment = nearest > 0.0 ? dblScale / nearest : 1.0;
+    return fLastAdjustment;
 }
+
+int U_CHART_GENERIC_bAbortCallBack_Tarnwolden(void* hInstance, void* pData)
+{
+    (void)hInstance, (void)pData;
+    return T_CHART_bAbortDetailedRender() ? TRUE : FALSE;
+}
+
+// ---- object texts ------------------------------------------------------------------------------
+
+namespace
+{
+// The search distance around a position (and the scale) of the chart view drawn last.
+void prvSearchDistance(double fLatitude, double fLongitude, double* pDistance, double* pScale)
+{
+    S32 ppm = 0;
+    *pDistance = 20.0;
+    *pScale = 0.0;
+    if (!prvFetchS32(FCID("ICPM"), &ppm) || ppm <= 0) return;
+    const POSITION pos = {fLatitude, fLongitude};
+    POINT mm = {0, 0};
+    (void)nv_DegrToMeter(&pos, &mm);
+    *pScale = prvScale(ppm, mm.y);
+    *pDistance = 25.0 * *pScale;
+}
+
+char* prvToken(char* pcStart)
+{
+    char* tok = strtok_r(pcStart, "\t\n", &s_pcTokenSave);
+    if (tok) tok[strcspn(tok, "\r")] = 0;
+    return tok;
+}
+} // namespace
+
+BOOLEAN U_CHART_GENERIC_bEnumChartInfoBegin(double fLatitude, double fLongitude)
+{
+    L_MUTEX_Guard lock(RES_CHART_GENERIC);
+    double distance = 0, scale = 0;
+    prvSearchDistance(fLatitude, fLongitude, &distance, &scale);
+    TARNWOLDEN_INSTANCE& t = s_ChartInstance_Tarnwolden;
+    if (s_ChartInstanceType != CSM_TARNWOLDEN || !t.pTWInstance) return FALSE;
+    if (t.hChartInfoEnum) ClEndEnumObjectsText(t.hChartInfoEnum);
+    t.hChartInfoEnum = nullptr;
+    t.pcChartInfoBufPtr = nullptr;
+    return ClBeginEnumObjectsText(t.pTWInstance, fLatitude, fLongitude, distance, scale, &t.hChartInfoEnum) ==
+                   1
+               ? TRUE
+               : FALSE;
+}
+
+const char* U_CHART_GENERIC_pcEnumChartInfoNext(void)
+{
+    L_MUTEX_Guard lock(RES_CHART_GENERIC);
+    TARNWOLDEN_INSTANCE& t = s_ChartInstance_Tarnwolden;
+    if (s_ChartInstanceType != CSM_TARNWOLDEN || !t.pcChartInfoBuf) return nullptr;
+    if (t.pcChartInfoBufPtr)
+    {
+        if (char* tok = prvToken(nullptr))
+        {
+            t.pcChartInfoBufPtr = tok;
+            return tok;
+        }
+    }
+    t.pcChartInfoBufPtr = nullptr;
+    if (!t.hChartInfoEnum || ClEnumNextObjectText(t.hChartInfoEnum, t.pcChartInfoBuf, 511) != 1)
+        return nullptr;
+    t.pcChartInfoBuf[511] = 0;
+    t.pcChartInfoBufPtr = prvToken(t.pcChartInfoBuf);
+    return t.pcChartInfoBufPtr;
+}
+
+void U_CHART_GENERIC_pcEnumChartInfoEnd(void)
+{
+    L_MUTEX_Guard lock(RES_CHART_GENERIC);
+    TARNWOLDEN_INSTANCE& t = s_ChartInstance_Tarnwolden;
+    if (s_ChartInstanceType != CSM_TARNWOLDEN) return;
+    if (t.hChartInfoEnum) ClEndEnumObjectsText(t.hChartInfoEnum);
+    t.hChartInfoEnum = nullptr;
+    t.pcChartInfoBufPtr = nullptr;
+}
+
+void* U_CHART_GENERIC_vTZWPilotInit(double fLatitude, double fLongitude, int maxTrackPoints,
+                                    double trackPointSpacing, char* pickText, int* pnPickDepth,
+                                    int* pnazimuthFromStart, int* pndeeperFlag, int* pnuserPicked)
+{
+    L_MUTEX_Guard lock(RES_CHART_GENERIC);
+    double distance = 0, scale = 0;
+    prvSearchDistance(fLatitude, fLongitude, &distance, &scale);
+    if (s_ChartInstanceType != CSM_TARNWOLDEN) return nullptr;
+    return ClTZWPilotInit(s_ChartInstance_Tarnwolden.pTWInstance, fLatitude, fLongitude, distance,
+                          maxTrackPoints, trackPointSpacing, pickText, pnPickDepth, pnazimuthFromStart,
+                          pndeeperFlag, pnuserPicked);
+}
+
+// ---- shop demo ---------------------------------------------------------------------------------
+
+BOOLEAN U_CHART_GENERIC_bIsPOSMode(void)
+{
+    U32 state = 0;
+    if (!prvFetchU32(FCID("CCST"), &state) || state != STATE_POINT_OF_SALE) return FALSE;
+    BOOLEAN b = FALSE, v = FALSE;
+    return H_DATABASE_bFetchBoolean(FCID("IPCG"), &b, &v, nullptr) && v && b ? TRUE : FALSE;
+}
+
+void U_CHART_GENERIC_vSetPOSMode(BOOLEAN bPOSMode)
+{
+    U32 state = 0;
+    const bool bDemo = prvFetchU32(FCID("CCST"), &state) && state == STATE_POINT_OF_SALE;
+    (void)H_DATABASE_bUpdateEverythingBoolean(FCID("IPCG"), bDemo && bPOSMode ? TRUE : FALSE, P_NORMAL,
+                                              D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
+}
+
+// ---- cards ------------------------------------------------------------------------------------
 
 BOOLEAN U_CHART_GENERIC_bIsChartCardValid(U32 u32Device)
 {
@@ -125,335 +583,53 @@ BOOLEAN U_CHART_GENERIC_bIsChartCardValid(U32 u32Device)
     return type >= 1 ? TRUE : FALSE;
 }
 
-const char* U_CHART_GENERIC_pGetPrefix(const char* pFile)
-{
-    static char s_cPrefix[3];
-    U8 setup[24] = {};
-    FILE* f = fopen(DD_PATH_sResolve(pFile).c_str(), "rb");
-    if (!f) return nullptr;
-    const bool bRead = fread(setup, 1, sizeof setup, f) == sizeof setup;
-    fclose(f);
-    if (!bRead) return nullptr;
-    s_cPrefix[0] = (char)setup[8];
-    s_cPrefix[1] = (char)setup[9];
-    s_cPrefix[2] = 0;
-    return s_cPrefix;
-}
-
-// ---- the layer list ----
-//
-// Built from the cards in the two slots: the layered cards' lake directories (not read in this
-// build: their metadata reader comes with the lake-chart engine) and whole lake-chart cards,
-// one group each. Written by the navigation task only, under RES_CHART_GENERIC, which the
-// questions take too (the menu task asks while the list may be rebuilt).
-
-namespace
-{
-struct LAYER_RECORD
-{
-    char cLakeName[128];
-    char cLayerType[16];
-    char cPath[64];
-    U32 u32Grouping;
-    U32 u32GroupDisplayType;
-    S32 s32Priority;
-    LK_MAP_CARD_TYPE eCardType;
-};
-
-struct LAYER_LIST
-{
-    std::vector<LAYER_RECORD> records;
-    U32 u32NumGroups = 0;
-    BOOLEAN bIsLoaded = FALSE;
-};
-LAYER_LIST s_LayerList;
-
-// Live-mapping layer folders and their order within the card (smaller first).
-struct ZCPriorityItem
-{
-    char cLayerType[16];
-    U32 u32Priority;
-};
-const ZCPriorityItem ZCPriorityList[24] = {
-    {"AUX", 10}, {"AUX1", 11}, {"AUX2", 11}, {"AUX3", 11}, {"QZ", 2},  {"QZ1", 3},  {"QZ2", 3},  {"QZ3", 3},
-    {"BT", 6},   {"BT1", 7},   {"BT2", 7},   {"BT3", 7},   {"CT", 12}, {"CT1", 13}, {"CT2", 13}, {"CT3", 13},
-    {"IMG", 8},  {"IMG1", 9},  {"IMG2", 9},  {"IMG3", 9},  {"FV", 4},  {"FV1", 5},  {"FV2", 5},  {"FV3", 5}};
-
-S32 prvLayerPriority(const char* pcType)
-{
-    for (const ZCPriorityItem& z : ZCPriorityList)
-        if (strcasecmp(z.cLayerType, pcType) == 0) return (S32)z.u32Priority;
-    return 10000;
-}
-
-LAYER_RECORD prvCardRecord(const char* pcLakeName, const char* pcType, const char* pcPath,
-                           LK_MAP_CARD_TYPE eCard, U32 u32DisplayType, S32 s32Priority)
-{
-    LAYER_RECORD r = {};
-    snprintf(r.cLakeName, sizeof r.cLakeName, "%s", pcLakeName);
-    snprintf(r.cLayerType, sizeof r.cLayerType, "%s", pcType);
-    snprintf(r.cPath, sizeof r.cPath, "%s", pcPath);
-    r.u32Grouping = s_LayerList.u32NumGroups;
-    r.u32GroupDisplayType = u32DisplayType;
-    r.s32Priority = s32Priority;
-    r.eCardType = eCard;
-    return r;
-}
-
-// The record moves up within its group past the records of a larger priority.
-void prvReprioritise(U32 u32Last)
-{
-    std::vector<LAYER_RECORD>& v = s_LayerList.records;
-    for (U32 i = u32Last;
-         i > 0 && v[i - 1].u32Grouping == v[i].u32Grouping && v[i - 1].s32Priority > v[i].s32Priority; --i)
-        std::swap(v[i - 1], v[i]);
-}
-
-void prvLogRecords(void)
-{
-    for (size_t i = 0; i < s_LayerList.records.size(); ++i)
-    {
-        const LAYER_RECORD& r = s_LayerList.records[i];
-        log_me("[%d]%s: record %d: %s %s %s %d %d %d", __LINE__, __func__, (int)i, r.cLakeName, r.cLayerType,
-               r.cPath, (int)r.u32Grouping, (int)r.s32Priority, (int)r.eCardType);
-    }
-}
-
-char s_cppCardName[2][16];
-} // namespace
-
-U32 U_CHART_GENERIC_nLakeListGetNumberOfRecords(U32 u32Type)
-{
-    if (u32Type != 0) return U_SFS_u32NumberOfRecords();
-    return 0; // the lake-chart list is not read in this build
-}
-
-U32 U_CHART_GENERIC_u32NumOfRecords(void)
-{
-    L_MUTEX_Guard lock(RES_CHART_GENERIC);
-    return s_LayerList.bIsLoaded ? (U32)s_LayerList.records.size() : 0;
-}
-
-U32 U_CHART_GENERIC_u32GetGroupingFromIndex(U32 u32Index)
-{
-    L_MUTEX_Guard lock(RES_CHART_GENERIC);
-    if (!s_LayerList.bIsLoaded || u32Index >= s_LayerList.records.size()) return 0;
-    return s_LayerList.records[u32Index].u32Grouping;
-}
-
-U32 U_CHART_GENERIC_u32GetChartSelectGroups(void)
-{
-    L_MUTEX_Guard lock(RES_CHART_GENERIC);
-    return s_LayerList.bIsLoaded ? s_LayerList.u32NumGroups : 0;
-}
-
-U32 U_CHART_GENERIC_u32GetGroupDisplayIDFromIndex(U32 u32Index)
-{
-    L_MUTEX_Guard lock(RES_CHART_GENERIC);
-    if (!s_LayerList.bIsLoaded || u32Index >= s_LayerList.records.size()) return 1;
-    return s_LayerList.records[u32Index].u32GroupDisplayType;
-}
-
-LK_MAP_CARD_TYPE U_CHART_GENERIC_eGetCardTypeFromIndex(U32 u32Index)
-{
-    L_MUTEX_Guard lock(RES_CHART_GENERIC);
-    if (!s_LayerList.bIsLoaded || u32Index >= s_LayerList.records.size()) return UNKNOWN;
-    return s_LayerList.records[u32Index].eCardType;
-}
-
-const char* U_CHART_GENERIC_pGetLayerID(U32 u32Index)
-{
-    L_MUTEX_Guard lock(RES_CHART_GENERIC);
-    if (!s_LayerList.bIsLoaded || u32Index >= s_LayerList.records.size()) return nullptr;
-    return s_LayerList.records[u32Index].cLayerType;
-}
-
-const char* U_CHART_GENERIC_pGetChartCacheID(U32 u32Index)
-{
-    (void)u32Index;
-    return nullptr;
-}
-
-U32 U_CHART_GENERIC_u32FirstLayerOfType(LK_MAP_CARD_TYPE eType)
-{
-    L_MUTEX_Guard lock(RES_CHART_GENERIC);
-    if (!s_LayerList.bIsLoaded) return 0;
-    for (size_t i = 0; i < s_LayerList.records.size(); ++i)
-        if (s_LayerList.records[i].eCardType == eType) return (U32)i;
-    return 0;
-}
-
-void U_CHART_GENERIC_vFindClosestLake(U32* u32BaseLayer, S32* s32OverlayLayer)
-{
-    *u32BaseLayer = 0;
-    *s32OverlayLayer = -1;
-}
-
-BOOLEAN U_CHART_GENERIC_bLoadTWLakeList(void)
-{
-    return TRUE;
-}
-
-void U_CHART_GENERIC_vSetupChartSelect(U32 u32Device0, U32 u32Device1, BOOLEAN* bCS0, BOOLEAN* bCS1,
-                                       BOOLEAN* bPQ0, BOOLEAN* bPQ1)
-{
-    L_MUTEX_Guard lock(RES_CHART_GENERIC);
-    s_LayerList = LAYER_LIST();
-    *bCS0 = *bCS1 = *bPQ0 = *bPQ1 = FALSE;
-    if (u32Device0 && U_SFS_bIsPellandorixCard(0)) *bPQ0 = TRUE;
-    if (u32Device1 && U_SFS_bIsPellandorixCard(1)) *bPQ1 = TRUE;
-    log_me("[%d]%s: number of entries = %d, number of lakes = %d\n", __LINE__, __func__, 0, 0);
-}
-
 char* U_CHART_GENERIC_pcChartCardName(U32 u32Device)
 {
     if (u32Device > 1) return nullptr;
     L_MUTEX_Guard lock(RES_CHART_GENERIC);
-    char* name = s_cppCardName[u32Device];
-    std::memset(name, 0, sizeof s_cppCardName[0]);
+    char* name = cppCardName[u32Device];
+    memset(name, 0, sizeof cppCardName[0]);
+    std::unique_ptr<char, void (*)(void*)> root(U_FILE_psCreateDeviceName("mmc", (int)u32Device),
+                                                H_MEMORY_vFree);
     S32 type = UNKNOWN;
-    BOOLEAN bValid = FALSE;
-    (void)H_DATABASE_bFetchS32(u32Device ? FCID("CSL1") : FCID("CSL0"), &type, &bValid, nullptr);
+    if (!prvFetchS32(u32Device ? FCID("CSL1") : FCID("CSL0"), &type)) type = UNKNOWN;
     char path[64];
-    if (bValid && type == CHARTSELECT)
+    snprintf(path, sizeof path, "/mnt/mmc%d/Tarnwold/setup.bin", (int)u32Device);
+    if (type < 1)
+        ;
+    else if (type == CHARTSELECT)
         snprintf(name, 14, "ChartSelect");
-    else if (bValid && type >= 1)
+    else if (const char* pcPrefix = prvExists(path) ? U_CHART_GENERIC_pGetPrefix(path) : nullptr)
     {
-        snprintf(path, sizeof path, "/mnt/mmc%u/Tarnwold/setup.bin", (unsigned)u32Device);
-        const char* pcPrefix = U_CHART_GENERIC_pGetPrefix(path);
-        // The name is the sixth line of the prefix's info file.
-        FILE* info = nullptr;
-        if (pcPrefix)
-        {
-            snprintf(path, sizeof path, "/mnt/mmc%u/Tarnwold/%c%cminfo.txt", (unsigned)u32Device, pcPrefix[0],
-                     pcPrefix[1]);
-            info = fopen(DD_PATH_sResolve(path).c_str(), "r");
-        }
-        char line[256] = {};
-        for (int n = 0; info && n < 6; ++n)
-            if (!fgets(line, sizeof line, info)) line[0] = 0;
+        const char p0 = pcPrefix[0], p1 = pcPrefix[1];
+        snprintf(path, sizeof path, "/mnt/mmc%d/Tarnwold/%c%cminfo.txt", (int)u32Device, p0, p1);
+        const bool bInfo = prvExists(path);
+        FILE* info = bInfo ? fopen(DD_PATH_sResolve(path).c_str(), "r") : nullptr;
         if (info)
         {
+            char line[256] = "";
+            for (int n = 0; n < 6; ++n)
+                if (!fgets(line, sizeof line, info)) line[0] = 0;
             fclose(info);
-            std::memcpy(name, line, 14);
+            memcpy(name, line, 14);
         }
-        // Without the info file only the lake-chart engine knows the name: it stays empty.
+        else
+        {
+            char engine[15] = "";
+            const bool bEngine = root && ClChartCardName(root.get(), engine, 14) == 1;
+            // The suffix of a card with aerial photos or fishing-spot data, then cut to 13.
+            const char* pcSuffix = bInfo                     ? ""
+                                   : type == TARNWOLDEN_PLUS ? "+"
+                                   : type == PELLANDORIX     ? "-PQ"
+                                                             : "";
+            char whole[24] = "";
+            if (bEngine) snprintf(whole, sizeof whole, "%s%s", engine, pcSuffix);
+            memcpy(name, whole, 13);
+        }
     }
     for (int i = 0; i < 13; ++i)
         if (name[i] == '\r' || name[i] == '\n') name[i] = 0;
     name[13] = 0;
     log_me("[%d]%s: cpCardName %s length %d", __LINE__, __func__, name, (int)strlen(name));
     return name;
-}
-
-void U_CHART_GENERIC_vAddCard(LK_MAP_CARD_TYPE eCard, U32 u32DeviceNum)
-{
-    L_MUTEX_Guard lock(RES_CHART_GENERIC);
-    char cardName[16];
-    const char* pc = U_CHART_GENERIC_pcChartCardName(u32DeviceNum);
-    snprintf(cardName, sizeof cardName, "%s", pc ? pc : "");
-    log_me("[%d]%s: card type %d, devicenum %d, records %d, card name %s", __LINE__, __func__, (int)eCard,
-           (int)u32DeviceNum, (int)s_LayerList.records.size(), cardName);
-    char root[32];
-    snprintf(root, sizeof root, "/mnt/mmc%u/", (unsigned)u32DeviceNum);
-    std::vector<LAYER_RECORD>& v = s_LayerList.records;
-    if (eCard == SKELVAN)
-        v.push_back(prvCardRecord(cardName, "AER", root, eCard, 2, 5));
-    else
-        v.push_back(prvCardRecord(cardName, "2D", root, eCard, 1, 1));
-    if (eCard == TARNWOLDEN_PLUS)
-    {
-        char plus[32], aer[40];
-        snprintf(plus, sizeof plus, "%s+", cardName);
-        snprintf(aer, sizeof aer, "%saer/", root);
-        v.push_back(prvCardRecord(plus, "AER", aer, eCard, 2, 5));
-    }
-    else if (eCard == NILVARDAS)
-    {
-        const std::string dir = DD_PATH_sResolve(root);
-        if (DIR* d = opendir(dir.c_str()))
-        {
-            while (const dirent* e = readdir(d))
-            {
-                if (!strcmp(e->d_name, ".") || !strcmp(e->d_name, "..") || !strcasecmp(e->d_name, "tarnwold"))
-                    continue;
-                if (FS_GetFileAttributes(
-                        DD_PATH_sResolve((std::string(root) + e->d_name + "/tarnwold").c_str()).c_str()) !=
-                    16)
-                    continue;
-                const std::string layerPath = std::string(root) + e->d_name + "/";
-                if (layerPath.size() >= sizeof(LAYER_RECORD::cPath))
-                {
-                    // A cut path would name another folder: the layer is left out.
-                    log_me("[%d]%s: layer folder %.60s: path too long, left out", __LINE__, __func__,
-                           e->d_name);
-                    continue;
-                }
-                v.push_back(prvCardRecord(cardName, e->d_name, layerPath.c_str(), eCard, 1,
-                                          prvLayerPriority(e->d_name)));
-                prvReprioritise((U32)v.size() - 1);
-            }
-            closedir(d);
-        }
-    }
-    ++s_LayerList.u32NumGroups;
-    if (!v.empty())
-    {
-        s_LayerList.bIsLoaded = TRUE;
-        prvLogRecords();
-    }
-}
-
-// Set by the base-map copy of the chart task; nothing copies in this build.
-static std::atomic<U32> s_u32UpdatePercent{0};
-
-void U_CHART_GENERIC_u32InitTamriskLibrary(void) {}
-
-BOOLEAN U_CHART_GENERIC_bHasTamriskData(void)
-{
-    return FALSE;
-}
-
-U32 U_CHART_GENERIC_u32GetTamriskDataVersionNumber(const char* cPath)
-{
-    (void)cPath;
-    return 0;
-}
-
-U32 U_CHART_GENERIC_u32GetTamriskDataPartNumber(const char* cPath)
-{
-    (void)cPath;
-    return 0;
-}
-
-U32 U_CHART_GENERIC_u32GetTamriskDataSoftwareNumber(const char* cPath)
-{
-    (void)cPath;
-    return 0;
-}
-
-U32 U_CHART_GENERIC_u32GetCurrentTamriskDataPartNumber(void)
-{
-    return 0;
-}
-
-void U_CHART_GENERIC_u32InitUpdateMapdata(void)
-{
-    s_u32UpdatePercent = 0;
-}
-
-U32 U_CHART_GENERIC_u32UpdateTamriskEmbeddedData(const char* cFromPath)
-{
-    log_me("[%d]%s: nothing copied from %s: no vector-tile reader", __LINE__, __func__, cFromPath);
-    return 0;
-}
-
-const char* U_CHART_GENERIC_pcGetTamriskDataCurrentSoftwareNumber(void)
-{
-    return nullptr;
-}
-
-U32 U_CHART_GENERIC_u32GetUpdateMapdataPercent(void)
-{
-    return s_u32UpdatePercent.load();
 }

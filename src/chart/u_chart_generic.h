@@ -1,55 +1,103 @@
-// The chart-source adapter's calls that other subsystems use.
+// The chart-source adapter: which chart source is active (the source kind), the lake-chart
+// engine opened on a record of the layer list and the built-in vector-tile chart, the render of
+// a chart image for the chart task, the texts of lake-chart objects near a position and the
+// lake-chart card names; the layer list of the layered lake-chart cards (records, cache ids,
+// metadata, the card scan and the second-slot merge), the lake lists, and the built-in
+// vector-tile data's queries.
+//
+// Locks: RES_CHART_GENERIC (71, recursive) guards the instances, the work blocks, the layer
+// list and the lake lists; every call below that reads or changes them takes it. The chart task
+// holds RES_TZW_JQIMAGE (104) around each render and path switch, so the order is 104, 71,
+// then RES_DATABASE. Texts handed out point into the lists: they stay readable until the list
+// has been rebuilt twice (a rebuild keeps the list before it).
 #pragma once
 #include "lsvc/l_types.h"
 #include "zuriderev/gp_types.h"
 
-// TRUE in the shop demonstration (system state CCST 6 with the item IPCG set).
-BOOLEAN U_CHART_GENERIC_bIsPOSMode(void);
-// Sets IPCG (the lake-chart demonstration presentation, priority 2, never expires) to
-// bPOSMode while the system state CCST is the shop demonstration (6), else to FALSE.
-void U_CHART_GENERIC_vSetPOSMode(BOOLEAN bPOSMode);
+// ---- source kinds ---------------------------------------------------------------------------
 
-// Chart sources.
 enum U_CHART_GENERIC_CHART_SOURCE_MODE : S32
 {
-    CSM_NORMAL = 0,     // Zuriderev
-    CSM_TARNWOLDEN = 1, // lake chart
-    CSM_VELDRA = 2,
-    CSM_TEST = 3,
-    CSM_TAMRISKBASEMAP = 4, // vector-tile base map
-    CSM_UNKNOWN = 5
+    CSM_NORMAL = 0,         // Zuriderev charts (chart cards or the internal chart set)
+    CSM_TARNWOLDEN = 1,     // a layer of a lake-chart card through the lake-chart engine
+    CSM_VELDRA = 2,         // never set
+    CSM_TEST = 3,           // never set
+    CSM_TAMRISKBASEMAP = 4, // the built-in vector-tile chart
+    CSM_UNKNOWN = 5         // never set
 };
 
-// The chart source in use: IPCS while it is valid, else Zuriderev charts.
+// The kind as published in IPCS (what other tasks read); before the first publication the
+// adapter's own kind, CSM_TAMRISKBASEMAP at start. No lock.
 U_CHART_GENERIC_CHART_SOURCE_MODE U_CHART_GENERIC_eGetChartSourceMode(void);
-BOOLEAN U_CHART_GENERIC_bIsChartZuriderev(void);  // Zuriderev charts
-BOOLEAN U_CHART_GENERIC_bIsChartTarnwolden(void); // a lake-chart card
-BOOLEAN U_CHART_GENERIC_bIsChartTamrisk(void);    // the built-in vector-tile chart
+BOOLEAN U_CHART_GENERIC_bIsChartZuriderev(void);  // kind 0
+BOOLEAN U_CHART_GENERIC_bIsChartTarnwolden(void); // kind 1
+BOOLEAN U_CHART_GENERIC_bIsChartTamrisk(void);    // kind 4
 // Zuriderev charts become the source (IPCS 0, priority 2); nothing is closed.
 void U_CHART_GENERIC_vSetChartSourceZuriderev(void);
-// Closes the source: Zuriderev stays as it is, any other kind becomes the vector-tile chart
-// (IPCS 4). Chart task.
+
+// ---- opening and closing -----------------------------------------------------------------------
+
+// Closes the source: the lake-chart instance, its heap and buffers go and the kind becomes 4
+// (IPCS 4); Zuriderev (kind 0) stays as it is; an open vector-tile file stays open. Chart task.
 void U_CHART_GENERIC_vChartCardClose(void);
-// Opens layer record u32Index in the lake-chart engine, after a close. This build has no
-// lake-chart engine: the open fails (logged) and the kind the close left is published.
+// After a close, opens layer record u32Index in the lake-chart engine for images of nMapX x
+// nMapY pixels (heap and 8-bit image carved from the chart task's image memory), sets kind 1
+// and nudges the pane's zoom item (SNCL in the left pane of a chart-plus-chart view, else SNCS)
+// from 8 or less to one more. A record that is not there, a missing layer directory or an
+// instance the engine refuses (logged) leave the kind of the close. IPCS is published either
+// way. bBaseMap is not used. Chart task.
 void U_CHART_GENERIC_vChartCardOpen(U32 u32Index, U32 nMapX, U32 nMapY, BOOLEAN bBaseMap);
-// Opens the built-in vector-tile chart, after a close; without a vector-tile reader in this
-// build its check fails and the kind the close left is published.
+// After a close, opens the built-in vector-tile chart "/usr/lorvat/jqbmus.kim" (an open file
+// is kept and reused) when it passes the engine's check, paints the 1024 x 768 target with
+// colour-table entry 34, sets kind 4 and nudges the zoom as above; IPCS is published either way.
+// The arguments are not used. Chart task.
 void U_CHART_GENERIC_vChartCardOpenTamrisk(U32 u32Index, U32 nMapX, U32 nMapY, BOOLEAN bBaseMap);
-// Points the open lake-chart engine at another layer record; FALSE (no engine in this build).
+// Points the open lake-chart instance at layer record s32Index (under RES_TZW_JQIMAGE): TRUE.
+// FALSE for a record that is not there or whose layer directory is missing (nothing changes),
+// and when the engine cannot open it: the engine has then freed the instance, so the adapter
+// closes the lake chart (no path, kind 4, IPCS 4). nMapX and nMapY are not used. Chart task.
 BOOLEAN U_CHART_GENERIC_vChartCardOpen_TarnwoldenDualMMCPath(S32 s32Index, U32 nMapX, U32 nMapY);
 // The cache id of the layer the engine has open (8 bytes; all zero for none).
 void U_CHART_GENERIC_vGetCurrentPathName(char* pOut);
-// Renders the open lake-chart or vector-tile source into the view's bitmap; 0x8100 (nothing
-// drawn) while neither engine is built.
+
+// ---- render ------------------------------------------------------------------------------
+
+// Renders the active source into the view's bitmap. In the shop demo (CCST 6 with IPCG) the SD
+// card task draws the built-in lake-chart card picture into it: the request is acknowledged
+// within 2 s or the result is 0x8100. Kind 1: the lake-chart layer (0x8100 without an
+// instance, when the overlay record CLMO cannot be found, or on an engine error; a card
+// change handled meanwhile renders the vector-tile chart). Kind 4: the vector-tile chart. Other
+// kinds: 0x8100. 0x80000000 on success. Chart task, under RES_TZW_JQIMAGE.
 ERRORCODE U_CHART_GENERIC_vRenderChart(struct tag_NAV_VIEW_INFO* pNVI, BOOLEAN bRight);
-// Image-distance factor of a lake-chart image; 1.0 for other kinds (and while no engine is built).
+// Image-distance factor of a lake-chart image: the asked scale over the engine's nearest
+// (kept); with no view the last factor; 1.0 for other kinds. No lock.
 double U_CHART_GENERIC_fScaleAdjustment(struct tag_NAV_VIEW_INFO* pNVI);
-// Lakes in the lake list of type u32Type (0: the lake-chart card's, needing the lake-chart
-// source; any other: the fishing-spot card list).
-U32 U_CHART_GENERIC_nLakeListGetNumberOfRecords(U32 u32Type);
-// Records of the layered card's layer list; 0 when none is loaded.
-U32 U_CHART_GENERIC_u32NumOfRecords(void);
+// The engine's abort question between tiles: TRUE while the chart task wants the detailed
+// render aborted. Both arguments are not used.
+int U_CHART_GENERIC_bAbortCallBack_Tarnwolden(void* hInstance, void* pData);
+
+// ---- object texts near a position (kind 1) ----------------------------------------------------
+
+// Starts listing the texts of the lake-chart objects near a position (degrees), within 25
+// pixels of the chart view drawn last (ICPM; 20 m without it); TRUE when the engine started.
+BOOLEAN U_CHART_GENERIC_bEnumChartInfoBegin(double fLatitude, double fLongitude);
+// The next text line (tab or line-end separated, cut at a carriage return), or null at the end;
+// valid until the next call.
+const char* U_CHART_GENERIC_pcEnumChartInfoNext(void);
+void U_CHART_GENERIC_pcEnumChartInfoEnd(void);
+// Contour following for a trolling-motor link; the engine has none: null. Nothing calls it.
+void* U_CHART_GENERIC_vTZWPilotInit(double fLatitude, double fLongitude, int maxTrackPoints,
+                                    double trackPointSpacing, char* pickText, int* pnPickDepth,
+                                    int* pnazimuthFromStart, int* pndeeperFlag, int* pnuserPicked);
+
+// ---- shop demo ------------------------------------------------------------------------------
+
+// TRUE in the shop demonstration (system state CCST 6 with the item IPCG set).
+BOOLEAN U_CHART_GENERIC_bIsPOSMode(void);
+// Sets IPCG (priority 2, never expires) to bPOSMode while CCST is 6, else to FALSE.
+void U_CHART_GENERIC_vSetPOSMode(BOOLEAN bPOSMode);
+
+// ---- cards ----------------------------------------------------------------------------------
 
 // Kinds of card in a slot (CSL0, CSL1).
 enum LK_MAP_CARD_TYPE : S32
@@ -64,45 +112,118 @@ enum LK_MAP_CARD_TYPE : S32
     TARNWOLDEN_PLUS = 6
 };
 
-// The layer list, rebuilt by the navigation task when the slots were probed again (CSLR).
-// Scans the slots flagged by u32Device0/u32Device1: bCS0/bCS1 report layers of a layered card,
-// bPQ0/bPQ1 a fishing-spot card ("lakes/lakelist.txt"). The layer metadata reader is not part of
-// this build, so no lake directory yields layers and the list starts empty. Navigation task.
-void U_CHART_GENERIC_vSetupChartSelect(U32 u32Device0, U32 u32Device1, BOOLEAN* bCS0, BOOLEAN* bCS1,
-                                       BOOLEAN* bPQ0, BOOLEAN* bPQ1);
-// Appends a whole card of slot u32DeviceNum as one new group of layer records (a card with
-// aerial photos adds its aerial record, a live-mapping card one record per layer folder).
-void U_CHART_GENERIC_vAddCard(LK_MAP_CARD_TYPE eCard, U32 u32DeviceNum);
-// Group number of a layer record; 0 when the list is not loaded or the index is out of range.
-U32 U_CHART_GENERIC_u32GetGroupingFromIndex(U32 u32Index);
-// Lake groups of the layer list; 0 when it is not loaded.
-U32 U_CHART_GENERIC_u32GetChartSelectGroups(void);
-// Display type of a record's group; 1 when there is no such record.
-U32 U_CHART_GENERIC_u32GetGroupDisplayIDFromIndex(U32 u32Index);
-// Card type of a record; UNKNOWN when there is no such record.
-LK_MAP_CARD_TYPE U_CHART_GENERIC_eGetCardTypeFromIndex(U32 u32Index);
-// Layer type code of a record ("2D", "AER", ...), valid until the list is rebuilt; null when
-// there is no such record.
-const char* U_CHART_GENERIC_pGetLayerID(U32 u32Index);
-// Cache id of a record; null when there is none (this build gives records no cache ids yet).
-const char* U_CHART_GENERIC_pGetChartCacheID(U32 u32Index);
-// Index of the first record of a card type; 0 when there is none.
-U32 U_CHART_GENERIC_u32FirstLayerOfType(LK_MAP_CARD_TYPE eType);
-// The base and overlay records of the layered-card lake nearest the boat; base 0 and no
-// overlay (-1) while the lake positions are not read (no layered-card records in this build).
-void U_CHART_GENERIC_vFindClosestLake(U32* u32BaseLayer, S32* s32OverlayLayer);
-// TRUE when the card in slot u32Device is a chart card of another kind (CSL0/CSL1 1 or more).
+// Card name of the lake-chart card in slot u32Device (0 or 1), at most 13 characters:
+// "ChartSelect" for a layered card, the sixth line of its "Tarnwold/p0p1minfo.txt", else the
+// engine's name from setup.bin ("%s+" for type 6, "%s-PQ" for type 5); empty for a slot without
+// a lake-chart card. Null for a slot above 1. Valid until the next call for that slot.
+char* U_CHART_GENERIC_pcChartCardName(U32 u32Device);
+// TRUE when the card in the slot is a lake-chart card (CSL0/CSL1 1 or more).
 BOOLEAN U_CHART_GENERIC_bIsChartCardValid(U32 u32Device);
 // The two map-prefix characters of a lake-chart setup.bin (bytes 8 and 9 of its first 24; the
 // path in the system's form), in a static buffer; null when the file cannot be read.
 const char* U_CHART_GENERIC_pGetPrefix(const char* pFile);
-// Card name of a lake-chart card in a slot (at most 13 characters; empty for a slot without
-// one, or when only the lake-chart engine could tell); null for a slot above 1. Valid until
-// the next call for that slot.
-char* U_CHART_GENERIC_pcChartCardName(U32 u32Device);
-// Rebuilds the lake-chart lake list; always TRUE. Until the lake-chart reader exists the list
-// stays empty.
+
+// ---- the layer list --------------------------------------------------------------------------
+
+// A layer offered by the chart select task; the texts are UI strings.
+typedef struct InfoNodeTag
+{
+    U32 u32Index; // layer-list index; all ones for the OFF entry
+    S32 s32GroupIndex;
+    char cLakeName[64];
+    char cLayerName[16]; // the layer type
+    char cLayerDescriptor[128];
+} LAYERINFONODE;
+
+// Rebuilds the layer list from the slots flagged by u32Device0/u32Device1: each lake directory
+// of a layered card is a group (its base layer and sub-layers), slot 1's lakes merged into
+// slot 0's without duplicates. bCS0/bCS1 report layers found, bPQ0/bPQ1 a fishing-spot card
+// ("lakes"). Navigation task.
+void U_CHART_GENERIC_vSetupChartSelect(U32 u32Device0, U32 u32Device1, BOOLEAN* bCS0, BOOLEAN* bCS1,
+                                       BOOLEAN* bPQ0, BOOLEAN* bPQ1);
+// Appends a whole card of slot u32DeviceNum as one new group (a card with aerial photos adds its
+// aerial record, a live-mapping card one record per layer folder). Navigation task.
+void U_CHART_GENERIC_vAddCard(LK_MAP_CARD_TYPE eCard, U32 u32DeviceNum);
+// The merge test of a second-slot layer: the index of the same lake's layer of that type (a
+// duplicate, recorded; *bNewLayer FALSE), the index after the lake's group for a new layer
+// (*bNewLake FALSE, *s32Grouping its group), or -1 for a new lake. cLayerType may end in a line
+// end (CR, LF), which is not compared.
+S32 U_CHART_GENERIC_s32FindExistingLayerIndex(const char* cNewLake, const char* cLayerType,
+                                              const char* cGroupLakeId, const char* cMapVersion,
+                                              BOOLEAN* bNewLake, BOOLEAN* bNewLayer, S32* s32Grouping);
+// Reads a layer metadata file (format in u_chart_generic_layers.cpp). bWrite TRUE: into record
+// u32Entry (which must exist), *bValidLake TRUE, TRUE. bWrite FALSE: only the version (into
+// pMapVersion, 64 bytes) and the group lake id (pGroupLakeID, 20 bytes), TRUE. FALSE (logged,
+// nothing of the list changed) for a file that cannot be opened, a field of another tag or too
+// long for its record field, a text field of more than 127 bytes, a required field that is
+// empty, or a file that ends early.
+BOOLEAN U_CHART_GENERIC_bReadMetaData(const char* cFileName, U32 u32Entry, BOOLEAN* bValidLake,
+                                      BOOLEAN bWrite, char* pGroupLakeID, char* pMapVersion);
+// Gives record u32Entry slot u32Device's next cache id ("0AA", "0AB" ... "0ZA": 651 per slot).
+void U_CHART_GENERIC_vSetCacheID(U32 u32Entry, U32 u32Device);
+// Records u32Start .. u32End - 1 move up by one (record u32Start is left as it was).
+void U_CHART_GENERIC_vShiftRecords(U32 u32Start, U32 u32End);
+// Moves record u32LastEntry, just added at its group's end, forward to its priority place.
+void U_CHART_GENERIC_vReprioritizeLayerList(U32 u32LastEntry);
+// The default name of a layer type (case-blind), or pLayerDir itself when none matches.
+const char* U_CHART_GENERIC_pcFindLayerDescriptor(const char* pLayerDir);
+
+// Questions (0, 1, UNKNOWN or null when the list is not loaded or the index is out of range).
+U32 U_CHART_GENERIC_u32NumOfRecords(void);
+U32 U_CHART_GENERIC_u32GetChartSelectGroups(void);
+U32 U_CHART_GENERIC_u32NumOfPartialRecords(void);
+U32 U_CHART_GENERIC_u32NumOfDuplicateRecords(void);
+U32 U_CHART_GENERIC_u32GetGroupingFromIndex(U32 u32Index);
+U32 U_CHART_GENERIC_u32GetGroupDisplayIDFromIndex(U32 u32Index); // 1 without a record
+LK_MAP_CARD_TYPE U_CHART_GENERIC_eGetCardTypeFromIndex(U32 u32Index);
+const char* U_CHART_GENERIC_pGetLayerID(U32 u32Index); // the layer type ("2D", "AER")
+// The cache id and the path of a record whose layer directory ("%s/tarnwold") exists.
+const char* U_CHART_GENERIC_pGetChartCacheID(U32 u32Index);
+const char* U_CHART_GENERIC_pGetLayerPath(U32 u32Index);
+BOOLEAN U_CHART_GENERIC_bChartValid(S32 s32Index); // the record's layer directory exists
+// Product layer id and version of a layered-card record whose layer directory exists.
+const char* U_CHART_GENERIC_pGetProductLayerID(U32 u32Index);
+const char* U_CHART_GENERIC_pGetProductLayerVersion(U32 u32Index);
+// Index of the first record with that product layer id / cache id; the record count for none.
+S32 U_CHART_GENERIC_s32GetIndexFromProductLayerID(const char* pProductID);
+U32 U_CHART_GENERIC_u32IndexFromCacheID(const char* pCacheID);
+U32 U_CHART_GENERIC_u32FirstLayerOfType(LK_MAP_CARD_TYPE eType); // 0 for none
+U32 U_CHART_GENERIC_u32FirstLayerOfGroup(U32 u32Grouping);       // 0 for none
+U32 U_CHART_GENERIC_u32NumberLayers(U32 u32Grouping);
+const char* U_CHART_GENERIC_pGetGroupLakeID(U32 u32Grouping);         // of the group's first record
+const char* U_CHART_GENERIC_pGetChartSelectLakeName(U32 u32Grouping); // of the group's last record
+// Fills one node per record of the group, in list order, at most u32AllocatedLayers: TRUE;
+// FALSE when the list is not loaded.
+BOOLEAN U_CHART_GENERIC_vGetChartSelectLayers(LAYERINFONODE* pLayerInfo, U32 u32Grouping,
+                                              U32 u32AllocatedLayers);
+// Layers whose download is incomplete (partial.txt) and second-slot duplicates.
+const char* U_CHART_GENERIC_pGetPartialProductLayerID(U32 u32Index);
+const char* U_CHART_GENERIC_pGetPartialLayerPath(const char* pProductLayerID); // first id beginning so
+const char* U_CHART_GENERIC_pGetDuplicateProductLayerID(U32 u32Index);
+const char* U_CHART_GENERIC_pGetDuplicateProductLayerVersion(U32 u32Index);
+
+// ---- lake lists ------------------------------------------------------------------------------
+
+// Rebuilds the lake-chart lake list from the lakelist.txt of each group's first layer that has
+// one; always TRUE. Navigation task.
 BOOLEAN U_CHART_GENERIC_bLoadTWLakeList(void);
+// u32Type 0: the lake-chart lake list (kind 1 only); any other value the fishing-spot list.
+U32 U_CHART_GENERIC_nLakeListGetNumberOfRecords(U32 u32Type);
+BOOLEAN U_CHART_GENERIC_bLakeListIsRecordValid(U32 u32Index, U32 u32Type);
+const char* U_CHART_GENERIC_pcLakeListGetName(U32 u32Index, U32 u32Type);
+// Lake-chart lakes (kind 1) only: FALSE, "", 0.0 or 0 otherwise.
+BOOLEAN U_CHART_GENERIC_bLakeListIsHiDef(U32 u32Index);
+const char* U_CHART_GENERIC_pcLakeListGetInfo1(U32 u32Index); // "%s County", or the county text
+const char* U_CHART_GENERIC_pcLakeListGetInfo2(U32 u32Index); // "%.0f Acres" (Hi-Def TreVun, ...)
+double U_CHART_GENERIC_dLakeListGetLatitude(U32 u32Index);
+double U_CHART_GENERIC_dLakeListGetLongitude(U32 u32Index);
+// The chart scale index (8 to 31) that shows the whole lake; 8 for an index past the end.
+S32 U_CHART_GENERIC_s32LakeListGetChartScale(U32 u32Index);
+// The base and overlay records of the layered-card lake nearest the boat (an aerial layer of
+// it becomes the base, the chart the overlay); base 0 and overlay -1 without a fix. Chart task.
+void U_CHART_GENERIC_vFindClosestLake(U32* u32BaseLayer, S32* s32OverlayLayer);
+
+// ---- built-in vector-tile data --------------------------------------------------------------
 
 // Base-map queries: the vector-tile reader is not part of this build, so no base-map file
 // passes its check (part, version and software number 0, no data) and no update copies anything.

@@ -1,0 +1,106 @@
+// What only the chart-source adapter's files share: the layer list and lake list records, the
+// source kind, the path helpers and the 8-bit image conversion.
+#pragma once
+#include "chart/u_chart_generic.h"
+#include "graphics/g_types.h"
+#include "lakechart/chart.h"
+#include <string>
+#include <vector>
+
+namespace chart_generic
+{
+// ---- the layer list (u_chart_generic_layers.cpp) ------------------------------------------------
+
+// One layer record (LAYERITEM). Records move whole, every field with them.
+struct LAYER_RECORD
+{
+    char cLakeName[64]; // lake name; the card name for card records
+    char cCountyName[32];
+    char cStateName[32];
+    // The lake or layer directory with '/' ("%s/" or "%s/%s/"), the root for card records; wider
+    // than the 20 bytes of the card format's record so that sub-layer paths fit (a longer one is
+    // skipped by the scan).
+    char cPath[128];
+    char cLakeDir[128]; // carried; nothing fills it
+    char cLayerDescriptor[128];
+    char cLayerType[16];
+    char cGroupLakeId[20];
+    char cCacheID[4]; // "%d%c%c"
+    char cLayerId[64];
+    char cVersion[64];
+    double dLat, dLon; // degrees
+    U32 u32Width, u32Height;
+    U32 u32Acres;
+    U32 u32Grouping; // the group (lake or card), 0 upward
+    U32 u32GroupID;
+    U32 u32GroupDisplayType;
+    S32 s32Priority; // smaller first within a group
+    LK_MAP_CARD_TYPE eCardType;
+};
+
+struct LAYER_LIST
+{
+    BOOLEAN bIsLoaded = FALSE;
+    U32 u32NumGroups = 0;
+    std::vector<LAYER_RECORD> records;
+};
+
+struct PARTIAL_RECORD
+{
+    char cLayerId[64];
+    char cPath[160]; // the layer directory with '/'
+};
+struct DUPLICATE_RECORD
+{
+    char cLayerId[64];
+    char cPath[128];
+    char cVersion[64];
+};
+
+// The list and its companions; read and changed under RES_CHART_GENERIC only.
+extern LAYER_LIST s_AvailableLayers;
+extern std::vector<PARTIAL_RECORD> s_PartialLayers;
+extern std::vector<DUPLICATE_RECORD> s_DuplicateLayers;
+
+// The record at u32Index of a loaded list, or null.
+LAYER_RECORD* prvRecord(U32 u32Index);
+// TRUE when "<cPath>/tarnwold" of the record is a directory.
+bool prvLayerDirectory(const LAYER_RECORD& r);
+// Empties the list, its companions and the cache-id counters; the records before stay readable
+// until the next call (texts handed out point into them).
+void prvResetLayers(void);
+// Keeps the live records readable while the list is changed in a way that may move them.
+void prvRetireLayers(void);
+// FALSE once slot u32Device has handed out its last cache id ("0ZA"/"1ZA").
+bool prvCacheIdLeft(U32 u32Device);
+// Logs every record (and, with bPartial, every partial record).
+void prvLogRecords(bool bPartial);
+// snprintf into a fixed field; FALSE when the text was cut.
+template <size_t N> bool prvSet(char (&field)[N], const char* pcText)
+{
+    return snprintf(field, N, "%s", pcText ? pcText : "") < (int)N;
+}
+
+// ---- paths --------------------------------------------------------------------------------
+
+// TRUE when the path (system form) is a directory / exists, resolved without regard to case.
+bool prvIsDirectory(const std::string& path);
+bool prvExists(const std::string& path);
+
+// ---- source kind and lake chart (u_chart_generic.cpp) --------------------------------------------
+
+U_CHART_GENERIC_CHART_SOURCE_MODE prvKind(void);
+
+// ---- the 8-bit image conversion ----------------------------------------------------------------
+
+// Writes the engine's image into the 16-bit destination: engine row r to buffer row
+// (pixels_high_full_screen - 1 - r), iWidth pixels each, RGB565 from the palette entry
+// (converted once per index and render; equal neighbours reuse the colour).
+void prvConvertImage(const ClBitmap* pSource, const ClPalette* pPalette, BITMAP* pDestination);
+
+// ---- vector-tile chart (u_chart_generic_tamrisk.cpp) ----------------------------------------------
+
+// Renders the built-in vector-tile chart into the view; 0x80000000 or 0x8100. Under
+// RES_CHART_GENERIC.
+ERRORCODE U_CHART_GENERIC_vRenderChart_TsTestChartData(struct tag_NAV_VIEW_INFO* pNVI);
+} // namespace chart_generic
