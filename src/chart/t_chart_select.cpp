@@ -62,7 +62,8 @@ std::atomic<BOOLEAN> s_abManual[3];
 
 const FONT_DEF* prvBold17(void)
 {
-    return U_WSTRING_bIsUnicodeLanguage() ? arialuni_size17_font_def_ptr : myriad_pro_bold_size17_font_def_ptr;
+    return U_WSTRING_bIsUnicodeLanguage() ? arialuni_size17_font_def_ptr
+                                          : myriad_pro_bold_size17_font_def_ptr;
 }
 const FONT_DEF* prvRegular17(void)
 {
@@ -187,7 +188,8 @@ void T_CHART_SELECT_vFindMenuWidth(BOOLEAN bLake)
     for (U32 i = 0; i < s_u32LayerCount; ++i)
     {
         const U32 need =
-            G_STRING_u32GetWidth(f, reinterpret_cast<const BYTE*>(s_pAvailableLayers[i].cLayerDescriptor)) + 49;
+            G_STRING_u32GetWidth(f, reinterpret_cast<const BYTE*>(s_pAvailableLayers[i].cLayerDescriptor)) +
+            49;
         if (need > w) w = need;
     }
     s_u32ActualLayerMenuWidth = w;
@@ -257,7 +259,8 @@ void T_CHART_SELECT_vBuildLayerList(U32 u32Grouping, U32 u32Layers)
     {
         prvFreeLayers();
         // One more for the OFF entry of the overlay list.
-        auto* p = static_cast<LAYERINFONODE*>(H_MEMORY_pvMallocNoWait((u32Layers + 1) * sizeof(LAYERINFONODE)));
+        auto* p =
+            static_cast<LAYERINFONODE*>(H_MEMORY_pvMallocNoWait((u32Layers + 1) * sizeof(LAYERINFONODE)));
         if (!p) return;
         memset(p, 0, (u32Layers + 1) * sizeof(LAYERINFONODE));
         s_pAvailableLayers = p;
@@ -286,8 +289,8 @@ void prvRegisterLayerAndKeys(void)
 {
     (void)U_VIEW_bRegisterLayer(T_CHART_SELECT_vDrawMasterList, NAV_CHART_SELECT_LAYER, USED_BY_ALL, 0, 0,
                                 TRUE, nullptr, nullptr, nullptr);
-    (void)U_KEYBOARD_bRegisterKeys(M_CHART_SELECT, KEY_MASK_ALL_BUT_CURSOR, KEY_DOWN, FALSE, FALSE, NOT_CURSOR_KEY,
-                                   REGISTER_DIALOG_BOX);
+    (void)U_KEYBOARD_bRegisterKeys(M_CHART_SELECT, KEY_MASK_ALL_BUT_CURSOR, KEY_DOWN, FALSE, FALSE,
+                                   NOT_CURSOR_KEY, REGISTER_DIALOG_BOX);
     (void)U_KEYBOARD_bRegisterKeys(M_CHART_SELECT, KEY_BIT_CURSOR, KEY_DOWN, TRUE, TRUE, CURSOR_4,
                                    REGISTER_DIALOG_BOX);
 }
@@ -316,7 +319,8 @@ void prvSetupMenuOverlay(BOOLEAN bExpress)
                 if (s_pAvailableLayers)
                 {
                     // OFF first.
-                    memmove(s_pAvailableLayers + 1, s_pAvailableLayers, s_u32LayerCount * sizeof(LAYERINFONODE));
+                    memmove(s_pAvailableLayers + 1, s_pAvailableLayers,
+                            s_u32LayerCount * sizeof(LAYERINFONODE));
                     LAYERINFONODE& off = s_pAvailableLayers[0];
                     memset(&off, 0, sizeof off);
                     off.u32Index = ALL_ONES;
@@ -364,8 +368,8 @@ void T_CHART_SELECT_vHandleCursorKeyEast(void)
             const S32 at = s_s32LayerIndex;
             const LAYERINFONODE& e = s_pAvailableLayers[at >= 0 && (U32)at < s_u32LayerCount ? at : 0];
             const CS_LLItem* lake = s_pSelectedLLItem;
-            log_me("[%d]%s: index %d layer type %s lake %s", __LINE__, __func__, (int)e.u32Index, e.cLayerName,
-                   lake ? lake->cLakeName : "");
+            log_me("[%d]%s: index %d layer type %s lake %s", __LINE__, __func__, (int)e.u32Index,
+                   e.cLayerName, lake ? lake->cLakeName : "");
             if (s_bBaseMenuUp)
             {
                 s_abManual[Base] = TRUE;
@@ -540,7 +544,9 @@ void prvFrame(BITMAP* b, const BOX& box)
     if (!box.up && !box.down) return;
     const S32 footerTop = box.rowBottom(box.rows - 1) - 1;
     prvBox(b, 239, box.x + 1, footerTop, box.w - 2, 1, true);
-    const ICON* icon = box.up && box.down ? &JQ_Tavix_Footer_Both : box.up ? &JQ_Tavix_Footer_Up : &JQ_Tavix_Footer_Down;
+    const ICON* icon = box.up && box.down ? &JQ_Tavix_Footer_Both
+                       : box.up           ? &JQ_Tavix_Footer_Up
+                                          : &JQ_Tavix_Footer_Down;
     prvIcon(b, icon, box.x + (box.w - (S32)G_ICON_u32GetWidth(icon)) / 2, footerTop - FOOTER + 2);
 }
 
@@ -552,7 +558,8 @@ void prvCursorFrame(BITMAP* b, const BOX& box, S32 k)
 
 void prvRadio(BITMAP* b, const BOX& box, S32 k, bool bOn)
 {
-    prvIcon(b, bOn ? &Tavix_9_10_Radio_On : &Tavix_9_10_Radio_Off, box.x + box.w - 54 - 5, box.rowBottom(k) - 7);
+    prvIcon(b, bOn ? &Tavix_9_10_Radio_On : &Tavix_9_10_Radio_Off, box.x + box.w - 54 - 5,
+            box.rowBottom(k) - 7);
 }
 
 void prvArrow(BITMAP* b, const BOX& box, S32 k)
@@ -617,7 +624,8 @@ void T_CHART_SELECT_vDrawLayerList(BITMAP* pBitmap)
         if (i < 0 || i >= (S32)s_u32LayerCount) break;
         const LAYERINFONODE& e = s_pAvailableLayers[i];
         const bool bOn = e.u32Index == choice;
-        prvPut(pBitmap, bOn ? 241 : 35, box.x + 10, box.rowBottom(k) + 12, prvRegular17(), e.cLayerDescriptor);
+        prvPut(pBitmap, bOn ? 241 : 35, box.x + 10, box.rowBottom(k) + 12, prvRegular17(),
+               e.cLayerDescriptor);
         prvRadio(pBitmap, box, k, bOn);
         if (i == s_s32LayerIndex) prvCursorFrame(pBitmap, box, k);
     }
@@ -646,10 +654,12 @@ void T_CHART_SELECT_vDrawMasterList(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWin
                 prvRadio(pBitmap, box, k, prvOverlayGroup() == -1);
             else
             {
-                bHighlight = p->s32Grouping == (s_bBaseMenuUp ? s_s32GroupIndexBase.load() : prvOverlayGroup());
+                bHighlight =
+                    p->s32Grouping == (s_bBaseMenuUp ? s_s32GroupIndexBase.load() : prvOverlayGroup());
                 prvArrow(pBitmap, box, k);
             }
-            prvPut(pBitmap, bHighlight ? 241 : 35, box.x + 10, box.rowBottom(k) + 12, prvRegular17(), p->cLakeName);
+            prvPut(pBitmap, bHighlight ? 241 : 35, box.x + 10, box.rowBottom(k) + 12, prvRegular17(),
+                   p->cLakeName);
             if (n == s_s32LakeListIndex)
             {
                 prvCursorFrame(pBitmap, box, k);
@@ -727,8 +737,9 @@ void T_CHART_SELECT_vSetupMenuBase(void)
             {
                 T_CHART_SELECT_vBuildLayerList(0, lake->u32NumLayers);
                 s_bLayersReady = s_pAvailableLayers ? TRUE : FALSE;
-                s_u32MaxLayersOnScreen = lake->u32NumLayers > s_u32MaxLayersOnScreen ? (U32)((406 - 54 * mi) / 40)
-                                                                                     : lake->u32NumLayers;
+                s_u32MaxLayersOnScreen = lake->u32NumLayers > s_u32MaxLayersOnScreen
+                                             ? (U32)((406 - 54 * mi) / 40)
+                                             : lake->u32NumLayers;
                 T_CHART_SELECT_vFindTopAndBottom(FALSE, TRUE, 0);
             }
         }

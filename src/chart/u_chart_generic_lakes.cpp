@@ -5,7 +5,7 @@
 // "<layer record's path>tarnwold/lakelist.txt": a header line, then one lake per line, at most
 // 255 characters: name TAB county TAB latitude longitude width height acres (numbers separated
 // by white space) and an optional mark ("TV..." for a high-definition lake). Lines that do not
-// hold the seven fields before the mark are not lakes.
+// hold the seven fields before the mark, and lines longer than 255 characters, are not lakes.
 #include "chart/u_chart_generic_priv.h"
 #include "fishing/u_sfs.h"
 #include "lsvc/gen/lsvc.h"
@@ -67,15 +67,29 @@ bool prvLake(char* line, TWLakeListItem* pLake)
     return true;
 }
 
+// The next line of at most 255 characters; a longer one is read to its end and left out.
+bool prvLine(FILE* f, char (&line)[256], bool* pbWhole)
+{
+    if (!fgets(line, sizeof line, f)) return false;
+    *pbWhole = strchr(line, '\n') || feof(f);
+    if (*pbWhole) return true;
+    int c;
+    while ((c = fgetc(f)) != EOF && c != '\n')
+    {
+    }
+    return true;
+}
+
 // The lakes of a list file: one for a lake directory, every line for a whole card.
 void prvReadList(FILE* f, bool bOneLake)
 {
     char line[256];
-    if (!fgets(line, sizeof line, f)) return;
-    while (fgets(line, sizeof line, f))
+    bool bWhole = true;
+    if (!prvLine(f, line, &bWhole)) return;
+    while (prvLine(f, line, &bWhole))
     {
         TWLakeListItem lake;
-        if (!prvLake(line, &lake)) continue;
+        if (!bWhole || !prvLake(line, &lake)) continue;
         s_TWLakeList.records.push_back(lake);
         if (bOneLake) return;
     }

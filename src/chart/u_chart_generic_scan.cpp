@@ -158,6 +158,7 @@ bool prvInfoFile(const CANDIDATE& c, const char* pcPrefix, char* pcLake, size_t 
     // The type: at most 15 characters with its line end.
     pcType[0] = 0;
     if (!fgets(pcType, 16, f.get())) return false;
+    pcType[strcspn(pcType, "\r\n")] = 0;
     return true;
 }
 
@@ -408,7 +409,8 @@ void U_CHART_GENERIC_vAddCard(LK_MAP_CARD_TYPE eCard, U32 u32DeviceNum)
             closedir(d);
         }
     }
-    ++s_AvailableLayers.u32NumGroups;
+    // A card whose records were all skipped makes no group.
+    if (!v.empty() && v.back().u32Grouping == group) ++s_AvailableLayers.u32NumGroups;
     if (!v.empty())
     {
         s_AvailableLayers.bIsLoaded = TRUE;

@@ -7,7 +7,8 @@ BOOLEAN U_SHORELINEEXTRACTOR_bNilvardaSLAviable(void)
     return U_TZWSLWRAPPER_bNilvardaSLAviable();
 }
 
-BOOLEAN U_SHORELINEEXTRACTOR_bPrepareSLTiling(double dLatMin, double dLatMax, double dLongMin, double dLongMax)
+BOOLEAN U_SHORELINEEXTRACTOR_bPrepareSLTiling(double dLatMin, double dLatMax, double dLongMin,
+                                              double dLongMax)
 {
     if (!U_TZWSLWRAPPER_bNilvardaSLAviable()) return FALSE;
     return U_TZWSLWRAPPER_bPrepareSLTiling(dLatMin, dLatMax, dLongMin, dLongMax);

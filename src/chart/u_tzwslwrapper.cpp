@@ -37,7 +37,8 @@ struct TzwSLWrapper_Struct
     S32 s32CellIDArraySL[MAX_CELLS];
     S32 NumIndexBounds;
     MNMXCORL IndexBounds[TZW_MAX_EXTENTS];
-    U8 pTile[TZW_TILE_COMPRESSED_MAX], pTileTemp[TZW_TILE_COMPRESSED_MAX], pTileCompressed[TZW_TILE_COMPRESSED_MAX];
+    U8 pTile[TZW_TILE_COMPRESSED_MAX], pTileTemp[TZW_TILE_COMPRESSED_MAX],
+        pTileCompressed[TZW_TILE_COMPRESSED_MAX];
     S32 nLengthTileC, nLengthTileDC;
 };
 TzwSLWrapper_Struct TzwSLWrapper;
@@ -76,8 +77,8 @@ bool prvReadSymbols(void)
     const S32 n = (S32)w.maxsym - w.minsym + 1;
     if (n < 1 || n > MAX_SYMBOLS)
     {
-        log_me("[%d]%s: %s announces %d symbols (1 to %d): refused", __LINE__, __func__, w.strTempPath, (int)n,
-               (int)MAX_SYMBOLS);
+        log_me("[%d]%s: %s announces %d symbols (1 to %d): refused", __LINE__, __func__, w.strTempPath,
+               (int)n, (int)MAX_SYMBOLS);
         return false;
     }
     for (S32 i = 0; i < n; ++i)
@@ -149,8 +150,8 @@ BOOLEAN U_TZWSLWRAPPER_bLoadQZNilvardaCardTzw(const char* strPath)
 {
     TzwSLWrapper_Struct& w = TzwSLWrapper;
     w.bHasTzwQZ = FALSE;
-    if (!strPath ||
-        snprintf(w.strTarnwoldPath, sizeof w.strTarnwoldPath, "%sTarnwold", strPath) >= (int)sizeof w.strTarnwoldPath)
+    if (!strPath || snprintf(w.strTarnwoldPath, sizeof w.strTarnwoldPath, "%sTarnwold", strPath) >=
+                        (int)sizeof w.strTarnwoldPath)
         return FALSE;
     if (!TZW_bReadSetup(w.strTarnwoldPath, &w.SetupData, &w.nUTMZoneHemisphere, nullptr)) return FALSE;
     w.nNumGrids = TZW_s32ReadGridDefs(w.strTarnwoldPath, prvP0(), prvP1(), w.GridDefs);
@@ -160,7 +161,8 @@ BOOLEAN U_TZWSLWRAPPER_bLoadQZNilvardaCardTzw(const char* strPath)
         const char* pcFile;
         S32 zoom, index;
         double res;
-    } s_aZooms[] = {{"qz20A.bin", 20, 12, 0.78125}, {"qz40A.bin", 40, 11, 1.5625}, {"qz80A.bin", 80, 10, 3.125}};
+    } s_aZooms[] = {
+        {"qz20A.bin", 20, 12, 0.78125}, {"qz40A.bin", 40, 11, 1.5625}, {"qz80A.bin", 80, 10, 3.125}};
     bool bZoom = false;
     for (const auto& z : s_aZooms)
         if (prvExists(z.pcFile))
@@ -177,9 +179,10 @@ BOOLEAN U_TZWSLWRAPPER_bLoadQZNilvardaCardTzw(const char* strPath)
         return FALSE;
     }
     if (!prvReadSymbols()) return FALSE;
-    log_me("[%d]%s: QZ ZC card ok. %s,  m_nNumGrids: %d, Zoom: %d, Res: %f, minsym: %d, maxsym: %d, Nsym: %d \n",
-           __LINE__, __func__, w.strTarnwoldPath, (int)w.nNumGrids, (int)w.s32ZoomSL, w.dResPixSL, (int)w.minsym,
-           (int)w.maxsym, (int)(w.maxsym - w.minsym + 1));
+    log_me(
+        "[%d]%s: QZ ZC card ok. %s,  m_nNumGrids: %d, Zoom: %d, Res: %f, minsym: %d, maxsym: %d, Nsym: %d \n",
+        __LINE__, __func__, w.strTarnwoldPath, (int)w.nNumGrids, (int)w.s32ZoomSL, w.dResPixSL, (int)w.minsym,
+        (int)w.maxsym, (int)(w.maxsym - w.minsym + 1));
     w.bHasTzwQZ = TRUE;
     return TRUE;
 }
@@ -201,7 +204,8 @@ BOOLEAN U_TZWSLWRAPPER_bPrepareSLTiling(double dLatMin, double dLatMax, double d
         for (double lon : {dLongMin, dLongMax})
         {
             double n = 0, e = 0;
-            if (LLtoUTM(ELLIPSOID_WGS84, lat, lon, &n, &e, w.SetupData.UTMZone, nullptr, w.nUTMZoneHemisphere) != 0)
+            if (LLtoUTM(ELLIPSOID_WGS84, lat, lon, &n, &e, w.SetupData.UTMZone, nullptr,
+                        w.nUTMZoneHemisphere) != 0)
                 return FALSE;
             xmn = std::min(xmn, e), xmx = std::max(xmx, e), ymn = std::min(ymn, n), ymx = std::max(ymx, n);
         }
@@ -236,15 +240,15 @@ S32 U_TZWSLWRAPPER_s32GetTzwTile(S32 nCellID)
     {
         const MNMXCORL& e = w.IndexBounds[i];
         if (cell.xmn >= e.xmx || e.xmn >= cell.xmx || cell.ymn >= e.ymx || e.ymn >= cell.ymx) continue;
-        const S32 n =
-            TZW_s32ReadTile(w.strTarnwoldPath, prvP0(), prvP1(), w.s32ZoomSL, (U32)i, nCellID, w.pTileCompressed);
+        const S32 n = TZW_s32ReadTile(w.strTarnwoldPath, prvP0(), prvP1(), w.s32ZoomSL, (U32)i, nCellID,
+                                      w.pTileCompressed);
         if (n > 0) return w.nLengthTileC = n;
     }
     return 0;
 }
 
-S32 U_TZWSLWRAPPER_s32GetSL(double* pdAddLat, double* pdAddLong, float* pfAddDpt, float* pfAddBT, S32 s32AddIndex,
-                            S32 s32AddBufferSize)
+S32 U_TZWSLWRAPPER_s32GetSL(double* pdAddLat, double* pdAddLong, float* pfAddDpt, float* pfAddBT,
+                            S32 s32AddIndex, S32 s32AddBufferSize)
 {
     TzwSLWrapper_Struct& w = TzwSLWrapper;
     const S32 room = s32AddBufferSize - s32AddIndex;
@@ -290,7 +294,8 @@ S32 U_TZWSLWRAPPER_s32GetSL(double* pdAddLat, double* pdAddLong, float* pfAddDpt
                 const U8 c = s_aClass[yy][x];
                 if (c != 1 && c != 3) continue;
                 const double pLat = latBase + x * latDx + yy * latDy, pLon = lonBase + x * lonDx + yy * lonDy;
-                if (pLat < w.dLoadLatMin || pLat > w.dLoadLatMax || pLon < w.dLoadLongMin || pLon > w.dLoadLongMax)
+                if (pLat < w.dLoadLatMin || pLat > w.dLoadLatMax || pLon < w.dLoadLongMin ||
+                    pLon > w.dLoadLongMax)
                     continue;
                 if (n >= room) return full();
                 const S32 at = s32AddIndex + n;

@@ -22,5 +22,5 @@ S32 U_TZWSLWRAPPER_s32GetTzwTile(S32 nCellID);
 // Writes the shoreline points of the listed cells inside the box from index s32AddIndex on
 // (latitude and longitude in degrees, depth 0, bottom hardness -1), never at or past
 // s32AddBufferSize; the number written. A full output ends the call with a log line.
-S32 U_TZWSLWRAPPER_s32GetSL(double* pdAddLat, double* pdAddLong, float* pfAddDpt, float* pfAddBT, S32 s32AddIndex,
-                            S32 s32AddBufferSize);
+S32 U_TZWSLWRAPPER_s32GetSL(double* pdAddLat, double* pdAddLong, float* pfAddDpt, float* pfAddBT,
+                            S32 s32AddIndex, S32 s32AddBufferSize);

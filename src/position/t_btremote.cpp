@@ -2,6 +2,7 @@
 #include "graphics/g_truetype.h"
 #include "info/t_info.h"
 #include "chart/t_chart.h"
+#include "chart/u_chart_generic.h"
 #include "nav/t_nav.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_clock.h"
@@ -50,7 +51,6 @@ static constexpr FOURCHARID TBTR = FCID("TBTR"), IBTR = FCID("IBTR"), IBTD = FCI
                             SIUF = FCID("SIUF"), IPEN = FCID("IPEN"), SICE = FCID("SICE"),
                             CCST = FCID("CCST"), TVUE = FCID("TVUE"), TMNU = FCID("TMNU"),
                             TKBD = FCID("TKBD");
-
 
 static constexpr U32 kHoldMs = 1000;
 static constexpr U64 kSilenceMs = 46000; // a remote silent this long is gone
@@ -468,10 +468,11 @@ static void prvDataBarOff(void)
 // ---- keys --------------------------------------------------------------------------------
 
 // "Chart" of the view table: the Veltramore row for a lake-chart card or the vector-tile
-// chart. The chart-source adapter that tells them apart is not running yet: Zuriderev.
+// chart, the Zuriderev row otherwise.
 static REMOTE_KEY_VIEW prvChartView(void)
 {
-    return REMOTE_VIEW_CHART_NAV;
+    return U_CHART_GENERIC_bIsChartTarnwolden() || U_CHART_GENERIC_bIsChartTamrisk() ? REMOTE_VIEW_CHART_VYRN
+                                                                                     : REMOTE_VIEW_CHART_NAV;
 }
 
 static REMOTE_KEY_VIEW T_BTREMOTE_eActiveView(void)
@@ -976,11 +977,10 @@ static void prvResetIf(FOURCHARID fcid, bool (*bLeftOut)(U32))
     T_BTREMOTE_vSetSelected(fcid, 0);
 }
 
-// The vector-tile chart without a lake-chart card: told by the chart-source adapter, which
-// is not running yet (as in prvChartView), so never.
+// The vector-tile chart without a lake-chart card.
 static bool prvVectorTileOnly(void)
 {
-    return false;
+    return U_CHART_GENERIC_bIsChartTamrisk() == TRUE;
 }
 
 static void T_BTREMOTE_vSetupChartVeltramoreMenu(BOOLEAN bRegister)

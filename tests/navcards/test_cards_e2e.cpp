@@ -39,7 +39,9 @@ TEST(NavCardsE2e, AFishingSpotCardInSlot0IsReadAndTheSlotRescanIsAnswered)
     std::ofstream(root.path("mnt/mmc0/Tarnwold/setup.bin")) << std::string(24, 'p');
     ASSERT_TRUE(root.control("set CSD0 0"));
     ASSERT_TRUE(root.control("set CSD0 1"));
-    EXPECT_TRUE(root.waitForLog("record 1: + AER /mnt/mmc0/aer/")) << "the aerial record after the card's";
+    // The card is named by the lake-chart engine from its setup.bin ("+" for its aerial photos).
+    EXPECT_TRUE(root.waitForLog("record 1: pppppppppppp++ AER /mnt/mmc0/aer/"))
+        << "the aerial record after the card's";
     ASSERT_TRUE(root.control("get CSL0"));
     EXPECT_TRUE(root.waitForLog("control: CSL0 = 6")) << root.output();
     ASSERT_TRUE(root.control("get CLMR"));

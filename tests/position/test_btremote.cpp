@@ -35,6 +35,8 @@ class BtRemote : public ::testing::Test
         ASSERT_EQ(L_MBOX_DefineSema(M_BT_REMOTE, SEMA_MBOX_BTREMOTE), 0);
         (void)H_DATABASE_bUpdateEverythingU32(FCID("TMNU"), M_MENU, 2, D_MAILBOX, nullptr, DB_NEVER_EXPIRES);
         (void)H_DATABASE_bUpdateEverythingU32(FCID("CVEW"), 39, 2, D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
+        // The chart source after a set-up with Zuriderev charts.
+        (void)H_DATABASE_bUpdateEverythingU32(FCID("IPCS"), 0, 2, D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
         if (!L_TASK_bHasThread(BTREMOTETASK))
         {
             ASSERT_EQ(L_TASK_Start(BTREMOTETASK), 0);
@@ -215,6 +217,20 @@ TEST_F(BtRemote, PlusInAZuriderevChartView)
     EXPECT_EQ(L_MBOX_Receive(M_NAV), nullptr);
     (void)H_DATABASE_bUpdateValueU32(FCID("CVEW"), 39, 2);
     Generic(BLUETOOTH_TYPE_HB, 50);
+}
+
+// A lake-chart card or the vector-tile chart takes the keys of the Veltramore row.
+TEST_F(BtRemote, PlusOnALakeChartFollowsTheVeltramoreRow)
+{
+    Set("SK62", 1); // casting rings on a Zuriderev chart
+    Set("SK52", 0); // zoom on a Veltramore chart
+    (void)H_DATABASE_bUpdateValueU32(FCID("IPCS"), 1, 2);
+    Button(REMOTE_KEY_PLUS, REMOTE_KEY_PRESS, 100);
+    Button(REMOTE_KEY_PLUS, REMOTE_KEY_RELEASE, 200);
+    ExpectKey(M_NAV, KEY_BIT_ZOOM_IN, KEY_DOWN, (CURSOR_POSITION)0);
+    (void)H_DATABASE_bUpdateValueU32(FCID("IPCS"), 0, 2);
+    Set("SK62", 0);
+    Drain();
 }
 
 TEST_F(BtRemote, MarkHeldGivesManOverboard)
