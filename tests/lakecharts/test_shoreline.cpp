@@ -1,0 +1,246 @@
+// The shoreline of a live-mapping card: loading (zoom file, grids, symbol depths, hemisphere),
+// the cells of a box, and the shore points of a tile with the band beside the shore and along
+// the tile edges, written only where the output has room.
+#include "chart/u_mapgenerator.h"
+#include "chart/u_shorelineextractor.h"
+#include "chart/u_tzwslwrapper.h"
+#include "fishing/latlong_utmconversion.h"
+#include "lakechart/chart.h"
+#include "support.h"
+#include "support/services_env.h"
+#include <cmath>
+
+static const bool s_env = ServicesEnv_bRegister();
+
+namespace
+{
+using namespace lakecard;
+
+const std::string T = "mnt/mmc0/Tarnwold/";
+
+// Thirteen grids: 12 (id 20) of 200 m cells, 11 (id 40) of 400 m, 10 (id 80) of 800 m; the
+// others never read.
+std::vector<Grid> Grids(void)
+{
+    std::vector<Grid> g(13);
+    for (int i = 0; i < 10; ++i)
+        g[(size_t)i].id = 100 + i;
+    g[10].id = 80, g[10].cell = 800, g[10].cols = g[10].rows = 3;
+    g[11].id = 40, g[11].cell = 400, g[11].cols = g[11].rows = 5;
+    g[12].id = 20;
+    return g;
+}
+
+// Palette 1 a shore symbol (code 5, no depths), 2 the water colour, 0 unknown.
+Tile ShoreTile(bool bWater)
+{
+    Tile t;
+    const uint8_t shore[3] = {5, 128, 254}, water[3] = {0x00, 0x80, 0xFB};
+    memcpy(t.palette[1], shore, 3);
+    memcpy(t.palette[2], water, 3);
+    for (int r = 0; r < 256; ++r)
+        for (int x = 0; x < 256; ++x)
+            t.at(x, r) = x == 128 ? 1 : bWater ? 2 : 0;
+    return t;
+}
+
+// Symbols -2 to 9; code 5 has no depths, the others 1 and 2.
+Bytes Symbols(int16_t minsym = -2, int16_t maxsym = 9, int pairs = 12)
+{
+    Bytes b;
+    b.push_back((uint8_t)minsym), b.push_back((uint8_t)(minsym >> 8));
+    b.push_back((uint8_t)maxsym), b.push_back((uint8_t)(maxsym >> 8));
+    for (int i = 0; i < pairs; ++i)
+    {
+        const int16_t d = minsym + i == 5 ? 0 : 1;
+        b.push_back((uint8_t)d), b.push_back(0), b.push_back((uint8_t)(2 * d)), b.push_back(0);
+    }
+    return b;
+}
+
+// A card whose grid `zoom` holds the tile at cell 55 (grid 20), 12 (40) or 4 (80), the middle.
+void Card(int zoom, const Tile& tile, int32_t hemisphere = 1, int trailer = 0)
+{
+    std::filesystem::remove_all(Root("mnt/mmc0"));
+    SetupFile s;
+    s.trailer = trailer;
+    s.hemisphere = hemisphere;
+    Write(Root(T + "setup.bin"), SetupBin(s));
+    Write(Root(T + "ABgrddef.bin"), GridDefBin(Grids()));
+    Write(Root(T + "ABsymls2.bin"), Symbols());
+    WriteText(Root(T + "qz" + std::to_string(zoom) + "A.bin"), "");
+    const Grid g = Grids()[zoom == 20 ? 12 : zoom == 40 ? 11 : 10];
+    const int32_t cell = zoom == 20 ? 55 : zoom == 40 ? 12 : 4;
+    Write(Root(T + "AB" + std::to_string(zoom) + "X.bin"),
+          ExtentsBin({{g.minX, g.minY, g.minX + g.cell * g.cols, g.minY + g.cell * g.rows}}));
+    Write(Root(T + "AB" + std::to_string(zoom) + "A.bin"), TileFileBin({{cell, CompressTile(tile)}}, 2));
+}
+
+struct BOXDEG
+{
+    double latMin, latMax, lonMin, lonMax;
+};
+// A box of UTM zone 15 in degrees (the northern hemisphere unless told).
+BOXDEG Box(double e0, double n0, double e1, double n1, int north = 1)
+{
+    double a = 0, b = 0, c = 0, d = 0;
+    UTMtoLL(23, n0, e0, 15, north, &a, &b);
+    UTMtoLL(23, n1, e1, 15, north, &c, &d);
+    return {std::min(a, c), std::max(a, c), std::min(b, d), std::max(b, d)};
+}
+
+struct POINTS
+{
+    std::vector<double> lat = std::vector<double>(5000, 99), lon = std::vector<double>(5000, 99);
+    std::vector<float> depth = std::vector<float>(5000, 99), bt = std::vector<float>(5000, 99);
+    S32 Get(S32 at, S32 size) { return U_SHORELINEEXTRACTOR_s32GetSL(lat.data(), lon.data(), depth.data(), bt.data(), at, size); }
+};
+
+class Shoreline : public LakeCards
+{
+};
+
+// The zoom file chooses the grid: the shore lies in the middle column of its grid's middle cell.
+TEST_F(Shoreline, TheZoomFileChoosesTheGridAndTheShoreIsTheTilesMiddleColumn)
+{
+    struct CASE
+    {
+        int zoom;
+        double cellWest, cell;
+    } cases[] = {{20, 500000, 200}, {40, 499800, 400}, {80, 499800, 800}};
+    for (const CASE& c : cases)
+    {
+        Card(c.zoom, ShoreTile(true));
+        ASSERT_TRUE(U_TZWSLWRAPPER_bLoadQZNilvardaCardTzw("/mnt/mmc0/")) << c.zoom;
+        EXPECT_TRUE(U_SHORELINEEXTRACTOR_bNilvardaSLAviable());
+        const double e = c.cellWest + c.cell / 2, n = 4983000;
+        const BOXDEG b = Box(e - 10, n - 10, e + 10, n + 10);
+        ASSERT_TRUE(U_SHORELINEEXTRACTOR_bPrepareSLTiling(b.latMin, b.latMax, b.lonMin, b.lonMax)) << c.zoom;
+        POINTS p;
+        const S32 n0 = p.Get(0, 5000);
+        ASSERT_GT(n0, 0) << c.zoom;
+        // Every point on the shore column, within the box, depth 0 and hardness -1.
+        for (S32 i = 0; i < n0; ++i)
+        {
+            double pn = 0, pe = 0;
+            ASSERT_EQ(0, LLtoUTM(23, p.lat[(size_t)i], p.lon[(size_t)i], &pn, &pe, 15, nullptr, 1));
+            EXPECT_NEAR(e + 0.5 * c.cell / 256, pe, 0.3) << c.zoom;
+            EXPECT_GE(p.lat[(size_t)i], b.latMin);
+            EXPECT_LE(p.lat[(size_t)i], b.latMax);
+        }
+        EXPECT_EQ(0.0f, p.depth[0]);
+        EXPECT_EQ(-1.0f, p.bt[0]);
+        EXPECT_EQ(99.0, p.lat[(size_t)n0]) << "nothing past the points";
+    }
+}
+
+// Unknown pixels beside the shore and along the tile's edges count as shore: a band of
+// low = 1 pixel (zoom 20) beside the shore column, low + 1 = 2 pixels in from each edge.
+TEST_F(Shoreline, UnknownPixelsBesideTheShoreAndAtTheEdgesAreShore)
+{
+    Card(20, ShoreTile(false));
+    ASSERT_TRUE(U_TZWSLWRAPPER_bLoadQZNilvardaCardTzw("/mnt/mmc0/"));
+    const BOXDEG b = Box(499990, 4982990, 500210, 4983210); // cell 55 and a margin
+    ASSERT_TRUE(U_TZWSLWRAPPER_bPrepareSLTiling(b.latMin, b.latMax, b.lonMin, b.lonMax));
+    POINTS p;
+    // 256 shore, 2 x 256 beside it, 4 x 256 in the edge columns, 2 x 2 x 249 in the edge rows.
+    EXPECT_EQ(256 + 512 + 1024 + 996, p.Get(0, 5000));
+}
+
+TEST_F(Shoreline, TheOutputEndsAtItsRoom)
+{
+    Card(20, ShoreTile(true));
+    ASSERT_TRUE(U_TZWSLWRAPPER_bLoadQZNilvardaCardTzw("/mnt/mmc0/"));
+    const BOXDEG b = Box(499990, 4982990, 500210, 4983210);
+    struct CASE
+    {
+        S32 at, size, n;
+    } cases[] = {{5, 15, 10}, {20, 20, 0}, {30, 25, 0}};
+    for (const CASE& c : cases)
+    {
+        ASSERT_TRUE(U_TZWSLWRAPPER_bPrepareSLTiling(b.latMin, b.latMax, b.lonMin, b.lonMax));
+        POINTS p;
+        EXPECT_EQ(c.n, p.Get(c.at, c.size)) << c.at << " " << c.size;
+        EXPECT_EQ(99.0, p.lat[(size_t)c.at + (size_t)c.n]) << "nothing written past the room";
+        if (c.at > 0)
+        {
+            EXPECT_EQ(99.0, p.lat[(size_t)c.at - 1]);
+        }
+    }
+}
+
+TEST_F(Shoreline, BoxesGiveTheirCellsWithinTheGridAndAtMostSixtyFour)
+{
+    Card(20, ShoreTile(true));
+    ASSERT_TRUE(U_TZWSLWRAPPER_bLoadQZNilvardaCardTzw("/mnt/mmc0/"));
+    struct CASE
+    {
+        const char* what;
+        BOXDEG box;
+        BOOLEAN bCells;
+    } cases[] = {
+        {"inside one cell", Box(500010, 4983010, 500020, 4983020), TRUE},
+        {"8 x 8 cells", Box(499010, 4982010, 500590, 4983590), TRUE},
+        {"the whole grid of 100 cells", Box(498900, 4981900, 501100, 4984100), FALSE},
+        {"outside the grid", Box(510000, 4990000, 510100, 4990100), FALSE},
+    };
+    for (const CASE& c : cases)
+        EXPECT_EQ(c.bCells, U_SHORELINEEXTRACTOR_bPrepareSLTiling(c.box.latMin, c.box.latMax, c.box.lonMin,
+                                                                  c.box.lonMax))
+            << c.what;
+    // The cell of the tile: read; another cell: none.
+    EXPECT_GT(U_TZWSLWRAPPER_s32GetTzwTile(55), 0);
+    EXPECT_EQ(0, U_TZWSLWRAPPER_s32GetTzwTile(54));
+    EXPECT_EQ(0, U_TZWSLWRAPPER_s32GetTzwTile(1000));
+}
+
+// A 24-byte setup.bin is the northern hemisphere; a trailer of 4 bytes holding 0 the southern.
+TEST_F(Shoreline, TheSetupsTrailerGivesTheHemisphere)
+{
+    struct CASE
+    {
+        int trailer;
+        int32_t hemisphere;
+        bool bSouth;
+    } cases[] = {{0, 0, false}, {4, 0, true}, {4, 1, false}};
+    for (const CASE& c : cases)
+    {
+        Card(20, ShoreTile(true), c.hemisphere, c.trailer);
+        ASSERT_TRUE(U_TZWSLWRAPPER_bLoadQZNilvardaCardTzw("/mnt/mmc0/"));
+        const BOXDEG b = Box(499990, 4982990, 500210, 4983210, c.bSouth ? 0 : 1);
+        ASSERT_TRUE(U_TZWSLWRAPPER_bPrepareSLTiling(b.latMin, b.latMax, b.lonMin, b.lonMax)) << c.trailer;
+        POINTS p;
+        ASSERT_GT(p.Get(0, 5000), 0) << c.trailer;
+        EXPECT_EQ(c.bSouth, p.lat[0] < 0) << c.trailer << " " << c.hemisphere;
+    }
+}
+
+TEST_F(Shoreline, ACardWithoutItsFilesOrWithTooManySymbolsIsNotLoaded)
+{
+    struct CASE
+    {
+        const char* what;
+        std::function<void()> damage;
+    } cases[] = {
+        {"no zoom file", [] { std::filesystem::remove(Root(T + "qz20A.bin")); }},
+        {"a short setup.bin", [] { WriteText(Root(T + "setup.bin"), "short"); }},
+        {"no grid 12", [] { Write(Root(T + "ABgrddef.bin"), GridDefBin(std::vector<Grid>(5))); }},
+        {"4097 symbols", [] { Write(Root(T + "ABsymls2.bin"), Symbols(0, 4096, 4097)); }},
+        {"fewer pairs than announced", [] { Write(Root(T + "ABsymls2.bin"), Symbols(-2, 9, 11)); }},
+        {"no symbol file", [] { std::filesystem::remove(Root(T + "ABsymls2.bin")); }},
+    };
+    for (const CASE& c : cases)
+    {
+        Card(20, ShoreTile(true));
+        c.damage();
+        EXPECT_FALSE(U_TZWSLWRAPPER_bLoadQZNilvardaCardTzw("/mnt/mmc0/")) << c.what;
+        EXPECT_FALSE(U_SHORELINEEXTRACTOR_bNilvardaSLAviable()) << c.what;
+        EXPECT_FALSE(U_SHORELINEEXTRACTOR_bPrepareSLTiling(45, 45.1, -93, -92.9)) << c.what;
+    }
+    // The map generator's items.
+    EXPECT_TRUE(U_MAPGENERATOR_bSetQzrUpdated());
+    BOOLEAN b = FALSE;
+    EXPECT_TRUE(H_DATABASE_bFetchBoolean(FCID("CALL"), &b, nullptr, nullptr) && b);
+    EXPECT_TRUE(H_DATABASE_bFetchBoolean(FCID("CACD"), &b, nullptr, nullptr) && b);
+}
+} // namespace
