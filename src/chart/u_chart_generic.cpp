@@ -63,11 +63,6 @@ char cppCardName[2][15];
 // A demo picture whose acknowledgement did not come in time: the SD card task still holds it.
 MSG_LOAD_TARNWOLDEN_IMAGE* s_pDemoPending = nullptr;
 
-void prvPublishKind(void)
-{
-    (void)H_DATABASE_bUpdateValueU32(FCID("IPCS"), (U32)s_ChartInstanceType.load(), P_NORMAL);
-}
-
 bool prvFetchU32(FOURCHARID id, U32* p)
 {
     BOOLEAN v = FALSE;
@@ -78,15 +73,6 @@ bool prvFetchS32(FOURCHARID id, S32* p)
 {
     BOOLEAN v = FALSE;
     return H_DATABASE_bFetchS32(id, p, &v, nullptr) && v;
-}
-
-// One more zoom step below 9 for the newly opened source.
-void prvNudgeZoom(void)
-{
-    const FOURCHARID id =
-        T_NAV_bIsMyChartPlusChartLeftView(UNKNOWN_VIEW, UNKNOWN_SPLIT) ? FCID("SNCL") : FCID("SNCS");
-    S32 scale = 0;
-    if (prvFetchS32(id, &scale) && scale <= 8) (void)H_DATABASE_bUpdateValueS32(id, scale + 1, P_NORMAL);
 }
 
 // The record's layer directory, when the list has the record and the directory is there.
@@ -252,6 +238,24 @@ namespace chart_generic
 U_CHART_GENERIC_CHART_SOURCE_MODE prvKind(void)
 {
     return s_ChartInstanceType;
+}
+
+void prvSetKind(U_CHART_GENERIC_CHART_SOURCE_MODE eKind)
+{
+    s_ChartInstanceType = eKind;
+}
+
+void prvPublishKind(void)
+{
+    (void)H_DATABASE_bUpdateValueU32(FCID("IPCS"), (U32)s_ChartInstanceType.load(), P_NORMAL);
+}
+
+void prvNudgeZoom(void)
+{
+    const FOURCHARID id =
+        T_NAV_bIsMyChartPlusChartLeftView(UNKNOWN_VIEW, UNKNOWN_SPLIT) ? FCID("SNCL") : FCID("SNCS");
+    S32 scale = 0;
+    if (prvFetchS32(id, &scale) && scale <= 8) (void)H_DATABASE_bUpdateValueS32(id, scale + 1, P_NORMAL);
 }
 
 void prvConvertImage(const ClBitmap* pSource, const ClPalette* pPalette, BITMAP* pDestination)

@@ -4,6 +4,7 @@
 #include "chart/u_chart_generic.h"
 #include "graphics/g_types.h"
 #include "lakechart/chart.h"
+#include "tamrisk/kimfile.h"
 #include <string>
 #include <vector>
 
@@ -90,6 +91,12 @@ bool prvExists(const std::string& path);
 // ---- source kind and lake chart (u_chart_generic.cpp) --------------------------------------------
 
 U_CHART_GENERIC_CHART_SOURCE_MODE prvKind(void);
+void prvSetKind(U_CHART_GENERIC_CHART_SOURCE_MODE eKind);
+// Publishes the kind in IPCS (priority 2).
+void prvPublishKind(void);
+// One more zoom step below 9 for a newly opened source (SNCL in the left pane of a
+// chart-plus-chart view, else SNCS).
+void prvNudgeZoom(void);
 
 // ---- the 8-bit image conversion ----------------------------------------------------------------
 
@@ -103,4 +110,6 @@ void prvConvertImage(const ClBitmap* pSource, const ClPalette* pPalette, BITMAP*
 // Renders the built-in vector-tile chart into the view; 0x80000000 or 0x8100. Under
 // RES_CHART_GENERIC.
 ERRORCODE U_CHART_GENERIC_vRenderChart_TsTestChartData(struct tag_NAV_VIEW_INFO* pNVI);
+// The vector-tile instance (its file handle and render target), for tests.
+const TamriskInstance* prvTamriskInstance(void);
 } // namespace chart_generic

@@ -1,18 +1,54 @@
-// The chart-source adapter's built-in vector-tile chart: its open, its render and the base-map
-// data queries. The vector-tile engine is not part of this build: the file never passes its
-// check, so the open leaves the kind of the close and a render draws nothing.
+// The chart-source adapter's built-in vector-tile chart: its instance and open, the render
+// (not built yet: it draws nothing) and the base-map data queries (not built yet: no file
+// passes their check).
 #include "chart/u_chart_generic_priv.h"
+#include "graphics/color.h"
+#include "lsvc/gen/lsvc.h"
+#include "lsvc/l_mutex.h"
 #include "lsvc/l_utils.h"
 #include "system/h_database.h"
+#include "tamrisk/kimfile.h"
 #include <atomic>
+#include <cstdio>
 
 using namespace chart_generic;
+
+namespace
+{
+// The fixed directory of the built-in file set (not the data directory setting), its base name.
+const char TAMRISK_DIRECTORY[] = "/usr/lorvat/";
+const char TAMRISK_BASE_NAME[] = "jqbmus";
+constexpr int TARGET_WIDTH = 1024, TARGET_HEIGHT = 768;
+
+TamriskInstance s_ChartInstance_TBTestChartData;
+COLOR s_acolTamriskTarget[TARGET_WIDTH * TARGET_HEIGHT];
+} // namespace
 
 void U_CHART_GENERIC_vChartCardOpenTamrisk(U32 u32Index, U32 nMapX, U32 nMapY, BOOLEAN bBaseMap)
 {
     (void)u32Index, (void)nMapX, (void)nMapY, (void)bBaseMap;
     U_CHART_GENERIC_vChartCardClose();
-    (void)H_DATABASE_bUpdateValueU32(FCID("IPCS"), (U32)prvKind(), P_NORMAL);
+    char path[64];
+    snprintf(path, sizeof path, "%s%s.kim", TAMRISK_DIRECTORY, TAMRISK_BASE_NAME);
+    if (KimFile_Check(path))
+    {
+        {
+            L_MUTEX_Guard lock(RES_CHART_GENERIC);
+            TamriskInstance& t = s_ChartInstance_TBTestChartData;
+            if (!t.kimFile) t.kimFile = KimFile_Open(path);
+            const char* pcBuild = KimFile_BuildNumber(t.kimFile);
+            fprintf(stderr, "part number is %d-%d\n", (int)KimFile_PartNumberMajor(t.kimFile),
+                    (int)KimFile_PartNumberMinor(t.kimFile));
+            fprintf(stderr, "build number is %s\n", pcBuild ? pcBuild : "** not defined **");
+            t.Bitmap = {TARGET_WIDTH, TARGET_HEIGHT, s_acolTamriskTarget};
+            const COLOR fill = gCOLOR_pcolColorTable[34];
+            for (COLOR& c : s_acolTamriskTarget)
+                c = fill;
+        }
+        prvSetKind(CSM_TAMRISKBASEMAP);
+        prvNudgeZoom();
+    }
+    prvPublishKind();
 }
 
 namespace chart_generic
@@ -21,6 +57,11 @@ ERRORCODE U_CHART_GENERIC_vRenderChart_TsTestChartData(struct tag_NAV_VIEW_INFO*
 {
     (void)pNVI;
     return 0x8100;
+}
+
+const TamriskInstance* prvTamriskInstance(void)
+{
+    return &s_ChartInstance_TBTestChartData;
 }
 } // namespace chart_generic
 

@@ -3,6 +3,9 @@
 // engine is given per pane), the path switch and its failure, the scale adjustment, object texts,
 // card names and the shop demo's picture.
 #include "cards/t_mmc.h"
+#include "chart/u_chart_generic_priv.h"
+#include "fixtures/kim_gen.h"
+#include "graphics/color.h"
 #include "graphics/g_bmp.h"
 #include "lakechart/chart.h"
 #include "lsvc/l_mbox.h"
@@ -383,5 +386,32 @@ TEST_F(LakeAdapter, TheShopDemoRenderWaitsForThePictureWithinABound)
     if (again) H_MEMORY_vDumpMail(again);
     Drop("TMMC");
     PutU32("CCST", STATE_NORMAL_RUN);
+}
+// The built-in vector-tile chart opens once it passes the engine's check; a second open keeps
+// the file handle and paints the target afresh.
+TEST_F(LakeAdapter, TheVectorTileChartOpensOnceItPassesTheCheck)
+{
+    U_CHART_GENERIC_vSetChartSourceZuriderev();
+    U_CHART_GENERIC_vChartCardOpenTamrisk(0, 0, 0, FALSE);
+    EXPECT_EQ(0u, StoreFetchU32(FCID("IPCS"))) << "no file: the kind the close left";
+    ASSERT_TRUE(kimgen::Write(kimgen::Sample(), TempDirs_sData()));
+    PutS32("SNCS", 8);
+    U_CHART_GENERIC_vChartCardOpenTamrisk(0, 0, 0, FALSE);
+    EXPECT_EQ(4u, StoreFetchU32(FCID("IPCS")));
+    EXPECT_EQ(9, GetS32("SNCS"));
+    const TamriskInstance* t = chart_generic::prvTamriskInstance();
+    ASSERT_NE(nullptr, t->kimFile);
+    EXPECT_EQ(590702u, KimFile_PartNumberMajor(t->kimFile));
+    ASSERT_EQ(1024, t->Bitmap.iWidth);
+    ASSERT_EQ(768, t->Bitmap.iHeight);
+    EXPECT_EQ(gCOLOR_pcolColorTable[34], t->Bitmap.pData[0]);
+    const KimFileH first = t->kimFile;
+    t->Bitmap.pData[1024 * 768 - 1] = 0x1234;
+    U_CHART_GENERIC_vChartCardOpenTamrisk(0, 0, 0, FALSE);
+    EXPECT_EQ(first, t->kimFile);
+    EXPECT_EQ(gCOLOR_pcolColorTable[34], t->Bitmap.pData[1024 * 768 - 1]);
+    // A close keeps the file open.
+    U_CHART_GENERIC_vChartCardClose();
+    EXPECT_EQ(first, t->kimFile);
 }
 } // namespace

@@ -93,7 +93,10 @@ struct POINTS
 {
     std::vector<double> lat = std::vector<double>(5000, 99), lon = std::vector<double>(5000, 99);
     std::vector<float> depth = std::vector<float>(5000, 99), bt = std::vector<float>(5000, 99);
-    S32 Get(S32 at, S32 size) { return U_SHORELINEEXTRACTOR_s32GetSL(lat.data(), lon.data(), depth.data(), bt.data(), at, size); }
+    S32 Get(S32 at, S32 size)
+    {
+        return U_SHORELINEEXTRACTOR_s32GetSL(lat.data(), lon.data(), depth.data(), bt.data(), at, size);
+    }
 };
 
 class Shoreline : public LakeCards
