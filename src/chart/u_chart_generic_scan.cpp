@@ -299,6 +299,8 @@ S32 U_CHART_GENERIC_s32FindExistingLayerIndex(const char* cNewLake, const char* 
                 memcpy(d.cPath, v[i].cPath, sizeof d.cPath);
                 prvSet(d.cVersion, cMapVersion);
                 s_DuplicateLayers.push_back(d);
+                log_me("[%d]%s: duplicate %s %s version %s", __LINE__, __func__, d.cLayerId, d.cPath,
+                       d.cVersion);
                 return (S32)i;
             }
         log_me("[%d]%s: *bNewLake = %d, add new lake %s %s", __LINE__, __func__, (int)*bNewLake, cNewLake,
