@@ -260,34 +260,24 @@ void prvNudgeZoom(void)
 
 void prvConvertImage(const ClBitmap* pSource, const ClPalette* pPalette, BITMAP* pDestination)
 {
-    COLOR cache[256] = {};
-    S32 black = -1;
+    // Each palette entry converted once per image, every pixel then one table lookup (cheaper
+    // than telling runs of one index apart).
+    COLOR lut[256];
+    for (int i = 0; i < 256; ++i)
+    {
+        const ClColor& c = pPalette->colors[i];
+        lut[i] = (COLOR)(((c.ucRed & 0xF8) << 8) | ((c.ucGreen & 0xFC) << 3) | (c.ucBlue >> 3));
+    }
     COLOR* const pBuffer = reinterpret_cast<COLOR*>(pDestination->pBuffer);
     const S32 stride = (S32)pDestination->__u32PixelWidthOfBuffer;
     const S32 top = pDestination->pixels_high_full_screen - 1;
+    const S32 w = pSource->iWidth;
     for (S32 r = 0; r < pSource->iHeight; ++r)
     {
-        const U8* src = pSource->pData + (size_t)r * (size_t)pSource->iWidth;
+        const U8* src = pSource->pData + (size_t)r * (size_t)w;
         COLOR* dst = pBuffer + (ptrdiff_t)(top - r) * stride;
-        S32 previous = -1;
-        COLOR colour = 0;
-        for (S32 x = 0; x < pSource->iWidth; ++x)
-        {
-            const U8 index = src[x];
-            if (index != previous)
-            {
-                previous = index;
-                colour = cache[index];
-                if (colour == 0 && index != black)
-                {
-                    const ClColor& c = pPalette->colors[index];
-                    colour = (COLOR)(((c.ucRed & 0xF8) << 8) | ((c.ucGreen & 0xFC) << 3) | (c.ucBlue >> 3));
-                    cache[index] = colour;
-                    if (colour == 0) black = index;
-                }
-            }
-            dst[x] = colour;
-        }
+        for (S32 x = 0; x < w; ++x)
+            dst[x] = lut[src[x]];
     }
 }
 } // namespace chart_generic

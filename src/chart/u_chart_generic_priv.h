@@ -102,7 +102,7 @@ void prvNudgeZoom(void);
 
 // Writes the engine's image into the 16-bit destination: engine row r to buffer row
 // (pixels_high_full_screen - 1 - r), iWidth pixels each, RGB565 from the palette entry
-// (converted once per index and render; equal neighbours reuse the colour).
+// (each entry converted once per image).
 void prvConvertImage(const ClBitmap* pSource, const ClPalette* pPalette, BITMAP* pDestination);
 
 // ---- vector-tile chart (u_chart_generic_tamrisk.cpp) ----------------------------------------------

@@ -20,6 +20,7 @@ namespace
 {
 constexpr U32 INSTANCE_MAGIC = 0x434C494Eu, ENUM_MAGIC = 0x434C454Eu;
 constexpr S32 CACHE_SLOTS = 16;
+constexpr S64 MAX_VIEW_CELLS = 1024;
 constexpr S32 TILE_INDICES = TZW_TILE_SIDE * TZW_TILE_SIDE;
 // Pixels without data: a land colour.
 constexpr ClColor NO_DATA_COLOR = {0xE0, 0xD8, 0xB0};
@@ -266,8 +267,9 @@ void prvDrawTile(const VIEW& v, const GRIDDEF& g, const MNMXCORL& box, const U8*
         iLo = std::fmin(iLo, i), iHi = std::fmax(iHi, i), rLo = std::fmin(rLo, r), rHi = std::fmax(rHi, r);
     }
     const S32 w = pBitmap->iWidth, h = pBitmap->iHeight;
-    const S32 i0 = (S32)std::fmax(0.0, std::floor(iLo)), i1 = (S32)std::fmin((double)w - 1, std::ceil(iHi));
-    const S32 r0 = (S32)std::fmax(0.0, std::floor(rLo)), r1 = (S32)std::fmin((double)h - 1, std::ceil(rHi));
+    auto clamp = [](double v, double hi) { return (S32)std::fmin(hi, std::fmax(0.0, v)); };
+    const S32 i0 = clamp(std::floor(iLo), w - 1.0), i1 = clamp(std::ceil(iHi), w - 1.0);
+    const S32 r0 = clamp(std::floor(rLo), h - 1.0), r1 = clamp(std::ceil(rHi), h - 1.0);
     const double kx = (double)TZW_TILE_SIDE / g.GridWidth, ky = (double)TZW_TILE_SIDE / g.GridHeight;
     for (S32 r = r0; r <= r1; ++r)
     {
@@ -373,9 +375,19 @@ int ClRenderChart(ClInstanceHandle hInstance, const ClRenderChartParams* pParams
                  c1 = std::floor((eHi - def.GridMinX) / def.GridWidth),
                  r0 = std::floor((nLo - def.GridMinY) / def.GridHeight),
                  r1 = std::floor((nHi - def.GridMinY) / def.GridHeight);
-    const S32 col0 = (S32)std::fmax(0.0, c0), col1 = (S32)std::fmin(def.nGridCol - 1.0, c1);
-    const S32 row0 = (S32)std::fmax(0.0, r0), row1 = (S32)std::fmin(def.nGridRow - 1.0, r1);
-    if (!std::isfinite(c0) || !std::isfinite(r1) || col0 > col1 || row0 > row1) return CL_RENDER_NO_IMAGE;
+    const double cLo = std::fmax(0.0, c0), cHi = std::fmin(def.nGridCol - 1.0, c1);
+    const double rLo = std::fmax(0.0, r0), rHi = std::fmin(def.nGridRow - 1.0, r1);
+    if (!(cLo <= cHi) || !(rLo <= rHi)) return CL_RENDER_NO_IMAGE; // also for NaN
+    const S32 col0 = (S32)cLo, col1 = (S32)cHi, row0 = (S32)rLo, row1 = (S32)rHi;
+    // A view of a card's own scale covers a few dozen cells; a grid whose cells are far smaller
+    // than its pixels say is not drawn.
+    if ((S64)(col1 - col0 + 1) * (row1 - row0 + 1) > MAX_VIEW_CELLS)
+    {
+        log_me("[%d]%s: %s: the view needs %lld cells of grid %d (at most %d): not drawn", __LINE__, __func__,
+               p->cDir, (long long)(col1 - col0 + 1) * (row1 - row0 + 1), (int)def.GridID,
+               (int)MAX_VIEW_CELLS);
+        return CL_RENDER_NO_IMAGE;
+    }
     bool bAny = false;
     for (S32 row = row0; row <= row1; ++row)
         for (S32 col = col0; col <= col1; ++col)

@@ -3,6 +3,8 @@
 #include "fishing/u_sfs.h"
 #include "support.h"
 #include "support/services_env.h"
+#include <atomic>
+#include <thread>
 
 static const bool s_env = ServicesEnv_bRegister();
 
@@ -150,5 +152,39 @@ TEST_F(LakeLists, TheNearestLakeOpensWithItsAerialLayerAsBase)
     U_CHART_GENERIC_vFindClosestLake(&base, &overlay);
     EXPECT_EQ(0u, base);
     EXPECT_EQ(-1, overlay);
+}
+// The navigation task rebuilds the lists while the chart task and the dialogs read them: every
+// reader sees a whole list, and a text it was handed stays readable.
+TEST_F(LakeLists, ListsRebuiltWhileOthersReadThemStayWhole)
+{
+    std::string list = "header\n";
+    for (int i = 0; i < 40; ++i)
+        list += LakeLine("Lake" + std::to_string(i), "County", 45 + i * 0.01, -93, 100, 100, 10 + i);
+    Cards(list, list);
+    std::atomic<bool> stop{false};
+    std::thread builder(
+        [&]
+        {
+            for (int i = 0; i < 200 && !stop; ++i)
+            {
+                (void)Scan(1, 0);
+                U_CHART_GENERIC_vAddCard(TARNWOLDEN, 1);
+                (void)U_CHART_GENERIC_bLoadTWLakeList();
+            }
+            stop = true;
+        });
+    size_t seen = 0;
+    while (!stop)
+        for (U32 i = 0; i < 45; ++i)
+        {
+            if (const char* pc = U_CHART_GENERIC_pcLakeListGetName(i, 0)) seen += std::string(pc).size();
+            if (const char* pc = U_CHART_GENERIC_pGetLayerID(i)) seen += std::string(pc).size();
+            seen += std::string(U_CHART_GENERIC_pcLakeListGetInfo2(i)).size();
+            const U32 records = U_CHART_GENERIC_u32NumOfRecords();
+            EXPECT_LE(records, 2u) << "the lake and the card, or fewer while rebuilt";
+        }
+    builder.join();
+    EXPECT_GT(seen, 0u);
+    EXPECT_EQ(41u, U_CHART_GENERIC_nLakeListGetNumberOfRecords(0));
 }
 } // namespace
