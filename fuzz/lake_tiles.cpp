@@ -66,6 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     chunks.resize(6);
     const lakecard::Bytes& setup = chunks[0];
     const std::string prefix = setup.size() >= 24 ? std::string{(char)setup[8], (char)setup[9]} : "AB";
+    // The harness's own conversions take a zone the readers accept.
+    const S32 zone = prvLE32(setup, 0) >= 1 && prvLE32(setup, 0) <= 60 ? prvLE32(setup, 0) : 15;
     const lakecard::Bytes& grids = chunks[1];
     const S32 gridId = prvLE32(grids, 4);
     auto put = [&](const std::string& name, const lakecard::Bytes& b)
@@ -92,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const double cx = prvLE32(grids, 8) + 0.5 * prvLE32(grids, 28) * prvLE32(grids, 32);
             const double cy = prvLE32(grids, 12) + 0.5 * prvLE32(grids, 28) * prvLE32(grids, 36);
             double lat = 0, lon = 0;
-            UTMtoLL(23, cy, cx, prvLE32(setup, 0), 1, &lat, &lon);
+            UTMtoLL(23, cy, cx, zone, 1, &lat, &lon);
             ClRenderChartParams p = {};
             p.dblLatitude = std::isfinite(lat) ? lat : 0;
             p.dblLongitude = std::isfinite(lon) ? lon : 0;
@@ -129,8 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const double cx = prvLE32(grids, g + 4) + 0.5 * prvLE32(grids, g + 24) * prvLE32(grids, g + 28);
         const double cy = prvLE32(grids, g + 8) + 0.5 * prvLE32(grids, g + 24) * prvLE32(grids, g + 32);
         double lat0 = 0, lon0 = 0, lat1 = 0, lon1 = 0;
-        UTMtoLL(23, cy - 200, cx - 200, prvLE32(setup, 0), 1, &lat0, &lon0);
-        UTMtoLL(23, cy + 200, cx + 200, prvLE32(setup, 0), 1, &lat1, &lon1);
+        UTMtoLL(23, cy - 200, cx - 200, zone, 1, &lat0, &lon0);
+        UTMtoLL(23, cy + 200, cx + 200, zone, 1, &lat1, &lon1);
         if (U_TZWSLWRAPPER_bPrepareSLTiling(std::fmin(lat0, lat1), std::fmax(lat0, lat1),
                                             std::fmin(lon0, lon1), std::fmax(lon0, lon1)))
         {

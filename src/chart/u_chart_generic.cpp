@@ -467,18 +467,27 @@ int U_CHART_GENERIC_bAbortCallBack_Tarnwolden(void* hInstance, void* pData)
 
 namespace
 {
-// The search distance around a position (and the scale) of the chart view drawn last.
+// The search distance around a position and the scale: 25 pixels of the chart view drawn last
+// (ICPM); without it 20 m at the scale level of the pane (SNCS, SNCL in the left pane).
 void prvSearchDistance(double fLatitude, double fLongitude, double* pDistance, double* pScale)
 {
-    S32 ppm = 0;
-    *pDistance = 20.0;
-    *pScale = 0.0;
-    if (!prvFetchS32(FCID("ICPM"), &ppm) || ppm <= 0) return;
     const POSITION pos = {fLatitude, fLongitude};
     POINT mm = {0, 0};
     (void)nv_DegrToMeter(&pos, &mm);
-    *pScale = prvScale(ppm, mm.y);
-    *pDistance = 25.0 * *pScale;
+    S32 ppm = 0;
+    if (prvFetchS32(FCID("ICPM"), &ppm) && ppm > 0)
+    {
+        *pScale = prvScale(ppm, mm.y);
+        *pDistance = 25.0 * *pScale;
+        return;
+    }
+    S32 level = 17;
+    const FOURCHARID id =
+        T_NAV_bIsMyChartPlusChartLeftView(UNKNOWN_VIEW, UNKNOWN_SPLIT) ? FCID("SNCL") : FCID("SNCS");
+    if (!prvFetchS32(id, &level)) level = 17;
+    level = level < 8 ? 8 : level > 25 ? 25 : level;
+    *pScale = prvScale((S32)(1u << (32 - level)), mm.y);
+    *pDistance = 20.0;
 }
 
 char* prvToken(char* pcStart)

@@ -79,7 +79,8 @@ int U_CHART_GENERIC_bAbortCallBack_Tarnwolden(void* hInstance, void* pData);
 // ---- object texts near a position (kind 1) ----------------------------------------------------
 
 // Starts listing the texts of the lake-chart objects near a position (degrees), within 25
-// pixels of the chart view drawn last (ICPM; 20 m without it); TRUE when the engine started.
+// pixels of the chart view drawn last (ICPM; without it 20 m, at the scale level of the pane);
+// TRUE when the engine started.
 BOOLEAN U_CHART_GENERIC_bEnumChartInfoBegin(double fLatitude, double fLongitude);
 // The next text line (tab or line-end separated, cut at a carriage return), or null at the end;
 // valid until the next call.

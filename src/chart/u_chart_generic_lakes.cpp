@@ -17,6 +17,8 @@
 #include "position/nv.h"
 #include "system/h_database.h"
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -108,11 +110,13 @@ bool prvFetchS32(FOURCHARID id, S32* p)
     return H_DATABASE_bFetchS32(id, p, &v, nullptr) && v;
 }
 
+// A lake whose position the metadata does not give as degrees is never the nearest.
 F32 prvDistance(const POINT& boat, const LAYER_RECORD& r)
 {
     const POSITION pos = {r.dLat, r.dLon};
     POINT mm = {0, 0};
-    (void)nv_DegrToMeter(&pos, &mm);
+    if (!(std::fabs(r.dLat) <= 90.0) || !(std::fabs(r.dLon) <= 180.0) || !NV_OK(nv_DegrToMeter(&pos, &mm)))
+        return FLT_MAX;
     return T_NAV_fDistanceBetweenPoints(&boat, &mm);
 }
 } // namespace

@@ -154,6 +154,12 @@ BOOLEAN U_TZWSLWRAPPER_bLoadQZNilvardaCardTzw(const char* strPath)
                         (int)sizeof w.strTarnwoldPath)
         return FALSE;
     if (!TZW_bReadSetup(w.strTarnwoldPath, &w.SetupData, &w.nUTMZoneHemisphere, nullptr)) return FALSE;
+    if (w.SetupData.UTMZone < 1 || w.SetupData.UTMZone > 60)
+    {
+        log_me("[%d]%s: %s names UTM zone %d: refused", __LINE__, __func__, w.strTarnwoldPath,
+               (int)w.SetupData.UTMZone);
+        return FALSE;
+    }
     w.nNumGrids = TZW_s32ReadGridDefs(w.strTarnwoldPath, prvP0(), prvP1(), w.GridDefs);
     if (w.nNumGrids < 1) return FALSE;
     static const struct

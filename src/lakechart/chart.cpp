@@ -90,6 +90,11 @@ bool prvLoad(CL_INSTANCE* p, const char* pcPath)
         (int)sizeof p->cDir)
         return false;
     if (!TZW_bReadSetup(p->cDir, &p->setup, &p->nHemisphere, &p->bMetric)) return false;
+    if (p->setup.UTMZone < 1 || p->setup.UTMZone > 60)
+    {
+        log_me("[%d]%s: %s names UTM zone %d: refused", __LINE__, __func__, p->cDir, (int)p->setup.UTMZone);
+        return false;
+    }
     const char p0 = p->setup.MapPrefix_SufFile_dek[0], p1 = p->setup.MapPrefix_SufFile_dek[1];
     GRIDDEF defs[TZW_MAX_GRIDS];
     const S32 nGrids = TZW_s32ReadGridDefs(p->cDir, p0, p1, defs);
@@ -451,8 +456,12 @@ CL_BOOL ClBeginEnumObjectsText(ClInstanceHandle hInstance, double fLatitude, dou
         return FALSE;
     }
     CL_ENUM* e = new (pMemory) CL_ENUM{ENUM_MAGIC, f, p, 0.0, 0.0, dblDistance};
-    (void)LLtoUTM(ELLIPSOID_WGS84, fLatitude, fLongitude, &e->dNorthing, &e->dEasting, p->setup.UTMZone,
-                  nullptr, p->nHemisphere);
+    if (LLtoUTM(ELLIPSOID_WGS84, fLatitude, fLongitude, &e->dNorthing, &e->dEasting, p->setup.UTMZone,
+                nullptr, p->nHemisphere) != 0)
+    {
+        ClEndEnumObjectsText(e);
+        return FALSE;
+    }
     *phEnum = e;
     return TRUE;
 }
@@ -533,6 +542,9 @@ BOOLEAN ClGetLastRender(ClRenderChartParams* pParams, U32* pu32LayerType, BOOLEA
 int LLtoUTM(int ReferenceEllipsoid, double Lat, double Long, double* pUTMNorthing, double* pUTMEasting,
             int ZoneNumber, char* cUTMZoneActual, int hemisphere)
 {
+    // Positions and zones come from card files: what no place on earth has is refused.
+    if (!(std::fabs(Lat) <= 90.0) || !(std::fabs(Long) <= 360.0) || ZoneNumber < -60 || ZoneNumber > 60)
+        return -1;
     double n = 0;
     const int rc = LLtoUTM(ReferenceEllipsoid, Lat, Long, &n, pUTMEasting, ZoneNumber, cUTMZoneActual);
     if (rc != 0) return rc;

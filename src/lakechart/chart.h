@@ -78,7 +78,8 @@ int ClReleaseHeap(void** ppHeap);
 // ---- instances -------------------------------------------------------------------------------
 
 // An instance on the card or lake directory pcPath (ending in '/'), from the heap; NULL when
-// no heap is set, it is full, or the directory's set-up or grid definitions cannot be read.
+// no heap is set, it is full, or the directory's set-up (UTM zone 1 to 60) or grid definitions
+// cannot be read.
 ClInstanceHandle ClCreateInstance(const char* pcPath);
 // Closes the chart state and frees the instance; NULL is ignored.
 void ClDestroyInstance(ClInstanceHandle hInstance);
@@ -137,6 +138,7 @@ BOOLEAN ClGetLastRender(ClRenderChartParams* pParams, U32* pu32LayerType, BOOLEA
 // Northing and easting on ellipsoid id (23 is WGS 84) in zone ZoneNumber of the hemisphere
 // given (1 north: northings from the equator; 0 south: from 10 000 000 m south of it); the
 // zone the point really lies in as "%d%c" into cUTMZoneActual (4 bytes, may be null). 0; -1 for
-// an unknown ellipsoid (nothing written). UTMtoLL is the one of fishing/latlong_utmconversion.h.
+// an unknown ellipsoid, a latitude beyond 90 degrees, a longitude beyond 360 or a zone beyond 60
+// (nothing written). UTMtoLL is the one of fishing/latlong_utmconversion.h.
 int LLtoUTM(int ReferenceEllipsoid, double Lat, double Long, double* pUTMNorthing, double* pUTMEasting,
             int ZoneNumber, char* cUTMZoneActual, int hemisphere);

@@ -10,6 +10,7 @@
 #include "support/services_env.h"
 #include "support/temp_dirs.h"
 #include <cmath>
+#include <tuple>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -252,12 +253,21 @@ TEST_F(LakeEngine, SetupTrailersGiveTheHemisphereAndTheMetricFlag)
         ClDestroyInstance(h);
     }
     EXPECT_FALSE(IsPlotrafixMetric()) << "no instance";
+    // A zone no place has is refused.
+    for (int32_t zone : {0, 61, -5})
+    {
+        Chart c;
+        c.setup.zone = zone;
+        WriteChart(Root("mnt/mmc1"), c);
+        EXPECT_EQ(nullptr, ClCreateInstance("/mnt/mmc1/")) << zone;
+    }
     char name[14];
     ASSERT_TRUE(ClChartCardName("/mnt/mmc0/", name, sizeof name));
     EXPECT_STREQ("Northern Lks", name) << "all 12 characters";
     ASSERT_TRUE(ClChartCardName("/mnt/mmc0/", name, 6));
     EXPECT_STREQ("North", name);
-    EXPECT_FALSE(ClChartCardName("/mnt/mmc1/", name, sizeof name));
+    std::filesystem::remove_all(Root("mnt/mmc1"));
+    EXPECT_FALSE(ClChartCardName("/mnt/mmc1/", name, sizeof name)) << "no card";
 }
 
 TEST_F(LakeEngine, ObjectTextsAreListedWithinTheDistance)
@@ -306,6 +316,13 @@ TEST(LakeUtm, NorthingsCountFromTheCardsHemisphere)
     ASSERT_EQ(0, LLtoUTM(ELLIPSOID_WGS84, 45.0, -93.0, &n, &e, 15, nullptr, 1));
     EXPECT_NEAR(500000.0, e, 1e-6);
     EXPECT_EQ(-1, LLtoUTM(99, 45.0, -93.0, &n, &e, 15, nullptr, 1));
+    // Values from card files that are no place: refused, nothing written.
+    n = e = 7;
+    for (auto [lat, lon, zone] : std::vector<std::tuple<double, double, int>>{
+             {NAN, -93.0, 15}, {45.0, 1e15, 15}, {91.0, -93.0, 15}, {45.0, -93.0, -2147483647 - 1}})
+        EXPECT_EQ(-1, LLtoUTM(ELLIPSOID_WGS84, lat, lon, &n, &e, zone, nullptr, 1))
+            << lat << " " << lon << " " << zone;
+    EXPECT_EQ(7.0, n);
 }
 
 // The tile files' counts and offsets: what does not fit is absent, never read past.

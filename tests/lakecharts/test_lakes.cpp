@@ -4,6 +4,7 @@
 #include "support.h"
 #include "support/services_env.h"
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 static const bool s_env = ServicesEnv_bRegister();
@@ -147,6 +148,14 @@ TEST_F(LakeLists, TheNearestLakeOpensWithItsAerialLayerAsBase)
     S32 overlay = 99;
     U_CHART_GENERIC_vFindClosestLake(&base, &overlay);
     EXPECT_EQ(2u, base);
+    // A lake whose metadata gives no place is never the nearest.
+    Meta nowhere = Layer("2D", 1, "Alpha");
+    nowhere.lat = NAN;
+    ScanLayer(Root("mnt/mmc0/Alpha"), nowhere);
+    (void)Scan(1, 0);
+    boat(46.0);
+    U_CHART_GENERIC_vFindClosestLake(&base, &overlay);
+    EXPECT_NE(0u, base) << "not Alpha";
     // Without a fix: base 0, no overlay.
     Drop("ILAT");
     U_CHART_GENERIC_vFindClosestLake(&base, &overlay);
