@@ -4,7 +4,7 @@ set -euo pipefail
 
 PKGS=(
   build-essential cmake ninja-build pkg-config clang-format clang libclang-rt-dev
-  zlib1g-dev libfreetype-dev libjpeg62-turbo-dev libpng-dev
+  zlib1g-dev libfreetype-dev libjpeg62-turbo-dev libpng-dev liblzo2-dev
   libxml2-dev libbluetooth-dev libopenjp2-7-dev nlohmann-json3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-wqy-microhei
