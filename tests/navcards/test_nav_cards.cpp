@@ -277,7 +277,7 @@ namespace
 // folder whose path is longer than a record holds is left out (cut, it would name another).
 TEST_F(NavCards, WholeLakeChartCardsBecomeLayerRecords)
 {
-    for (const std::string& layer : {std::string("QZ"), std::string("BT"), std::string(60, 'L')})
+    for (const std::string& layer : {std::string("QZ"), std::string("BT"), std::string(130, 'L')})
         RootFolder("mnt/mmc1/" + layer + "/tarnwold");
     RootFolder("mnt/mmc1/photos");
     struct CASE
