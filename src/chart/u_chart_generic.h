@@ -249,16 +249,3 @@ U32 U_CHART_GENERIC_u32GetTamriskDataVersionNumber(const char* cPath);
 const char* U_CHART_GENERIC_pcGetTamriskDataCurrentSoftwareNumber(void);
 // Percentage (0..100) of the base-map copy in progress, as last set by the copy; a plain read.
 U32 U_CHART_GENERIC_u32GetUpdateMapdataPercent(void);
-
-// Records of the lake lists (u32Type 0 the lake-chart lakes, any other the fishing-spot
-// lakes; the lake-chart calls below read type 0 only). Each takes RES_CHART_GENERIC. Invalid
-// records give FALSE, null names, empty info lines ("%s County" and the acreage for a
-// lake-chart lake), position 0 and scale 0. Any thread.
-BOOLEAN U_CHART_GENERIC_bLakeListIsRecordValid(U32 u32Index, U32 u32Type);
-const char* U_CHART_GENERIC_pcLakeListGetName(U32 u32Index, U32 u32Type);
-BOOLEAN U_CHART_GENERIC_bLakeListIsHiDef(U32 u32Index);
-double U_CHART_GENERIC_dLakeListGetLatitude(U32 u32Index);  // degrees
-double U_CHART_GENERIC_dLakeListGetLongitude(U32 u32Index); // degrees
-S32 U_CHART_GENERIC_s32LakeListGetChartScale(U32 u32Index); // 8..31, 0 without a lake-chart source
-const char* U_CHART_GENERIC_pcLakeListGetInfo1(U32 u32Index);
-const char* U_CHART_GENERIC_pcLakeListGetInfo2(U32 u32Index);
