@@ -295,6 +295,16 @@ void prvRegisterLayerAndKeys(void)
                                    REGISTER_DIALOG_BOX);
 }
 
+// The one lake of a single-lake list, selected, with its layers listed when it has any.
+CS_LLItem* prvOnlyLake(const char* pcName)
+{
+    prvAppendLake(pcName, U_CHART_GENERIC_u32NumberLayers(0), 0);
+    CS_LLItem* lake = s_pLakeListHead;
+    s_pSelectedLLItem = lake;
+    if (lake && lake->u32NumLayers > 0) T_CHART_SELECT_vBuildLayerList(0, lake->u32NumLayers);
+    return lake;
+}
+
 void prvSetupMenuOverlay(BOOLEAN bExpress)
 {
     prvResetState();
@@ -310,12 +320,9 @@ void prvSetupMenuOverlay(BOOLEAN bExpress)
     {
         if (const char* pc = U_CHART_GENERIC_pGetChartSelectLakeName(0))
         {
-            prvAppendLake(pc, U_CHART_GENERIC_u32NumberLayers(0), 0);
-            CS_LLItem* lake = s_pLakeListHead;
-            s_pSelectedLLItem = lake;
+            CS_LLItem* lake = prvOnlyLake(pc);
             if (lake && lake->u32NumLayers > 0)
             {
-                T_CHART_SELECT_vBuildLayerList(0, lake->u32NumLayers);
                 if (s_pAvailableLayers)
                 {
                     // OFF first.
@@ -730,12 +737,9 @@ void T_CHART_SELECT_vSetupMenuBase(void)
     {
         if (const char* pc = U_CHART_GENERIC_pGetChartSelectLakeName(0))
         {
-            prvAppendLake(pc, U_CHART_GENERIC_u32NumberLayers(0), 0);
-            CS_LLItem* lake = s_pLakeListHead;
-            s_pSelectedLLItem = lake;
+            CS_LLItem* lake = prvOnlyLake(pc);
             if (lake && lake->u32NumLayers > 0)
             {
-                T_CHART_SELECT_vBuildLayerList(0, lake->u32NumLayers);
                 s_bLayersReady = s_pAvailableLayers ? TRUE : FALSE;
                 s_u32MaxLayersOnScreen = lake->u32NumLayers > s_u32MaxLayersOnScreen
                                              ? (U32)((406 - 54 * mi) / 40)
