@@ -6,13 +6,11 @@
 #include "fixtures/lakecard_gen.h"
 #include "fixtures/nv2_gen.h"
 #include "position/nv.h"
+#include "support/gps_line.h"
 #include "support/host_root.h"
 #include "support/key_fifo.h"
-#include "support/pty.h"
 #include "support/screen_picture.h"
-#include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
@@ -70,54 +68,11 @@ void WorldChart(const HostRoot& root)
     Write(root.dataDir() + "/VUVEDAVA/CHARTS/world.nv2", nv2::Build(c));
 }
 
-std::string Sentence(const std::string& body)
+// A boat lying 33 m north of 45 N 93 W (45 00.018 N), once a second.
+std::string AtAlpha(int second)
 {
-    unsigned sum = 0;
-    for (char c : body)
-        sum ^= (unsigned char)c;
-    char tail[8];
-    std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
-    return "$" + body + tail;
+    return GpsLine_sFix(second, "4500.0180", 'N', "09300.0000", 'W', 0.0);
 }
-
-// A boat lying 33 m north of 45 N 93 W (45 00.018 N), once a second, when started.
-class Receiver
-{
-  public:
-    explicit Receiver(const HostRoot& root) : m_gps(root.path("dev/ttyO1")) {}
-    ~Receiver()
-    {
-        m_stop = true;
-        if (m_feeder.joinable()) m_feeder.join();
-    }
-    void start()
-    {
-        m_feeder = std::thread(
-            [&]
-            {
-                for (int s = 0; !m_stop; ++s)
-                {
-                    char rmc[128], gga[128];
-                    std::snprintf(rmc, sizeof rmc,
-                                  "GPRMC,12%02d%02d,A,4500.0180,N,09300.0000,W,0.0,0.0,150624,,", s / 60 % 60,
-                                  s % 60);
-                    std::snprintf(gga, sizeof gga,
-                                  "GPGGA,12%02d%02d,4500.0180,N,09300.0000,W,1,08,0.9,250.0,M,,M,,",
-                                  s / 60 % 60, s % 60);
-                    m_gps.Write(Sentence(rmc) + Sentence(gga));
-                    if (m_gps.Read(4096, 200).find("$PUBX,04*37") != std::string::npos)
-                        m_gps.Write(
-                            Sentence("PUBX,04,073731.00,091202,113851.00,1196,15D,1930035,-2660.664,43"));
-                    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-                }
-            });
-    }
-
-  private:
-    Pty m_gps;
-    std::atomic<bool> m_stop{false};
-    std::thread m_feeder;
-};
 
 class LakeChartProgram : public ::testing::Test
 {
@@ -170,7 +125,7 @@ TEST_F(LakeChartProgram, TwoCardsOfOneLakeBecomeItsLayersAndTheSetUpOpensThem)
     WriteLayer(root.path("mnt/mmc1/Alpha"), Alpha("2D", 1, "V20"), true, chart);
     WriteLayer(root.path("mnt/mmc1/Alpha/BT"), Alpha("BT", 3), true, chart);
     WorldChart(root);
-    Receiver gps(root);
+    GpsLine gps(root, AtAlpha);
     HostStart how;
     how.extraSeeds = {"set SNCS 8", "set SDBO 0"};
     ASSERT_TRUE(root.start({}, how));
