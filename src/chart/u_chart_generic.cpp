@@ -31,7 +31,7 @@ using namespace chart_generic;
 
 namespace
 {
-constexpr ERRORCODE SUCCESS = 0x80000000u, FAILURE = 0x8100;
+constexpr ERRORCODE SUCCESS = 0x80000000u, ERC_FAILURE = 0x8100;
 constexpr TICKS LAKE_PICTURE_WAIT_MS = 2000;
 // The SD card task acknowledges the demo picture with it.
 constexpr SEMA SEMA_LAKE_PICTURE = SEMA_DATA_COMPLETE;
@@ -133,7 +133,7 @@ ERRORCODE prvDemoPicture(BITMAP* pBitmap)
     if (s_pDemoPending)
     {
         // The previous picture's acknowledgement: without it the task still holds that message.
-        if (L_SEMA_GetWaitingTaskID(SEMA_LAKE_PICTURE) != -5) return FAILURE;
+        if (L_SEMA_GetWaitingTaskID(SEMA_LAKE_PICTURE) != -5) return ERC_FAILURE;
         (void)L_SEMA_SetPending(SEMA_LAKE_PICTURE);
         H_MEMORY_vFree(s_pDemoPending);
         s_pDemoPending = nullptr;
@@ -141,7 +141,7 @@ ERRORCODE prvDemoPicture(BITMAP* pBitmap)
     MBOX box = 0;
     auto* m =
         U_TASKMBOX_pNewMessage<MSG_LOAD_TARNWOLDEN_IMAGE>(FCID("TMMC"), CMD_ID_LOAD_TARNWOLDEN_IMAGE, &box);
-    if (!m) return FAILURE;
+    if (!m) return ERC_FAILURE;
     m->pBitmap = pBitmap;
     const ERC rc = L_MBOX_SendWaitTicks(box, m, NORMAL_PRIORITY, SEMA_LAKE_PICTURE, LAKE_PICTURE_WAIT_MS);
     if (rc == 0)
@@ -157,7 +157,7 @@ ERRORCODE prvDemoPicture(BITMAP* pBitmap)
     }
     else
         H_MEMORY_vFree(m);
-    return FAILURE;
+    return ERC_FAILURE;
 }
 
 ERRORCODE prvRenderTarnwolden(NAV_VIEW_INFO* pNVI, BOOLEAN bRight)
@@ -170,13 +170,13 @@ ERRORCODE prvRenderTarnwolden(NAV_VIEW_INFO* pNVI, BOOLEAN bRight)
     if (prvFetchS32(FCID("CLMO"), &overlay) && overlay >= 0)
     {
         const char* pcCache = U_CHART_GENERIC_pGetChartCacheID((U32)overlay);
-        if (!pcCache) return FAILURE;
+        if (!pcCache) return ERC_FAILURE;
         bOverlay = strncmp(pcCache, s_ChartPath, 4) == 0;
     }
     BITMAP* pDst = pNVI->pBitmap;
     if (!pDst || pNVI->nPixelsPerMMM <= 0 || pDst->pixels_wide < 1 || pDst->pixels_high < 1 ||
         (U64)pDst->pixels_wide * (U64)pDst->pixels_high > s_u32BitmapBytes)
-        return FAILURE;
+        return ERC_FAILURE;
     t.clBitmap.iWidth = pDst->pixels_wide;
     t.clBitmap.iHeight = pDst->pixels_high;
 
@@ -227,7 +227,7 @@ ERRORCODE prvRenderTarnwolden(NAV_VIEW_INFO* pNVI, BOOLEAN bRight)
     const int rc = ClRenderChart(t.pTWInstance, &p, &t.clBitmap,
                                  (ClAbortFunction)U_CHART_GENERIC_bAbortCallBack_Tarnwolden, nullptr);
     if (rc == CL_RENDER_NO_IMAGE) (void)T_CHART_bCheckpointDetailed();
-    if (rc != CL_RENDER_OK) return FAILURE;
+    if (rc != CL_RENDER_OK) return ERC_FAILURE;
     prvConvertImage(&t.clBitmap, t.pTWPalette, pDst);
     return SUCCESS;
 }
@@ -423,13 +423,13 @@ void U_CHART_GENERIC_vGetCurrentPathName(char* pOut)
 ERRORCODE U_CHART_GENERIC_vRenderChart(struct tag_NAV_VIEW_INFO* pNVI, BOOLEAN bRight)
 {
     L_MUTEX_Guard lock(RES_CHART_GENERIC);
-    if (!pNVI) return FAILURE;
+    if (!pNVI) return ERC_FAILURE;
     if (U_CHART_GENERIC_bIsPOSMode()) return prvDemoPicture(pNVI->pBitmap);
     switch (s_ChartInstanceType.load())
     {
     case CSM_TARNWOLDEN:
     {
-        if (!s_ChartInstance_Tarnwolden.pTWInstance) return FAILURE;
+        if (!s_ChartInstance_Tarnwolden.pTWInstance) return ERC_FAILURE;
         const ERRORCODE e = prvRenderTarnwolden(pNVI, bRight);
         // The checkpoint may have handled a card change meanwhile.
         if (s_ChartInstanceType == CSM_TAMRISKBASEMAP)
@@ -439,7 +439,7 @@ ERRORCODE U_CHART_GENERIC_vRenderChart(struct tag_NAV_VIEW_INFO* pNVI, BOOLEAN b
     case CSM_TAMRISKBASEMAP:
         return U_CHART_GENERIC_vRenderChart_TsTestChartData(pNVI);
     default:
-        return FAILURE;
+        return ERC_FAILURE;
     }
 }
 
