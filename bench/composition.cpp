@@ -1,11 +1,16 @@
 // Composition of a full page by the running view task: a background view and several
-// overlays (text, alpha boxes, lines), timed from the view's draw to the last overlay's, set
-// beside plain copies of the same page in the same run: between two buffers that stay in the
-// cache (copy_per_compose), and into the framebuffer's four display pages in turn, the memory
-// the view task composes into, which leaves the cache between its uses (page_copy_per_compose).
-// Reported as frames per second of each and their ratios. Figures: bench/figures.md.
+// overlays (text, alpha boxes, lines), timed frame by frame from the view's draw to the last
+// overlay's, with each layer's share, set beside plain copies of the same page in the same
+// run: between two buffers that stay in the cache (copy), into the framebuffer's four display
+// pages in turn (page_copy), and into a display page after a sleep of one frame, as the view
+// task composes after its wait for the frame (waited_copy); and the same layers drawn back to
+// back into one display page on the benchmark's own thread (compose_hot): the composition's
+// work without the wait before each frame. In microseconds, as medians over the frames and
+// the copies (the machine is shared: a frame the scheduler interrupts counts in the mean
+// only), and as copies per composed page. Figures: bench/figures.md.
 #include "graphics/color.h"
 #include "graphics/g_box.h"
+#include "graphics/g_buffers.h"
 #include "graphics/g_line.h"
 #include "graphics/g_string.h"
 #include "graphics/g_truetype.h"
@@ -20,6 +25,8 @@
 #include "system/h_database.h"
 #include "ui/t_view.h"
 #include "ui/u_view.h"
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include "bench_root.h"
 #include <benchmark/benchmark.h>
@@ -33,13 +40,31 @@
 
 namespace
 {
-std::atomic<U64> s_u64Start{0}, s_u64Busy{0};
+// The layers in drawing order, each stamping its start; the last one ends the frame.
+enum PART
+{
+    PART_VIEW,
+    PART_DATA_BOXES,
+    PART_MENU,
+    PART_BANNER,
+    PART_COUNT
+};
+using FRAME = std::array<U64, PART_COUNT + 1>; // each part's start, then the frame's end
+
+constexpr int MAX_FRAMES = 4096; // more than one run of the benchmark draws
+FRAME s_aFrames[MAX_FRAMES];     // a ring, written by the view task before it counts the frame
+thread_local FRAME s_current;    // the view task's frame, or the benchmark thread's own draws
 std::atomic<int> s_nFrames{0};
 std::string s_root;
 
+void prvStamp(int part)
+{
+    s_current[part] = L_CLOCK_qwGetTimeInNans();
+}
+
 void DrawView(BITMAP* b, WINDOW_SPECIFICATION* ps)
 {
-    s_u64Start = L_CLOCK_qwGetTimeInNans();
+    prvStamp(PART_VIEW);
     const WINDOW_LOCATION& w = ps->drawWindow;
     POINT at = {w.s32ClipLeft, w.s32ClipBottom};
     G_BOX_vDrawFilled(b, 0x2A69, &at, (U32)(w.s32ClipRight - w.s32ClipLeft + 1),
@@ -58,6 +83,7 @@ void DrawView(BITMAP* b, WINDOW_SPECIFICATION* ps)
 
 void DrawDataBoxes(BITMAP* b, WINDOW_SPECIFICATION*)
 {
+    prvStamp(PART_DATA_BOXES);
     for (S32 i = 0; i < 5; ++i)
     {
         POINT at = {0, 480 - 96 * (i + 1)};
@@ -68,17 +94,9 @@ void DrawDataBoxes(BITMAP* b, WINDOW_SPECIFICATION*)
     }
 }
 
-void DrawBanner(BITMAP* b, WINDOW_SPECIFICATION*)
-{
-    POINT at = {160, 0};
-    G_BOX_vDrawFilled(b, gCOLOR_pcolColorTable[237], &at, 640, 34);
-    POINT t = {300, 8};
-    G_STRING_vPut(b, 0xFFFF, &t, myriad_pro_bold_size17_font_def_ptr,
-                  reinterpret_cast<const BYTE*>("Simulation: the boat follows a route"));
-}
-
 void DrawMenu(BITMAP* b, WINDOW_SPECIFICATION*)
 {
+    prvStamp(PART_MENU);
     POINT at = {420, 100};
     G_BOX_vDrawFilledAlpha(b, gCOLOR_pcolColorTable[32], &at, 360, 370, 64);
     for (S32 r = 0; r < 6; ++r)
@@ -89,10 +107,22 @@ void DrawMenu(BITMAP* b, WINDOW_SPECIFICATION*)
     }
 }
 
+void DrawBanner(BITMAP* b, WINDOW_SPECIFICATION*)
+{
+    prvStamp(PART_BANNER);
+    POINT at = {160, 0};
+    G_BOX_vDrawFilled(b, gCOLOR_pcolColorTable[237], &at, 640, 34);
+    POINT t = {300, 8};
+    G_STRING_vPut(b, 0xFFFF, &t, myriad_pro_bold_size17_font_def_ptr,
+                  reinterpret_cast<const BYTE*>("Simulation: the boat follows a route"));
+}
+
 void DrawLast(BITMAP*, WINDOW_SPECIFICATION*)
 {
-    s_u64Busy += L_CLOCK_qwGetTimeInNans() - s_u64Start;
-    ++s_nFrames;
+    prvStamp(PART_COUNT);
+    const int n = s_nFrames.load(std::memory_order_relaxed);
+    s_aFrames[n % MAX_FRAMES] = s_current;
+    s_nFrames.store(n + 1, std::memory_order_release);
 }
 
 void prvInit()
@@ -118,10 +148,10 @@ void prvInit()
                                              nullptr, nullptr);
                        U_VIEW_bRegisterLayer(DrawDataBoxes, INFO_CHART_LAYER, CHART_VIEW_PRIORITY, 0, 0, TRUE,
                                              nullptr, nullptr, nullptr);
-                       U_VIEW_bRegisterLayer(DrawBanner, SIMULATION_MESSAGE_LAYER, USED_BY_ALL, 0, 0, TRUE,
-                                             nullptr, nullptr, nullptr);
                        U_VIEW_bRegisterLayer(DrawMenu, MAIN_MENU_LAYER, USED_BY_ALL, 0, 0, TRUE, nullptr,
                                              nullptr, nullptr);
+                       U_VIEW_bRegisterLayer(DrawBanner, SIMULATION_MESSAGE_LAYER, USED_BY_ALL, 0, 0, TRUE,
+                                             nullptr, nullptr, nullptr);
                        U_VIEW_bRegisterLayer(DrawLast, VIRTUAL_DISPLAY_VIEW_LAYER, USED_BY_ALL, 0, 0, TRUE,
                                              nullptr, nullptr, nullptr);
                        H_DATABASE_bUpdateValueS32(FCID("CVEW"), CHART_VIEW_PRIORITY, P_NORMAL);
@@ -130,36 +160,65 @@ void prvInit()
                    });
 }
 
+double prvMedian(std::vector<double> v)
+{
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+}
+
+double prvMean(const std::vector<double>& v)
+{
+    double sum = 0;
+    for (double x : v)
+        sum += x;
+    return v.empty() ? 0 : sum / (double)v.size();
+}
+
+// Microseconds of each of n copies of src into dst(i).
+template <typename DEST> std::vector<double> prvCopies(const std::vector<U16>& src, int n, DEST dst)
+{
+    std::vector<double> us;
+    for (int i = 0; i < n; ++i)
+    {
+        const U64 t = L_CLOCK_qwGetTimeInNans();
+        DD_UTIL_Memcpy(dst(i), src.data(), (int)(src.size() * sizeof(U16)));
+        benchmark::DoNotOptimize(dst(i));
+        us.push_back((double)(L_CLOCK_qwGetTimeInNans() - t) / 1e3);
+    }
+    return us;
+}
+
 void BM_ComposedPageVersusPlainCopy(benchmark::State& state)
 {
     prvInit();
-    s_u64Busy = 0;
     const int first = s_nFrames.load();
     for (auto _ : state)
     {
         const int before = s_nFrames.load();
         T_VIEW_vRequestExpeditedViewUpdate();
-        while (s_nFrames.load() == before)
+        while (s_nFrames.load(std::memory_order_acquire) == before)
             L_CLOCK_Sleep(1);
     }
-    const int frames = s_nFrames.load() - first;
-    const double composeS = (double)s_u64Busy.load() / 1e9;
+    const int last = s_nFrames.load(std::memory_order_acquire);
+    std::vector<double> total;
+    std::vector<std::vector<double>> parts(PART_COUNT);
+    for (int f = first; f < last; ++f)
+    {
+        const FRAME& s = s_aFrames[f % MAX_FRAMES];
+        total.push_back((double)(s[PART_COUNT] - s[PART_VIEW]) / 1e3);
+        for (int p = 0; p < PART_COUNT; ++p)
+            parts[p].push_back((double)(s[p + 1] - s[p]) / 1e3);
+    }
 
     // The same page copied plainly, in the same run.
+    constexpr int COPIES = 200;
     std::vector<U16> src(800 * 480, 0x2A69), dst(800 * 480);
-    const int copies = 200;
-    const U64 t0 = L_CLOCK_qwGetTimeInNans();
-    for (int i = 0; i < copies; ++i)
-    {
-        DD_UTIL_Memcpy(dst.data(), src.data(), (int)(src.size() * 2));
-        benchmark::DoNotOptimize(dst.data());
-    }
-    const double copyS = (double)(L_CLOCK_qwGetTimeInNans() - t0) / 1e9;
+    const std::vector<double> copy = prvCopies(src, COPIES, [&](int) { return dst.data(); });
 
     // ... and into the display pages of the framebuffer file, one after the other.
-    double pageS = 0;
     const int fd = open((s_root + "/dev/fb0").c_str(), O_RDWR);
-    const size_t pageBytes = src.size() * 2, mapBytes = 4 * pageBytes;
+    const size_t pageBytes = src.size() * sizeof(U16), mapBytes = 4 * pageBytes;
     void* map = fd >= 0 ? mmap(nullptr, mapBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0) : MAP_FAILED;
     if (fd >= 0) close(fd);
     if (map == MAP_FAILED)
@@ -168,22 +227,47 @@ void BM_ComposedPageVersusPlainCopy(benchmark::State& state)
         return;
     }
     U8* pages = static_cast<U8*>(map);
-    const U64 t1 = L_CLOCK_qwGetTimeInNans();
-    for (int i = 0; i < copies; ++i)
+    auto page = [&](int i) { return pages + (size_t)(i % 4) * pageBytes; };
+    const std::vector<double> pageCopy = prvCopies(src, COPIES, page);
+    std::vector<double> waitedCopy;
+    for (int i = 0; i < 60; ++i)
     {
-        DD_UTIL_Memcpy(pages + (size_t)(i % 4) * pageBytes, src.data(), (int)pageBytes);
-        benchmark::DoNotOptimize(pages);
+        L_CLOCK_Sleep(17);
+        waitedCopy.push_back(prvCopies(src, 1, [&](int) { return page(i); })[0]);
     }
-    pageS = (double)(L_CLOCK_qwGetTimeInNans() - t1) / 1e9;
+    // The layers drawn back to back, hot, into one display page of the same file.
+    BITMAP* pPage = G_BUFFERS_pCreateFullScreenBitmapHeader();
+    pPage->pBuffer = reinterpret_cast<U32*>(pages);
+    WINDOW_SPECIFICATION spec = {
+        CHART_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW, SPLIT_FULL_WINDOW, {0, 479, 799, 0}, FALSE, 0};
+    std::vector<double> hot;
+    for (int i = 0; i < COPIES; ++i)
+    {
+        const U64 t = L_CLOCK_qwGetTimeInNans();
+        for (DRAW_FUNCTION* draw : {DrawView, DrawDataBoxes, DrawMenu, DrawBanner})
+            draw(pPage, &spec);
+        hot.push_back((double)(L_CLOCK_qwGetTimeInNans() - t) / 1e3);
+    }
+    G_BUFFERS_vFreeFullScreenBitmapHeader(pPage);
     munmap(map, mapBytes);
 
-    const double composeFps = frames > 0 && composeS > 0 ? frames / composeS : 0;
-    const double copyFps = copyS > 0 ? copies / copyS : 0, pageFps = pageS > 0 ? copies / pageS : 0;
-    state.counters["compose_fps"] = composeFps;
-    state.counters["copy_fps"] = copyFps;
-    state.counters["page_copy_fps"] = pageFps;
-    state.counters["copy_per_compose"] = composeFps > 0 ? copyFps / composeFps : 0;
-    state.counters["page_copy_per_compose"] = composeFps > 0 ? pageFps / composeFps : 0;
+    const double composeUs = prvMedian(total), copyUs = prvMedian(copy), pageUs = prvMedian(pageCopy),
+                 waitedUs = prvMedian(waitedCopy);
+    state.counters["compose_us"] = composeUs;
+    state.counters["compose_us_mean"] = prvMean(total);
+    state.counters["view_us"] = prvMedian(parts[PART_VIEW]);
+    state.counters["data_boxes_us"] = prvMedian(parts[PART_DATA_BOXES]);
+    state.counters["menu_us"] = prvMedian(parts[PART_MENU]);
+    state.counters["banner_us"] = prvMedian(parts[PART_BANNER]);
+    state.counters["copy_us"] = copyUs;
+    state.counters["page_copy_us"] = pageUs;
+    state.counters["copy_per_compose"] = copyUs > 0 ? composeUs / copyUs : 0;
+    state.counters["copy_per_compose_mean"] = prvMean(copy) > 0 ? prvMean(total) / prvMean(copy) : 0;
+    state.counters["page_copy_per_compose"] = pageUs > 0 ? composeUs / pageUs : 0;
+    state.counters["compose_hot_us"] = prvMedian(hot);
+    state.counters["copy_per_compose_hot"] = copyUs > 0 ? prvMedian(hot) / copyUs : 0;
+    state.counters["waited_copy_us"] = waitedUs;
+    state.counters["waited_copy_per_compose"] = waitedUs > 0 ? composeUs / waitedUs : 0;
 }
-BENCHMARK(BM_ComposedPageVersusPlainCopy)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposedPageVersusPlainCopy)->UseRealTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
 } // namespace
