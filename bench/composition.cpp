@@ -53,6 +53,7 @@ using FRAME = std::array<U64, PART_COUNT + 1>; // each part's start, then the fr
 
 constexpr int MAX_FRAMES = 4096; // more than one run of the benchmark draws
 FRAME s_aFrames[MAX_FRAMES];     // a ring, written by the view task before it counts the frame
+U64 s_aAsked[MAX_FRAMES];        // when the benchmark asked for each frame
 thread_local FRAME s_current;    // the view task's frame, or the benchmark thread's own draws
 std::atomic<int> s_nFrames{0};
 std::string s_root;
@@ -189,27 +190,49 @@ template <typename DEST> std::vector<double> prvCopies(const std::vector<U16>& s
     return us;
 }
 
+// How the layers below the banner are kept between frames.
+enum RETAIN
+{
+    RETAIN_NONE,        // every layer draws every frame
+    RETAIN_UNCHANGED,   // the view, data boxes and menu are retained and unchanged
+    RETAIN_BOXES_CHANGE // ... and the data boxes change before every frame
+};
+constexpr LAYER_ID RETAINED_LAYERS[] = {CHART_VIEW_PRIORITY, INFO_CHART_LAYER, MAIN_MENU_LAYER};
+
 void BM_ComposedPageVersusPlainCopy(benchmark::State& state)
 {
     prvInit();
+    const RETAIN retain = (RETAIN)state.range(0);
+    for (LAYER_ID l : RETAINED_LAYERS)
+        T_VIEW_vSetLayerRetained(l, retain != RETAIN_NONE ? TRUE : FALSE);
+    L_CLOCK_Sleep(50); // the frame these ask for is not one of the timed ones
     const int first = s_nFrames.load();
     for (auto _ : state)
     {
         const int before = s_nFrames.load();
+        if (retain == RETAIN_BOXES_CHANGE) T_VIEW_vLayerChanged(INFO_CHART_LAYER);
+        L_CLOCK_Sleep(20); // past the wait for the frame the last one was shown in
+        s_aAsked[before % MAX_FRAMES] = L_CLOCK_qwGetTimeInNans();
         T_VIEW_vRequestExpeditedViewUpdate();
         while (s_nFrames.load(std::memory_order_acquire) == before)
             L_CLOCK_Sleep(1);
     }
     const int last = s_nFrames.load(std::memory_order_acquire);
-    std::vector<double> total;
+    for (LAYER_ID l : RETAINED_LAYERS)
+        T_VIEW_vSetLayerRetained(l, FALSE);
+    // A frame of retained layers starts from a copy before any layer draws: it is timed from
+    // the request (asked), which also counts the view task's wake-up.
+    std::vector<double> total, asked;
     std::vector<std::vector<double>> parts(PART_COUNT);
     for (int f = first; f < last; ++f)
     {
         const FRAME& s = s_aFrames[f % MAX_FRAMES];
+        asked.push_back((double)(s[PART_COUNT] - s_aAsked[f % MAX_FRAMES]) / 1e3);
         total.push_back((double)(s[PART_COUNT] - s[PART_VIEW]) / 1e3);
         for (int p = 0; p < PART_COUNT; ++p)
             parts[p].push_back((double)(s[p + 1] - s[p]) / 1e3);
     }
+    if (retain == RETAIN_UNCHANGED) total = asked; // the view's stamp is an old frame's
 
     // The same page copied plainly, in the same run.
     constexpr int COPIES = 200;
@@ -254,6 +277,8 @@ void BM_ComposedPageVersusPlainCopy(benchmark::State& state)
     const double composeUs = prvMedian(total), copyUs = prvMedian(copy), pageUs = prvMedian(pageCopy),
                  waitedUs = prvMedian(waitedCopy);
     state.counters["compose_us"] = composeUs;
+    state.counters["asked_us"] = prvMedian(asked);
+    state.counters["copy_per_asked"] = copyUs > 0 ? prvMedian(asked) / copyUs : 0;
     state.counters["compose_us_mean"] = prvMean(total);
     state.counters["view_us"] = prvMedian(parts[PART_VIEW]);
     state.counters["data_boxes_us"] = prvMedian(parts[PART_DATA_BOXES]);
@@ -269,5 +294,12 @@ void BM_ComposedPageVersusPlainCopy(benchmark::State& state)
     state.counters["waited_copy_us"] = waitedUs;
     state.counters["waited_copy_per_compose"] = waitedUs > 0 ? composeUs / waitedUs : 0;
 }
-BENCHMARK(BM_ComposedPageVersusPlainCopy)->UseRealTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposedPageVersusPlainCopy)
+    ->ArgName("retain")
+    ->Arg(RETAIN_NONE)
+    ->Arg(RETAIN_UNCHANGED)
+    ->Arg(RETAIN_BOXES_CHANGE)
+    ->UseRealTime()
+    ->MinTime(2.0)
+    ->Unit(benchmark::kMillisecond);
 } // namespace

@@ -26,6 +26,7 @@
 #include "lsvc/l_timer.h"
 #include "lsvc/l_utils.h"
 #include "nav/t_nav.h"
+#include "platform/dd_util.h"
 #include "platform/h_display.h"
 #include "system/h_database.h"
 #include "system/h_memory.h"
@@ -37,6 +38,7 @@
 #include "ui/u_dialog.h"
 #include "ui/u_menu.h"
 #include <atomic>
+#include <vector>
 #include <initializer_list>
 #include <cctype>
 #include <cstring>
@@ -96,6 +98,24 @@ U16 s_priorityNormal = PRIORITY_UNKNOWN, s_priorityHigh = PRIORITY_UNKNOWN;
 U32 s_eDataBoxOption = 0;
 bool s_bRunSystemSeen = false;
 std::atomic<bool> s_bNamesLogged{false};
+
+// Retained layers: a layer that says it draws the same pixels until it reports a change. The
+// page as composed up to the last of the retained layers at the bottom of a frame is kept
+// between frames; a frame whose retained layers, list and view are as before starts from that
+// copy and draws only the layers above. The flags and counts are set from any thread.
+constexpr S32 LAYER_SLOTS = VIRTUAL_DISPLAY_VIEW_LAYER + 1;
+std::atomic<bool> s_abRetained[LAYER_SLOTS];
+std::atomic<U32> s_au32LayerChanges[LAYER_SLOTS];
+U32 s_u32ListChanges = 0; // view thread: registrations, switches, split and pane changes
+struct RETAINED_PAGE
+{
+    U32* pPixels = nullptr; // PAGE_BYTES, allocated on first use
+    bool bValid = false;
+    U32 u32ListChanges = 0;
+    LAYER_ID view = NO_VIEW_PRIORITY;
+    std::vector<U32> changes; // each retained layer's change count when it was drawn
+};
+RETAINED_PAGE s_retained;
 
 // Simulation notice.
 BOOLEAN s_bSimPlaybackMsgEnabled = TRUE;
@@ -355,6 +375,7 @@ void prvRegister(MSG_REGISTER_LAYER* m)
         L_MUTEX_Guard g(RES_VIEW_LIST);
         kept = prvInsert(it);
     }
+    ++s_u32ListChanges;
     // The express items belong to a pane that is shown; a refused pane gets none.
     if (kept && it->eSplit != SPLIT_FULL_WINDOW)
         prvExpressItems(it->layer, it->eSplit, it->fcidSplitControl, it->bHorizontalSplit);
@@ -396,6 +417,7 @@ void prvUnregister(MSG_UNREGISTER_LAYER* m)
     m->flag = removed ? TRUE : FALSE;
     if (removed)
     {
+        ++s_u32ListChanges;
         if (removed->eSplit != SPLIT_FULL_WINDOW) prvRemoveExpressItems(removed->layer, removed->eSplit);
         H_MEMORY_vFree(removed);
     }
@@ -405,6 +427,7 @@ void prvUnregister(MSG_UNREGISTER_LAYER* m)
 // On/off and split position: the first main item bound to the id, with its chain.
 void prvLayerItemChanged(FOURCHARID id, DB_DATA_TYPE v)
 {
+    ++s_u32ListChanges;
     for (LAYER_ITEM* p = s_playerHeadPointer; p; p = p->next)
     {
         if (p->fcidDisplay == id)
@@ -423,6 +446,17 @@ void prvLayerItemChanged(FOURCHARID id, DB_DATA_TYPE v)
 }
 
 // ---- refresh ----------------------------------------------------------------------------
+
+bool prvIsRetained(const LAYER_ITEM* p)
+{
+    return p->layer >= 0 && p->layer < LAYER_SLOTS && s_abRetained[p->layer].load(std::memory_order_relaxed);
+}
+
+void prvDrawItem(BITMAP* b, const LAYER_ITEM* p)
+{
+    prvSetupWindow(b, p);
+    if (p->pDrawFunction) p->pDrawFunction(b, &s_windowSpec);
+}
 
 void prvRefresh(void)
 {
@@ -446,23 +480,49 @@ void prvRefresh(void)
         T_VIEW_vSetNextBackgroundLayer();
         bg = findView();
     }
-    LAYER_ITEM* overlays = s_playerHeadPointer;
-    if (bg)
+    const bool split = bg && bg->eSplit != SPLIT_FULL_WINDOW;
+
+    // The frame's full-window items in drawing order; split panes and the notice come first.
+    static std::vector<const LAYER_ITEM*> s_order;
+    s_order.clear();
+    if (bg && !split) s_order.push_back(bg);
+    if (view != STARTUP_CHART_DISCLAIMER)
+        for (LAYER_ITEM* p = bg ? bg->next : s_playerHeadPointer; p; p = p->next)
+            if (p->where_used == view || p->where_used == USED_BY_ALL) s_order.push_back(p);
+
+    // Each change count is read before its layer draws: a change during the draw redraws next time.
+    static std::vector<U32> s_changes;
+    s_changes.clear();
+    if (bg && !split)
+        for (const LAYER_ITEM* p : s_order)
+        {
+            if (!prvIsRetained(p)) break;
+            s_changes.push_back(s_au32LayerChanges[p->layer].load(std::memory_order_acquire));
+        }
+    const size_t nRetained = s_changes.size();
+    if (nRetained && !s_retained.pPixels)
+        s_retained.pPixels = static_cast<U32*>(H_MEMORY_pvMalloc(PAGE_BYTES));
+    const bool reuse = nRetained && s_retained.bValid && s_retained.u32ListChanges == s_u32ListChanges &&
+                       s_retained.view == view && s_retained.changes == s_changes;
+
+    size_t first = 0;
+    if (reuse)
+    {
+        DD_UTIL_Memcpy(page, s_retained.pPixels, (int)PAGE_BYTES);
+        first = nRetained;
+    }
+    else if (split)
     {
         U32 u32ActiveMenu = 0;
         (void)H_DATABASE_bFetchU32(CMNU, &u32ActiveMenu, nullptr, nullptr);
-        const bool split = bg->eSplit != SPLIT_FULL_WINDOW;
-        for (LAYER_ITEM* pane = bg; pane; pane = pane->pSplit)
+        for (LAYER_ITEM* pane = bg; pane && !s_bViewUpdateCancelled; pane = pane->pSplit)
         {
-            prvSetupWindow(b, pane);
-            if (pane->pDrawFunction) pane->pDrawFunction(b, &s_windowSpec);
-            if (split) prvDecoratePane(b, pane, u32ActiveMenu);
-            if (s_bViewUpdateCancelled) break;
+            prvDrawItem(b, pane);
+            prvDecoratePane(b, pane, u32ActiveMenu);
         }
-        if (split && !s_bViewUpdateCancelled) prvDrawDivider(b, bg);
-        overlays = bg->next;
+        if (!s_bViewUpdateCancelled) prvDrawDivider(b, bg);
     }
-    else
+    else if (!bg)
     {
         POINT origin = {0, 0};
         G_BOX_vDrawFilled(b, gCOLOR_pcolColorTable[34], &origin, (U32)b->pixels_wide, (U32)b->pixels_high);
@@ -471,13 +531,19 @@ void prvRefresh(void)
         U_DIALOG_vDrawDialog(b, No_GPS_Receiver_Connected[nCurrentLanguage()], f, nullptr, nullptr,
                              JUSTIFICATION_CENTER, JUSTIFICATION_CENTER);
     }
-    if (!s_bViewUpdateCancelled && view != STARTUP_CHART_DISCLAIMER)
-        for (LAYER_ITEM* p = overlays; p && !s_bViewUpdateCancelled; p = p->next)
+    for (size_t i = first; i < s_order.size() && !s_bViewUpdateCancelled; ++i)
+    {
+        prvDrawItem(b, s_order[i]);
+        // A draw cut short by a cancel is not kept.
+        if (i + 1 == nRetained && s_retained.pPixels && !s_bViewUpdateCancelled)
         {
-            if (p->where_used != view && p->where_used != USED_BY_ALL) continue;
-            prvSetupWindow(b, p);
-            if (p->pDrawFunction) p->pDrawFunction(b, &s_windowSpec);
+            DD_UTIL_Memcpy(s_retained.pPixels, page, (int)PAGE_BYTES);
+            s_retained.bValid = true;
+            s_retained.u32ListChanges = s_u32ListChanges;
+            s_retained.view = view;
+            s_retained.changes = s_changes;
         }
+    }
     if (s_bViewUpdateCancelled)
         H_DISPLAY_vFreeDisplayBuffer(page);
     else
@@ -725,10 +791,14 @@ void prvNewData(const MESSAGE_NEW_DATA* m)
     else if (id == CVAS)
     {
         s_windowSpec.activeWindow = (SPLIT_WINDOW_TYPE)m->dbValue.s32Value;
+        ++s_u32ListChanges;
         (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
     }
     else if (id == SDBO)
+    {
         s_eDataBoxOption = m->dbValue.u32Value;
+        ++s_u32ListChanges;
+    }
     else if (id == CCST)
         prvStateChanged(m->dbValue.u32Value);
     else if (id == SMSG)
@@ -934,6 +1004,20 @@ LAYER_ID T_VIEW_ePreviousBackgroundLayer(LAYER_ID eCurrent)
         last = p->layer;
     }
     return before != NO_VIEW_PRIORITY ? before : last;
+}
+
+void T_VIEW_vSetLayerRetained(LAYER_ID layer, BOOLEAN bRetained)
+{
+    if (layer < 0 || layer >= LAYER_SLOTS) return;
+    s_abRetained[layer].store(bRetained != FALSE, std::memory_order_relaxed);
+    (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
+}
+
+void T_VIEW_vLayerChanged(LAYER_ID layer)
+{
+    if (layer < 0 || layer >= LAYER_SLOTS) return;
+    s_au32LayerChanges[layer].fetch_add(1, std::memory_order_release);
+    (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
 }
 
 void T_VIEW_vRequestExpeditedViewUpdate(void)

@@ -22,6 +22,14 @@ void T_VIEW_vSetNextBackgroundLayer(void);
 LAYER_ID T_VIEW_ePreviousBackgroundLayer(LAYER_ID eCurrent);
 
 // ---- refresh control (any thread) ---------------------------------------------------------
+// A retained layer draws the same pixels, in every pane and view, until its task calls
+// T_VIEW_vLayerChanged: while the retained layers at the bottom of a frame (the full-window
+// view and the overlays over it, up to the first layer that is not retained) are unchanged, a
+// refresh starts from the page they composed last time and draws only the layers above. Both
+// calls ask for a refresh; layers outside 0..VIRTUAL_DISPLAY_VIEW_LAYER are ignored.
+void T_VIEW_vSetLayerRetained(LAYER_ID layer, BOOLEAN bRetained);
+void T_VIEW_vLayerChanged(LAYER_ID layer);
+
 void T_VIEW_vRequestExpeditedViewUpdate(void);
 // TRUE while the refresh in progress is to be abandoned; long draw functions poll it.
 BOOLEAN T_VIEW_bViewUpdateCancelled(void);

@@ -20,6 +20,7 @@
 #include "ui/u_view.h"
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -438,6 +439,81 @@ void FillWhite(BITMAP* b, WINDOW_SPECIFICATION* ps)
     G_BOX_vDrawFilled(b, 0xFFFF, &at, (U32)(w.s32ClipRight - w.s32ClipLeft + 1),
                       (U32)(w.s32ClipTop - w.s32ClipBottom + 1));
     Record(b, ps);
+}
+
+std::atomic<COLOR> s_colView{0x001F}, s_colBox{0xF800};
+
+void FillView(BITMAP* b, WINDOW_SPECIFICATION* ps)
+{
+    POINT at = {0, 0};
+    G_BOX_vDrawFilled(b, s_colView, &at, 800, 480);
+    Record(b, ps);
+}
+
+void DrawBox(BITMAP* b, WINDOW_SPECIFICATION* ps)
+{
+    POINT at = {100, 100};
+    G_BOX_vDrawFilled(b, s_colBox, &at, 200, 100);
+    Record(b, ps);
+}
+
+// Retained layers below the mark: a frame with none of them changed draws only the mark over
+// the page they composed before; a change, a removal, a new layer or the end of retention
+// draws them again, and the page shows it.
+TEST_F(Layers, UnchangedRetainedLayersAreCopiedAndAChangedOrUncoveredOneShows)
+{
+    const LAYER_ID v = CHART_VIEW_PRIORITY, box = INFO_CHART_LAYER;
+    auto shows = [](std::initializer_list<std::pair<int, COLOR>> at)
+    {
+        return WaitFor(
+            [&]
+            {
+                const std::vector<COLOR> page = UiEnv_vShownPage();
+                if (page.empty()) return false;
+                for (const auto& [x, c] : at)
+                    if (UiEnv_colAt(page, x, 150) != c) return false;
+                return true;
+            });
+    };
+    s_colView = 0x001F;
+    s_colBox = 0xF800;
+    m_registered.push_back(v);
+    m_registered.push_back(box);
+    ASSERT_TRUE(U_VIEW_bRegisterLayer(FillView, v, USED_BY_NONE, (U32)v, 0, TRUE, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(U_VIEW_bRegisterLayer(DrawBox, box, v, (U32)box, 0, TRUE, nullptr, nullptr, nullptr));
+    T_VIEW_vSetLayerRetained(v, TRUE);
+    T_VIEW_vSetLayerRetained(box, TRUE);
+    UiEnv_vSyncView();
+    View(v);
+    EXPECT_EQ(FrameOf({39, 240}), (std::vector<int>{39, 240})) << "the first frame draws both";
+    EXPECT_EQ(FrameOf({}), (std::vector<int>{})) << "then neither draws";
+    EXPECT_TRUE(shows({{50, 0x001F}, {200, 0xF800}})) << "the copy shows both";
+
+    s_colBox = 0x07E0;
+    T_VIEW_vLayerChanged(box);
+    EXPECT_EQ(Frame(), (std::vector<int>{39, 240})) << "a changed layer draws with the ones below";
+    EXPECT_TRUE(shows({{50, 0x001F}, {200, 0x07E0}}));
+    EXPECT_EQ(Frame(), (std::vector<int>{}));
+    EXPECT_TRUE(shows({{50, 0x001F}, {200, 0x07E0}})) << "the copy holds the change";
+
+    ASSERT_TRUE(U_VIEW_bUnRegisterLayer(box));
+    UiEnv_vSyncView();
+    EXPECT_EQ(Frame(), (std::vector<int>{39})) << "a removal draws the page again";
+    EXPECT_TRUE(shows({{50, 0x001F}, {200, 0x001F}})) << "the box's place is uncovered";
+
+    ASSERT_TRUE(U_VIEW_bRegisterLayer(DrawBox, box, v, (U32)box, 0, TRUE, nullptr, nullptr, nullptr));
+    UiEnv_vSyncView();
+    EXPECT_EQ(Frame(), (std::vector<int>{39, 240})) << "so does a new layer";
+    EXPECT_TRUE(shows({{50, 0x001F}, {200, 0x07E0}}));
+
+    s_colView = 0xFFE0;
+    T_VIEW_vSetLayerRetained(v, FALSE);
+    EXPECT_EQ(Frame(), (std::vector<int>{39, 240})) << "a layer no longer retained draws every frame";
+    EXPECT_EQ(Frame(), (std::vector<int>{39, 240})) << "and the ones above it too";
+    EXPECT_TRUE(shows({{50, 0xFFE0}, {200, 0x07E0}}));
+    T_VIEW_vSetLayerRetained(box, FALSE);
+    (void)G_PNG_bWriteRgb565((TestOutputDir() + "/retained_layers.png").c_str(), UiEnv_vShownPage().data(),
+                             800, 480, 800);
 }
 
 TEST_F(Layers, WithAnExpressMenuOpenTheInactivePaneIsDimmedAndTheActiveOneFramed)
