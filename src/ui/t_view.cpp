@@ -38,7 +38,6 @@
 #include "ui/u_dialog.h"
 #include "ui/u_menu.h"
 #include <atomic>
-#include <vector>
 #include <initializer_list>
 #include <cctype>
 #include <cstring>
@@ -113,7 +112,8 @@ struct RETAINED_PAGE
     bool bValid = false;
     U32 u32ListChanges = 0;
     LAYER_ID view = NO_VIEW_PRIORITY;
-    std::vector<U32> changes; // each retained layer's change count when it was drawn
+    U32 nLayers = 0;                   // retained layers composed into it
+    U32 au32Changes[LAYER_SLOTS] = {}; // each one's change count when it was drawn
 };
 RETAINED_PAGE s_retained;
 
@@ -482,34 +482,35 @@ void prvRefresh(void)
     }
     const bool split = bg && bg->eSplit != SPLIT_FULL_WINDOW;
 
-    // The frame's full-window items in drawing order; split panes and the notice come first.
-    static std::vector<const LAYER_ITEM*> s_order;
-    s_order.clear();
-    if (bg && !split) s_order.push_back(bg);
-    if (view != STARTUP_CHART_DISCLAIMER)
-        for (LAYER_ITEM* p = bg ? bg->next : s_playerHeadPointer; p; p = p->next)
-            if (p->where_used == view || p->where_used == USED_BY_ALL) s_order.push_back(p);
+    // The frame's full-window items in drawing order, after the split panes or the notice.
+    auto next = [view](const LAYER_ITEM* p) -> const LAYER_ITEM*
+    {
+        if (view == STARTUP_CHART_DISCLAIMER) return nullptr;
+        for (p = p ? p->next : s_playerHeadPointer; p; p = p->next)
+            if (p->where_used == view || p->where_used == USED_BY_ALL) return p;
+        return nullptr;
+    };
+    const LAYER_ITEM* const start = bg && !split ? bg : next(bg);
 
     // Each change count is read before its layer draws: a change during the draw redraws next time.
-    static std::vector<U32> s_changes;
-    s_changes.clear();
+    static U32 s_au32Changes[LAYER_SLOTS];
+    U32 nRetained = 0;
     if (bg && !split)
-        for (const LAYER_ITEM* p : s_order)
-        {
-            if (!prvIsRetained(p)) break;
-            s_changes.push_back(s_au32LayerChanges[p->layer].load(std::memory_order_acquire));
-        }
-    const size_t nRetained = s_changes.size();
+        for (const LAYER_ITEM* p = start; p && prvIsRetained(p); p = next(p))
+            s_au32Changes[nRetained++] = s_au32LayerChanges[p->layer].load(std::memory_order_acquire);
     if (nRetained && !s_retained.pPixels)
         s_retained.pPixels = static_cast<U32*>(H_MEMORY_pvMalloc(PAGE_BYTES));
     const bool reuse = nRetained && s_retained.bValid && s_retained.u32ListChanges == s_u32ListChanges &&
-                       s_retained.view == view && s_retained.changes == s_changes;
+                       s_retained.view == view && s_retained.nLayers == nRetained &&
+                       memcmp(s_retained.au32Changes, s_au32Changes, nRetained * sizeof(U32)) == 0;
 
-    size_t first = 0;
+    const LAYER_ITEM* first = start;
+    U32 drawn = 0; // items of the frame composed so far
     if (reuse)
     {
         DD_UTIL_Memcpy(page, s_retained.pPixels, (int)PAGE_BYTES);
-        first = nRetained;
+        for (; drawn < nRetained; ++drawn)
+            first = next(first);
     }
     else if (split)
     {
@@ -531,17 +532,18 @@ void prvRefresh(void)
         U_DIALOG_vDrawDialog(b, No_GPS_Receiver_Connected[nCurrentLanguage()], f, nullptr, nullptr,
                              JUSTIFICATION_CENTER, JUSTIFICATION_CENTER);
     }
-    for (size_t i = first; i < s_order.size() && !s_bViewUpdateCancelled; ++i)
+    for (const LAYER_ITEM* p = first; p && !s_bViewUpdateCancelled; p = next(p))
     {
-        prvDrawItem(b, s_order[i]);
+        prvDrawItem(b, p);
         // A draw cut short by a cancel is not kept.
-        if (i + 1 == nRetained && s_retained.pPixels && !s_bViewUpdateCancelled)
+        if (++drawn == nRetained && s_retained.pPixels && !s_bViewUpdateCancelled)
         {
             DD_UTIL_Memcpy(s_retained.pPixels, page, (int)PAGE_BYTES);
             s_retained.bValid = true;
             s_retained.u32ListChanges = s_u32ListChanges;
             s_retained.view = view;
-            s_retained.changes = s_changes;
+            s_retained.nLayers = nRetained;
+            memcpy(s_retained.au32Changes, s_au32Changes, nRetained * sizeof(U32));
         }
     }
     if (s_bViewUpdateCancelled)
