@@ -68,19 +68,31 @@ U32 prvCountLines(FILE* f)
     return n;
 }
 
-// The lake directories of a slot in name order; false when the folder cannot be listed.
+// Byte order whatever the locale (alphasort follows LC_COLLATE).
+int prvByteOrder(const struct dirent** a, const struct dirent** b)
+{
+    return strcmp((*a)->d_name, (*b)->d_name);
+}
+
+// The lake directories of a slot in byte order; false when the folder cannot be listed. A name
+// that does not fit a record's cLakeDir is no lake directory.
 bool prvLakeDirectories(U32 slot, std::vector<std::string>* pDirs)
 {
     const std::string lakes = prvSlotPath(slot, "");
     struct dirent** list = nullptr;
-    const int n = scandir(lakes.c_str(), &list, nullptr, alphasort);
+    const int n = scandir(lakes.c_str(), &list, nullptr, prvByteOrder);
     if (n < 0) return false;
     for (int i = 0; i < n; ++i)
     {
         const char* e = list[i]->d_name;
         if (strcmp(e, ".") != 0 && strcmp(e, "..") != 0 &&
             FS_GetFileAttributes((lakes + "/" + e).c_str()) == 16)
-            pDirs->push_back(e);
+        {
+            if (strlen(e) < sizeof(PQLakeListItem::cLakeDir))
+                pDirs->push_back(e);
+            else
+                log_me("[%d]%s: lake directory %s skipped: name too long", __LINE__, __func__, e);
+        }
         free(list[i]);
     }
     free(list);
@@ -240,6 +252,23 @@ void prvGridCheck(void)
     }
 }
 
+size_t prvTrimmedLength(const char* s)
+{
+    size_t n = strlen(s);
+    while (n > 0 && s[n - 1] == ' ')
+        --n;
+    return n;
+}
+
+// Whole names in byte order, trailing blanks ignored: "Long " is "Long", "Long Lake" is not.
+int prvCompareNames(const char* a, const char* b)
+{
+    const size_t la = prvTrimmedLength(a), lb = prvTrimmedLength(b);
+    const int c = memcmp(a, b, la < lb ? la : lb);
+    if (c != 0) return c;
+    return la < lb ? -1 : la > lb ? 1 : 0;
+}
+
 const PQLakeListItem* prvRecord(U32 u32Index)
 {
     return U_SFS_bIsRecordValid(u32Index) ? &s_SFSLakeList.pRecord[u32Index] : nullptr;
@@ -271,10 +300,9 @@ BOOLEAN U_SFS_bLoadLakeList(U32 eCardLocation)
 S32 U_SFS_s32ExistingLakeIndex(char* cNewLake, S32 s32Index)
 {
     if (!cNewLake) return -1;
-    const size_t len = strlen(cNewLake);
     for (S32 i = s32Index + 1; i >= 0 && (U32)i < s_SFSLakeList.u32NumRecords; ++i)
     {
-        const int c = strncmp(s_SFSLakeList.pRecord[i].cLakeName, cNewLake, len);
+        const int c = prvCompareNames(s_SFSLakeList.pRecord[i].cLakeName, cNewLake);
         if (c == 0) return i;
         if (c > 0) return -1;
     }

@@ -36,8 +36,9 @@ BOOLEAN U_SFS_bIsPellandorixCard(U32 u32DeviceNum);
 // slot 0's path). FALSE, with the list empty and unloaded, when a list file or lakes directory
 // is missing or the list is larger than one partition block. Navigation task.
 BOOLEAN U_SFS_bLoadLakeList(U32 eCardLocation);
-// Index of the first record after s32Index whose name begins with cNewLake, or -1; the list is
-// sorted by name, so the search stops at the first greater name. -1 searches from the start.
+// Index of the first record after s32Index whose whole name is cNewLake (trailing blanks of
+// either ignored), or -1; the list is sorted by name, so the search stops at the first greater
+// name. -1 searches from the start.
 S32 U_SFS_s32ExistingLakeIndex(char* cNewLake, S32 s32Index);
 BOOLEAN U_SFS_bIsRecordValid(U32 u32Index);
 // Fields of a record; null when the list is not loaded or the index is out of range. Valid

@@ -4,6 +4,7 @@
 #include "fishing/sfs.h"
 #include "navedit/t_nav_edit.h"
 #include "support.h"
+#include <clocale>
 #include <cstdio>
 
 namespace
@@ -89,8 +90,9 @@ TEST_F(NavCards, TwoFishingSpotCardsListALakeOnBothOnce)
     RootFile("mnt/mmc0/lakes/lakelist.txt", Line("Alpha", 1, 1) + Line("Gamma", 2, 2));
     RootFolder("mnt/mmc0/lakes/alpha");
     RootFolder("mnt/mmc0/lakes/gamma");
-    // "Alph" is a prefix of a lake already listed; "Delta" is new, in slot 1's third folder.
-    RootFile("mnt/mmc1/lakes/lakelist.txt", Line("Alph", 1, 1) + Line("Beta", 3, 3) + Line("Delta", 4, 4));
+    // "Alpha " is slot 0's "Alpha" (trailing blanks do not count); "Delta" is new, in slot 1's
+    // third folder.
+    RootFile("mnt/mmc1/lakes/lakelist.txt", Line("Alpha ", 1, 1) + Line("Beta", 3, 3) + Line("Delta", 4, 4));
     for (const char* d : {"a", "b", "d"})
         RootFolder(std::string("mnt/mmc1/lakes/") + d);
     (void)H_DATABASE_bUpdateEverythingU32(FCID("TKBD"), M_KEYB, P_NORMAL, D_MAILBOX, nullptr,
@@ -116,6 +118,38 @@ TEST_F(NavCards, TwoFishingSpotCardsListALakeOnBothOnce)
         H_MEMORY_vDumpMail(m);
     }
     EXPECT_TRUE(bReleased);
+}
+
+// Names are whole names (a prefix is another lake), directories are paired in byte order in
+// any locale, and a directory name too long for a record is no lake directory.
+TEST_F(NavCards, LakeNamesAreWholeAndDirectoriesPairInByteOrder)
+{
+    RootFile("mnt/mmc0/lakes/lakelist.txt", Line("Long Lake", 1, 1));
+    RootFolder("mnt/mmc0/lakes/long_lake");
+    const std::string tooLong(20, 'x');
+    RootFile("mnt/mmc1/lakes/lakelist.txt", Line("Long", 2, 2) + Line("Mid", 3, 3) + Line("Zed", 4, 4));
+    for (const std::string& d : {std::string("b"), std::string("B"), std::string("a"), tooLong})
+        RootFolder("mnt/mmc1/lakes/" + d);
+    (void)setlocale(LC_COLLATE, "en_US.UTF-8"); // where present: alphasort would give a, b, B
+    testing::internal::CaptureStdout();
+    Card("CSD0", TRUE);
+    Card("CSD1", TRUE);
+    const std::string log = testing::internal::GetCapturedStdout();
+    (void)setlocale(LC_COLLATE, "C");
+    EXPECT_NE(std::string::npos, log.find("lake directory " + tooLong + " skipped")) << log;
+    ASSERT_EQ(4u, U_SFS_u32NumberOfRecords());
+    EXPECT_STREQ("Long Lake", U_SFS_pGetLakeName(0));
+    const char* names[] = {"Long", "Mid", "Zed"};
+    const char* dirs[] = {"B", "a", "b"};
+    for (U32 i = 0; i < 3; ++i)
+    {
+        EXPECT_STREQ(names[i], U_SFS_pGetLakeName(i + 1));
+        EXPECT_STREQ(dirs[i], U_SFS_pGetLakeDirectory(i + 1));
+        EXPECT_STREQ("/mnt/mmc1/lakes", U_SFS_pGetPath(i + 1));
+    }
+    EXPECT_EQ(1, U_SFS_s32ExistingLakeIndex(const_cast<char*>("Long "), 0));
+    EXPECT_EQ(0, U_SFS_s32ExistingLakeIndex(const_cast<char*>("Long Lake"), -1));
+    EXPECT_EQ(-1, U_SFS_s32ExistingLakeIndex(const_cast<char*>("Lon"), -1));
 }
 
 TEST_F(NavCards, ABadLakeListLoadsNothingWithoutFailing)
@@ -202,8 +236,8 @@ TEST_F(NavCards, AChosenChartCardThatIsGoneFallsBackToAuto)
 TEST_F(NavCards, OneLayerOffersNoOverlays)
 {
     const std::vector<MenuRequest> m = FirstFixOnTheLakeChart();
-    EXPECT_EQ(1, CountPane(m, CMD_ID_UNREGISTER_MENU_ITEM, Overlay_Options,
-                           CHART_PLUS_CHART_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW));
+    EXPECT_EQ(1, CountPane(m, CMD_ID_UNREGISTER_MENU_ITEM, Overlay_Options, CHART_PLUS_CHART_VIEW_PRIORITY,
+                           SPLIT_RIGHT_WINDOW));
     EXPECT_EQ(1, CountPane(m, CMD_ID_UNREGISTER_MENU_ITEM, Overlay_Options,
                            CHART_PLUS_CHART_ICE_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW));
     EXPECT_EQ(0, Count(m, CMD_ID_REGISTER_MENU_ITEM, CUR_Base_Layer));
