@@ -1,4 +1,4 @@
-#include "fishing/sfs.h"
+#include "fishing/t_pellandorix.h"
 #include "lsvc/l_utils.h"
 #include <atomic>
 
