@@ -6,6 +6,7 @@
 #include "chart/t_chart_layer.h"
 #include "chart/t_chart_priv.h"
 #include "chart/u_chart_cache.h"
+#include "fishing/sfs.h"
 #include "graphics/color.h"
 #include "graphics/g_bmp.h"
 #include "graphics/g_box.h"
@@ -238,6 +239,28 @@ void prvStoreView(CHART_IMAGE* pSlot, const NAV_VIEW_INFO* pNVI, S32 nSuitabilit
     pSlot->dTamrskScaleAdjustment = dTamrisk;
 }
 
+// A freshly rendered image gets the matches of a finished fishing-spot search while "Display
+// Results" is on, and keeps the number of the search drawn into it (0: none).
+void prvFishingSpotOverlay(CHART_IMAGE* pSlot, const NAV_VIEW_INFO* pNVI)
+{
+    int seq = 0;
+    if (s_PellandorixOverlayOnOff && pSlot->nPixelsPerMMM > 0 && pSlot->pBitmap && Sfs_bRenderOverlay(0))
+    {
+        NAV_VIEW_INFO nvi = *pNVI;
+        nvi.nPixelsPerMMM = pSlot->nPixelsPerMMM;
+        nvi.RotContext = pSlot->RotContext;
+        // The image covers its pixels around the view centre at its scale.
+        const double mpp = (double)(1 << 20) / pSlot->nPixelsPerMMM;
+        const S64 cx = pNVI->ptOffsetCenterMM.x, cy = pNVI->ptOffsetCenterMM.y;
+        const S64 hw = (S64)(pSlot->pBitmap->pixels_wide / 2 * mpp),
+                  hh = (S64)(pSlot->pBitmap->pixels_high / 2 * mpp);
+        (void)T_Sfs_vRenderSfsOverlay(&nvi, pSlot->pBitmap, (int)cx, (int)cy, (int)(cx - hw), (int)(cy - hh),
+                                      (int)(cx + hw), (int)(cy + hh), &seq);
+    }
+    L_MUTEX_Guard lock(RES_CHART_IMAGES);
+    pSlot->s32SfsSequenceNo = seq;
+}
+
 bool prvIsFailedView(const CHART_IMAGE* pSlot, const char* pcPath, CHART_TYPE eType)
 {
     const MAPCONTEXT2& m = pSlot->MapContext;
@@ -327,10 +350,10 @@ bool prvRenderPlain(CHART_IMAGE* pSlot, NAV_VIEW_INFO* pNVI, S32 nScale, const P
         if (e == CH2_SUCCESS)
         {
             T_CHART_vRenderMapBorders(pNVI, s_MapDirectory);
+            prvFishingSpotOverlay(pSlot, pNVI);
             {
                 L_MUTEX_Guard lock(RES_CHART_IMAGES);
                 pSlot->bRenderComplete = TRUE;
-                pSlot->s32SfsSequenceNo = 0;
             }
             prvSetBothUpdates();
             (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
@@ -860,10 +883,10 @@ BOOLEAN T_CHART_bBackgroundRender(U32 nChartScale, CHART_TYPE eChartType)
             prvSnapCentre(&nvi, &pSlot->MapContext, mapOffset, U_CHART_GENERIC_bIsChartZuriderev() == TRUE);
             prvStoreView(pSlot, &nvi, suit, composite, set.u8Alpha, eChartType, ppm, 1.0);
             prvCompose(pBase->pBitmap, pOverlay->pBitmap, pSlot->pBitmap, set.u8Alpha);
+            prvFishingSpotOverlay(pSlot, &nvi);
             {
                 L_MUTEX_Guard lock(RES_CHART_IMAGES);
                 pSlot->bRenderComplete = TRUE;
-                pSlot->s32SfsSequenceNo = 0;
                 pSlot->nChartScale = (S32)nChartScale;
             }
             if (T_CHART_pGetChartImage(&nvi.ptOffsetCenterMM, nvi.nChartRotation, (S32)nChartScale, &at,
