@@ -20,18 +20,39 @@ U32 prvStep(const CSfsData& r)
     return step;
 }
 
+// The ".dec" records in file order through one static block: the search reads 16 bytes a
+// record without a library call for each.
+struct RECORD_READER
+{
+    FILE* f;
+    size_t n, at;
+};
+unsigned char s_aRecordBlock[1024 * 16];
+
+bool prvRead(RECORD_READER* p, CSfsData* r)
+{
+    if (p->at == p->n)
+    {
+        p->n = fread(s_aRecordBlock, 16, sizeof s_aRecordBlock / 16, p->f);
+        p->at = 0;
+        if (p->n == 0) return false;
+    }
+    std::memcpy(r, s_aRecordBlock + 16 * p->at++, 16);
+    return true;
+}
+
 // The next cell record and its step; false at the end of the file (an escape without the
 // record it announces included).
-bool prvNextRecord(FILE* f, CSfsData* r, U32* pStep)
+bool prvNextRecord(RECORD_READER* p, CSfsData* r, U32* pStep)
 {
-    if (fread(r, sizeof *r, 1, f) != 1) return false;
+    if (!prvRead(p, r)) return false;
     if (r->delta != SFS_ESCAPE)
     {
         *pStep = r->delta;
         return true;
     }
     *pStep = prvStep(*r);
-    return fread(r, sizeof *r, 1, f) == 1;
+    return prvRead(p, r);
 }
 
 bool prvInRange(int lo, int v, int hi)
@@ -90,9 +111,10 @@ template <class MATCH> bool CFishSearch::bWalkCells(MATCH match)
 
     char dec[512];
     FILE* f = bDecPath(dec, sizeof dec) ? fopen(dec, "rb") : nullptr;
+    RECORD_READER rd = {f, 0, 0};
     CSfsData r;
     U32 step = 0;
-    if (!f || !prvNextRecord(f, &r, &step))
+    if (!f || !prvNextRecord(&rd, &r, &step))
     {
         if (f) fclose(f);
         printf("[%d]%s: no cells to search in %s\n", __LINE__, __func__, dec);
@@ -116,7 +138,7 @@ template <class MATCH> bool CFishSearch::bWalkCells(MATCH match)
         }
         ++used;
         if (match(r)) matches += s32WriteMatchPixel((int)(cell % W), (int)(H - 1 - row));
-        if (!prvNextRecord(f, &r, &step))
+        if (!prvNextRecord(&rd, &r, &step))
         {
             printf("quit all for loop\n");
             break;
