@@ -20,7 +20,6 @@
 
 PLACEHOLDER(T_CHART_INFO_vMain)
 PLACEHOLDER(T_CHART_3D_vMain)
-PLACEHOLDER(T_PELLANDORIX_vMain)
 
 #include "nav/t_nav.h"
 
