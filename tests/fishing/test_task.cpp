@@ -305,6 +305,43 @@ TEST_F(Task, ASpeciesSearchWithWindyLowersTheDepths)
     EXPECT_STREQ("Fall", s_SFSMenuTabs[SPECIES].pFirstItem->pNextMenu->pChoices[0][0]);
 }
 
+TEST_F(Task, ALakeOfMoreNamesThanChoicesOrAChoiceItLacksSearchesNothing)
+{
+    // 20 seasons: the selector offers 15; a species index the lake lacks searches nothing.
+    std::string seasons;
+    for (int i = 0; i < 20; ++i)
+        seasons += "<season name=\"S" + std::to_string(i) + "\"><time_of_day name=\"Morning\"/></season>";
+    LakeCard lake;
+    lake.cells = {{0, LakeCell(1)}};
+    lake.xml = "<fish><species name=\"Walleye\">" + seasons + "</species></fish>";
+    lake.write();
+    LakeWrite(std::filesystem::path(TempDirs_sRoot()) / "mnt/mmc0/lakes/lakelist.txt",
+              "Zero | -93 | 45.15 | 0 | 0 | 0 | 0 | 0 | 0\n");
+    ASSERT_TRUE(U_SFS_bLoadLakeList(MMC0));
+    T_PELLANDORIX_vSetupPellandorixMenu(0);
+    EXPECT_EQ(15, s_SFSMenuTabs[SPECIES].pFirstItem->pNextMenu->s16NumChoices);
+    Put("CS01", 9);
+    s_s16CurrentTab = SPECIES;
+    s_SFSMenuTabs[SPECIES].s16CurrentMenuIndex = 7;
+    screen.draw();
+    SearchKey();
+    EXPECT_EQ(0, Sfs_GetTotalSearchResultPoints());
+    EXPECT_TRUE(T_PELLANDORIX_bMenuIsUp()) << "nothing found: the menu stays";
+
+    // A lake of 1 ft is 0 m deep: the slider shows no fill rather than dividing by zero.
+    Put("SUDP", 10);
+    Mail();
+    s_s16CurrentTab = ADVANCED;
+    s_SFSMenuTabs[ADVANCED].s16CurrentMenuIndex = 3;
+    screen.draw();
+    Keys({CURSOR_EAST, CURSOR_EAST, CURSOR_SOUTH});
+    ASSERT_TRUE(s_pSelectedSubmenuItem);
+    EXPECT_STREQ("Depth", s_pSelectedSubmenuItem->pMenuTitle[0]);
+    EXPECT_EQ(0, Sfs_GetMaxDepth(U_METRES));
+    EXPECT_EQ(0, screen.columnsOf(0x3D1F, 386 + 11 + 54, 0, 800) +
+                     screen.columnsOf(0x3D1F, 386 + 11 - 54, 0, 800));
+}
+
 TEST_F(Task, APopupOfNineRowsScrollsOneRowAtATime)
 {
     Lake();
