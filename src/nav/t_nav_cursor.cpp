@@ -972,7 +972,7 @@ void T_NAV_vCursorToLakeList(U32 nIndex)
 
 void T_NAV_vSelectPQLake(void)
 {
-    char name[64] = {};
+    char name[128] = {}; // the engine writes up to 128 bytes
     BOOLEAN bLoaded = FALSE, bSearching = FALSE;
     U32 loadTimer = 0, loadPercent = 0, searchTimer = 0, searchPercent = 0;
     S32 results = 0;
