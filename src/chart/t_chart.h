@@ -282,6 +282,51 @@ void T_CHART_vLayerCodeCallbackHidden(void* pChartWinInfo, UCHAR ucLayerCode);
 // image of pNVI: 0x80000000, or 0x8100 when a chart read failed. Chart task.
 ERRORCODE T_CHART_eRenderBluePageInfo(NAV_VIEW_INFO* pNVI);
 
+// ---- perspective (highway) view ----------------------------------------------------------------
+
+struct BOX_BOUNDS_tag;
+// Draw function of the bird's-eye panes: the chart seen from e = 2^(level SNBS - 6) metres
+// behind the boat (or the cursor in its own view, turned to ICHD) and e / 2 above it along the
+// heading (IHDC when readable): land, lakes, land lines, navigation aids (SCSN), grid, sky, the
+// navigation overlay and compass, and the 3D dataset tiles' outlines (SCMB). An unchanged scene
+// is the saved picture again; a picture whose chart read failed, or an expedited one, is not
+// kept. View task.
+void T_CHART_vDrawHighwayView(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec);
+// CenterOffset, nEyeOffsetMM and nPixelsPerMMM of a perspective pane from nChartScale, published
+// as IBCX, IBCY, IBEO, IBPM and IBCR (the clip right).
+void T_CHART_vCalculateHighwayParameters(NAV_VIEW_INFO* pNVI, S32 s32ClipLeft, S32 s32ClipRight,
+                                         LAYER_ID eView);
+// 2^(level - 6); 0 when level - 6, as an unsigned byte, is 32 or more.
+S32 T_CHART_nCalculateHighwayEyeOffsetMM(S32 nChartScale);
+// ((859 - the data-box x origin) / 60) << (32 - level): factor 14, or 11 with data boxes; 0 when
+// the shift, as an unsigned byte, is 32 or more.
+S32 T_CHART_nCalculateHighwayPixelsPerMMM(S32 nChartScale);
+// Colour-table entry 179 from the custom palette of SPAL (2 the black background, else white).
+void T_CHART_vSetOrvaneHighwayViewCustomColor(U32 u32ColorIndex);
+// The sky (0x3B51) over the top 105 rows of the bitmap's clip, around the last perspective
+// centre x.
+void T_CHART_vDrawHighwaySky(BITMAP* pBitmap);
+// The outlines of 3D dataset tiles (south, west, north, east metres) in custom colour 4, cut to
+// the visible region.
+void T_CHART_vDrawHighwayTileOutlines(NAV_VIEW_INFO* pNVI, const struct BOX_BOUNDS_tag* pTiles, int nTiles);
+// Grid, navigation overlay, navigation aids (SCSN), sky and compass over a 3D frame
+// (bOrvaneRender TRUE: drawn through the 3D renderer). The 3D view's thread.
+void T_CHART_vDrawOrvaneHighwayViewOverlay(NAV_VIEW_INFO* pNVI, LAYER_ID eView);
+// Perspective content of a map chosen at level - 2 into a 2048 x 1536 context: filled land and
+// lakes (with points), and land lines and points and/or navigation aids. 0x80000000; 0x8100
+// when a chart read failed (logged); a chart-kit error stops them and is returned.
+ERRORCODE T_CHART_eRenderPerspectiveLand(MAPCONTEXT2* pMapContext, NAV_VIEW_INFO* pNVI);
+ERRORCODE T_CHART_eRenderPerspectiveLandLineAndNavaids(MAPCONTEXT2* pMapContext, NAV_VIEW_INFO* pNVI,
+                                                       BOOLEAN bLandLine, BOOLEAN bNavaids);
+// 17 + 17 grid lines around the centre at the plain grid's step (half of it in a 3D frame).
+void T_CHART_vRenderPerspectiveLatLonLines(NAV_VIEW_INFO* pNVI);
+// The visible part of the chart line y = nY (x = nX) in metres from the centre: TRUE when not
+// empty.
+BOOLEAN T_CHART_bPerspectiveLimitsX(S32 nY, S32* nMinX, S32* nMaxX, GP_ROTCONTEXT* pRotContext,
+                                    S32 nEyeOffsetMM);
+BOOLEAN T_CHART_bPerspectiveLimitsY(S32 nX, S32* nMinY, S32* nMaxY, GP_ROTCONTEXT* pRotContext,
+                                    S32 nEyeOffsetMM);
+
 // ---- popup chart window ---------------------------------------------------------------------
 
 // Popup mode on or off (the waypoint manager). Off: both panes' saved pictures and the cached

@@ -553,20 +553,32 @@ ERRORCODE T_CHART_eRenderBluePageInfo(NAV_VIEW_INFO* pNVI)
     return bRead ? CH2_SUCCESS : T_CHART_ERR_ABORTED;
 }
 
+namespace chart_task
+{
+double prvGridStep(S32 nScale, bool bCartography)
+{
+    // The tables start at level 8 and end at 25: the nearest row serves the levels beyond.
+    const int index = std::clamp<S32>(nScale, 8, 25) - 8;
+    return bCartography ? dLatLonLineSpacingCartography[index] : dLatLonLineSpacing[index];
+}
+
+SINT prvGridKit(double v)
+{
+    constexpr double HALF_SECOND = 1.0 / 7200.0;
+    const double f = std::fmod(std::fabs(v), 1.0);
+    if (f < HALF_SECOND || f > 1.0 - HALF_SECOND) return KIT_GRID_DEGREE;
+    const double g = std::fmod(std::fabs(v), 1.0 / 60.0);
+    return g < HALF_SECOND || g > 1.0 / 60.0 - HALF_SECOND ? KIT_GRID_MINUTE : KIT_GRID_OTHER;
+}
+} // namespace chart_task
+
 BOOLEAN T_CHART_bRenderLatLonPair(NAV_VIEW_INFO* pNVI, POSITION posStep, S32 nLimitsMM, DATUM_PLANE Datum)
 {
     POSITION wgs = posStep;
     if (Datum != DATUM_WGS_84) Datum_2_WGS84(Datum, posStep.lat, posStep.lon, &wgs.lat, &wgs.lon);
     POINT mm;
     if (nv_DegrToMeter(&wgs, &mm) != NV_SUCCESS) return FALSE;
-    auto colour = [](double v)
-    {
-        constexpr double HALF_SECOND = 1.0 / 7200.0;
-        const double f = std::fmod(std::fabs(v), 1.0);
-        if (f < HALF_SECOND || f > 1.0 - HALF_SECOND) return KIT_GRID_DEGREE;
-        const double g = std::fmod(std::fabs(v), 1.0 / 60.0);
-        return g < HALF_SECOND || g > 1.0 / 60.0 - HALF_SECOND ? KIT_GRID_MINUTE : KIT_GRID_OTHER;
-    };
+    const auto colour = prvGridKit;
     GR_CONTEXT* gc = &pNVI->GrContext;
     const S32 L = nLimitsMM;
     auto line = [&](POINT a, POINT b, SINT kit)
@@ -600,9 +612,7 @@ void T_CHART_vRenderLatLonLines(NAV_VIEW_INFO* pNVI, BOOLEAN bHasCartography)
     const S32 L = (S32)std::min<S64>(span * 1048576 / pNVI->nPixelsPerMMM, INT32_MAX / 2);
     POSITION centre;
     if (nv_MeterToDegr(&pNVI->ptCenterMM, &centre) != NV_SUCCESS || U_CHART_GENERIC_bIsPOSMode()) return;
-    // The tables start at level 8 and end at 25: the nearest row serves the levels beyond.
-    const int index = std::clamp<S32>(pNVI->nChartScale, 8, 25) - 8;
-    const double s = bHasCartography ? dLatLonLineSpacingCartography[index] : dLatLonLineSpacing[index];
+    const double s = prvGridStep(pNVI->nChartScale, bHasCartography == TRUE);
     const DATUM_PLANE datum = datum_eCurrentDatum();
     if (datum != DATUM_WGS_84) WGS84_2_Datum(centre.lat, centre.lon, &centre.lat, &centre.lon, datum);
     const double lat0 = centre.lat - std::fmod(centre.lat, s);

@@ -105,6 +105,21 @@ void prvCompose(const BITMAP* pBase, const BITMAP* pOverlay, BITMAP* pOut, U8 u8
 // Pixels per 2^20 metres of a map context.
 S32 prvPixelsPerMMM(const MAPCONTEXT2* pMapContext);
 
+// ---- store items (t_chart_highway.cpp) ------------------------------------------------------
+// An item's value when it exists and is valid.
+bool prvReadS32(FOURCHARID id, S32* p);
+bool prvReadU32(FOURCHARID id, U32* p);
+bool prvReadFloat(FOURCHARID id, F32* p);
+// The item exists, is valid and TRUE.
+bool prvReadTrue(FOURCHARID id);
+
+// ---- grid (t_chart_fastmap.cpp) -------------------------------------------------------------
+// The grid step in degrees at a scale level (levels outside 8..25 take the nearest row): a
+// chart's spacing with bCartography, else the wider one.
+double prvGridStep(S32 nScale, bool bCartography);
+// The kit colour of a grid line at v degrees: 16 whole degree, 17 whole minute, 18 other.
+SINT prvGridKit(double v);
+
 // ---- view choice (t_chart_view.cpp) ---------------------------------------------------------
 // Rotation difference of two angles in degrees, 0..180.
 S32 prvRotationDifference(S32 a, S32 b);

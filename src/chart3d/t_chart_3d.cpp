@@ -32,25 +32,46 @@ void T_CHART_3D_vShutdownImageToolkit(void)
 }
 
 // ---- the perspective pane as the navigation drawing sees it ----
+#include "chart/t_chart.h"
 #include "nav/t_nav.h"
+#include <atomic>
 #include "nav/u_nav.h"
 #include "system/h_database.h"
 #include "ui/u_view.h"
 
 void T_CHART_3D_vDrawOrvane(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec)
 {
-    // No perspective is drawn here: the pane shows its plain background on every frame, never
-    // what an earlier frame left on the page.
-    if (pBitmap && psWindowSpec)
-    {
-        const WINDOW_LOCATION& w = psWindowSpec->drawWindow;
-        const POINT at = {w.s32ClipLeft, w.s32ClipBottom};
-        if (w.s32ClipRight >= w.s32ClipLeft && w.s32ClipTop >= w.s32ClipBottom)
-            G_BOX_vDrawFilled(pBitmap, gCOLOR_pcolColorTable[34], &at,
-                              (U32)(w.s32ClipRight - w.s32ClipLeft + 1),
-                              (U32)(w.s32ClipTop - w.s32ClipBottom + 1));
-    }
+    // No 3D picture is made yet: the pane shows the highway view.
+    if (pBitmap && psWindowSpec) T_CHART_vDrawHighwayView(pBitmap, psWindowSpec);
     (void)H_DATABASE_bUpdateValueBoolean(FCID("IBP3"), FALSE, 2);
+}
+
+void T_CHART_3D_vGetTilesInCurrentDataset(BOX_BOUNDS** ppBounds, int* pnCount)
+{
+    if (ppBounds) *ppBounds = nullptr;
+    if (pnCount) *pnCount = 0;
+}
+
+namespace
+{
+std::atomic<COLOR> s_colLine{0};
+}
+
+void T_CHART_3D_vSetColor(COLOR color)
+{
+    s_colLine = color;
+}
+
+COLOR T_CHART_3D_colColor(void)
+{
+    return s_colLine;
+}
+
+BOOLEAN T_CHART_3D_bDrawClippedLine(POINT* ppt0, S32 nAltitude0, POINT* ppt1, S32 nAltitude1,
+                                    NAV_VIEW_INFO* pNVI)
+{
+    (void)ppt0, (void)nAltitude0, (void)ppt1, (void)nAltitude1, (void)pNVI;
+    return FALSE;
 }
 
 BOOLEAN T_CHART_3D_bGetCopyOfActiveNVIAndDisplay(NAV_VIEW_INFO* pNVI, tsDisplay* pDisplay)

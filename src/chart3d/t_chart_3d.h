@@ -20,9 +20,8 @@ typedef struct tsDisplay
     S32 nReserved;
 } tsDisplay;
 struct WINDOW_SPECIFICATION;
-// Draw function of the 3D chart pane: fills the pane with the plain background (colour entry
-// 34) and publishes IBP3 FALSE (the pane falls back to the highway view, which the chart task
-// draws).
+// Draw function of the 3D chart pane: with no 3D picture the pane shows the highway view
+// (T_CHART_vDrawHighwayView) and IBP3 is published FALSE.
 void T_CHART_3D_vDrawOrvane(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec);
 // FALSE: no active 3D view to copy.
 BOOLEAN T_CHART_3D_bGetCopyOfActiveNVIAndDisplay(struct tag_NAV_VIEW_INFO* pNVI, tsDisplay* pDisplay);
@@ -34,3 +33,17 @@ void T_CHART_3D_vProjectPoint(POINT* ppt, S32 nAltitude, POINT* pptOffsetCenterM
 // FALSE: nothing is visible (no 3D view).
 BOOLEAN T_CHART_3D_bClipLineTo3DView(POINT* ppt0, POINT* ppt1, struct gp_rotcontext_tag* pRotContext,
                                      struct tag_NAV_VIEW_INFO* pNVI);
+// The bounds of a 3D dataset tile, Mercator metres.
+typedef struct BOX_BOUNDS_tag
+{
+    S32 south, west, north, east;
+} BOX_BOUNDS;
+// The tiles of the dataset in view: none (no 3D view), *ppBounds NULL and *pnCount 0.
+void T_CHART_3D_vGetTilesInCurrentDataset(BOX_BOUNDS** ppBounds, int* pnCount);
+// The colour of the lines drawn into a 3D frame.
+void T_CHART_3D_vSetColor(COLOR color);
+COLOR T_CHART_3D_colColor(void);
+// Draws the segment between two points at their altitudes into the frame: FALSE, nothing
+// drawn (no 3D view).
+BOOLEAN T_CHART_3D_bDrawClippedLine(POINT* ppt0, S32 nAltitude0, POINT* ppt1, S32 nAltitude1,
+                                    struct tag_NAV_VIEW_INFO* pNVI);

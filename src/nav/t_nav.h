@@ -489,6 +489,12 @@ void T_NAV_vRenderViewSnapshot(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSp
 // Perspective panes.
 void T_NAV_vDrawHighwayOverlay(NAV_VIEW_INFO* pNVI);
 void T_NAV_vDrawHighwayCompass(NAV_VIEW_INFO* pNVI);
+// Offsets from the view centre in a perspective pane (the highway view, or a 3D frame when
+// bOrvaneRender): whether one is visible, its pixel, and a polyline walked segment by segment
+// and cut to the view (in the pen the caller set).
+BOOLEAN T_NAV_bPerspectivePointVisible(NAV_VIEW_INFO* pNVI, POINT ptOffset);
+POINT T_NAV_ptPerspectivePixel(NAV_VIEW_INFO* pNVI, POINT ptOffset);
+void T_NAV_vPerspectivePolyline(NAV_VIEW_INFO* pNVI, const POINT* pptOffsets, S32 nPoints);
 void T_NAV_vRenderPerspectivePolyLineMM(POINT* pptBuffer, S32 nPointCount, NAV_VIEW_INFO* pNVI);
 void T_NAV_vRenderPerspectiveTrack(TRACK* pTrack, NAV_VIEW_INFO* pNVI, BOOLEAN bCurrentTrack, U32 u32Style,
                                    U32 u32Color);

@@ -154,6 +154,21 @@ POINT ptRoutePoint[NAV_MAX_ROUTE_LEGS];
 U32 s_u32BirdeyeEdge = 480;
 } // namespace
 
+BOOLEAN T_NAV_bPerspectivePointVisible(NAV_VIEW_INFO* pNVI, POINT ptOffset)
+{
+    return PointInView(pNVI, ptOffset, pNVI->nEyeOffsetMM) ? TRUE : FALSE;
+}
+
+POINT T_NAV_ptPerspectivePixel(NAV_VIEW_INFO* pNVI, POINT ptOffset)
+{
+    return Project(pNVI, ptOffset, pNVI->nEyeOffsetMM, pNVI->nPixelsPerMMM);
+}
+
+void T_NAV_vPerspectivePolyline(NAV_VIEW_INFO* pNVI, const POINT* pptOffsets, S32 nPoints)
+{
+    SegmentWalk(pNVI, pptOffsets, nullptr, nPoints);
+}
+
 void T_NAV_vRenderPerspectivePolyLineMM(POINT* pptBuffer, S32 nPointCount, NAV_VIEW_INFO* pNVI)
 {
     if (nPointCount < 2) return;

@@ -339,6 +339,10 @@ ERRORCODE pl_DrawNavaidGroup(MAPCONTEXT2* map, const NAVAID_GROUPDATA* navaids, 
 ERRORCODE pl_DrawLightGroup(MAPCONTEXT2* map, const LIGHT_GROUPDATA* lights, const NAVAID_GROUPDATA* navaids,
                             SINT index, bitmapinfo_str* symbol, PIXELPOS* hotSpot,
                             PL_PRESENTATION presentation, PL_TOGGLE oldEyes, int fixedRange);
+// The symbol of one light or aid by its own attributes alone (a light as standing on
+// nothing): no group, no sectors. PL_SUCCESS or an attribute error.
+ERRORCODE pl_GetNavaidSymbol(MAPCONTEXT2* map, FEATURECONTEXT2* object, PIXELPOS* hotSpot,
+                             PL_PRESENTATION presentation, PL_TOGGLE oldEyes, bitmapinfo_str* symbol);
 // The aid and light rules: the choice packed in a word (slot in the low byte, cell, zoom 1,
 // zoom 1) and its hot spot. objectClass is the class a group record holds for the aid;
 // carrier that of what the light stands on. A failing view-range query gives no symbol.

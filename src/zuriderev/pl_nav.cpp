@@ -767,6 +767,27 @@ U32 pl_ProcessLightBitmaps(MAPCONTEXT2* map, UCHAR carrier, const LIGHT_DATA* li
     return prvPack(pl_LightSymbol((PL_CLASS)carrier, light, presentation, oldEyes, range), hotSpot);
 }
 
+ERRORCODE pl_GetNavaidSymbol(MAPCONTEXT2* map, FEATURECONTEXT2* object, PIXELPOS* hotSpot,
+                             PL_PRESENTATION presentation, PL_TOGGLE oldEyes, bitmapinfo_str* symbol)
+{
+    const PL_CLASS cls = pl_ClassOfObject(object);
+    if (cls == PL_CLS_LIGHTS)
+    {
+        LIGHT_DATA l;
+        SECTOR_DATA s;
+        PL_TRY_SUCCESS(prvReadLight(map, object, PL_TOGGLE_OFF, &l, &s));
+        prvStore(pl_ProcessLightBitmaps(map, (UCHAR)PL_CLS_LIGHTS, &l, hotSpot, presentation, oldEyes, 0),
+                 symbol);
+    }
+    else
+    {
+        NAVAID_DATA a;
+        PL_TRY_SUCCESS(prvReadAid(map, object, &a));
+        prvStore(pl_ProcessNavaidBitmaps(map, (UCHAR)cls, &a, hotSpot, presentation, oldEyes), symbol);
+    }
+    return PL_SUCCESS;
+}
+
 ERRORCODE pl_DrawNavaidGroup(MAPCONTEXT2* map, const NAVAID_GROUPDATA* navaids, SINT index,
                              bitmapinfo_str* symbol, PIXELPOS* hotSpot, PL_PRESENTATION presentation,
                              PL_TOGGLE oldEyes)

@@ -273,6 +273,15 @@ class ChartTaskRun : public ::testing::Test
                                                         pBitmap->__u32PixelWidthOfBuffer +
                                                     x];
         }
+        // The pixels of colour c in the rectangle (x0, y0) .. (x1, y1), origin at the bottom.
+        int Count(COLOR c, S32 x0 = 0, S32 y0 = 0, S32 x1 = 799, S32 y1 = 479) const
+        {
+            int n = 0;
+            for (S32 y = y0; y <= y1; ++y)
+                for (S32 x = x0; x <= x1; ++x)
+                    n += at(x, y) == c;
+            return n;
+        }
         bool Png(const std::string& name) const
         {
             return G_PNG_bWriteRgb565((TestOutputDir() + "/" + name).c_str(), (const COLOR*)pBitmap->pBuffer,

@@ -1,0 +1,328 @@
+// The perspective (highway, bird's-eye) chart view: the chart seen from e = 2^(level - 6)
+// metres behind the centre and e / 2 above it, looking ahead along the heading. Its geometry,
+// the draw function with its saved picture, the band of sky, the custom colours and the outlines
+// of 3D dataset tiles, and the overlay the 3D view draws over its own frames.
+#include "chart/t_chart_priv.h"
+#include "chart3d/t_chart_3d.h"
+#include "graphics/color.h"
+#include "graphics/g_box.h"
+#include "info/t_info.h"
+#include "lsvc/l_utils.h"
+#include "nav/u_nav.h"
+#include "system/h_database.h"
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+using namespace chart_task;
+
+namespace
+{
+constexpr S32 CONTEXT_W = 2048, CONTEXT_H = 1536; // the map context, at level - 2
+constexpr S32 ALLOWED_OVERZOOM = 8;
+constexpr U32 ENTRY_NO_VIEW = 100, ENTRY_BACKGROUND = 96, ENTRY_CUSTOM = 179;
+constexpr SINT KIT_CUSTOM = 31; // colour-table entry 179
+constexpr COLOR SKY = 0x3B51;
+constexpr S32 DATA_BOX_COLUMN = 160;
+constexpr double SAME_HEADING = 0.0001; // degrees
+
+// The sky: rows 375 to 384 (from the bottom) leave a gap of these half-widths around the
+// centre; rows 385 to 479 are whole.
+constexpr S32 SKY_GAP_ROW = 375, SKY_FULL_ROW = 385, SKY_TOP_ROW = 479;
+constexpr S32 s_anSkyHalfWidths[SKY_FULL_ROW - SKY_GAP_ROW] = {328, 308, 288, 269, 245,
+                                                               218, 188, 154, 172, 36};
+
+constexpr COLOR acOrvaneCustomPaletteWhiteBackground[8] = {0x0000, 0x0000, 0x0000, 0xE000,
+                                                           0xC5F7, 0xFFAB, 0xFFFF, 0x0000};
+constexpr COLOR acOrvaneCustomPaletteBlackBackground[8] = {0xDEBA, 0xDEBA, 0xDEBA, 0xFFFF,
+                                                           0xFFF5, 0xFFAB, 0x0000, 0xFFFF};
+
+// The view task's saved view of this pane; whether the saved picture holds it.
+NAV_VIEW_INFO s_HighwayNVI;
+bool s_bHighwaySaved = false;
+S32 s_nCenterOffsetX = -1;
+// The perspective centre x of the view being drawn (the 3D view sets it on its own thread).
+std::atomic<S32> s_nSkyCenterX{400};
+MAPCONTEXT2 s_HighwayMapContext; // view task
+MAPCONTEXT2 s_OverlayMapContext; // the 3D view's thread
+
+void prvPublish(FOURCHARID id, S32 v)
+{
+    (void)H_DATABASE_bUpdateEverythingS32(id, v, P_NORMAL, D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
+}
+
+void prvFillWindow(BITMAP* pPane, const WINDOW_LOCATION& w, COLOR c)
+{
+    const POINT at = {w.s32ClipLeft, w.s32ClipBottom};
+    if (w.s32ClipRight >= w.s32ClipLeft && w.s32ClipTop >= w.s32ClipBottom)
+        G_BOX_vDrawFilled(pPane, c, &at, (U32)(w.s32ClipRight + 1 - w.s32ClipLeft),
+                          (U32)(w.s32ClipTop + 1 - w.s32ClipBottom));
+}
+
+bool prvHasResolution(const MAPCONTEXT2& map)
+{
+    return map.sMapHeader.slResolutionX != 0 && map.sMapHeader.slResolutionY != 0;
+}
+
+// The chart under the overlay: TRUE when the picture may be kept for the next redraw (no read
+// failed, the content was not skipped).
+bool prvContent(NAV_VIEW_INFO* pNVI, BOOLEAN bExpedited)
+{
+    if (!s_bChartsAvailable || pNVI->nChartScale < 8)
+    {
+        T_CHART_vRenderPerspectiveLatLonLines(pNVI);
+        return true;
+    }
+    if (bExpedited)
+    {
+        // A picture without its chart is not kept: the next redraw draws the chart.
+        T_CHART_vRenderPerspectiveLatLonLines(pNVI);
+        return false;
+    }
+    MAPCONTEXT2* pMap = &s_HighwayMapContext;
+    T_CHART_vInitializeMapContext(pMap, CONTEXT_W, CONTEXT_H);
+    const ERRORCODE st =
+        T_CHART_eChooseView(CHART_FILETYPE_NV2, pNVI->nChartScale - 2, &pNVI->ptOffsetCenterMM, pMap,
+                            &pNVI->ptCenterRel, ALLOWED_OVERZOOM, nullptr, nullptr, FALSE);
+    if (st != CH2_SUCCESS || !prvHasResolution(*pMap))
+    {
+        T_CHART_vRenderPerspectiveLatLonLines(pNVI);
+        return st != T_CHART_ERR_ABORTED;
+    }
+    U32 navaids = 0;
+    (void)prvReadU32(FCID("SCSN"), &navaids);
+    const ERRORCODE land = T_CHART_eRenderPerspectiveLand(pMap, pNVI);
+    T_CHART_vRenderPerspectiveLatLonLines(pNVI);
+    if (GP_bIsError(land)) return false;
+    return !GP_bIsError(
+        T_CHART_eRenderPerspectiveLandLineAndNavaids(pMap, pNVI, TRUE, navaids != 0 ? TRUE : FALSE));
+}
+
+bool prvSameView(const NAV_VIEW_INFO& a, const NAV_VIEW_INFO& b)
+{
+    return a.nChartScale == b.nChartScale && a.ptCenterMM.x == b.ptCenterMM.x &&
+           a.ptCenterMM.y == b.ptCenterMM.y && a.ptOffsetCenterMM.x == b.ptOffsetCenterMM.x &&
+           a.ptOffsetCenterMM.y == b.ptOffsetCenterMM.y &&
+           std::fabs((double)a.fHeading - b.fHeading) < SAME_HEADING;
+}
+} // namespace
+
+namespace chart_task
+{
+bool prvReadS32(FOURCHARID id, S32* p)
+{
+    BOOLEAN v = FALSE;
+    return H_DATABASE_bFetchS32(id, p, &v, nullptr) && v;
+}
+bool prvReadU32(FOURCHARID id, U32* p)
+{
+    BOOLEAN v = FALSE;
+    return H_DATABASE_bFetchU32(id, p, &v, nullptr) && v;
+}
+bool prvReadFloat(FOURCHARID id, F32* p)
+{
+    BOOLEAN v = FALSE;
+    return H_DATABASE_bFetchFloat(id, p, &v, nullptr) && v;
+}
+bool prvReadTrue(FOURCHARID id)
+{
+    BOOLEAN b = FALSE, v = FALSE;
+    return H_DATABASE_bFetchBoolean(id, &b, &v, nullptr) && v && b;
+}
+
+} // namespace chart_task
+
+S32 T_CHART_nCalculateHighwayEyeOffsetMM(S32 nChartScale)
+{
+    const U8 shift = (U8)(nChartScale - 6);
+    return shift >= 32 ? 0 : (S32)(1u << shift);
+}
+
+S32 T_CHART_nCalculateHighwayPixelsPerMMM(S32 nChartScale)
+{
+    const U32 factor = (859u - T_INFO_u32XOrigin()) / 60u;
+    const U8 shift = (U8)(32 - nChartScale);
+    return shift >= 32 ? 0 : (S32)(factor << shift);
+}
+
+void T_CHART_vCalculateHighwayParameters(NAV_VIEW_INFO* pNVI, S32 s32ClipLeft, S32 s32ClipRight,
+                                         LAYER_ID eView)
+{
+    const bool bBirdsEye = eView == BIRDS_EYE_VIEW_PRIORITY;
+    if (T_INFO_u32XOrigin() != 0)
+    {
+        const S32 d = std::max<S32>(s32ClipLeft, DATA_BOX_COLUMN);
+        pNVI->CenterOffset = {bBirdsEye ? 496 : d + (s32ClipRight - d) / 2, 455};
+    }
+    else
+        pNVI->CenterOffset = {bBirdsEye ? 400 : s32ClipLeft + (s32ClipRight - s32ClipLeft) / 2, 551};
+    pNVI->nEyeOffsetMM = T_CHART_nCalculateHighwayEyeOffsetMM(pNVI->nChartScale);
+    pNVI->nPixelsPerMMM = T_CHART_nCalculateHighwayPixelsPerMMM(pNVI->nChartScale);
+    s_nSkyCenterX = pNVI->CenterOffset.x;
+    prvPublish(FCID("IBCX"), pNVI->CenterOffset.x);
+    prvPublish(FCID("IBCY"), pNVI->CenterOffset.y);
+    prvPublish(FCID("IBEO"), pNVI->nEyeOffsetMM);
+    prvPublish(FCID("IBPM"), pNVI->nPixelsPerMMM);
+    prvPublish(FCID("IBCR"), s32ClipRight);
+}
+
+void T_CHART_vSetOrvaneHighwayViewCustomColor(U32 u32ColorIndex)
+{
+    U32 palette = 1;
+    (void)prvReadU32(FCID("SPAL"), &palette);
+    const COLOR* table =
+        palette == 2 ? acOrvaneCustomPaletteBlackBackground : acOrvaneCustomPaletteWhiteBackground;
+    if (u32ColorIndex < 8) gCOLOR_pcolColorTable[ENTRY_CUSTOM] = table[u32ColorIndex];
+}
+
+void T_CHART_vDrawHighwaySky(BITMAP* pBitmap)
+{
+    const S32 c = s_nSkyCenterX, left = pBitmap->s32ClipLeft, right = pBitmap->s32ClipRight;
+    const S32 origin = (S32)T_INFO_u32XOrigin();
+    for (S32 row = SKY_GAP_ROW; row < SKY_FULL_ROW; ++row)
+    {
+        const S32 d = s_anSkyHalfWidths[row - SKY_GAP_ROW];
+        if (c - d >= origin && c - d > left)
+        {
+            const POINT at = {left, row};
+            G_BOX_vDrawFilled(pBitmap, SKY, &at, (U32)(c - d - left), 1);
+        }
+        if (c + d - 1 <= right)
+        {
+            const POINT at = {c + d - 1, row};
+            G_BOX_vDrawFilled(pBitmap, SKY, &at, (U32)(right + 2 - c - d), 1);
+        }
+    }
+    if (right >= left)
+    {
+        const POINT at = {left, SKY_FULL_ROW};
+        G_BOX_vDrawFilled(pBitmap, SKY, &at, (U32)(right + 1 - left), SKY_TOP_ROW + 1 - SKY_FULL_ROW);
+    }
+}
+
+void T_CHART_vDrawHighwayTileOutlines(NAV_VIEW_INFO* pNVI, const BOX_BOUNDS* pTiles, int nTiles)
+{
+    if (!pTiles || nTiles <= 0) return;
+    T_CHART_vSetOrvaneHighwayViewCustomColor(4);
+    (void)gr_SetColor(&pNVI->GrContext, KIT_CUSTOM);
+    const POINT o = pNVI->ptOffsetCenterMM;
+    auto rel = [&o](S32 x, S32 y)
+    {
+        return POINT{(S32)std::clamp<S64>(U_NAV_s64ShortDx((S64)x - o.x), INT32_MIN, INT32_MAX),
+                     (S32)std::clamp<S64>((S64)y - o.y, INT32_MIN, INT32_MAX)};
+    };
+    for (int i = 0; i < nTiles; ++i)
+    {
+        const BOX_BOUNDS& t = pTiles[i];
+        // Closed, from the fourth corner to the first.
+        const POINT outline[5] = {rel(t.west, t.north), rel(t.west, t.south), rel(t.east, t.south),
+                                  rel(t.east, t.north), rel(t.west, t.north)};
+        T_NAV_vPerspectivePolyline(pNVI, outline, 5);
+    }
+}
+
+void T_CHART_vDrawHighwayView(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec)
+{
+    const WINDOW_LOCATION& w = psWindowSpec->drawWindow;
+    const LAYER_ID eLayer = psWindowSpec->currentLayer;
+    const S32 width = w.s32ClipRight + 1 - w.s32ClipLeft;
+    BITMAP pane;
+    prvPaneBitmap(pBitmap, w, &pane);
+    S32 scale = 0, lat = 0, lon = 0;
+    float boatHeading = 0.0f;
+    if (s_bHasChartInPopupWindow || !prvReadS32(FCID("SNBS"), &scale) ||
+        T_CHART_bCheckErrorConditions(&lat, &lon, &boatHeading) != TRUE)
+    {
+        prvFillWindow(&pane, w, gCOLOR_pcolColorTable[ENTRY_NO_VIEW]);
+        return;
+    }
+    F32 heading = boatHeading, held = 0.0f;
+    if (prvReadFloat(FCID("IHDC"), &held)) heading = held;
+
+    NAV_VIEW_INFO nvi{};
+    nvi.pBitmap = &pane;
+    nvi.ptBoatMM = {lon, lat};
+    nvi.fBoatHeading = boatHeading;
+    nvi.nChartScale = scale;
+    nvi.nWindowWidth = width;
+    nvi.nWindowHeight = pBitmap->pixels_high_full_screen;
+    nvi.bOrvaneRender = FALSE;
+    S32 clat = 0, clon = 0;
+    F32 cursorHeading = 0.0f;
+    const bool bCursor = T_NAV_bIsMyBirdsEyeCursorView(eLayer, psWindowSpec->activeWindow) &&
+                         prvReadTrue(FCID("ICAC")) && prvReadS32(FCID("ICLT"), &clat) &&
+                         prvReadS32(FCID("ICLN"), &clon) && prvReadFloat(FCID("ICHD"), &cursorHeading);
+    nvi.bCursorActive = bCursor ? TRUE : FALSE;
+    nvi.ptCenterMM = bCursor ? POINT{clon, clat} : nvi.ptBoatMM;
+    nvi.fHeading = bCursor ? cursorHeading : heading;
+    S32 north = 0, east = 0;
+    nvi.ptOffsetCenterMM = prvReadS32(FCID("SCOT"), &north) && prvReadS32(FCID("SCON"), &east)
+                               ? prvWrapCentre((S64)nvi.ptCenterMM.x + east, (S64)nvi.ptCenterMM.y + north)
+                               : nvi.ptCenterMM;
+    (void)gr_ResetRotationContext(&nvi.RotContext);
+    (void)gr_SetRotationAngle(&nvi.RotContext, nvi.fHeading);
+    prvPaneContext(&nvi.GrContext, pBitmap, w.s32ClipLeft, w.s32ClipBottom, width, nvi.nWindowHeight);
+    T_CHART_vCalculateHighwayParameters(&nvi, w.s32ClipLeft, w.s32ClipRight, eLayer);
+
+    if (eLayer != s_eView)
+    {
+        s_eView = eLayer;
+        s_stateMain.bInvalidateSavedBitmap = TRUE;
+    }
+    const bool bReuse = nvi.CenterOffset.x == s_nCenterOffsetX && !s_stateMain.bInvalidateSavedBitmap &&
+                        s_bHighwaySaved && prvSameView(s_HighwayNVI, nvi);
+    if (s_stateMain.bInvalidateSavedBitmap)
+    {
+        s_stateMain.bInvalidateSavedBitmap = FALSE;
+        s_stateMain.eSavedBitmapState = SBS_NONE;
+    }
+    s_nCenterOffsetX = nvi.CenterOffset.x;
+    if (bReuse)
+    {
+        prvRestorePane(pBitmap, w);
+        nvi.ptCenterRel = s_HighwayNVI.ptCenterRel;
+    }
+    else
+    {
+        prvFillWindow(&pane, w, gCOLOR_pcolColorTable[ENTRY_BACKGROUND]);
+        s_bHighwaySaved = prvContent(&nvi, psWindowSpec->bExpedited);
+        if (s_bHighwaySaved)
+        {
+            prvSavePane(pBitmap, w);
+            s_HighwayNVI = nvi;
+        }
+    }
+    T_NAV_vDrawHighwayOverlay(&nvi);
+    T_CHART_vDrawHighwaySky(&pane);
+    if (!T_NAV_bIsMyInstrumentView(eLayer)) T_NAV_vDrawHighwayCompass(&nvi);
+    U32 borders = 0;
+    if (prvReadU32(FCID("SCMB"), &borders) && borders != 0)
+    {
+        BOX_BOUNDS* pTiles = nullptr;
+        int nTiles = 0;
+        T_CHART_3D_vGetTilesInCurrentDataset(&pTiles, &nTiles);
+        T_CHART_vDrawHighwayTileOutlines(&nvi, pTiles, nTiles);
+    }
+}
+
+void T_CHART_vDrawOrvaneHighwayViewOverlay(NAV_VIEW_INFO* pNVI, LAYER_ID eView)
+{
+    (void)eView;
+    BITMAP* b = pNVI->pBitmap;
+    prvPaneContext(&pNVI->GrContext, b, 0, 0, (S32)b->__u32PixelWidthOfBuffer, b->pixels_high_full_screen);
+    T_CHART_vRenderPerspectiveLatLonLines(pNVI);
+    T_NAV_vDrawHighwayOverlay(pNVI);
+    U32 navaids = 0;
+    if (prvReadU32(FCID("SCSN"), &navaids) && navaids != 0 && s_bChartsAvailable)
+    {
+        MAPCONTEXT2* pMap = &s_OverlayMapContext;
+        T_CHART_vInitializeMapContext(pMap, CONTEXT_W, CONTEXT_H);
+        POINT centreRel;
+        if (T_CHART_eChooseView(CHART_FILETYPE_NV2, pNVI->nChartScale - 2, &pNVI->ptOffsetCenterMM, pMap,
+                                &centreRel, ALLOWED_OVERZOOM, nullptr, nullptr, FALSE) == CH2_SUCCESS &&
+            prvHasResolution(*pMap))
+            (void)T_CHART_eRenderPerspectiveLandLineAndNavaids(pMap, pNVI, FALSE, TRUE);
+    }
+    T_CHART_vDrawHighwaySky(b);
+    T_NAV_vDrawHighwayCompass(pNVI);
+}

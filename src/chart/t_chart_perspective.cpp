@@ -1,0 +1,421 @@
+// The chart drawn in perspective for the highway view and for the overlay of 3D frames: land
+// and lakes filled, land outlines and points, navigation aids with their symbols, and the
+// latitude/longitude grid cut to the visible region. Positions are metres from the view's
+// centre, projected by the highway view's eye or, in a 3D frame, by the 3D renderer.
+#include "chart/t_chart_priv.h"
+#include "chart3d/t_chart_3d.h"
+#include "graphics/color.h"
+#include "graphics/u_poly.h"
+#include "lsvc/l_utils.h"
+#include "nav/u_nav.h"
+#include "system/h_memory.h"
+#include "ui/t_view.h"
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+using namespace chart_task;
+
+namespace
+{
+constexpr UCHAR LAYER_LAKE_AREAS = 58, LAYER_LAND_POINTS = 60, LAYER_LAND_LINES = 61, LAYER_LAND_AREAS = 62,
+                LAYER_NAVAIDS = 88;
+constexpr SINT KIT_LAKE = 25, KIT_LAND = 26, KIT_LINES = 27, KIT_GRID_DEGREE = 16;
+constexpr SINT LAYER_TYPE_POINT = 0, LAYER_TYPE_AREA = 2;
+constexpr S32 FILL_W = 800, FILL_H = 480;
+constexpr S32 SIXTEENTHS_ABOVE = 0x40000; // pixels per 2^20 m
+constexpr int GRID_LINES = 17;
+// The aids' and lights' group records in one block of the partition allocator.
+constexpr U32 NAVAID_WORK_BYTES = 9168, LIGHTS_AT = 2680;
+static_assert(sizeof(NAVAID_GROUPDATA) <= LIGHTS_AT && LIGHTS_AT % alignof(LIGHT_GROUPDATA) == 0 &&
+                  LIGHTS_AT + sizeof(LIGHT_GROUPDATA) <= NAVAID_WORK_BYTES,
+              "the group records fit the work area");
+
+// The filler of the perspective land, over the 800 x 480 screen (view task).
+GL_POLYFILL s_PolyFill_BirdsEye;
+SINT s_VSMem_BirdsEye[12000];
+
+SINT prvSat(S64 v)
+{
+    return (SINT)std::clamp<S64>(v, INT32_MIN, INT32_MAX);
+}
+
+// A map coordinate (the map context's view pixels) as metres from the offset centre.
+bool prvOffset(const MAPCONTEXT2* pMap, const NAV_VIEW_INFO* pNVI, S32 x, S32 y, POINT* pOut)
+{
+    POINT absolute, mm;
+    if (GP_bIsError(ch2_AbsolutePixels(pMap, {x, y}, &absolute)) ||
+        GP_bIsError(ch2_PixelToMeter(pMap, absolute, &mm)))
+        return false;
+    *pOut = {prvSat(U_NAV_s64ShortDx((S64)mm.x - pNVI->ptOffsetCenterMM.x)),
+             prvSat((S64)mm.y - pNVI->ptOffsetCenterMM.y)};
+    return true;
+}
+
+// Every feature of every layer that is on; fn(layer, feature, layer code) returns a status of
+// which an error ends the walk and is returned.
+template <class F> ERRORCODE prvEachFeature(MAPCONTEXT2* pMap, SINT flags, F&& fn)
+{
+    LAYERCONTEXT2 layer{};
+    for (ERRORCODE st = ch2_GetLayer(pMap, &layer, 1);; st = ch2_GetLayer(pMap, &layer, 0))
+    {
+        if (GP_bIsError(st)) return st;
+        if (st != CH2_SUCCESS) return CH2_SUCCESS; // no further layer
+        const UCHAR code = layer.sLayerInformation.ucLayerCode;
+        if (!ch2_IsLayerOn(pMap, code)) continue;
+        FEATURECONTEXT2 feature{};
+        for (;;)
+        {
+            const ERRORCODE fs = ch2_GetFeature(pMap, &layer, &feature, flags);
+            if (GP_bIsError(fs)) return fs;
+            if (fs == CH2_WARN_END_OF_FEATURES) break;
+            if (fs != CH2_SUCCESS) continue;
+            const ERRORCODE e = fn(layer, feature, code);
+            if (GP_bIsError(e)) return e;
+        }
+    }
+}
+
+// Every buffer of a feature's geometry: fn(points, hidden).
+template <class F>
+ERRORCODE prvEachVector(MAPCONTEXT2* pMap, LAYERCONTEXT2& layer, FEATURECONTEXT2& feature, F&& fn)
+{
+    VECTORCONTEXT2 vector{};
+    layer.usCurrentState = LAYERSTATE_RETRIVED_FEATURE2;
+    for (;;)
+    {
+        MAPDATA2 data;
+        data.iCount = 0;
+        const ERRORCODE st = ch2_GetVector(pMap, &layer, &feature, &vector, &data);
+        if (GP_bIsError(st)) return st;
+        const ERRORCODE e = fn(data, vector.bIsHiddenLine == TRUE);
+        if (GP_bIsError(e)) return e;
+        const PROCESSSTATE2 s = layer.usCurrentState;
+        if (s != LAYERSTATE_RETRIVED_FEATURE2 && s != LAYERSTATE_BUFFER_FULL2 &&
+            s != LAYERSTATE_BUFFER_RETURNED2)
+            return CH2_SUCCESS;
+    }
+}
+
+// A point of a point layer: one pixel where it is visible.
+void prvPointPixel(const MAPCONTEXT2* pMap, NAV_VIEW_INFO* pNVI, const FEATUREINFO2& info)
+{
+    POINT o;
+    if (!prvOffset(pMap, pNVI, info.lxViewCoordinates, info.lyViewCoordinates, &o) ||
+        !T_NAV_bPerspectivePointVisible(pNVI, o))
+        return;
+    const POINT p = T_NAV_ptPerspectivePixel(pNVI, o);
+    (void)gr_SetPixel(&pNVI->GrContext, p.x, p.y);
+}
+
+// One buffer of an area's ring into the filler: cut to a generous square, turned, cut to the
+// view box, projected. k 16 works in sixteenths of a metre.
+ERRORCODE prvAreaRing(const MAPCONTEXT2* pMap, NAV_VIEW_INFO* pNVI, const MAPDATA2& data, S64 k, S32 E,
+                      S32 ppm)
+{
+    SINT ring[2 * VERTEX_LIST_MAX];
+    SINT n = 0;
+    for (int i = 0; i < std::clamp(data.iCount, 0, CH2_VECTOR_INTS) / 2; ++i)
+    {
+        POINT o;
+        if (!prvOffset(pMap, pNVI, data.iBuf[2 * i], data.iBuf[2 * i + 1], &o)) continue;
+        ring[2 * n] = prvSat(o.x * k);
+        ring[2 * n + 1] = prvSat(o.y * k);
+        ++n;
+    }
+    if (n < 2 || (n = U_POLY_nClip(-5 * E, 5 * E, 5 * E, -5 * E, ring, n)) < 2) return CH2_SUCCESS;
+    for (SINT i = 0; i < n; ++i)
+    {
+        POINT before = {ring[2 * i], ring[2 * i + 1]}, after;
+        U_NAV_vRotatePoint(&pNVI->RotContext, &before, &after);
+        ring[2 * i] = after.x;
+        ring[2 * i + 1] = after.y;
+    }
+    if ((n = U_POLY_nClip(-2 * E, 2 * E, 5 * E, -E / 2, ring, n)) < 2) return CH2_SUCCESS;
+    PIXELPOS pixels[VERTEX_LIST_MAX];
+    for (SINT i = 0; i < n; ++i)
+    {
+        POINT p = {ring[2 * i], ring[2 * i + 1]};
+        U_NAV_vConvertMMToHighwayViewPixel(&p, 0, nullptr, &pNVI->CenterOffset, ppm, E);
+        pixels[i] = {p.x, p.y};
+    }
+    return U_POLY_eClipSegment(&s_PolyFill_BirdsEye, pixels, n);
+}
+
+BOOL prvCancelled(void)
+{
+    return T_VIEW_bViewUpdateCancelled();
+}
+
+ERRORCODE prvLand(MAPCONTEXT2* pMap, NAV_VIEW_INFO* pNVI)
+{
+    const SINT flags = pMap->sMapZoom.iScaling >= pMap->sMapHeader.sEnvLim.iMaxOvz
+                           ? CH2_FILTER_VIEW | CH2_FILTER_ZOOM
+                           : CH2_FILTER_VIEW;
+    ERRORCODE e = gr_PolyFillInit(&s_PolyFill_BirdsEye, FILL_W, FILL_H, s_VSMem_BirdsEye);
+    if (GP_bIsError(e)) return e;
+    for (UCHAR code : {LAYER_LAND_AREAS, LAYER_LAND_POINTS, LAYER_LAKE_AREAS})
+        (void)ch2_SetLayerOn(pMap, code);
+    GR_CONTEXT* gc = &pNVI->GrContext;
+    (void)gr_SetColor(gc, KIT_LAND);
+    // Fine levels in sixteenths of a metre, so that the projection's products stay in range.
+    const S64 k = pNVI->nPixelsPerMMM > SIXTEENTHS_ABOVE ? 16 : 1;
+    const S32 E = prvSat(pNVI->nEyeOffsetMM * k), ppm = (S32)(pNVI->nPixelsPerMMM / k);
+    return prvEachFeature(pMap, flags,
+                          [&](LAYERCONTEXT2& layer, FEATURECONTEXT2& feature, UCHAR code) -> ERRORCODE
+                          {
+                              const SINT type = ch2_GetLayerTypeFromLayerCode(code);
+                              if (type == LAYER_TYPE_POINT)
+                              {
+                                  prvPointPixel(pMap, pNVI, feature.sFeatureRecordInfo);
+                                  return CH2_SUCCESS;
+                              }
+                              if (type != LAYER_TYPE_AREA) return CH2_SUCCESS;
+                              ERRORCODE st = gr_PolyFillStart(&s_PolyFill_BirdsEye, nullptr, TRUE);
+                              if (GP_bIsError(st)) return st;
+                              st = prvEachVector(pMap, layer, feature,
+                                                 [&](const MAPDATA2& data, bool)
+                                                 { return prvAreaRing(pMap, pNVI, data, k, E, ppm); });
+                              if (GP_bIsError(st)) return st;
+                              st = gr_PolyFillProcess(&s_PolyFill_BirdsEye, prvCancelled);
+                              if (GP_bIsError(st) || st != GR_SUCCESS) return st;
+                              return gr_PolyFillDraw(&s_PolyFill_BirdsEye, gc,
+                                                     code == LAYER_LAKE_AREAS ? KIT_LAKE : KIT_LAND,
+                                                     prvCancelled);
+                          });
+}
+
+// A navigation aid: its group records kept, its symbol at the projected point.
+void prvNavaid(MAPCONTEXT2* pMap, NAV_VIEW_INFO* pNVI, FEATURECONTEXT2* pFeature, NAVAID_GROUPDATA* pNavaids,
+               LIGHT_GROUPDATA* pLights)
+{
+    const FEATUREINFO2& info = pFeature->sFeatureRecordInfo;
+    POINT o;
+    if (!prvOffset(pMap, pNVI, info.lxViewCoordinates, info.lyViewCoordinates, &o) ||
+        !T_NAV_bPerspectivePointVisible(pNVI, o))
+        return;
+    const POINT p = T_NAV_ptPerspectivePixel(pNVI, o);
+    GR_CONTEXT* gc = &pNVI->GrContext;
+    bitmapinfo_str symbol{};
+    PIXELPOS hot{};
+    // No sectors: they would be drawn around the plan position.
+    (void)pl_DrawNavaids(pMap, pFeature, gc, &symbol, &hot, info.lxViewCoordinates, info.lyViewCoordinates,
+                         0.0, nullptr, PL_TOGGLE_OFF, PL_TOGGLE_US, pNavaids, pLights, PL_TOGGLE_OFF, 0);
+    if (pl_GetNavaidSymbol(pMap, pFeature, &hot, PL_TOGGLE_US, PL_TOGGLE_OFF, &symbol) != PL_SUCCESS ||
+        symbol.type == 0xFF || symbol.ndx == 0xFF)
+        return;
+    (void)gr_SetPatternStatus(gc, FALSE);
+    (void)gr_SetBitmapZoom(gc, symbol.zx, symbol.zy);
+    (void)gr_SetBitmapDirection(gc, 0);
+    (void)gr_SetTranspAttr(gc, 1, 7);
+    (void)gr_SetAbsPenPos(gc, p.x - hot.px, p.y - hot.py);
+    (void)gr_PrintBitmapWithType(gc, symbol.type, symbol.ndx);
+    (void)gr_SetTranspAttr(gc, 0, 15);
+}
+
+ERRORCODE prvLinesAndNavaids(MAPCONTEXT2* pMap, NAV_VIEW_INFO* pNVI, NAVAID_GROUPDATA* pNavaids,
+                             LIGHT_GROUPDATA* pLights)
+{
+    GR_CONTEXT* gc = &pNVI->GrContext;
+    return prvEachFeature(
+        pMap, CH2_FILTER_VIEW,
+        [&](LAYERCONTEXT2& layer, FEATURECONTEXT2& feature, UCHAR code) -> ERRORCODE
+        {
+            (void)gr_SetColor(gc, KIT_LINES);
+            if (ch2_GetLayerTypeFromLayerCode(code) == LAYER_TYPE_POINT)
+            {
+                if (code == LAYER_NAVAIDS && pNavaids)
+                    prvNavaid(pMap, pNVI, &feature, pNavaids, pLights);
+                else
+                    prvPointPixel(pMap, pNVI, feature.sFeatureRecordInfo);
+                return CH2_SUCCESS;
+            }
+            return prvEachVector(
+                pMap, layer, feature,
+                [&](const MAPDATA2& data, bool bHidden)
+                {
+                    if (bHidden) return CH2_SUCCESS;
+                    POINT line[CH2_VECTOR_INTS / 2];
+                    S32 n = 0;
+                    for (int i = 0; i < std::clamp(data.iCount, 0, CH2_VECTOR_INTS) / 2; ++i)
+                        if (prvOffset(pMap, pNVI, data.iBuf[2 * i], data.iBuf[2 * i + 1], &line[n])) ++n;
+                    T_NAV_vPerspectivePolyline(pNVI, line, n);
+                    return CH2_SUCCESS;
+                });
+        });
+}
+
+// The chart read under fn failed: logged, reported as the render's abort.
+template <class F> ERRORCODE prvArmed(const char* sWhat, F&& fn)
+{
+    ERRORCODE result = CH2_SUCCESS;
+    if (U_CHART_CACHE_nArmed([&] { result = fn(); }) == 0) return result;
+    log_me("perspective view: a chart read failed in the %s", sWhat);
+    return T_CHART_ERR_ABORTED;
+}
+
+// The tightest of the bounds a u <= r (bAtMost) or a u >= r puts on u. With a of 0 there is
+// no bound, unless the condition fails for every u: then the line is not visible at all.
+void prvBound(S64 a, S64 r, bool bAtMost, S64* pMin, S64* pMax)
+{
+    if (a == 0)
+    {
+        if (bAtMost ? r < 0 : r > 0) *pMin = *pMax = 0;
+        return;
+    }
+    const S64 v = r / a;
+    if (bAtMost == (a > 0))
+        *pMax = std::min(*pMax, v);
+    else
+        *pMin = std::max(*pMin, v);
+}
+
+// The visible part of the line on which one coordinate is v: ax, ay the coefficients of the
+// unknown and of v in the three half-planes, in the rotation's terms.
+BOOLEAN prvLimits(S32 v, S32* pnMin, S32* pnMax, const GP_ROTCONTEXT* pRot, S32 nEyeOffsetMM,
+                  bool bUnknownIsX)
+{
+    const S64 c = pRot->IntCosAngle, s = pRot->IntSinAngle, e = nEyeOffsetMM, V = v;
+    const S64 d2 = 16 * e * e - V * V;
+    const S64 r = d2 > 0 ? (S64)std::sqrt((double)d2) : 0;
+    S64 lo = -r, hi = r;
+    // 2x' - y' <= e, 2x' + y' >= -e, y' >= -e/2 with x' = (x c - y s) / 1024, y' = (x s + y c) / 1024.
+    const struct
+    {
+        S64 ax, ay, k;
+        bool bAtMost;
+    } planes[3] = {{2 * c - s, -2 * s - c, 1024 * e, true},
+                   {2 * c + s, c - 2 * s, -1024 * e, false},
+                   {s, c, -512 * e, false}};
+    for (const auto& h : planes)
+    {
+        const S64 a = bUnknownIsX ? h.ax : h.ay, b = bUnknownIsX ? h.ay : h.ax;
+        prvBound(a, h.k - b * V, h.bAtMost, &lo, &hi);
+    }
+    *pnMin = prvSat(lo);
+    *pnMax = prvSat(hi);
+    return lo < hi ? TRUE : FALSE;
+}
+
+// The grid colour of a 3D frame: the custom palette's entry 0, 1 or 2 in entry 179.
+void prvFrameGridColour(SINT kit)
+{
+    T_CHART_vSetOrvaneHighwayViewCustomColor((U32)(kit - KIT_GRID_DEGREE));
+    T_CHART_3D_vSetColor(gCOLOR_pcolColorTable[179]);
+}
+} // namespace
+
+ERRORCODE T_CHART_eRenderPerspectiveLand(MAPCONTEXT2* pMapContext, NAV_VIEW_INFO* pNVI)
+{
+    return prvArmed("land", [&] { return prvLand(pMapContext, pNVI); });
+}
+
+ERRORCODE T_CHART_eRenderPerspectiveLandLineAndNavaids(MAPCONTEXT2* pMapContext, NAV_VIEW_INFO* pNVI,
+                                                       BOOLEAN bLandLine, BOOLEAN bNavaids)
+{
+    for (UCHAR code : {LAYER_LAND_LINES, LAYER_LAND_POINTS, LAYER_LAKE_AREAS})
+        (void)(bLandLine ? ch2_SetLayerOn(pMapContext, code) : ch2_SetLayerOff(pMapContext, code));
+    (void)(bNavaids ? ch2_SetLayerOn(pMapContext, LAYER_NAVAIDS)
+                    : ch2_SetLayerOff(pMapContext, LAYER_NAVAIDS));
+    void* pWork = nullptr;
+    NAVAID_GROUPDATA* pNavaids = nullptr;
+    LIGHT_GROUPDATA* pLights = nullptr;
+    if (bNavaids)
+    {
+        pWork = H_MEMORY_pvMalloc(NAVAID_WORK_BYTES);
+        memset(pWork, 0, NAVAID_WORK_BYTES);
+        pNavaids = static_cast<NAVAID_GROUPDATA*>(pWork);
+        pLights = reinterpret_cast<LIGHT_GROUPDATA*>(static_cast<U8*>(pWork) + LIGHTS_AT);
+        pl_ClearNavaidGroupData(pNavaids);
+        pl_ClearLightGroupData(pLights);
+    }
+    // A failed read unwinds to the arm point inside: the work area is freed after it either way.
+    const ERRORCODE e = prvArmed("lines and navaids",
+                                 [&] { return prvLinesAndNavaids(pMapContext, pNVI, pNavaids, pLights); });
+    if (pWork) H_MEMORY_vFree(pWork);
+    return e;
+}
+
+void T_CHART_vRenderPerspectiveLatLonLines(NAV_VIEW_INFO* pNVI)
+{
+    double s = prvGridStep(pNVI->nChartScale, false);
+    if (pNVI->bOrvaneRender) s /= 2;
+    POSITION centre;
+    if (nv_MeterToDegr(&pNVI->ptCenterMM, &centre) != NV_SUCCESS) return;
+    const DATUM_PLANE datum = datum_eCurrentDatum();
+    if (datum != DATUM_WGS_84) WGS84_2_Datum(centre.lat, centre.lon, &centre.lat, &centre.lon, datum);
+    const double lat0 = centre.lat - std::fmod(centre.lat, s) - 8 * s;
+    const double lon0 = centre.lon - std::fmod(centre.lon, s) - 8 * s;
+    GR_CONTEXT* gc = &pNVI->GrContext;
+    const S32 E = pNVI->nEyeOffsetMM, H = pNVI->nHorizonMM;
+    // A grid position in metres from the centre, or false.
+    auto offset = [&](double lat, double lon, POINT* pOut)
+    {
+        POSITION wgs = {lat, lon};
+        if (datum != DATUM_WGS_84) Datum_2_WGS84(datum, lat, lon, &wgs.lat, &wgs.lon);
+        POINT mm;
+        if (nv_DegrToMeter(&wgs, &mm) != NV_SUCCESS) return false;
+        *pOut = {prvSat(U_NAV_s64ShortDx((S64)mm.x - pNVI->ptCenterMM.x)),
+                 prvSat((S64)mm.y - pNVI->ptCenterMM.y)};
+        return true;
+    };
+    auto line = [&](POINT a, POINT b)
+    {
+        U_NAV_vConvertMMToHighwayViewPixel(&a, 0, &pNVI->RotContext, &pNVI->CenterOffset, pNVI->nPixelsPerMMM,
+                                           E);
+        U_NAV_vConvertMMToHighwayViewPixel(&b, 0, &pNVI->RotContext, &pNVI->CenterOffset, pNVI->nPixelsPerMMM,
+                                           E);
+        (void)gr_SetAbsPenPos(gc, a.x, a.y);
+        (void)gr_DrawAbsLine(gc, b.x, b.y);
+    };
+    for (int i = 0; i < GRID_LINES; ++i)
+    {
+        const double lat = lat0 + i * s;
+        POINT o;
+        if (!offset(lat, centre.lon, &o)) continue;
+        S32 lo = 0, hi = 0;
+        if (pNVI->bOrvaneRender)
+        {
+            prvFrameGridColour(prvGridKit(lat));
+            POINT a = {-H, o.y}, b = {H, o.y};
+            (void)T_CHART_3D_bDrawClippedLine(&a, 0, &b, 0, pNVI);
+        }
+        else if (T_CHART_bPerspectiveLimitsX(o.y, &lo, &hi, &pNVI->RotContext, E))
+        {
+            (void)gr_SetColor(gc, prvGridKit(lat));
+            line({lo, o.y}, {hi, o.y});
+        }
+    }
+    for (int i = 0; i < GRID_LINES; ++i)
+    {
+        double lon = lon0 + i * s;
+        if (lon > 180.0) lon -= 360.0;
+        if (lon < -180.0) lon += 360.0;
+        POINT o;
+        if (!offset(centre.lat, lon, &o)) continue;
+        S32 lo = 0, hi = 0;
+        if (pNVI->bOrvaneRender)
+        {
+            prvFrameGridColour(prvGridKit(lon));
+            POINT a = {o.x, -H}, b = {o.x, H};
+            (void)T_CHART_3D_bDrawClippedLine(&a, 0, &b, 0, pNVI);
+        }
+        else if (T_CHART_bPerspectiveLimitsY(o.x, &lo, &hi, &pNVI->RotContext, E))
+        {
+            (void)gr_SetColor(gc, prvGridKit(lon));
+            line({o.x, lo}, {o.x, hi});
+        }
+    }
+}
+
+BOOLEAN T_CHART_bPerspectiveLimitsX(S32 nY, S32* nMinX, S32* nMaxX, GP_ROTCONTEXT* pRotContext,
+                                    S32 nEyeOffsetMM)
+{
+    return prvLimits(nY, nMinX, nMaxX, pRotContext, nEyeOffsetMM, true);
+}
+
+BOOLEAN T_CHART_bPerspectiveLimitsY(S32 nX, S32* nMinY, S32* nMaxY, GP_ROTCONTEXT* pRotContext,
+                                    S32 nEyeOffsetMM)
+{
+    return prvLimits(nX, nMinY, nMaxY, pRotContext, nEyeOffsetMM, false);
+}
