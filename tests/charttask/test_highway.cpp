@@ -29,7 +29,7 @@ constexpr S32 MID = 32768;
 // A chart with land from 50 m behind to 512 m ahead of the boat (2 km either side), a lake of
 // `lake` metres around the boat when not 0, and `padding` unused rings before the land's, so
 // that the land's coordinates lie far into the file.
-std::vector<uint8_t> HighwayChart(int lake = 0, int padding = 0)
+std::vector<uint8_t> HighwayChart(int lake = 0, int padding = 0, bool bNavaids = false)
 {
     nv2::Chart c;
     for (int i = 0; i < padding; ++i)
@@ -51,6 +51,23 @@ std::vector<uint8_t> HighwayChart(int lake = 0, int padding = 0)
         c.coords.push_back(nv2::Ring({{a, a}, {b, a}, {b, b}, {a, b}, {a, a}}));
         layers.push_back(
             LayerOf(58, {nv2::Record(24).box(a, a, b, b).u8(LAKARE).u8(0x0F).attrs({}).ptrs({{land + 1}})}));
+    }
+    if (bNavaids)
+    {
+        // 150 m ahead: a red lateral buoy 60 m west, a lateral beacon without colour 60 m east.
+        const U8 BOYLAT = PresentationKit_ucClassCode("BOYLAT"),
+                 BCNLAT = PresentationKit_ucClassCode("BCNLAT");
+        const bool shapeFirst = nv2::Position(BOYLAT, "BOYSHP") < nv2::Position(BOYLAT, "COLOUR");
+        nv2::Layer aids = LayerOf(
+            88, {nv2::Record(40, 2)
+                     .u8(BOYLAT)
+                     .u8(0x0F)
+                     .attrs(shapeFirst ? std::vector<uint8_t>{2, 1, 3} : std::vector<uint8_t>{1, 3, 2})
+                     .u32(MID - 60)
+                     .u32(MID + 150),
+                 nv2::Record(40, 2).u8(BCNLAT).u8(0x0F).attrs({}).u32(MID + 60).u32(MID + 150)});
+        aids.masks = {nv2::MaskFor(BOYLAT, {"BOYSHP", "COLOUR"})};
+        layers.push_back(aids);
     }
     c.maps = {SquareMap(0, 0, std::move(layers))};
     c.languages = {{"EN", false, {{10, 11, {{10, "Land"}}}}}};
@@ -268,6 +285,37 @@ TEST_F(HighwayRun, ALakeAroundTheBoatIsClippedAndFilled)
     EXPECT_EQ(Kit(25), page.at(20, 300));
 }
 
+// Navigation aids shown ("Navaids on Bird's Eye View"): a buoy's symbol at its projected point;
+// an aid whose attributes give no symbol draws nothing.
+TEST_F(HighwayRun, NavaidsShowTheirSymbolsWhereTheyHaveOne)
+{
+    Scene(HighwayChart(0, 0, true));
+    // What is neither land nor grid in a box around a point.
+    auto marks = [](const PAGE& page, S32 cx, S32 cy)
+    {
+        int n = 0;
+        for (S32 y = cy - 15; y <= cy + 15; ++y)
+            for (S32 x = cx - 15; x <= cx + 15; ++x)
+            {
+                const COLOR c = page.at(x, y);
+                n += c != Kit(26) && c != Kit(16) && c != Kit(17) && c != Kit(18);
+            }
+        return n;
+    };
+    // 150 m ahead, 60 m aside: 132 pixels from the centre, row 551 - 282.
+    for (U32 shown : {1u, 0u})
+    {
+        SCOPED_TRACE(shown);
+        PutU32("SCSN", shown);
+        PutS32("ILON", MID + (S32)shown, 7); // a new scene
+        PAGE page;
+        Draw(page);
+        if (shown) EXPECT_TRUE(page.Png("highway_navaids.png"));
+        EXPECT_EQ(shown != 0, marks(page, 400 - 132, 269) > 10) << "the buoy";
+        EXPECT_EQ(0, marks(page, 400 + 132, 269)) << "the beacon without a symbol";
+    }
+}
+
 TEST_F(HighwayRun, TileOutlinesAreCutToTheWedgeAndNotDrawnBehindTheEye)
 {
     PAGE page;
@@ -383,5 +431,47 @@ TEST_F(HighwayRun, TheFrameOverlayColoursTheGridFromTheCustomPalette)
         EXPECT_EQ(SKY, page.at(10, 400));
     }
     EXPECT_TRUE(page.Png("highway_frame_overlay.png"));
+}
+} // namespace
+
+namespace
+{
+class HighwayCursor : public HighwayRun
+{
+};
+
+// The active cursor centres its own bird's-eye view, turned to its held heading (ICHD).
+TEST_F(HighwayCursor, TheCursorCentresItsViewWithItsHeading)
+{
+    Scene(HighwayChart());
+    PutB("ICAC", TRUE);
+    PutS32("ICLT", MID + 3000);
+    PutS32("ICLN", MID);
+    PAGE noHeading;
+    Draw(noHeading);
+    EXPECT_EQ(Kit(26), noHeading.at(400, 200)) << "without ICHD the boat stays the centre";
+    PutF("ICHD", 180.0f);
+    PAGE page;
+    Draw(page);
+    EXPECT_TRUE(page.Png("highway_cursor.png"));
+    // 3 km north of the boat looking south: the land lies 2.5 km ahead, past the view.
+    EXPECT_EQ(Entry(96), page.at(400, 200));
+}
+
+// Below level 8 the grid takes level 8's step (its table starts there).
+TEST_F(HighwayCursor, TheGridBelowLevelEightTakesLevelEightsStep)
+{
+    EXPECT_EQ(chart_task::prvGridStep(8, false), chart_task::prvGridStep(3, false));
+    EXPECT_EQ(chart_task::prvGridStep(25, false), chart_task::prvGridStep(31, false));
+    PAGE page;
+    for (S32 level : {3, 7})
+    {
+        G_BMP_vSet(page.pBitmap, 0);
+        NAV_VIEW_INFO nvi = View(page);
+        nvi.nChartScale = level;
+        T_CHART_vCalculateHighwayParameters(&nvi, 0, 799, BIRDS_EYE_VIEW_PRIORITY);
+        nvi.ptCenterMM = {MID, MID};
+        T_CHART_vRenderPerspectiveLatLonLines(&nvi);
+    }
 }
 } // namespace
