@@ -14,6 +14,7 @@
 #include "position/datum.h"
 #include "ui/u_view.h"
 #include "zuriderev/gp2chart.h"
+#include <mutex>
 
 struct tag_BPTable;
 typedef struct tag_BPTable BPTABLE;
@@ -93,6 +94,9 @@ typedef struct chart_image_tag
 // file and those of its linked BP2 file. Written by the chart set-up on the chart task.
 extern BPTABLE* g_pBluePagesTable[T_CHART_MAX_CHARTS];
 extern BPTABLE* g_pBluePagesTable2[T_CHART_MAX_CHARTS];
+// Held while the tables are searched (any task) and while the reload clears or fills them, so
+// that no search reads a table the reload is taking away. Taken before g_U_CHART_CACHE_mutex.
+extern std::mutex g_T_CHART_PortServicesMutex;
 
 // ---- the task -------------------------------------------------------------------------------
 

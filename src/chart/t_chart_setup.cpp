@@ -29,6 +29,7 @@
 
 BPTABLE* g_pBluePagesTable[T_CHART_MAX_CHARTS];
 BPTABLE* g_pBluePagesTable2[T_CHART_MAX_CHARTS];
+std::mutex g_T_CHART_PortServicesMutex;
 MAPDIRECTORY2* s_MapDirectory[T_CHART_MAX_CHARTS];
 S32* s_nBestChartScale[T_CHART_MAX_CHARTS];
 RESOURCECONTEXT2* s_pResourceContext[T_CHART_MAX_CHARTS];
@@ -293,12 +294,17 @@ void prvSetupChart(SINT c, const char* pcLanguage, S32 s32PortLanguage)
     if (U_CHART_CACHE_eGetChartFileType(c) == CHART_FILETYPE_NV2)
     {
         const S32 bp2 = U_CHART_CACHE_s32GetBP2ChartId(c);
-        if (bp2 >= 0) g_pBluePagesTable2[c] = prvPortServicesTable(bp2, 3, 0, s32PortLanguage);
+        BPTABLE* pLinked = bp2 >= 0 ? prvPortServicesTable(bp2, 3, 0, s32PortLanguage) : nullptr;
+        BPTABLE* pOwn = nullptr;
         BLUEPAGESCONTEXT2 bp{};
         U32 address = 0;
         if (ch2_LoadBluePagesDirectory(c, &bp) == CH2_SUCCESS &&
             ch2_GetBluePagesAddress(&bp, &address, 1) == CH2_SUCCESS)
-            g_pBluePagesTable[c] = prvPortServicesTable(c, 2, address, s32PortLanguage);
+            pOwn = prvPortServicesTable(c, 2, address, s32PortLanguage);
+        // Searches on other tasks see a table only once it is whole.
+        std::lock_guard<std::mutex> lock(g_T_CHART_PortServicesMutex);
+        g_pBluePagesTable2[c] = pLinked;
+        g_pBluePagesTable[c] = pOwn;
     }
     const MAPDIRECTORY2* pDir = s_MapDirectory[c];
     if (pDir && pDir->iNumOfMaps > 0)
@@ -325,7 +331,10 @@ void prvOpenCharts(const char* pcLanguage, S32 s32PortLanguage)
             const CHARTCONFIG2& e = s_ChartList[i];
             if (e.iChartId < 0 || e.iChartId >= T_CHART_MAX_CHARTS || s_abSetupFailed[i]) continue;
             const SINT c = e.iChartId;
-            g_pBluePagesTable[c] = g_pBluePagesTable2[c] = nullptr;
+            {
+                std::lock_guard<std::mutex> lock(g_T_CHART_PortServicesMutex);
+                g_pBluePagesTable[c] = g_pBluePagesTable2[c] = nullptr;
+            }
             s_nBestChartScale[c] = nullptr;
             if (U_CHART_CACHE_nArmed([&] { prvSetupChart(c, pcLanguage, s32PortLanguage); }) != 0)
             {
@@ -444,6 +453,8 @@ void prvChartLanguage(U32 u32Language, const char** ppcCode, U32* pu32PortLangua
 
 void prvCloseCharts(void)
 {
+    // No search may be reading a table while its file closes and its memory is given back.
+    std::lock_guard<std::mutex> lock(g_T_CHART_PortServicesMutex);
     U_CHART_CACHE_vCloseAllChartFiles();
     for (S32 c = 0; c < T_CHART_MAX_CHARTS; ++c)
     {

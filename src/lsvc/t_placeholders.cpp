@@ -18,7 +18,6 @@
         L_TASK_Terminate(0);                                                                                 \
     }
 
-PLACEHOLDER(T_CHART_INFO_vMain)
 PLACEHOLDER(T_CHART_3D_vMain)
 
 #include "nav/t_nav.h"

@@ -1,6 +1,8 @@
 // The waypoint, route and track store: tracks, the waypoint slot store, the default-name counter
 // and the hashes.
 #include "nav/t_nav_twr_priv.h"
+#include "position/ais_nmea.h"
+#include "position/nv.h"
 
 namespace nav_twr
 {
@@ -821,4 +823,36 @@ void T_NAV_vInitTracksWaypointsRoutes(void)
     T_NAV_TWR_vHashWaypoints();
     T_NAV_GROUP_DATA_vInitGroups();
     T_NAV_TWR_vTemporarilyDisableDeclutterWaypointsScan(FALSE);
+}
+
+// ---- AIS target search ----------------------------------------------------------------------
+
+BOOLEAN T_NAV_bFindNearbyAisTarget(const POINT* ptMM, double fMaxDistNM, ais_DeviceInfo** ppAisInfo)
+{
+    *ppAisInfo = nullptr;
+    BOOLEAN bOn = FALSE, bValid = FALSE;
+    POSITION from;
+    if (!H_DATABASE_bFetchBoolean(FCID("SAIS"), &bOn, &bValid, nullptr) || !bValid || !bOn ||
+        nv_MeterToDegr(ptMM, &from) != NV_SUCCESS)
+        return FALSE;
+    double best = fMaxDistNM;
+    ais_DeviceInfo* pInfo = nullptr;
+    for (S32 i = 0; T_NMEA_bScanAisPoints(i, &pInfo); ++i)
+    {
+        const aisTargetINFO& t = pInfo->aisInfo;
+        if (!t.validTarget || !t.validityFlag[SHIPPOS_FLAG_INDEX]) continue;
+        const POSITION to = {t.Latitude, t.Longitude};
+        POINT toMM;
+        double course = 0.0, distance = 0.0;
+        if (nv_DegrToMeter(&to, &toMM) != NV_SUCCESS || nv_RouteAngle(ptMM, &toMM, &course) != NV_SUCCESS ||
+            nv_CalcDistance(&from, &to, course, &distance) != NV_SUCCESS)
+            continue;
+        // A later target at the same distance wins.
+        if (best <= 0.0 || best >= distance)
+        {
+            *ppAisInfo = pInfo;
+            best = distance;
+        }
+    }
+    return *ppAisInfo ? TRUE : FALSE;
 }

@@ -10,6 +10,7 @@
 #include "graphics/g_icon.h"
 #include "lsvc/l_types.h"
 #include "nav/u_nav.h"
+#include "position/ais_types.h"
 
 enum TRACK_STYLE
 {
@@ -321,3 +322,9 @@ TRACK_HEADER* T_NAV_pGetTrackHeaderFromMMC(U32 n);
 // The first free import header takes the track's header with the date-time (locks); the
 // points stay with the caller; sName and the flag are not used. The slot, or 0xFFFF.
 U16 T_NAV_nAddTrackFromMMC(TRACK* pTrack, U32 u32DateTime, char* sName, BOOLEAN bOverridePointOfSale);
+
+// The AIS target nearest ptMM by constant-course distance, within fMaxDistNM nautical miles (0
+// or less: any distance); among equal distances the later target. FALSE (*ppAisInfo NULL) when
+// SAIS is off, the point has no degrees or no target with a position is found. The caller holds
+// RES_AIS_DATA.
+BOOLEAN T_NAV_bFindNearbyAisTarget(const POINT* ptMM, double fMaxDistNM, ais_DeviceInfo** ppAisInfo);

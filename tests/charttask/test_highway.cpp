@@ -310,7 +310,7 @@ TEST_F(HighwayRun, NavaidsShowTheirSymbolsWhereTheyHaveOne)
         PutS32("ILON", MID + (S32)shown, 7); // a new scene
         PAGE page;
         Draw(page);
-        if (shown) EXPECT_TRUE(page.Png("highway_navaids.png"));
+        if (shown) { EXPECT_TRUE(page.Png("highway_navaids.png")); }
         EXPECT_EQ(shown != 0, marks(page, 400 - 132, 269) > 10) << "the buoy";
         EXPECT_EQ(0, marks(page, 400 + 132, 269)) << "the beacon without a symbol";
     }

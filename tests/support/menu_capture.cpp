@@ -54,6 +54,14 @@ std::vector<MenuRequest> MenuCapture_Take(void)
         case CMD_ID_UNREGISTER_SINGLE_CENTERED_MENU:
             r.name = reinterpret_cast<const MSG_REMOVE_SINGLE_CENTERED_MENU*>(m)->pSingleCenteredMenuName;
             break;
+        case CMD_ID_ACTIVATE_INFO_MENU:
+        {
+            const auto* a = reinterpret_cast<const MSG_ACTIVATE_INFO_MENU*>(m);
+            r.name = a->pInfoMenuName;
+            for (U8 i = 0; a->pActiveMenus && i < a->u8numActiveMenus; ++i)
+                r.items.push_back(a->pActiveMenus[i]);
+            break;
+        }
         case CMD_ID_ACTIVATE_SINGLE_CENTERED_MENU:
             r.name = reinterpret_cast<const MSG_ACTIVATE_SINGLE_CENTERED_MENU*>(m)->pSingleCenteredMenuName;
             break;

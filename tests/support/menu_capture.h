@@ -12,6 +12,7 @@ struct MenuRequest
     DB_TEXT_TABLE tab;      // tab, sub-menu or menu it belongs to (null when the request has none)
     MSG_ADD_MENU_ITEM item; // the whole request for CMD_ID_REGISTER_MENU_ITEM (a removal: its pane)
     MSG_ADD_SINGLE_CENTERED_MENU_ITEM centred; // for CMD_ID_REGISTER_SINGLE_CENTERED_MENU_ITEM
+    std::vector<DB_TEXT_TABLE> items;          // the items shown, for CMD_ID_ACTIVATE_INFO_MENU
 };
 
 // Publishes TMNU as the menu mailbox and empties it.
