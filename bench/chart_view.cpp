@@ -1,5 +1,6 @@
 // The chart layer's drawing of a full 800 x 480 pane beside a plain copy of the same page in the
-// same run: the composed pane (the cached image placed, the grid, the scale bar, the navigation
+// same run, and the bird's-eye (highway) view of the same chart and level beside the chart
+// layer's whole draw: the composed pane (the cached image placed, the grid, the scale bar, the navigation
 // overlay of an empty store) and the layer's whole draw (with its store items, borders, corner
 // text and the saved picture kept); and the fast outline of the coast card at level 17 (its
 // 2 000-vertex coastline), whose target is one 100 ms slice. Wall time, on the view task.
@@ -79,6 +80,7 @@ void prvInit(void)
                        prvPut(FCID("SVOS"), 0);
                        prvPut(FCID("SDBO"), 0);
                        prvPut(FCID("SNCS"), SCALE);
+                       prvPut(FCID("SNBS"), SCALE);
                        prvPut(FCID("CVEW"), CHART_VIEW_PRIORITY);
                        RunAsTask(CHARTTASK,
                                  []
@@ -157,6 +159,32 @@ void BM_ChartLayerDraw(benchmark::State& state)
     G_BUFFERS_vFreeFullScreenBitmap(page);
 }
 BENCHMARK(BM_ChartLayerDraw)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The bird's-eye pane of the same chart and level drawn afresh (no saved picture): the map
+// chosen, the land filled, the grid, the land lines and aids, the overlay, sky and compass.
+void BM_HighwayViewDraw(benchmark::State& state)
+{
+    prvInit();
+    BITMAP* page = G_BUFFERS_pCreateFullScreenBitmap();
+    WINDOW_SPECIFICATION s = prvFullPane();
+    s.currentLayer = BIRDS_EYE_VIEW_PRIORITY;
+    RunAsTask(VIEWTASK,
+              [&]
+              {
+                  for (auto _ : state)
+                  {
+                      s_stateMain.bInvalidateSavedBitmap = TRUE;
+                      T_CHART_vDrawHighwayView(page, &s);
+                      benchmark::DoNotOptimize(page->pBuffer);
+                  }
+              });
+    // The boat on the land: the pane below the sky is land (kit colour 26).
+    const COLOR land = gCOLOR_pcolColorTable[COLOR_CHART_KIT_INDEX + 26];
+    if (((const COLOR*)page->pBuffer)[(size_t)(479 - 200) * page->__u32PixelWidthOfBuffer + 400] != land)
+        state.SkipWithError("no land in the highway view");
+    G_BUFFERS_vFreeFullScreenBitmap(page);
+}
+BENCHMARK(BM_HighwayViewDraw)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The same page's pixels copied whole, once.
 void BM_PlainCopyOfThePage(benchmark::State& state)

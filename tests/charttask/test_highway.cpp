@@ -289,6 +289,10 @@ TEST_F(HighwayRun, ALakeAroundTheBoatIsClippedAndFilled)
 // an aid whose attributes give no symbol draws nothing.
 TEST_F(HighwayRun, NavaidsShowTheirSymbolsWhereTheyHaveOne)
 {
+    const std::vector<uint8_t> chart = HighwayChart(20000, 0, true);
+    // Kept beside the pictures: the chart is a seed of the perspective fuzz target.
+    std::ofstream((TestOutputDir() + "/highway_chart.nv2").c_str(), std::ios::binary)
+        .write((const char*)chart.data(), (std::streamsize)chart.size());
     Scene(HighwayChart(0, 0, true));
     // What is neither land nor grid in a box around a point.
     auto marks = [](const PAGE& page, S32 cx, S32 cy)
@@ -310,7 +314,10 @@ TEST_F(HighwayRun, NavaidsShowTheirSymbolsWhereTheyHaveOne)
         PutS32("ILON", MID + (S32)shown, 7); // a new scene
         PAGE page;
         Draw(page);
-        if (shown) { EXPECT_TRUE(page.Png("highway_navaids.png")); }
+        if (shown)
+        {
+            EXPECT_TRUE(page.Png("highway_navaids.png"));
+        }
         EXPECT_EQ(shown != 0, marks(page, 400 - 132, 269) > 10) << "the buoy";
         EXPECT_EQ(0, marks(page, 400 + 132, 269)) << "the beacon without a symbol";
     }
