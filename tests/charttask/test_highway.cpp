@@ -45,6 +45,13 @@ std::vector<uint8_t> HighwayChart(int lake = 0, int padding = 0, bool bNavaids =
     const U8 LNDARE = PresentationKit_ucClassCode("LNDARE"), LAKARE = PresentationKit_ucClassCode("LAKARE");
     std::vector<nv2::Layer> layers = {
         LayerOf(62, {nv2::Record(24).box(x0, y0, x1, y1).u8(LNDARE).u8(0x0F).attrs({}).ptrs({{land}})})};
+    if (padding)
+    {
+        // The land's edge as a coastline too: a line layer whose coordinates lie far in.
+        const U8 COALNE = PresentationKit_ucClassCode("COALNE");
+        layers.push_back(
+            LayerOf(61, {nv2::Record(32).box(x0, y0, x1, y1).u8(COALNE).u8(0x0F).attrs({}).ptrs({{land}})}));
+    }
     if (lake)
     {
         const uint16_t a = (uint16_t)(MID - lake), b = (uint16_t)(MID + lake);
@@ -418,6 +425,45 @@ TEST_F(HighwayRun, AFailedReadKeepsNoPictureAndTheNextRedrawDrawsTheChart)
     PAGE again;
     Draw(again);
     EXPECT_EQ(Kit(26), again.at(400, 200)) << "drawn afresh, not the failed picture";
+}
+
+// The aids' work area is given back however the lines pass ends, a failed read too: twenty
+// failing passes leave the blocks of its size free.
+TEST_F(HighwayRun, TheNavaidWorkAreaIsFreedWhenAReadFails)
+{
+    Scene(HighwayChart(0, 200, true));
+    std::filesystem::resize_file(HostPath("mnt/mmc0/VUVEDAVA/CHARTS/HIGHWAY.NV2"), 20000);
+    PAGE page;
+    NAV_VIEW_INFO nvi = View(page);
+    nvi.ptCenterMM = nvi.ptOffsetCenterMM = {MID, MID};
+    static MAPCONTEXT2 map;
+    std::vector<ERRORCODE> results;
+    (void)Logged(
+        [&]
+        {
+            RunAsTask(VIEWTASK,
+                      [&]
+                      {
+                          T_CHART_vInitializeMapContext(&map, 2048, 1536);
+                          ASSERT_EQ(CH2_SUCCESS,
+                                    T_CHART_eChooseView(CHART_FILETYPE_NV2, 12, &nvi.ptOffsetCenterMM, &map,
+                                                        &nvi.ptCenterRel, 8, nullptr, nullptr, FALSE));
+                          for (int i = 0; i < 20; ++i)
+                              results.push_back(
+                                  T_CHART_eRenderPerspectiveLandLineAndNavaids(&map, &nvi, TRUE, TRUE));
+                      });
+        });
+    ASSERT_EQ(20u, results.size());
+    for (ERRORCODE e : results)
+        EXPECT_EQ(T_CHART_ERR_ABORTED, e);
+    std::vector<void*> blocks;
+    for (int i = 0; i < 15; ++i)
+        blocks.push_back(H_MEMORY_pvMallocNoWait(9168));
+    for (void* b : blocks)
+    {
+        EXPECT_NE(nullptr, b);
+        H_MEMORY_vFree(b);
+    }
 }
 
 TEST_F(HighwayRun, TheFrameOverlayColoursTheGridFromTheCustomPalette)

@@ -60,9 +60,9 @@ void ShowOnEveryPage(LAYER_ID view)
 }
 } // namespace
 
-// The chart and perspective view: the perspective pane, which nothing draws in this build, is
-// filled with its plain background on every frame, so a full red view shown before leaves no
-// pixel behind in it.
+// The chart and perspective view: the perspective pane shows the highway view, which without a
+// boat position fills the pane with the no-view colour (entry 100) on every frame, so a full
+// red view shown before leaves no pixel behind in it.
 TEST(BirdsEyeViews, TheEmptyPerspectivePaneShowsItsBackgroundNotAnEarlierFrame)
 {
     constexpr LAYER_ID RED_VIEW = CHART_BIG_DIGITS_VIEW_PRIORITY;
@@ -83,7 +83,7 @@ TEST(BirdsEyeViews, TheEmptyPerspectivePaneShowsItsBackgroundNotAnEarlierFrame)
         for (int x = 0; x < 398; ++x)
             red += UiEnv_colAt(page, x, y) == RED;
     EXPECT_EQ(0, red) << "pixels of the earlier view in the perspective pane";
-    EXPECT_EQ(gCOLOR_pcolColorTable[34], UiEnv_colAt(page, 200, 240));
+    EXPECT_EQ(gCOLOR_pcolColorTable[100], UiEnv_colAt(page, 200, 240));
     (void)U_VIEW_bUnRegisterLayer(RED_VIEW);
     (void)U_VIEW_bUnRegisterLayer(BIRDS_EYE_VIEW_PRIORITY);
     (void)U_VIEW_bUnRegisterLayerSplit(CHART_PLUS_BIRDS_EYE_VIEW_PRIORITY, SPLIT_LEFT_WINDOW);
