@@ -273,8 +273,7 @@ void T_NAV_vConvertAndSaveItem(U8* pSource)
     {
         if (index >= NAV_MAX_ROUTES) break;
         ROUTE r = s_aRoute[index];
-        (void)T_NAV_DATA_nConvertRecord(nullptr, &r, pSource);
-        if (!ValidRoute(r))
+        if (T_NAV_DATA_nConvertRecord(nullptr, &r, pSource) < 0 || !ValidRoute(r))
         {
             log_me("NAVSYNC: route record %u refused", index);
             break;
@@ -286,8 +285,8 @@ void T_NAV_vConvertAndSaveItem(U8* pSource)
     {
         if (index >= NAV_MAX_TRACKS) break;
         TRACK* t = T_NAV_NVRAM_pLoadTrack(index);
-        (void)T_NAV_DATA_nConvertRecord(nullptr, t, pSource);
-        if (t->sHeader.u16Count > NAV_TRACK_MAX_POINTS || t->sHeader.u16FirstDelta >= NAV_TRACK_DELTAS)
+        if (T_NAV_DATA_nConvertRecord(nullptr, t, pSource) < 0 ||
+            t->sHeader.u16Count > NAV_TRACK_MAX_POINTS || t->sHeader.u16FirstDelta >= NAV_TRACK_DELTAS)
             log_me("NAVSYNC: track record %u refused", index);
         else
         {

@@ -1,10 +1,12 @@
 #include "navedit/t_nav_data.h"
 #include "graphics/u_wstring.h"
 #include "lsvc/l_utils.h"
+#include "lsvc/linux_fs.h"
 #include "nav/t_nav_nvram.h"
 #include "system/h_database.h"
 #include "system/h_memory.h"
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace
@@ -100,22 +102,25 @@ void SwapTrackOld(U8* r, U32 nDeltas)
     }
 }
 
-// A version-1 or -2 track (host order) as a version-3 track.
-void ConvertOldTrack(const U8* src, TRACK* t, U32 nDeltas, U32 nameAt)
+// A version-1 or -2 track (host order) as a version-3 track: nDeltas pairs from ring index
+// u16FirstDelta on, the count cut to the deltas copied and every later delta zero. FALSE,
+// nothing written, when the first delta lies past the source's ring.
+bool ConvertOldTrack(const U8* src, TRACK* t, U32 nDeltas, U32 nameAt)
 {
+    U16 s = Host16(src + 2);
+    if (s >= nDeltas) return false;
     TRACK_HEADER& h = t->sHeader;
-    std::memcpy(&h.u16Count, src, 2);
+    const U32 n = std::min<U32>(Host16(src), nDeltas);
+    h.u16Count = (U16)n;
     h.u16FirstDelta = 0;
     std::memcpy(&h.u32DateTime, src + 4, 4);
     std::memcpy(&h.ptFirst, src + 8, 8);
     std::memcpy(&h.ptLast, src + 16, 8);
     std::memcpy(h.sName, src + nameAt, sizeof h.sName);
     h.ptLowerLeft = h.ptUpperRight = h.ptFirst;
-    U16 s = Host16(src + 2);
     S64 x = h.ptFirst.x, y = h.ptFirst.y;
-    for (U32 k = 0; k < std::min<U32>(h.u16Count, nDeltas); ++k)
+    for (U32 k = 0; k < n; ++k)
     {
-        s = (U16)(s % nDeltas);
         S16 dx, dy;
         std::memcpy(&dx, src + 24 + 4 * s, 2);
         std::memcpy(&dy, src + 26 + 4 * s, 2);
@@ -133,6 +138,9 @@ void ConvertOldTrack(const U8* src, TRACK* t, U32 nDeltas, U32 nameAt)
         h.ptUpperRight.y = (S32)std::max<S64>(h.ptUpperRight.y, y);
         s = (U16)((s + 1) % nDeltas);
     }
+    std::memset(&t->aDelta[n], 0,
+                sizeof(TRACK) - offsetof(TRACK, aDelta) - n * sizeof(TRACK_DELTA_DEPTH_TRIPLE));
+    return true;
 }
 
 void SwapHeader(NAV_DATA_STRUCTURE_HEADER* h)
@@ -161,8 +169,9 @@ void T_NAV_DATA_vRewriteFlaggedWaypoints(WAYPOINT* pWaypoints)
     for (U16 i = 0; i < NAV_MAX_WAYPOINT_SLOTS; ++i)
     {
         U8 v = s_u8RewriteWaypointFlags[i];
-        if (v != 0 && v < NAV_RECORD_VERSION && pWaypoints[i].u8StatusByte != 0)
-            T_NAV_NVRAM_vSaveWaypoint(&pWaypoints[i], i, FALSE);
+        const U8 kind = U_NAV_TWR_u8Kind(pWaypoints[i].u8StatusByte);
+        if (v != 0 && v != NAV_RECORD_VERSION && kind != NAV_SLOT_FREE && kind != NAV_SLOT_TEMPORARY)
+            T_NAV_NVRAM_vSaveWaypoint(&pWaypoints[i], i, TRUE);
     }
     H_MEMORY_vFree(s_u8RewriteWaypointFlags);
     s_u8RewriteWaypointFlags = nullptr;
@@ -267,6 +276,7 @@ S32 T_NAV_DATA_nConvertRecord(void* pDestHeader, void* pDestData, const U8* pSou
     std::memcpy(&h, pSource, sizeof h);
     const U8* src = pSource + sizeof h;
     S32 size = 0;
+    bool refused = false;
     switch (h.u8Type)
     {
     case NAV_DATA_TYPE_SLOT:
@@ -274,39 +284,100 @@ S32 T_NAV_DATA_nConvertRecord(void* pDestHeader, void* pDestData, const U8* pSou
         size = 8 + sizeof(WAYPOINT);
         break;
     case NAV_DATA_TYPE_ROUTE:
-        if (h.u8Version <= 2)
+    {
+        // An old route holds 20 points, a current one 50: a larger count is no route.
+        const bool old = h.u8Version <= 2;
+        refused = (Host32(src) & ROUTE_COUNT_MASK) > (old ? NAV_ROUTE_V1_POINTS : NAV_MAX_ROUTE_LEGS);
+        if (refused) break;
+        if (old)
         {
             ROUTE* r = (ROUTE*)pDestData;
             r->u32CountWord = (r->u32CountWord & ~ROUTE_COUNT_MASK) | (Host32(src) & ROUTE_COUNT_MASK);
             std::memcpy(&r->u32DateTime, src + 4, 4);
             std::memcpy(r->sName, src + 48, sizeof r->sName);
             std::memset(r->anWaypoint, 0, sizeof r->anWaypoint);
-            std::memcpy(r->anWaypoint, src + 8, 40);
+            std::memcpy(r->anWaypoint, src + 8, 2 * NAV_ROUTE_V1_POINTS);
         }
         else
             std::memcpy(pDestData, src, sizeof(ROUTE));
         size = 8 + sizeof(ROUTE);
         break;
+    }
     case NAV_DATA_TYPE_TRACK:
         if (h.u8Version <= 1)
-            ConvertOldTrack(src, (TRACK*)pDestData, 699, 2820);
+            refused = !ConvertOldTrack(src, (TRACK*)pDestData, NAV_TRACK_V1_DELTAS, 2820);
         else if (h.u8Version == 2)
-            ConvertOldTrack(src, (TRACK*)pDestData, 1999, 8020);
+            refused = !ConvertOldTrack(src, (TRACK*)pDestData, NAV_TRACK_V2_DELTAS, 8020);
         else
-            std::memcpy(pDestData, src, sizeof(TRACK));
+        {
+            refused = Host16(src) > NAV_TRACK_DELTAS || Host16(src + 2) >= NAV_TRACK_DELTAS;
+            if (!refused) std::memcpy(pDestData, src, sizeof(TRACK));
+        }
         break;
     default:
         break;
     }
+    if (refused)
+    {
+        log_me("[%d]%s: record %u of type %u, version %u refused: its count or first point is out of range",
+               __LINE__, __func__, h.u16Index, h.u8Type, h.u8Version);
+        size = -1;
+    }
     if (pDestHeader)
     {
         NAV_DATA_STRUCTURE_HEADER out = h;
-        bool known = h.u8Type >= NAV_DATA_TYPE_TRACK && h.u8Type <= NAV_DATA_TYPE_ROUTE;
+        bool known = !refused && h.u8Type >= NAV_DATA_TYPE_TRACK && h.u8Type <= NAV_DATA_TYPE_ROUTE;
+        out.u8Type = refused ? 0 : h.u8Type;
         out.u8Version = known ? NAV_RECORD_VERSION : 0;
-        out.u16Size = (U16)size;
+        out.u16Size = (U16)std::max<S32>(size, 0);
         std::memcpy(pDestHeader, &out, sizeof out);
     }
     return size;
+}
+
+void* T_NAV_DATA_pvReadItem(FILE* pFile, NAV_DATA_STRUCTURE_HEADER* pHeader)
+{
+    const U16 u16Size = __builtin_bswap16(pHeader->u16Size);
+    const U16 key = (U16)(pHeader->u8Type | pHeader->u8Version << 8);
+    S64 len = u16Size != 0 ? (S64)u16Size - 8 : (S64)FS_GetFileSize(pFile) - 8;
+    if (u16Size == 0 && FS_GetFileSize(pFile) == 0xFFFFFFFFu) len = -1;
+    const bool v2Track = key == 0x0201 && len == NAV_TRACK_V2_SIZE;
+    const bool plain = (key == 0x0301 && u16Size == 0 && len == (S64)sizeof(TRACK)) ||
+                       ((key == 0x0302 || key == 0x0202) && len == (S64)sizeof(WAYPOINT)) ||
+                       (key == 0x0303 && len == (S64)sizeof(ROUTE)) ||
+                       (key == 0x0104 && len == NAV_VTRAIL_V1_SIZE);
+    if (!v2Track && !plain) return nullptr;
+    U8* read = (U8*)H_MEMORY_pvMalloc((U32)len);
+    if (read == nullptr) return nullptr;
+    if (std::fread(read, 1, (size_t)len, pFile) != (size_t)len)
+    {
+        H_MEMORY_vFree(read);
+        return nullptr;
+    }
+    T_NAV_DATA_vBigEndianToHost(pHeader, read);
+    if (plain)
+    {
+        const TRACK_HEADER* th = (const TRACK_HEADER*)read;
+        if (key == 0x0301 && (th->u16Count > NAV_TRACK_DELTAS || th->u16FirstDelta >= NAV_TRACK_DELTAS))
+        {
+            H_MEMORY_vFree(read);
+            return nullptr;
+        }
+        if (key == 0x0202)
+        {
+            pHeader->u8Version = NAV_RECORD_VERSION;
+            if (read[1] == BAD_ICE_HOLE_ICON && read[16] == 'K' && read[17] == 'F')
+                read[1] = UNAUVO_KEELFAST_ICON;
+        }
+        return read;
+    }
+    // A version-2 track becomes a current one.
+    TRACK* t = (TRACK*)H_MEMORY_pvMalloc(sizeof(TRACK));
+    const bool ok = t != nullptr && pHeader->u8Type == NAV_DATA_TYPE_TRACK &&
+                    ConvertOldTrack(read, t, NAV_TRACK_V2_DELTAS, 8020);
+    H_MEMORY_vFree(read);
+    if (!ok && t) H_MEMORY_vFree(t);
+    return ok ? t : nullptr;
 }
 
 BOOLEAN T_NAV_DATA_bTrackCompareEX(TRACK* pTrack1, TRACK* pTrack2)
@@ -323,6 +394,33 @@ BOOLEAN T_NAV_DATA_bTrackHeaderCompare(const TRACK_HEADER* pa, const TRACK_HEADE
            same(a.ptUpperRight, b.ptUpperRight) && a.u16Count == b.u16Count &&
            a.u16FirstDelta == b.u16FirstDelta && a.u32DateTime == b.u32DateTime &&
            U_WSTRING_s32w_strncmp(a.sName, b.sName, sizeof a.sName) == 0;
+}
+
+BOOLEAN T_NAV_DATA_bTrackCompare(TRACK* pTrack1, TRACK* pTrack2)
+{
+    TRACK_HEADER a = pTrack1->sHeader, b = pTrack2->sHeader;
+    a.u32DateTime = b.u32DateTime;
+    if (!T_NAV_DATA_bTrackHeaderCompare(&a, &b)) return FALSE;
+    for (U32 i = 0; i < std::min<U32>(a.u16Count, NAV_TRACK_DELTAS); ++i)
+    {
+        const TRACK_DELTA_DEPTH_TRIPLE &p = pTrack1->aDelta[i], &q = pTrack2->aDelta[i];
+        if (p.x != q.x || p.y != q.y || p.u16Depth != q.u16Depth) return FALSE;
+    }
+    return TRUE;
+}
+
+int T_NAV_DATA_nSplitString(char* pTemplate, char** pStringMarkers, int nMaxMessage, int nMaxStrings)
+{
+    pStringMarkers[0] = pTemplate;
+    if (nMaxStrings <= 1 || nMaxMessage <= 0 || pTemplate[0] == 0) return 1;
+    int count = 1;
+    for (int i = 0; pTemplate[i] != 0 && count < nMaxStrings && i + 1 < nMaxMessage; ++i)
+        if (pTemplate[i] == '#')
+        {
+            pTemplate[i] = 0;
+            pStringMarkers[count++] = pTemplate + i + 1;
+        }
+    return count;
 }
 
 // ---- the record stream: least forms until the exchange itself is built ------------------

@@ -4,6 +4,7 @@
 #pragma once
 #include "lsvc/l_types.h"
 #include "nav/u_nav_twr.h"
+#include <cstdio>
 
 // Export item header, 8 bytes; u16Size and u16Index are big-endian on the wire.
 typedef struct tag_NAV_DATA_STRUCTURE_HEADER
@@ -17,7 +18,9 @@ typedef struct tag_NAV_DATA_STRUCTURE_HEADER
 static_assert(sizeof(NAV_DATA_STRUCTURE_HEADER) == 8, "export header");
 
 constexpr U8 NAV_DATA_TYPE_TRACK = 1, NAV_DATA_TYPE_SLOT = 2, NAV_DATA_TYPE_ROUTE = 3;
-constexpr U32 NAV_ROUTE_V1_SIZE = 68, NAV_TRACK_V1_SIZE = 2840, NAV_TRACK_V2_SIZE = 8040;
+constexpr U32 NAV_ROUTE_V1_SIZE = 68, NAV_TRACK_V1_SIZE = 2840, NAV_TRACK_V2_SIZE = 8040,
+              NAV_VTRAIL_V1_SIZE = 3072;
+constexpr U32 NAV_ROUTE_V1_POINTS = 20, NAV_TRACK_V1_DELTAS = 699, NAV_TRACK_V2_DELTAS = 1999;
 
 // Records the highest waypoint-file version seen for a slot (0..2999; others are ignored) in
 // a 3000-entry table made on first use, so that waypoints saved by an older version can be
@@ -40,12 +43,27 @@ void T_NAV_DATA_vGNDHostToBigEndian(U8 DataType, U8* pSource);
 void T_NAV_DATA_vGNDBigEndianToHost(U8 dataVersion, U8 dataType, U8* pSource);
 // A host-order header and its record (pSource) raised to version 3 into pDestData (a slot,
 // a route or a TRACK); a header for it when pDestHeader is not null. The new u16Size: 36,
-// 136, or 0 for a track and for an unknown type (nothing written).
+// 136, or 0 for a track and for an unknown type (nothing written). Old tracks keep at most
+// the deltas they hold (the count is cut to them, the rest of the track zeroed). -1, nothing
+// written and a header of type 0, for a record no store can hold: a route over 50 points (a
+// version-1 route over 20), a current track over 21 835 deltas, a first delta past the ring.
 S32 T_NAV_DATA_nConvertRecord(void* pDestHeader, void* pDestData, const U8* pSource);
+// The record behind a header just read from pFile (wire order): refused, with nothing more
+// read, unless its type and version come with their length (u16Size - 8, or the file size - 8
+// when u16Size is 0): 1/2 with 8 040 (made a current track), 1/3 with 131 072 and u16Size 0,
+// 2/3 and 2/2 with 28 (raised to 3; icon 31 named "KF.." becomes 71), 3/3 with 128, 4/1 with
+// 3 072 (u8Type 0 then: nothing converts it). A new partition block in host order the caller
+// frees, the header in host order; null for a refused or short record.
+void* T_NAV_DATA_pvReadItem(FILE* pFile, NAV_DATA_STRUCTURE_HEADER* pHeader);
 // Equal counts, first delta, date-time, the four points and names (wide-aware, 20 bytes).
 BOOLEAN T_NAV_DATA_bTrackCompareEX(TRACK* pTrack1, TRACK* pTrack2);
 // The same on two headers.
 BOOLEAN T_NAV_DATA_bTrackHeaderCompare(const TRACK_HEADER* a, const TRACK_HEADER* b);
+// The header fields but the date-time, the deltas within the count (x, y, depth) and names.
+BOOLEAN T_NAV_DATA_bTrackCompare(TRACK* pTrack1, TRACK* pTrack2);
+// Cuts pTemplate in place at its "#" marks into at most nMaxStrings pieces (looking at most
+// nMaxMessage - 1 characters far); pStringMarkers[0] is the template. The number of pieces.
+int T_NAV_DATA_nSplitString(char* pTemplate, char** pStringMarkers, int nMaxMessage, int nMaxStrings);
 
 // ---- the record stream between the store and a card or the PC link ----------------------
 // Bodies are still the least ones (a log line; nothing read, sent or stored); their
