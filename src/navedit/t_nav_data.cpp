@@ -425,27 +425,6 @@ int T_NAV_DATA_nSplitString(char* pTemplate, char** pStringMarkers, int nMaxMess
 
 // ---- the record stream: least forms until the exchange itself is built ------------------
 
-U32 T_NAV_DATA_u32FillBufferSegment(U8* pu8Buffer, void* pParam)
-{
-    (void)pu8Buffer;
-    (void)pParam;
-    log_me("[%d]%s: no navigation stream yet: nothing sent", __LINE__, __func__);
-    return 0;
-}
-
-U32 T_NAV_DATA_u32FillNoGroupBufferSegment(U8* pu8Buffer, void* pParam)
-{
-    (void)pu8Buffer;
-    (void)pParam;
-    log_me("[%d]%s: no navigation stream yet: nothing sent", __LINE__, __func__);
-    return 0;
-}
-
-void T_NAV_DATA_vFillBufferInit(void)
-{
-    log_me("[%d]%s: no navigation stream yet", __LINE__, __func__);
-}
-
 void T_NAV_DATA_vExportAllTracksWaypointsRoutes(void)
 {
     log_me("[%d]%s: no card export yet: nothing written", __LINE__, __func__);
@@ -461,27 +440,4 @@ void T_NAV_DATA_vExportSelectedTracksWaypointsRoutes(void)
 void T_NAV_DATA_vImportFromMMC(int nSlot)
 {
     log_me("[%d]%s: no card import yet: slot %d not read", __LINE__, __func__, nSlot);
-}
-
-void T_NAV_DATA_vSaveBufferInit(void)
-{
-    log_me("[%d]%s: no navigation stream yet: nothing staged", __LINE__, __func__);
-}
-
-void T_NAV_DATA_vSaveBufferSegment(U32 u32Count, U8* pu8Buffer, void* pParam)
-{
-    (void)pu8Buffer;
-    (void)pParam;
-    if (u32Count != 0)
-        log_me("[%d]%s: no navigation stream yet: %u bytes not stored", __LINE__, __func__, u32Count);
-}
-
-void T_NAV_DATA_vSaveBufferCommit(void)
-{
-    log_me("[%d]%s: no navigation stream yet: the store is kept", __LINE__, __func__);
-}
-
-void T_NAV_DATA_vSaveBufferFree(void)
-{
-    log_me("[%d]%s: no navigation stream yet", __LINE__, __func__);
 }

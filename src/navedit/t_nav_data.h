@@ -3,6 +3,7 @@
 // received record into the current version.
 #pragma once
 #include "lsvc/l_types.h"
+#include "nav/u_nav.h"
 #include "nav/u_nav_twr.h"
 #include <cstdio>
 
@@ -66,15 +67,20 @@ BOOLEAN T_NAV_DATA_bTrackCompare(TRACK* pTrack1, TRACK* pTrack2);
 int T_NAV_DATA_nSplitString(char* pTemplate, char** pStringMarkers, int nMaxMessage, int nMaxStrings);
 
 // ---- the record stream between the store and a card or the PC link ----------------------
-// Bodies are still the least ones (a log line; nothing read, sent or stored); their
-// signatures are the contract the card task and the PC link call.
+// A stream is items (header + record, wire order) one after the other, cut into 1024-byte
+// segments without regard to item boundaries: the saved tracks (stage 1), the waypoint and
+// group slots (2), the routes (3). Only version-3 records are produced.
 
-// Stream producers, the XMODEM TRANSMIT_BLOCK_FUNCTION form: fill up to 1024 bytes of the
-// next part of the stream (with group records, or without them) and return the count; 0
-// when the stream is over (RES_NAV_DATA and the staging buffer are then released).
+// Stream producers, the XMODEM TRANSMIT_BLOCK_FUNCTION form: fill the next segment (1024
+// bytes; the last one shorter) and return its length; 0 when the stream is over (RES_NAV_DATA
+// and the staging buffer are then released; later calls return 0). The whole store; the
+// store without group slots (points shown, icons above 30 as 0, for peers without groups);
+// an export image's slots and routes (no tracks).
 U32 T_NAV_DATA_u32FillBufferSegment(U8* pu8Buffer, void* pParam);
 U32 T_NAV_DATA_u32FillNoGroupBufferSegment(U8* pu8Buffer, void* pParam);
-// Starts sending the whole store; takes RES_NAV_DATA until the stream has ended.
+U32 T_NAV_DATA_u32FillSelectedBufferSegment(NAV_DATA_SPACE* pData, U8* pu8Buffer);
+// Opens a stream at its start (a stream left open ends first); takes RES_NAV_DATA until the
+// stream has ended. Nothing is opened when the staging buffer cannot be had.
 void T_NAV_DATA_vFillBufferInit(void);
 // Card exports on the card task's thread: write to the directory T_MMC_pcDeviceMakeDirectory
 // chooses; reset CSNE to FALSE when done (also when nothing was written).
@@ -84,11 +90,17 @@ void T_NAV_DATA_vExportSelectedTracksWaypointsRoutes(void);
 // card in the slot (0 or 1). Card task's thread.
 void T_NAV_DATA_vImportFromMMC(int nSlot);
 // Receiving a stream: the start (takes RES_NAV_DATA and a staging buffer; the store itself is
-// left alone), one block (the XMODEM RECEIVE_BLOCK_FUNCTION form; count 0 does nothing), the
-// commit below and the end (releases the lock and the buffer).
+// left alone), one block (the XMODEM RECEIVE_BLOCK_FUNCTION form; count 0 does nothing; a
+// block that does not go on with an item and starts none, such as the zero fill behind the
+// last, is dropped from there on), the commit below and the end (releases the lock and the
+// buffer, drops what was not committed). Only headers of the record table are items: type
+// 1 versions 1 (2 848 bytes), 2 (8 048) and 3 (size 0: 131 080), type 2 versions 2 and 3 (36),
+// type 3 versions 1 and 2 (76) and 3 (136), type 4 version 1 (3 080, then dropped). Received
+// tracks wait in files of their own in the data directory's "navrx".
 void T_NAV_DATA_vSaveBufferInit(void);
 void T_NAV_DATA_vSaveBufferSegment(U32 u32Count, U8* pu8Buffer, void* pParam);
 // After a complete transfer only, before the end call: what was received takes the place of
-// the store (until then the store stays as it was).
+// the store (until then the store stays as it was), items converted and checked by the
+// store; the group tree is then found again (or rebuilt with one root) as at start-up.
 void T_NAV_DATA_vSaveBufferCommit(void);
 void T_NAV_DATA_vSaveBufferFree(void);
