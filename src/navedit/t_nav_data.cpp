@@ -425,18 +425,6 @@ int T_NAV_DATA_nSplitString(char* pTemplate, char** pStringMarkers, int nMaxMess
 
 // ---- the record stream: least forms until the exchange itself is built ------------------
 
-void T_NAV_DATA_vExportAllTracksWaypointsRoutes(void)
-{
-    log_me("[%d]%s: no card export yet: nothing written", __LINE__, __func__);
-    (void)H_DATABASE_bUpdateValueBoolean(FCID("CSNE"), FALSE, P_NORMAL);
-}
-
-void T_NAV_DATA_vExportSelectedTracksWaypointsRoutes(void)
-{
-    log_me("[%d]%s: no card export yet: nothing written", __LINE__, __func__);
-    (void)H_DATABASE_bUpdateValueBoolean(FCID("CSNE"), FALSE, P_NORMAL);
-}
-
 void T_NAV_DATA_vImportFromMMC(int nSlot)
 {
     log_me("[%d]%s: no card import yet: slot %d not read", __LINE__, __func__, nSlot);

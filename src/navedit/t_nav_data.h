@@ -5,6 +5,7 @@
 #include "lsvc/l_types.h"
 #include "nav/u_nav.h"
 #include "nav/u_nav_twr.h"
+#include "ui/u_view.h"
 #include <cstdio>
 
 // Export item header, 8 bytes; u16Size and u16Index are big-endian on the wire.
@@ -82,10 +83,25 @@ U32 T_NAV_DATA_u32FillSelectedBufferSegment(NAV_DATA_SPACE* pData, U8* pu8Buffer
 // Opens a stream at its start (a stream left open ends first); takes RES_NAV_DATA until the
 // stream has ended. Nothing is opened when the staging buffer cannot be had.
 void T_NAV_DATA_vFillBufferInit(void);
-// Card exports on the card task's thread: write to the directory T_MMC_pcDeviceMakeDirectory
-// chooses; reset CSNE to FALSE when done (also when nothing was written).
+// Card exports on the card task's thread, to the "LORVAT" directory T_MMC_pcDeviceMakeDirectory
+// chooses: the stream file "DATA.KWR" (slots from stage 2 on, then routes) and "NNN.QT" per
+// track (131 080 bytes), of the whole store or of an image of the manager's selection (its
+// root "Home" linking the chosen items, copied unlocked; tracks of other units left out).
+// Written as "DATA.KWT" and "NNN.QTT" first; only when all are written do the directory's
+// other entries (not those beginning with ".", not sub-directories) go and the new files take
+// their names. The saving message shows on layer 336 meanwhile; CSNE becomes FALSE and the
+// note "Nav data successfully exported to MMC/SD card." or "Export to MMC/SD card failed."
+// ends it. RES_NAV_DATA is held while the files are written.
 void T_NAV_DATA_vExportAllTracksWaypointsRoutes(void);
 void T_NAV_DATA_vExportSelectedTracksWaypointsRoutes(void);
+// Draws the saving message (layer 336).
+void T_NAV_DATA_vDrawSavingMessage(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec);
+// The export image of the manager's selection, built in pData (zeroed 3000 slots, 50 routes,
+// 50 track headers).
+void T_NAV_DATA_vCopySelectedBufferSegment(NAV_DATA_SPACE* pData);
+// Store group FromIndexGroup and all below it copied into the image as a new child of image
+// group ToIndexGroup; the result of the last link, FALSE when the store group does not exist.
+BOOLEAN T_NAV_DATA_vCopySelectedGroupBufferSegment(NAV_DATA_SPACE* pData, U16 FromIndexGroup, U16 ToIndexGroup);
 // Unless CBMI is non-zero: asks for confirmation and imports the "LORVAT" directory of the
 // card in the slot (0 or 1). Card task's thread.
 void T_NAV_DATA_vImportFromMMC(int nSlot);

@@ -1,6 +1,7 @@
 // Shared by the sections of the data-exchange module (records, stream, export, import).
 #pragma once
 #include "navedit/t_nav_data.h"
+#include "graphics/g_fonts.h"
 #include "nav/u_nav.h"
 
 constexpr U32 NAV_SEGMENT_BYTES = 1024;               // one PC-link block, one fwrite
@@ -12,3 +13,7 @@ void T_NAV_DATA_vFillBufferStartAtWaypoints(void);
 // Ends an open stream as its exhaustion does (a writer that gives up): buffer freed,
 // RES_NAV_DATA released; nothing without a stream.
 void T_NAV_DATA_vFillBufferEnd(void);
+
+// The font of the saving and loading messages: Arial Unicode in the wide languages, Myriad Pro
+// Bold otherwise, both 14.
+const FONT_DEF* T_NAV_DATA_pMessageFont(void);

@@ -206,6 +206,23 @@ BOOLEAN T_NAV_GROUP_vKeepInputStateMode(void)
 
 void T_NAV_GROUP_vRefreshData(void) {}
 
+void T_NAV_GROUP_vReturnToBrowseState(void)
+{
+    s_eMode = MODE_BROWSE;
+    s_u16SelectedCount = 0;
+    T_NAV_GROUP_vSetCurrentHighlight(0);
+    if (s_InputState != STATE_SLEEP) s_InputState = STATE_ITEM_LIST;
+    T_NAV_GROUP_vRefreshData();
+}
+
+void T_NAV_GROUP_vRefreshDirectory(void)
+{
+    if (s_eMode == MODE_SEARCH) s_eMode = MODE_BROWSE;
+    if (s_InputState != STATE_SLEEP) s_InputState = STATE_ITEM_LIST;
+    T_NAV_GROUP_vRefreshData();
+    (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
+}
+
 char* T_NAV_GROUP_pGetDefaultRouteName(void)
 {
     U16 i = T_NAV_u16FindAvailableRoute(FALSE);

@@ -61,6 +61,12 @@ void T_NAV_vHandleUpdateNAVUITimer(void);
 BOOLEAN T_NAV_GROUP_vKeepInputStateMode(void);
 // Refreshes the manager window's lists.
 void T_NAV_GROUP_vRefreshData(void);
+// After an export: browse mode, nothing chosen, no highlight, the window (when up) back at
+// its item list and its folder read again.
+void T_NAV_GROUP_vReturnToBrowseState(void);
+// After the store changed under the window (a card import): a search is left, the window
+// (when up) is back at its item list, its lists are read again and a redraw is asked.
+void T_NAV_GROUP_vRefreshDirectory(void);
 // Closes the manager window or popup without garbage collection, leaving the window flag.
 // The menu task calls it when all menus are cleared.
 void T_NAV_GROUP_vShutdown(void);

@@ -97,6 +97,26 @@ BOOLEAN T_NAV_GROUP_DATA_bRemoveLinkEX(NAV_DATA_SPACE* pData, U16 indexGroup, U1
 BOOLEAN T_NAV_GROUP_DATA_bReplaceLinkEX(NAV_DATA_SPACE* pData, U16 indexGroup, U16 indexLinkToRemove,
                                         U16 indexLinkToAdd);
 
+// In a data space: links the item unchanged (no checks, no copies, no parent change) into the
+// first empty cell of the group's part (the root's locked items behind 0xCFFF), or into a new
+// body at its end; a chain that meets a body twice is cut there. A route target appends a
+// point. FALSE for a missing group, an item linked there already, a full space or a broken
+// chain. A null space runs the live call and answers TRUE.
+BOOLEAN T_NAV_GROUP_DATA_bAddLinkEX(NAV_DATA_SPACE* pData, U16 indexGroup, U16 indexLinkToAdd);
+// Merges the shared content of an image group into live group u16ParentIndex: waypoints by
+// content (an equal live one reused), groups by header (recursively), routes rebuilt over
+// live points unless the parent holds an equal one, other units' tracks linked as they are.
+// FALSE when the live store ran out of room (what was merged stays). The first form takes
+// RES_NAV_DATA around the second.
+BOOLEAN T_NAV_GROUP_DATA_vMergeGroupedNavDataToLocal(NAV_DATA_SPACE* pDataForMerge, GROUP_HEADER* pGroupHeader,
+                                                    U16 u16ParentIndex);
+BOOLEAN T_NAV_GROUP_DATA_vDoMergeGroupedNavDataToLocal(NAV_DATA_SPACE* pDataForMerge, GROUP_HEADER* pGroupHeader,
+                                                      U16 u16ParentIndex);
+// From the live root id only: every image waypoint and route no image group links (routes of
+// 1 to 50 points with a date-time, points mapped as the merge maps them) added to the live
+// store and linked into the root. Tracks are not added.
+void T_NAV_GROUP_DATA_vScanGroupForAddLinkIndependentNavData(U16 groupID, NAV_DATA_SPACE* pDataForAdd);
+
 // ---- route links ------------------------------------------------------------------------------
 
 // Appends a waypoint slot to a route (0x8800 | index) and stores the route; a waypoint of the
