@@ -423,9 +423,11 @@ int T_NAV_DATA_nSplitString(char* pTemplate, char** pStringMarkers, int nMaxMess
     return count;
 }
 
-// ---- the record stream: least forms until the exchange itself is built ------------------
-
-void T_NAV_DATA_vImportFromMMC(int nSlot)
+void T_NAV_DATA_vTrackHeaderToHost(TRACK_HEADER* pHeader)
 {
-    log_me("[%d]%s: no card import yet: slot %d not read", __LINE__, __func__, nSlot);
+    U8* r = (U8*)pHeader;
+    Swap16(r);
+    Swap16(r + 2);
+    for (int off = 4; off <= 36; off += 4)
+        Swap32(r + off);
 }

@@ -101,10 +101,50 @@ void T_NAV_DATA_vDrawSavingMessage(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWind
 void T_NAV_DATA_vCopySelectedBufferSegment(NAV_DATA_SPACE* pData);
 // Store group FromIndexGroup and all below it copied into the image as a new child of image
 // group ToIndexGroup; the result of the last link, FALSE when the store group does not exist.
-BOOLEAN T_NAV_DATA_vCopySelectedGroupBufferSegment(NAV_DATA_SPACE* pData, U16 FromIndexGroup, U16 ToIndexGroup);
-// Unless CBMI is non-zero: asks for confirmation and imports the "LORVAT" directory of the
-// card in the slot (0 or 1). Card task's thread.
-void T_NAV_DATA_vImportFromMMC(int nSlot);
+BOOLEAN T_NAV_DATA_vCopySelectedGroupBufferSegment(NAV_DATA_SPACE* pData, U16 FromIndexGroup,
+                                                   U16 ToIndexGroup);
+// ---- card import ---------------------------------------------------------------------------
+// Unless CBMI is non-zero: asks "Upload Nav Data from SD card?" and on "Yes" (the message-box
+// task's thread) imports the "LORVAT" directory of the card in the slot (0 or 1). Card task.
+void T_NAV_DATA_vImportFromMMC(int nDeviceID);
+// The import: the card's track files (".QT", any case) and stream files (".KWR") into the
+// store's import image (slots at their own card index, the first of a repeated index taken;
+// route points of slots the file does not hold left out, a route that lost points and has
+// no date-time, or has an index above 49, dropped; other items passed over whole, a size
+// below 8 ending the file; a file cut or holding a record that cannot be read gives nothing),
+// then the merge under the unit's root, a collection and the note of what was added ("No new
+// nav data found." when nothing). RES_NAV_DATA is held while the card is read and merged, the
+// loading message shows on layer 336 and the navigation task holds every key meanwhile.
+void T_NAV_DATA_vDoImportFromMMC(void);
+// The merge and the note alone (the import's last step).
+void T_NAV_DATA_vInsertFromRootToUnit(void);
+// Adds below unit group u16ParentIndex what the unit does not have of the image group (its
+// groups by header, waypoints and routes by content, tracks by header, fetched whole from the
+// card; null: every waypoint, route and track of the image). Shortages set the out-of-memory
+// note and end the group's merge. The caller holds RES_NAV_DATA.
+void T_NAV_DATA_vInsertNewToUnit(GROUP_HEADER* pGroupHeader, U16 u16ParentIndex);
+// The card track whose header matches (the last such file) into pGetTrack (131 072 bytes);
+// nothing written when none does. The card's track headers are read once per import.
+void T_NAV_DATA_vGetTrackFromMMCByTrackHeader(int nDeviceID, TRACK_HEADER* pTrackHeader, TRACK* pGetTrack);
+// The note of an import: "Loaded # tracks, # waypoints # routes and # groups." (groups),
+// "Loaded # tracks, # waypoints and # routes." (waypoints or routes), "Loaded # tracks.",
+// or "No new nav data found."; out of memory: " Not enough memory to load all nav data.".
+void T_NAV_DATA_vShowImportStatus(U32 nGroups, U32 nWaypoints, U32 nRoutes, U32 nTracks,
+                                  BOOLEAN bOutOfMemory);
+// Draws the loading message (layer 336).
+void T_NAV_DATA_vDrawLoadingMessage(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec);
+enum GROUP_MMC_DISPLAY_STRING
+{
+    MMC_STRING_INITIAL = 0,
+    MMC_STRING_ONE_DOT = 1,
+    MMC_STRING_TWO_DOT = 2,
+    MMC_STRING_THREE_DOT = 3
+};
+// TRUE while an import runs; the dots stepped (one, two, three, one); the end of the dots
+// (the keys given back).
+BOOLEAN T_NAV_DATA_vGetMMCLoading(void);
+GROUP_MMC_DISPLAY_STRING T_NAV_DATA_vDisplayMMCLoading(void);
+void T_NAV_DATA_vStopDisplayMMCLoading(void);
 // Receiving a stream: the start (takes RES_NAV_DATA and a staging buffer; the store itself is
 // left alone), one block (the XMODEM RECEIVE_BLOCK_FUNCTION form; count 0 does nothing; a
 // block that does not go on with an item and starts none, such as the zero fill behind the

@@ -170,8 +170,8 @@ void Export(bool bSelected)
         T_NAV_vSetNavUINote(Export_Fail, nullptr, FALSE);
         return;
     }
-    (void)U_VIEW_bRegisterLayer(T_NAV_DATA_vDrawSavingMessage, NAV_DATA_LOAD_MESSAGE_LAYER, USED_BY_ALL, 0, 0, TRUE,
-                                nullptr, nullptr, nullptr);
+    (void)U_VIEW_bRegisterLayer(T_NAV_DATA_vDrawSavingMessage, NAV_DATA_LOAD_MESSAGE_LAYER, USED_BY_ALL, 0, 0,
+                                TRUE, nullptr, nullptr, nullptr);
     (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
     NAV_DATA_SPACE* image = nullptr;
     bool ok = true;
@@ -202,17 +202,12 @@ void Export(bool bSelected)
 
 // ---- the image of a selection ----
 
+// The selection is exported unlocked.
 WAYPOINT ExportPoint(const WAYPOINT& w)
 {
     WAYPOINT c;
-    std::memset(&c, 0, sizeof c);
-    const U8 kind = U_NAV_TWR_u8Kind(w.u8StatusByte) == NAV_SLOT_MOB ? NAV_SLOT_MOB : NAV_SLOT_WAYPOINT;
-    c.u8StatusByte = (U8)(kind | (w.u8StatusByte & NAV_STATUS_HIDE));
-    c.u8Icon = w.u8Icon;
-    c.u16Depth = w.u16Depth;
-    c.u32DateTime = w.u32DateTime;
-    c.pt = w.pt;
-    std::memcpy(c.sName, w.sName, sizeof c.sName);
+    T_NAV_GROUP_DATA_vCopyImageWaypoint(&w, &c);
+    c.u8StatusByte = (U8)(c.u8StatusByte & ~NAV_STATUS_NOT_SHARED);
     return c;
 }
 bool IsPointKind(U8 k)
@@ -267,11 +262,13 @@ BOOLEAN CopyItem(NAV_DATA_SPACE* pData, U16 id, U16 target)
         char name[sizeof copy.sName + 2] = {};
         std::memcpy(name, th->sName, sizeof copy.sName);
         // The space reads and stamps only the header part of the track it is given.
-        const U16 slot = T_NAV_nAddTrackEX(pData, reinterpret_cast<TRACK*>(&copy), th->u32DateTime, name, FALSE, index);
+        const U16 slot =
+            T_NAV_nAddTrackEX(pData, reinterpret_cast<TRACK*>(&copy), th->u32DateTime, name, FALSE, index);
         // The image keeps the header as the store has it (its name is in the language's form
         // already and must not be widened again).
         if (slot != NAV_NONE) pData->pTrackHeader[slot] = *th;
-        return T_NAV_GROUP_DATA_bAddLinkEX(pData, target, slot == NAV_NONE ? NAV_NONE : U_NAV_TWR_u16TrackId(index, unit));
+        return T_NAV_GROUP_DATA_bAddLinkEX(pData, target,
+                                           slot == NAV_NONE ? NAV_NONE : U_NAV_TWR_u16TrackId(index, unit));
     }
     return FALSE;
 }
@@ -279,7 +276,8 @@ BOOLEAN CopyItem(NAV_DATA_SPACE* pData, U16 id, U16 target)
 
 const FONT_DEF* T_NAV_DATA_pMessageFont(void)
 {
-    return U_WSTRING_bIsUnicodeLanguage() ? arialuni_size14_font_def_ptr : myriad_pro_bold_size14_font_def_ptr;
+    return U_WSTRING_bIsUnicodeLanguage() ? arialuni_size14_font_def_ptr
+                                          : myriad_pro_bold_size14_font_def_ptr;
 }
 
 void T_NAV_DATA_vDrawSavingMessage(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec)
@@ -325,7 +323,8 @@ void T_NAV_DATA_vCopySelectedBufferSegment(NAV_DATA_SPACE* pData)
         shared.u16Item[i] = locked.u16Item[i] = NAV_NONE;
     const U16 body = T_NAV_nAllocGroupSlotEX(pData, FALSE);
     if (body != NAV_NONE) (void)T_NAV_bSetGroupSlotEX(pData, body, (GROUP_SLOT*)&shared);
-    (void)T_NAV_bSetGroupSlotEX(pData, U_NAV_TWR_u16GroupId(NAV_MAX_WAYPOINT_SLOTS - 1), (GROUP_SLOT*)&locked);
+    (void)T_NAV_bSetGroupSlotEX(pData, U_NAV_TWR_u16GroupId(NAV_MAX_WAYPOINT_SLOTS - 1),
+                                (GROUP_SLOT*)&locked);
     if (root != NAV_NONE)
         for (U16 i = 0; i < sel->SelectedExportCount; ++i)
             (void)CopyItem(pData, sel->SelectedExportIDs[i], root);
@@ -333,7 +332,8 @@ void T_NAV_DATA_vCopySelectedBufferSegment(NAV_DATA_SPACE* pData)
     H_MEMORY_vFree(sel);
 }
 
-BOOLEAN T_NAV_DATA_vCopySelectedGroupBufferSegment(NAV_DATA_SPACE* pData, U16 FromIndexGroup, U16 ToIndexGroup)
+BOOLEAN T_NAV_DATA_vCopySelectedGroupBufferSegment(NAV_DATA_SPACE* pData, U16 FromIndexGroup,
+                                                   U16 ToIndexGroup)
 {
     const GROUP_SLOT* s = T_NAV_pGetGroupSlot(FromIndexGroup);
     if (!s || U_NAV_TWR_u8Kind(s->header.u8StatusByte) != NAV_SLOT_GROUP_HEADER) return FALSE;

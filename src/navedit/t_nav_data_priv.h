@@ -17,3 +17,6 @@ void T_NAV_DATA_vFillBufferEnd(void);
 // The font of the saving and loading messages: Arial Unicode in the wide languages, Myriad Pro
 // Bold otherwise, both 14.
 const FONT_DEF* T_NAV_DATA_pMessageFont(void);
+
+// A current track's 60-byte header alone from wire to host order.
+void T_NAV_DATA_vTrackHeaderToHost(TRACK_HEADER* pHeader);

@@ -97,6 +97,9 @@ BOOLEAN T_NAV_GROUP_DATA_bRemoveLinkEX(NAV_DATA_SPACE* pData, U16 indexGroup, U1
 BOOLEAN T_NAV_GROUP_DATA_bReplaceLinkEX(NAV_DATA_SPACE* pData, U16 indexGroup, U16 indexLinkToRemove,
                                         U16 indexLinkToAdd);
 
+// A new waypoint made from another store's slot: kind 3 stays 3, any other becomes 1; lock and
+// hide bits, icon, depth, date-time, position and name; every other byte 0.
+void T_NAV_GROUP_DATA_vCopyImageWaypoint(const WAYPOINT* pImage, WAYPOINT* pNew);
 // In a data space: links the item unchanged (no checks, no copies, no parent change) into the
 // first empty cell of the group's part (the root's locked items behind 0xCFFF), or into a new
 // body at its end; a chain that meets a body twice is cut there. A route target appends a
@@ -108,10 +111,10 @@ BOOLEAN T_NAV_GROUP_DATA_bAddLinkEX(NAV_DATA_SPACE* pData, U16 indexGroup, U16 i
 // live points unless the parent holds an equal one, other units' tracks linked as they are.
 // FALSE when the live store ran out of room (what was merged stays). The first form takes
 // RES_NAV_DATA around the second.
-BOOLEAN T_NAV_GROUP_DATA_vMergeGroupedNavDataToLocal(NAV_DATA_SPACE* pDataForMerge, GROUP_HEADER* pGroupHeader,
-                                                    U16 u16ParentIndex);
-BOOLEAN T_NAV_GROUP_DATA_vDoMergeGroupedNavDataToLocal(NAV_DATA_SPACE* pDataForMerge, GROUP_HEADER* pGroupHeader,
-                                                      U16 u16ParentIndex);
+BOOLEAN T_NAV_GROUP_DATA_vMergeGroupedNavDataToLocal(NAV_DATA_SPACE* pDataForMerge,
+                                                     GROUP_HEADER* pGroupHeader, U16 u16ParentIndex);
+BOOLEAN T_NAV_GROUP_DATA_vDoMergeGroupedNavDataToLocal(NAV_DATA_SPACE* pDataForMerge,
+                                                       GROUP_HEADER* pGroupHeader, U16 u16ParentIndex);
 // From the live root id only: every image waypoint and route no image group links (routes of
 // 1 to 50 points with a date-time, points mapped as the merge maps them) added to the live
 // store and linked into the root. Tracks are not added.

@@ -12,27 +12,12 @@
 
 namespace
 {
-// A new waypoint made from an image slot: kind 3 stays 3, any other becomes 1; lock and
-// hide bits, icon, depth, date-time, position and name.
-WAYPOINT ImageCopy(const WAYPOINT& img)
-{
-    WAYPOINT w;
-    std::memset(&w, 0, sizeof w);
-    const U8 kind = U_NAV_TWR_u8Kind(img.u8StatusByte) == NAV_SLOT_MOB ? NAV_SLOT_MOB : NAV_SLOT_WAYPOINT;
-    w.u8StatusByte = (U8)(kind | (img.u8StatusByte & (NAV_STATUS_HIDE | NAV_STATUS_NOT_SHARED)));
-    w.u8Icon = img.u8Icon;
-    w.u16Depth = img.u16Depth;
-    w.u32DateTime = img.u32DateTime;
-    w.pt = img.pt;
-    std::memcpy(w.sName, img.sName, sizeof w.sName);
-    return w;
-}
-
 // The live store's waypoint for an image slot: an equal one, or a new copy; 0xFFFF when the
 // store has no room.
 U16 LiveWaypoint(const WAYPOINT& img)
 {
-    WAYPOINT w = ImageCopy(img);
+    WAYPOINT w;
+    T_NAV_GROUP_DATA_vCopyImageWaypoint(&img, &w);
     const U16 found = T_NAV_GROUP_u16FindWaypoint(&w);
     return found != NAV_NONE ? found : T_NAV_nAddWaypoint(&w, FALSE);
 }
@@ -73,6 +58,20 @@ bool MergeRoute(NAV_DATA_SPACE* pData, const ROUTE& img, U16 parent)
     return true;
 }
 } // namespace
+
+void T_NAV_GROUP_DATA_vCopyImageWaypoint(const WAYPOINT* pImage, WAYPOINT* pNew)
+{
+    const WAYPOINT& img = *pImage;
+    WAYPOINT& w = *pNew;
+    std::memset(&w, 0, sizeof w);
+    const U8 kind = U_NAV_TWR_u8Kind(img.u8StatusByte) == NAV_SLOT_MOB ? NAV_SLOT_MOB : NAV_SLOT_WAYPOINT;
+    w.u8StatusByte = (U8)(kind | (img.u8StatusByte & (NAV_STATUS_HIDE | NAV_STATUS_NOT_SHARED)));
+    w.u8Icon = img.u8Icon;
+    w.u16Depth = img.u16Depth;
+    w.u32DateTime = img.u32DateTime;
+    w.pt = img.pt;
+    std::memcpy(w.sName, img.sName, sizeof w.sName);
+}
 
 BOOLEAN T_NAV_GROUP_DATA_bAddLinkEX(NAV_DATA_SPACE* pData, U16 indexGroup, U16 indexLinkToAdd)
 {
@@ -155,15 +154,15 @@ BOOLEAN T_NAV_GROUP_DATA_bAddLinkEX(NAV_DATA_SPACE* pData, U16 indexGroup, U16 i
     return grp_bStoreBody(pData, id, nb) ? TRUE : FALSE;
 }
 
-BOOLEAN T_NAV_GROUP_DATA_vMergeGroupedNavDataToLocal(NAV_DATA_SPACE* pDataForMerge, GROUP_HEADER* pGroupHeader,
-                                                    U16 u16ParentIndex)
+BOOLEAN T_NAV_GROUP_DATA_vMergeGroupedNavDataToLocal(NAV_DATA_SPACE* pDataForMerge,
+                                                     GROUP_HEADER* pGroupHeader, U16 u16ParentIndex)
 {
     L_MUTEX_Guard lock(RES_NAV_DATA);
     return T_NAV_GROUP_DATA_vDoMergeGroupedNavDataToLocal(pDataForMerge, pGroupHeader, u16ParentIndex);
 }
 
 BOOLEAN T_NAV_GROUP_DATA_vDoMergeGroupedNavDataToLocal(NAV_DATA_SPACE* pData, GROUP_HEADER* pGroupHeader,
-                                                      U16 parent)
+                                                       U16 parent)
 {
     if (!pGroupHeader || U_NAV_TWR_bNotShared(pGroupHeader->u8StatusByte)) return TRUE;
     const U16 unit = T_NAV_GROUP_DATA_u16Getu7UnitID();
@@ -205,7 +204,8 @@ BOOLEAN T_NAV_GROUP_DATA_vDoMergeGroupedNavDataToLocal(NAV_DATA_SPACE* pData, GR
                     if (live == NAV_NONE || !T_NAV_bSetGroupSlot(live, (GROUP_SLOT*)&h)) return FALSE;
                     (void)T_NAV_GROUP_DATA_bAddLink(parent, live);
                 }
-                if (k == NAV_SLOT_GROUP_HEADER && !T_NAV_GROUP_DATA_vDoMergeGroupedNavDataToLocal(pData, img, live))
+                if (k == NAV_SLOT_GROUP_HEADER &&
+                    !T_NAV_GROUP_DATA_vDoMergeGroupedNavDataToLocal(pData, img, live))
                     return FALSE;
             }
             else if (U_NAV_TWR_bIsRouteId(cell))
@@ -294,7 +294,8 @@ void T_NAV_GROUP_DATA_vScanGroupForAddLinkIndependentNavData(U16 groupID, NAV_DA
     {
         const WAYPOINT* w = ImagePoint(pDataForAdd, i);
         if (!w || s_pWaypointCount[i] != 0) continue;
-        WAYPOINT copy = ImageCopy(*w);
+        WAYPOINT copy;
+        T_NAV_GROUP_DATA_vCopyImageWaypoint(w, &copy);
         const U16 live = T_NAV_nAddWaypoint(&copy, FALSE);
         if (live == NAV_NONE)
             room = false;
