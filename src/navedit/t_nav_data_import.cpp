@@ -337,9 +337,11 @@ bool AddTrackItem(U16 index, U16 parent)
         // Only a track found on the card is added.
         if (T_NAV_DATA_bTrackHeaderCompare(&t->sHeader, h))
         {
-            char name[sizeof h->sName] = {};
-            std::memcpy(name, h->sName, sizeof name);
-            const U16 at = T_NAV_nAddTrack(t, h->u32DateTime, name, FALSE);
+            char name[sizeof h->sName + 2] = {};
+            std::memcpy(name, h->sName, sizeof h->sName);
+            // A track without a name takes the default one: the tree links only named tracks.
+            const U16 at =
+                T_NAV_nAddTrack(t, h->u32DateTime, U_WSTRING_bIsStringNull(name) ? nullptr : name, FALSE);
             if (at >= NAV_MAX_TRACKS)
             {
                 OutOfMemory("a track");

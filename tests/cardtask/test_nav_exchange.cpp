@@ -14,6 +14,8 @@
 #include "ui/t_messagebox.h"
 #include "wptmgr/t_nav_group_priv.h"
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -239,4 +241,191 @@ TEST_F(NavExchange, WhatWasExportedComesBackOnceAndOnlyOnce)
     T_NAV_DATA_vDoImportFromMMC();
     EXPECT_EQ((std::vector<std::string>{"No new nav data found."}), Notes());
     EXPECT_EQ(0, T_NAV_TWR_nGetWaypointCount());
+}
+
+namespace
+{
+// Items in wire order as a card holds them.
+std::string Item(U8 type, U16 index, const void* rec, size_t bytes, U8 version = 3)
+{
+    std::vector<U8> b(8 + bytes);
+    const NAV_DATA_STRUCTURE_HEADER h = {type, version, (U16)(type == 1 ? 0 : 8 + bytes), index, 0};
+    std::memcpy(b.data(), &h, 8);
+    std::memcpy(b.data() + 8, rec, bytes);
+    T_NAV_DATA_vHostToBigEndian(b.data());
+    return std::string(b.begin(), b.end());
+}
+std::string SlotItem(U16 index, const WAYPOINT& w)
+{
+    return Item(2, index, &w, sizeof w);
+}
+std::string RouteItem(U16 index, const ROUTE& r)
+{
+    return Item(3, index, &r, sizeof r);
+}
+GROUP_HEADER Root(U16 firstBody)
+{
+    GROUP_HEADER h = {};
+    h.u8StatusByte = NAV_SLOT_GROUP_HEADER;
+    h.u8Icon = 1;
+    h.u16ParentIndex = NAV_NONE;
+    h.u16FirstBodyIndex = firstBody;
+    std::memcpy(h.sName, "Home", 4);
+    return h;
+}
+GROUP_BODY Body(std::vector<U16> items, U16 next = NAV_NONE)
+{
+    GROUP_BODY b = {};
+    b.u8StatusByte = NAV_SLOT_GROUP_BODY;
+    b.u16NextIndex = next;
+    for (U16 i = 0; i < NAV_GROUP_BODY_ITEMS; ++i)
+        b.u16Item[i] = i < items.size() ? items[i] : NAV_NONE;
+    return b;
+}
+template <class T> std::string SlotOf(U16 index, const T& t)
+{
+    WAYPOINT w;
+    std::memcpy(&w, &t, sizeof w);
+    return SlotItem(index, w);
+}
+} // namespace
+
+TEST_F(NavExchange, EverySlotLandsAtItsOwnIndexAndARepeatedOneIsPassedOver)
+{
+    // Waypoints 0-19, the root at 20 with bodies 21 and 22, then a second slot 5 (passed over).
+    std::string kwr;
+    std::vector<U16> ids;
+    for (U16 i = 0; i < 20; ++i)
+    {
+        kwr += SlotItem(i, Point(100 * i, 7, ("C" + std::to_string(i)).c_str()));
+        ids.push_back(i);
+    }
+    kwr += SlotOf(20, Root(0xC000 | 21));
+    kwr += SlotOf(21, Body(std::vector<U16>(ids.begin(), ids.begin() + 12), 0xC000 | 22));
+    kwr += SlotOf(22, Body(std::vector<U16>(ids.begin() + 12, ids.end())));
+    kwr += SlotItem(5, Point(99999, 7, "REPEAT"));
+    CardEnv_vPut(0, "LORVAT/DATA.KWR", kwr);
+    ASSERT_TRUE(CardEnv_bInsert(0));
+    EXPECT_EQ((std::vector<std::string>{"Loaded 0 tracks, 20 waypoints and 0 routes."}), Import());
+    EXPECT_EQ(20, T_NAV_TWR_nGetWaypointCount());
+    EXPECT_EQ(NAV_NONE, T_NAV_nFindWaypointAtPosition({99999, 7}, TRUE));
+    EXPECT_NE(NAV_NONE, T_NAV_nFindWaypointAtPosition({500, 7}, TRUE));
+}
+
+TEST_F(NavExchange, RoutePointsOfSlotsTheFileLacksAreLeftOutAndBadRoutesDropped)
+{
+    std::string kwr = SlotOf(0, Root(0xC001));
+    kwr += SlotOf(1, Body({2, 3, 4, 0x8800, 0x8801, 0x8802, 0x8803}));
+    kwr +=
+        SlotItem(2, Point(10, 1, "P2")) + SlotItem(3, Point(20, 1, "P3")) + SlotItem(4, Point(30, 1, "P4"));
+    // 0: points 2, 9 (not on the card), 4: kept as 2, 4. 1: the same without a date-time:
+    // dropped. 2: through 2 and the root's slot 0 (no waypoint): stored as 2 in the unit.
+    // 3: at index 60: refused.
+    kwr += RouteItem(0, MakeRoute({2, 9, 4}, "R0", 10)) + RouteItem(1, MakeRoute({2, 9, 4}, "R1", 0));
+    kwr += RouteItem(2, MakeRoute({2, 0, 3}, "R2", 12)) + RouteItem(60, MakeRoute({3}, "R60", 13));
+    CardEnv_vPut(0, "LORVAT/DATA.KWR", kwr);
+    ASSERT_TRUE(CardEnv_bInsert(0));
+    EXPECT_EQ((std::vector<std::string>{"Loaded 0 tracks, 3 waypoints and 2 routes."}), Import());
+    ASSERT_EQ(2u, RouteCount());
+    std::map<std::string, std::vector<U16>> routes;
+    for (U16 i = 0; i < NAV_MAX_ROUTES; ++i)
+    {
+        const ROUTE* r = T_NAV_pGetRoute(i);
+        if (U_NAV_TWR_bRouteFree(r)) continue;
+        for (U32 k = 0; k < U_NAV_TWR_u32RouteCount(r); ++k)
+            routes[r->sName].push_back(r->anWaypoint[k]);
+    }
+    const U16 p2 = T_NAV_nFindWaypointAtPosition({10, 1}, TRUE),
+              p3 = T_NAV_nFindWaypointAtPosition({20, 1}, TRUE),
+              p4 = T_NAV_nFindWaypointAtPosition({30, 1}, TRUE);
+    EXPECT_EQ((std::vector<U16>{p2, p4}), routes["R0"]);
+    EXPECT_EQ((std::vector<U16>{p2, p3}), routes["R2"]) << "the count is the points appended";
+}
+
+TEST_F(NavExchange, OtherItemsArePassedOverWholeAndASizeBelowTheHeaderEndsTheFile)
+{
+    std::vector<U8> vtrail(3072, 0x02); // its body would read as slot headers
+    std::string kwr = SlotOf(0, Root(0xC001)) + SlotOf(1, Body({2, 3}));
+    kwr += Item(4, 7, vtrail.data(), vtrail.size(), 1);
+    kwr += SlotItem(2, Point(10, 1, "AFTER"));
+    std::unique_ptr<TRACK> t(new TRACK());
+    t->sHeader.u16Count = 2;
+    kwr += Item(1, 0, t.get(), sizeof(TRACK));
+    kwr += std::string("\x05\x01\x00\x04\x00\x03\x00\x00", 8); // an unknown item of size 4
+    kwr += SlotItem(3, Point(20, 1, "LOST"));
+    CardEnv_vPut(0, "LORVAT/DATA.KWR", kwr);
+    ASSERT_TRUE(CardEnv_bInsert(0));
+    EXPECT_EQ((std::vector<std::string>{"Loaded 0 tracks, 1 waypoints and 0 routes."}), Import());
+    EXPECT_NE(NAV_NONE, T_NAV_nFindWaypointAtPosition({10, 1}, TRUE));
+    EXPECT_EQ(0u, TrackCount());
+}
+
+TEST_F(NavExchange, ACutOrUnreadableFileGivesNothing)
+{
+    const U16 before = (U16)T_NAV_TWR_nGetWaypointCount();
+    const std::string good = SlotOf(0, Root(0xC001)) + SlotOf(1, Body({2})) + SlotItem(2, Point(10, 1, "P"));
+    struct Case
+    {
+        const char* name;
+        std::string kwr, qt;
+    } cases[] = {
+        {"cut inside a record", good.substr(0, good.size() - 5), ""},
+        {"cut inside a header", good + std::string("\x02\x03\x00", 3), ""},
+        {"a slot of another size",
+         good + std::string("\x02\x03\x00\x30\x00\x05\x00\x00", 8) + std::string(40, 0), ""},
+        {"a track file cut", "",
+         Item(1, 0, std::vector<U8>(sizeof(TRACK)).data(), sizeof(TRACK)).substr(0, 9000)},
+    };
+    ASSERT_TRUE(CardEnv_bInsert(0));
+    for (const Case& c : cases)
+    {
+        std::filesystem::remove_all(Card("LORVAT"));
+        if (!c.kwr.empty()) CardEnv_vPut(0, "LORVAT/DATA.KWR", c.kwr);
+        if (!c.qt.empty()) CardEnv_vPut(0, "LORVAT/000.QT", c.qt);
+        EXPECT_EQ((std::vector<std::string>{"No new nav data found."}), Import()) << c.name;
+        EXPECT_EQ(before, T_NAV_TWR_nGetWaypointCount()) << c.name;
+        EXPECT_EQ(0u, TrackCount()) << c.name;
+    }
+}
+
+TEST_F(NavExchange, AFullUnitSaysItHadNoRoom)
+{
+    for (int i = 0; i < 50; ++i)
+        ASSERT_NE(NAV_NONE, Linked(U_NAV_TWR_u16TrackId(AddTrack(2, 10 * i, 100 + i), Unit())));
+    std::unique_ptr<TRACK> t(new TRACK());
+    t->sHeader.u16Count = 3;
+    t->sHeader.u32DateTime = 5;
+    t->sHeader.ptFirst = {77, 77};
+    CardEnv_vPut(0, "LORVAT/000.QT", Item(1, 0, t.get(), sizeof(TRACK)));
+    ASSERT_TRUE(CardEnv_bInsert(0));
+    EXPECT_EQ((std::vector<std::string>{" Not enough memory to load all nav data."}), Import());
+}
+
+TEST_F(NavExchange, ATrackIsFetchedFromTheLastFileWhoseHeaderMatches)
+{
+    std::unique_ptr<TRACK> t(new TRACK());
+    t->sHeader.u16Count = 3;
+    t->sHeader.u32DateTime = 5;
+    std::memcpy(t->sHeader.sName, "Same", 4);
+    t->aDelta[0].x = 1;
+    CardEnv_vPut(0, "LORVAT/001.QT", Item(1, 1, t.get(), sizeof(TRACK)));
+    t->aDelta[0].x = 2;
+    CardEnv_vPut(0, "LORVAT/002.QT", Item(1, 2, t.get(), sizeof(TRACK)));
+    ASSERT_TRUE(CardEnv_bInsert(0));
+    // The directory's own order decides which is last.
+    std::string last;
+    for (const auto& e : std::filesystem::directory_iterator(Card("LORVAT")))
+        last = e.path().filename().string();
+    std::unique_ptr<TRACK> got(new TRACK());
+    T_NAV_DATA_vGetTrackFromMMCByTrackHeader(0, &t->sHeader, got.get());
+    EXPECT_EQ(last == "001.QT" ? 1 : 2, got->aDelta[0].x);
+    // No file matches: nothing is written.
+    TRACK_HEADER other = t->sHeader;
+    other.u32DateTime = 6;
+    std::memset(got.get(), 0, sizeof(TRACK));
+    T_NAV_DATA_vGetTrackFromMMCByTrackHeader(0, &other, got.get());
+    EXPECT_EQ(0, got->sHeader.u16Count);
+    // Imported: one track, the other being equal.
+    EXPECT_EQ((std::vector<std::string>{"Loaded 1 tracks."}), Import());
+    EXPECT_EQ(1u, TrackCount());
 }
