@@ -1,9 +1,14 @@
 // Navigation data from other units and the PC link: a received shared block (first byte 0:
-// then U16 slot count, U8 route count, big-endian records) and one export item (first byte
-// 1: then the 8-byte header and its record), both stored into the live store.
+// then U16 slot count, U8 route count, big-endian records), one export item (1: then the
+// 8-byte header and its record), both stored into the live store; a PC-link transfer (2:
+// then a byte whose low bit commits it, then the bytes cut into 1024-byte blocks) through
+// the receiver; and a card record (3: header and record as a file holds them) through the
+// reader and the conversion to the current version.
 #include "fuzz/support/fuzz_services.h"
 #include "nav/t_nav_nvram.h"
 #include "nav/t_nav_twr.h"
+#include "navedit/t_nav_data.h"
+#include "system/h_memory.h"
 #include "system/h_database.h"
 #include "system/state.h"
 #include <cstdint>
@@ -43,10 +48,45 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 2 || size > 20000) return 0;
-    const uint8_t which = data[0] % 2;
+    if (size < 2 || size > 140000) return 0;
+    const uint8_t which = data[0] % 4;
     ++data;
     --size;
+    if (which == 2)
+    {
+        const bool commit = data[1] & 1;
+        T_NAV_DATA_vSaveBufferInit();
+        std::vector<U8> block(1024);
+        for (size_t at = 2; at < size; at += 1024)
+        {
+            std::fill(block.begin(), block.end(), 0);
+            std::memcpy(block.data(), data + at, std::min<size_t>(1024, size - at));
+            T_NAV_DATA_vSaveBufferSegment(1024, block.data(), nullptr);
+        }
+        if (commit) T_NAV_DATA_vSaveBufferCommit();
+        T_NAV_DATA_vSaveBufferFree();
+        return 0;
+    }
+    if (which == 3)
+    {
+        FILE* f = fmemopen((void*)data, size, "rb");
+        if (!f) return 0;
+        NAV_DATA_STRUCTURE_HEADER h;
+        void* rec = std::fread(&h, 1, sizeof h, f) == sizeof h ? T_NAV_DATA_pvReadItem(f, &h) : nullptr;
+        std::fclose(f);
+        if (!rec) return 0;
+        // The record as a received item, raised to the current version.
+        static std::unique_ptr<U8[]> s_in(new U8[8 + sizeof(TRACK)]), s_out(new U8[sizeof(TRACK)]);
+        std::memset(s_in.get(), 0, 8 + sizeof(TRACK));
+        if (h.u8Type == 1) h.u8Version = 3; // an older track comes back converted already
+        std::memcpy(s_in.get(), &h, sizeof h);
+        const size_t bytes = h.u8Type == 1 ? sizeof(TRACK) : h.u8Type == 3 ? sizeof(ROUTE) : sizeof(WAYPOINT);
+        std::memcpy(s_in.get() + 8, rec, bytes);
+        NAV_DATA_STRUCTURE_HEADER out;
+        (void)T_NAV_DATA_nConvertRecord(&out, s_out.get(), s_in.get());
+        H_MEMORY_vFree(rec);
+        return 0;
+    }
     if (which == 0)
     {
         if (size < 3) return 0;

@@ -1,0 +1,84 @@
+// A card's navigation data through the import and the merge: the first byte chooses what the
+// card's LORVAT directory holds (0: the rest as DATA.KWR; 1: as 000.QT; 2: split by the next
+// two bytes, little-endian, into DATA.KWR and 000.QT). An import that finds nothing must leave the store as
+// it was.
+#include "fuzz/support/fuzz_root.h"
+#include "fuzz/support/fuzz_services.h"
+#include "info/u_alarm.h"
+#include "lsvc/gen/lsvc.h"
+#include "lsvc/l_mbox.h"
+#include "nav/t_nav_twr.h"
+#include "navedit/t_nav_data.h"
+#include "system/h_database.h"
+#include "system/h_memory.h"
+#include "system/state.h"
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace
+{
+std::string s_dir;
+
+void Put(const char* name, const uint8_t* data, size_t size)
+{
+    std::ofstream(s_dir + "/" + name, std::ios::binary).write((const char*)data, (std::streamsize)size);
+}
+// The note the import sent, if any.
+std::string Note(void)
+{
+    std::string note;
+    while (GENERIC_MESSAGE* m = L_MBOX_Receive(M_ALARM))
+    {
+        const auto* a = reinterpret_cast<const ALARM_SET_MESSAGE*>(m);
+        if (m->Cmd == CMD_ID_SET_ALARM && a->pMessageString) note = a->pMessageString;
+        H_MEMORY_vDumpMail(m);
+    }
+    return note;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    const std::string& root = FuzzRootOnce();
+    FuzzServicesOnce();
+    H_DATABASE_vInit();
+    (void)H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, 2);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("TALR"), M_ALARM, 2, D_MAILBOX, nullptr, DB_NEVER_EXPIRES);
+    T_NAV_vInitTracksWaypointsRoutes();
+    s_dir = root + "/mnt/mmc0/LORVAT";
+    std::filesystem::create_directories(s_dir);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 3 || size > 300000) return 0;
+    std::filesystem::remove_all(s_dir);
+    std::filesystem::create_directories(s_dir);
+    const uint8_t which = data[0] % 3;
+    if (which == 0)
+        Put("DATA.KWR", data + 1, size - 1);
+    else if (which == 1)
+        Put("000.QT", data + 1, size - 1);
+    else
+    {
+        const size_t cut = std::min<size_t>(size - 3, (size_t)(data[1] | data[2] << 8));
+        Put("DATA.KWR", data + 3, cut);
+        Put("000.QT", data + 3 + cut, size - 3 - cut);
+    }
+    T_NAV_vDeleteAllTracksWaypointsRoutes(TRUE);
+    const U32 before = T_NAV_u32HashAllNavData();
+    T_NAV_DATA_vImportFromMMC(0);
+    T_NAV_DATA_vDoImportFromMMC();
+    if (Note() == "No new nav data found." && T_NAV_u32HashAllNavData() != before)
+    {
+        std::fprintf(stderr, "navcard: the store changed though nothing was imported\n");
+        std::abort();
+    }
+    return 0;
+}
