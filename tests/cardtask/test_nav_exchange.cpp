@@ -7,6 +7,7 @@
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_mbox.h"
 #include "navedit/t_nav_data.h"
+#include "navedit/card_items.h"
 #include "navedit/test_store.h"
 #include "support/host_root.h"
 #include "system/h_memory.h"
@@ -242,53 +243,6 @@ TEST_F(NavExchange, WhatWasExportedComesBackOnceAndOnlyOnce)
     EXPECT_EQ((std::vector<std::string>{"No new nav data found."}), Notes());
     EXPECT_EQ(0, T_NAV_TWR_nGetWaypointCount());
 }
-
-namespace
-{
-// Items in wire order as a card holds them.
-std::string Item(U8 type, U16 index, const void* rec, size_t bytes, U8 version = 3)
-{
-    std::vector<U8> b(8 + bytes);
-    const NAV_DATA_STRUCTURE_HEADER h = {type, version, (U16)(type == 1 ? 0 : 8 + bytes), index, 0};
-    std::memcpy(b.data(), &h, 8);
-    std::memcpy(b.data() + 8, rec, bytes);
-    T_NAV_DATA_vHostToBigEndian(b.data());
-    return std::string(b.begin(), b.end());
-}
-std::string SlotItem(U16 index, const WAYPOINT& w)
-{
-    return Item(2, index, &w, sizeof w);
-}
-std::string RouteItem(U16 index, const ROUTE& r)
-{
-    return Item(3, index, &r, sizeof r);
-}
-GROUP_HEADER Root(U16 firstBody)
-{
-    GROUP_HEADER h = {};
-    h.u8StatusByte = NAV_SLOT_GROUP_HEADER;
-    h.u8Icon = 1;
-    h.u16ParentIndex = NAV_NONE;
-    h.u16FirstBodyIndex = firstBody;
-    std::memcpy(h.sName, "Home", 4);
-    return h;
-}
-GROUP_BODY Body(std::vector<U16> items, U16 next = NAV_NONE)
-{
-    GROUP_BODY b = {};
-    b.u8StatusByte = NAV_SLOT_GROUP_BODY;
-    b.u16NextIndex = next;
-    for (U16 i = 0; i < NAV_GROUP_BODY_ITEMS; ++i)
-        b.u16Item[i] = i < items.size() ? items[i] : NAV_NONE;
-    return b;
-}
-template <class T> std::string SlotOf(U16 index, const T& t)
-{
-    WAYPOINT w;
-    std::memcpy(&w, &t, sizeof w);
-    return SlotItem(index, w);
-}
-} // namespace
 
 TEST_F(NavExchange, EverySlotLandsAtItsOwnIndexAndARepeatedOneIsPassedOver)
 {

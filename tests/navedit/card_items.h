@@ -1,0 +1,66 @@
+// Navigation items in wire order as a card's LORVAT files hold them, for tests that lay out
+// cards by hand.
+#pragma once
+#include "navedit/t_nav_data.h"
+#include <cstring>
+#include <string>
+#include <vector>
+
+// Items in wire order as a card holds them.
+inline std::string Item(U8 type, U16 index, const void* rec, size_t bytes, U8 version = 3)
+{
+    std::vector<U8> b(8 + bytes);
+    const NAV_DATA_STRUCTURE_HEADER h = {type, version, (U16)(type == 1 ? 0 : 8 + bytes), index, 0};
+    std::memcpy(b.data(), &h, 8);
+    std::memcpy(b.data() + 8, rec, bytes);
+    T_NAV_DATA_vHostToBigEndian(b.data());
+    return std::string(b.begin(), b.end());
+}
+inline std::string SlotItem(U16 index, const WAYPOINT& w)
+{
+    return Item(2, index, &w, sizeof w);
+}
+inline std::string RouteItem(U16 index, const ROUTE& r)
+{
+    return Item(3, index, &r, sizeof r);
+}
+inline GROUP_HEADER Root(U16 firstBody)
+{
+    GROUP_HEADER h = {};
+    h.u8StatusByte = NAV_SLOT_GROUP_HEADER;
+    h.u8Icon = 1;
+    h.u16ParentIndex = NAV_NONE;
+    h.u16FirstBodyIndex = firstBody;
+    std::memcpy(h.sName, "Home", 4);
+    return h;
+}
+inline GROUP_BODY Body(std::vector<U16> items, U16 next = NAV_NONE)
+{
+    GROUP_BODY b = {};
+    b.u8StatusByte = NAV_SLOT_GROUP_BODY;
+    b.u16NextIndex = next;
+    for (U16 i = 0; i < NAV_GROUP_BODY_ITEMS; ++i)
+        b.u16Item[i] = i < items.size() ? items[i] : NAV_NONE;
+    return b;
+}
+template <class T> std::string SlotOf(U16 index, const T& t)
+{
+    WAYPOINT w;
+    std::memcpy(&w, &t, sizeof w);
+    return SlotItem(index, w);
+}
+
+// A current track file's bytes: n points stepping east from x0, named.
+inline std::string TrackFile(U16 index, U16 n, S32 x0, U32 dt, const char* name)
+{
+    std::vector<U8> t(sizeof(TRACK), 0);
+    TRACK* p = reinterpret_cast<TRACK*>(t.data());
+    p->sHeader.u16Count = n;
+    p->sHeader.u32DateTime = dt;
+    p->sHeader.ptFirst = p->sHeader.ptLowerLeft = {x0, 0};
+    for (U16 i = 0; i + 1 < n; ++i)
+        p->aDelta[i] = {10, 0, 0};
+    p->sHeader.ptLast = p->sHeader.ptUpperRight = {x0 + 10 * (n - 1), 0};
+    std::strncpy(p->sHeader.sName, name, sizeof p->sHeader.sName - 1);
+    return Item(1, index, t.data(), t.size());
+}
