@@ -452,6 +452,7 @@ void T_NAV_DATA_vImportFromMMC(int nDeviceID)
         return;
     }
     s_s32DeviceID = nDeviceID;
+    log_me("[%d]%s: import of slot %d offered", __LINE__, __func__, nDeviceID);
     T_MESSAGEBOX_vSetupConfMessageWithTitle(Load_data_confirm[nCurrentLanguage()], nullptr,
                                             T_NAV_DATA_vDoImportFromMMC, TRUE, 0);
 }

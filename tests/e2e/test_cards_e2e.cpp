@@ -3,6 +3,7 @@
 // the download folder brings up the two questions, and Yes then No hands it to the installer
 // (tmp/up_fname.txt, exit status 20 or 30); a service card's flash-store instruction shuts
 // the unit down and shows its result. The pictures are kept for a person to look at.
+#include "e2e/cards_program.h"
 #include "support/host_root.h"
 #include "support/key_fifo.h"
 #include "support/screen_picture.h"
@@ -17,8 +18,6 @@
 
 namespace
 {
-constexpr int STARTED_MS = 20000;
-
 std::string Trailer(U32 version)
 {
     std::string t =
@@ -26,87 +25,6 @@ std::string Trailer(U32 version)
     t.resize(512, '\0');
     return t;
 }
-
-class CardsProgram : public ::testing::Test
-{
-  protected:
-    HostRoot root;
-
-    void startAndWait()
-    {
-        ASSERT_TRUE(root.start());
-        ASSERT_TRUE(root.waitForLog("startup: system running", STARTED_MS)) << root.output();
-        ASSERT_TRUE(root.waitForLog("T_MMC_vMain: LWP ID", STARTED_MS)) << root.output();
-    }
-    int count(const std::string& text)
-    {
-        const std::string out = root.output();
-        int n = 0;
-        for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1))
-            ++n;
-        return n;
-    }
-    // A card with the files in slot 0 of the running unit; waits for the nth insertion.
-    void insert(const std::vector<std::pair<std::string, std::string>>& files, int nth)
-    {
-        const std::string card = root.path("dev/mmcblk0p1");
-        ASSERT_EQ(mkdir(card.c_str(), 0777), 0);
-        for (const auto& f : files)
-        {
-            ASSERT_EQ(system(("mkdir -p \"$(dirname '" + card + "/" + f.first + "')\"").c_str()), 0);
-            ASSERT_TRUE(HostRoot_bWriteFile(card + "/" + f.first, f.second));
-        }
-        if (nth > 0)
-        {
-            ASSERT_TRUE(waitCount("CBMI to 0, CSD0 to TRUE", nth)) << root.output();
-        }
-    }
-    void remove(int nthUnmount)
-    {
-        ASSERT_EQ(system(("rm -rf " + root.path("dev/mmcblk0p1")).c_str()), 0);
-        ASSERT_TRUE(waitCount("Unmounting", nthUnmount)) << root.output();
-    }
-    bool waitCount(const std::string& text, int n, int ms = 20000)
-    {
-        for (int waited = 0; waited < ms; waited += 50)
-        {
-            if (count(text) >= n) return true;
-            usleep(50000);
-        }
-        return false;
-    }
-    bool get(const std::string& id, const std::string& value)
-    {
-        for (int i = 0; i < 20; ++i)
-        {
-            if (!root.control("get " + id)) return false;
-            if (root.waitForLog("control: " + id + " = " + value, 250)) return true;
-        }
-        return false;
-    }
-    static void tap(KeyFifo& keys, DKEY_ID key)
-    {
-        ASSERT_TRUE(keys.press(key));
-        usleep(100000);
-        ASSERT_TRUE(keys.release(key));
-        usleep(200000);
-    }
-    // A dialog is up: its body colour (entry 237) fills much of the middle of the screen.
-    bool dialogShown(const std::string& name)
-    {
-        for (int i = 0; i < 100; ++i)
-        {
-            const std::vector<COLOR> page = ScreenPicture_vTake(root, name);
-            int body = 0;
-            for (int y = 200; y < 280 && !page.empty(); ++y)
-                for (int x = 300; x < 500; ++x)
-                    body += ScreenPicture_colAt(page, x, y) == ScreenPicture_colStandard(237);
-            if (body > 4000) return true;
-            usleep(100000);
-        }
-        return false;
-    }
-};
 
 TEST_F(CardsProgram, ACardGetsItsProfileAndAnUpdateWaitsForYesThenNo)
 {
@@ -174,10 +92,10 @@ TEST_F(CardsProgram, OnlyACardInsertedAfterTheStartIsOfferedForImport)
     ASSERT_TRUE(HostRoot_bWriteFile(root.path("dev/mmcblk0p1/LORVAT/000.qt"), "track"));
     startAndWait();
     ASSERT_TRUE(waitCount("CBMI to 0, CSD0 to TRUE", 1)) << root.output();
-    EXPECT_EQ(count("no card import yet: slot 0"), 0) << "the first scan offered an import";
+    EXPECT_EQ(count("import of slot 0 offered"), 0) << "the first scan offered an import";
     remove(1);
     insert({{"LORVAT/000.QT", "track"}}, 2);
-    EXPECT_EQ(count("no card import yet: slot 0"), 1) << root.output();
+    EXPECT_EQ(count("import of slot 0 offered"), 1) << root.output();
 }
 
 // The store's signature and a directory of the same files on a service card.

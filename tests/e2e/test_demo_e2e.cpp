@@ -84,10 +84,7 @@ class Demo : public ::testing::Test
             ++n;
         return n;
     }
-    std::vector<COLOR> picture(const std::string& name)
-    {
-        return ScreenPicture_vTake(root, name);
-    }
+    std::vector<COLOR> picture(const std::string& name) { return ScreenPicture_vTake(root, name); }
     // Pixels of the dialog body in the middle of the screen.
     int dialogPixels(const std::vector<COLOR>& page)
     {

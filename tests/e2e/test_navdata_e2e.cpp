@@ -4,9 +4,7 @@
 // was loaded; the same card again loads nothing new; with CBMI 1 nothing is asked. The
 // pictures are kept for a person to look at.
 #include "navedit/card_items.h"
-#include "support/host_root.h"
-#include "support/key_fifo.h"
-#include "support/screen_picture.h"
+#include "e2e/cards_program.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
@@ -14,8 +12,6 @@
 
 namespace
 {
-constexpr int STARTED_MS = 20000;
-
 WAYPOINT Wpt(S32 x, const char* name)
 {
     WAYPOINT w = {};
@@ -29,7 +25,7 @@ WAYPOINT Wpt(S32 x, const char* name)
 
 // The card's export: the root (slot 0) linking Dock and two tracks, Dock (2) with its body
 // (3) linking waypoints 4-8 and route 0 through 4, 6 and 8, the root's locked body at 2999.
-void LayOutExport(const std::string& dir)
+std::vector<std::pair<std::string, std::string>> Export(void)
 {
     ROUTE r = {};
     U_NAV_TWR_vSetRouteCount(&r, 3);
@@ -47,82 +43,17 @@ void LayOutExport(const std::string& dir)
     GROUP_BODY locked = Body({});
     locked.u8StatusByte |= NAV_STATUS_NOT_SHARED;
     kwr += SlotOf(2999, locked) + RouteItem(0, r);
-    ASSERT_EQ(0, system(("mkdir -p '" + dir + "/LORVAT'").c_str()));
-    ASSERT_TRUE(HostRoot_bWriteFile(dir + "/LORVAT/DATA.KWR", kwr));
-    ASSERT_TRUE(HostRoot_bWriteFile(dir + "/LORVAT/000.QT", TrackFile(0, 40, 100000, 900, "Morning")));
-    ASSERT_TRUE(HostRoot_bWriteFile(dir + "/LORVAT/001.QT", TrackFile(1, 60, 200000, 901, "Evening")));
+    return {{"LORVAT/DATA.KWR", kwr},
+            {"LORVAT/000.QT", TrackFile(0, 40, 100000, 900, "Morning")},
+            {"LORVAT/001.QT", TrackFile(1, 60, 200000, 901, "Evening")}};
 }
 
-class NavDataProgram : public ::testing::Test
-{
-  protected:
-    HostRoot root;
-
-    void insert(int nth)
-    {
-        LayOutExport(root.path("dev/mmcblk0p1"));
-        ASSERT_TRUE(waitCount("CBMI to 0, CSD0 to TRUE", nth)) << root.output();
-    }
-    void remove(int nthUnmount)
-    {
-        ASSERT_EQ(system(("rm -rf " + root.path("dev/mmcblk0p1")).c_str()), 0);
-        ASSERT_TRUE(waitCount("Unmounting", nthUnmount)) << root.output();
-    }
-    int count(const std::string& text)
-    {
-        const std::string out = root.output();
-        int n = 0;
-        for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1))
-            ++n;
-        return n;
-    }
-    bool waitCount(const std::string& text, int n, int ms = 20000)
-    {
-        for (int waited = 0; waited < ms; waited += 50)
-        {
-            if (count(text) >= n) return true;
-            usleep(50000);
-        }
-        return false;
-    }
-    bool get(const std::string& id, const std::string& value)
-    {
-        for (int i = 0; i < 20; ++i)
-        {
-            if (!root.control("get " + id)) return false;
-            if (root.waitForLog("control: " + id + " = " + value, 250)) return true;
-        }
-        return false;
-    }
-    static void tap(KeyFifo& keys, DKEY_ID key)
-    {
-        ASSERT_TRUE(keys.press(key));
-        usleep(100000);
-        ASSERT_TRUE(keys.release(key));
-        usleep(200000);
-    }
-    // The question is up: the dialog body colour (entry 237) fills much of the screen's middle.
-    bool dialogShown(const std::string& name)
-    {
-        for (int i = 0; i < 100; ++i)
-        {
-            const std::vector<COLOR> page = ScreenPicture_vTake(root, name);
-            int body = 0;
-            for (int y = 200; y < 280 && !page.empty(); ++y)
-                for (int x = 300; x < 500; ++x)
-                    body += ScreenPicture_colAt(page, x, y) == ScreenPicture_colStandard(237);
-            if (body > 4000) return true;
-            usleep(100000);
-        }
-        return false;
-    }
-};
+using NavDataProgram = CardsProgram;
+} // namespace
 
 TEST_F(NavDataProgram, ACardsExportIsLoadedOnceAfterYes)
 {
-    ASSERT_TRUE(root.start());
-    ASSERT_TRUE(root.waitForLog("startup: system running", STARTED_MS)) << root.output();
-    ASSERT_TRUE(root.waitForLog("T_MMC_vMain: LWP ID", STARTED_MS)) << root.output();
+    startAndWait();
     KeyFifo keys(root.root());
     ASSERT_TRUE(keys.ok());
     // Not navigating (no fix yet): the card's data is offered at once.
@@ -131,7 +62,7 @@ TEST_F(NavDataProgram, ACardsExportIsLoadedOnceAfterYes)
     // A card found by the card task's first look at the slots is not offered: it looks first.
     sleep(3);
 
-    insert(1);
+    insert(Export(), 1);
     ASSERT_TRUE(dialogShown("navdata_question")) << root.output();
     tap(keys, DKEY_CURSOR_RIGHT);
     ASSERT_TRUE(root.waitForLog("Loaded 2 tracks, 5 waypoints 1 routes and 1 groups.", 20000))
@@ -140,7 +71,7 @@ TEST_F(NavDataProgram, ACardsExportIsLoadedOnceAfterYes)
     (void)ScreenPicture_vTake(root, "navdata_loaded");
     remove(1);
 
-    insert(2);
+    insert(Export(), 2);
     ASSERT_TRUE(dialogShown("navdata_question_again")) << root.output();
     // The first note (no fix: it stays) takes the first press; then the question's Yes.
     bool bNothing = false;
@@ -156,7 +87,6 @@ TEST_F(NavDataProgram, ACardsExportIsLoadedOnceAfterYes)
 
     ASSERT_TRUE(root.control("set CBMI 1"));
     ASSERT_TRUE(root.waitForLog("control: set CBMI = 1"));
-    insert(3);
+    insert(Export(), 3);
     EXPECT_EQ(1, count("CBMI 1: no import offered")) << root.output();
 }
-} // namespace

@@ -1,0 +1,95 @@
+// The whole program on a host root with cards going into slot 0, as the card tests drive it:
+// start, insert and remove a card, wait for log lines, read store items, tap keys and see
+// whether a dialog is up.
+#pragma once
+#include "support/host_root.h"
+#include "support/key_fifo.h"
+#include "support/screen_picture.h"
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+constexpr int STARTED_MS = 20000;
+
+class CardsProgram : public ::testing::Test
+{
+  protected:
+    HostRoot root;
+
+    void startAndWait()
+    {
+        ASSERT_TRUE(root.start());
+        ASSERT_TRUE(root.waitForLog("startup: system running", STARTED_MS)) << root.output();
+        ASSERT_TRUE(root.waitForLog("T_MMC_vMain: LWP ID", STARTED_MS)) << root.output();
+    }
+    int count(const std::string& text)
+    {
+        const std::string out = root.output();
+        int n = 0;
+        for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1))
+            ++n;
+        return n;
+    }
+    // A card with the files in slot 0 of the running unit; waits for the nth insertion.
+    void insert(const std::vector<std::pair<std::string, std::string>>& files, int nth)
+    {
+        const std::string card = root.path("dev/mmcblk0p1");
+        ASSERT_EQ(mkdir(card.c_str(), 0777), 0);
+        for (const auto& f : files)
+        {
+            ASSERT_EQ(system(("mkdir -p \"$(dirname '" + card + "/" + f.first + "')\"").c_str()), 0);
+            ASSERT_TRUE(HostRoot_bWriteFile(card + "/" + f.first, f.second));
+        }
+        if (nth > 0)
+        {
+            ASSERT_TRUE(waitCount("CBMI to 0, CSD0 to TRUE", nth)) << root.output();
+        }
+    }
+    void remove(int nthUnmount)
+    {
+        ASSERT_EQ(system(("rm -rf " + root.path("dev/mmcblk0p1")).c_str()), 0);
+        ASSERT_TRUE(waitCount("Unmounting", nthUnmount)) << root.output();
+    }
+    bool waitCount(const std::string& text, int n, int ms = 20000)
+    {
+        for (int waited = 0; waited < ms; waited += 50)
+        {
+            if (count(text) >= n) return true;
+            usleep(50000);
+        }
+        return false;
+    }
+    bool get(const std::string& id, const std::string& value)
+    {
+        for (int i = 0; i < 20; ++i)
+        {
+            if (!root.control("get " + id)) return false;
+            if (root.waitForLog("control: " + id + " = " + value, 250)) return true;
+        }
+        return false;
+    }
+    static void tap(KeyFifo& keys, DKEY_ID key)
+    {
+        ASSERT_TRUE(keys.press(key));
+        usleep(100000);
+        ASSERT_TRUE(keys.release(key));
+        usleep(200000);
+    }
+    // A dialog is up: its body colour (entry 237) fills much of the middle of the screen.
+    bool dialogShown(const std::string& name)
+    {
+        for (int i = 0; i < 100; ++i)
+        {
+            const std::vector<COLOR> page = ScreenPicture_vTake(root, name);
+            int body = 0;
+            for (int y = 200; y < 280 && !page.empty(); ++y)
+                for (int x = 300; x < 500; ++x)
+                    body += ScreenPicture_colAt(page, x, y) == ScreenPicture_colStandard(237);
+            if (body > 4000) return true;
+            usleep(100000);
+        }
+        return false;
+    }
+};
