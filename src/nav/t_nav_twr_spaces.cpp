@@ -210,7 +210,7 @@ U16 T_NAV_nReplaceRootGroup(WAYPOINT* p, BOOLEAN bImport)
 GROUP_SLOT* T_NAV_pGetGroupSlotFromMMC(U16 id)
 {
     if (!s_pImportWaypoints) return nullptr;
-    U16 slot = id == NAV_ID_ROOT_LOCKED_BODY ? (U16)s_nMaxUsedWaypointIndexMMC : U_NAV_TWR_u16GroupSlot(id);
+    const U16 slot = U_NAV_TWR_u16GroupSlot(id); // 0xCFFF: the root's locked body, slot 2999
     if (slot >= SLOTS || !U_NAV_TWR_bIsGroupKind(U_NAV_TWR_u8Kind(s_pImportWaypoints[slot].u8StatusByte)))
         return nullptr;
     return (GROUP_SLOT*)&s_pImportWaypoints[slot];

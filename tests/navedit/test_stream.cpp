@@ -179,3 +179,24 @@ TEST_F(NavDataStore, TheReceiverTakesOnlyItemsOfTheRecordTable)
         EXPECT_EQ(0, T_NAV_pGetTrackHeader(0)->u16Count) << c.name;
     }
 }
+
+TEST_F(NavDataStore, OnlySlotsSeenInAnOlderFileAloneAreWrittenAgain)
+{
+    std::vector<WAYPOINT> table(NAV_MAX_WAYPOINT_SLOTS);
+    table[5] = Point(5, 5, "BOTH");
+    table[6] = Point(6, 6, "TEMP");
+    table[6].u8StatusByte = NAV_SLOT_TEMPORARY;
+    table[7] = Point(7, 7, "OLD");
+    T_NAV_DATA_vFixBadKeelfastIcon(5, 2, nullptr);
+    T_NAV_DATA_vFixBadKeelfastIcon(5, 3, nullptr); // a version-3 file of slot 5 as well
+    T_NAV_DATA_vFixBadKeelfastIcon(6, 2, nullptr);
+    T_NAV_DATA_vFixBadKeelfastIcon(7, 2, nullptr);
+    T_NAV_DATA_vFixBadKeelfastIcon(3000, 2, nullptr); // no such slot
+    T_NAV_DATA_vRewriteFlaggedWaypoints(table.data());
+    EXPECT_FALSE(FileExists("wpts", 5));
+    EXPECT_FALSE(FileExists("wpts", 6));
+    EXPECT_TRUE(FileExists("wpts", 7));
+    T_NAV_NVRAM_vDeleteWaypoint(7, TRUE);
+    T_NAV_DATA_vRewriteFlaggedWaypoints(table.data()); // the flags are gone
+    EXPECT_FALSE(FileExists("wpts", 7));
+}
