@@ -3,7 +3,7 @@
 // writes it), and the import of a card holding 50 tracks into an empty unit; each beside a
 // plain copy of the same bytes (every file read and written again, synced as the store syncs
 // the files it writes), in the same run.
-#include "bench/bench_root.h"
+#include "bench_root.h"
 #include "lsvc/l_utils.h"
 #include "nav/t_nav_nvram.h"
 #include "nav/t_nav_twr.h"
