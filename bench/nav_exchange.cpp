@@ -13,6 +13,7 @@
 #include "wptmgr/t_nav_group_data.h"
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -48,6 +49,8 @@ void Setup()
                    []
                    {
                        s_root = BenchRoot_sLayOut();
+                       // Its 50 tracks three times over in /dev/shm: gone with the program.
+                       std::atexit([] { std::filesystem::remove_all(s_root); });
                        s_card = s_root + "/mnt/mmc0/LORVAT";
                        s_copy = s_root + "/usr/lorvat/copy";
                        std::filesystem::create_directories(s_card);
