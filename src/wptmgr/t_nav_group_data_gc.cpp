@@ -296,6 +296,9 @@ void MarkGroup(NAV_DATA_SPACE* pData, U16 rootId, U8* marks)
 {
     const U16 unit = T_NAV_GROUP_DATA_u16Getu7UnitID();
     std::vector<U16> pending(1, rootId);
+    // Groups walked already, apart from the marks (a waypoint id may mark a group's slot): a
+    // group that links itself or the root is walked once.
+    std::vector<bool> walked(NAV_MAX_WAYPOINT_SLOTS, false);
     while (!pending.empty())
     {
         const U16 id = pending.back();
@@ -303,7 +306,8 @@ void MarkGroup(NAV_DATA_SPACE* pData, U16 rootId, U8* marks)
         GROUP_HEADER gh;
         if (!grp_bFetchHeader(pData, id, &gh)) continue;
         const U16 slot = U_NAV_TWR_u16GroupSlot(id);
-        if (marks[slot] && id != rootId) continue;
+        if (walked[slot]) continue;
+        walked[slot] = true;
         marks[slot] = 1;
         U16 bodyId = gh.u16FirstBodyIndex;
         GROUP_BODY body;

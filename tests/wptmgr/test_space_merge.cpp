@@ -104,3 +104,12 @@ TEST_F(SpaceMerge, TheScanAddsUnlinkedItemsWithTheirRoutesOverUnitPoints)
     const std::vector<U16> links = LinksOf(ROOT);
     EXPECT_EQ(1, std::count(links.begin(), links.end(), R(0)));
 }
+
+TEST_F(SpaceMerge, ASpaceCollectionEndsWhenTheRootLinksItself)
+{
+    Image({Header(0, NAV_NONE, G(1), "Home"), Body(1, NAV_NONE, {ROOT, 2, ROOT}), Point(2, 0, "KEPT"),
+           Point(3, 0, "GONE")});
+    T_NAV_GROUP_DATA_vScanGroupForGarbageCollectionEX(s, ROOT);
+    EXPECT_EQ(NAV_SLOT_WAYPOINT, s->pWaypoint[2].u8StatusByte);
+    EXPECT_EQ(NAV_SLOT_FREE, s->pWaypoint[3].u8StatusByte);
+}
