@@ -579,19 +579,12 @@ U8 prvAlphaOfTransparency(U32 u32Percent)
 BOOLEAN prvBaseMapOffered(U32 u32CardPart, U32 u32CardMinor, U32 u32CardSoftware, U32 u32InstalledPart,
                           U32 u32InstalledMinor, U32 u32InstalledSoftware, BOOLEAN bAtStart)
 {
+    // Another edition in both cases: the installed edition is never offered again.
+    const bool bOther = u32CardMinor != u32InstalledMinor || u32CardSoftware != u32InstalledSoftware;
+    const bool bFresh = u32CardPart == BASEMAP_FRESH_CARD_PART && u32InstalledPart == 0;
     if (bAtStart)
-    {
-        const bool bSamePart = u32CardPart == u32InstalledPart ||
-                               (u32CardPart == BASEMAP_FRESH_CARD_PART && u32InstalledPart == 0);
-        return u32CardSoftware != 0 && bSamePart &&
-                       (u32CardMinor != u32InstalledMinor || u32CardSoftware != u32InstalledSoftware)
-                   ? TRUE
-                   : FALSE;
-    }
-    return (u32CardPart == u32InstalledPart && u32CardPart != 0) ||
-                   (u32InstalledPart == 0 && u32CardPart == BASEMAP_FRESH_CARD_PART)
-               ? TRUE
-               : FALSE;
+        return u32CardSoftware != 0 && (u32CardPart == u32InstalledPart || bFresh) && bOther ? TRUE : FALSE;
+    return ((u32CardPart == u32InstalledPart && u32CardPart != 0) || bFresh) && bOther ? TRUE : FALSE;
 }
 } // namespace chart_task
 

@@ -79,7 +79,7 @@ U8 prvAlphaOfTransparency(U32 u32Percent);
 // Whether a card's base map is offered for the installed one: at the system's start a card
 // with a software number, the installed part (or 590702 while none is installed) and another
 // minor version or software number; on a card change the installed non-zero part, or 590702
-// while none is installed.
+// while none is installed, with another minor version or software number.
 BOOLEAN prvBaseMapOffered(U32 u32CardPart, U32 u32CardMinor, U32 u32CardSoftware, U32 u32InstalledPart,
                           U32 u32InstalledMinor, U32 u32InstalledSoftware, BOOLEAN bAtStart);
 

@@ -226,26 +226,57 @@ void U_CHART_GENERIC_vFindClosestLake(U32* u32BaseLayer, S32* s32OverlayLayer);
 
 // ---- built-in vector-tile data --------------------------------------------------------------
 
-// Base-map queries: the vector-tile reader is not part of this build, so no base-map file
-// passes its check (part, version and software number 0, no data) and no update copies anything.
-// Forgets the built-in file's handle; once, when the system starts running.
+// The built-in set is "/usr/lorvat/jqbmus.kim" with its segments "jqbmus.k01" .. (the data
+// directory on a host); a card carries a newer edition at its root. The identity queries take
+// no lock and use handles of their own; the calls on the built-in file's handle take
+// RES_CHART_GENERIC.
+
+// Closes and forgets the built-in file's handle; once, when the system starts running.
 void U_CHART_GENERIC_u32InitTamriskLibrary(void);
-// TRUE when the built-in vector-tile file passes its check.
+// TRUE when the built-in set passes the engine's check.
 BOOLEAN U_CHART_GENERIC_bHasTamriskData(void);
-// Part and software number of "<cPath>/jqbmus.kim"; 0 when it fails the check.
+// Part number, minor version and software number (build x 1000) of "<cPath>/jqbmus.kim"
+// (cPath "/usr/lorvat", "/mnt/mmc0", ...); 0 when the set fails the check. Any thread.
 U32 U_CHART_GENERIC_u32GetTamriskDataPartNumber(const char* cPath);
+U32 U_CHART_GENERIC_u32GetTamriskDataVersionNumber(const char* cPath);
 U32 U_CHART_GENERIC_u32GetTamriskDataSoftwareNumber(const char* cPath);
-// Part number of the built-in file; 0 when it fails the check.
+// Part number of the built-in set, opened and kept open when it is not; 0 when it fails the
+// check or cannot be opened.
 U32 U_CHART_GENERIC_u32GetCurrentTamriskDataPartNumber(void);
+// Build text of the built-in set (opened and kept open as above), copied into a static buffer
+// that stays readable; null when the set fails the check or has no build text. Any thread.
+const char* U_CHART_GENERIC_pcGetTamriskDataCurrentSoftwareNumber(void);
+
+// Point query on the built-in chart: appends the features within 25 pixels of the position
+// (degrees) at the scale of the chart view drawn last (ICPM) to the query items; TRUE when
+// there are items. FALSE, items unchanged, without a valid ICPM.
+BOOLEAN U_CHART_GENERIC_bTamriskInfo(double fLatitude, double fLongitude);
+U32 U_CHART_GENERIC_u32GetTotalTamriskItem(void);
+// Item u32Cnt's position (degrees) and attribute count; its icon (null for none or past the
+// items). No lock.
+struct tag_ICON* U_CHART_GENERIC_pGetTamriskInfo(U32 u32Cnt, U32* u32AttribCnt, double* fLat, double* fLon);
+// Attribute u32Attrib of item u32Item as one UI text, "title: description" (or the
+// description alone), at most 254 bytes of the current text form: the title is cut first,
+// then the description; its byte length through u32Len. A static buffer, valid until the next
+// call; empty past the items. No lock.
+char* U_CHART_GENERIC_pcTamriskInfoAttrib(U32 u32Item, U32 u32Attrib, U32* u32Len);
+// Frees the query items.
+void U_CHART_GENERIC_vFreeTamriskInfo(void);
+
 // Sets the update progress to 0.
 void U_CHART_GENERIC_u32InitUpdateMapdata(void);
-// Copies the card's vector-tile file set into the data directory; 0.
+// Replaces the built-in set with the card's (cFromPath "/mnt/mmc0" or "/mnt/mmc1"): the
+// built-in file is closed, a stale "test.kim" set removed, the card's set copied (below), the
+// chart selection SCSL written again so that the charts reload. 0 when the set was replaced,
+// 1 when the installed one was kept. Chart task; holds RES_CHART_GENERIC throughout, so no
+// render or query runs meanwhile.
 U32 U_CHART_GENERIC_u32UpdateTamriskEmbeddedData(const char* cFromPath);
-// Minor part number of the base-map file "<cPath>/jqbmus.kim"; 0 when the file does not
-// pass the vector-tile file check. Any thread.
-U32 U_CHART_GENERIC_u32GetTamriskDataVersionNumber(const char* cPath);
-// Build-number text of the base map in the data directory; null when it does not pass the
-// check. Any thread.
-const char* U_CHART_GENERIC_pcGetTamriskDataCurrentSoftwareNumber(void);
-// Percentage (0..100) of the base-map copy in progress, as last set by the copy; a plain read.
+// Copies "<dir>/jqbmus.kim" and its segments 1, 2 ... up to the first missing one into a
+// staging folder beside the built-in set, the progress rising by 100 / (files on the card,
+// gaps counted) after each file; when the staged set passes the engine's check, the installed
+// main file and all 99 segment numbers are deleted and the staged files moved in, the main file
+// last. Any failure deletes the staged files, keeps the installed set, logs and gives -1; 0 on
+// success. The progress ends at 100 either way.
+S32 U_CHART_GENERIC_CopyAllChartFile(const char* inDirectoryPath);
+// Percentage (0..100) of the copy in progress; a plain read, any thread.
 U32 U_CHART_GENERIC_u32GetUpdateMapdataPercent(void);

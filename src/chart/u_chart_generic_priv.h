@@ -3,7 +3,9 @@
 #pragma once
 #include "chart/u_chart_generic.h"
 #include "graphics/g_types.h"
+#include "graphics/g_fonts.h"
 #include "lakechart/chart.h"
+#include "system/datadict.h"
 #include "tamrisk/kimfile.h"
 #include <string>
 #include <vector>
@@ -107,9 +109,46 @@ void prvConvertImage(const ClBitmap* pSource, const ClPalette* pPalette, BITMAP*
 
 // ---- vector-tile chart (u_chart_generic_tamrisk.cpp) ----------------------------------------------
 
-// Renders the built-in vector-tile chart into the view; 0x80000000 or 0x8100. Under
+// Renders the built-in vector-tile chart into the view: the engine's background, areas and
+// lines, then the labels. 0x80000000 after a render; 0 (nothing drawn) when the file set fails
+// the engine's check; 0x8100 while the set is being replaced. Chart task, under
 // RES_CHART_GENERIC.
 ERRORCODE U_CHART_GENERIC_vRenderChart_TsTestChartData(struct tag_NAV_VIEW_INFO* pNVI);
 // The vector-tile instance (its file handle and render target), for tests.
 const TamriskInstance* prvTamriskInstance(void);
+
+// ---- vector-tile labels (u_chart_generic_labels.cpp) ----------------------------------------------
+
+// A text style's font and line height (pixels); font NULL for a family that has none.
+typedef struct tag_TamriskQuillonTextStyle
+{
+    const FONT_DEF* font;
+    int s32FontHeight;
+} TamriskQuillonTextStyle;
+// An occupied rectangle of the image (pixels, y up).
+typedef struct TamriskLabelRectTag
+{
+    int s32XMin, s32XMax, s32YMin, s32YMax;
+} TamriskLabelRect;
+
+// Places and draws the instance's render items into the view's bitmap: spot soundings
+// (reserved first, only with bSpotSoundings), lone icons, icons linked to their texts, then the
+// other texts and depth labels (depths in eDepthUnit: feet, fathoms, else metres). Sets the
+// items' declutter flags; frees nothing. Under RES_CHART_GENERIC.
+void prvDrawRenderItems(TamriskInstance* pInstance, struct tag_NAV_VIEW_INFO* pNVI, UNIT_TYPE eDepthUnit,
+                        BOOLEAN bSpotSoundings);
+// The rectangles recorded by the last label phase (at most 10 000).
+S32 prvLabelRectCount(void);
+// Region code of a point against xmin..xmax by ymin..ymax: 1 left, 2 right, plus 4 below, 8 above.
+int s32GetSide(int x, int y, int xmin, int xmax, int ymin, int ymax);
+// Clips a segment to 0..s32MaxBoundaryX by 0..s32MaxBoundaryY (ends included) in at most two
+// steps: 0 to draw it (ends moved onto the boundary), 1 when it lies outside. (-10, -10) to
+// (810, 490) in 800 x 480 becomes (6, 0) to (793, 480).
+int s32ClipLine(int* pStartX, int* pStartY, int* pEndX, int* pEndY, int s32MaxBoundaryX, int s32MaxBoundaryY);
+// A point text, justified and offset, with its background and outline; nothing off the image.
+void vDrawTextAtPoint(int startX, int startY, struct tag_NAV_VIEW_INFO* pNVI, char* pText,
+                      const TamriskTextStyle& eTextStyle, const TamriskQuillonTextStyle& eFontStyle);
+// A text turned along the segment (never upside down), centred on its middle.
+void vDrawTextFollowLine(int startX, int startY, int endX, int endY, BITMAP* pBitmap, char* pText,
+                         const TamriskTextStyle& eTextStyle, const TamriskQuillonTextStyle& eFontStyle);
 } // namespace chart_generic

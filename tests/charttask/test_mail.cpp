@@ -62,7 +62,9 @@ TEST(ChartBaseMap, WhichCardsOfferTheirBaseMap)
         {590703, 4, 1234, 590702, 3, 1234, true, false}, // another part
         {0, 0, 0, 0, 0, 0, true, false},                 // no card data, none installed
         {590702, 3, 1234, 0, 0, 0, false, true},
-        {590702, 3, 1234, 590702, 3, 1234, false, true}, // a card change compares no versions
+        {590702, 3, 1234, 590702, 3, 1234, false, false}, // a card change: the same edition is not offered
+        {590702, 4, 1234, 590702, 3, 1234, false, true},
+        {590702, 3, 1235, 590702, 3, 1234, false, true},
         {590703, 3, 1234, 590702, 3, 1234, false, false},
         {0, 0, 0, 0, 0, 0, false, false},
     };
