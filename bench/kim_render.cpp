@@ -1,8 +1,13 @@
 // The vector-tile engine's render of a 1024 x 768 chart image (view, background, areas, lines,
-// render items; labels are not placed here) of a busy generated set: 120 areas of 400 points
-// (each with a hole), 300 lines of 60 points, 2 000 soundings and 300 labelled points over
-// the view and round it, in three segments. North up, and turned 30 degrees.
+// render items) of a busy generated set: 120 areas of 400 points (each with a hole), 300 lines
+// of 60 points, 2 000 soundings and 300 labelled points over the view and round it, in three
+// segments. North up, and turned 30 degrees; and north up with the adapter's labels placed and
+// drawn after the engine's work (soundings, depth labels, texts and icons), in the same run.
+#include "chart/u_chart_generic_priv.h"
 #include "fixtures/kim_gen.h"
+#include "graphics/g_truetype.h"
+#include "lsvc/l_utils.h"
+#include "nav/t_nav.h"
 #include "graphics/g_buffers.h"
 #include "position/nv.h"
 #include "tamrisk/kimfile.h"
@@ -83,8 +88,15 @@ KimFileH prvSet()
     return s_h;
 }
 
-void Render(benchmark::State& state, double degrees)
+void Render(benchmark::State& state, double degrees, bool bLabels = false)
 {
+    static std::once_flag text;
+    std::call_once(text,
+                   []
+                   {
+                       L_UTILS_vInitServices();
+                       (void)G_TRUETYPE_bInit();
+                   });
     static std::vector<U32> pixels(1024 / 2 * 768);
     BITMAP bmp;
     (void)G_BUFFERS_pCreateBitmap(1024, 768, &bmp, pixels.data());
@@ -98,12 +110,15 @@ void Render(benchmark::State& state, double degrees)
     (void)gr_SetRotationAngle(&inst.RotContext, degrees);
     inst.Bitmap = {1024, 768, nullptr};
     inst.bSpotSoundingVisible = TRUE;
+    NAV_VIEW_INFO nvi = {};
+    nvi.pBitmap = &bmp;
     U32 items = 0;
     for (auto _ : state)
     {
         (void)KimFile_FindBoundaries(&inst);
         (void)KimFile_DrawPolygonsAndLines(&inst, &bmp);
         items = inst.nRenderItemCount;
+        if (bLabels) chart_generic::prvDrawRenderItems(&inst, &nvi, U_METRES, TRUE);
         KimFile_FreeLists(&inst);
     }
     state.counters["images/s"] = benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate);
@@ -122,3 +137,9 @@ static void BM_KimRenderTurned(benchmark::State& state)
     Render(state, 30);
 }
 BENCHMARK(BM_KimRenderTurned)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+static void BM_KimRenderNorthUpWithLabels(benchmark::State& state)
+{
+    Render(state, 0, true);
+}
+BENCHMARK(BM_KimRenderNorthUpWithLabels)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -158,12 +158,20 @@ const TamriskInstance* prvTamriskInstance(void)
 namespace
 {
 // One header number of the set under a folder, through a short-lived handle; 0 when the set
-// fails the check.
+// fails the check. The built-in set is asked through its kept handle: an open reads every
+// segment whole, and the chart task asks on every card change.
 U32 prvIdentity(const char* cPath, U32 (*pField)(KimFileH))
 {
     if (!cPath) return 0;
     const std::string path = prvFolderFile(cPath);
     if (!KimFile_Check(path.c_str())) return 0;
+    if (DD_PATH_sResolve(path.c_str()) == DD_PATH_sResolve(prvBuiltIn().c_str()))
+    {
+        L_MUTEX_Guard lock(RES_CHART_GENERIC);
+        TamriskInstance& t = s_ChartInstance_TBTestChartData;
+        prvKeepBuiltInOpen(t);
+        return t.kimFile ? pField(t.kimFile) : 0;
+    }
     KimFileH h = KimFile_Open(path.c_str());
     const U32 v = h ? pField(h) : 0;
     KimFile_Close(h);

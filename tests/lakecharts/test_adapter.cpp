@@ -247,7 +247,7 @@ TEST_F(LakeAdapter, APathSwitchTheEngineCannotMakeClosesTheLakeChart)
     EXPECT_EQ(4u, StoreFetchU32(FCID("IPCS")));
     CHART_IMAGE_BUFFER image;
     NAV_VIEW_INFO nvi = View(image, LAT, LON, Ppm(0.78125));
-    EXPECT_EQ(FAILED, U_CHART_GENERIC_vRenderChart(&nvi, FALSE));
+    EXPECT_EQ(0u, U_CHART_GENERIC_vRenderChart(&nvi, FALSE)) << "kind 4 without a vector-tile set";
     // A new open works on the layers that are still there.
     Open(0);
     EXPECT_EQ(OK, U_CHART_GENERIC_vRenderChart(&nvi, FALSE));

@@ -3,8 +3,15 @@
 // root of the host root, which keeps the installed set whenever the card's cannot replace it.
 #include "chart/u_chart_generic.h"
 #include "fixtures/kim_gen.h"
+#include "graphics/color.h"
+#include "graphics/g_buffers.h"
+#include "graphics/g_pixel.h"
+#include "graphics/g_string.h"
+#include "graphics/u_fonts.h"
+#include "info/t_info.h"
 #include "support/temp_dirs.h"
 #include "system/h_database.h"
+#include "system/t_startup.h"
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -262,5 +269,33 @@ TEST_F(VectorData, AFailedUpdateKeepsTheInstalledSet)
         EXPECT_EQ(3, InstalledMinor());
         EXPECT_TRUE(U_CHART_GENERIC_bHasTamriskData());
         EXPECT_FALSE(fs::exists(TempDirs_sData() + "/jqbmus.new"));
+    }
+}
+
+// The System Status view's base-map row: the name with the minor version, a leader line, and
+// the build text ending at x = 779; the name alone and "----" without a set.
+TEST_F(VectorData, SystemStatusShowsTheMinorVersionAndTheBuild)
+{
+    for (bool bSet : {false, true})
+    {
+        SCOPED_TRACE(bSet ? "the sample" : "no set");
+        if (bSet) ASSERT_TRUE(kimgen::Write(kimgen::Sample(), TempDirs_sData()));
+        std::vector<U32> pixels(800 / 2 * 481);
+        BITMAP bmp = {};
+        (void)G_BUFFERS_pCreateBitmap(800, 480, &bmp, pixels.data());
+        T_STARTUP_vDrawSelfTestView(&bmp, nullptr);
+        const char* label = bSet ? "Veltramore Basemap 3 " : "Veltramore Basemap";
+        const char* value = bSet ? "1.234" : "----";
+        const S32 labelEnd = (S32)T_INFO_u32XOrigin() + 21 +
+                             (S32)G_STRING_u32GetWidth(myriad_pro_size17_font_def_ptr, (const BYTE*)label);
+        const S32 valueStart =
+            779 - (S32)G_STRING_u32GetWidth(myriad_pro_bold_size17_font_def_ptr, (const BYTE*)value);
+        const COLOR leader = gCOLOR_pcolColorTable[236];
+        auto at = [&](S32 x) { return *G_PIXEL_pcolLogical(&bmp, x, 207); };
+        EXPECT_EQ(leader, at(labelEnd + 10));
+        EXPECT_NE(leader, at(labelEnd + 9));
+        EXPECT_EQ(leader, at(valueStart - 10));
+        EXPECT_NE(leader, at(valueStart - 9));
+        U_CHART_GENERIC_u32InitTamriskLibrary();
     }
 }
