@@ -8,11 +8,9 @@
 #include "position/nv.h"
 #include "support/host_root.h"
 #include "support/key_fifo.h"
-#include "support/pty.h"
+#include "support/gps_line.h"
 #include "support/screen_picture.h"
-#include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -22,49 +20,6 @@
 namespace
 {
 constexpr int STARTED_MS = 20000;
-
-// Fixes on the sample's coast (54 N 9.985 E) once a second on the internal receiver's line, while the object
-// lives.
-class Boat
-{
-  public:
-    explicit Boat(const HostRoot& root) : m_gps(root.path("dev/ttyO1"))
-    {
-        m_feeder = std::thread(
-            [this]
-            {
-                for (int s = 0; !m_stop; ++s)
-                {
-                    char body[2][128];
-                    std::snprintf(body[0], sizeof body[0],
-                                  "GPRMC,1200%02d,A,5400.0000,N,00959.1000,E,0.0,0.0,150624,,", s % 60);
-                    std::snprintf(body[1], sizeof body[1],
-                                  "GPGGA,1200%02d,5400.0000,N,00959.1000,E,1,08,0.9,5.0,M,,M,,", s % 60);
-                    for (const char* b : body)
-                    {
-                        unsigned sum = 0;
-                        for (const char* p = b; *p; ++p)
-                            sum ^= (unsigned char)*p;
-                        char tail[8];
-                        std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
-                        m_gps.Write(std::string("$") + b + tail);
-                    }
-                    (void)m_gps.Read(4096, 200); // what the unit sends, so that the line never fills
-                    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-                }
-            });
-    }
-    ~Boat()
-    {
-        m_stop = true;
-        m_feeder.join();
-    }
-
-  private:
-    Pty m_gps;
-    std::atomic<bool> m_stop{false};
-    std::thread m_feeder;
-};
 
 // An internal chart over the boat's region, 2^20 m square: the chart task chooses its views
 // from its maps, also for the vector-tile chart.
@@ -125,6 +80,8 @@ TEST_F(VectorChartProgram, TheBuiltInSetOpensDrawsAndIsUpdatedFromACard)
         if (e.path().filename().string().rfind("jqbmus.k", 0) == 0) fs::remove(e.path());
     ASSERT_TRUE(kimgen::Write(kimgen::Sample(), root.dataDir()));
     ViewsChart(root);
+    // A boat lying on the sample's coast, at 54 N 9.985 E.
+    GpsLine gps(root, [](int s) { return GpsLine_sFix(s, "5400.0000", 'N', "00959.1000", 'E', 0.0); });
     HostStart how;
     how.extraSeeds = {"set SDBO 0", "set SCSS 1", "set SNCS 8"};
     ASSERT_TRUE(root.start({}, how));
@@ -133,7 +90,7 @@ TEST_F(VectorChartProgram, TheBuiltInSetOpensDrawsAndIsUpdatedFromACard)
 
     // The chart view round the boat (8 pixels a metre): the sample's land west of its coast, the
     // sea east of it.
-    Boat boat(root);
+    gps.start();
     ASSERT_TRUE(get("IPFI", "1", 40000)) << root.output();
     ASSERT_TRUE(root.control("set CVEW 39"));
     std::vector<COLOR> page;
