@@ -2,14 +2,14 @@
 // identity of a file set, the point query and the update of the built-in set from a card.
 #include "chart/u_chart_generic_priv.h"
 #include "graphics/color.h"
+#include "graphics/u_wstring.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_mutex.h"
 #include "lsvc/l_utils.h"
-#include "system/h_database.h"
-#include "tamrisk/kimfile.h"
-#include "graphics/u_wstring.h"
 #include "nav/t_nav.h"
 #include "platform/dd_path.h"
+#include "system/h_database.h"
+#include "tamrisk/kimfile.h"
 #include <atomic>
 #include <cerrno>
 #include <cstdio>

@@ -7,8 +7,8 @@
 #include "fixtures/nv2_gen.h"
 #include "position/nv.h"
 #include "support/host_root.h"
-#include "support/key_fifo.h"
 #include "support/gps_line.h"
+#include "support/key_fifo.h"
 #include "support/screen_picture.h"
 #include <chrono>
 #include <filesystem>
