@@ -20,9 +20,6 @@ char s_acDefaultRouteName[48];
 S32 s_s32OldWaypointCount2Name = 0;
 BOOLEAN s_bWaypointInVisibleGroup[NAV_MAX_WAYPOINT_SLOTS];
 BOOLEAN s_u8GroupScanFlag[NAV_MAX_WAYPOINT_SLOTS];
-// The note window's tick count and the count at which its timed note closes (0: none up).
-U32 s_u32NoteTick = 0;
-U32 s_u32NoteCloseAt = 0;
 
 // The visibility walk: each group and body once; nothing below a hidden group counts.
 struct VisibleMarks
@@ -99,130 +96,6 @@ char* T_NAV_GROUP_pGetDefaultWaypointNameForUNICODE(void)
     return s_acDefaultWaypointName;
 }
 
-void T_NAV_GROUP_vSetNavUIRawNoteWithTimeout(char* pString, U32 nUINoteCountdown)
-{
-    log_me("NAVGRP: note (%u): %s", (unsigned)nUINoteCountdown, pString ? pString : "");
-    s_u32NoteCloseAt = nUINoteCountdown == 0 ? 0 : (s_u32NoteTick + nUINoteCountdown) % 0xFFFF;
-    if (nUINoteCountdown != 0 && s_u32NoteCloseAt == 0) s_u32NoteCloseAt = 1;
-}
-
-void T_NAV_vHandleUpdateNAVUITimer(void)
-{
-    s_u32NoteTick = s_u32NoteTick >= 0xFFFE ? 0 : s_u32NoteTick + 1;
-    if (s_u32NoteCloseAt != 0 && s_u32NoteTick == s_u32NoteCloseAt)
-    {
-        s_u32NoteCloseAt = 0;
-        log_me("NAVGRP: note closed");
-    }
-}
-
-// ---- the window's state ----
-// The window's drawing and keys come with the manager itself: opening keeps the state the
-// window or its standalone popup opens in, and registers no layer or key yet.
-namespace
-{
-enum GROUP_INPUT_STATE : U32
-{
-    STATE_SLEEP = 0,
-    STATE_ITEM_LIST = 1,
-};
-GROUP_INPUT_STATE s_InputState = STATE_SLEEP;
-GROUP_MGR_MODE s_eMode = MODE_BROWSE;
-BOOLEAN s_bWPMWindowUp = FALSE;
-
-void prvGoodClick(void)
-{
-    (void)L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
-}
-} // namespace
-
-GROUP_MGR_MODE T_NAV_GROUP_eGetMode(void)
-{
-    return s_eMode;
-}
-
-void T_NAV_GROUP_vSetMode(GROUP_MGR_MODE eMode)
-{
-    s_eMode = eMode;
-}
-
-void T_NAV_GROUP_vSetup(void)
-{
-    s_eMode = MODE_BROWSE;
-    s_InputState = STATE_ITEM_LIST;
-    s_bWPMWindowUp = TRUE;
-    log_me("waypoint manager: window opened");
-    prvGoodClick();
-}
-
-void T_NAV_GROUP_vWaypointSettings_Setup(void)
-{
-    s_InputState = STATE_ITEM_LIST;
-    s_eMode = MODE_WAYPOINTSETTINGS;
-    log_me("waypoint manager: waypoint settings opened");
-    prvGoodClick();
-}
-
-void T_NAV_GROUP_vReset(U32 u32Priority)
-{
-    (void)u32Priority;
-    if (s_InputState == STATE_SLEEP) return;
-    s_InputState = STATE_SLEEP;
-    T_NAV_GROUP_DATA_vScanGroupForGarbageCollection(T_NAV_GROUP_DATA_nGetRootGroup());
-    s_bWPMWindowUp = FALSE;
-}
-
-void T_NAV_GROUP_vHandleNewData(MESSAGE_NEW_DATA* pMessage)
-{
-    if (!pMessage || s_InputState == STATE_SLEEP) return;
-    if (pMessage->FourCharId == FCID("CLWC"))
-    {
-        s_InputState = STATE_ITEM_LIST;
-        T_NAV_GROUP_vSetCurrentHighlight((U16)(pMessage->dbValue.u32Value & 0xFFFF));
-    }
-    else if (pMessage->FourCharId == FCID("CLRT"))
-        log_me("[%d]%s: last saved route index = %d\n", __LINE__, __func__, (int)pMessage->dbValue.s32Value);
-}
-
-void T_NAV_GROUP_vShutdown(void)
-{
-    s_InputState = STATE_SLEEP;
-}
-
-BOOLEAN T_NAV_GROUP_bIsWPMWindowUp(void)
-{
-    return s_bWPMWindowUp;
-}
-
-BOOLEAN T_NAV_GROUP_vWindowExist(void)
-{
-    return s_InputState != STATE_SLEEP;
-}
-
-BOOLEAN T_NAV_GROUP_vKeepInputStateMode(void)
-{
-    return s_InputState == STATE_SLEEP;
-}
-
-void T_NAV_GROUP_vRefreshData(void) {}
-
-void T_NAV_GROUP_vReturnToBrowseState(void)
-{
-    s_eMode = MODE_BROWSE;
-    s_u16SelectedCount = 0;
-    T_NAV_GROUP_vSetCurrentHighlight(0);
-    if (s_InputState != STATE_SLEEP) s_InputState = STATE_ITEM_LIST;
-    T_NAV_GROUP_vRefreshData();
-}
-
-void T_NAV_GROUP_vRefreshDirectory(void)
-{
-    if (s_eMode == MODE_SEARCH) s_eMode = MODE_BROWSE;
-    if (s_InputState != STATE_SLEEP) s_InputState = STATE_ITEM_LIST;
-    T_NAV_GROUP_vRefreshData();
-    (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
-}
-
 char* T_NAV_GROUP_pGetDefaultRouteName(void)
 {
     U16 i = T_NAV_u16FindAvailableRoute(FALSE);
@@ -285,93 +158,12 @@ BOOLEAN T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(U32 index)
     return index < NAV_MAX_WAYPOINT_SLOTS ? s_bWaypointInVisibleGroup[index] : FALSE;
 }
 
-// ---- the manager's calls from the navigation task ----
-// The manager window and its edit popups come with the manager; until then no key is its own
-// and no popup opens.
-
-namespace
-{
-U16 s_u16CurrentHighlight = NAV_NONE;
-
-// Drops every cell holding itemID in the group's bodies and in its sub-groups; each group is
-// entered once.
-void DeleteInstances(U16 groupID, U16 itemID, std::vector<U16>& seen)
-{
-    for (U16 g : seen)
-        if (g == groupID) return;
-    seen.push_back(groupID);
-    GROUP_SLOT* h = T_NAV_pGetGroupSlot(groupID);
-    if (!h || U_NAV_TWR_u8Kind(h->header.u8StatusByte) != NAV_SLOT_GROUP_HEADER) return;
-    U16 body = h->header.u16FirstBodyIndex;
-    for (U32 guard = 0; body != NAV_NONE && guard < NAV_MAX_WAYPOINT_SLOTS; ++guard)
-    {
-        GROUP_SLOT* b = T_NAV_pGetGroupSlot(body);
-        if (!b || U_NAV_TWR_u8Kind(b->body.u8StatusByte) != NAV_SLOT_GROUP_BODY) break;
-        GROUP_SLOT copy = *b;
-        bool bChanged = false;
-        for (U16& cell : copy.body.u16Item)
-            if (cell == itemID)
-            {
-                cell = NAV_NONE;
-                bChanged = true;
-            }
-        if (bChanged) (void)T_NAV_bSetGroupSlot(body, &copy);
-        for (U16 cell : copy.body.u16Item)
-            if (U_NAV_TWR_bIsGroupId(cell)) DeleteInstances(cell, itemID, seen);
-        body = copy.body.u16NextIndex;
-    }
-}
-} // namespace
-
-BOOLEAN T_NAV_GROUP_bHandleKeys(MSG_KEY_CHANGE* pMsg)
-{
-    (void)pMsg;
-    return FALSE;
-}
-
-BOOLEAN T_NAV_GROUP_bVerifyAndEditSpecifiedWaypoint_Setup(U16 nIndex)
-{
-    log_me("waypoint manager: no edit popup for waypoint %u", (unsigned)nIndex);
-    return FALSE;
-}
-
-BOOLEAN T_NAV_GROUP_bVerifyAndEditSpecifiedRoute_Setup(U16 u16Index)
-{
-    log_me("waypoint manager: no edit popup for route %u", (unsigned)u16Index);
-    return FALSE;
-}
-
-// Without the icon picker the mark takes the default icon at once.
-void T_NAV_GROUP_vSelectWaypointIconForMark(void)
-{
-    POINT p{};
-    U32 icon = 0;
-    (void)H_DATABASE_bFetchU32(FCID("SWDI"), &icon, nullptr, nullptr);
-    if (T_NAV_vGetPosBeforeMark(&p, FALSE))
-        T_NAV_vHandleNamedMarkWithoutUpdatingPos(nullptr, (U8)icon, &p, nullptr);
-}
-
-void T_NAV_GROUP_vSelectWaypointIconForVesselMark(void)
-{
-    POINT p{};
-    U32 icon = 0;
-    (void)H_DATABASE_bFetchU32(FCID("SWDI"), &icon, nullptr, nullptr);
-    if (T_NAV_vGetPosBeforeMark(&p, TRUE))
-        T_NAV_vHandleNamedMarkWithoutUpdatingPos(nullptr, (U8)icon, &p, nullptr);
-}
-
 void T_NAV_GROUP_vSetCurrentHighlight(U16 nUid)
 {
-    s_u16CurrentHighlight = nUid;
+    wpm::s_u16NewMarkedWpUid = nUid;
 }
 
 U16 T_NAV_GROUP_u16GetCurrentHighlight(void)
 {
-    return s_u16CurrentHighlight;
-}
-
-void T_NAV_GROUP_vDeleteAllInstancesFromGroup(U16 groupID, U16 itemID)
-{
-    std::vector<U16> seen;
-    DeleteInstances(groupID, itemID, seen);
+    return wpm::s_u16NewMarkedWpUid;
 }

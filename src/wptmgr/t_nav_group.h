@@ -5,6 +5,7 @@
 #include "lsvc/l_types.h"
 #include "nav/u_nav.h"
 #include "nav/u_nav_twr.h"
+#include "graphics/g_types.h"
 #include "ui/u_keyboard.h"
 
 struct MESSAGE_NEW_DATA;
@@ -111,3 +112,58 @@ void T_NAV_GROUP_vHandleNewData(MESSAGE_NEW_DATA* pMessage);
 BOOLEAN T_NAV_GROUP_bIsWPMWindowUp(void);
 // TRUE while the window or one of its popups is open.
 BOOLEAN T_NAV_GROUP_vWindowExist(void);
+
+// ---- the window's operations (navigation task; menu actions; confirmations) ----
+struct POPUP_WINDOW;
+// Browse mode: the instruction line of the default group's path and the bars' captions.
+void T_NAV_GROUP_vSwitchToBrowseMode(void);
+// Shows a folder or a route in the list; FALSE when the id is none of them.
+BOOLEAN T_NAV_GROUP_bEnterGroup(U16 indexGroup, U16 indexChildToHighlight);
+BOOLEAN T_NAV_GROUP_bEnterRoute(U16 indexRoute, U16 indexChildToHighlight);
+void T_NAV_GROUP_vExitSearch(void);
+void T_NAV_GROUP_vComputeChartScale(void);
+void T_NAV_GROUP_vHideOneItem(U16 id);
+void T_NAV_GROUP_vShowOneItem(U16 id);
+void T_NAV_GROUP_vCopySelectedItems(void);
+void T_NAV_GROUP_vCutSelectedItems(void);
+void T_NAV_GROUP_vSortByOrder(S32 sortByOrder);
+void T_NAV_GROUP_vOpenDirectory(U32 arg);
+void T_NAV_GROUP_vSelectItem(U32 arg);
+void T_NAV_GROUP_vSetNavUIRawNoteLeftWithTimeout(char* pString, U32 nUINoteCountdown);
+BOOLEAN T_NAV_GROUP_vExitAlarmMessage(void);
+void T_NAV_GROUP_vExitDialog(POPUP_WINDOW* pWin);
+void T_NAV_GROUP_vNavConfYes(void);
+void T_NAV_GROUP_vDiscardChangesConfirm(void);
+void T_NAV_GROUP_vRemoveItemConfirm(void);
+// Paste and the low selection bar.
+void T_NAV_GROUP_vPasteSelectedItems(void);
+BOOLEAN T_NAV_GROUP_bLowSelectionBarHandleKeys(U32 key, CURSOR_POSITION* pCursorPosition);
+// Share, lock, hide and show.
+S32 T_NAV_GROUP_s32HandleShareLockSelectedItem(U16 uId, U16 uParentGpIndex, BOOLEAN bDestNotShared);
+void T_NAV_GROUP_vShareSelectedItems(void);
+void T_NAV_GROUP_vNoShareSelectedItems(void);
+S32 T_NAV_GROUP_s32ChangeAllItemShareOrHide(U16 indexGroup, U32 changeMode);
+void T_NAV_GROUP_vSelectAllAndHide(U32 arg);
+void T_NAV_GROUP_vSelectAllAndShow(U32 arg);
+void T_NAV_GROUP_vSelectAllAndLock(U32 arg);
+void T_NAV_GROUP_vSelectAllAndShare(U32 arg);
+void T_NAV_GROUP_vSelectAllAndDelete(U32 arg);
+void T_NAV_GROUP_vSelectAllAndExport(U32 arg);
+// Deletes, the default-group check and the refreshes.
+void T_NAV_GROUP_vDeleteAllInstancesTrack(U32 arg);
+void T_NAV_GROUP_vDeleteAllInstancesRouteMsgConfirm(void);
+void T_NAV_GROUP_vDeleteAllInstancesWaypointMsgConfirm(void);
+void T_NAV_GROUP_vDeleteGroup(void);
+void T_NAV_GROUP_vUpdateDefaultGroup(void);
+// Header saves of the route and group edit windows (nIndex 0xFFFF: a new item).
+void T_NAV_GROUP_vSaveRouteHeader(void* pData, U16 nIndex);
+void T_NAV_GROUP_vSaveGroupHeader(void* pData, U16 nIndex);
+
+struct WINDOW_SPECIFICATION;
+// Draw functions of NAV_GROUP_MAIN_LAYER: the full window; the standalone popup alone.
+void T_NAV_GROUP_vRender(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec);
+void T_NAV_GROUP_vWaypointSettingsRender(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec);
+// The timed note on screen; null when none.
+const char* T_NAV_GROUP_pNoteText(void);
+BOOLEAN T_NAV_GROUP_vNavGroup(void);
+void T_NAV_vCheckShowItemExist(U16 Item_in);

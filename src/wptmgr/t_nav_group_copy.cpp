@@ -22,21 +22,6 @@ bool RouteLocked(const ROUTE* r)
 {
     return (r->u32CountWord & ROUTE_NOT_SHARED) != 0;
 }
-// An equal stored waypoint of the record's partition, else a new one; 0xFFFF when full.
-U16 FindOrAdd(WAYPOINT* w)
-{
-    const U16 found = T_NAV_GROUP_u16FindWaypoint(w);
-    return found != NAV_NONE ? found : T_NAV_nAddWaypoint(w, FALSE);
-}
-// The rebuilt record of a group copy: kind 1 (3 for a man-overboard point), partition L,
-// hide bit, icon, depth, date-time, position and name of the source.
-WAYPOINT Rebuilt(const WAYPOINT& src, bool bLocked)
-{
-    WAYPOINT w = src;
-    const U8 kind = U_NAV_TWR_u8Kind(src.u8StatusByte) == NAV_SLOT_MOB ? NAV_SLOT_MOB : NAV_SLOT_WAYPOINT;
-    w.u8StatusByte = WithPartition((U8)(kind | (src.u8StatusByte & NAV_STATUS_HIDE)), bLocked);
-    return w;
-}
 // A route record of partition L with the source's hide bit, date-time and name, no points.
 ROUTE EmptyCopyOf(const ROUTE& src, bool bLocked)
 {
@@ -48,6 +33,21 @@ ROUTE EmptyCopyOf(const ROUTE& src, bool bLocked)
     return r;
 }
 } // namespace
+
+U16 grp_u16FindOrAdd(WAYPOINT* w, bool* pbAdded)
+{
+    const U16 found = T_NAV_GROUP_u16FindWaypoint(w);
+    if (pbAdded) *pbAdded = found == NAV_NONE;
+    return found != NAV_NONE ? found : T_NAV_nAddWaypoint(w, FALSE);
+}
+
+WAYPOINT grp_Rebuilt(const WAYPOINT& src, bool bLocked)
+{
+    WAYPOINT w = src;
+    const U8 kind = U_NAV_TWR_u8Kind(src.u8StatusByte) == NAV_SLOT_MOB ? NAV_SLOT_MOB : NAV_SLOT_WAYPOINT;
+    w.u8StatusByte = WithPartition((U8)(kind | (src.u8StatusByte & NAV_STATUS_HIDE)), bLocked);
+    return w;
+}
 
 U16 T_NAV_GROUP_u16FindWaypoint(WAYPOINT* pWaypoint)
 {
@@ -81,7 +81,7 @@ U16 T_NAV_GROUP_u16CopyRouteContent(ROUTE* pEditRoute)
         // Points of the route's own partition are not carried.
         if ((U_NAV_TWR_bNotShared(w.u8StatusByte) != FALSE) == locked) continue;
         w.u8StatusByte = WithPartition(w.u8StatusByte, locked);
-        if (!T_NAV_GROUP_DATA_bAddLink(id, FindOrAdd(&w))) return NAV_NONE;
+        if (!T_NAV_GROUP_DATA_bAddLink(id, grp_u16FindOrAdd(&w))) return NAV_NONE;
     }
     const ROUTE* stored = index == NAV_NONE ? nullptr : T_NAV_pGetRoute(index);
     if (!stored) return id;
@@ -145,8 +145,8 @@ struct GroupCopy
         {
             const WAYPOINT* src = T_NAV_pGetWaypoint(cell);
             if (!grp_bIsWaypointKind(U_NAV_TWR_u8Kind(src->u8StatusByte))) return WALK_SKIP;
-            WAYPOINT w = Rebuilt(*src, locked);
-            (void)T_NAV_GROUP_DATA_bAddLink(f.user, FindOrAdd(&w));
+            WAYPOINT w = grp_Rebuilt(*src, locked);
+            (void)T_NAV_GROUP_DATA_bAddLink(f.user, grp_u16FindOrAdd(&w));
         }
         else if (U_NAV_TWR_bIsGroupId(cell))
             return sources.has(cell) || copies.has(cell) ? WALK_SKIP : WALK_GO;
@@ -175,8 +175,8 @@ struct GroupCopy
         {
             const U16 wid = src->anWaypoint[k];
             if (!U_NAV_TWR_bIsWaypointId(wid)) continue;
-            WAYPOINT w = Rebuilt(*T_NAV_pGetWaypoint(wid), locked);
-            const U16 slot = FindOrAdd(&w);
+            WAYPOINT w = grp_Rebuilt(*T_NAV_pGetWaypoint(wid), locked);
+            const U16 slot = grp_u16FindOrAdd(&w);
             if (slot == NAV_NONE) return;
             r.anWaypoint[kept++] = slot;
         }

@@ -5,7 +5,9 @@
 #include "lsvc/l_types.h"
 #include "nav/t_nav_twr.h"
 #include "nav/u_nav_twr.h"
+#include "wptmgr/t_nav_group.h"
 #include <bitset>
+#include <string>
 #include <vector>
 
 // ---- slots of the live table (pData null) or of a data space ------------------------------
@@ -138,3 +140,248 @@ extern U16 s_u16SelectedIDs[GROUP_SELECTION_MAX];
 extern U16 s_u16SelectedIDParents[GROUP_SELECTION_MAX];
 // Entries of s_u16SelectedIDs waiting for the card export.
 extern U16 s_u16SelectedForExportCount;
+
+// ---- copies across the partition ---------------------------------------------------------
+
+// An equal stored waypoint of the record's partition, else a new one (*pbAdded); 0xFFFF when
+// the store is full.
+U16 grp_u16FindOrAdd(WAYPOINT* w, bool* pbAdded = nullptr);
+// The rebuilt record of a copy: kind 1 (3 for a man-overboard point), partition bLocked,
+// hide bit, icon, depth, date-time, position and name of the source.
+WAYPOINT grp_Rebuilt(const WAYPOINT& src, bool bLocked);
+
+// ---- the manager window (its files share these; no lock: navigation and menu task) ---------
+
+struct MSG_KEY_CHANGE;
+typedef const char* const* DB_TEXT_TABLE_W; // a 27-language text table
+
+enum GROUP_MGR_INPUT_STATE : U32
+{
+    STATE_SLEEP = 0,
+    STATE_ITEM_LIST = 1,
+    STATE_OPTIONS_MENU = 2,
+    STATE_SORTBY_MENU = 3
+};
+enum GROUP_MGR_MULTI_SELECT_MODE : U32
+{
+    GROUP_MULTI_SELECT_INVALID = 0,
+    GROUP_MULTI_SELECT_DELETE = 1,
+    GROUP_MULTI_SELECT_EXPORT = 2,
+    GROUP_MULTI_SELECT_DUPLICATE = 3,
+    GROUP_MULTI_SELECT_MOVE = 4,
+    GROUP_MULTI_SELECT_SHARE = 5,
+    GROUP_MULTI_SELECT_LOCK = 6,
+    GROUP_MULTI_SELECT_SHOW = 7,
+    GROUP_MULTI_SELECT_HIDE = 8,
+    GROUP_MULTI_SELECT_SETWAYPOINTICON = 9
+};
+enum SORTBY_ORDER : S32
+{
+    SORTBY_ATOZ = 0,
+    SORTBY_ZTOA = 1,
+    SORTBY_NEWEST = 2,
+    SORTBY_OLDEST = 3,
+    SORTBY_DISTANCE = 4,
+    SORTBY_ICON = 5
+};
+enum CHANGE_ITEM_MODE : U32
+{
+    CHANGE_ITEM_TO_SHARE = 0,
+    CHANGE_ITEM_TO_LOCK = 1,
+    CHANGE_ITEM_TO_HIDE = 2,
+    CHANGE_ITEM_TO_SHOW = 3
+};
+
+// One node of a popup menu tree.
+enum GROUP_MGR_MENU_ITEM_STATE : U32
+{
+    GROUP_MGR_MENU_ITEM_STATE_IDLE = 0,
+    GROUP_MGR_MENU_ITEM_STATE_HIGHLIGHTED = 1,
+    GROUP_MGR_MENU_ITEM_STATE_EXPANDED = 2
+};
+struct GROUP_MGR_MENU_ITEM
+{
+    GROUP_MGR_MENU_ITEM_STATE status;
+    DB_TEXT_TABLE_W strName;
+    GROUP_MGR_MENU_ITEM* parent;
+    GROUP_MGR_MENU_ITEM* first_child;
+    void (*p2Function)(U32);
+    GROUP_MGR_MENU_ITEM* last;
+    GROUP_MGR_MENU_ITEM* next;
+};
+
+// Popups: each kind starts with its POPUP_WINDOW, so a POPUP_WINDOW* is the popup's address.
+struct POPUP_WINDOW
+{
+    DB_TEXT_TABLE_W strTitle;
+    BOOLEAN bActive;
+    POINT ptAnchor; // lower left, screen pixels
+    S32 nWidth;
+    S32 nHeight;
+    const char** ppStrFooter; // ended by a null entry
+    void (*pDrawFunc)(POPUP_WINDOW*, BITMAP*);
+    BOOLEAN (*pKeyHandleFunc)(POPUP_WINDOW*, MSG_KEY_CHANGE*);
+    void (*pDestoryFunc)(POPUP_WINDOW*);
+    void* pData;
+};
+struct POPUP_MENU_INDOW
+{
+    POPUP_WINDOW parent;
+    GROUP_MGR_MENU_ITEM* pMenu;
+    BOOLEAN bVeticalCentered;
+    void* pData;
+};
+struct POPUP_ALARMWINDOW
+{
+    POPUP_WINDOW parent;
+    char* pStrMessage;
+    U32 nUINoteCountdown;
+    BOOLEAN (*pExitHandleFunc)(void);
+};
+
+enum GROUP_MGR_EDIT_TYPE : U32
+{
+    EDIT_TYPE_INVALID = 0,
+    EDIT_TYPE_SAVE = 10,
+    EDIT_TYPE_ICON_ARRAY = 'A',
+    EDIT_TYPE_CHAR = 'C',
+    EDIT_TYPE_STRING_LIST = 'L',
+    EDIT_TYPE_MIXED_CHAR = 'M',
+    EDIT_TYPE_CHAR_U = 'U'
+};
+struct EDIT_FIELD
+{
+    DB_TEXT_TABLE_W name;
+    S16 highlight; // cursor inside the field; -1 while another field has the focus
+    GROUP_MGR_EDIT_TYPE type;
+    U16 string_len;             // characters of a text field
+    char* value_string;         // a text field's characters
+    const char* candidate_mask; // one mask character per position
+    S16 left_part_percent;
+    BOOLEAN bInactive;
+    void (*pHookDataFunc)(void*);
+    const void* pDisplayList; // DB_TEXT_TABLE_W[] of a string list, U16[] of an icon array
+    U16 nDisplayList;
+    BOOLEAN bDisabled;
+    U16 value; // the chosen entry of a list
+};
+struct POPUP_EDIT_WINDOW
+{
+    POPUP_WINDOW parent;
+    EDIT_FIELD* pEditFields;
+    BOOLEAN bDirty;
+    BOOLEAN (*pUpdateDataFunc)(POPUP_EDIT_WINDOW*);
+    void (*pSaveFunc)(void* pData, U16 u32Index);
+    void (*pCancelFunc)(U16);
+    void* pData;
+    U16 u32Index;
+    BOOLEAN bOutside;
+};
+struct WAYPOINT_ICON
+{
+    U8 u8WaypointIconUsed;
+};
+
+namespace wpm
+{
+constexpr U16 LIST_MAX = 3100;
+constexpr U16 SHOW_MAX = 32;
+constexpr U16 PATH_CELLS = 16;
+constexpr U16 PATH_CELL_BYTES = 20;
+
+extern GROUP_MGR_INPUT_STATE s_InputState;
+extern GROUP_MGR_MODE s_GroupMgrMode;
+extern GROUP_MGR_MULTI_SELECT_MODE s_GroupMultiSelectMode;
+extern void (*s_FuncPtr_MultiSelectDone)(U32);
+extern BOOLEAN s_bWPMWindowUp;
+extern BOOLEAN s_bCutSelectedItems;
+extern U16 s_u16CurrentGroupID, s_u16ParentGroupID, s_u16CurrentEditGroupID;
+extern U16 s_u16CurrentGroupPathDepth;
+extern char s_strGroupPath[PATH_CELLS][PATH_CELL_BYTES];
+extern char s_strInstructionText[256];
+extern char s_strHighSelectionBarText[64];
+extern char s_strLowSelectionBarText[64];
+extern U16 s_u16ListIDs[LIST_MAX], s_u16CurrentParentID[LIST_MAX], s_u16ListCount;
+extern U16 s_u16FirstShowItemIndexInList, s_u16ShowItemsCount, s_u16MaxShowItems;
+extern U16 s_u16ShowItemIDs[SHOW_MAX], s_u16ShowCurrentParentID[SHOW_MAX];
+extern U16 s_u16HighlightIndex;
+extern U16 s_u16NewMarkedWpUid;
+extern U16 s_u16RouteIndexBackupForEdit, s_u16RouteIndexBackupForDelete, s_u16GroupIndexBackupForDelete;
+extern U16 s_u16NewAddedItemParentGroupID;
+extern ROUTE s_RouteBackupForEdit;
+extern BOOLEAN s_bNewRouteCreated, s_bNewGroupCreated;
+extern U32 s_GroupEditUndoList[LIST_MAX];
+extern U32 s_u32GroupEditUndoListCount;
+extern SORTBY_ORDER s_SortByOrder;
+extern S16 s_s16SortByMenuSelection;
+extern POPUP_WINDOW* s_pPopupWindow;
+extern POPUP_ALARMWINDOW* s_pPopupAlarmWindow;
+extern POINT s_PtItemListRightClickMenu;
+extern POINT posSavedBeforeMark;
+extern BOOLEAN s_bMarkFlag;
+// The confirmation's stored action (run by T_NAV_GROUP_vNavConfYes under RES_NAV_DATA).
+extern void (*s_pConfirmedAction)(void);
+// Waits between the items of a bulk share or lock (3 ms); tests replace it.
+extern void (*s_pItemWait)(void);
+
+// The highlighted row's id and parent; 0xFFFF for none.
+U16 HighlightedId(void);
+U16 HighlightedParent(void);
+// Recomputes the shown rows from the list (the invariant of the window).
+void RefreshWindow(void);
+// Re-enters the folder or route on screen, highlighting `child` when it is listed.
+void ReEnter(U16 child);
+// The path for a group id: its 16 nearest levels from the root down (0xFFFF: empty).
+void RebuildPath(U16 group);
+// Starts the standalone popup (keys, layer with the popup-only draw, mode, good click).
+void StartStandalone(void);
+// Closes the full window (collection, preview, keys, layer, menu).
+void CloseWindow(void);
+// The busy notice with the caller's hold on RES_NAV_DATA released for that moment.
+void StartBusy(void);
+// Clicks.
+void Good(void);
+void Bad(void);
+void Redraw(void);
+// Current-language text of a table.
+const char* Text(DB_TEXT_TABLE_W t);
+// A navigation note with its count-down (the last one is kept for the log).
+void Note(DB_TEXT_TABLE_W t, const char* sParam, S32 nCountdown);
+// Centres a popup of w x h right of the data-box column.
+void Place(POPUP_WINDOW* p, S32 w, S32 h);
+// Opens an item popup menu on a tree root.
+void OpenMenu(GROUP_MGR_MENU_ITEM* pRoot, BOOLEAN bVerticalCentred, POINT anchor);
+// The waypoint and route popups, standalone (from the chart) or inside the window.
+BOOLEAN OpenWaypointPopup(U16 nIndex, bool bStandalone);
+void OpenRoutePopup(U16 u16Index, bool bStandalone, void (*save)(void*, U16));
+// A one-name edit popup (name, visibility, save) for a new or existing group.
+void OpenGroupPopup(U16 id);
+// The popup of a new route (default name, the partition of the folder on screen).
+void OpenNewRoutePopup(void);
+// The icon popup that sets the icon of every chosen waypoint.
+void OpenIconPopupForSelection(void);
+// Search popups: 0 by name, 1 by icon, 2 by icon category; and the searches they run.
+void OpenSearchPopup(U32 kind);
+void SearchByName(const char* sName);
+void SearchByIcons(const U16* pIcons, U16 nIcons);
+// The folder or route on screen is locked (the root counts as shared).
+bool TargetIsLocked(void);
+// The item name as shown (8-bit text in the current language form).
+std::string ItemName(U16 id);
+} // namespace wpm
+
+// The rows of the open menu's deepest level, the highlighted one marked ">" (empty: none open).
+std::vector<std::string> T_NAV_GROUP_vOpenMenuRows(void);
+void T_NAV_GROUP_vMenuWindowDraw(POPUP_WINDOW* pWin, BITMAP* pBitmap);
+BOOLEAN T_NAV_GROUP_bMenuWindowHandleKeys(POPUP_WINDOW* pWin, MSG_KEY_CHANGE* pMsg);
+void T_NAV_GROUP_vEditWindowDraw(POPUP_WINDOW* pWin, BITMAP* pBitmap);
+BOOLEAN T_NAV_GROUP_bEditWindowHandleKeys(POPUP_WINDOW* pWin, MSG_KEY_CHANGE* pMsg);
+void T_NAV_GROUP_vEditWaypointSettingsDiag(void);
+void T_NAV_GROUP_vRouteEditChangeWaypointOrder(S32 Index, BOOLEAN IsUp);
+void T_NAV_GROUP_vGetRootPath(void);
+BOOLEAN T_NAV_GROUP_vUpdateEditWaypointIcon(POPUP_EDIT_WINDOW* pEditWin);
+void T_NAV_GROUP_vSaveWaypointIcon(void* pData, U16 u16Index);
+BOOLEAN T_NAV_GROUP_vUpdateEditDataWaypoint(POPUP_EDIT_WINDOW* pEditWin);
+void T_NAV_GROUP_vSaveWaypoint(void* pData, U16 nIndex);
+BOOLEAN T_NAV_GROUP_bUpdateEditDataRoute(POPUP_EDIT_WINDOW* pEditWin);
+void T_NAV_GROUP_vEditIconCategoryChange(void* pEditWin);

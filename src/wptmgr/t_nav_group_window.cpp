@@ -1,0 +1,837 @@
+// The waypoint manager window: its statics, browse texts, entering folders and routes, the
+// path, the sorts, hide and show of one item, copy and cut, the timed notes, the drawing, and
+// the lifecycle of the full window and of the standalone popups.
+#include "chart/t_chart.h"
+#include "graphics/color.h"
+#include "graphics/g_box.h"
+#include "graphics/g_line.h"
+#include "graphics/g_string.h"
+#include "graphics/u_fonts.h"
+#include "graphics/u_wstring.h"
+#include "info/t_info.h"
+#include "lsvc/gen/lsvc.h"
+#include "lsvc/l_mutex.h"
+#include "lsvc/l_sema.h"
+#include "lsvc/l_utils.h"
+#include "nav/t_nav.h"
+#include "nav/t_nav_twr.h"
+#include "system/h_database.h"
+#include "system/language.h"
+#include "system/texts.h"
+#include "ui/t_menu.h"
+#include "ui/u_view.h"
+#include "wptmgr/t_nav_group.h"
+#include "wptmgr/t_nav_group_data.h"
+#include "wptmgr/t_nav_group_priv.h"
+#include <algorithm>
+#include <cstring>
+#include <unistd.h>
+
+namespace wpm
+{
+GROUP_MGR_INPUT_STATE s_InputState = STATE_SLEEP;
+GROUP_MGR_MODE s_GroupMgrMode = MODE_BROWSE;
+GROUP_MGR_MULTI_SELECT_MODE s_GroupMultiSelectMode = GROUP_MULTI_SELECT_INVALID;
+void (*s_FuncPtr_MultiSelectDone)(U32) = nullptr;
+BOOLEAN s_bWPMWindowUp = FALSE;
+BOOLEAN s_bCutSelectedItems = FALSE;
+U16 s_u16CurrentGroupID = NAV_NONE, s_u16ParentGroupID = NAV_NONE, s_u16CurrentEditGroupID = NAV_NONE;
+U16 s_u16CurrentGroupPathDepth = 0;
+char s_strGroupPath[PATH_CELLS][PATH_CELL_BYTES];
+char s_strInstructionText[256];
+char s_strHighSelectionBarText[64];
+char s_strLowSelectionBarText[64];
+U16 s_u16ListIDs[LIST_MAX], s_u16CurrentParentID[LIST_MAX], s_u16ListCount = 0;
+U16 s_u16FirstShowItemIndexInList = 0, s_u16ShowItemsCount = 0, s_u16MaxShowItems = 6;
+U16 s_u16ShowItemIDs[SHOW_MAX], s_u16ShowCurrentParentID[SHOW_MAX];
+U16 s_u16HighlightIndex = NAV_NONE;
+U16 s_u16NewMarkedWpUid = NAV_NONE;
+U16 s_u16RouteIndexBackupForEdit = NAV_NONE, s_u16RouteIndexBackupForDelete = NAV_NONE;
+U16 s_u16GroupIndexBackupForDelete = NAV_NONE;
+U16 s_u16NewAddedItemParentGroupID = NAV_NONE;
+ROUTE s_RouteBackupForEdit;
+BOOLEAN s_bNewRouteCreated = FALSE, s_bNewGroupCreated = FALSE;
+U32 s_GroupEditUndoList[LIST_MAX];
+U32 s_u32GroupEditUndoListCount = 0;
+SORTBY_ORDER s_SortByOrder = SORTBY_ATOZ;
+S16 s_s16SortByMenuSelection = 0;
+POPUP_WINDOW* s_pPopupWindow = nullptr;
+POPUP_ALARMWINDOW* s_pPopupAlarmWindow = nullptr;
+POINT s_PtItemListRightClickMenu = {0, 0};
+POINT posSavedBeforeMark = {0, 0};
+BOOLEAN s_bMarkFlag = FALSE;
+void (*s_pConfirmedAction)(void) = nullptr;
+
+namespace
+{
+void Wait3ms(void)
+{
+    (void)usleep(3000);
+}
+} // namespace
+void (*s_pItemWait)(void) = Wait3ms;
+
+void Good(void)
+{
+    (void)L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
+}
+void Bad(void)
+{
+    (void)L_SEMA_Signal(SEMA_KEYCLICK_BAD);
+}
+void Redraw(void)
+{
+    (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
+}
+
+const char* Text(DB_TEXT_TABLE_W t)
+{
+    const U32 l = (U32)nCurrentLanguage();
+    return t ? t[l < 27 ? l : 0] : "";
+}
+
+void Note(DB_TEXT_TABLE_W t, const char* sParam, S32 nCountdown)
+{
+    log_me("waypoint manager: note \"%s\"%s%s", Text(t), sParam ? " " : "", sParam ? sParam : "");
+    T_NAV_vSetNavUINoteWithTimeout(t, sParam, nCountdown, FALSE);
+}
+
+void StartBusy(void)
+{
+    // The view task draws the notice only while nobody holds the store.
+    const ERC e = L_MUTEX_Unlock(RES_NAV_DATA);
+    T_NAV_vStartBusy();
+    if (e == lsSUCCESS || e == lsMUTEX_NESTED) (void)L_MUTEX_LockWait(RES_NAV_DATA);
+}
+
+void Place(POPUP_WINDOW* p, S32 w, S32 h)
+{
+    const S32 x0 = (S32)T_INFO_u32XOrigin();
+    p->nWidth = w;
+    p->nHeight = h;
+    p->ptAnchor = {x0 + (800 - w - x0) / 2, (480 - h) / 2};
+}
+
+U16 HighlightedId(void)
+{
+    return s_u16HighlightIndex < s_u16ShowItemsCount ? s_u16ShowItemIDs[s_u16HighlightIndex] : NAV_NONE;
+}
+U16 HighlightedParent(void)
+{
+    return s_u16HighlightIndex < s_u16ShowItemsCount ? s_u16ShowCurrentParentID[s_u16HighlightIndex]
+                                                     : NAV_NONE;
+}
+
+void RefreshWindow(void)
+{
+    if (s_u16FirstShowItemIndexInList > s_u16ListCount) s_u16FirstShowItemIndexInList = 0;
+    s_u16ShowItemsCount = (U16)std::min<U32>(std::min<U16>(s_u16MaxShowItems, SHOW_MAX),
+                                             s_u16ListCount - s_u16FirstShowItemIndexInList);
+    for (U16 i = 0; i < SHOW_MAX; ++i)
+    {
+        const bool in = i < s_u16ShowItemsCount;
+        s_u16ShowItemIDs[i] = in ? s_u16ListIDs[s_u16FirstShowItemIndexInList + i] : NAV_NONE;
+        s_u16ShowCurrentParentID[i] = in ? s_u16CurrentParentID[s_u16FirstShowItemIndexInList + i] : NAV_NONE;
+    }
+}
+
+void ReEnter(U16 child)
+{
+    if (U_NAV_TWR_bIsRouteId(s_u16CurrentGroupID))
+        (void)T_NAV_GROUP_bEnterRoute(s_u16CurrentGroupID, child);
+    else
+        (void)T_NAV_GROUP_bEnterGroup(s_u16CurrentGroupID, child);
+}
+
+namespace
+{
+// A 12-byte slot name or 20-byte route or track name as a NUL-ended string of its form.
+std::string NameOf(const char* s, size_t n)
+{
+    if (U_WSTRING_bIsUnicodeLanguage())
+    {
+        char narrow[64] = {};
+        char wide[64] = {};
+        std::memcpy(wide, s, std::min(n, sizeof wide - 2));
+        U_WSTRING_vUnicode2Ascii(narrow, wide, sizeof narrow - 1, TRUE);
+        return narrow;
+    }
+    return std::string(s, strnlen(s, n));
+}
+
+void CopyCell(char* cell, const char* name, size_t n)
+{
+    std::memset(cell, 0, PATH_CELL_BYTES);
+    std::memcpy(cell, name, std::min<size_t>(n, PATH_CELL_BYTES - 2));
+}
+} // namespace
+
+std::string ItemName(U16 id)
+{
+    if (U_NAV_TWR_bIsWaypointId(id) || U_NAV_TWR_bIsGroupId(id))
+    {
+        const WAYPOINT* w = T_NAV_pGetWaypoint(id & 0x0FFF);
+        return w ? NameOf(w->sName, sizeof w->sName) : std::string();
+    }
+    if (U_NAV_TWR_bIsRouteId(id))
+    {
+        const ROUTE* r = T_NAV_pGetRoute(U_NAV_TWR_u16RouteIndex(id));
+        return r ? NameOf(r->sName, sizeof r->sName) : std::string();
+    }
+    if (U_NAV_TWR_bIsTrackId(id))
+    {
+        const TRACK_HEADER* t = T_NAV_pGetTrackHeader(id & 0x3F);
+        return t ? NameOf(t->sName, sizeof t->sName) : std::string();
+    }
+    return std::string();
+}
+
+void RebuildPath(U16 group)
+{
+    char cells[PATH_CELLS][PATH_CELL_BYTES] = {};
+    U16 n = 0;
+    for (U16 g = group; g != NAV_NONE && n < PATH_CELLS && !U_NAV_TWR_bIsRouteId(g);)
+    {
+        GROUP_SLOT* s = T_NAV_pGetGroupSlot(g);
+        if (!s || U_NAV_TWR_u8Kind(s->header.u8StatusByte) != NAV_SLOT_GROUP_HEADER) break;
+        CopyCell(cells[PATH_CELLS - 1 - n], s->header.sName, sizeof s->header.sName);
+        ++n;
+        g = s->header.u16ParentIndex;
+    }
+    std::memset(s_strGroupPath, 0, sizeof s_strGroupPath);
+    std::memcpy(s_strGroupPath, cells[PATH_CELLS - n], (size_t)n * PATH_CELL_BYTES);
+    s_u16CurrentGroupPathDepth = n;
+}
+
+void StartStandalone(void)
+{
+    // A popup replacing another keeps one registration of each.
+    (void)U_KEYBOARD_bUnregisterKeys(M_NAV, KEY_MASK_ALL_BUT_POWER);
+    (void)U_VIEW_bUnRegisterLayer(NAV_GROUP_MAIN_LAYER);
+    (void)U_KEYBOARD_bRegisterKeys(M_NAV, KEY_MASK_ALL_BUT_CURSOR, KEY_DOWN, FALSE, FALSE, NOT_CURSOR_KEY,
+                                   REGISTER_DIALOG_BOX);
+    (void)U_KEYBOARD_bRegisterKeys(M_NAV, KEY_BIT_CURSOR, KEY_DOWN, TRUE, TRUE, CURSOR_4,
+                                   REGISTER_DIALOG_BOX);
+    (void)U_VIEW_bRegisterLayer(T_NAV_GROUP_vWaypointSettingsRender, NAV_GROUP_MAIN_LAYER, USED_BY_ALL, 0, 0,
+                                TRUE, nullptr, nullptr, nullptr);
+    s_InputState = STATE_ITEM_LIST;
+    s_GroupMgrMode = MODE_WAYPOINTSETTINGS;
+    Good();
+}
+
+void CloseWindow(void)
+{
+    s_InputState = STATE_SLEEP;
+    s_pPopupWindow = nullptr;
+    T_NAV_GROUP_DATA_vScanGroupForGarbageCollection(T_NAV_GROUP_DATA_nGetRootGroup());
+    T_CHART_vEnableChartInPopupWindow(FALSE);
+    (void)U_KEYBOARD_bUnregisterKeys(M_NAV, KEY_MASK_ALL_BUT_POWER);
+    (void)U_VIEW_bUnRegisterLayer(NAV_GROUP_MAIN_LAYER);
+    s_bWPMWindowUp = FALSE;
+    T_MENU_vUpdateActivateMenu(NO_MENU);
+    log_me("waypoint manager: window closed");
+}
+} // namespace wpm
+
+using namespace wpm;
+
+// ---- browse texts, entering, path -----------------------------------------------------------
+
+void T_NAV_GROUP_vSwitchToBrowseMode(void)
+{
+    const U16 d = T_NAV_GROUP_DATA_nGetDefaultGroup();
+    std::string path;
+    char save[PATH_CELLS][PATH_CELL_BYTES];
+    const U16 depth = s_u16CurrentGroupPathDepth;
+    std::memcpy(save, s_strGroupPath, sizeof save);
+    RebuildPath(d);
+    for (U16 i = 0; i < s_u16CurrentGroupPathDepth; ++i)
+    {
+        const std::string name = NameOf(s_strGroupPath[i], PATH_CELL_BYTES);
+        if (path.size() + name.size() + 1 > 125) break;
+        path += (i ? "/" : "") + name;
+    }
+    std::memcpy(s_strGroupPath, save, sizeof save);
+    s_u16CurrentGroupPathDepth = depth;
+    std::snprintf(s_strInstructionText, sizeof s_strInstructionText, "%s: %s", Text(WPM_Default_Group),
+                  path.c_str());
+    std::snprintf(s_strHighSelectionBarText, sizeof s_strHighSelectionBarText, "%s",
+                  Text(U_NAV_TWR_bIsRouteId(s_u16CurrentGroupID) ? CUR_Reverse : Sort_By));
+    std::snprintf(s_strLowSelectionBarText, sizeof s_strLowSelectionBarText, "%s", Text(BTR_Options));
+    s_GroupMgrMode = MODE_BROWSE;
+    T_NAV_vActivateUpdateHideStatus();
+}
+
+namespace
+{
+void SetPathCell(U16 id)
+{
+    const std::string name = ItemName(id);
+    const U16 cell = s_u16CurrentGroupPathDepth == 0
+                         ? 0
+                         : (U16)std::min<U16>(s_u16CurrentGroupPathDepth - 1, PATH_CELLS - 1);
+    CopyCell(s_strGroupPath[cell], name.c_str(), name.size());
+    if (s_u16CurrentGroupPathDepth == 0) s_u16CurrentGroupPathDepth = 1;
+}
+
+void Highlight(U16 child)
+{
+    s_u16FirstShowItemIndexInList = 0;
+    s_u16HighlightIndex = s_u16ListCount ? s_u16HighlightIndex : NAV_NONE;
+    if (child != NAV_NONE)
+        for (U16 i = 0; i < s_u16ListCount; ++i)
+            if (s_u16ListIDs[i] == child)
+            {
+                s_u16FirstShowItemIndexInList = i >= s_u16MaxShowItems ? (U16)(i - s_u16MaxShowItems + 1) : 0;
+                s_u16HighlightIndex = (U16)(i - s_u16FirstShowItemIndexInList);
+                break;
+            }
+    RefreshWindow();
+    if (s_u16HighlightIndex != NAV_NONE && s_u16HighlightIndex >= s_u16ShowItemsCount)
+        s_u16HighlightIndex = s_u16ShowItemsCount ? (U16)(s_u16ShowItemsCount - 1) : NAV_NONE;
+}
+} // namespace
+
+BOOLEAN T_NAV_GROUP_bEnterGroup(U16 indexGroup, U16 indexChildToHighlight)
+{
+    L_MUTEX_Guard hold(RES_NAV_DATA);
+    GROUP_HEADER h;
+    if (!grp_bFetchHeader(nullptr, indexGroup, &h)) return FALSE;
+    s_u16CurrentGroupID = indexGroup;
+    s_u16ParentGroupID = h.u16ParentIndex;
+    SetPathCell(indexGroup);
+    s_u16ListCount = 0;
+    GroupIdSet seen;
+    for (U16 b = h.u16FirstBodyIndex; b != NAV_NONE && seen.add(b);)
+    {
+        GROUP_BODY body;
+        if (!grp_bFetchBody(nullptr, b, &body)) break;
+        for (U16 cell : body.u16Item)
+        {
+            if (cell == NAV_NONE || s_u16ListCount >= LIST_MAX) continue;
+            if (std::find(s_u16ListIDs, s_u16ListIDs + s_u16ListCount, cell) != s_u16ListIDs + s_u16ListCount)
+                continue;
+            s_u16ListIDs[s_u16ListCount] = cell;
+            s_u16CurrentParentID[s_u16ListCount++] = indexGroup;
+        }
+        b = body.u16NextIndex;
+    }
+    T_NAV_GROUP_vSortByOrder(s_SortByOrder);
+    Highlight(indexChildToHighlight);
+    return TRUE;
+}
+
+BOOLEAN T_NAV_GROUP_bEnterRoute(U16 indexRoute, U16 indexChildToHighlight)
+{
+    L_MUTEX_Guard hold(RES_NAV_DATA);
+    const U16 index = U_NAV_TWR_u16RouteIndex(indexRoute);
+    const ROUTE* r = index < NAV_MAX_ROUTES ? T_NAV_pGetRoute(index) : nullptr;
+    if (!r) return FALSE;
+    // The route's parent is the folder it was entered from.
+    if (!U_NAV_TWR_bIsRouteId(s_u16CurrentGroupID) && s_u16CurrentGroupID != indexRoute)
+        s_u16ParentGroupID = s_u16CurrentGroupID;
+    s_u16CurrentGroupID = indexRoute;
+    SetPathCell(indexRoute);
+    s_u16ListCount = 0;
+    const U32 n = std::min<U32>(U_NAV_TWR_u32RouteCount(r), NAV_MAX_ROUTE_LEGS);
+    for (U32 k = 0; k < n; ++k)
+    {
+        s_u16ListIDs[s_u16ListCount] = r->anWaypoint[k];
+        s_u16CurrentParentID[s_u16ListCount++] = indexRoute;
+    }
+    Highlight(indexChildToHighlight);
+    return TRUE;
+}
+
+void T_NAV_GROUP_vExitSearch(void)
+{
+    T_NAV_GROUP_vSwitchToBrowseMode();
+    s_InputState = STATE_ITEM_LIST;
+    s_u16CurrentGroupPathDepth = 1;
+    (void)T_NAV_GROUP_bEnterGroup(T_NAV_GROUP_DATA_nGetRootGroup(), NAV_NONE);
+}
+
+void T_NAV_GROUP_vComputeChartScale(void)
+{
+    // The preview centres itself on what the highlighted row holds (see the drawing).
+    Redraw();
+}
+
+void T_NAV_GROUP_vOpenDirectory(U32)
+{
+    const U16 id = HighlightedId();
+    const U16 depth = s_u16CurrentGroupPathDepth;
+    s_u16CurrentGroupPathDepth = (U16)std::min<U16>(depth + 1, PATH_CELLS);
+    const BOOLEAN ok = U_NAV_TWR_bIsRouteId(id) ? T_NAV_GROUP_bEnterRoute(id, NAV_NONE)
+                                                : T_NAV_GROUP_bEnterGroup(id, NAV_NONE);
+    if (!ok)
+    {
+        s_u16CurrentGroupPathDepth = depth;
+        return;
+    }
+    s_u16HighlightIndex = s_u16ShowItemsCount ? 0 : NAV_NONE;
+    s_InputState = STATE_ITEM_LIST;
+    T_NAV_GROUP_vComputeChartScale();
+}
+
+// ---- sorting --------------------------------------------------------------------------------
+
+namespace
+{
+U32 DateOf(U16 id)
+{
+    if (U_NAV_TWR_bIsWaypointId(id) || U_NAV_TWR_bIsGroupId(id))
+    {
+        const WAYPOINT* w = T_NAV_pGetWaypoint(id & 0x0FFF);
+        return w ? w->u32DateTime : 0;
+    }
+    if (U_NAV_TWR_bIsRouteId(id))
+    {
+        const ROUTE* r = T_NAV_pGetRoute(U_NAV_TWR_u16RouteIndex(id));
+        return r ? r->u32DateTime : 0;
+    }
+    if (U_NAV_TWR_bIsTrackId(id))
+    {
+        const TRACK_HEADER* t = T_NAV_pGetTrackHeader(id & 0x3F);
+        return t ? t->u32DateTime : 0;
+    }
+    return 0;
+}
+U32 IconOf(U16 id)
+{
+    const WAYPOINT* w = U_NAV_TWR_bIsWaypointId(id) ? T_NAV_pGetWaypoint(id) : nullptr;
+    return w ? w->u8Icon : 0x100;
+}
+double DistanceOf(U16 id, const POINT& boat)
+{
+    const WAYPOINT* w = U_NAV_TWR_bIsWaypointId(id) ? T_NAV_pGetWaypoint(id) : nullptr;
+    if (!w) return 1e300;
+    const double dx = (double)w->pt.x - boat.x, dy = (double)w->pt.y - boat.y;
+    return dx * dx + dy * dy;
+}
+// Folders first, then routes, tracks and waypoints: the order the list groups its kinds in.
+int KindRank(U16 id)
+{
+    if (U_NAV_TWR_bIsGroupId(id)) return 0;
+    if (U_NAV_TWR_bIsRouteId(id)) return 1;
+    if (U_NAV_TWR_bIsTrackId(id)) return 2;
+    return 3;
+}
+} // namespace
+
+void T_NAV_GROUP_vSortByOrder(S32 sortByOrder)
+{
+    if (U_NAV_TWR_bIsRouteId(s_u16CurrentGroupID)) return; // a route keeps its point order
+    struct Entry
+    {
+        U16 id, parent;
+        int rank;
+        std::string name;
+        U32 key;
+        double dist;
+    };
+    std::vector<Entry> v(s_u16ListCount);
+    POINT boat{};
+    (void)T_NAV_vGetPosBeforeMark(&boat, TRUE);
+    for (U16 i = 0; i < s_u16ListCount; ++i)
+    {
+        const U16 id = s_u16ListIDs[i];
+        v[i] = {id, s_u16CurrentParentID[i], KindRank(id), ItemName(id), 0, 0};
+        if (sortByOrder == SORTBY_NEWEST || sortByOrder == SORTBY_OLDEST) v[i].key = DateOf(id);
+        if (sortByOrder == SORTBY_ICON) v[i].key = IconOf(id);
+        if (sortByOrder == SORTBY_DISTANCE) v[i].dist = DistanceOf(id, boat);
+        for (char& c : v[i].name)
+            c = (char)std::toupper((unsigned char)c);
+    }
+    auto byName = [](const Entry& a, const Entry& b) { return a.name < b.name; };
+    std::stable_sort(v.begin(), v.end(),
+                     [&](const Entry& a, const Entry& b)
+                     {
+                         if (a.rank != b.rank) return a.rank < b.rank;
+                         switch (sortByOrder)
+                         {
+                         case SORTBY_ZTOA:
+                             return byName(b, a);
+                         case SORTBY_NEWEST:
+                             return a.key != b.key ? a.key > b.key : byName(a, b);
+                         case SORTBY_OLDEST:
+                             return a.key != b.key ? a.key < b.key : byName(a, b);
+                         case SORTBY_DISTANCE:
+                             return a.dist != b.dist ? a.dist < b.dist : byName(a, b);
+                         case SORTBY_ICON:
+                             return a.key != b.key ? a.key < b.key : byName(a, b);
+                         default:
+                             return byName(a, b);
+                         }
+                     });
+    for (U16 i = 0; i < s_u16ListCount; ++i)
+    {
+        s_u16ListIDs[i] = v[i].id;
+        s_u16CurrentParentID[i] = v[i].parent;
+    }
+}
+
+// ---- hide, show, copy, cut ------------------------------------------------------------------
+
+namespace
+{
+void SetHide(U16 id, bool bHide)
+{
+    L_MUTEX_Guard hold(RES_NAV_DATA);
+    if (U_NAV_TWR_bIsWaypointId(id) || U_NAV_TWR_bIsGroupId(id))
+    {
+        const U16 slot = id & 0x0FFF;
+        const WAYPOINT* w = T_NAV_pGetWaypoint(slot);
+        if (!w || U_NAV_TWR_u8Kind(w->u8StatusByte) == NAV_SLOT_FREE) return;
+        GROUP_SLOT s;
+        std::memcpy(&s, w, sizeof s);
+        s.header.u8StatusByte =
+            (U8)(bHide ? s.header.u8StatusByte | NAV_STATUS_HIDE : s.header.u8StatusByte & ~NAV_STATUS_HIDE);
+        if (U_NAV_TWR_bIsGroupId(id))
+            (void)T_NAV_bSetGroupSlot(id, &s);
+        else
+        {
+            WAYPOINT copy;
+            std::memcpy(&copy, &s, sizeof copy);
+            T_NAV_vSaveWaypoint(slot, &copy, FALSE, FALSE);
+        }
+    }
+    else if (U_NAV_TWR_bIsRouteId(id))
+    {
+        const U16 index = U_NAV_TWR_u16RouteIndex(id);
+        ROUTE* r = T_NAV_pGetRoute(index);
+        if (!r || U_NAV_TWR_bRouteFree(r)) return;
+        ROUTE copy = *r;
+        copy.u32CountWord = bHide ? copy.u32CountWord | ROUTE_HIDE : copy.u32CountWord & ~ROUTE_HIDE;
+        (void)T_NAV_bSaveRoute(index, &copy, FALSE);
+    }
+    else if (U_NAV_TWR_bIsTrackId(id))
+        T_NAV_vSetTrackVisibility(id & 0x3F, bHide ? FALSE : TRUE);
+    T_NAV_vActivateUpdateHideStatus();
+}
+} // namespace
+
+void T_NAV_GROUP_vHideOneItem(U16 id)
+{
+    SetHide(id, true);
+}
+
+void T_NAV_GROUP_vShowOneItem(U16 id)
+{
+    SetHide(id, false);
+}
+
+namespace
+{
+void StartPaste(bool bCut)
+{
+    std::snprintf(s_strLowSelectionBarText, sizeof s_strLowSelectionBarText, "%s", Text(WPM_Paste_here));
+    std::snprintf(s_strInstructionText, sizeof s_strInstructionText, "%s",
+                  Text(WPM_Select_Directory_to_Paste));
+    s_bCutSelectedItems = bCut ? TRUE : FALSE;
+    s_GroupMgrMode = MODE_PASTE;
+    s_u16HighlightIndex = 0;
+    s_InputState = STATE_ITEM_LIST;
+}
+} // namespace
+
+void T_NAV_GROUP_vCopySelectedItems(void)
+{
+    StartPaste(false);
+}
+
+void T_NAV_GROUP_vCutSelectedItems(void)
+{
+    StartPaste(true);
+}
+
+// ---- timed notes ----------------------------------------------------------------------------
+
+namespace
+{
+char s_acNote[256];
+POPUP_ALARMWINDOW s_NoteWindow;
+BOOLEAN s_bNoteLeft = FALSE;
+// The note window's tick count and the count at which its timed note closes (0: none up).
+U32 s_u32NoteTick = 0;
+U32 s_u32NoteCloseAt = 0;
+
+void OpenNote(const char* pString, U32 nCountdown, bool bLeft)
+{
+    std::snprintf(s_acNote, sizeof s_acNote, "%s", pString ? pString : "");
+    log_me("waypoint manager: note (%u): %s", (unsigned)nCountdown, s_acNote);
+    s_NoteWindow = {};
+    s_NoteWindow.parent.bActive = TRUE;
+    s_NoteWindow.pStrMessage = s_acNote;
+    s_NoteWindow.nUINoteCountdown = nCountdown;
+    s_NoteWindow.pExitHandleFunc = T_NAV_GROUP_vExitAlarmMessage;
+    s_bNoteLeft = bLeft ? TRUE : FALSE;
+    s_pPopupAlarmWindow = &s_NoteWindow;
+    s_u32NoteCloseAt = nCountdown == 0 ? 0 : (s_u32NoteTick + nCountdown) % 0xFFFF;
+    if (nCountdown != 0 && s_u32NoteCloseAt == 0) s_u32NoteCloseAt = 1;
+    Redraw();
+}
+} // namespace
+
+void T_NAV_GROUP_vSetNavUIRawNoteWithTimeout(char* pString, U32 nUINoteCountdown)
+{
+    OpenNote(pString, nUINoteCountdown, false);
+}
+
+void T_NAV_GROUP_vSetNavUIRawNoteLeftWithTimeout(char* pString, U32 nUINoteCountdown)
+{
+    OpenNote(pString, nUINoteCountdown, true);
+}
+
+BOOLEAN T_NAV_GROUP_vExitAlarmMessage(void)
+{
+    if (s_pPopupAlarmWindow && s_pPopupAlarmWindow->parent.bActive) s_pPopupAlarmWindow = nullptr;
+    s_u32NoteCloseAt = 0;
+    return TRUE;
+}
+
+void T_NAV_vHandleUpdateNAVUITimer(void)
+{
+    s_u32NoteTick = s_u32NoteTick >= 0xFFFE ? 0 : s_u32NoteTick + 1;
+    if (s_u32NoteCloseAt != 0 && s_u32NoteTick == s_u32NoteCloseAt)
+    {
+        s_u32NoteCloseAt = 0;
+        s_pPopupAlarmWindow = nullptr;
+        log_me("NAVGRP: note closed");
+        Redraw();
+    }
+}
+
+const char* T_NAV_GROUP_pNoteText(void)
+{
+    return s_pPopupAlarmWindow ? s_pPopupAlarmWindow->pStrMessage : nullptr;
+}
+
+// ---- drawing --------------------------------------------------------------------------------
+
+namespace
+{
+COLOR Colour(U32 i)
+{
+    return gCOLOR_pcolColorTable[i & 0xFF];
+}
+const FONT_DEF* Font(bool bBold)
+{
+    if (U_WSTRING_bIsUnicodeLanguage()) return arialuni_size17_font_def_ptr;
+    return bBold ? myriad_pro_bold_size17_font_def_ptr : myriad_pro_size17_font_def_ptr;
+}
+void Put(BITMAP* b, U32 c, S32 x, S32 y, const char* s, bool bBold = false)
+{
+    POINT at{x, y};
+    G_STRING_vPut(b, Colour(c), &at, Font(bBold), (const BYTE*)s);
+}
+void Panel(BITMAP* b, S32 x, S32 y, S32 w, S32 h, U32 fill)
+{
+    POINT at{x, y};
+    G_BOX_vDrawFilled(b, Colour(fill), &at, (U32)w, (U32)h);
+    G_BOX_vDraw(b, Colour(32), &at, (U32)w, (U32)h);
+}
+
+const char* KindWord(U16 id)
+{
+    if (U_NAV_TWR_bIsGroupId(id)) return "[+]";
+    if (U_NAV_TWR_bIsRouteId(id)) return "[R]";
+    if (U_NAV_TWR_bIsTrackId(id)) return "[T]";
+    return "";
+}
+
+bool Selected(U16 id, U16 parent)
+{
+    for (U16 i = 0; i < s_u16SelectedCount; ++i)
+        if (s_u16SelectedIDs[i] == id && s_u16SelectedIDParents[i] == parent) return true;
+    return false;
+}
+
+void DrawNote(BITMAP* b)
+{
+    if (!s_pPopupAlarmWindow || !s_pPopupAlarmWindow->parent.bActive) return;
+    POPUP_WINDOW p{};
+    Place(&p, 420, 60);
+    Panel(b, p.ptAnchor.x, p.ptAnchor.y, p.nWidth, p.nHeight, 238);
+    const U32 w = G_STRING_u32GetWidth(Font(false), (const BYTE*)s_pPopupAlarmWindow->pStrMessage);
+    const S32 x =
+        s_bNoteLeft ? p.ptAnchor.x + 10 : p.ptAnchor.x + (p.nWidth - (S32)std::min<U32>(w, 400)) / 2;
+    Put(b, 35, x, p.ptAnchor.y + 22, s_pPopupAlarmWindow->pStrMessage);
+}
+
+void DrawPopup(BITMAP* b)
+{
+    if (s_pPopupWindow && s_pPopupWindow->bActive && s_pPopupWindow->pDrawFunc)
+        s_pPopupWindow->pDrawFunc(s_pPopupWindow, b);
+}
+} // namespace
+
+// The team's layout: path, instruction, the sort-by bar, six rows, the options bar, and the
+// chart preview beside them.
+void T_NAV_GROUP_vRender(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec)
+{
+    const S32 x0 = (S32)T_INFO_u32XOrigin();
+    const S32 listW = (800 - x0) / 2;
+    Panel(pBitmap, x0, 0, listW, 480, 238);
+    std::string path;
+    for (U16 i = 0; i < s_u16CurrentGroupPathDepth; ++i)
+        path += (i ? "/" : "") + NameOf(s_strGroupPath[i], PATH_CELL_BYTES);
+    Put(pBitmap, 35, x0 + 8, 452, path.c_str(), true);
+    Put(pBitmap, 35, x0 + 8, 424, s_strInstructionText);
+    const bool sortFocus = s_InputState == STATE_SORTBY_MENU;
+    Panel(pBitmap, x0 + 4, 380, listW - 8, 32, sortFocus ? 236 : 238);
+    Put(pBitmap, 35, x0 + 12, 389, s_strHighSelectionBarText, true);
+    const S32 rowH = 48;
+    for (U16 i = 0; i < s_u16ShowItemsCount; ++i)
+    {
+        const S32 y = 372 - (i + 1) * rowH;
+        const U16 id = s_u16ShowItemIDs[i];
+        const bool hi = s_InputState == STATE_ITEM_LIST && i == s_u16HighlightIndex;
+        Panel(pBitmap, x0 + 4, y, listW - 8, rowH - 2, hi ? 236 : 238);
+        std::string row = std::string(Selected(id, s_u16ShowCurrentParentID[i]) ? "* " : "") + KindWord(id);
+        row += (row.empty() ? "" : " ") + ItemName(id);
+        Put(pBitmap, 35, x0 + 12, y + 16, row.c_str());
+    }
+    if (s_u16ShowItemsCount == 0) Put(pBitmap, 35, x0 + 12, 330, Text(WPM_Empty));
+    const bool lowFocus = s_InputState == STATE_OPTIONS_MENU;
+    Panel(pBitmap, x0 + 4, 8, listW - 8, 32, lowFocus ? 236 : 238);
+    Put(pBitmap, 35, x0 + 12, 17, s_strLowSelectionBarText, true);
+    s_PtItemListRightClickMenu = {
+        x0 + listW - 40, 372 - (S32)(s_u16HighlightIndex == NAV_NONE ? 0 : s_u16HighlightIndex + 1) * rowH};
+
+    // The preview: the highlighted waypoint, or the first waypoint of a highlighted route.
+    if (psWindowSpec)
+    {
+        WINDOW_SPECIFICATION spec = *psWindowSpec;
+        spec.drawWindow = {x0 + listW, 0, 800, 480};
+        U16 items[2] = {NAV_NONE, NAV_NONE};
+        POINT centre{};
+        const U16 id = HighlightedId();
+        const WAYPOINT* w = nullptr;
+        if (U_NAV_TWR_bIsWaypointId(id)) w = T_NAV_pGetWaypoint(id);
+        const ROUTE* r = U_NAV_TWR_bIsRouteId(id) ? T_NAV_pGetRoute(U_NAV_TWR_u16RouteIndex(id)) : nullptr;
+        if (r && U_NAV_TWR_u32RouteCount(r) > 0) w = T_NAV_pGetWaypoint(r->anWaypoint[0]);
+        if (w)
+        {
+            centre = w->pt;
+            items[0] = id;
+        }
+        else
+            (void)T_NAV_vGetPosBeforeMark(&centre, TRUE);
+        T_CHART_vDrawChartInPopupWindow(pBitmap, &spec, &centre, items);
+    }
+    DrawPopup(pBitmap);
+    DrawNote(pBitmap);
+}
+
+void T_NAV_GROUP_vWaypointSettingsRender(BITMAP* pBitmap, WINDOW_SPECIFICATION*)
+{
+    DrawPopup(pBitmap);
+    DrawNote(pBitmap);
+}
+
+// ---- lifecycle ------------------------------------------------------------------------------
+
+void T_NAV_GROUP_vSetup(void)
+{
+    T_MENU_vUpdateActivateMenu(MAIN_GRP_MENU);
+    T_NAV_GROUP_vSwitchToBrowseMode();
+    s_FuncPtr_MultiSelectDone = nullptr;
+    s_u16HighlightIndex = 0;
+    s_GroupMultiSelectMode = GROUP_MULTI_SELECT_INVALID;
+    s_InputState = STATE_ITEM_LIST;
+    s_u16MaxShowItems = 6;
+    s_u16CurrentGroupPathDepth = 1;
+    s_pPopupWindow = nullptr;
+    s_u16SelectedCount = 0;
+    const U16 d = T_NAV_GROUP_DATA_nGetDefaultGroup();
+    if (U_NAV_TWR_bIsRouteId(d))
+        (void)T_NAV_GROUP_bEnterRoute(d, NAV_NONE);
+    else
+    {
+        (void)T_NAV_GROUP_bEnterGroup(d, NAV_NONE);
+        RebuildPath(d);
+    }
+    s_u16HighlightIndex = s_u16ShowItemsCount ? 0 : NAV_NONE;
+    T_NAV_GROUP_vComputeChartScale();
+    (void)U_KEYBOARD_bUnregisterKeys(M_NAV, KEY_MASK_ALL_BUT_POWER);
+    (void)U_VIEW_bUnRegisterLayer(NAV_GROUP_MAIN_LAYER);
+    (void)U_KEYBOARD_bRegisterKeys(M_NAV, KEY_MASK_ALL_BUT_CURSOR, KEY_DOWN, FALSE, FALSE, NOT_CURSOR_KEY,
+                                   REGISTER_DIALOG_BOX);
+    (void)U_KEYBOARD_bRegisterKeys(M_NAV, KEY_BIT_CURSOR, KEY_DOWN, TRUE, TRUE, CURSOR_4,
+                                   REGISTER_DIALOG_BOX);
+    (void)U_VIEW_bRegisterLayer(T_NAV_GROUP_vRender, NAV_GROUP_MAIN_LAYER, USED_BY_ALL, 0, 0, TRUE, nullptr,
+                                nullptr, nullptr);
+    s_bWPMWindowUp = TRUE;
+    T_CHART_vEnableChartInPopupWindow(TRUE);
+    log_me("waypoint manager: window opened");
+    Good();
+}
+
+void T_NAV_GROUP_vReset(U32 u32Priority)
+{
+    (void)u32Priority;
+    if (s_InputState == STATE_SLEEP) return;
+    CloseWindow();
+}
+
+void T_NAV_GROUP_vShutdown(void)
+{
+    if (s_InputState == STATE_SLEEP) return;
+    s_InputState = STATE_SLEEP;
+    s_pPopupWindow = nullptr;
+    (void)U_KEYBOARD_bUnregisterKeys(M_NAV, KEY_MASK_ALL_BUT_POWER);
+    (void)U_VIEW_bUnRegisterLayer(NAV_GROUP_MAIN_LAYER);
+    T_CHART_vEnableChartInPopupWindow(FALSE);
+}
+
+void T_NAV_GROUP_vExitDialog(POPUP_WINDOW* pWin)
+{
+    // A popup of the full window closes alone; its save may have opened the next one.
+    if (s_bWPMWindowUp)
+    {
+        if (s_pPopupWindow == pWin) s_pPopupWindow = nullptr;
+        return;
+    }
+    s_InputState = STATE_SLEEP;
+    s_pPopupWindow = nullptr;
+    (void)U_KEYBOARD_bUnregisterKeys(M_NAV, KEY_MASK_ALL_BUT_POWER);
+    (void)U_VIEW_bUnRegisterLayer(NAV_GROUP_MAIN_LAYER);
+}
+
+BOOLEAN T_NAV_GROUP_bIsWPMWindowUp(void)
+{
+    return s_bWPMWindowUp;
+}
+
+BOOLEAN T_NAV_GROUP_vWindowExist(void)
+{
+    return s_InputState != STATE_SLEEP;
+}
+
+BOOLEAN T_NAV_GROUP_vKeepInputStateMode(void)
+{
+    return s_InputState == STATE_SLEEP;
+}
+
+BOOLEAN T_NAV_GROUP_vNavGroup(void)
+{
+    return FALSE;
+}
+
+void T_NAV_vCheckShowItemExist(U16 Item_in)
+{
+    if (T_NAV_bIsBusyNotice() &&
+        std::find(s_u16ShowItemIDs, s_u16ShowItemIDs + SHOW_MAX, Item_in) != s_u16ShowItemIDs + SHOW_MAX)
+        T_NAV_vSetBusyNotice(FALSE);
+}
+
+GROUP_MGR_MODE T_NAV_GROUP_eGetMode(void)
+{
+    return s_GroupMgrMode;
+}
+
+void T_NAV_GROUP_vSetMode(GROUP_MGR_MODE eMode)
+{
+    s_GroupMgrMode = eMode;
+}
