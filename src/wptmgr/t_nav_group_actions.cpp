@@ -260,7 +260,7 @@ void T_NAV_GROUP_vDeleteWaypointEX(U32)
     if (!U_NAV_TWR_bIsWaypointId(id)) return;
     if (InFollowedRoute(id))
     {
-        T_NAV_vSetNavUINote(WPM_Data_in_use, nullptr, FALSE);
+        NoteUntimed(WPM_Data_in_use);
         Bad();
         return;
     }
@@ -273,7 +273,7 @@ void T_NAV_GROUP_vDeleteAllInstancesWaypoint(U32)
     if (!U_NAV_TWR_bIsWaypointId(id)) return;
     if (InFollowedRoute(id))
     {
-        T_NAV_vSetNavUINote(WPM_Data_in_use, nullptr, FALSE);
+        NoteUntimed(WPM_Data_in_use);
         Bad();
         return;
     }
@@ -401,7 +401,7 @@ void T_NAV_GROUP_vAddRemoveRoute(U32)
     if (!r) return;
     if (RouteInUse(U_NAV_TWR_u16RouteIndex(id)))
     {
-        T_NAV_vSetNavUINote(WPM_Data_in_use, nullptr, FALSE);
+        NoteUntimed(WPM_Data_in_use);
         Bad();
         return;
     }
@@ -429,7 +429,7 @@ void T_NAV_GROUP_vDeleteRouteEX(U32)
     if (index == NAV_NONE) return;
     if (RouteInUse(index))
     {
-        T_NAV_vSetNavUINote(WPM_Route_in_use, nullptr, FALSE);
+        NoteUntimed(WPM_Route_in_use);
         Bad();
         return;
     }

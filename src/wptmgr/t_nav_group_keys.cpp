@@ -664,7 +664,7 @@ void SortByBar(CURSOR_POSITION c)
                 Bad();
             else if (inUse)
             {
-                Note(WPM_Data_in_use, nullptr, 5);
+                NoteUntimed(WPM_Data_in_use);
                 Bad();
             }
             else

@@ -524,8 +524,7 @@ void T_NAV_GROUP_vDeleteAllInstancesRouteMsgConfirm(void)
     if (!U_NAV_TWR_bIsRouteId(id)) return;
     if (T_NAV_bIsRouteActive(U_NAV_TWR_u16RouteIndex(id)))
     {
-        T_NAV_vSetNavUINote(WPM_Route_in_use, nullptr, FALSE);
-        log_me("waypoint manager: note \"%s\"", Text(WPM_Route_in_use));
+        NoteUntimed(WPM_Route_in_use);
         Bad();
         return;
     }

@@ -596,7 +596,7 @@ BOOLEAN wpm::OpenWaypointPopup(U16 nIndex, bool bStandalone)
 {
     if (T_NAV_bWaypointUsedInRoute(nIndex, T_NAV_pGetCurrentRoute()))
     {
-        T_NAV_vSetNavUINote(WPM_Data_in_use, nullptr, FALSE);
+        NoteUntimed(WPM_Data_in_use);
         Bad();
         return FALSE;
     }

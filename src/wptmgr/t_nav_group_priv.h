@@ -321,6 +321,8 @@ extern POINT posSavedBeforeMark;
 extern BOOLEAN s_bMarkFlag;
 // The confirmation's stored action (run by T_NAV_GROUP_vNavConfYes under RES_NAV_DATA).
 extern void (*s_pConfirmedAction)(void);
+// Sees every navigation note the manager shows (its English text and parameter); tests set it.
+extern void (*s_pNoteSeam)(const char* pText, const char* sParam);
 // Waits between the items of a bulk share or lock (3 ms); tests replace it.
 extern void (*s_pItemWait)(void);
 
@@ -347,6 +349,8 @@ void Redraw(void);
 const char* Text(DB_TEXT_TABLE_W t);
 // A navigation note with its count-down (the last one is kept for the log).
 void Note(DB_TEXT_TABLE_W t, const char* sParam, S32 nCountdown);
+// The same without a count-down of its own (T_NAV_vSetNavUINote).
+void NoteUntimed(DB_TEXT_TABLE_W t);
 // Centres a popup of w x h right of the data-box column.
 void Place(POPUP_WINDOW* p, S32 w, S32 h);
 // Opens an item popup menu on a tree root.

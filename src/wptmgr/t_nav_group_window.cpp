@@ -90,10 +90,20 @@ const char* Text(DB_TEXT_TABLE_W t)
     return t ? t[l < 27 ? l : 0] : "";
 }
 
+void (*s_pNoteSeam)(const char* pText, const char* sParam) = nullptr;
+
 void Note(DB_TEXT_TABLE_W t, const char* sParam, S32 nCountdown)
 {
     log_me("waypoint manager: note \"%s\"%s%s", Text(t), sParam ? " " : "", sParam ? sParam : "");
+    if (s_pNoteSeam) s_pNoteSeam(t ? t[0] : "", sParam);
     T_NAV_vSetNavUINoteWithTimeout(t, sParam, nCountdown, FALSE);
+}
+
+void NoteUntimed(DB_TEXT_TABLE_W t)
+{
+    log_me("waypoint manager: note \"%s\"", Text(t));
+    if (s_pNoteSeam) s_pNoteSeam(t ? t[0] : "", nullptr);
+    T_NAV_vSetNavUINote(t, nullptr, FALSE);
 }
 
 void StartBusy(void)
