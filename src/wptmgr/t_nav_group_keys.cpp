@@ -1160,6 +1160,7 @@ void T_NAV_GROUP_vHandleNewData(MESSAGE_NEW_DATA* pMessage)
         U32 v = 0;
         if (!H_DATABASE_bFetchU32(FCID("CLWC"), &v, nullptr, nullptr)) v = pMessage->dbValue.u32Value;
         s_InputState = STATE_ITEM_LIST;
+        T_NAV_GROUP_vSetCurrentHighlight((U16)(v & 0xFFFF));
         ReEnter((U16)(v & 0xFFFF));
         Redraw();
     }

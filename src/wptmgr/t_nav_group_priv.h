@@ -337,6 +337,10 @@ void ReEnter(U16 child);
 void RebuildPath(U16 group);
 // Starts the standalone popup (keys, layer with the popup-only draw, mode, good click).
 void StartStandalone(void);
+// Takes the navigation mailbox's keys and the window's layer with pDraw (once); gives them
+// back when it holds them.
+void Register(void (*pDraw)(BITMAP*, WINDOW_SPECIFICATION*));
+void Unregister(void);
 // Closes the full window (collection, preview, keys, layer, menu).
 void CloseWindow(void);
 // The busy notice with the caller's hold on RES_NAV_DATA released for that moment.

@@ -213,17 +213,34 @@ void RebuildPath(U16 group)
     s_u16CurrentGroupPathDepth = n;
 }
 
-void StartStandalone(void)
+namespace
 {
-    // A popup replacing another keeps one registration of each.
-    (void)U_KEYBOARD_bUnregisterKeys(M_NAV, KEY_MASK_ALL_BUT_POWER);
-    (void)U_VIEW_bUnRegisterLayer(NAV_GROUP_MAIN_LAYER);
+// The window's keys and layer are registered at most once: an unregistration removes the
+// mailbox's first registration of a key, which without ours is the navigation task's own.
+bool s_bRegistered = false;
+} // namespace
+
+void Register(void (*pDraw)(BITMAP*, WINDOW_SPECIFICATION*))
+{
+    Unregister();
     (void)U_KEYBOARD_bRegisterKeys(M_NAV, KEY_MASK_ALL_BUT_CURSOR, KEY_DOWN, FALSE, FALSE, NOT_CURSOR_KEY,
                                    REGISTER_DIALOG_BOX);
-    (void)U_KEYBOARD_bRegisterKeys(M_NAV, KEY_BIT_CURSOR, KEY_DOWN, TRUE, TRUE, CURSOR_4,
-                                   REGISTER_DIALOG_BOX);
-    (void)U_VIEW_bRegisterLayer(T_NAV_GROUP_vWaypointSettingsRender, NAV_GROUP_MAIN_LAYER, USED_BY_ALL, 0, 0,
-                                TRUE, nullptr, nullptr, nullptr);
+    (void)U_KEYBOARD_bRegisterKeys(M_NAV, KEY_BIT_CURSOR, KEY_DOWN, TRUE, TRUE, CURSOR_4, REGISTER_DIALOG_BOX);
+    (void)U_VIEW_bRegisterLayer(pDraw, NAV_GROUP_MAIN_LAYER, USED_BY_ALL, 0, 0, TRUE, nullptr, nullptr, nullptr);
+    s_bRegistered = true;
+}
+
+void Unregister(void)
+{
+    if (!s_bRegistered) return;
+    (void)U_KEYBOARD_bUnregisterKeys(M_NAV, KEY_MASK_ALL_BUT_POWER);
+    (void)U_VIEW_bUnRegisterLayer(NAV_GROUP_MAIN_LAYER);
+    s_bRegistered = false;
+}
+
+void StartStandalone(void)
+{
+    Register(T_NAV_GROUP_vWaypointSettingsRender);
     s_InputState = STATE_ITEM_LIST;
     s_GroupMgrMode = MODE_WAYPOINTSETTINGS;
     Good();
@@ -235,8 +252,7 @@ void CloseWindow(void)
     s_pPopupWindow = nullptr;
     T_NAV_GROUP_DATA_vScanGroupForGarbageCollection(T_NAV_GROUP_DATA_nGetRootGroup());
     T_CHART_vEnableChartInPopupWindow(FALSE);
-    (void)U_KEYBOARD_bUnregisterKeys(M_NAV, KEY_MASK_ALL_BUT_POWER);
-    (void)U_VIEW_bUnRegisterLayer(NAV_GROUP_MAIN_LAYER);
+    Unregister();
     s_bWPMWindowUp = FALSE;
     T_MENU_vUpdateActivateMenu(NO_MENU);
     log_me("waypoint manager: window closed");
@@ -764,14 +780,7 @@ void T_NAV_GROUP_vSetup(void)
     }
     s_u16HighlightIndex = s_u16ShowItemsCount ? 0 : NAV_NONE;
     T_NAV_GROUP_vComputeChartScale();
-    (void)U_KEYBOARD_bUnregisterKeys(M_NAV, KEY_MASK_ALL_BUT_POWER);
-    (void)U_VIEW_bUnRegisterLayer(NAV_GROUP_MAIN_LAYER);
-    (void)U_KEYBOARD_bRegisterKeys(M_NAV, KEY_MASK_ALL_BUT_CURSOR, KEY_DOWN, FALSE, FALSE, NOT_CURSOR_KEY,
-                                   REGISTER_DIALOG_BOX);
-    (void)U_KEYBOARD_bRegisterKeys(M_NAV, KEY_BIT_CURSOR, KEY_DOWN, TRUE, TRUE, CURSOR_4,
-                                   REGISTER_DIALOG_BOX);
-    (void)U_VIEW_bRegisterLayer(T_NAV_GROUP_vRender, NAV_GROUP_MAIN_LAYER, USED_BY_ALL, 0, 0, TRUE, nullptr,
-                                nullptr, nullptr);
+    Register(T_NAV_GROUP_vRender);
     s_bWPMWindowUp = TRUE;
     T_CHART_vEnableChartInPopupWindow(TRUE);
     log_me("waypoint manager: window opened");
@@ -790,8 +799,7 @@ void T_NAV_GROUP_vShutdown(void)
     if (s_InputState == STATE_SLEEP) return;
     s_InputState = STATE_SLEEP;
     s_pPopupWindow = nullptr;
-    (void)U_KEYBOARD_bUnregisterKeys(M_NAV, KEY_MASK_ALL_BUT_POWER);
-    (void)U_VIEW_bUnRegisterLayer(NAV_GROUP_MAIN_LAYER);
+    Unregister();
     T_CHART_vEnableChartInPopupWindow(FALSE);
 }
 
@@ -805,8 +813,7 @@ void T_NAV_GROUP_vExitDialog(POPUP_WINDOW* pWin)
     }
     s_InputState = STATE_SLEEP;
     s_pPopupWindow = nullptr;
-    (void)U_KEYBOARD_bUnregisterKeys(M_NAV, KEY_MASK_ALL_BUT_POWER);
-    (void)U_VIEW_bUnRegisterLayer(NAV_GROUP_MAIN_LAYER);
+    Unregister();
 }
 
 BOOLEAN T_NAV_GROUP_bIsWPMWindowUp(void)

@@ -1,0 +1,147 @@
+// The waypoint manager in the whole program on a host root, tried as a new user would: a mark,
+// "Waypoints, Routes, Tracks" from the Nav tab, the mark's "Delete", "All Instances" and Yes,
+// two Exits, MENU again, and with "Select After Mark" on a Mark shows the icon picker.
+#include "support/gps_line.h"
+#include "support/host_root.h"
+#include "support/key_fifo.h"
+#include "support/screen_picture.h"
+#include "ui/u_menu.h"
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+
+namespace
+{
+std::string Fix(int second)
+{
+    char lat[32];
+    std::snprintf(lat, sizeof lat, "%02d%07.4f", 45, 30.0 + second * 0.0011);
+    return GpsLine_sFix(second, lat, 'N', "12240.0000", 'W', 4.0);
+}
+
+class Receiver : public GpsLine
+{
+  public:
+    explicit Receiver(const HostRoot& root) : GpsLine(root, Fix) {}
+};
+
+template <class F> bool WaitFor(F ok, int ms)
+{
+    for (int t = 0; t < ms; t += 100)
+    {
+        if (ok()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return ok();
+}
+
+// The waypoint files of kind 1 (records after an 8-byte header).
+std::vector<std::string> Marks(const std::string& dir)
+{
+    std::vector<std::string> files;
+    if (DIR* d = opendir(dir.c_str()))
+    {
+        while (dirent* e = readdir(d))
+        {
+            const std::string bytes = HostRoot_sReadFile(dir + "/" + e->d_name);
+            if (e->d_name[0] != '.' && bytes.size() == 36 && (bytes[8] & 0x3F) == 1)
+                files.push_back(e->d_name);
+        }
+        closedir(d);
+    }
+    return files;
+}
+} // namespace
+
+TEST(WaypointManagerE2e, TheMarkLeavesThroughAllInstancesAndAMarkThenShowsThePicker)
+{
+    HostRoot root;
+    Receiver gps(root);
+    gps.start();
+    HostStart how;
+    how.extraSeeds = {"set SDBO 0", "set SUSR 2"};
+    ASSERT_TRUE(root.start({}, how));
+    ASSERT_TRUE(root.waitForLog("startup: system running", 20000)) << root.output();
+    ASSERT_TRUE(root.control("set CVEW 39"));
+    KeyFifo keys(root.root());
+    ASSERT_TRUE(keys.ok());
+    auto tap = [&](DKEY_ID key, int afterMs = 500)
+    {
+        ASSERT_TRUE(keys.press(key));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(keys.release(key));
+        std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+    };
+    auto get = [&](const std::string& id)
+    {
+        const std::string key = "control: " + id + " = ";
+        const size_t before = root.output().size();
+        if (!root.control("get " + id)) return -1L;
+        for (int i = 0; i < 100; ++i)
+        {
+            const std::string out = root.output();
+            const size_t at = out.find(key, before);
+            if (at != std::string::npos) return std::atol(out.c_str() + at + key.size());
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return -1L;
+    };
+    const std::string wpts = root.dataDir() + "/wpts";
+    for (int i = 0; i < 10 && Marks(wpts).empty(); ++i)
+        tap(DKEY_MARK, 3000);
+    ASSERT_EQ(1u, Marks(wpts).size()) << root.output();
+
+    // The main menu's Nav tab, two rows down: "Waypoints, Routes, Tracks".
+    for (int i = 0; i < 20 && get("CMNU") != MAIN_MENU; ++i)
+    {
+        tap(DKEY_MENU, 800);
+        if (get("CMNU") == EXPRESS_MENU) tap(DKEY_MENU, 800);
+    }
+    ASSERT_EQ(MAIN_MENU, get("CMNU")) << root.output();
+    tap(DKEY_CURSOR_RIGHT, 800);
+    tap(DKEY_CURSOR_DOWN);
+    tap(DKEY_CURSOR_DOWN, 800);
+    tap(DKEY_CURSOR_RIGHT, 800);
+    ASSERT_TRUE(root.waitForLog("waypoint manager: window opened")) << root.output();
+    const COLOR panel = ScreenPicture_colStandard(238), hi = ScreenPicture_colStandard(236);
+    std::vector<COLOR> page = ScreenPicture_vWaitFor(root, "wptmgr_window", 2, 240, panel);
+    EXPECT_EQ(panel, ScreenPicture_colAt(page, 2, 240)) << root.output();
+    EXPECT_EQ(hi, ScreenPicture_colAt(page, 20, 340)) << "the first row is highlighted";
+
+    // East on the mark, "Delete" (second entry), East, "All Instances", East, Yes (Right).
+    tap(DKEY_CURSOR_RIGHT);
+    tap(DKEY_CURSOR_DOWN);
+    tap(DKEY_CURSOR_RIGHT);
+    tap(DKEY_CURSOR_DOWN);
+    (void)ScreenPicture_vTake(root, "wptmgr_delete_menu");
+    tap(DKEY_CURSOR_RIGHT, 1000);
+    (void)ScreenPicture_vTake(root, "wptmgr_delete_question");
+    tap(DKEY_CURSOR_RIGHT, 1000);
+    EXPECT_TRUE(WaitFor([&] { return Marks(wpts).empty(); }, 5000)) << root.output();
+    page = ScreenPicture_vTake(root, "wptmgr_after_delete");
+    EXPECT_NE(hi, ScreenPicture_colAt(page, 20, 340)) << "no row is left";
+
+    // Two Exits close the window; MENU then opens the menu.
+    tap(DKEY_EXIT);
+    tap(DKEY_EXIT, 800);
+    EXPECT_TRUE(root.waitForLog("waypoint manager: window closed")) << root.output();
+    tap(DKEY_MENU, 800);
+    EXPECT_NE(NO_MENU, get("CMNU"));
+    tap(DKEY_EXIT, 800);
+    ASSERT_TRUE(root.control("set CVEW 39"));
+
+    // With "Select After Mark" on, a Mark opens the picker first.
+    ASSERT_TRUE(root.control("set STOS 1"));
+    tap(DKEY_MARK, 1500);
+    EXPECT_TRUE(root.waitForLog("OpenPicker: in here")) << root.output();
+    page = ScreenPicture_vTake(root, "wptmgr_icon_picker");
+    EXPECT_EQ(panel, ScreenPicture_colAt(page, 200, 145)) << "the picker in the middle";
+    root.signal(SIGTERM);
+    (void)root.waitExit(10000);
+}
