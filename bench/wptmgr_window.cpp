@@ -1,5 +1,6 @@
-// Entering a folder of 2 990 waypoints in the waypoint manager window (its body chain read,
-// repeats dropped, the list sorted A to Z and the first rows shown), beside a plain std::sort of
+// Entering a folder holding as many waypoints as the table leaves room for beside its
+// bodies (about 2 760 of the 2 990 asked for), half of them locked, in the waypoint manager window (its body
+// chain read, repeats dropped, the list sorted A to Z and the first rows shown), beside a plain std::sort of
 // the same ids by name.
 #include "lsvc/l_utils.h"
 #include "nav/t_nav_twr.h"
@@ -50,16 +51,23 @@ static void prvFullFolder()
                        for (U16 i = 0; i < ITEMS; ++i)
                        {
                            WAYPOINT w = {};
-                           w.u8StatusByte = NAV_SLOT_WAYPOINT;
+                           // Half of them locked: each partition holds about half of the table.
+                           w.u8StatusByte = (U8)(NAV_SLOT_WAYPOINT | (i % 2 ? NAV_STATUS_NOT_SHARED : 0));
                            w.u32DateTime = 1000u + i;
                            w.pt = {(S32)i * 10, 7};
                            // Names in no particular order.
                            std::snprintf(w.sName, sizeof w.sName, "P%05u", (unsigned)((i * 7919u) % 100000u));
+                           // Linked at once: the root's bodies need slots of the table too.
                            const U16 id = T_NAV_u16WaypointAdd(&w, TRUE, FALSE);
                            if (id == NAV_NONE) break;
+                           if (!T_NAV_GROUP_DATA_bAddLink(root, id))
+                           {
+                               (void)T_NAV_bDeleteWaypoint(id, FALSE);
+                               break;
+                           }
                            ids.push_back(id);
                        }
-                       if (!T_NAV_GROUP_DATA_bAddLinks(root, ids.data(), (U16)ids.size())) prvFail("no links");
+                       if (ids.size() < 2000) prvFail("too few items");
                        T_NAV_TWR_vSetMultiWaypointFlag(FALSE);
                        prvIds() = ids;
                    });
@@ -85,8 +93,9 @@ static void BM_PlainSortByName(benchmark::State& state)
     {
         std::vector<U16> v = prvIds();
         std::sort(v.begin(), v.end(),
-                  [](U16 a, U16 b)
-                  { return std::strncmp(T_NAV_pGetWaypoint(a)->sName, T_NAV_pGetWaypoint(b)->sName, 12) < 0; });
+                  [](U16 a, U16 b) {
+                      return std::strncmp(T_NAV_pGetWaypoint(a)->sName, T_NAV_pGetWaypoint(b)->sName, 12) < 0;
+                  });
         benchmark::DoNotOptimize(v.data());
     }
     state.counters["items"] = (double)prvIds().size();
