@@ -42,7 +42,8 @@ BITMAP* prvPage(void)
                        H_DATABASE_vInit();
                        (void)H_DATABASE_bUpdateValueU32(FCID("SCSC"), 0, P_NORMAL);
                        // The card of slot 0 as the card task marks a writable one it mounted.
-                       prvSetFlags(0, CARD_WRITE_ENABLED | CARD_PRESENT_FLAG, CARD_HARDWARE_WP | CARD_ZURIDEREV_WP);
+                       prvSetFlags(0, CARD_WRITE_ENABLED | CARD_PRESENT_FLAG,
+                                   CARD_HARDWARE_WP | CARD_ZURIDEREV_WP);
                        s_page = G_BUFFERS_pCreateFullScreenBitmap();
                        COLOR* p = reinterpret_cast<COLOR*>(s_page->pBuffer);
                        U32 seed = 1;

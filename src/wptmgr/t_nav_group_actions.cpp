@@ -254,7 +254,10 @@ bool InFollowedRoute(U16 id)
 }
 } // namespace
 
-void T_NAV_GROUP_vDeleteWaypointEX(U32)
+namespace
+{
+// The question for the highlighted waypoint, unless the followed route uses it.
+void AskForWaypoint(DB_TEXT_TABLE_W question, void (*action)(void))
 {
     const U16 id = HighlightedId();
     if (!U_NAV_TWR_bIsWaypointId(id)) return;
@@ -264,20 +267,18 @@ void T_NAV_GROUP_vDeleteWaypointEX(U32)
         Bad();
         return;
     }
-    Ask(WPM_Delete_Waypoint_Q, RemoveHighlightedFromFolder);
+    Ask(question, action);
+}
+} // namespace
+
+void T_NAV_GROUP_vDeleteWaypointEX(U32)
+{
+    AskForWaypoint(WPM_Delete_Waypoint_Q, RemoveHighlightedFromFolder);
 }
 
 void T_NAV_GROUP_vDeleteAllInstancesWaypoint(U32)
 {
-    const U16 id = HighlightedId();
-    if (!U_NAV_TWR_bIsWaypointId(id)) return;
-    if (InFollowedRoute(id))
-    {
-        NoteUntimed(WPM_Data_in_use);
-        Bad();
-        return;
-    }
-    Ask(WPM_Delete_all_instances_Q, T_NAV_GROUP_vDeleteAllInstancesWaypointMsgConfirm);
+    AskForWaypoint(WPM_Delete_all_instances_Q, T_NAV_GROUP_vDeleteAllInstancesWaypointMsgConfirm);
 }
 
 void T_NAV_GROUP_vCopyHighlightedItem(U32)

@@ -367,21 +367,11 @@ BOOLEAN T_NAV_GROUP_bMenuWindowHandleKeys(POPUP_WINDOW* pWin, MSG_KEY_CHANGE* pM
     switch (pMsg->cursor)
     {
     case CURSOR_NORTH:
-    {
-        Item* to = h->last ? h->last : LastOf(h);
-        if (to == h)
-        {
-            Bad();
-            break;
-        }
-        h->status = IDLE;
-        to->status = GROUP_MGR_MENU_ITEM_STATE_HIGHLIGHTED;
-        Good();
-        break;
-    }
     case CURSOR_SOUTH:
     {
-        Item* to = h->next ? h->next : FirstOf(h);
+        // Around the chain: North past the first to the last, South past the last to the first.
+        const bool up = pMsg->cursor == CURSOR_NORTH;
+        Item* to = up ? (h->last ? h->last : LastOf(h)) : (h->next ? h->next : FirstOf(h));
         if (to == h)
         {
             Bad();
@@ -888,6 +878,19 @@ void ItemListEast(void)
     }
 }
 
+// West: the parent folder with the one left highlighted, or out of a route; FALSE at the root.
+bool OneFolderUp(void)
+{
+    const U16 parent = s_u16ParentGroupID, here = s_u16CurrentGroupID;
+    if (!U_NAV_TWR_bIsGroupId(parent) && !U_NAV_TWR_bIsRouteId(here)) return false;
+    if (s_u16CurrentGroupPathDepth > 1) --s_u16CurrentGroupPathDepth;
+    if (U_NAV_TWR_bIsGroupId(parent))
+        (void)T_NAV_GROUP_bEnterGroup(parent, here);
+    else if (U_NAV_TWR_bIsRouteId(parent))
+        (void)T_NAV_GROUP_bEnterRoute(parent, here);
+    return true;
+}
+
 void ItemList(CURSOR_POSITION c)
 {
     const bool reorder = s_GroupMgrMode == MODE_REORDER_WAYPOINT_IN_ROUTE;
@@ -946,18 +949,7 @@ void ItemList(CURSOR_POSITION c)
             Bad();
             break;
         }
-        const U16 parent = s_u16ParentGroupID, here = s_u16CurrentGroupID;
-        if (U_NAV_TWR_bIsGroupId(parent))
-        {
-            if (s_u16CurrentGroupPathDepth > 1) --s_u16CurrentGroupPathDepth;
-            (void)T_NAV_GROUP_bEnterGroup(parent, here);
-        }
-        else if (U_NAV_TWR_bIsRouteId(here))
-        {
-            if (s_u16CurrentGroupPathDepth > 1) --s_u16CurrentGroupPathDepth;
-            if (U_NAV_TWR_bIsRouteId(parent)) (void)T_NAV_GROUP_bEnterRoute(parent, here);
-        }
-        else
+        if (!OneFolderUp())
         {
             Bad();
             break;
@@ -1122,18 +1114,7 @@ BOOLEAN T_NAV_GROUP_bLowSelectionBarHandleKeys(U32 key, CURSOR_POSITION* pCursor
             Bad();
             break;
         }
-        const U16 parent = s_u16ParentGroupID, here = s_u16CurrentGroupID;
-        if (U_NAV_TWR_bIsGroupId(parent))
-        {
-            if (s_u16CurrentGroupPathDepth > 1) --s_u16CurrentGroupPathDepth;
-            (void)T_NAV_GROUP_bEnterGroup(parent, here);
-        }
-        else if (U_NAV_TWR_bIsRouteId(here))
-        {
-            if (s_u16CurrentGroupPathDepth > 1) --s_u16CurrentGroupPathDepth;
-            if (U_NAV_TWR_bIsRouteId(parent)) (void)T_NAV_GROUP_bEnterRoute(parent, here);
-        }
-        else
+        if (!OneFolderUp())
         {
             Bad();
             break;

@@ -555,11 +555,7 @@ void ResetDefaultToRoot(void)
 
 void T_NAV_GROUP_vRefreshData(void)
 {
-    const U16 d = T_NAV_GROUP_DATA_nGetDefaultGroup();
-    if (U_NAV_TWR_bIsRouteId(d))
-        (void)T_NAV_GROUP_bEnterRoute(d, NAV_NONE);
-    else
-        (void)T_NAV_GROUP_bEnterGroup(d, NAV_NONE);
+    const U16 d = EnterDefault();
     RebuildPath(d);
     std::snprintf(s_strInstructionText, sizeof s_strInstructionText, "%s: %s", Text(WPM_Default_Group),
                   ItemName(d).c_str());
@@ -628,12 +624,7 @@ void T_NAV_GROUP_vRefreshDirectory(void)
     const bool gone = U_NAV_TWR_bIsRouteId(c) ? !StoredRoute(c) : !grp_bFetchHeader(nullptr, c, &h);
     if (gone)
     {
-        const U16 d = T_NAV_GROUP_DATA_nGetDefaultGroup();
-        if (U_NAV_TWR_bIsRouteId(d))
-            (void)T_NAV_GROUP_bEnterRoute(d, NAV_NONE);
-        else
-            (void)T_NAV_GROUP_bEnterGroup(d, NAV_NONE);
-        RebuildPath(d);
+        RebuildPath(EnterDefault());
         if (s_InputState != STATE_ITEM_LIST) s_u16HighlightIndex = NAV_NONE;
     }
     else

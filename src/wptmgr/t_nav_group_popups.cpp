@@ -387,6 +387,20 @@ void OpenEditWindow(POPUP_EDIT_WINDOW& w, EDIT_FIELD* fields, DB_TEXT_TABLE_W ti
     s_pPopupWindow = &w.parent;
 }
 
+// Category (focused), icon at the icon's place in "All", Save.
+void PickerFields(Picker& p, U8 icon)
+{
+    p.icon.u8WaypointIconUsed = icon;
+    p.fields[0] = Field(WPM_Icon_Category, EDIT_TYPE_STRING_LIST, 60);
+    List(p.fields[0], s_StringListIconCategory, 9, 0);
+    p.fields[0].pHookDataFunc = T_NAV_GROUP_vEditIconCategoryChange;
+    p.fields[0].highlight = 0;
+    p.fields[1] = Field(Icon, EDIT_TYPE_ICON_ARRAY, 60);
+    List(p.fields[1], ICONCATEGORY_DEFAULT_ARRAY, 83, PositionInDefault(icon));
+    p.fields[2] = Field(Save, EDIT_TYPE_SAVE, 0);
+    p.fields[3] = End();
+}
+
 void OpenPicker(Picker& p, BOOLEAN bVessel)
 {
     log_me("[%d]%s: in here\n", __LINE__, __func__);
@@ -398,15 +412,7 @@ void OpenPicker(Picker& p, BOOLEAN bVessel)
     }
     StartStandalone();
     s_u8DefaultWaypointIcon = s_u8WaypointIconUsed = DefaultIcon();
-    p.icon.u8WaypointIconUsed = s_u8WaypointIconUsed;
-    p.fields[0] = Field(WPM_Icon_Category, EDIT_TYPE_STRING_LIST, 60);
-    List(p.fields[0], s_StringListIconCategory, 9, 0);
-    p.fields[0].pHookDataFunc = T_NAV_GROUP_vEditIconCategoryChange;
-    p.fields[0].highlight = 0;
-    p.fields[1] = Field(Icon, EDIT_TYPE_ICON_ARRAY, 60);
-    List(p.fields[1], ICONCATEGORY_DEFAULT_ARRAY, 83, PositionInDefault(s_u8WaypointIconUsed));
-    p.fields[2] = Field(Save, EDIT_TYPE_SAVE, 0);
-    p.fields[3] = End();
+    PickerFields(p, s_u8WaypointIconUsed);
     OpenEditWindow(p.win, p.fields, WPM_New_Waypoint_Icon, 410, 202, s_apNoFooter,
                    T_NAV_GROUP_vUpdateEditWaypointIcon, T_NAV_GROUP_vSaveWaypointIcon, &p.icon, NAV_NONE);
     s_bMarkFlag = TRUE;
@@ -869,16 +875,7 @@ void wpm::OpenNewRoutePopup(void)
 void wpm::OpenIconPopupForSelection(void)
 {
     Picker& p = s_SelectionPicker;
-    const U8 icon = DefaultIcon();
-    p.icon.u8WaypointIconUsed = icon;
-    p.fields[0] = Field(WPM_Icon_Category, EDIT_TYPE_STRING_LIST, 60);
-    List(p.fields[0], s_StringListIconCategory, 9, 0);
-    p.fields[0].pHookDataFunc = T_NAV_GROUP_vEditIconCategoryChange;
-    p.fields[0].highlight = 0;
-    p.fields[1] = Field(Icon, EDIT_TYPE_ICON_ARRAY, 60);
-    List(p.fields[1], ICONCATEGORY_DEFAULT_ARRAY, 83, PositionInDefault(icon));
-    p.fields[2] = Field(Save, EDIT_TYPE_SAVE, 0);
-    p.fields[3] = End();
+    PickerFields(p, DefaultIcon());
     OpenEditWindow(p.win, p.fields, WPM_Set_Waypoint_Icon, 410, 202, s_apNoFooter,
                    T_NAV_GROUP_vUpdateEditWaypointIcon, SaveSelectionIcon, &p.icon, NAV_NONE);
 }

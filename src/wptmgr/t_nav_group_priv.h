@@ -335,6 +335,8 @@ void RefreshWindow(void);
 void ReEnter(U16 child);
 // The path for a group id: its 16 nearest levels from the root down (0xFFFF: empty).
 void RebuildPath(U16 group);
+// Enters the default group (or route); its id.
+U16 EnterDefault(void);
 // Starts the standalone popup (keys, layer with the popup-only draw, mode, good click).
 void StartStandalone(void);
 // Takes the navigation mailbox's keys and the window's layer with pDraw (once); gives them

@@ -225,8 +225,10 @@ void Register(void (*pDraw)(BITMAP*, WINDOW_SPECIFICATION*))
     Unregister();
     (void)U_KEYBOARD_bRegisterKeys(M_NAV, KEY_MASK_ALL_BUT_CURSOR, KEY_DOWN, FALSE, FALSE, NOT_CURSOR_KEY,
                                    REGISTER_DIALOG_BOX);
-    (void)U_KEYBOARD_bRegisterKeys(M_NAV, KEY_BIT_CURSOR, KEY_DOWN, TRUE, TRUE, CURSOR_4, REGISTER_DIALOG_BOX);
-    (void)U_VIEW_bRegisterLayer(pDraw, NAV_GROUP_MAIN_LAYER, USED_BY_ALL, 0, 0, TRUE, nullptr, nullptr, nullptr);
+    (void)U_KEYBOARD_bRegisterKeys(M_NAV, KEY_BIT_CURSOR, KEY_DOWN, TRUE, TRUE, CURSOR_4,
+                                   REGISTER_DIALOG_BOX);
+    (void)U_VIEW_bRegisterLayer(pDraw, NAV_GROUP_MAIN_LAYER, USED_BY_ALL, 0, 0, TRUE, nullptr, nullptr,
+                                nullptr);
     s_bRegistered = true;
 }
 
@@ -236,6 +238,16 @@ void Unregister(void)
     (void)U_KEYBOARD_bUnregisterKeys(M_NAV, KEY_MASK_ALL_BUT_POWER);
     (void)U_VIEW_bUnRegisterLayer(NAV_GROUP_MAIN_LAYER);
     s_bRegistered = false;
+}
+
+U16 EnterDefault(void)
+{
+    const U16 d = T_NAV_GROUP_DATA_nGetDefaultGroup();
+    if (U_NAV_TWR_bIsRouteId(d))
+        (void)T_NAV_GROUP_bEnterRoute(d, NAV_NONE);
+    else
+        (void)T_NAV_GROUP_bEnterGroup(d, NAV_NONE);
+    return d;
 }
 
 void StartStandalone(void)
@@ -770,14 +782,8 @@ void T_NAV_GROUP_vSetup(void)
     s_u16CurrentGroupPathDepth = 1;
     s_pPopupWindow = nullptr;
     s_u16SelectedCount = 0;
-    const U16 d = T_NAV_GROUP_DATA_nGetDefaultGroup();
-    if (U_NAV_TWR_bIsRouteId(d))
-        (void)T_NAV_GROUP_bEnterRoute(d, NAV_NONE);
-    else
-    {
-        (void)T_NAV_GROUP_bEnterGroup(d, NAV_NONE);
-        RebuildPath(d);
-    }
+    const U16 d = EnterDefault();
+    if (!U_NAV_TWR_bIsRouteId(d)) RebuildPath(d);
     s_u16HighlightIndex = s_u16ShowItemsCount ? 0 : NAV_NONE;
     T_NAV_GROUP_vComputeChartScale();
     Register(T_NAV_GROUP_vRender);

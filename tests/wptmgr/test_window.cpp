@@ -323,7 +323,9 @@ TEST_F(Window, LockAllPutsEveryRootItemInTheLockedPartition)
     for (U16 id : LinksOf(ROOT))
     {
         if (U_NAV_TWR_bIsWaypointId(id))
+        {
             EXPECT_TRUE(U_NAV_TWR_bNotShared(T_NAV_pGetWaypoint(id)->u8StatusByte));
+        }
         if (U_NAV_TWR_bIsRouteId(id))
         {
             const ROUTE* r = T_NAV_pGetRoute(U_NAV_TWR_u16RouteIndex(id));
