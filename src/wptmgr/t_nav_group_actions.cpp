@@ -140,7 +140,7 @@ void T_NAV_GROUP_vNewWaypoint(U32)
         return;
     }
     T_NAV_TWR_vTemporarilyEnableCLWCUpdateForAllModels(TRUE);
-    T_NAV_vHandleNamedMarkWithoutUpdatingPos(nullptr, 0xFF, &p, nullptr);
+    T_NAV_vHandleNamedMarkWithoutUpdatingPos(nullptr, DefaultIcon(), &p, nullptr);
     T_NAV_TWR_vTemporarilyEnableCLWCUpdateForAllModels(FALSE);
     U32 last = NAV_NONE;
     if (H_DATABASE_bFetchU32(FCID("CLWC"), &last, nullptr, nullptr) && U_NAV_TWR_bIsWaypointId((U16)last) &&

@@ -354,8 +354,9 @@ Picker s_MarkPicker, s_VesselPicker;
 U8 s_u8DefaultWaypointIcon = 0, s_u8WaypointIconUsed = 0;
 const char* s_apNoFooter[1] = {nullptr};
 
-// SWDI, repaired to 0 when missing or not an icon.
-U8 DefaultIcon(void)
+} // namespace
+
+U8 wpm::DefaultIcon(void)
 {
     U32 v = 0;
     if (!H_DATABASE_bFetchU32(FCID("SWDI"), &v, nullptr, nullptr) || (v & 0xFF) >= NAV_ICON_COUNT)
@@ -366,6 +367,9 @@ U8 DefaultIcon(void)
     }
     return (U8)(v & 0xFF);
 }
+
+namespace
+{
 
 void OpenEditWindow(POPUP_EDIT_WINDOW& w, EDIT_FIELD* fields, DB_TEXT_TABLE_W title, S32 width, S32 height,
                     const char** footer, BOOLEAN (*update)(POPUP_EDIT_WINDOW*), void (*save)(void*, U16),

@@ -361,6 +361,8 @@ void NoteUntimed(DB_TEXT_TABLE_W t);
 void Place(POPUP_WINDOW* p, S32 w, S32 h);
 // Opens an item popup menu on a tree root.
 void OpenMenu(GROUP_MGR_MENU_ITEM* pRoot, BOOLEAN bVerticalCentred, POINT anchor);
+// The default waypoint icon (SWDI), repaired to 0 when missing or not an icon.
+U8 DefaultIcon(void);
 // The waypoint and route popups, standalone (from the chart) or inside the window.
 BOOLEAN OpenWaypointPopup(U16 nIndex, bool bStandalone);
 void OpenRoutePopup(U16 u16Index, bool bStandalone, void (*save)(void*, U16));
