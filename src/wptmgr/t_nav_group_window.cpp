@@ -469,8 +469,9 @@ void T_NAV_GROUP_vSortByOrder(S32 sortByOrder)
         double dist;
     };
     std::vector<Entry> v(s_u16ListCount);
+    // Only the distance sort needs the boat: without a fix it says so, the other sorts never do.
     POINT boat{};
-    (void)T_NAV_vGetPosBeforeMark(&boat, TRUE);
+    if (sortByOrder == SORTBY_DISTANCE) (void)T_NAV_vGetPosBeforeMark(&boat, TRUE);
     for (U16 i = 0; i < s_u16ListCount; ++i)
     {
         const U16 id = s_u16ListIDs[i];
