@@ -7,6 +7,8 @@
 #include "graphics/color.h"
 #include "graphics/g_box.h"
 #include "info/t_info.h"
+#include "lsvc/gen/lsvc.h"
+#include "lsvc/l_mutex.h"
 #include "lsvc/l_utils.h"
 #include "nav/u_nav.h"
 #include "system/h_database.h"
@@ -215,8 +217,9 @@ void T_CHART_vDrawHighwayTileOutlines(NAV_VIEW_INFO* pNVI, const BOX_BOUNDS* pTi
     {
         const BOX_BOUNDS& t = pTiles[i];
         // Closed, from the fourth corner to the first.
-        const POINT outline[5] = {rel(t.west, t.north), rel(t.west, t.south), rel(t.east, t.south),
-                                  rel(t.east, t.north), rel(t.west, t.north)};
+        const POINT outline[5] = {rel(t.s32West, t.s32North), rel(t.s32West, t.s32South),
+                                  rel(t.s32East, t.s32South), rel(t.s32East, t.s32North),
+                                  rel(t.s32West, t.s32North)};
         T_NAV_vPerspectivePolyline(pNVI, outline, 5);
     }
 }
@@ -298,6 +301,8 @@ void T_CHART_vDrawHighwayView(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpe
     U32 borders = 0;
     if (prvReadU32(FCID("SCMB"), &borders) && borders != 0)
     {
+        // The 3D task replaces the list when another dataset opens: it is read under its lock.
+        L_MUTEX_Guard lock(RES_DAMTILES);
         BOX_BOUNDS* pTiles = nullptr;
         int nTiles = 0;
         T_CHART_3D_vGetTilesInCurrentDataset(&pTiles, &nTiles);

@@ -34,7 +34,6 @@ void T_CHART_3D_vShutdownImageToolkit(void)
 // ---- the perspective pane as the navigation drawing sees it ----
 #include "chart/t_chart.h"
 #include "nav/t_nav.h"
-#include <atomic>
 #include "nav/u_nav.h"
 #include "system/h_database.h"
 #include "ui/u_view.h"
@@ -44,58 +43,4 @@ void T_CHART_3D_vDrawOrvane(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec)
     // No 3D picture is made yet: the pane shows the highway view.
     if (pBitmap && psWindowSpec) T_CHART_vDrawHighwayView(pBitmap, psWindowSpec);
     (void)H_DATABASE_bUpdateValueBoolean(FCID("IBP3"), FALSE, 2);
-}
-
-void T_CHART_3D_vGetTilesInCurrentDataset(BOX_BOUNDS** ppBounds, int* pnCount)
-{
-    if (ppBounds) *ppBounds = nullptr;
-    if (pnCount) *pnCount = 0;
-}
-
-namespace
-{
-std::atomic<COLOR> s_colLine{0};
-}
-
-void T_CHART_3D_vSetColor(COLOR color)
-{
-    s_colLine = color;
-}
-
-COLOR T_CHART_3D_colColor(void)
-{
-    return s_colLine;
-}
-
-BOOLEAN T_CHART_3D_bDrawClippedLine(POINT* ppt0, S32 nAltitude0, POINT* ppt1, S32 nAltitude1,
-                                    NAV_VIEW_INFO* pNVI)
-{
-    (void)ppt0, (void)nAltitude0, (void)ppt1, (void)nAltitude1, (void)pNVI;
-    return FALSE;
-}
-
-BOOLEAN T_CHART_3D_bGetCopyOfActiveNVIAndDisplay(NAV_VIEW_INFO* pNVI, tsDisplay* pDisplay)
-{
-    (void)pNVI;
-    (void)pDisplay;
-    return FALSE;
-}
-
-BOOLEAN T_CHART_3D_bIn3DView(const POINT* ppt, U32 u32ClipMask, NAV_VIEW_INFO* pNVI)
-{
-    if (u32ClipMask != 0) return FALSE;
-    return U_NAV_bDistanceLessThanOrEqual(*ppt, pNVI->nHorizonMM);
-}
-
-void T_CHART_3D_vProjectPoint(POINT* ppt, S32 nAltitude, POINT* pptOffsetCenterMM, POINT* pptDataOrigin,
-                              tsDisplay* pDisplay)
-{
-    (void)ppt, (void)nAltitude, (void)pptOffsetCenterMM, (void)pptDataOrigin, (void)pDisplay;
-}
-
-BOOLEAN T_CHART_3D_bClipLineTo3DView(POINT* ppt0, POINT* ppt1, GP_ROTCONTEXT* pRotContext,
-                                     NAV_VIEW_INFO* pNVI)
-{
-    (void)ppt0, (void)ppt1, (void)pRotContext, (void)pNVI;
-    return FALSE;
 }
