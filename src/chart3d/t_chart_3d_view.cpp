@@ -14,7 +14,6 @@ BOX_BOUNDS g_asChart3DTileBounds[T_CHART_3D_MAX_TILES];
 
 namespace
 {
-constexpr S32 DATE_LINE = 20038300;
 constexpr S32 PITCH_DOWN_23 = 245396; // 337 degrees
 constexpr int STACK_ENTRIES = 4;
 constexpr S32 UNPLACED = -32768;
@@ -28,23 +27,23 @@ int32_t s_damFixedTxtCoords[4];
 // Set on the 3D task while it renders: the display the services use on that thread.
 thread_local const tsDisplay* s_pLiveDisplay;
 
-S32 Wrap(S32 v)
-{
-    if (v > DATE_LINE) return (S32)((U32)v - 40076600u);
-    if (v < -DATE_LINE) return (S32)((U32)v + 40076600u);
-    return v;
-}
-
 S32 X256(S32 v)
 {
     return (S32)((U32)v << 8);
 }
 } // namespace
 
+S32 T_CHART_3D_s32WrapEast(S64 s64East)
+{
+    if (s64East > 20038300) return (S32)(s64East - 40076600);
+    if (s64East < -20038300) return (S32)(s64East + 40076600);
+    return (S32)s64East;
+}
+
 POINT T_CHART_3D_ptDatasetMetres(const POINT* ppt, const POINT* pptCenter, const POINT* pptOrigin)
 {
     POINT d;
-    d.x = Wrap((S32)((U32)Wrap((S32)((U32)ppt->x + (U32)pptCenter->x)) - (U32)pptOrigin->x));
+    d.x = T_CHART_3D_s32WrapEast((S64)T_CHART_3D_s32WrapEast((S64)ppt->x + pptCenter->x) - pptOrigin->x);
     d.y = (S32)((U32)ppt->y + (U32)pptCenter->y - (U32)pptOrigin->y);
     return d;
 }
