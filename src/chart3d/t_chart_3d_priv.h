@@ -54,3 +54,46 @@ void T_CHART_3D_vCreateColorMap(U16* colorMap, const ELEVATION_MAP* elevationMap
 POINT T_CHART_3D_ptOffsetCentre(POINT ptCenterMM, S32 s32OffsetEast, S32 s32OffsetNorth);
 // TRUE when the point lies strictly inside the bounds (a point on a bound is outside).
 BOOLEAN T_CHART_3D_bBoundsContain(const BOX_BOUNDS* pBounds, POINT pt);
+
+// ---- the frame's texture cache and tile order ----
+#include "chart3d/DamTypes.h"
+constexpr int T_CHART_3D_CACHE_NODES = 128;
+constexpr int T_CHART_3D_MAX_VIEW_TILES = 128;
+typedef struct tag_TEXTURE_CACHE_NODE
+{
+    struct tag_TEXTURE_CACHE_NODE* pNextNode;
+    struct tag_TEXTURE_CACHE_NODE* pPrevNode;
+    void* pData;                     // 512 x 512 RGB565 texels in 16 x 16 blocks
+    S32 s32TileIdx;                  // -1: none
+    DF_Point3d tileFixedVertices[4]; // corners in dataset metres x 8: SW, SE, NW, NE
+} TEXTURE_CACHE_NODE;
+// Most recently used first; the marker is the first node not yet drawn in the current frame.
+typedef struct tag_TEXTURE_CACHE_LIST
+{
+    TEXTURE_CACHE_NODE* pHeadNode;
+    TEXTURE_CACHE_NODE* pMarkerNode;
+    TEXTURE_CACHE_NODE* pTailNode;
+} TEXTURE_CACHE_LIST;
+extern TEXTURE_CACHE_LIST s_CacheList;
+// Empties the cache: nodes linked in index order, none holding a tile, the marker at the head.
+void T_CHART_3D_vInitTextureCache(void);
+// Start of a frame: nothing drawn yet.
+void T_CHART_3D_vResetTextureCache(void);
+// The node's texture when the tile is cached among the nodes not yet drawn this frame (the node
+// becomes the most recent), else null. *pbLoaded tells which; *ppVertices gets its corners.
+void* T_CHART_3D_pvCheckTextureCache(S32 s32TileIdx, BOOLEAN* pbLoaded, DF_Point3d** ppVertices);
+// After a tile is loaded: the least recently used node, now holding the tile at the head.
+void* T_CHART_3D_pvGetTextureCache(S32 s32TileIdx, BOOLEAN* pbLoaded, DF_Point3d** ppVertices);
+
+// A tile of the view with its extent in dataset metres (truncated).
+typedef struct
+{
+    S32 s32TileIdx;
+    S32 s32West, s32South, s32East, s32North;
+} T_CHART_3D_TILE_EXTENT;
+// Orders the tiles nearest first by distance class (in units of 2048 m: the larger of the
+// nearer east/west and the nearer south/north edge distance), query order within a class, every
+// class kept. Returns the count written to pu32Order, or 0 when no tile lies within 2048 m of
+// the camera on all four sides (no centre tile: the view has no tiles).
+int T_CHART_3D_nOrderTiles(const T_CHART_3D_TILE_EXTENT* psTiles, int nCount, S32 s32Lon, S32 s32Lat,
+                           U32* pu32Order);

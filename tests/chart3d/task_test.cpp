@@ -2,6 +2,7 @@
 #include "chart3d/TsDisplay.h"
 #include "chart3d/t_chart_3d_priv.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -55,5 +56,58 @@ TEST(Chart3DTask, OffsetCentreWrapsEastAndHoldsNorth)
     EXPECT_FALSE(T_CHART_3D_bBoundsContain(&b, {300, 300})); // on the north bound
     EXPECT_FALSE(T_CHART_3D_bBoundsContain(&b, {400, 150}));
     EXPECT_FALSE(T_CHART_3D_bBoundsContain(&b, {250, 100}));
+}
+} // namespace
+
+namespace
+{
+TEST(Chart3DFrame, TextureCacheKeepsRecentTilesAndSearchesOnlyUndrawnNodes)
+{
+    T_CHART_3D_vInitTextureCache();
+    BOOLEAN loaded = TRUE;
+    DF_Point3d* corners = nullptr;
+    EXPECT_EQ(T_CHART_3D_pvCheckTextureCache(7, &loaded, &corners), nullptr);
+    EXPECT_FALSE(loaded);
+    // 128 loads fill every node once; the 129th reuses the least recently used.
+    void* first = T_CHART_3D_pvGetTextureCache(0, &loaded, &corners);
+    ASSERT_NE(first, nullptr);
+    std::vector<void*> buffers = {first};
+    for (int t = 1; t < 128; ++t)
+        buffers.push_back(T_CHART_3D_pvGetTextureCache(t, &loaded, &corners));
+    std::sort(buffers.begin(), buffers.end());
+    EXPECT_EQ(std::unique(buffers.begin(), buffers.end()), buffers.end()); // 128 distinct textures
+    T_CHART_3D_vResetTextureCache();
+    EXPECT_EQ(T_CHART_3D_pvCheckTextureCache(0, &loaded, &corners), first);
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(s_CacheList.pHeadNode->s32TileIdx, 0);
+    // Drawn this frame: not found again until the next frame.
+    EXPECT_EQ(T_CHART_3D_pvCheckTextureCache(0, &loaded, &corners), nullptr);
+    T_CHART_3D_vResetTextureCache();
+    EXPECT_EQ(T_CHART_3D_pvCheckTextureCache(0, &loaded, &corners), first);
+    // Tile 1 is now the least recently used: a new tile takes its texture.
+    void* reused = T_CHART_3D_pvGetTextureCache(500, &loaded, &corners);
+    EXPECT_EQ(T_CHART_3D_pvCheckTextureCache(1, &loaded, &corners), nullptr);
+    T_CHART_3D_vResetTextureCache();
+    EXPECT_EQ(T_CHART_3D_pvCheckTextureCache(500, &loaded, &corners), reused);
+    T_CHART_3D_vInitTextureCache();
+    T_CHART_3D_vResetTextureCache();
+    EXPECT_EQ(T_CHART_3D_pvCheckTextureCache(500, &loaded, &corners), nullptr);
+}
+
+TEST(Chart3DFrame, TilesNearestFirstEveryClassKept)
+{
+    // 2048 m tiles on a row east of the camera at (1000, 1000); tile k spans k x 4096 ... + 2048.
+    std::vector<T_CHART_3D_TILE_EXTENT> tiles;
+    for (int k : {5, 0, 12, 1, 9})
+        tiles.push_back({100 + k, k * 4096, 0, k * 4096 + 2048, 2048});
+    std::vector<U32> order(tiles.size());
+    ASSERT_EQ(T_CHART_3D_nOrderTiles(tiles.data(), (int)tiles.size(), 1000, 1000, order.data()), 5);
+    EXPECT_EQ(order, (std::vector<U32>{100, 101, 105, 109, 112})); // classes 0, 1, 9, 17, 23
+    // No tile around the camera: no tiles at all.
+    EXPECT_EQ(T_CHART_3D_nOrderTiles(tiles.data(), (int)tiles.size(), 100000, 1000, order.data()), 0);
+    // East distances wrap at the date line.
+    const T_CHART_3D_TILE_EXTENT wrapped = {7, 20037000, 0, 20039000 - 40076600, 2048};
+    U32 one = 0;
+    EXPECT_EQ(T_CHART_3D_nOrderTiles(&wrapped, 1, 20038000, 1000, &one), 1);
 }
 } // namespace
