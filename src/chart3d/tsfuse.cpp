@@ -48,14 +48,20 @@ void DownScale24Rows(uint16_t* dst, int32_t width, int32_t height, const void* p
 }
 } // namespace
 
+// Texture rows run in 16-texel pieces, contiguous within a block: row y, column x lies at
+// block row (y >> 4), block (x >> 4), piece (y & 15).
 void tsDisplay_FuseShadeHeight(uint16_t* dst, const uint8_t* shadeMap, const uint8_t* heightMap,
                                const uint16_t* colorMap)
 {
     for (uint32_t y = 0; y < TEX_SIDE; ++y)
     {
         const uint32_t row = (TEX_SIDE - 1 - y) * TEX_SIDE;
-        for (uint32_t x = 0; x < TEX_SIDE; ++x)
-            dst[tsDisplay_TexelIndex(x, y)] = colorMap[(uint32_t)heightMap[row + x] << 8 | shadeMap[row + x]];
+        const uint8_t* h = heightMap + row;
+        const uint8_t* s = shadeMap + row;
+        uint16_t* piece = dst + tsDisplay_TexelIndex(0, y);
+        for (uint32_t x = 0; x < TEX_SIDE; x += 16, piece += 256)
+            for (uint32_t i = 0; i < 16; ++i)
+                piece[i] = colorMap[(uint32_t)h[x + i] << 8 | s[x + i]];
     }
 }
 
@@ -66,18 +72,24 @@ void tsDisplay_FusePhotoShadeHeight(uint16_t* dst, const uint16_t* photoMap, con
     for (uint32_t y = 0; y < TEX_SIDE; ++y)
     {
         const uint32_t row = (TEX_SIDE - 1 - y) * TEX_SIDE;
-        for (uint32_t x = 0; x < TEX_SIDE; ++x)
-        {
-            const uint8_t h = heightMap[row + x], s = shadeMap[row + x];
-            uint16_t texel;
-            if (h <= 128)
-                texel = colorMap[(uint32_t)h << 8 | s];
-            else
-                texel = Scale(*photo, (s + 16 > 255 ? 255u : (uint32_t)s + 16) >> 3);
-            dst[tsDisplay_TexelIndex(x, y)] = texel;
-            if (!enlarge || (x & 1)) ++photo;
-        }
-        if (enlarge && !(y & 1)) photo -= 256;
+        const uint8_t* h = heightMap + row;
+        const uint8_t* s = shadeMap + row;
+        uint16_t* piece = dst + tsDisplay_TexelIndex(0, y);
+        for (uint32_t x = 0; x < TEX_SIDE; x += 16, piece += 256)
+            for (uint32_t i = 0; i < 16; ++i)
+            {
+                const uint32_t hx = h[x + i], sx = s[x + i];
+                // Both candidates, then one select: land and water alternate too often to branch.
+                const uint16_t water = colorMap[hx << 8 | sx];
+                const uint16_t land = Scale(enlarge ? photo[(x + i) >> 1] : photo[x + i],
+                                            (sx + 16 > 255 ? 255u : sx + 16) >> 3);
+                piece[i] = hx <= 128 ? water : land;
+            }
+        // Without enlargement the photo advances a row every row; enlarged, every second row.
+        if (!enlarge)
+            photo += TEX_SIDE;
+        else if (y & 1)
+            photo += 256;
     }
 }
 
