@@ -119,3 +119,206 @@ int T_CHART_3D_nOrderTiles(const T_CHART_3D_TILE_EXTENT* psTiles, int nCount, S3
         pu32Order[i] = (U32)psTiles[order[i]].s32TileIdx;
     return nCount;
 }
+
+// ---- frames ----
+#include "chart3d/ZedAre.h"
+#include "graphics/color.h"
+#include "imagery/iit.h"
+#include "lsvc/gen/lsvc.h"
+#include "lsvc/l_mutex.h"
+#include "lsvc/l_sema.h"
+#include "lsvc/l_utils.h"
+#include "system/h_database.h"
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+constexpr int MAP_BYTES = 512 * 512;
+// A map the tile lacks: shading 255 darkens nothing; height 128 is the shoreline colour and
+// counts as water, so no photo lands on ground of unknown height.
+constexpr U8 NEUTRAL_SHADE = 255, NEUTRAL_HEIGHT = 128;
+
+U32 s_u32TileIdxArray[T_CHART_3D_MAX_VIEW_TILES];
+U32 s_u32LastTileIdxArray[T_CHART_3D_MAX_VIEW_TILES];
+int s_nLastNumTiles;
+U8 s_ShadeMap[MAP_BYTES];
+U8 s_HeightMap[MAP_BYTES];
+U16 s_PhotoMap[MAP_BYTES];
+// Texture coordinates of the corners SW, SE, NW, NE; drawn SW, SE, NE, NW.
+const int32_t s_damFixedTxtCoords[8] = {0, 0, 65535, 0, 0, 65535, 65535, 65535};
+const int32_t s_damFixedIndices[4] = {0, 1, 3, 2};
+
+// Reads one texture of the tile at 512 x 512 into the map; a texture it lacks, or one that cannot
+// be read at that size, leaves the neutral value (never another tile's map).
+void ReadMap(int tile, int type, U8* map, U8 neutral)
+{
+    DamTextureInfo info{};
+    DamTexture t{};
+    t.width = t.height = 512;
+    t.bytesPerPixel = 1;
+    t.image = map;
+    if (!GetTextureInfo(tile, type, &info) || !info.present || !ReadTexture(tile, type, &t))
+        std::memset(map, neutral, MAP_BYTES);
+}
+
+// The photo region of the tile's texture link (256 or 512 pixels wide) into s_PhotoMap; FALSE
+// when there is none or it cannot be read. Other widths would not fit the map.
+bool ReadPhoto(int tile, int* pnWidth)
+{
+    char name[17] = "";
+    int left = 0, top = 0, width = 0, height = 0;
+    if (!GetTextureLink(tile, 2, name, &left, &top, &width, &height))
+    {
+        name[0] = 0, left = top = width = height = 0;
+        if (!GetTextureLink(tile, 1, name, &left, &top, &width, &height)) return false;
+    }
+    if (!name[0] || (width != 256 && width != 512)) return false;
+    char dataPath[260];
+    GetDataPath(dataPath);
+    const size_t n = strnlen(dataPath, sizeof(dataPath));
+    char path[320];
+    if (snprintf(path, sizeof(path), "%.*sTopDown/%s.tpg", (int)(n >= 3 ? n - 3 : 0), dataPath, name) >=
+        (int)sizeof(path))
+        return false;
+    ItlImage dst{};
+    dst.data = (unsigned char*)s_PhotoMap;
+    dst.width = dst.height = width;
+    dst.depth = 2;
+    dst.imageSize = (unsigned)(width * width * 2);
+    const ItlRect src = {left, top, width, height}, to = {0, 0, width, width};
+    L_MUTEX_Guard lock(RES_IIT);
+    if (iitReadImage(path, &dst, &src, &to) != 0) return false;
+    *pnWidth = width;
+    return true;
+}
+
+void BuildTexture(int tile, U16* texture, BOOLEAN bPhotoOverlay)
+{
+    int width = 0;
+    const bool bPhoto = bPhotoOverlay && ReadPhoto(tile, &width);
+    ReadMap(tile, 2, s_ShadeMap, NEUTRAL_SHADE);
+    ReadMap(tile, 1, s_HeightMap, NEUTRAL_HEIGHT);
+    if (bPhoto)
+        tsDisplay_FusePhotoShadeHeight(texture, s_PhotoMap, s_ShadeMap, s_HeightMap, g_sChart3D.au16ColorMap,
+                                       width == 256);
+    else
+        tsDisplay_FuseShadeHeight(texture, s_ShadeMap, s_HeightMap, g_sChart3D.au16ColorMap);
+}
+
+void DrawNode(void* texture, DF_Point3d* corners)
+{
+    tsDisplay* d = &g_sChart3D.sDisplay;
+    tsDisplay_VertexPointer(d, 3, 5, 12, corners);
+    tsDisplay_TexCoordPointer(d, 2, 5, 8, (void*)s_damFixedTxtCoords);
+    if (tsDisplay_ProcessVertices(d, 0, 4))
+    {
+        d->CurTexturePtr = (uint16_t*)texture;
+        tsDisplay_DrawTextureQuad(d, 4, s_damFixedIndices);
+    }
+}
+
+bool TileCorners(int tile, DF_Point3d* corners)
+{
+    DamRect r;
+    if (!GetTileExtents(tile, &r)) return false;
+    const int32_t w = (int32_t)r.west * 8, s = (int32_t)r.south * 8, e = (int32_t)r.east * 8,
+                  n = (int32_t)r.north * 8;
+    corners[0] = {w, s, 0}, corners[1] = {e, s, 0}, corners[2] = {w, n, 0}, corners[3] = {e, n, 0};
+    return true;
+}
+} // namespace
+
+void T_CHART_3D_vUpdateDamView(NAV_VIEW_INFO* pNVI)
+{
+    const S32 lon = T_CHART_3D_s32WrapEast((S64)pNVI->ptOffsetCenterMM.x - pNVI->ptDataOrigin.x);
+    const S32 lat = (S32)((S64)pNVI->ptOffsetCenterMM.y - pNVI->ptDataOrigin.y);
+    SetVerticalExageration((float)pNVI->u32VerticalExaggeration);
+    SetScreenError(10.0f);
+    SetFieldOfViewParams(160.0f, 160.0f, 800);
+    SetCameraPos((float)lon, (float)lat, (float)(pNVI->nEyeOffsetMM / 2));
+    SetCameraViewDirection(0.0f, 0.0f, -1.0f);
+    DamRect rect;
+    rect.west = T_CHART_3D_s32WrapEast((S64)lon - 16384);
+    rect.east = T_CHART_3D_s32WrapEast((S64)lon + 16384);
+    rect.south = (double)lat - 16384;
+    rect.north = (double)lat + 16384;
+    int tiles[T_CHART_3D_MAX_VIEW_TILES];
+    int n = GetTilesInRect(&rect, 1, tiles, T_CHART_3D_MAX_VIEW_TILES);
+    if (n < 0) n = 0;
+    if (n > T_CHART_3D_MAX_VIEW_TILES) n = T_CHART_3D_MAX_VIEW_TILES;
+    pNVI->nNumTiles = n;
+    bool bSame = n == s_nLastNumTiles && n > 0;
+    for (int i = 0; bSame && i < n; ++i)
+        bSame = (U32)tiles[i] == s_u32LastTileIdxArray[i];
+    if (bSame) return; // the previous order stays
+    T_CHART_3D_TILE_EXTENT extents[T_CHART_3D_MAX_VIEW_TILES];
+    int m = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        DamRect r;
+        if (!GetTileExtents(tiles[i], &r)) continue;
+        extents[m++] = {tiles[i], (S32)r.west, (S32)r.south, (S32)r.east, (S32)r.north};
+    }
+    const int ordered = T_CHART_3D_nOrderTiles(extents, m, lon, lat, s_u32TileIdxArray);
+    pNVI->nNumTiles = ordered;
+    s_nLastNumTiles = ordered ? n : 0;
+    for (int i = 0; ordered && i < n; ++i)
+        s_u32LastTileIdxArray[i] = (U32)tiles[i];
+}
+
+void T_CHART_3D_vRenderFrame(NAV_VIEW_INFO* pNVI)
+{
+    tsDisplay* d = &g_sChart3D.sDisplay;
+    BOOLEAN bPhotoOverlay = FALSE, bValid = FALSE;
+    if (!H_DATABASE_bFetchBoolean(FCID("SP3O"), &bPhotoOverlay, &bValid, nullptr) || !bValid)
+        bPhotoOverlay = FALSE;
+    tsDisplay_ClearColorx(d, gCOLOR_pcolColorTable[179], 0xFFFF);
+    g_sChart3D.u32IterTile = 0;
+    T_CHART_3D_vResetTextureCache();
+    const S32 nTiles =
+        pNVI->nNumTiles < T_CHART_3D_MAX_VIEW_TILES ? pNVI->nNumTiles : T_CHART_3D_MAX_VIEW_TILES;
+    S32 count = 0;
+    T_CHART_3D_vSetLiveDisplay(d);
+    while (count < nTiles)
+    {
+        const int tile = (int)s_u32TileIdxArray[g_sChart3D.u32IterTile];
+        BOOLEAN bLoaded = FALSE;
+        DF_Point3d* corners = nullptr;
+        void* texture = T_CHART_3D_pvCheckTextureCache(tile, &bLoaded, &corners);
+        if (bLoaded)
+        {
+            DrawNode(texture, corners);
+            ++count, ++g_sChart3D.u32IterTile;
+            continue;
+        }
+        if (g_sChart3D.bGuiActivity) break;
+        ++count, ++g_sChart3D.u32IterTile;
+        DF_Point3d tileCorners[4];
+        if (!LoadTile(tile) || !TileCorners(tile, tileCorners))
+        {
+            log_me("3D view: tile %d cannot be loaded; it is left out", tile);
+            (void)ReleaseTile(tile);
+            break;
+        }
+        texture = T_CHART_3D_pvGetTextureCache(tile, &bLoaded, &corners);
+        if (texture)
+        {
+            std::memcpy(corners, tileCorners, sizeof(tileCorners));
+            BuildTexture(tile, (U16*)texture, bPhotoOverlay);
+        }
+        (void)ReleaseTile(tile);
+        if (texture) DrawNode(texture, corners);
+        break;
+    }
+    T_CHART_3D_vSetLiveDisplay(nullptr);
+    {
+        L_MUTEX_Guard lock(RES_CHART3D);
+        tsDisplay_SwapBuffers(d);
+        g_sChart3D.bActiveBufferValid = TRUE;
+        std::memcpy(&g_sChart3D.sActiveNVI, pNVI, sizeof(g_sChart3D.sActiveNVI));
+        std::memcpy(&g_sChart3D.sActiveDisplay, d, sizeof(g_sChart3D.sActiveDisplay));
+    }
+    (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
+    if (count >= nTiles) g_sChart3D.bRenderInProgress = FALSE;
+}

@@ -18,6 +18,11 @@ struct T_CHART_3D_STATE
     BOOLEAN bActiveBufferValid;
     // The open dataset's tiles, under RES_DAMTILES.
     S32 nDatasetTileCount;
+    // Rendering run.
+    BOOLEAN bRenderInProgress; // cleared to end the run
+    BOOLEAN bGuiActivity;      // the cursor is moving: no tile loading
+    U32 u32IterTile;           // tile position within the frame
+    U16 au16ColorMap[65536];   // (height << 8) | shade
 };
 extern T_CHART_3D_STATE g_sChart3D;
 extern BOX_BOUNDS g_asChart3DTileBounds[T_CHART_3D_MAX_TILES];
@@ -97,3 +102,10 @@ typedef struct
 // the camera on all four sides (no centre tile: the view has no tiles).
 int T_CHART_3D_nOrderTiles(const T_CHART_3D_TILE_EXTENT* psTiles, int nCount, S32 s32Lon, S32 s32Lat,
                            U32* pu32Order);
+
+// Engine camera and tile order of a new view; sets pNVI->nNumTiles (0: no tiles near the camera).
+void T_CHART_3D_vUpdateDamView(NAV_VIEW_INFO* pNVI);
+// One frame into the display's back buffer, published under RES_CHART3D: every cached tile of the
+// view drawn and at most one more loaded (none while the cursor moves). Ends the run when the
+// last tile was processed.
+void T_CHART_3D_vRenderFrame(NAV_VIEW_INFO* pNVI);
