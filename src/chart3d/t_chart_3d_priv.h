@@ -109,3 +109,29 @@ void T_CHART_3D_vUpdateDamView(NAV_VIEW_INFO* pNVI);
 // view drawn and at most one more loaded (none while the cursor moves). Ends the run when the
 // last tile was processed.
 void T_CHART_3D_vRenderFrame(NAV_VIEW_INFO* pNVI);
+
+// ---- the dataset directory ----
+constexpr int T_CHART_3D_MAX_CHARTS = 64;
+typedef struct tag_CHART_3D_DIR_ENTRY
+{
+    BOX_BOUNDS sChartBounds; // chart metres
+    POINT ptOrigin;          // chart metres, filled when the dataset is opened
+    char* filename;          // full path of the info file (partition block owned by the entry)
+    int nDevice;             // card slot 0 or 1
+} CHART_3D_DIR_ENTRY;
+extern CHART_3D_DIR_ENTRY s_Chart3dDirectory[T_CHART_3D_MAX_CHARTS];
+extern U32 s_u32Num3dCharts;
+extern CHART_3D_DIR_ENTRY* s_pChart3DCurrentChart;
+// Rebuilds the directory from the "*.DDS" files of the cards present (CSD0, CSD1), slot 0 first,
+// in directory order, at most 64; closes the open dataset and empties the texture cache. Names
+// longer than 126 bytes are left out.
+void T_CHART_3D_vBuildDirectory(void);
+// Opens the entry's dataset and its texture links (the name ending "D2T"); the data path becomes
+// the dataset's + "3D/". FALSE (everything closed again) when either cannot be opened.
+BOOLEAN T_CHART_3D_bLoadDataset(CHART_3D_DIR_ENTRY* pChart);
+// The open dataset's tiles and bounds in chart metres, under RES_DAMTILES; cleared by Clear.
+void T_CHART_3D_vLoadDatasetTileExtents(CHART_3D_DIR_ENTRY* pChart);
+void T_CHART_3D_vClearDatasetTileExtents(void);
+// The open entry while its bounds strictly contain the view centre, else the first entry that
+// does, else null.
+CHART_3D_DIR_ENTRY* T_CHART_3D_pGetCurrentChart(const NAV_VIEW_INFO* pNVI);

@@ -7,6 +7,7 @@
 #include "support/golden_image.h"
 #include "support/image_fixtures.h"
 #include "support/temp_dirs.h"
+#include "system/h_database.h"
 #include <cstring>
 #include <gtest/gtest.h>
 #include <vector>
@@ -127,5 +128,97 @@ TEST_F(Chart3DFrames, ACentreFarFromEveryTileHasNoTiles)
     m_nvi.ptOffsetCenterMM = {60000, 1500};
     T_CHART_3D_vUpdateDamView(&m_nvi);
     EXPECT_EQ(m_nvi.nNumTiles, 0);
+}
+} // namespace
+
+namespace
+{
+// Texture links of two resolutions for 4 tiles, every name empty: no photo for any tile.
+std::vector<uint8_t> LinkFile()
+{
+    std::vector<uint8_t> b(28 + 2 * 4 * 32, 0);
+    const int32_t head[7] = {2, 4, 28, 28 + 4 * 32, 0, 0, 0};
+    for (int k = 0; k < 7; ++k)
+        for (int i = 0; i < 4; ++i)
+            b[4 * k + i] = (uint8_t)((uint32_t)head[k] >> (8 * i));
+    return b;
+}
+
+class Chart3DDirectory : public ::testing::Test
+{
+  protected:
+    void TearDown() override
+    {
+        T_CHART_3D_vBuildDirectory(); // closes the dataset
+        ShutDownZedAre();
+    }
+    // The entry of a file name (other tests' datasets share the cards).
+    static int Find(const char* name)
+    {
+        for (U32 i = 0; i < s_u32Num3dCharts; ++i)
+            if (std::string(s_Chart3dDirectory[i].filename).find(name) != std::string::npos) return (int)i;
+        return -1;
+    }
+};
+
+TEST_F(Chart3DDirectory, CardsInSlotOrderStrictBoundsAndTheOpenDataset)
+{
+    ASSERT_EQ(InitZedAre(0x100000, nullptr, 4096, 4096, nullptr), 1);
+    T_CHART_3D_vInitTextureCache();
+    DamWriterDataset west = DamWriter_Grid(2, 1000, 100000, 200000); // 100000..102000 east
+    DamWriterDataset east = DamWriter_Grid(2, 1000, 101000, 200000); // overlaps the west one
+    DamWriter_PutOn(1, "WEST.DDS", DamWriter_Info(west));
+    DamWriter_PutOn(1, "WEST.D2T", LinkFile());
+    DamWriter_PutOn(0, "EAST.DDS", DamWriter_Info(east));
+    DamWriter_PutOn(0, "NOTES.TXT", {1, 2, 3});
+    DamWriter_PutOn(0, std::string(130, 'L') + ".DDS", DamWriter_Info(east)); // name too long
+    (void)H_DATABASE_bUpdateValueBoolean(FCID("CSD0"), TRUE, 2);
+    (void)H_DATABASE_bUpdateValueBoolean(FCID("CSD1"), TRUE, 2);
+    T_CHART_3D_vBuildDirectory();
+    // Slot 0 first.
+    const int e = Find("EAST.DDS"), w = Find("WEST.DDS");
+    ASSERT_GE(e, 0);
+    ASSERT_GT(w, e);
+    for (U32 i = 1; i < s_u32Num3dCharts; ++i)
+        EXPECT_LE(s_Chart3dDirectory[i - 1].nDevice, s_Chart3dDirectory[i].nDevice) << i;
+    EXPECT_EQ(Find("LLLL"), -1);
+    CHART_3D_DIR_ENTRY* const pWest = &s_Chart3dDirectory[w];
+    CHART_3D_DIR_ENTRY* const pEast = &s_Chart3dDirectory[e];
+    EXPECT_EQ(pEast->nDevice, 0);
+    EXPECT_EQ(pWest->nDevice, 1);
+    EXPECT_EQ(pWest->sChartBounds.s32West, 100000);
+    EXPECT_EQ(pWest->sChartBounds.s32North, 202000);
+
+    NAV_VIEW_INFO nvi{};
+    nvi.ptOffsetCenterMM = {100500, 200500}; // west only
+    EXPECT_EQ(T_CHART_3D_pGetCurrentChart(&nvi), pWest);
+    nvi.ptOffsetCenterMM = {101000, 200500}; // on the east dataset's west bound: outside it
+    EXPECT_EQ(T_CHART_3D_pGetCurrentChart(&nvi), pWest);
+    nvi.ptOffsetCenterMM = {101500, 200500}; // both: the first in directory order
+    EXPECT_EQ(T_CHART_3D_pGetCurrentChart(&nvi), pEast);
+    s_pChart3DCurrentChart = pWest; // the open one is kept while it contains it
+    EXPECT_EQ(T_CHART_3D_pGetCurrentChart(&nvi), pWest);
+    nvi.ptOffsetCenterMM = {101500, 202000};
+    EXPECT_EQ(T_CHART_3D_pGetCurrentChart(&nvi), nullptr);
+
+    // EAST has no texture links: not opened. WEST opens, its tiles in chart metres.
+    EXPECT_FALSE(T_CHART_3D_bLoadDataset(pEast));
+    ASSERT_TRUE(T_CHART_3D_bLoadDataset(pWest));
+    EXPECT_EQ(pWest->ptOrigin.x, 100000);
+    char path[260];
+    GetDataPath(path);
+    EXPECT_EQ(std::string(path).substr(std::string(path).size() - 3), "3D/");
+    T_CHART_3D_vLoadDatasetTileExtents(pWest);
+    BOX_BOUNDS* bounds = nullptr;
+    int count = 0;
+    T_CHART_3D_vGetTilesInCurrentDataset(&bounds, &count);
+    ASSERT_EQ(count, 4);
+    EXPECT_EQ(bounds[0].s32West, 100000);
+    EXPECT_EQ(bounds[0].s32East, 101000);
+    EXPECT_EQ(bounds[3].s32North, 202000);
+    T_CHART_3D_vBuildDirectory(); // rebuilt: the dataset closes, the tile list empties
+    T_CHART_3D_vGetTilesInCurrentDataset(&bounds, &count);
+    EXPECT_EQ(count, 0);
+    EXPECT_FALSE(DatasetIsOpen());
 }
 } // namespace
