@@ -46,8 +46,9 @@ BOOLEAN T_CHART_3D_bIn3DView(const POINT* ppt, U32 u32ClipMask, struct tag_NAV_V
 // task, the published copy on other tasks (none published: unplaced).
 void T_CHART_3D_vProjectPoint(POINT* ppt, S32 nAltitude, POINT* pptOffsetCenterMM, POINT* pptDataOrigin,
                               tsDisplay* pDisplay);
-// Colour of the following 3D lines.
+// Colour of the following 3D lines, and the colour set.
 void T_CHART_3D_vSetColor(COLOR nColor);
+COLOR T_CHART_3D_colColor(void);
 // Draws a 3D segment (chart metres from the view centre, altitudes in metres) into the frame being
 // rendered; TRUE when it is not wholly outside one clip plane.
 BOOLEAN T_CHART_3D_bDrawClippedLine(POINT* ppt1, S32 nAlt1, POINT* ppt2, S32 nAlt2,

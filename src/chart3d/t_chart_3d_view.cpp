@@ -205,6 +205,11 @@ void T_CHART_3D_vSetColor(COLOR nColor)
     tsDisplay_SetColor(&g_sChart3D.sDisplay, nColor);
 }
 
+COLOR T_CHART_3D_colColor(void)
+{
+    return (COLOR)g_sChart3D.sDisplay.CurColor;
+}
+
 BOOLEAN T_CHART_3D_bDrawClippedLine(POINT* ppt1, S32 nAlt1, POINT* ppt2, S32 nAlt2, NAV_VIEW_INFO* pNVI)
 {
     tsDisplay* d = &g_sChart3D.sDisplay;

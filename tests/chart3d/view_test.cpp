@@ -166,6 +166,7 @@ TEST_F(View3D, SegmentsAreCutToTheTrapezoid)
 TEST_F(View3D, LinesDrawIntoTheFrameAndTheStackHoldsThreeCopies)
 {
     T_CHART_3D_vSetColor(0xF800);
+    EXPECT_EQ(T_CHART_3D_colColor(), 0xF800);
     POINT a = {-200, 0}, b = {200, 1000};
     EXPECT_TRUE(T_CHART_3D_bDrawClippedLine(&a, 0, &b, 50, &nvi));
     int red = 0;
