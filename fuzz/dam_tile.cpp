@@ -3,6 +3,7 @@
 // every texture through both codecs, the validity map and the stages. The tree depth is held
 // to 12 so that a full refinement stays small; everything else is the input's.
 #include "chart3d/ZedAre.h"
+#include "fuzz/support/dam_one_tile.h"
 #include "fuzz/support/fuzz_services.h"
 #include <cstdint>
 #include <cstdio>
@@ -14,24 +15,6 @@
 
 static std::string s_dir;
 static bool s_tried = false, s_ready = false;
-
-// One tile "T" of 80 m (9 x 9 samples of 10 m) at the origin, no super-tiles.
-static std::vector<uint8_t> vInfo()
-{
-    std::vector<uint8_t> b(200, 0);
-    auto f64 = [&](size_t o, double v) { std::memcpy(&b[o], &v, 8); };
-    auto i32 = [&](size_t o, int32_t v) { std::memcpy(&b[o], &v, 4); };
-    auto u16 = [&](size_t o, uint16_t v) { std::memcpy(&b[o], &v, 2); };
-    f64(24, 80.0), f64(32, 80.0);
-    std::memcpy(&b[40], "DNV260a0", 8);
-    f64(80, 10.0);
-    i32(88, 1);
-    i32(100, 112), i32(104, 192), i32(108, 200);
-    b[112] = 'T';
-    f64(112 + 40, 80.0), f64(112 + 48, 80.0), f64(112 + 64, 10.0);
-    u16(112 + 72, 9);
-    return b;
-}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -49,7 +32,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
             unlink((s_dir + "/T.dam").c_str());
             rmdir(s_dir.c_str());
         });
-    const std::vector<uint8_t> info = vInfo();
+    const std::vector<uint8_t> info = DamOneTileInfo();
     FILE* f = std::fopen((s_dir + "/x.DDS").c_str(), "wb");
     if (f == nullptr) return 0;
     std::fwrite(info.data(), 1, info.size(), f);
