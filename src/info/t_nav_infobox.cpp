@@ -6,6 +6,8 @@
 #include "graphics/g_truetype.h"
 #include "graphics/u_fonts.h"
 #include "graphics/u_wstring.h"
+#include "graphics/g_icons.h"
+#include "info/astro/astro_info.h"
 #include "info/t_info.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_mutex.h"
@@ -17,11 +19,10 @@
 #include "system/texts.h"
 #include "system/u_convert.h"
 #include <cstdio>
+#include <ctime>
 #include <algorithm>
 #include <cstring>
 
-// The boxes' own cells (their titles and units fonts) and the almanac of the sun and moon
-// boxes are not built: these draw the data-box background and their values as plain text.
 namespace
 {
 constexpr U32 TEXT_COLOUR = 35;
@@ -215,6 +216,27 @@ void prvThreeRows(BITMAP* b, const POINT* ppt, U32 nLang, DB_TEXT_TABLE pLabel, 
     prvRightAligned(b, prvWaypointName(w), prvFont(14), p, 36);
     prvValueRow(b, p, -1, 31, bottom, pBottom, 26, nLang);
 }
+// The place and UTC date the sun and moon boxes compute for; false unless all three of
+// ILTD, ILND and IDTM can be read.
+struct ALMANAC_DAY
+{
+    double dLat = 0, dLon = 0;
+    struct tm date = {};
+};
+
+bool prvAlmanacDay(ALMANAC_DAY* pDay)
+{
+    F32 lat = 0, lon = 0;
+    U32 now = 0;
+    if (!H_DATABASE_bFetchFloat(FCID("ILTD"), &lat, nullptr, nullptr) ||
+        !H_DATABASE_bFetchFloat(FCID("ILND"), &lon, nullptr, nullptr) ||
+        !H_DATABASE_bFetchU32(FCID("IDTM"), &now, nullptr, nullptr))
+        return false;
+    pDay->dLat = lat;
+    pDay->dLon = lon;
+    const time_t t = (time_t)now;
+    return localtime_r(&t, &pDay->date) != nullptr;
+}
 } // namespace
 
 void IBRF_vRenderPositionInfoBox(BITMAP* pBitmap, POINT* ppt, VIB_DIRECTION, U32 nLang)
@@ -266,26 +288,120 @@ void IBRF_vRenderTimeOnlyInfoBox(BITMAP* pBitmap, POINT* ppt, VIB_DIRECTION, U32
            ppt->y + 97 - prvHeight(f));
 }
 
+void IBRF_vAddAmPm(char* pUnitString, struct tm* pLocalTime)
+{
+    std::memset(pUnitString, 0, AMPM_BYTES);
+    U32 format = F_24HOUR;
+    if (!H_DATABASE_bFetchU32(FCID("SITF"), &format, nullptr, nullptr) || format == F_24HOUR) return;
+    const bool bMorning = pLocalTime->tm_hour <= 11;
+    if (!U_WSTRING_bIsUnicodeLanguage())
+    {
+        std::memcpy(pUnitString, bMorning ? "AM" : "PM", 3);
+        return;
+    }
+    int lang = nCurrentLanguage();
+    if (lang < 0 || lang >= 27) lang = 0;
+    const char* p = (bMorning ? am : pm)[lang];
+    // Whole 2-byte characters only, the last two bytes kept for the terminator.
+    size_t n = 0;
+    while (p && n + 2 <= AMPM_BYTES - 2 && (p[n] || p[n + 1]))
+        n += 2;
+    if (n) std::memcpy(pUnitString, p, n);
+}
+
 void IBRF_vRenderSunriseSunsetInfoBox(BITMAP* pBitmap, POINT* ppt, VIB_DIRECTION, U32)
 {
-    prvBox(pBitmap, *ppt);
-    prvSeparator(pBitmap, *ppt, 48);
-    const BOX_TEXT none("---");
-    prvRightAligned(pBitmap, none, prvFont(26), *ppt, 54);
-    prvRightAligned(pBitmap, none, prvFont(26), *ppt, 4);
+    ALMANAC_DAY day;
+    U32 riseHr, riseMin, setHr, setMin, nextHr, nextMin;
+    if (!prvAlmanacDay(&day) ||
+        !ASTRO_bGetSunriseSunsetTimes(day.dLat, day.dLon, (U32)day.date.tm_year + 1900,
+                                      (U32)day.date.tm_mon + 1, (U32)day.date.tm_mday, 0.0, &riseHr, &riseMin,
+                                      &setHr, &setMin, &nextHr, &nextMin))
+        return;
+    const POINT& p = *ppt;
+    prvBox(pBitmap, p);
+    const S32 wIcon = (S32)G_ICON_u32GetWidth(&JQ_Sunrise_Sunset_Icon);
+    prvBar(pBitmap, p.x + wIcon + 8, p.y + 48, (U32)(155 - wIcon - 8 + 1), 2);
+    const POINT at{p.x + 4,
+                   p.y + (NAV_INFOBOX_HEIGHT - (S32)G_ICON_u32GetHeight(&JQ_Sunrise_Sunset_Icon)) / 2};
+    G_ICON_vPut(pBitmap, &JQ_Sunrise_Sunset_Icon, &at);
+
+    // Shown in local time: the suffix follows the zone and daylight saving when both are set.
+    S32 zone = 0, dst = 0;
+    const bool bShift = H_DATABASE_bFetchS32(FCID("SLTZ"), &zone, nullptr, nullptr) &&
+                        H_DATABASE_bFetchS32(FCID("SDST"), &dst, nullptr, nullptr);
+    const FONT_DEF* fTime = prvFont(26);
+    const FONT_DEF* fSuffix = prvFont(16);
+    const struct
+    {
+        U32 h, m;
+        S32 dy;
+    } rows[2] = {{riseHr, riseMin, 54}, {setHr, setMin, 4}};
+    for (const auto& r : rows)
+    {
+        struct tm t = day.date;
+        t.tm_sec = 0;
+        t.tm_hour = (int)r.h;
+        t.tm_min = (int)r.m;
+        t.tm_isdst = 0;
+        const time_t when = mktime(&t);
+        char text[32];
+        T_INFO_vFormatTime(when, FALSE, FALSE, text, nullptr, nullptr);
+        time_t local = when;
+        if (bShift) local += (time_t)zone * 60 + (dst ? 3600 : 0);
+        struct tm lt;
+        char suffix[AMPM_BYTES];
+        std::memset(suffix, 0, sizeof suffix);
+        if (localtime_r(&local, &lt)) IBRF_vAddAmPm(suffix, &lt);
+        const BOX_TEXT time(text, false), unit(suffix, false);
+        const S32 wUnit = prvWidth(unit, fSuffix);
+        const S32 x = p.x + 155 - wUnit - prvWidth(time, fTime);
+        prvPut(pBitmap, time, fTime, x, p.y + r.dy);
+        prvPut(pBitmap, unit, fSuffix, p.x + 155 - wUnit, p.y + r.dy);
+    }
 }
 
 void IBRF_vRenderMoonPhaseInfoBox(BITMAP* pBitmap, POINT* ppt, VIB_DIRECTION, U32)
 {
-    prvBox(pBitmap, *ppt);
-    prvSeparator(pBitmap, *ppt, 46);
-    prvBar(pBitmap, ppt->x + 78, ppt->y + 2, 2, 89);
-    const BOX_TEXT none("--/--");
+    ALMANAC_DAY day;
+    U32 u[6];
+    // The sunrise query computes the almanac the moon dates are then read from.
+    if (!prvAlmanacDay(&day) ||
+        !ASTRO_bGetSunriseSunsetTimes(day.dLat, day.dLon, (U32)day.date.tm_year + 1900,
+                                      (U32)day.date.tm_mon + 1, (U32)day.date.tm_mday, 0.0, &u[0], &u[1],
+                                      &u[2], &u[3], &u[4], &u[5]))
+        return;
+    const POINT& p = *ppt;
+    prvBox(pBitmap, p);
+    prvSeparator(pBitmap, p, 46);
+    prvBar(pBitmap, p.x + 78, p.y + 2, 2, 89);
+    U32 newM = 0, newD = 0, fullM = 0, fullD = 0, firstM = 0, firstD = 0, thirdM = 0, thirdD = 0;
+    (void)ASTRO_bGetMoonPhaseDates(day.dLat, day.dLon, (U32)day.date.tm_year + 1900, (U32)day.date.tm_mon + 1,
+                                   (U32)day.date.tm_mday, 0.0, &newM, &newD, &fullM, &fullD, &firstM, &firstD,
+                                   &thirdM, &thirdD);
+    const struct
+    {
+        const ICON* pIcon;
+        U32 month, day;
+    } cells[4] = {{&JQ_Moon_New_Icon, newM, newD},
+                  {&JQ_Moon_First_Quarter_Icon, firstM, firstD},
+                  {&JQ_Moon_Full_Icon, fullM, fullD},
+                  {&JQ_Moon_Last_Quarter_Icon, thirdM, thirdD}};
     const FONT_DEF* f = prvFont(16);
     for (S32 cell = 0; cell < 4; ++cell)
     {
-        const POINT corner{ppt->x + (cell % 2) * 79, ppt->y};
-        prvPut(pBitmap, none, f, corner.x + (79 - prvWidth(none, f)) / 2, corner.y + (cell < 2 ? 51 : 2));
+        const S32 x = p.x + (cell % 2) * 79;
+        const bool bUpper = cell < 2;
+        const ICON* icon = cells[cell].pIcon;
+        const POINT at{x + (79 - (S32)G_ICON_u32GetWidth(icon)) / 2,
+                       p.y + (bUpper ? 91 : 43) - (S32)G_ICON_u32GetHeight(icon)};
+        G_ICON_vPut(pBitmap, icon, &at);
+        // Month first, whatever the date format.
+        char text[16];
+        std::snprintf(text, sizeof text, "%02u/%02u", cells[cell].month % 100, cells[cell].day % 100);
+        const BOX_TEXT date(text);
+        const S32 w = prvWidth(date, f);
+        prvPut(pBitmap, date, f, w < 79 ? x + (79 - w) / 2 : x, p.y + (bUpper ? 51 : 2));
     }
 }
 

@@ -2,6 +2,7 @@
 // (each draws one 158 x 94 box with its lower-left corner at *ppt, on the view task's thread,
 // from the store at draw time), and the information layer of the bird's-eye view.
 #pragma once
+#include <ctime>
 #include "lsvc/l_types.h"
 #include "ui/u_view.h"
 
@@ -24,9 +25,15 @@ NAV_INFOBOX_RENDERER IBRF_vRenderPositionInfoBox;
 // Time with seconds over the date; the time alone, large (nothing without a valid IDTM).
 NAV_INFOBOX_RENDERER IBRF_vRenderTimeDateInfoBox;
 NAV_INFOBOX_RENDERER IBRF_vRenderTimeOnlyInfoBox;
-// Sun and moon: the box with empty times until the almanac is built.
+// Sun and moon from the almanac for ILTD, ILND and the UTC date of IDTM (nothing unless all
+// three can be read, nor for a day without sunrise or sunset): sunrise over sunset with the
+// AM/PM suffix; the next new moon, first quarter, full moon and last quarter, month first.
 NAV_INFOBOX_RENDERER IBRF_vRenderSunriseSunsetInfoBox;
 NAV_INFOBOX_RENDERER IBRF_vRenderMoonPhaseInfoBox;
+// The AM/PM suffix of a local time into a 20-byte buffer: empty without SITF or with the
+// 24-hour clock; "AM" (hour 11 and before) or "PM", in the 16-bit languages from their tables.
+constexpr U32 AMPM_BYTES = 20;
+void IBRF_vAddAmPm(char* pUnitString, struct tm* pLocalTime);
 // Two values one over the other, only while navigating: XTE/DTG, TTG/speed, CMG/SMG, TRK/CMG.
 NAV_INFOBOX_RENDERER IBRF_vRenderCrossTrackOverErrorDistanceToGoInfoBox;
 NAV_INFOBOX_RENDERER IBRF_vRenderTimeToGoOverSpeedInfoBox;

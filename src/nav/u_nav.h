@@ -35,7 +35,9 @@ enum NAV_FORMAT_ENUM
 {
     F_DD_DDDDD = 0, // degrees
     F_DD_MM_MMM,    // degrees and minutes
-    F_DD_MM_SS      // degrees, minutes and seconds
+    F_DD_MM_SS,     // degrees, minutes and seconds
+    F_12HOUR,       // clock format (SITF): 12-hour
+    F_24HOUR        // 24-hour
 };
 enum INFO_POSITION_SPACING
 {

@@ -4,6 +4,7 @@
 #include "graphics/color.h"
 #include "graphics/g_png.h"
 #include "graphics/g_truetype.h"
+#include "info/astro/astro_info.h"
 #include "info/t_nav_infobox.h"
 #include "lsvc/l_mbox.h"
 #include "lsvc/l_sema.h"
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -208,5 +210,98 @@ TEST_F(NavDataBoxes, RenderersDrawInsideTheirCell)
         all[i](&sheet.bmp, &p, VIBD_DOWN, 0);
     }
     EXPECT_TRUE(G_PNG_bWriteBitmap((TestOutputDir() + "/data_boxes.png").c_str(), &sheet.bmp));
+}
+// The sun and moon boxes compute the almanac for ILTD, ILND and the date of IDTM: nothing unless
+// all three can be read, nothing for a day without sunrise; the times follow the place, the
+// AM/PM suffix the clock format.
+TEST_F(NavDataBoxes, SunAndMoonBoxesDrawTheAlmanac)
+{
+    ASSERT_TRUE(G_TRUETYPE_bInit());
+    gCOLOR_pcolColorTable[35] = 0xFFFF;
+    gCOLOR_pcolColorTable[236] = 0x8410;
+    ASTRO_vReset();
+    const POINT cell{20, 30};
+    auto draw = [&](NAV_INFOBOX_RENDERER* pfn)
+    {
+        auto c = std::make_unique<Canvas>(200, 130, 0x0000);
+        POINT at = cell;
+        pfn(&c->bmp, &at, VIBD_DOWN, 0);
+        return c;
+    };
+    auto place = [](F32 lat, F32 lon)
+    {
+        (void)H_DATABASE_bUpdateEverythingFloat(FCID("ILTD"), lat, P_NORMAL, D_POSITION_LAT, nullptr,
+                                                DB_NEVER_EXPIRES);
+        (void)H_DATABASE_bUpdateEverythingFloat(FCID("ILND"), lon, P_NORMAL, D_POSITION_LON, nullptr,
+                                                DB_NEVER_EXPIRES);
+    };
+    auto same = [](const Canvas& a, const Canvas& b)
+    { return std::memcmp(a.mem.data(), b.mem.data(), a.mem.size() * sizeof(U32)) == 0; };
+    NAV_INFOBOX_RENDERER* const boxes[] = {IBRF_vRenderSunriseSunsetInfoBox, IBRF_vRenderMoonPhaseInfoBox};
+
+    // Without a time (or a position) nothing is drawn.
+    H_DATABASE_vDeleteEntry(FCID("IDTM"));
+    place(51.5f, -0.13f);
+    for (NAV_INFOBOX_RENDERER* pfn : boxes)
+        EXPECT_TRUE(draw(pfn)->drawn(0x0000).empty());
+    // 21 December 2024, 10:00 UTC; the 12-hour clock.
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("IDTM"), 1734775200u, P_NORMAL, D_DATETIME, nullptr,
+                                          DB_NEVER_EXPIRES);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("SITF"), F_12HOUR, P_NORMAL, D_UNKNOWN, nullptr,
+                                          DB_NEVER_EXPIRES);
+    for (NAV_INFOBOX_RENDERER* pfn : boxes)
+        EXPECT_FALSE(draw(pfn)->drawn(0x0000).empty());
+    const auto london = draw(IBRF_vRenderSunriseSunsetInfoBox);
+    const auto londonMoon = draw(IBRF_vRenderMoonPhaseInfoBox);
+    place(10.5f, -20.25f);
+    EXPECT_FALSE(same(*london, *draw(IBRF_vRenderSunriseSunsetInfoBox)));
+    // The moon dates are the same for any place on one day.
+    EXPECT_TRUE(same(*londonMoon, *draw(IBRF_vRenderMoonPhaseInfoBox)));
+    // The 24-hour clock drops the suffix.
+    place(51.5f, -0.13f);
+    (void)H_DATABASE_bUpdateValueU32(FCID("SITF"), F_24HOUR, P_NORMAL);
+    EXPECT_FALSE(same(*london, *draw(IBRF_vRenderSunriseSunsetInfoBox)));
+    (void)H_DATABASE_bUpdateValueU32(FCID("SITF"), F_12HOUR, P_NORMAL);
+    EXPECT_TRUE(same(*london, *draw(IBRF_vRenderSunriseSunsetInfoBox)));
+    // Polar night: no sunrise, both boxes empty.
+    place(80.0f, 0.0f);
+    for (NAV_INFOBOX_RENDERER* pfn : boxes)
+        EXPECT_TRUE(draw(pfn)->drawn(0x0000).empty());
+
+    Canvas sheet(2 * 162, 98, 0x4A69);
+    place(51.5f, -0.13f);
+    POINT p{2, 2};
+    IBRF_vRenderSunriseSunsetInfoBox(&sheet.bmp, &p, VIBD_DOWN, 0);
+    p = {164, 2};
+    IBRF_vRenderMoonPhaseInfoBox(&sheet.bmp, &p, VIBD_DOWN, 0);
+    EXPECT_TRUE(G_PNG_bWriteBitmap((TestOutputDir() + "/sun_moon_boxes.png").c_str(), &sheet.bmp));
+    ASTRO_vReset();
+}
+
+TEST_F(NavDataBoxes, AmPmSuffixFollowsTheClockFormat)
+{
+    struct tm t = {};
+    char s[AMPM_BYTES];
+    H_DATABASE_vDeleteEntry(FCID("SITF"));
+    t.tm_hour = 9;
+    std::memset(s, 'x', sizeof s);
+    IBRF_vAddAmPm(s, &t);
+    EXPECT_STREQ("", s); // no clock format: no suffix
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("SITF"), F_24HOUR, P_NORMAL, D_UNKNOWN, nullptr,
+                                          DB_NEVER_EXPIRES);
+    IBRF_vAddAmPm(s, &t);
+    EXPECT_STREQ("", s);
+    (void)H_DATABASE_bUpdateValueU32(FCID("SITF"), F_12HOUR, P_NORMAL);
+    const struct
+    {
+        int hour;
+        const char* want;
+    } cases[] = {{0, "AM"}, {11, "AM"}, {12, "PM"}, {23, "PM"}};
+    for (const auto& c : cases)
+    {
+        t.tm_hour = c.hour;
+        IBRF_vAddAmPm(s, &t);
+        EXPECT_STREQ(c.want, s) << c.hour;
+    }
 }
 } // namespace
