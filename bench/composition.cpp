@@ -261,14 +261,14 @@ void BM_ComposedPageVersusPlainCopy(benchmark::State& state)
     // The layers drawn back to back, hot, into one display page of the same file.
     BITMAP* pPage = G_BUFFERS_pCreateFullScreenBitmapHeader();
     pPage->pBuffer = reinterpret_cast<U32*>(pages);
-    WINDOW_SPECIFICATION spec = {
+    WINDOW_SPECIFICATION window = {
         CHART_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW, SPLIT_FULL_WINDOW, {0, 479, 799, 0}, FALSE, 0};
     std::vector<double> hot;
     for (int i = 0; i < COPIES; ++i)
     {
         const U64 t = L_CLOCK_qwGetTimeInNans();
         for (DRAW_FUNCTION* draw : {DrawView, DrawDataBoxes, DrawMenu, DrawBanner})
-            draw(pPage, &spec);
+            draw(pPage, &window);
         hot.push_back((double)(L_CLOCK_qwGetTimeInNans() - t) / 1e3);
     }
     G_BUFFERS_vFreeFullScreenBitmapHeader(pPage);

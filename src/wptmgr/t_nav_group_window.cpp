@@ -741,8 +741,8 @@ void T_NAV_GROUP_vRender(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec)
     // The preview: the highlighted waypoint, or the first waypoint of a highlighted route.
     if (psWindowSpec)
     {
-        WINDOW_SPECIFICATION spec = *psWindowSpec;
-        spec.drawWindow = {x0 + listW, 0, 800, 480};
+        WINDOW_SPECIFICATION window = *psWindowSpec;
+        window.drawWindow = {x0 + listW, 0, 800, 480};
         U16 items[2] = {NAV_NONE, NAV_NONE};
         POINT centre{};
         const U16 id = HighlightedId();
@@ -756,8 +756,15 @@ void T_NAV_GROUP_vRender(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec)
             items[0] = id;
         }
         else
-            (void)T_NAV_vGetPosBeforeMark(&centre, TRUE);
-        T_CHART_vDrawChartInPopupWindow(pBitmap, &spec, &centre, items);
+        {
+            // The boat, read quietly: a draw without a fix is no request that needs one.
+            BOOLEAN vLat = FALSE, vLon = FALSE;
+            S32 lat = 0, lon = 0;
+            if (H_DATABASE_bFetchS32(FCID("ILAT"), &lat, &vLat, nullptr) &&
+                H_DATABASE_bFetchS32(FCID("ILON"), &lon, &vLon, nullptr) && vLat && vLon)
+                centre = POINT{lon, lat};
+        }
+        T_CHART_vDrawChartInPopupWindow(pBitmap, &window, &centre, items);
     }
     DrawPopup(pBitmap);
     DrawNote(pBitmap);
