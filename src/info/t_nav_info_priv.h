@@ -1,0 +1,103 @@
+// What only the information dialog's files share: its two records (under RES_NAV_INFO), the
+// pixel memory the graph and the photo share, and the small text helpers of the sections.
+#pragma once
+#include "graphics/g_fonts.h"
+#include "info/t_nav_info.h"
+#include "nav/u_nav.h"
+#include "ports/gp_bluep.h"
+#include <cstdio>
+
+struct tag_ICON;
+
+// The texts of one line live in a 90-byte block: 86 bytes of text and two terminator bytes.
+constexpr U32 NAV_INFO_LINE_BLOCK = 90;
+constexpr U32 NAV_INFO_LINE_TEXT = 86;
+constexpr U32 NAV_INFO_TAMRISK_MAX = 64;
+constexpr U32 NAV_INFO_GRAPH_WIDTH = 460, NAV_INFO_GRAPH_HEIGHT = 180;
+constexpr U32 NAV_INFO_SHARED_WORDS = 192000; // 768 000 bytes
+constexpr double NAV_INFO_AIS_RANGE_NM = 10.0;
+constexpr ERRORCODE NAV_INFO_DONE = 0x80000000u;
+constexpr ERRORCODE NAV_INFO_REFUSED = 0x1000811Fu;
+
+// The object mode.
+struct NAV_INFO_RECORD
+{
+    BOOLEAN bActive;
+    BOOLEAN bRetrievingData;
+    BOOLEAN bMallocedLine[NAV_INFO_MAX_LINES];
+    const char* sLineLeft[NAV_INFO_MAX_LINES];
+    const char* sLine[NAV_INFO_MAX_LINES];
+    const char* const* psTitle;
+    U32 nIndent[NAV_INFO_MAX_LINES];
+    U32 nCount;
+    U32 nTop;
+    U32 nLang;
+    NAV_FORMAT_ENUM ePosFormat;
+    BPTABLE* pBluePagesTable;
+    SINT nSiteCode;
+    BOOLEAN bGraphPresent;
+    BITMAP* pGraphBitmap;
+    BOOLEAN bGraphIsTideStation;
+    S32 nGraphDate;
+    BOOLEAN bPhotoActive;
+    BOOLEAN bPhotoPresent;
+    char* pPhotoName;
+    BITMAP* pPhotoBitmap;
+};
+
+// The vector-tile list mode.
+struct NAV_INFO_TAMRISK_RECORD
+{
+    BOOLEAN bActive;
+    const char* sData[NAV_INFO_TAMRISK_MAX];
+    BOOLEAN bPosition[NAV_INFO_TAMRISK_MAX];
+    POSITION pPosition[NAV_INFO_TAMRISK_MAX];
+    const tag_ICON* pIcon[NAV_INFO_TAMRISK_MAX];
+    U32 nCount;
+    U32 nTop;
+    U32 nLines;
+    U32 nLang;
+    NAV_FORMAT_ENUM ePosFormat;
+};
+
+extern NAV_INFO_RECORD s_Info;
+extern NAV_INFO_TAMRISK_RECORD s_TamriskInfo;
+extern U32 s_aSharedBitmapBuffer[NAV_INFO_SHARED_WORDS];
+extern int s_PHOTO_POS_X, s_PHOTO_POS_Y, s_PHOTO_SIZE_X, s_PHOTO_SIZE_Y;
+extern BOOLEAN s_bKeysRegistered;
+
+// Draws the graph of the station in s_Info; FALSE without a bitmap or a prediction. The
+// caller holds RES_NAV_INFO.
+BOOLEAN T_NAV_INFO_bDrawGraph(void);
+// The graph's header on the shared pixels.
+BITMAP* T_NAV_INFO_pCreateGraphBitmap(void);
+// Fills the vector-tile list for the position (the list mode is open).
+void T_NAV_INFO_vFillTamrisk(const POSITION* ppos);
+
+namespace nav_info
+{
+// The dialog font: regular 17 (the wide face in the 16-bit languages); the axis font 14.
+const FONT_DEF* Font(void);
+const FONT_DEF* Font14(void);
+// Bytes of a UI text of the current form (0 for null).
+U32 Length(const char* s);
+// Width in pixels of a UI text in the dialog font.
+U32 Width(const char* s);
+// An 8-bit text in the current text form, cut to the buffer.
+void Widen(const char* sText, char* sOut, U32 u32Size);
+// Entry nLang of a table, English past the table.
+const char* Text(const char* const* pTable, U32 nLang);
+// "<entry>: " of a table in the current text form.
+void Label(const char* const* pTable, U32 nLang, char* sOut, U32 u32Size);
+// A copy of s in a block from the partition allocator (null when none is free).
+char* Dup(const char* s);
+// Dialog language and position format read at opening.
+U32 Language(void);
+NAV_FORMAT_ENUM PositionFormat(void);
+// The map offset (SCON east, SCOT north) when both settings can be read.
+bool MapOffset(S32* pEast, S32* pNorth);
+// x wrapped at the date line, y held inside the Mercator band.
+POINT Wrap(S64 x, S64 y);
+// Constant-course distance in nautical miles; false when it cannot be computed.
+bool Distance(const POINT& from, const POINT& to, double* pNm);
+} // namespace nav_info
