@@ -642,8 +642,10 @@ void prvZuriderev(POINT pt)
     xp_Unlock();
     {
         std::lock_guard<std::mutex> lock(g_T_CHART_PortServicesMutex);
+        // The sites of a chart's own table and of its linked port-services file.
         for (S32 c = 0; c < T_CHART_MAX_CHARTS && prvOpen(); ++c)
-            if (g_pBluePagesTable[c]) prvSites(g_pBluePagesTable[c], g_pBluePagesTable2[c], pt, R);
+            for (BPTABLE* pTable : {g_pBluePagesTable[c], g_pBluePagesTable2[c]})
+                if (pTable && prvOpen()) prvSites(pTable, g_pBluePagesTable2[c], pt, R);
     }
     prvGuideEntries(pt, R);
 }
@@ -665,6 +667,8 @@ POINT nav_info::Wrap(S64 x, S64 y)
 
 bool nav_info::Distance(const POINT& from, const POINT& to, double* pNm)
 {
+    // A site at the point itself has no course to it.
+    if (from.x == to.x && from.y == to.y) return *pNm = 0.0, true;
     POSITION a, b;
     double course = 0.0;
     return nv_MeterToDegr(&from, &a) == NV_SUCCESS && nv_MeterToDegr(&to, &b) == NV_SUCCESS &&

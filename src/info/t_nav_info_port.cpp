@@ -239,7 +239,9 @@ BOOLEAN T_NAV_INFO_bPortHasPilotBookEntry(const POINT* pptMM, char* pFilename, U
     S32 code = 0;
     if (!prvPortAt(pptMM, nullptr, &code, &map)) return FALSE;
     BPTABLE* pTable = g_pBluePagesTable2[map.sMapHeader.iChartDeviceId];
-    if (!BP_bSuccess(bp_GetExternFileName(pTable, code, 1, &file))) return FALSE;
+    // The first name; a warning that more follow still delivers it.
+    const ERRORCODE e = bp_GetExternFileName(pTable, code, 1, &file);
+    if (!BP_bSuccess(e) && e != BP_WARN_LIST_FULL) return FALSE;
     file.ExtFileName[sizeof file.ExtFileName - 1] = 0;
     if (pFilename && nFilenameLength) std::snprintf(pFilename, nFilenameLength, "%s", file.ExtFileName);
     if (pMarina && nMarinaLength)

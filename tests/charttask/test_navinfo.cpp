@@ -1,0 +1,448 @@
+// The chart-object information dialog on the chart info task beside the chart task: the box
+// by its lines, the photo rectangle, wrapping (labels alone, long words, wide texts), the
+// duplicate test, its keys and what closing frees; the lines of a cursor waypoint, an AIS
+// target and a tide station with its graph; the pilot-book page and the panoramic photo.
+#include "chart/t_chart_info.h"
+#include "chart/u_chart_generic.h"
+#include "fixtures/bp_gen.h"
+#include "graphics/g_truetype.h"
+#include "graphics/u_fonts.h"
+#include "graphics/u_wstring.h"
+#include "imagery/t_html.h"
+#include "info/t_info.h"
+#include "info/t_nav_info.h"
+#include "info/t_nav_info_priv.h"
+#include "lsvc/l_mutex.h"
+#include "nav/t_nav_twr.h"
+#include "ports/gp_bluep.h"
+#include "position/ais_nmea.h"
+#include "support.h"
+#include <cstring>
+
+namespace
+{
+const std::string kCharts = "mnt/mmc0/VUVEDAVA/CHARTS/";
+
+std::string Line(U32 n)
+{
+    const NAV_INFO_LINE_VIEW l = T_NAV_INFO_sGetLine(n);
+    return std::string(l.sLineLeft ? l.sLineLeft : "") + "|" + (l.sLine ? l.sLine : "");
+}
+std::vector<std::string> Lines(void)
+{
+    NAV_INFO_VIEW v;
+    T_NAV_INFO_vGetView(&v);
+    std::vector<std::string> out;
+    for (U32 i = 0; i < v.nCount; ++i)
+        out.push_back(Line(i));
+    return out;
+}
+NAV_INFO_VIEW View(void)
+{
+    NAV_INFO_VIEW v;
+    T_NAV_INFO_vGetView(&v);
+    return v;
+}
+MSG_KEY_CHANGE Key(U32 key, CURSOR_POSITION c = CURSOR_UP, U32 count = 1)
+{
+    MSG_KEY_CHANGE m{};
+    m.key = key;
+    m.state = KEY_DOWN;
+    m.count = count;
+    m.cursor = c;
+    return m;
+}
+
+class NavInfo : public ChartTaskRun
+{
+  protected:
+    void SetUp() override
+    {
+        ChartTaskRun::SetUp();
+        ASSERT_TRUE(G_TRUETYPE_bInit());
+        U_FONTS_vSelectFontSet(LANGUAGE_ENGLISH);
+        RunAsTask(CHARTINFOTASK, T_CHART_INFO_vInit);
+        T_NAV_INFO_vSetStandIn(nullptr);
+        U_CHART_GENERIC_vSetChartSourceZuriderev();
+        PutU32("SITF", 4);
+        PutU32("SIDF", 1);
+        PutS32("SLTZ", 0);
+        PutB("SDST", FALSE);
+        (void)Signalled(SEMA_KEYCLICK_GOOD);
+        (void)Signalled(SEMA_KEYCLICK_BAD);
+    }
+    void TearDown() override
+    {
+        T_NAV_INFO_vReset(0);
+        ChartTaskRun::TearDown();
+    }
+    static void Start(void)
+    {
+        PutB("CSD0", TRUE);
+        Boat(BOAT_X, BOAT_Y, 12);
+        RunSystem();
+    }
+    // The dialog filled for a chart point on the chart info task.
+    static void FillAt(POINT p)
+    {
+        POSITION pos;
+        ASSERT_EQ(NV_SUCCESS, nv_MeterToDegr(&p, &pos));
+        T_NAV_INFO_vSetup(FALSE, TRUE);
+        RunAsTask(CHARTINFOTASK, [&] { T_NAV_INFO_vFill(&p, &pos); });
+    }
+    // The box height of a draw with n plain lines.
+    static S32 DrawnHeight(PAGE& page)
+    {
+        T_NAV_INFO_vRender(page.pBitmap, nullptr);
+        return View().nBoxHeight;
+    }
+};
+
+// ---- the box and the store ----
+
+TEST_F(NavInfo, TheBoxGrowsWithItsLinesUpToSixThenScrolls)
+{
+    PAGE page;
+    T_NAV_INFO_vSetup(FALSE, TRUE);
+    EXPECT_TRUE(View().bRetrievingData);
+    const S32 expected[9] = {55, 82, 109, 136, 163, 190, 217, 247, 247};
+    for (int n = 0; n <= 8; ++n)
+    {
+        if (n > 0) ASSERT_TRUE(T_NAV_INFO_bAddChartInfoLine(nullptr, "A line", FALSE, 0));
+        EXPECT_EQ(expected[n], DrawnHeight(page)) << n << " lines";
+    }
+    EXPECT_EQ(420, View().nBoxWidth);
+    (void)page.Png("navinfo_scroll.png");
+}
+
+TEST_F(NavInfo, ThePhotoFillsTheWidthRightOfTheColumn)
+{
+    struct CASE
+    {
+        U32 option; // SDBO
+        S32 x, y, w, h;
+    } cases[] = {{DATA_BOXES_OFF, 80, 0, 640, 480}};
+    for (const CASE& c : cases)
+    {
+        PutU32("SDBO", c.option);
+        PutU32("CVEW", CHART_VIEW_PRIORITY);
+        T_NAV_INFO_vSetup(TRUE, TRUE);
+        const NAV_INFO_VIEW v = View();
+        EXPECT_EQ(c.x, v.nPhotoX) << T_INFO_u32XOrigin();
+        EXPECT_EQ(c.y, v.nPhotoY);
+        EXPECT_EQ(c.w, v.nPhotoWidth);
+        EXPECT_EQ(c.h, v.nPhotoHeight);
+        T_NAV_INFO_vReset(0);
+    }
+}
+
+TEST_F(NavInfo, ATooWideLabelledLineStandsAloneAndItsTextWrapsOneLevelDeeper)
+{
+    T_NAV_INFO_vSetup(FALSE, TRUE);
+    const std::string text = "Red lateral buoy having red flashing light with a period of four seconds";
+    ASSERT_TRUE(T_NAV_INFO_bAddChartInfoLine("Buoy: ", text.c_str(), FALSE, 0));
+    const NAV_INFO_VIEW v = View();
+    ASSERT_GE(v.nCount, 3u);
+    EXPECT_EQ("Buoy: |", Line(0)) << "the label alone";
+    std::string joined;
+    for (U32 i = 1; i < v.nCount; ++i)
+    {
+        const NAV_INFO_LINE_VIEW l = T_NAV_INFO_sGetLine(i);
+        EXPECT_STREQ("  ", l.sLineLeft);
+        EXPECT_EQ(i == 1 ? 0u : 1u, l.nIndent);
+        joined += l.sLine;
+    }
+    EXPECT_EQ(text, joined);
+    // The wrapped text counts as present.
+    EXPECT_TRUE(T_NAV_INFO_bLineExists(text.c_str(), 0));
+}
+
+TEST_F(NavInfo, ATextEqualToConsecutiveLinesIsPresent)
+{
+    T_NAV_INFO_vSetup(FALSE, TRUE);
+    const std::string text =
+        "Land area with a long description that cannot fit on one line of the dialog box";
+    ASSERT_TRUE(T_NAV_INFO_bAddChartInfoLine(nullptr, text.c_str(), FALSE, 0));
+    ASSERT_GE(View().nCount, 2u);
+    EXPECT_TRUE(T_NAV_INFO_bLineExists(text.c_str(), 0));
+    EXPECT_TRUE(T_NAV_INFO_bLineExists(T_NAV_INFO_sGetLine(0).sLine, 0));
+    EXPECT_FALSE(T_NAV_INFO_bLineExists((text + " and more").c_str(), 0));
+    EXPECT_FALSE(T_NAV_INFO_bLineExists("Land", 0));
+}
+
+// A word wider than a line is cut where it overflows: a few lines, the whole text kept, not a
+// store full of empty lines.
+TEST_F(NavInfo, AWordWiderThanALineIsBrokenNotRepeated)
+{
+    T_NAV_INFO_vSetup(FALSE, TRUE);
+    const std::string word(80, 'W');
+    ASSERT_TRUE(T_NAV_INFO_bAddChartInfoLine("Name: ", word.c_str(), FALSE, 0));
+    const NAV_INFO_VIEW v = View();
+    EXPECT_LT(v.nCount, 10u);
+    std::string joined;
+    for (U32 i = 1; i < v.nCount; ++i)
+    {
+        const NAV_INFO_LINE_VIEW l = T_NAV_INFO_sGetLine(i);
+        ASSERT_NE(nullptr, l.sLine);
+        EXPECT_GT(std::strlen(l.sLine), 0u);
+        joined += l.sLine;
+    }
+    EXPECT_EQ(word, joined);
+}
+
+// In a 16-bit language a line longer than 86 bytes is cut after whole characters (43), never
+// in the middle of one; a too-wide one wraps at whole characters.
+TEST_F(NavInfo, WideTextsAreCutAtWholeCharacters)
+{
+    PutU32("SLNG", LANGUAGE_JAPANESE);
+    U_WSTRING_vUpdateCurrentLanguage();
+    T_NAV_INFO_vSetup(FALSE, TRUE);
+    std::vector<char> wide;
+    for (int i = 0; i < 60; ++i)
+        wide.push_back(0x30), wide.push_back((char)0x42); // U+3042
+    wide.push_back(0), wide.push_back(0);
+    ASSERT_TRUE(T_NAV_INFO_bAddChartInfoLine(nullptr, wide.data(), FALSE, 0));
+    const NAV_INFO_VIEW v = View();
+    ASSERT_GE(v.nCount, 1u);
+    U32 total = 0;
+    for (U32 i = 0; i < v.nCount; ++i)
+    {
+        const char* s = T_NAV_INFO_sGetLine(i).sLine;
+        const U32 n = U_WSTRING_u32w_strlen(s, TRUE);
+        EXPECT_EQ(0u, n % 2);
+        EXPECT_LE(n, 86u);
+        for (U32 k = 0; k < n; k += 2)
+            EXPECT_EQ(0x3042, ((unsigned char)s[k] << 8) | (unsigned char)s[k + 1]) << i << " " << k;
+        total += n;
+    }
+    EXPECT_GE(total, 86u);
+    PutU32("SLNG", LANGUAGE_ENGLISH);
+    U_WSTRING_vUpdateCurrentLanguage();
+}
+
+TEST_F(NavInfo, TheStoreRefusesLinePastItsEndAndReleasesWhatItWasHanded)
+{
+    T_NAV_INFO_vSetup(FALSE, TRUE);
+    for (U32 i = 0; i < NAV_INFO_MAX_LINES; ++i)
+        ASSERT_TRUE(T_NAV_INFO_bAddChartInfoLine(nullptr, "x", FALSE, 0));
+    char* handed = static_cast<char*>(H_MEMORY_pvMalloc(16));
+    std::strcpy(handed, "more");
+    EXPECT_FALSE(T_NAV_INFO_bAddChartInfoLine(nullptr, handed, TRUE, 0));
+    T_NAV_INFO_vReset(0);
+    EXPECT_FALSE(T_NAV_INFO_bAddChartInfoLine(nullptr, "closed", FALSE, 0));
+    EXPECT_FALSE(View().bActive);
+}
+
+// ---- keys ----
+
+TEST_F(NavInfo, CursorKeysScrollAndExitOrInfoClose)
+{
+    T_NAV_INFO_vSetup(FALSE, TRUE);
+    for (int i = 0; i < 8; ++i)
+        ASSERT_TRUE(T_NAV_INFO_bAddChartInfoLine(nullptr, ("line " + std::to_string(i)).c_str(), FALSE, 0));
+    struct STEP
+    {
+        U32 key;
+        CURSOR_POSITION cursor;
+        BOOLEAN bUsed;
+        int click; // 1 good, -1 bad, 0 none
+        U32 top;
+    } steps[] = {
+        {KEY_BIT_CURSOR, CURSOR_NORTH, TRUE, -1, 0}, {KEY_BIT_CURSOR, CURSOR_SOUTH, TRUE, 1, 1},
+        {KEY_BIT_CURSOR, CURSOR_SOUTH, TRUE, 1, 2},  {KEY_BIT_CURSOR, CURSOR_SOUTH, TRUE, -1, 2},
+        {KEY_BIT_CURSOR, CURSOR_EAST, TRUE, -1, 2},  {KEY_BIT_CURSOR, CURSOR_WEST, TRUE, -1, 2},
+        {KEY_BIT_ZOOM_IN, CURSOR_UP, FALSE, 0, 2},   {KEY_BIT_CURSOR, CURSOR_NORTH, TRUE, 1, 1},
+    };
+    for (const STEP& s : steps)
+    {
+        MSG_KEY_CHANGE m = Key(s.key, s.cursor);
+        EXPECT_EQ(s.bUsed, T_NAV_INFO_bHandleKeys(&m));
+        EXPECT_EQ(s.click == 1, Signalled(SEMA_KEYCLICK_GOOD));
+        EXPECT_EQ(s.click == -1, Signalled(SEMA_KEYCLICK_BAD));
+        EXPECT_EQ(s.top, View().nTop);
+    }
+    for (U32 key : {KEY_BIT_EXIT, KEY_BIT_INFO})
+    {
+        MSG_KEY_CHANGE m = Key(key);
+        if (key == KEY_BIT_INFO) T_NAV_INFO_vSetup(FALSE, TRUE);
+        EXPECT_TRUE(T_NAV_INFO_bHandleKeys(&m));
+        EXPECT_TRUE(Signalled(SEMA_KEYCLICK_GOOD));
+        EXPECT_FALSE(View().bActive);
+        EXPECT_EQ(0u, View().nCount) << "every text released";
+        EXPECT_FALSE(T_NAV_INFO_bHandleKeys(&m)) << "closed: not its key";
+    }
+}
+
+// ---- what is gathered ----
+
+TEST_F(NavInfo, ACursorWaypointGivesItsSixLines)
+{
+    Start();
+    WAYPOINT w{};
+    w.u8StatusByte = 1;
+    w.pt = {BOAT_X + 50, BOAT_Y};
+    w.u16Depth = 1250;
+    w.u32DateTime = 1700000000u;
+    std::strcpy(w.sName, "ROCK");
+    const U16 n = T_NAV_nAddWaypoint(&w, FALSE);
+    ASSERT_NE(0xFFFF, n);
+    PutB("ICAC", TRUE);
+    PutU32("ICWP", n);
+    FillAt(w.pt);
+    const std::vector<std::string> lines = Lines();
+    ASSERT_EQ(6u, lines.size()) << ::testing::PrintToString(lines);
+    EXPECT_EQ("Waypoint: |ROCK", lines[0]);
+    EXPECT_EQ(0u, lines[1].find("Latitude: |N "));
+    EXPECT_EQ(0u, lines[2].find("Longitude: |"));
+    EXPECT_EQ(0u, lines[3].find("Depth: |"));
+    EXPECT_EQ("Time: |22:13:20", lines[4]);
+    EXPECT_EQ("Date: |14.11.23", lines[5]);
+    EXPECT_FALSE(View().bRetrievingData);
+}
+
+// An AIS target near the point: the position lines, then its 26 lines under "Target
+// Information"; a status of 8 to 15 and an invalid dimension show "---".
+TEST_F(NavInfo, AnAisTargetNearThePointAddsItsTwentySixLines)
+{
+    Start();
+    PutB("SAIS", TRUE);
+    PutB("ICAC", TRUE);
+    PutU32("ICWP", 0xFFFF);
+    const POINT at = {BOAT_X, BOAT_Y};
+    POSITION pos;
+    ASSERT_EQ(NV_SUCCESS, nv_MeterToDegr(&at, &pos));
+    {
+        L_MUTEX_Guard lock(RES_AIS_DATA);
+        AISPOOL* pool = T_NMEA_pAisPool();
+        ais_DeviceInfo& d = pool->TargetStruct[0];
+        d = ais_DeviceInfo{};
+        aisTargetINFO& t = d.aisInfo;
+        t.validTarget = TRUE;
+        t.MMSI = 235000001u;
+        t.Latitude = pos.lat + 0.01;
+        t.Longitude = pos.lon;
+        t.NavStatus = UNDER_WAY_SAILING;
+        std::strcpy(reinterpret_cast<char*>(t.Name), "SEA SPRITE");
+        t.Sog = 7.5;
+        t.TimeStamp_UTCsec = 42;
+        d.ReceiveLastTime = 1700000000;
+        for (int f : {SHIPPOS_FLAG_INDEX, NAVSTATUS_FLAG_INDEX, NAME_FLAG_INDEX, SOG_FLAG_INDEX})
+            t.validityFlag[f] = TRUE;
+        pool->NumOfTargets = 1;
+    }
+    FillAt(at);
+    const std::vector<std::string> lines = Lines();
+    EXPECT_STREQ("Target Information", View().sTitle);
+    auto find = [&](const std::string& s) { return std::find(lines.begin(), lines.end(), s) != lines.end(); };
+    auto at0 = std::find(lines.begin(), lines.end(), "|Target Information: ");
+    ASSERT_NE(lines.end(), at0) << ::testing::PrintToString(lines);
+    EXPECT_EQ(22, lines.end() - at0) << "26 lines less the four of the dimension: "
+                                     << ::testing::PrintToString(lines);
+    EXPECT_EQ(0u, lines[0].find("Latitude: |"));
+    EXPECT_TRUE(find("Name: |SEA SPRITE"));
+    EXPECT_TRUE(find("|Ship Dimension / vessel length: ---"));
+    EXPECT_TRUE(find("Speed: |7.500000"));
+    EXPECT_TRUE(find("Course: |---"));
+    EXPECT_TRUE(find("Navigation Status: |---"));
+    EXPECT_TRUE(find("MMSI: |235000001"));
+    EXPECT_TRUE(find("Time stamp: |22:13:42"));
+    EXPECT_FALSE(find(" Bow|0"));
+}
+
+// A tide station within the radius: its name line, position, the day's events, and the graph
+// below the lines; two stations, one graph. East and west step the graph a day.
+TEST_F(NavInfo, ATideStationNearThePointListsItsDayAndDrawsTheGraph)
+{
+    bpgen::Data d = bpgen::TideCard();
+    d.sites.resize(2); // Alpha and Alpha Creek
+    d.sites[0].x = BOAT_X, d.sites[0].y = BOAT_Y;
+    d.sites[1].x = BOAT_X + 5, d.sites[1].y = BOAT_Y; // inside the radius (10 m at this scale)
+    CardChart("ABCD1234.NV2", nv2::Build(LandChart()));
+    HostFile(kCharts + "ABCD1234.BP2", bpgen::Build(d));
+    Start();
+    PutB("ICAC", FALSE);
+    PutS32("IDTM", 1751371200); // 1 July 2025 12:00 UTC
+    FillAt({BOAT_X, BOAT_Y});
+    const std::vector<std::string> lines = Lines();
+    auto count = [&](const std::string& prefix)
+    {
+        int n = 0;
+        for (const std::string& l : lines)
+            n += l.compare(0, prefix.size(), prefix) == 0;
+        return n;
+    };
+    EXPECT_EQ(1, count("TIDE STATION: |Alpha Creek")) << ::testing::PrintToString(lines);
+    EXPECT_EQ(2, count("TIDE STATION: |Alpha"));
+    EXPECT_GE(count("High Tide: |") + count("Low Tide: |"), 6) << ::testing::PrintToString(lines);
+    NAV_INFO_VIEW v = View();
+    ASSERT_TRUE(v.bGraphPresent);
+    PAGE page;
+    T_NAV_INFO_vRender(page.pBitmap, nullptr);
+    v = View();
+    EXPECT_EQ(247 + 185, v.nBoxHeight);
+    EXPECT_EQ(480, v.nBoxWidth);
+    (void)page.Png("navinfo_tide.png");
+    // The now marker at 12:00 local: x 260 of the graph, copied to (x + 10, y + 10).
+    const COLOR marker = gCOLOR_pcolColorTable[241];
+    EXPECT_EQ(119, page.Count(marker, v.nBoxX + 10 + 260, v.nBoxY + 10 + 27, v.nBoxX + 10 + 260,
+                              v.nBoxY + 10 + 145));
+    const S32 date = v.nGraphDate;
+    MSG_KEY_CHANGE east = Key(KEY_BIT_CURSOR, CURSOR_EAST), west = Key(KEY_BIT_CURSOR, CURSOR_WEST);
+    EXPECT_TRUE(T_NAV_INFO_bHandleKeys(&east));
+    EXPECT_TRUE(Signalled(SEMA_KEYCLICK_GOOD));
+    EXPECT_EQ(date + 86400, View().nGraphDate);
+    EXPECT_TRUE(View().bGraphPresent);
+    EXPECT_TRUE(T_NAV_INFO_bHandleKeys(&west));
+    EXPECT_EQ(date, View().nGraphDate);
+}
+
+// The port's pilot-book file with backslashes opens as a "file" URL on the chart's card; with
+// IPPB the chart-plus-pilot-book view takes the screen and the dialog lets its keys go.
+TEST_F(NavInfo, ThePilotBookOpensThePortsPageAndItsView)
+{
+    bpgen::Data d;
+    d.languages = {{1, "English", {"Water", "Pages"}}};
+    d.modes = {{1, 4, {{1, {0, 0}}}}};
+    d.groups = {{1, 1, 0}};
+    d.items = {{1, 1, 1}, {1, 2, 1}};
+    d.itemMap = {{16, 2}};
+    d.fileNames = {"\\PORTS\\ABC.HTM"};
+    bpgen::Site s;
+    s.name = "Abc Marina", s.x = BOAT_X, s.y = BOAT_Y, s.kind = bpgen::K_PORT;
+    s.services = {{2, {16, 0}}};
+    d.sites = {s};
+    CardChart("ABCD1234.NV2", nv2::Build(LandChart()));
+    HostFile(kCharts + "ABCD1234.BP2", bpgen::Build(d));
+    Start();
+    PutB("IPPB", TRUE);
+    PutU32("CVEW", CHART_VIEW_PRIORITY);
+    const POINT port = {BOAT_X, BOAT_Y};
+    POINT found{0, 0};
+    S32 code = 0;
+    BOOLEAN bPort = FALSE;
+    RunAsTask(CHARTINFOTASK, [&] { bPort = T_NAV_INFO_bGetPortAtCursor(&port, &found, &code); });
+    ASSERT_TRUE(bPort);
+    EXPECT_EQ(BOAT_X, found.x);
+    T_NAV_INFO_vSetup(FALSE, TRUE);
+    POSITION pos{0, 0};
+    while (GENERIC_MESSAGE* m = L_MBOX_Receive(M_HTML))
+        H_MEMORY_vDumpMail(m);
+    RunAsTask(CHARTINFOTASK, [&] { T_NAV_INFO_vOpenPilotBook(&port, &pos); });
+    std::string url;
+    while (GENERIC_MESSAGE* m = L_MBOX_Receive(M_HTML))
+    {
+        auto* load = reinterpret_cast<MSG_HTML_LOAD_URL*>(m);
+        if (m->Cmd == CMD_ID_HTML_LOAD_URL && load->pURL) url = load->pURL;
+        if (m->Cmd == CMD_ID_HTML_LOAD_URL)
+            for (char* p : {load->pURL, load->pSearchComment})
+                if (p) H_MEMORY_vFree(p);
+        H_MEMORY_vDumpMail(m);
+    }
+    EXPECT_EQ("file:///mnt/mmc0/vuvedava/charts/pb/ports/abc.pbp", url);
+    EXPECT_EQ(49, (S32)GetS32("CVEW"));
+    EXPECT_EQ(3, (S32)GetS32("CVAS"));
+    BOOLEAN shown = FALSE;
+    EXPECT_TRUE(H_DATABASE_bFetchBoolean(FCID("SVCH"), &shown, nullptr, nullptr) && shown);
+    EXPECT_FALSE(View().bRetrievingData);
+}
+} // namespace
