@@ -20,6 +20,7 @@
 #include <cctype>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 namespace
 {
@@ -106,15 +107,16 @@ bool prvLoadPhoto(const char* path)
     std::snprintf(s_Info.pPhotoName, 2 * NAME_BYTES + 2, "%s", path);
     ImageInfo info{};
     int rInfo = 0, rRead = 0;
+    const std::string file = U_FILE_sHostPath(path);
     {
         L_MUTEX_Guard iit(RES_IIT);
-        rInfo = iitGetImageInfo(path, &info);
+        rInfo = iitGetImageInfo(file.c_str(), &info);
         if (rInfo == 0 && info.width > 0 && info.height > 0)
         {
             ItlImage image{reinterpret_cast<unsigned char*>(s_aSharedBitmapBuffer), s_PHOTO_SIZE_X,
                            s_PHOTO_SIZE_Y, 2, (unsigned)(s_PHOTO_SIZE_X * s_PHOTO_SIZE_Y * 2)};
             const ItlRect src{0, 0, info.width, info.height}, dst{0, 0, s_PHOTO_SIZE_X, s_PHOTO_SIZE_Y};
-            rRead = iitReadImage(path, &image, &src, &dst);
+            rRead = iitReadImage(file.c_str(), &image, &src, &dst);
         }
     }
     if (rInfo != 0 || info.width <= 0 || info.height <= 0 || rRead != 0)
@@ -126,8 +128,9 @@ bool prvLoadPhoto(const char* path)
     return true;
 }
 
-// The photo files of the object on the cards that are present.
-void prvLoadFromCards(const char* prefix, const char* path)
+} // namespace
+
+void T_NAV_INFO_vLoadPhotoFromCards(const char* prefix, const char* path)
 {
     for (int slot = 0; slot < 2; ++slot)
     {
@@ -142,7 +145,7 @@ void prvLoadFromCards(const char* prefix, const char* path)
             log_me("nav info: photo directory too long: %s", path);
             continue;
         }
-        LORVAT_DIR* d = FS_OpenDir(dir);
+        LORVAT_DIR* d = FS_OpenDir(U_FILE_sHostPath(dir).c_str());
         if (!d) continue;
         while (LORVAT_DIRENT* e = FS_ReadDir(d))
         {
@@ -167,6 +170,8 @@ void prvLoadFromCards(const char* prefix, const char* path)
     }
 }
 
+namespace
+{
 void prvOpenPhoto(const POINT* pptMM, BOOLEAN bIsPortPos)
 {
     static MAPCONTEXT2 map;
@@ -197,7 +202,7 @@ void prvOpenPhoto(const POINT* pptMM, BOOLEAN bIsPortPos)
         for (char* p = path; *p; ++p)
             if (*p == '\\') *p = '/';
     }
-    prvLoadFromCards(prefix, path);
+    T_NAV_INFO_vLoadPhotoFromCards(prefix, path);
 }
 } // namespace
 

@@ -71,6 +71,14 @@ extern BOOLEAN s_bKeysRegistered;
 BOOLEAN T_NAV_INFO_bDrawGraph(void);
 // The graph's header on the shared pixels.
 BITMAP* T_NAV_INFO_pCreateGraphBitmap(void);
+// Loads the first readable photo file whose name is the image number (then no digit) from
+// the directory path under the root of each card present into the open photo dialog.
+void T_NAV_INFO_vLoadPhotoFromCards(const char* prefix, const char* path);
+// Appends 8-bit card text to a port-services-guide line (256 bytes) in the current text form.
+namespace nav_info
+{
+void PsgAppend(char* line, const char* s);
+}
 // Fills the vector-tile list for the position (the list mode is open).
 void T_NAV_INFO_vFillTamrisk(const POSITION* ppos);
 

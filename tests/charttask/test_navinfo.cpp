@@ -3,6 +3,7 @@
 // duplicate test, its keys and what closing frees; the lines of a cursor waypoint, an AIS
 // target and a tide station with its graph; the pilot-book page and the panoramic photo.
 #include "chart/t_chart_info.h"
+#include "chart3d/t_chart_3d.h"
 #include "chart/u_chart_generic.h"
 #include "fixtures/bp_gen.h"
 #include "graphics/g_truetype.h"
@@ -17,6 +18,7 @@
 #include "ports/gp_bluep.h"
 #include "position/ais_nmea.h"
 #include "support.h"
+#include "support/image_fixtures.h"
 #include <cstring>
 
 namespace
@@ -444,5 +446,77 @@ TEST_F(NavInfo, ThePilotBookOpensThePortsPageAndItsView)
     BOOLEAN shown = FALSE;
     EXPECT_TRUE(H_DATABASE_bFetchBoolean(FCID("SVCH"), &shown, nullptr, nullptr) && shown);
     EXPECT_FALSE(View().bRetrievingData);
+}
+} // namespace
+
+namespace
+{
+// A flat tide day (every height 0) still draws its graph with a span of one unit.
+TEST_F(NavInfo, AFlatTideDayStillDrawsItsGraph)
+{
+    bpgen::Data d = bpgen::TideCard();
+    bpgen::NoaaTide flat;
+    flat.z0 = 0.0;
+    flat.constituents.assign(37, {0.0, 0.0});
+    d.stations[13][0].bytes = bpgen::Record(flat);
+    d.sites.resize(1);
+    d.sites[0].x = BOAT_X, d.sites[0].y = BOAT_Y;
+    CardChart("ABCD1234.NV2", nv2::Build(LandChart()));
+    HostFile(kCharts + "ABCD1234.BP2", bpgen::Build(d));
+    Start();
+    PutS32("IDTM", 1751371200);
+    FillAt({BOAT_X, BOAT_Y});
+    EXPECT_TRUE(View().bGraphPresent);
+    PAGE page;
+    T_NAV_INFO_vRender(page.pBitmap, nullptr);
+    (void)page.Png("navinfo_flat_tide.png");
+}
+
+// Guide lines take card texts with '&' written as "and" and stop at their 256 bytes.
+TEST_F(NavInfo, GuideLinesAreBoundedToTheirBytes)
+{
+    char line[256] = "";
+    nav_info::PsgAppend(line, "Fuel & Water");
+    EXPECT_STREQ("Fuel and Water", line);
+    const std::string many(400, '&');
+    nav_info::PsgAppend(line, many.c_str());
+    EXPECT_EQ(255u, std::strlen(line)) << "the terminator kept";
+}
+
+// The photo is the first readable file named by the image number: "1.jpg" for 1, never
+// "12.jpg"; a file that cannot be decoded is passed over with a log line and leaves no photo.
+TEST_F(NavInfo, ThePhotoIsTheReadableFileOfTheImageNumber)
+{
+    T_CHART_3D_vInitImageToolkit();
+    PutB("CSD0", TRUE);
+    PutB("CSD1", FALSE);
+    const Bytes good = Fix_Jpeg(Fix_Photo(64, 48, 1), 64, 48);
+    HostFile("mnt/mmc0/PHOTOS/12.jpg", good);
+    HostFile("mnt/mmc0/PHOTOS/2.jpg", good);
+    HostFile("mnt/mmc0/PHOTOS/1.JPG", Bytes(good.begin(), good.begin() + (long)good.size() / 3));
+    T_NAV_INFO_vSetup(TRUE, TRUE);
+    const std::string log =
+        Logged([] { RunAsTask(CHARTINFOTASK, [] { T_NAV_INFO_vLoadPhotoFromCards("1", "PHOTOS"); }); });
+    EXPECT_FALSE(View().bPhotoPresent) << "a cut file is no photo";
+    EXPECT_NE(std::string::npos, log.find("cannot be read")) << log;
+    EXPECT_TRUE(View().bActive) << "the dialog stays";
+    HostFile("mnt/mmc0/PHOTOS/1.JPG", good);
+    RunAsTask(CHARTINFOTASK, [] { T_NAV_INFO_vLoadPhotoFromCards("1", "PHOTOS"); });
+    const NAV_INFO_VIEW v = View();
+    ASSERT_TRUE(v.bPhotoPresent);
+    EXPECT_STREQ("/mnt/mmc0/PHOTOS/1.JPG", v.sPhotoName);
+    PAGE page;
+    T_NAV_INFO_vRender(page.pBitmap, nullptr);
+    EXPECT_EQ(gCOLOR_pcolColorTable[128], page.at(v.nPhotoX, v.nPhotoY)) << "the frame";
+    (void)page.Png("navinfo_photo.png");
+    // An overlong directory is refused, not cut.
+    T_NAV_INFO_vSetup(TRUE, TRUE);
+    const std::string longLog = Logged(
+        [] {
+            RunAsTask(CHARTINFOTASK,
+                      [] { T_NAV_INFO_vLoadPhotoFromCards("1", std::string(200, 'd').c_str()); });
+        });
+    EXPECT_NE(std::string::npos, longLog.find("too long")) << longLog;
+    EXPECT_FALSE(View().bPhotoPresent);
 }
 } // namespace
