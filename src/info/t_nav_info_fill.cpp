@@ -634,12 +634,18 @@ void prvZuriderev(POINT pt)
         (void)T_CHART_bGetResourceContext(&pPsg, U_CHART_CACHE_s32GetPSGChartId(id));
         (void)T_CHART_bGetResourceContext(&pPhotos, U_CHART_CACHE_s32GetPPChartId(id));
     }
-    xp_Lock();
-    (void)xp_Init(prvPhraseLanguage(), pRes, pPsg, pPhotos, prvPhraseDepth());
-    prvObjects(&map, Find::Point, pt, R, CLASS_SOUNDG, CLASS_ANNOTA);
-    prvObjects(&map, Find::Area, pt, 0.0, CLASS_M_COVR, CLASS_M_COVR);
-    prvObjects(&map, Find::Line, pt, 10.0, 0xFF, 0xFF);
-    xp_Unlock();
+    {
+        // One phrase cycle under the module's lock, released also when a chart read unwinds.
+        struct XP_HELD
+        {
+            XP_HELD() { xp_Lock(); }
+            ~XP_HELD() { xp_Unlock(); }
+        } held;
+        (void)xp_Init(prvPhraseLanguage(), pRes, pPsg, pPhotos, prvPhraseDepth());
+        prvObjects(&map, Find::Point, pt, R, CLASS_SOUNDG, CLASS_ANNOTA);
+        prvObjects(&map, Find::Area, pt, 0.0, CLASS_M_COVR, CLASS_M_COVR);
+        prvObjects(&map, Find::Line, pt, 10.0, 0xFF, 0xFF);
+    }
     {
         std::lock_guard<std::mutex> lock(g_T_CHART_PortServicesMutex);
         // The sites of a chart's own table and of its linked port-services file.
@@ -680,10 +686,7 @@ void T_NAV_INFO_vAddChartInfo(POINT ptMM)
 {
     // A chart read error ends the search; what was gathered stays.
     if (U_CHART_CACHE_nArmed([&] { prvZuriderev(ptMM); }) != 0)
-    {
-        xp_Unlock();
         log_me("nav info: a chart read failed while gathering");
-    }
 }
 
 ERRORCODE T_NAV_INFO_eGetPortServices(BPTABLE* pTable, BPTABLE* pTable2, SINT nPortCode)

@@ -349,6 +349,23 @@ TEST_F(NavInfo, AnAisTargetNearThePointAddsItsTwentySixLines)
     EXPECT_TRUE(find("MMSI: |235000001"));
     EXPECT_TRUE(find("Time stamp: |22:13:42"));
     EXPECT_FALSE(find(" Bow|0"));
+
+    // A valid dimension: all 26 lines, bow to starboard among them.
+    {
+        L_MUTEX_Guard lock(RES_AIS_DATA);
+        aisTargetINFO& t = T_NMEA_pAisPool()->TargetStruct[0].aisInfo;
+        t.ShipDimension = {20, 5, 3, 4};
+        t.validityFlag[SHIPDIM_FLAG_INDEX] = TRUE;
+    }
+    T_NAV_INFO_vReset(0);
+    FillAt(at);
+    const std::vector<std::string> all = Lines();
+    auto from = std::find(all.begin(), all.end(), "|Target Information: ");
+    ASSERT_NE(all.end(), from);
+    EXPECT_EQ(26, all.end() - from) << ::testing::PrintToString(all);
+    for (const char* l :
+         {"|Ship Dimension / vessel length: ", " Bow|20", " Stern|5", " Port|3", " Starboard|4"})
+        EXPECT_NE(all.end(), std::find(all.begin(), all.end(), l)) << l;
 }
 
 // A tide station within the radius: its name line, position, the day's events, and the graph
@@ -451,12 +468,17 @@ TEST_F(NavInfo, ThePilotBookOpensThePortsPageAndItsView)
 
 namespace
 {
-// A flat tide day (every height 0) still draws its graph with a span of one unit.
-TEST_F(NavInfo, AFlatTideDayStillDrawsItsGraph)
+// A flat tide day (every height 0) still draws its graph with a span of one unit; heights
+// beyond 100 units (32 m in feet) plot as 0: both curves lie on the graph's lowest line.
+class NavInfoFlatTide : public NavInfo, public ::testing::WithParamInterface<double>
+{
+};
+TEST_P(NavInfoFlatTide, AFlatOrOutOfRangeTideDayDrawsAlongTheBottom)
 {
     bpgen::Data d = bpgen::TideCard();
     bpgen::NoaaTide flat;
-    flat.z0 = 0.0;
+    flat.z0 = GetParam();
+    PutU32("SUDP", U_FEET);
     flat.constituents.assign(37, {0.0, 0.0});
     d.stations[13][0].bytes = bpgen::Record(flat);
     d.sites.resize(1);
@@ -469,8 +491,13 @@ TEST_F(NavInfo, AFlatTideDayStillDrawsItsGraph)
     EXPECT_TRUE(View().bGraphPresent);
     PAGE page;
     T_NAV_INFO_vRender(page.pBitmap, nullptr);
-    (void)page.Png("navinfo_flat_tide.png");
+    const NAV_INFO_VIEW v = View();
+    const S32 y = v.nBoxY + 10 + 26, x0 = v.nBoxX + 10 + 68;
+    EXPECT_GE(page.Count(gCOLOR_pcolColorTable[128], x0, y, x0 + 384, y), 370)
+        << "the curve on the bottom line";
+    (void)page.Png(GetParam() == 0.0 ? "navinfo_flat_tide.png" : "navinfo_high_tide.png");
 }
+INSTANTIATE_TEST_SUITE_P(Heights, NavInfoFlatTide, ::testing::Values(0.0, 32.0));
 
 // Guide lines take card texts with '&' written as "and" and stop at their 256 bytes.
 TEST_F(NavInfo, GuideLinesAreBoundedToTheirBytes)
