@@ -349,14 +349,21 @@ S32 prvLocalOffset(BPTABLE* pTable)
     return pTable->HarmonicInfoTable.LocalTimeOffset;
 }
 
+// The station's local offset, the time now and its local date; false without the time.
+bool prvStationDay(BPTABLE* pTable, S32* pOffset, S32* pNow, UT_DATE* pDate)
+{
+    *pOffset = prvLocalOffset(pTable);
+    if (!prvFetchS32("IDTM", pNow)) return false;
+    UT_TIME time = 0;
+    (void)ut_time2date(*pNow, pDate, &time, *pOffset);
+    return true;
+}
+
 bool prvTideLines(BPTABLE* pTable, SINT site)
 {
-    const S32 offset = prvLocalOffset(pTable);
-    S32 now = 0;
-    if (!prvFetchS32("IDTM", &now)) return true;
+    S32 offset = 0, now = 0;
     UT_DATE date = 0;
-    UT_TIME time = 0;
-    (void)ut_time2date(now, &date, &time, offset);
+    if (!prvStationDay(pTable, &offset, &now, &date)) return true;
     tag_tides day;
     if (tc_DailyTidesByPortCode(pTable, site, date, &day) != TC_SUCCESS) return true;
     const UNIT_TYPE unit = H_DATABASE_CurrentUnits(D_DEPTH);
@@ -379,12 +386,9 @@ bool prvTideLines(BPTABLE* pTable, SINT site)
 
 bool prvCurrentLines(BPTABLE* pTable, SINT site)
 {
-    const S32 offset = prvLocalOffset(pTable);
-    S32 now = 0;
-    if (!prvFetchS32("IDTM", &now)) return true;
+    S32 offset = 0, now = 0;
     UT_DATE date = 0;
-    UT_TIME time = 0;
-    (void)ut_time2date(now, &date, &time, offset);
+    if (!prvStationDay(pTable, &offset, &now, &date)) return true;
     tag_currents day;
     if (tc_DailyCurrentsByPortCode(pTable, site, date, &day) != TC_SUCCESS) return true;
     const UNIT_TYPE speed = H_DATABASE_CurrentUnits(D_SPEED), heading = H_DATABASE_CurrentUnits(D_HEADING);
