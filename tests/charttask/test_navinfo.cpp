@@ -547,3 +547,35 @@ TEST_F(NavInfo, ThePhotoIsTheReadableFileOfTheImageNumber)
     EXPECT_FALSE(View().bPhotoPresent);
 }
 } // namespace
+
+namespace
+{
+// A current station: its events at indent 2 with speed and direction, and the current graph.
+TEST_F(NavInfo, ACurrentStationListsItsEventsAndDrawsTheCurrentGraph)
+{
+    bpgen::Data d = bpgen::TideCard();
+    bpgen::Site narrows = d.sites[bpgen::TC_NARROWS - 1];
+    narrows.x = BOAT_X, narrows.y = BOAT_Y;
+    d.sites = {narrows};
+    CardChart("ABCD1234.NV2", nv2::Build(LandChart()));
+    HostFile(kCharts + "ABCD1234.BP2", bpgen::Build(d));
+    Start();
+    PutS32("IDTM", 1751371200);
+    FillAt({BOAT_X, BOAT_Y});
+    const std::vector<std::string> lines = Lines();
+    ASSERT_NE(lines.end(), std::find(lines.begin(), lines.end(), "CURRENT STATION: |Narrows"))
+        << ::testing::PrintToString(lines);
+    int events = 0;
+    for (U32 i = 0; i < lines.size(); ++i)
+        if (lines[i].rfind("Max Flood:|", 0) == 0 || lines[i].rfind("Max Ebb:|", 0) == 0)
+        {
+            ++events;
+            EXPECT_EQ(2u, T_NAV_INFO_sGetLine(i).nIndent);
+        }
+    EXPECT_GE(events, 2) << ::testing::PrintToString(lines);
+    EXPECT_TRUE(View().bGraphPresent);
+    PAGE page;
+    T_NAV_INFO_vRender(page.pBitmap, nullptr);
+    (void)page.Png("navinfo_current.png");
+}
+} // namespace
