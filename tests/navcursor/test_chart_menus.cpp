@@ -1,5 +1,6 @@
 // The chart-source menus, the chart information entry point and the AIS menu.
 #include "chart/u_chart_generic.h"
+#include "info/t_nav_info.h"
 #include "support.h"
 
 namespace
@@ -65,6 +66,8 @@ TEST_F(NavCursor, InfoKeyWithTheCursorOutNeedsItsPosition)
     Drain();
     Key(KEY_BIT_INFO, KEY_DOWN);
     EXPECT_TRUE(Clicked(SEMA_KEYCLICK_GOOD));
+    // The information dialog it opened takes the next Info as its own close: close it first.
+    T_NAV_INFO_vReset(0);
     H_DATABASE_vDeleteEntry(FCID("ICND"));
     Key(KEY_BIT_INFO, KEY_DOWN);
     EXPECT_TRUE(Clicked(SEMA_KEYCLICK_BAD));
@@ -72,7 +75,7 @@ TEST_F(NavCursor, InfoKeyWithTheCursorOutNeedsItsPosition)
     OnNav([] { T_NAV_vMakeCursorInactive(); });
     PutU32("IPCS", 4);
     Drain();
-    Key(KEY_BIT_INFO, KEY_DOWN); // the information page at the boat (not built yet)
+    Key(KEY_BIT_INFO, KEY_DOWN); // the information page at the boat
     EXPECT_EQ(0, CountMenus(Menus(), CMD_ID_ACTIVATE_INFO_MENU, CUR_Chart_Info));
 }
 
