@@ -1,7 +1,11 @@
-// 3D chart task: so far the image toolkit's set-up and shutdown with the memory it owns
-// (the 3 MB load buffer and three decoded-tile caches).
+// The 3D chart task: its body, the image toolkit it sets up for the system, the bird's-eye
+// pane's draw function and the projection services of its picture.
 #pragma once
 
+// The 3D chart task's body (task CHART3DTASK, mailbox M_CHART3D published as TC3D): finds the
+// relief datasets on the cards, renders the bird's-eye view of the boat or cursor frame by frame
+// and publishes each frame for T_CHART_3D_vDrawOrvane. Never returns.
+void T_CHART_3D_vMain(void);
 // Sets up the image toolkit under RES_IIT; called once by the platform set-up.
 void T_CHART_3D_vInitImageToolkit(void);
 // Shuts the toolkit down under RES_IIT.

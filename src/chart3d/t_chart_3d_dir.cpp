@@ -22,14 +22,6 @@ namespace
 constexpr size_t NAME_BYTES = 127; // a card's name buffer, terminator included
 int s_DatasetTiles[T_CHART_3D_MAX_TILES];
 
-void CloseAll(void)
-{
-    CloseDataset();
-    CloseTextureLinkFile();
-    T_CHART_3D_vClearDatasetTileExtents();
-    T_CHART_3D_vInitTextureCache();
-}
-
 BOOLEAN CardPresent(int slot)
 {
     BOOLEAN b = FALSE, valid = FALSE;
@@ -72,11 +64,19 @@ void ScanCard(int slot)
 }
 } // namespace
 
+void T_CHART_3D_vCloseDataset(void)
+{
+    CloseDataset();
+    CloseTextureLinkFile();
+    T_CHART_3D_vClearDatasetTileExtents();
+    T_CHART_3D_vInitTextureCache();
+}
+
 void T_CHART_3D_vBuildDirectory(void)
 {
     s_u32Num3dCharts = 0;
     s_pChart3DCurrentChart = nullptr;
-    CloseAll();
+    T_CHART_3D_vCloseDataset();
     for (CHART_3D_DIR_ENTRY& c : s_Chart3dDirectory)
     {
         H_MEMORY_vFree(c.filename);
@@ -105,7 +105,7 @@ BOOLEAN T_CHART_3D_bLoadDataset(CHART_3D_DIR_ENTRY* pChart)
             return TRUE;
         }
     }
-    CloseAll();
+    T_CHART_3D_vCloseDataset();
     return FALSE;
 }
 

@@ -121,8 +121,11 @@ int T_CHART_3D_nOrderTiles(const T_CHART_3D_TILE_EXTENT* psTiles, int nCount, S3
 }
 
 // ---- frames ----
+#include "chart/t_chart.h"
 #include "chart3d/ZedAre.h"
 #include "graphics/color.h"
+#include "graphics/g_buffers.h"
+#include "ui/u_view.h"
 #include "imagery/iit.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_mutex.h"
@@ -145,6 +148,8 @@ int s_nLastNumTiles;
 U8 s_ShadeMap[MAP_BYTES];
 U8 s_HeightMap[MAP_BYTES];
 U16 s_PhotoMap[MAP_BYTES];
+// The back buffer as the overlay draws into it (a view's pBitmap points here).
+BITMAP s_OverlayBitmap;
 // Texture coordinates of the corners SW, SE, NW, NE; drawn SW, SE, NE, NW.
 const int32_t s_damFixedTxtCoords[8] = {0, 0, 65535, 0, 0, 65535, 65535, 65535};
 const int32_t s_damFixedIndices[4] = {0, 1, 3, 2};
@@ -273,6 +278,7 @@ void T_CHART_3D_vRenderFrame(NAV_VIEW_INFO* pNVI)
     BOOLEAN bPhotoOverlay = FALSE, bValid = FALSE;
     if (!H_DATABASE_bFetchBoolean(FCID("SP3O"), &bPhotoOverlay, &bValid, nullptr) || !bValid)
         bPhotoOverlay = FALSE;
+    T_CHART_vSetOrvaneHighwayViewCustomColor(6);
     tsDisplay_ClearColorx(d, gCOLOR_pcolColorTable[179], 0xFFFF);
     g_sChart3D.u32IterTile = 0;
     T_CHART_3D_vResetTextureCache();
@@ -311,6 +317,11 @@ void T_CHART_3D_vRenderFrame(NAV_VIEW_INFO* pNVI)
         if (texture) DrawNode(texture, corners);
         break;
     }
+    // The grid, navigation overlay, sky and compass over the relief.
+    (void)G_BUFFERS_pCreateBitmap((U32)d->Width, (U32)d->Height, &s_OverlayBitmap, d->BackBuffer);
+    s_OverlayBitmap.__u32PixelWidthOfBuffer = (U32)d->Width; // the rasteriser's rows
+    pNVI->pBitmap = &s_OverlayBitmap;
+    T_CHART_vDrawOrvaneHighwayViewOverlay(pNVI, U_VIEW_eCurrentView());
     T_CHART_3D_vSetLiveDisplay(nullptr);
     {
         L_MUTEX_Guard lock(RES_CHART3D);

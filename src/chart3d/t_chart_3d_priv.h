@@ -3,6 +3,7 @@
 #include "chart3d/TsDisplay.h"
 #include "chart3d/t_chart_3d.h"
 #include "nav/t_nav.h"
+#include <atomic>
 
 // The task's own view and display, and the copies it publishes under RES_CHART3D.
 struct T_CHART_3D_STATE
@@ -15,13 +16,17 @@ struct T_CHART_3D_STATE
     // Published under RES_CHART3D.
     NAV_VIEW_INFO sActiveNVI;
     tsDisplay sActiveDisplay;
-    BOOLEAN bActiveBufferValid;
+    // The front buffer holds a finished frame; read by the view task.
+    std::atomic<BOOLEAN> bActiveBufferValid;
+    // A 3D view is being rendered (else the pane shows the highway view); read by the view task.
+    std::atomic<BOOLEAN> b3DDataAvailable;
     // The open dataset's tiles, under RES_DAMTILES.
     S32 nDatasetTileCount;
     // Rendering run.
     BOOLEAN bRenderInProgress; // cleared to end the run
     BOOLEAN bGuiActivity;      // the cursor is moving: no tile loading
     U32 u32IterTile;           // tile position within the frame
+    BOOLEAN bShutdown;         // the engines are shut: no more rendering
     U16 au16ColorMap[65536];   // (height << 8) | shade
 };
 extern T_CHART_3D_STATE g_sChart3D;
@@ -126,6 +131,8 @@ extern CHART_3D_DIR_ENTRY* s_pChart3DCurrentChart;
 // in directory order, at most 64; closes the open dataset and empties the texture cache. Names
 // longer than 126 bytes are left out.
 void T_CHART_3D_vBuildDirectory(void);
+// Closes the dataset and its texture links, empties the tile list and the texture cache.
+void T_CHART_3D_vCloseDataset(void);
 // Opens the entry's dataset and its texture links (the name ending "D2T"); the data path becomes
 // the dataset's + "3D/". FALSE (everything closed again) when either cannot be opened.
 BOOLEAN T_CHART_3D_bLoadDataset(CHART_3D_DIR_ENTRY* pChart);
@@ -135,3 +142,24 @@ void T_CHART_3D_vClearDatasetTileExtents(void);
 // The open entry while its bounds strictly contain the view centre, else the first entry that
 // does, else null.
 CHART_3D_DIR_ENTRY* T_CHART_3D_pGetCurrentChart(const NAV_VIEW_INFO* pNVI);
+
+// ---- the task ----
+struct MESSAGE_NEW_DATA;
+// The view the task works on: the top of the view stack.
+NAV_VIEW_INFO* T_CHART_3D_pTop3DView(void);
+// Waits for the chart task's set-up (SEMA_CHART3D_SETUP), then rebuilds the directory.
+void T_CHART_3D_vSetup3dCharts(void);
+// One store change: runs end, frames turn invalid, the directory or the texture cache is rebuilt;
+// cursor changes in a bird's-eye cursor view stop tile loading until 2000 ms of quiet.
+void T_CHART_3D_vHandleNewData(const MESSAGE_NEW_DATA* pMessage);
+// Drains the task's mailbox.
+void T_CHART_3D_vHandleMail(void);
+// Prepares the view of the current position and view for a run: FALSE (idle) when there is no
+// dataset under the centre, 3D is off, the view is not bird's-eye, an item is missing, SNBS is
+// outside 16..21 or no tile lies near the camera.
+BOOLEAN T_CHART_3D_bNewOrvaneRender(NAV_VIEW_INFO* pNVI);
+// The task's start: its mailbox item, subscriptions, timers, the relief engine, the display
+// and the colour map.
+void T_CHART_3D_vInit(void);
+// "Loading Charts" in the window, over the pane's background.
+void T_CHART_3D_vChartLoading(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec);

@@ -75,6 +75,11 @@ NAV_VIEW_INFO* T_CHART_3D_pPush3DView(void)
     return p;
 }
 
+NAV_VIEW_INFO* T_CHART_3D_pTop3DView(void)
+{
+    return s_NVIStack[s_nNVIStackPtr];
+}
+
 NAV_VIEW_INFO* T_CHART_3D_pPop3DView(void)
 {
     if (s_nNVIStackPtr <= 0)

@@ -18,7 +18,5 @@
         L_TASK_Terminate(0);                                                                                 \
     }
 
-PLACEHOLDER(T_CHART_3D_vMain)
-
 #include "nav/t_nav.h"
 

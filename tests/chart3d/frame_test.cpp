@@ -63,7 +63,9 @@ class Chart3DFrames : public ::testing::Test
         m_nvi.nWindowWidth = 800;
         m_nvi.nWindowHeight = 480;
         m_nvi.nEyeOffsetMM = 1200;
+        m_nvi.nChartScale = 18;
         m_nvi.u32VerticalExaggeration = 1;
+        m_nvi.bOrvaneRender = TRUE; // as the task's view: the overlay draws through the renderer
         T_CHART_3D_vUpdate3DView(&m_nvi);
         T_CHART_3D_vUpdateDamView(&m_nvi);
     }
