@@ -131,6 +131,7 @@ int T_CHART_3D_nOrderTiles(const T_CHART_3D_TILE_EXTENT* psTiles, int nCount, S3
 #include "lsvc/l_mutex.h"
 #include "lsvc/l_sema.h"
 #include "lsvc/l_utils.h"
+#include "platform/dd_path.h"
 #include "system/h_database.h"
 #include <cstdio>
 #include <cstring>
@@ -193,7 +194,12 @@ bool ReadPhoto(int tile, int* pnWidth)
     dst.imageSize = (unsigned)(width * width * 2);
     const ItlRect src = {left, top, width, height}, to = {0, 0, width, width};
     L_MUTEX_Guard lock(RES_IIT);
-    if (iitReadImage(path, &dst, &src, &to) != 0) return false;
+    const int rc = iitReadImage(DD_PATH_sResolve(path).c_str(), &dst, &src, &to);
+    if (rc != 0)
+    {
+        log_me("3D view: photo %s of tile %d cannot be read (%d)", path, tile, rc);
+        return false;
+    }
     *pnWidth = width;
     return true;
 }

@@ -113,7 +113,7 @@ void T_CHART_3D_vUpdate3DView(NAV_VIEW_INFO* pNVI)
     tsDisplay_MatrixMode(d, 1);
     tsDisplay_LoadIdentity(d);
     // The vanishing point lies on the view centre's column.
-    tsDisplay_Translatex(d, (S32)((((S64)2 * pNVI->CenterOffset.x - width) << 16) / width), 0, 0);
+    tsDisplay_Translatex(d, (S32)((((S64)2 * pNVI->CenterOffset.x - width) * 65536) / width), 0, 0);
     tsDisplay_Perspective(d, 35.0f, (float)width / (float)height, 0.1f, 10000.0f);
     tsDisplay_MatrixMode(d, 0);
     tsDisplay_LoadIdentity(d);
