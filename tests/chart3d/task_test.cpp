@@ -111,3 +111,177 @@ TEST(Chart3DFrame, TilesNearestFirstEveryClassKept)
     EXPECT_EQ(T_CHART_3D_nOrderTiles(&wrapped, 1, 20038000, 1000, &one), 1);
 }
 } // namespace
+
+// ---- new views and the bird's-eye pane ----
+#include "chart3d/ZedAre.h"
+#include "dam_writer.h"
+#include "graphics/g_buffers.h"
+#include "graphics/g_truetype.h"
+#include "system/h_database.h"
+#include "support/golden_image.h"
+#include "ui/u_view.h"
+#include <cstring>
+
+namespace
+{
+constexpr S32 OX = 5000000, OY = 3000000; // the dataset's south-west corner, chart metres
+
+double Flat(double, double)
+{
+    return 2.0;
+}
+
+// 3 x 3 tiles of 1 km on the card of slot 0, tiles in 3D/, texture links without photos.
+class Chart3DNewView : public ::testing::Test
+{
+  protected:
+    std::vector<uint16_t> m_front = std::vector<uint16_t>(800 * 480),
+                          m_back = std::vector<uint16_t>(800 * 480);
+    NAV_VIEW_INFO& m_nvi = g_sChart3D.sNVI;
+
+    void SetUp() override
+    {
+        const DamWriterDataset set = DamWriter_Grid(3, 1000, OX, OY);
+        DamWriterTileFile f;
+        DamWriterTree tree;
+        tree.z = Flat;
+        DamWriter_TreeInto(tree, &f);
+        const std::vector<uint8_t> record = DamWriter_TileFile(f);
+        for (const DamWriterTile& t : set.tiles)
+            DamWriter_PutOn(0, "3D/" + t.name + ".dam", record);
+        DamWriter_PutOn(0, "VIEW.DDS", DamWriter_Info(set));
+        std::vector<uint8_t> links(28 + 2 * 9 * 32, 0);
+        const int32_t head[4] = {2, 9, 28, 28 + 9 * 32};
+        for (int k = 0; k < 4; ++k)
+            for (int i = 0; i < 4; ++i)
+                links[4 * k + i] = (uint8_t)((uint32_t)head[k] >> (8 * i));
+        DamWriter_PutOn(0, "VIEW.D2T", links);
+        ASSERT_EQ(InitZedAre(0x100000, nullptr, 4096, 4096, nullptr), 1);
+        T_CHART_3D_vSetUpDisplay(m_front.data(), m_back.data(), 800, 480);
+        (void)H_DATABASE_bUpdateValueBoolean(FCID("CSD0"), TRUE, 2);
+        T_CHART_3D_vBuildDirectory();
+        std::memset(&m_nvi, 0, sizeof(m_nvi));
+        (void)H_DATABASE_bUpdateValueBoolean(FCID("SP3E"), TRUE, 2);
+        (void)H_DATABASE_bUpdateValueS32(FCID("CVEW"), BIRDS_EYE_VIEW_PRIORITY, 2);
+        Boat(OX + 1500, OY + 1500);
+        (void)H_DATABASE_bUpdateValueFloat(FCID("IHDG"), 0.0f, 2);
+        (void)H_DATABASE_bUpdateValueS32(FCID("SNBS"), 18, 2);
+    }
+    void TearDown() override
+    {
+        T_CHART_3D_vBuildDirectory(); // closes the dataset
+        ShutDownZedAre();
+        g_sChart3D.bRenderInProgress = FALSE;
+    }
+    static void Boat(S32 x, S32 y)
+    {
+        (void)H_DATABASE_bUpdateValueS32(FCID("ILON"), x, 2);
+        (void)H_DATABASE_bUpdateValueS32(FCID("ILAT"), y, 2);
+    }
+};
+
+TEST_F(Chart3DNewView, ScalesSixteenToTwentyOneRenderAndACentreOnABoundIsOutside)
+{
+    const struct
+    {
+        S32 scale;
+        BOOLEAN bRender;
+    } scales[] = {{15, FALSE}, {16, TRUE}, {18, TRUE}, {21, TRUE}, {22, FALSE}};
+    for (const auto& c : scales)
+    {
+        (void)H_DATABASE_bUpdateValueS32(FCID("SNBS"), c.scale, 2);
+        g_sChart3D.bRenderInProgress = FALSE;
+        EXPECT_EQ(T_CHART_3D_bNewOrvaneRender(&m_nvi), c.bRender) << c.scale;
+        EXPECT_EQ(g_sChart3D.bRenderInProgress, c.bRender) << c.scale;
+    }
+    EXPECT_EQ(m_nvi.nNumTiles, 9);
+    EXPECT_EQ(m_nvi.ptDataOrigin.x, OX);
+    EXPECT_EQ(m_nvi.nWindowWidth, 800);
+    EXPECT_NE(s_pChart3DCurrentChart, nullptr);
+
+    // On the west bound: outside, the dataset closes and its tile list empties.
+    Boat(OX, OY + 1500);
+    EXPECT_FALSE(T_CHART_3D_bNewOrvaneRender(&m_nvi));
+    EXPECT_EQ(s_pChart3DCurrentChart, nullptr);
+    EXPECT_FALSE(DatasetIsOpen());
+    BOX_BOUNDS* bounds = nullptr;
+    int count = -1;
+    T_CHART_3D_vGetTilesInCurrentDataset(&bounds, &count);
+    EXPECT_EQ(count, 0);
+
+    // Back inside, 3D off or another view: idle.
+    Boat(OX + 1500, OY + 1500);
+    (void)H_DATABASE_bUpdateValueS32(FCID("SNBS"), 18, 2);
+    EXPECT_TRUE(T_CHART_3D_bNewOrvaneRender(&m_nvi));
+    (void)H_DATABASE_bUpdateValueBoolean(FCID("SP3E"), FALSE, 2);
+    EXPECT_FALSE(T_CHART_3D_bNewOrvaneRender(&m_nvi));
+    (void)H_DATABASE_bUpdateValueBoolean(FCID("SP3E"), TRUE, 2);
+    (void)H_DATABASE_bUpdateValueS32(FCID("CVEW"), 39, 2);
+    EXPECT_FALSE(T_CHART_3D_bNewOrvaneRender(&m_nvi));
+}
+
+TEST_F(Chart3DNewView, ThePaneCopiesTheWindowsRowsAndShowsLoadingUntilAFrameOfItsWidth)
+{
+    static const bool s_bFonts = G_TRUETYPE_bInit();
+    ASSERT_TRUE(s_bFonts);
+    BITMAP* page = G_BUFFERS_pCreateFullScreenBitmap();
+    ASSERT_NE(page, nullptr);
+    U16* px = reinterpret_cast<U16*>(page->pBuffer);
+    auto fetchShown = []
+    {
+        BOOLEAN b = FALSE, valid = FALSE;
+        return H_DATABASE_bFetchBoolean(FCID("IBP3"), &b, &valid, nullptr) && valid ? b : -1;
+    };
+    // A published frame of 800 x 449 (the instrument view's pane) in one colour.
+    for (U16& p : m_front)
+        p = 0x1234;
+    g_sChart3D.sDisplay.FrontBuffer = reinterpret_cast<uint32_t*>(m_front.data());
+    g_sChart3D.sActiveDisplay = g_sChart3D.sDisplay;
+    g_sChart3D.sActiveDisplay.Height = 449;
+    g_sChart3D.sActiveNVI.nWindowWidth = 800;
+    g_sChart3D.sActiveNVI.nWindowHeight = 449;
+    g_sChart3D.bActiveBufferValid = TRUE;
+    g_sChart3D.b3DDataAvailable = TRUE;
+    WINDOW_SPECIFICATION w{};
+    w.currentLayer = CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY;
+    w.drawWindow = {0, 479, 799, 31};
+    std::fill(px, px + 800 * 480, 0x0F0F);
+    T_CHART_3D_vDrawOrvane(page, &w);
+    EXPECT_EQ(fetchShown(), TRUE);
+    EXPECT_EQ(px[0], 0x1234);
+    EXPECT_EQ(px[448 * 800 + 799], 0x1234);
+    EXPECT_EQ(px[449 * 800], 0x0F0F); // below the pane: untouched
+    EXPECT_EQ(px[479 * 800 + 799], 0x0F0F);
+
+    // The split moved: the pane is 400 wide, the frame 800: "Loading Charts" in the window.
+    w.drawWindow = {0, 479, 399, 0};
+    std::fill(px, px + 800 * 480, 0x0F0F);
+    T_CHART_3D_vDrawOrvane(page, &w);
+    EXPECT_EQ(fetchShown(), TRUE);
+    int background = 0, text = 0, outside = 0;
+    for (int row = 0; row < 480; ++row)
+        for (int x = 0; x < 800; ++x)
+        {
+            const U16 c = px[row * 800 + x];
+            if (x >= 400)
+                outside += c != 0x0F0F;
+            else if (c == 0xFFFF)
+                ++background;
+            else
+                text += row > 220 && row < 260; // dark text across the middle
+        }
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(text, 100);
+    EXPECT_GT(background, 400 * 470);
+    EXPECT_TRUE(GoldenMatches(page, "tests/chart3d/ref", "loading_charts"));
+
+    // No 3D data: the highway view, IBP3 FALSE.
+    g_sChart3D.b3DDataAvailable = FALSE;
+    T_CHART_3D_vDrawOrvane(page, &w);
+    EXPECT_EQ(fetchShown(), FALSE);
+    g_sChart3D.bActiveBufferValid = FALSE;
+    g_sChart3D.sDisplay.FrontBuffer = nullptr;
+    g_sChart3D.sActiveDisplay.FrontBuffer = nullptr;
+    G_BUFFERS_vFreeFullScreenBitmap(page);
+}
+} // namespace
