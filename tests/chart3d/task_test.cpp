@@ -285,3 +285,53 @@ TEST_F(Chart3DNewView, ThePaneCopiesTheWindowsRowsAndShowsLoadingUntilAFrameOfIt
     G_BUFFERS_vFreeFullScreenBitmap(page);
 }
 } // namespace
+
+namespace
+{
+void Change(const char* id)
+{
+    MESSAGE_NEW_DATA m{};
+    m.Header.Cmd = CMD_ID_NEW_DATA;
+    m.FourCharId = FOURCHARID(id[0], id[1], id[2], id[3]);
+    m.bValid = TRUE;
+    T_CHART_3D_vHandleNewData(&m);
+}
+
+TEST(Chart3DTask, StoreChangesEndTheRunAndCursorChangesOnlyInABirdsEyeCursorView)
+{
+    g_sChart3D.bGuiActivity = FALSE;
+    (void)H_DATABASE_bUpdateValueS32(FCID("CVEW"), 39, 2); // the chart view
+    g_sChart3D.bRenderInProgress = TRUE;
+    Change("ICLT");
+    EXPECT_TRUE(g_sChart3D.bRenderInProgress);
+    EXPECT_FALSE(g_sChart3D.bGuiActivity);
+
+    (void)H_DATABASE_bUpdateValueS32(FCID("CVEW"), BIRDS_EYE_VIEW_PRIORITY, 2);
+    g_sChart3D.u32IterTile = 5;
+    for (const char* id : {"ICLT", "ICHD"}) // the second restarts the quiet time
+    {
+        g_sChart3D.bRenderInProgress = TRUE;
+        Change(id);
+        EXPECT_FALSE(g_sChart3D.bRenderInProgress) << id;
+        EXPECT_TRUE(g_sChart3D.bGuiActivity) << id;
+        EXPECT_EQ(g_sChart3D.u32IterTile, 0u) << id;
+    }
+    g_sChart3D.bGuiActivity = FALSE;
+
+    // A split or view change also drops the published frame; SP3O empties the texture cache.
+    g_sChart3D.bActiveBufferValid = TRUE;
+    g_sChart3D.bRenderInProgress = TRUE;
+    Change("SZCB");
+    EXPECT_FALSE(g_sChart3D.bRenderInProgress);
+    EXPECT_FALSE(g_sChart3D.bActiveBufferValid);
+    T_CHART_3D_vInitTextureCache();
+    BOOLEAN loaded = FALSE;
+    DF_Point3d* corners = nullptr;
+    ASSERT_NE(T_CHART_3D_pvGetTextureCache(12, &loaded, &corners), nullptr);
+    g_sChart3D.bRenderInProgress = TRUE;
+    Change("SP3O");
+    EXPECT_FALSE(g_sChart3D.bRenderInProgress);
+    T_CHART_3D_vResetTextureCache();
+    EXPECT_EQ(T_CHART_3D_pvCheckTextureCache(12, &loaded, &corners), nullptr);
+}
+} // namespace
