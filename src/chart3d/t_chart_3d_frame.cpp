@@ -324,7 +324,9 @@ void T_CHART_3D_vRenderFrame(NAV_VIEW_INFO* pNVI)
         break;
     }
     // The grid, navigation overlay, sky and compass over the relief.
-    (void)G_BUFFERS_pCreateBitmap((U32)d->Width, (U32)d->Height, &s_OverlayBitmap, d->BackBuffer);
+    // Page rows (y = 479 - row, as the projection gives them): a shorter pane's rows are the top
+    // ones, and the buffer holds a whole page of the pane's width below them.
+    (void)G_BUFFERS_pCreateBitmap((U32)d->Width, 480, &s_OverlayBitmap, d->BackBuffer);
     s_OverlayBitmap.__u32PixelWidthOfBuffer = (U32)d->Width; // the rasteriser's rows
     pNVI->pBitmap = &s_OverlayBitmap;
     T_CHART_vDrawOrvaneHighwayViewOverlay(pNVI, U_VIEW_eCurrentView());
