@@ -4,7 +4,8 @@
 // with a checkered aerial photo in TopDown/ linked to every tile, and a chart (the bird's-eye
 // views come with card charts). View 43 at SNBS 18: the run
 // loads a tile a second until the picture is whole, the pane shows it (IBP3 TRUE) with the
-// photo on the land; the boat sailing off the dataset brings the highway view back (IBP3 FALSE).
+// photo on the land, and so does the left pane of the chart-and-3D view; the boat sailing off the
+// dataset brings the highway view back (IBP3 FALSE).
 #include "dam_writer.h"
 #include "fixtures/coast_card.h"
 #include "position/nv.h"
@@ -153,17 +154,28 @@ TEST_F(BirdsEyeProgram, TheReliefRunCompletesOnTheCardAndTheHighwayViewReturnsOf
 
     // A tile a second: the picture stops changing once the run is complete.
     std::vector<COLOR> page, last;
-    int same = 0;
-    for (int i = 0; i < 60 && same < 3; ++i)
+    auto settle = [&](const char* name)
     {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-        page = ScreenPicture_vTake(root, "birdseye_relief");
-        same = !page.empty() && page == last ? same + 1 : 0;
-        last = page;
-    }
-    ASSERT_EQ(same, 3) << root.output();
+        int same = 0;
+        for (int i = 0; i < 60 && same < 3; ++i)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+            page = ScreenPicture_vTake(root, name);
+            same = !page.empty() && page == last ? same + 1 : 0;
+            last = page;
+        }
+        return same == 3;
+    };
+    ASSERT_TRUE(settle("birdseye_relief")) << root.output();
     EXPECT_TRUE(get("IBP3", "1")) << root.output();
     EXPECT_TRUE(GoldenMatchesPixels(page.data(), 800, 480, 800, "tests/chart3d/ref", "birdseye_relief"));
+
+    // The chart beside it (view 46): a frame of the left pane's width, the chart on the right.
+    ASSERT_TRUE(root.control("set CVEW 46"));
+    ASSERT_TRUE(get("CVEW", "46")) << root.output();
+    ASSERT_TRUE(settle("birdseye_split")) << root.output();
+    EXPECT_TRUE(get("IBP3", "1")) << root.output();
+    EXPECT_TRUE(GoldenMatchesPixels(page.data(), 800, 480, 800, "tests/chart3d/ref", "birdseye_split"));
 
     // Off the dataset: the highway view, not the 3D picture.
     bOnDataset = false;
