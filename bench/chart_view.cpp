@@ -160,31 +160,38 @@ void BM_ChartLayerDraw(benchmark::State& state)
 }
 BENCHMARK(BM_ChartLayerDraw)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// The bird's-eye pane of the same chart and level drawn afresh (no saved picture): the map
-// chosen, the land filled, the grid, the land lines and aids, the overlay, sky and compass.
+// The bird's-eye pane of the same chart and level redrawn as the chart layer's is (its saved
+// picture invalidated each time): the chart under the overlay kept from the last draw of the
+// unchanged scene, the overlay, sky and compass. Argument moved 1: the boat moves 1 m before
+// every draw, so the chart is drawn afresh each time (the map chosen, the land read and filled,
+// the grid, the land lines and aids).
 void BM_HighwayViewDraw(benchmark::State& state)
 {
     prvInit();
     BITMAP* page = G_BUFFERS_pCreateFullScreenBitmap();
     WINDOW_SPECIFICATION s = prvFullPane();
     s.currentLayer = BIRDS_EYE_VIEW_PRIORITY;
+    const bool bMoved = state.range(0) != 0;
+    S32 step = 0;
     RunAsTask(VIEWTASK,
               [&]
               {
                   for (auto _ : state)
                   {
+                      if (bMoved) prvPut(FCID("ILON"), X + (step ^= 1));
                       s_stateMain.bInvalidateSavedBitmap = TRUE;
                       T_CHART_vDrawHighwayView(page, &s);
                       benchmark::DoNotOptimize(page->pBuffer);
                   }
               });
+    prvPut(FCID("ILON"), X);
     // The boat on the land: the pane below the sky is land (kit colour 26).
     const COLOR land = gCOLOR_pcolColorTable[COLOR_CHART_KIT_INDEX + 26];
     if (((const COLOR*)page->pBuffer)[(size_t)(479 - 200) * page->__u32PixelWidthOfBuffer + 400] != land)
         state.SkipWithError("no land in the highway view");
     G_BUFFERS_vFreeFullScreenBitmap(page);
 }
-BENCHMARK(BM_HighwayViewDraw)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_HighwayViewDraw)->ArgName("moved")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The same page's pixels copied whole, once.
 void BM_PlainCopyOfThePage(benchmark::State& state)

@@ -28,6 +28,7 @@
 
 std::atomic<BOOLEAN> s_bChartsAvailable{FALSE};
 std::atomic<BOOLEAN> s_bInvalidateChartImages{FALSE};
+std::atomic<U32> s_u32ChartContentChanges{0};
 BOOLEAN s_bAbortDetailedRender = FALSE;
 std::atomic<BOOLEAN> s_bDetailedRenderingInProgress{FALSE};
 BOOLEAN s_bUpdatingBaseMap = FALSE;
@@ -451,11 +452,14 @@ void prvNewData(const MESSAGE_NEW_DATA* m)
 void prvReload(U32 u32Language)
 {
     (void)H_DATABASE_bUpdateValueBoolean(FCID("IPEN"), FALSE, P_NORMAL);
+    // Counted at both ends: a picture drawn while the charts were away is not taken for one of them.
     s_bChartsAvailable = FALSE;
+    ++s_u32ChartContentChanges;
     chart_task::prvCloseCharts();
     T_CHART_vSetupCharts(u32Language);
     chart_task::prvForgetFailedRender();
     s_bChartsAvailable = TRUE;
+    ++s_u32ChartContentChanges;
 }
 
 void prvRunSystem(void)

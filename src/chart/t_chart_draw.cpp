@@ -207,14 +207,22 @@ void prvPaneContext(GR_CONTEXT* pGc, const BITMAP* pPage, S32 nLeft, S32 nBottom
     (void)gr_SetClipArea(pGc, nLeft, nBottom, nWidth, nHeight);
 }
 
+static U32 s_u32SavedPaneWrites = 0; // view task
+
 // The window's rectangle (a whole screen for a full pane): a popup keeps to its own part of
 // the shared picture and leaves the page around it alone.
 void prvSavePane(BITMAP* pPage, const WINDOW_LOCATION& w)
 {
+    ++s_u32SavedPaneWrites;
     POINT at;
     U32 width = 0, height = 0;
     if (prvWindowPart(pPage, w, &at, &width, &height))
         G_BMP_vPlaceLogicalOnLogical(prvSaved(), &at, pPage, &at, width, height);
+}
+
+U32 prvSavedPaneWrites(void)
+{
+    return s_u32SavedPaneWrites;
 }
 
 void prvRestorePane(BITMAP* pPage, const WINDOW_LOCATION& w)

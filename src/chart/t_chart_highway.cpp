@@ -11,10 +11,13 @@
 #include "lsvc/l_mutex.h"
 #include "lsvc/l_utils.h"
 #include "nav/u_nav.h"
+#include "position/datum.h"
 #include "system/h_database.h"
+#include "ui/t_view.h"
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 
 using namespace chart_task;
 
@@ -39,10 +42,22 @@ constexpr COLOR acOrvaneCustomPaletteWhiteBackground[8] = {0x0000, 0x0000, 0x000
 constexpr COLOR acOrvaneCustomPaletteBlackBackground[8] = {0xDEBA, 0xDEBA, 0xDEBA, 0xFFFF,
                                                            0xFFF5, 0xFFAB, 0x0000, 0xFFFF};
 
-// The view task's saved view of this pane; whether the saved picture holds it.
-NAV_VIEW_INFO s_HighwayNVI;
+// What the chart under the overlay was drawn from: the view, the pane, the charts' content,
+// the aids setting, the datum and the colours (entry 179 is set while drawing).
+struct CONTENT_KEY
+{
+    NAV_VIEW_INFO nvi;
+    WINDOW_LOCATION window;
+    U32 u32ChartChanges, u32Navaids;
+    DATUM_PLANE datum;
+    COLOR acColors[COLOR_TABLE_SIZE];
+};
+
+// The view task's key of the chart in the saved picture; whether the saved picture holds it
+// (it is shared with the other chart panes: the count of its writes says whether it still does).
+CONTENT_KEY s_HighwayKey;
 bool s_bHighwaySaved = false;
-S32 s_nCenterOffsetX = -1;
+U32 s_u32HighwaySaveWrite = 0;
 // The perspective centre x of the view being drawn (the 3D view sets it on its own thread).
 std::atomic<S32> s_nSkyCenterX{400};
 MAPCONTEXT2 s_HighwayMapContext; // view task
@@ -105,7 +120,31 @@ bool prvSameView(const NAV_VIEW_INFO& a, const NAV_VIEW_INFO& b)
     return a.nChartScale == b.nChartScale && a.ptCenterMM.x == b.ptCenterMM.x &&
            a.ptCenterMM.y == b.ptCenterMM.y && a.ptOffsetCenterMM.x == b.ptOffsetCenterMM.x &&
            a.ptOffsetCenterMM.y == b.ptOffsetCenterMM.y &&
-           std::fabs((double)a.fHeading - b.fHeading) < SAME_HEADING;
+           std::fabs((double)a.fHeading - b.fHeading) < SAME_HEADING &&
+           a.CenterOffset.x == b.CenterOffset.x && a.CenterOffset.y == b.CenterOffset.y &&
+           a.nEyeOffsetMM == b.nEyeOffsetMM && a.nPixelsPerMMM == b.nPixelsPerMMM &&
+           a.nWindowWidth == b.nWindowWidth && a.nWindowHeight == b.nWindowHeight;
+}
+
+void prvKey(const NAV_VIEW_INFO& nvi, const WINDOW_LOCATION& w, CONTENT_KEY* pKey)
+{
+    pKey->nvi = nvi;
+    pKey->window = w;
+    pKey->u32ChartChanges = s_u32ChartContentChanges.load();
+    pKey->u32Navaids = 0;
+    (void)prvReadU32(FCID("SCSN"), &pKey->u32Navaids);
+    pKey->datum = datum_eCurrentDatum();
+    COLOR_vFetchColorTableSection(0, COLOR_TABLE_SIZE, pKey->acColors);
+    pKey->acColors[ENTRY_CUSTOM] = 0;
+}
+
+bool prvSameContent(const CONTENT_KEY& a, const CONTENT_KEY& b)
+{
+    return prvSameView(a.nvi, b.nvi) && a.window.s32ClipLeft == b.window.s32ClipLeft &&
+           a.window.s32ClipRight == b.window.s32ClipRight &&
+           a.window.s32ClipBottom == b.window.s32ClipBottom && a.window.s32ClipTop == b.window.s32ClipTop &&
+           a.u32ChartChanges == b.u32ChartChanges && a.u32Navaids == b.u32Navaids && a.datum == b.datum &&
+           memcmp(a.acColors, b.acColors, sizeof a.acColors) == 0;
 }
 } // namespace
 
@@ -272,27 +311,35 @@ void T_CHART_vDrawHighwayView(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpe
         s_eView = eLayer;
         s_stateMain.bInvalidateSavedBitmap = TRUE;
     }
-    const bool bReuse = nvi.CenterOffset.x == s_nCenterOffsetX && !s_stateMain.bInvalidateSavedBitmap &&
-                        s_bHighwaySaved && prvSameView(s_HighwayNVI, nvi);
+    // A redraw the chart layer asks for (its saved picture invalidated) keeps the chart of this
+    // pane when nothing it was drawn from changed: the same pixels, without reading the charts.
+    // While a reset of the chart images is pending, the chart is neither reused nor kept.
     if (s_stateMain.bInvalidateSavedBitmap)
     {
         s_stateMain.bInvalidateSavedBitmap = FALSE;
         s_stateMain.eSavedBitmapState = SBS_NONE;
     }
-    s_nCenterOffsetX = nvi.CenterOffset.x;
-    if (bReuse)
+    static CONTENT_KEY s_key; // view task; too large for its stack
+    prvKey(nvi, w, &s_key);
+    const bool bPending = s_bInvalidateChartImages.load() != FALSE;
+    if (!bPending && s_bHighwaySaved && s_u32HighwaySaveWrite == prvSavedPaneWrites() &&
+        prvSameContent(s_HighwayKey, s_key))
     {
         prvRestorePane(pBitmap, w);
-        nvi.ptCenterRel = s_HighwayNVI.ptCenterRel;
+        nvi.ptCenterRel = s_HighwayKey.nvi.ptCenterRel;
     }
     else
     {
         prvFillWindow(&pane, w, gCOLOR_pcolColorTable[ENTRY_BACKGROUND]);
-        s_bHighwaySaved = prvContent(&nvi, psWindowSpec->bExpedited);
+        // A chart cut short by a cancelled refresh is not kept either.
+        s_bHighwaySaved = prvContent(&nvi, psWindowSpec->bExpedited) && !bPending &&
+                          !s_bInvalidateChartImages.load() && !T_VIEW_bViewUpdateCancelled();
         if (s_bHighwaySaved)
         {
             prvSavePane(pBitmap, w);
-            s_HighwayNVI = nvi;
+            s_u32HighwaySaveWrite = prvSavedPaneWrites();
+            s_HighwayKey = s_key;
+            s_HighwayKey.nvi = nvi;
         }
     }
     T_NAV_vDrawHighwayOverlay(&nvi);

@@ -455,6 +455,7 @@ namespace chart_task
 {
 void prvResetImageCache(void)
 {
+    ++s_u32ChartContentChanges;
     L_MUTEX_Guard lock(RES_CHART_IMAGES);
     s_pNewest = s_pOldest = nullptr;
     s_pUnused = s_nChartImageCount > 0 ? &s_aChartImage[0] : nullptr;

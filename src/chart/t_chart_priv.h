@@ -11,6 +11,9 @@
 // ---- task state (t_chart.cpp) -----------------------------------------------------------------
 extern std::atomic<BOOLEAN> s_bChartsAvailable;       // read by every task
 extern std::atomic<BOOLEAN> s_bInvalidateChartImages; // set by any task, consumed after a wake-up
+// Counts the image cache's resets and the chart reloads: a picture drawn from the charts before
+// the count changed may differ from one drawn now (read by the view task).
+extern std::atomic<U32> s_u32ChartContentChanges;
 extern BOOLEAN s_bAbortDetailedRender;
 extern std::atomic<BOOLEAN> s_bDetailedRenderingInProgress;
 extern BOOLEAN s_bUpdatingBaseMap;
@@ -161,8 +164,10 @@ void prvPaneBitmap(const BITMAP* pPage, const WINDOW_LOCATION& w, BITMAP* pPane)
 // The chart kit's context on the whole page, clipped to (left, bottom, width, height): pattern
 // off, bitmaps 1:1 upright, transparency attribute (0, 15).
 void prvPaneContext(GR_CONTEXT* pGc, const BITMAP* pPage, S32 nLeft, S32 nBottom, S32 nWidth, S32 nHeight);
-// The window's rectangle of the page into the saved picture, and back.
+// The window's rectangle of the page into the saved picture, and back; prvSavedPaneWrites
+// counts the saves (view task), so that a pane knows whether the picture still holds its own.
 void prvSavePane(BITMAP* pPage, const WINDOW_LOCATION& w);
+U32 prvSavedPaneWrites(void);
 void prvRestorePane(BITMAP* pPage, const WINDOW_LOCATION& w);
 // Pixels per 2^20 m of a scale level as nominal: 2^(32 - level) (level limited to 3 .. 31).
 S32 prvNominalPixelsPerMMM(S32 nScale);

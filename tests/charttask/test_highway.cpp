@@ -230,8 +230,10 @@ TEST_F(HighwayRun, TheSkyLeavesItsGapAroundTheCentre)
     EXPECT_EQ(800 * 95, page.Count(SKY, 0, 385, 799, 479));
 }
 
-// The saved picture serves an unchanged scene: a heading within 0.0001 degrees reuses it, a
-// moved centre or a map offset does not (the charts taken away show which picture was drawn).
+// The saved picture serves an unchanged scene: a heading within 0.0001 degrees reuses it, and
+// so does a redraw the chart layer asks for; a moved centre, a map offset, changed charts,
+// colours or aids setting, or a saved picture another pane wrote, do not (the charts taken away
+// show which picture was drawn).
 TEST_F(HighwayRun, TheSavedPictureServesOnlyAnUnchangedScene)
 {
     Scene(HighwayChart());
@@ -248,15 +250,35 @@ TEST_F(HighwayRun, TheSavedPictureServesOnlyAnUnchangedScene)
         {"centre 1 m east", [] { PutS32("ILON", MID + 1, 7); }, false, BIRDS_EYE_VIEW_PRIORITY},
         {"map offset", [] { PutS32("SCON", 3); }, false, BIRDS_EYE_VIEW_PRIORITY},
         {"another view", [] {}, false, CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY},
+        // A redraw the chart layer asks for keeps the chart of an unchanged scene.
+        {"units changed", [] { PutU32("SUDS", U_NAUT_MILES); }, true, BIRDS_EYE_VIEW_PRIORITY},
+        {"chart images reset", [] { T_CHART_vReRenderAll(); }, false, BIRDS_EYE_VIEW_PRIORITY},
+        {"charts reloaded", [] { ++s_u32ChartContentChanges; }, false, BIRDS_EYE_VIEW_PRIORITY},
+        {"land colour", [] { gCOLOR_pcolColorTable[COLOR_CHART_KIT_INDEX + 26] ^= 0x0841; }, false,
+         BIRDS_EYE_VIEW_PRIORITY},
+        {"aids off", [] { PutU32("SCSN", 0); }, false, BIRDS_EYE_VIEW_PRIORITY},
+        {"the saved picture taken by another pane",
+         []
+         {
+             PAGE other;
+             RunAsTask(VIEWTASK, [&] { chart_task::prvSavePane(other.pBitmap, FULL); });
+         },
+         false, BIRDS_EYE_VIEW_PRIORITY},
     };
+    const COLOR land = Kit(26);
     for (const CASE& c : cases)
     {
         SCOPED_TRACE(c.what);
+        gCOLOR_pcolColorTable[COLOR_CHART_KIT_INDEX + 26] = land;
         PutF("IHDC", 0.0f);
         PutS32("ILON", MID, 7);
         PutS32("SCOT", 0);
         PutS32("SCON", 0);
+        PutU32("SUDS", U_KM);
+        PutU32("SCSN", 1);
+        s_bInvalidateChartImages = FALSE;
         s_bChartsAvailable = TRUE;
+        ++s_u32ChartContentChanges; // the charts back, as a reload counts them
         PAGE first;
         Draw(first, c.first);
         ASSERT_EQ(Kit(26), first.at(400, 200));
@@ -266,6 +288,7 @@ TEST_F(HighwayRun, TheSavedPictureServesOnlyAnUnchangedScene)
         Draw(second);
         EXPECT_EQ(c.bReused, second.at(400, 200) == Kit(26));
     }
+    s_bInvalidateChartImages = FALSE;
     s_bChartsAvailable = TRUE;
 }
 
