@@ -56,22 +56,6 @@ template <class F> bool WaitFor(F ok, int ms)
     return ok();
 }
 
-// The value "get" logs for an item, or -1.
-long Get(HostRoot& root, const std::string& id)
-{
-    const std::string mark = "control: " + id + " = ";
-    const size_t before = root.output().rfind(mark);
-    if (!root.control("get " + id)) return -1;
-    for (int i = 0; i < 30; ++i)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        const std::string out = root.output();
-        const size_t at = out.rfind(mark);
-        if (at != std::string::npos && at != before) return std::atol(out.c_str() + at + mark.size());
-    }
-    return -1;
-}
-
 int CountIn(const std::vector<COLOR>& page, COLOR c, int x0, int y0, int x1, int y1)
 {
     int n = 0;
@@ -139,14 +123,14 @@ TEST(ChartViewE2e, OutlineThenImageWithBarAndGridTheGridAloneAtLevel7AndPhotosOn
     // The card comes as the card task brings one; its photos are announced (IPEN).
     ASSERT_EQ(0, symlink(card.c_str(), root.path("mnt/mmc0").c_str()));
     ASSERT_TRUE(root.control("set CSD0 1"));
-    EXPECT_TRUE(WaitFor([&] { return Get(root, "IPEN") == 1; }, 20000)) << root.output();
+    EXPECT_TRUE(WaitFor([&] { return HostRoot_lGet(root, "IPEN") == 1; }, 20000)) << root.output();
     // The chart view exists from the first fix on.
     bool bShown = false;
     for (int i = 0; i < 60 && !bShown; ++i)
     {
         ASSERT_TRUE(root.control("set CVEW 39"));
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        bShown = Get(root, "CVEW") == 39;
+        bShown = HostRoot_lGet(root, "CVEW") == 39;
     }
     ASSERT_TRUE(bShown) << root.output();
 

@@ -204,3 +204,18 @@ bool HostRoot_bWriteFile(const std::string& path, const std::string& contents)
     f << contents;
     return (bool)f;
 }
+
+long HostRoot_lGet(HostRoot& root, const std::string& id)
+{
+    const std::string mark = "control: " + id + " = ";
+    const size_t before = root.output().rfind(mark);
+    if (!root.control("get " + id)) return -1;
+    for (int i = 0; i < 30; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const std::string out = root.output();
+        const size_t at = out.rfind(mark);
+        if (at != std::string::npos && at != before) return std::atol(out.c_str() + at + mark.size());
+    }
+    return -1;
+}

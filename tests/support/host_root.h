@@ -77,6 +77,9 @@ bool HostRoot_bWriteFile(const std::string& path, const std::string& contents);
 // The size of a file in bytes, -1 when there is none.
 long HostRoot_lFileSize(const std::string& path);
 
+// The value the program's "get" logs for an item (waits up to 3 s), or -1 when it logs none.
+long HostRoot_lGet(HostRoot& root, const std::string& id);
+
 // Asks ok() every 100 ms until it holds or ms pass; its last answer.
 template <class F> bool HostRoot_bWaitFor(F ok, int ms)
 {
