@@ -105,6 +105,8 @@ std::atomic<bool> s_bNamesLogged{false};
 constexpr S32 LAYER_SLOTS = VIRTUAL_DISPLAY_VIEW_LAYER + 1;
 std::atomic<bool> s_abRetained[LAYER_SLOTS];
 std::atomic<U32> s_au32LayerChanges[LAYER_SLOTS];
+// Overlays that may cover the whole page (T_VIEW_vSetLayerCover).
+std::atomic<BOOLEAN (*)(void)> s_apfnCovers[LAYER_SLOTS];
 U32 s_u32ListChanges = 0; // view thread: registrations, switches, split and pane changes
 struct RETAINED_PAGE
 {
@@ -112,6 +114,7 @@ struct RETAINED_PAGE
     bool bValid = false;
     U32 u32ListChanges = 0;
     LAYER_ID view = NO_VIEW_PRIORITY;
+    LAYER_ID start = NO_VIEW_PRIORITY; // the first layer composed into it
     U32 nLayers = 0;                   // retained layers composed into it
     U32 au32Changes[LAYER_SLOTS] = {}; // each one's change count when it was drawn
 };
@@ -447,6 +450,13 @@ void prvLayerItemChanged(FOURCHARID id, DB_DATA_TYPE v)
 
 // ---- refresh ----------------------------------------------------------------------------
 
+bool prvCovers(const LAYER_ITEM* p)
+{
+    if (p->layer < 0 || p->layer >= LAYER_SLOTS) return false;
+    BOOLEAN (*pfn)(void) = s_apfnCovers[p->layer].load(std::memory_order_acquire);
+    return pfn && pfn();
+}
+
 bool prvIsRetained(const LAYER_ITEM* p)
 {
     return p->layer >= 0 && p->layer < LAYER_SLOTS && s_abRetained[p->layer].load(std::memory_order_relaxed);
@@ -490,18 +500,23 @@ void prvRefresh(void)
             if (p->where_used == view || p->where_used == USED_BY_ALL) return p;
         return nullptr;
     };
-    const LAYER_ITEM* const start = bg && !split ? bg : next(bg);
+    // An overlay that covers the whole page hides everything below it: the frame starts there.
+    const LAYER_ITEM* cover = nullptr;
+    for (const LAYER_ITEM* p = next(bg); p; p = next(p))
+        if (prvCovers(p)) cover = p;
+    const LAYER_ITEM* const start = cover ? cover : bg && !split ? bg : next(bg);
 
     // Each change count is read before its layer draws: a change during the draw redraws next time.
     static U32 s_au32Changes[LAYER_SLOTS];
     U32 nRetained = 0;
-    if (bg && !split)
+    if (cover || (bg && !split))
         for (const LAYER_ITEM* p = start; p && prvIsRetained(p); p = next(p))
             s_au32Changes[nRetained++] = s_au32LayerChanges[p->layer].load(std::memory_order_acquire);
     if (nRetained && !s_retained.pPixels)
         s_retained.pPixels = static_cast<U32*>(H_MEMORY_pvMalloc(PAGE_BYTES));
     const bool reuse = nRetained && s_retained.bValid && s_retained.u32ListChanges == s_u32ListChanges &&
-                       s_retained.view == view && s_retained.nLayers == nRetained &&
+                       s_retained.view == view && s_retained.start == start->layer &&
+                       s_retained.nLayers == nRetained &&
                        memcmp(s_retained.au32Changes, s_au32Changes, nRetained * sizeof(U32)) == 0;
 
     const LAYER_ITEM* first = start;
@@ -512,7 +527,7 @@ void prvRefresh(void)
         for (; drawn < nRetained; ++drawn)
             first = next(first);
     }
-    else if (split)
+    else if (split && !cover)
     {
         U32 u32ActiveMenu = 0;
         (void)H_DATABASE_bFetchU32(CMNU, &u32ActiveMenu, nullptr, nullptr);
@@ -523,7 +538,7 @@ void prvRefresh(void)
         }
         if (!s_bViewUpdateCancelled) prvDrawDivider(b, bg);
     }
-    else if (!bg)
+    else if (!bg && !cover)
     {
         POINT origin = {0, 0};
         G_BOX_vDrawFilled(b, gCOLOR_pcolColorTable[34], &origin, (U32)b->pixels_wide, (U32)b->pixels_high);
@@ -542,6 +557,7 @@ void prvRefresh(void)
             s_retained.bValid = true;
             s_retained.u32ListChanges = s_u32ListChanges;
             s_retained.view = view;
+            s_retained.start = start->layer;
             s_retained.nLayers = nRetained;
             memcpy(s_retained.au32Changes, s_au32Changes, nRetained * sizeof(U32));
         }
@@ -1012,6 +1028,13 @@ void T_VIEW_vSetLayerRetained(LAYER_ID layer, BOOLEAN bRetained)
 {
     if (layer < 0 || layer >= LAYER_SLOTS) return;
     s_abRetained[layer].store(bRetained != FALSE, std::memory_order_relaxed);
+    (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
+}
+
+void T_VIEW_vSetLayerCover(LAYER_ID layer, BOOLEAN (*pfnCovers)(void))
+{
+    if (layer < 0 || layer >= LAYER_SLOTS) return;
+    s_apfnCovers[layer].store(pfnCovers, std::memory_order_release);
     (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
 }
 

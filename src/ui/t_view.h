@@ -29,6 +29,12 @@ LAYER_ID T_VIEW_ePreviousBackgroundLayer(LAYER_ID eCurrent);
 // calls ask for a refresh; layers outside 0..VIRTUAL_DISPLAY_VIEW_LAYER are ignored.
 void T_VIEW_vSetLayerRetained(LAYER_ID layer, BOOLEAN bRetained);
 void T_VIEW_vLayerChanged(LAYER_ID layer);
+// An overlay that may hide the whole page: before each frame the view task asks pfnCovers (on
+// its own thread); TRUE promises that the layer's draw of that frame writes every pixel of the
+// page opaquely, and the frame then starts at the topmost such overlay, without the view, its
+// panes and the layers below. Null clears it; layers outside 0..VIRTUAL_DISPLAY_VIEW_LAYER are
+// ignored. Asks for a refresh.
+void T_VIEW_vSetLayerCover(LAYER_ID layer, BOOLEAN (*pfnCovers)(void));
 
 void T_VIEW_vRequestExpeditedViewUpdate(void);
 // TRUE while the refresh in progress is to be abandoned; long draw functions poll it.

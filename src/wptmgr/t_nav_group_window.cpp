@@ -19,6 +19,7 @@
 #include "system/language.h"
 #include "system/texts.h"
 #include "ui/t_menu.h"
+#include "ui/t_view.h"
 #include "ui/u_view.h"
 #include "wptmgr/t_nav_group.h"
 #include "wptmgr/t_nav_group_data.h"
@@ -218,6 +219,12 @@ namespace
 // The window's keys and layer are registered at most once: an unregistration removes the
 // mailbox's first registration of a key, which without ours is the navigation task's own.
 bool s_bRegistered = false;
+
+// Without data boxes the window's list and chart preview cover the whole page.
+BOOLEAN CoversPage(void)
+{
+    return T_INFO_u32XOrigin() == 0 ? TRUE : FALSE;
+}
 } // namespace
 
 void Register(void (*pDraw)(BITMAP*, WINDOW_SPECIFICATION*))
@@ -234,6 +241,7 @@ void Register(void (*pDraw)(BITMAP*, WINDOW_SPECIFICATION*))
 
 void Unregister(void)
 {
+    T_VIEW_vSetLayerCover(NAV_GROUP_MAIN_LAYER, nullptr);
     if (!s_bRegistered) return;
     (void)U_KEYBOARD_bUnregisterKeys(M_NAV, KEY_MASK_ALL_BUT_POWER);
     (void)U_VIEW_bUnRegisterLayer(NAV_GROUP_MAIN_LAYER);
@@ -263,6 +271,7 @@ void CloseWindow(void)
     s_InputState = STATE_SLEEP;
     s_pPopupWindow = nullptr;
     T_NAV_GROUP_DATA_vScanGroupForGarbageCollection(T_NAV_GROUP_DATA_nGetRootGroup());
+    T_VIEW_vSetLayerCover(NAV_GROUP_MAIN_LAYER, nullptr);
     T_CHART_vEnableChartInPopupWindow(FALSE);
     Unregister();
     s_bWPMWindowUp = FALSE;
@@ -742,7 +751,7 @@ void T_NAV_GROUP_vRender(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec)
     if (psWindowSpec)
     {
         WINDOW_SPECIFICATION window = *psWindowSpec;
-        window.drawWindow = {x0 + listW, 0, 800, 480};
+        window.drawWindow = {x0 + listW, 479, 799, 0};
         U16 items[2] = {NAV_NONE, NAV_NONE};
         POINT centre{};
         const U16 id = HighlightedId();
@@ -797,6 +806,8 @@ void T_NAV_GROUP_vSetup(void)
     Register(T_NAV_GROUP_vRender);
     s_bWPMWindowUp = TRUE;
     T_CHART_vEnableChartInPopupWindow(TRUE);
+    // The preview fills its part once the chart draws in it.
+    T_VIEW_vSetLayerCover(NAV_GROUP_MAIN_LAYER, CoversPage);
     log_me("waypoint manager: window opened");
     Good();
 }

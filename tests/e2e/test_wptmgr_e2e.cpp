@@ -113,6 +113,11 @@ TEST(WaypointManagerE2e, TheMarkLeavesThroughAllInstancesAndAMarkThenShowsThePic
     std::vector<COLOR> page = ScreenPicture_vWaitFor(root, "wptmgr_window", 2, 240, panel);
     EXPECT_EQ(panel, ScreenPicture_colAt(page, 2, 240)) << root.output();
     EXPECT_EQ(hi, ScreenPicture_colAt(page, 20, 340)) << "the first row is highlighted";
+    // Beside the list the chart preview fills its half (the page below does not show through).
+    const COLOR chart = ScreenPicture_colStandard(100);
+    page = ScreenPicture_vWaitFor(root, "wptmgr_window", 780, 20, chart);
+    EXPECT_EQ(chart, ScreenPicture_colAt(page, 780, 20)) << "the preview's chart";
+    EXPECT_EQ(chart, ScreenPicture_colAt(page, 420, 460));
 
     // East on the mark, "Delete" (second entry), East, "All Instances", East, Yes (Right).
     tap(DKEY_CURSOR_RIGHT);

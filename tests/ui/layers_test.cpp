@@ -516,6 +516,70 @@ TEST_F(Layers, UnchangedRetainedLayersAreCopiedAndAChangedOrUncoveredOneShows)
                              800, 480, 800);
 }
 
+std::atomic<BOOLEAN> s_bCovers{TRUE};
+BOOLEAN Covers(void)
+{
+    return s_bCovers;
+}
+
+void FillPage(BITMAP* b, WINDOW_SPECIFICATION* ps)
+{
+    POINT at = {0, 0};
+    G_BOX_vDrawFilled(b, 0x07FF, &at, 800, 480);
+    Record(b, ps);
+}
+
+// An overlay covering the whole page: the frame starts at it, without the view and the layers
+// below; when it covers no more (or says nothing), they draw again and show. Retained layers
+// above a cover are kept from it up.
+TEST_F(Layers, AnOverlayCoveringThePageHidesTheLayersBelowUntilItNoLongerCovers)
+{
+    const LAYER_ID v = CHART_VIEW_PRIORITY, box = INFO_CHART_LAYER, cover = NAV_GROUP_MAIN_LAYER;
+    s_colView = 0x001F;
+    s_colBox = 0xF800;
+    m_registered.push_back(v);
+    m_registered.push_back(box);
+    m_registered.push_back(cover);
+    ASSERT_TRUE(U_VIEW_bRegisterLayer(FillView, v, USED_BY_NONE, (U32)v, 0, TRUE, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(U_VIEW_bRegisterLayer(DrawBox, box, v, (U32)box, 0, TRUE, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(
+        U_VIEW_bRegisterLayer(FillPage, cover, USED_BY_ALL, (U32)cover, 0, TRUE, nullptr, nullptr, nullptr));
+    UiEnv_vSyncView();
+    View(v);
+    EXPECT_EQ(FrameOf({39, 240, (int)cover}), (std::vector<int>{39, 240, (int)cover}));
+    auto shows = [](COLOR c)
+    {
+        return WaitFor(
+            [&]
+            {
+                const std::vector<COLOR> page = UiEnv_vShownPage();
+                return !page.empty() && UiEnv_colAt(page, 200, 150) == c;
+            });
+    };
+    s_bCovers = TRUE;
+    T_VIEW_vSetLayerCover(cover, Covers);
+    EXPECT_EQ(Frame(), (std::vector<int>{(int)cover})) << "only the cover draws";
+    EXPECT_TRUE(shows(0x07FF));
+    T_VIEW_vSetLayerRetained(cover, TRUE);
+    (void)Frame();
+    EXPECT_EQ(Frame(), (std::vector<int>{})) << "a retained cover is copied";
+    T_VIEW_vSetLayerRetained(cover, FALSE);
+
+    s_bCovers = FALSE;
+    EXPECT_EQ(Frame(), (std::vector<int>{39, 240, (int)cover})) << "a cover that no longer covers";
+    ASSERT_TRUE(U_VIEW_bUnRegisterLayer(cover));
+    UiEnv_vSyncView();
+    EXPECT_EQ(Frame(), (std::vector<int>{39, 240}));
+    EXPECT_TRUE(shows(0xF800)) << "the box shows again";
+    s_bCovers = TRUE;
+    ASSERT_TRUE(
+        U_VIEW_bRegisterLayer(FillPage, cover, USED_BY_ALL, (U32)cover, 0, TRUE, nullptr, nullptr, nullptr));
+    UiEnv_vSyncView();
+    EXPECT_EQ(Frame(), (std::vector<int>{(int)cover})) << "registered again, it covers again";
+    T_VIEW_vSetLayerCover(cover, nullptr);
+    EXPECT_EQ(Frame(), (std::vector<int>{39, 240, (int)cover})) << "no cover said";
+}
+
 TEST_F(Layers, WithAnExpressMenuOpenTheInactivePaneIsDimmedAndTheActiveOneFramed)
 {
     constexpr FOURCHARID SPLIT = FCID("SSPZ");
