@@ -7,7 +7,8 @@
 // back into one display page on the benchmark's own thread (compose_hot): the composition's
 // work without the wait before each frame. In microseconds, as medians over the frames and
 // the copies (the machine is shared: a frame the scheduler interrupts counts in the mean
-// only), and as copies per composed page. Figures: bench/figures.md.
+// only), and as copies per composed page. Further arguments: layers kept as retained, and a
+// menu that fills the page with the view told so or not. Figures: bench/figures.md.
 #include "graphics/color.h"
 #include "graphics/g_box.h"
 #include "graphics/g_buffers.h"
@@ -95,11 +96,24 @@ void DrawDataBoxes(BITMAP* b, WINDOW_SPECIFICATION*)
     }
 }
 
+std::atomic<bool> s_bMenuCoversPage{false}; // the menu is an opaque page of its own
+
+BOOLEAN prvMenuCovers(void)
+{
+    return s_bMenuCoversPage ? TRUE : FALSE;
+}
+
 void DrawMenu(BITMAP* b, WINDOW_SPECIFICATION*)
 {
     prvStamp(PART_MENU);
     POINT at = {420, 100};
-    G_BOX_vDrawFilledAlpha(b, gCOLOR_pcolColorTable[32], &at, 360, 370, 64);
+    if (s_bMenuCoversPage)
+    {
+        POINT page = {0, 0};
+        G_BOX_vDrawFilled(b, gCOLOR_pcolColorTable[237], &page, 800, 480);
+    }
+    else
+        G_BOX_vDrawFilledAlpha(b, gCOLOR_pcolColorTable[32], &at, 360, 370, 64);
     for (S32 r = 0; r < 6; ++r)
     {
         POINT t = {440, 440 - 54 * r};
@@ -193,9 +207,11 @@ template <typename DEST> std::vector<double> prvCopies(const std::vector<U16>& s
 // How the layers below the banner are kept between frames.
 enum RETAIN
 {
-    RETAIN_NONE,        // every layer draws every frame
-    RETAIN_UNCHANGED,   // the view, data boxes and menu are retained and unchanged
-    RETAIN_BOXES_CHANGE // ... and the data boxes change before every frame
+    RETAIN_NONE,         // every layer draws every frame
+    RETAIN_UNCHANGED,    // the view, data boxes and menu are retained and unchanged
+    RETAIN_BOXES_CHANGE, // ... and the data boxes change before every frame
+    MENU_PAGE,           // nothing retained; the menu fills the page, which the view is not told
+    MENU_PAGE_COVERS     // ... and is told: the frame starts at the menu
 };
 constexpr LAYER_ID RETAINED_LAYERS[] = {CHART_VIEW_PRIORITY, INFO_CHART_LAYER, MAIN_MENU_LAYER};
 
@@ -203,8 +219,11 @@ void BM_ComposedPageVersusPlainCopy(benchmark::State& state)
 {
     prvInit();
     const RETAIN retain = (RETAIN)state.range(0);
+    const bool bRetain = retain == RETAIN_UNCHANGED || retain == RETAIN_BOXES_CHANGE;
     for (LAYER_ID l : RETAINED_LAYERS)
-        T_VIEW_vSetLayerRetained(l, retain != RETAIN_NONE ? TRUE : FALSE);
+        T_VIEW_vSetLayerRetained(l, bRetain ? TRUE : FALSE);
+    s_bMenuCoversPage = retain == MENU_PAGE || retain == MENU_PAGE_COVERS;
+    T_VIEW_vSetLayerCover(MAIN_MENU_LAYER, retain == MENU_PAGE_COVERS ? prvMenuCovers : nullptr);
     L_CLOCK_Sleep(50); // the frame these ask for is not one of the timed ones
     const int first = s_nFrames.load();
     for (auto _ : state)
@@ -220,6 +239,8 @@ void BM_ComposedPageVersusPlainCopy(benchmark::State& state)
     const int last = s_nFrames.load(std::memory_order_acquire);
     for (LAYER_ID l : RETAINED_LAYERS)
         T_VIEW_vSetLayerRetained(l, FALSE);
+    T_VIEW_vSetLayerCover(MAIN_MENU_LAYER, nullptr);
+    s_bMenuCoversPage = false;
     // A frame of retained layers starts from a copy before any layer draws: it is timed from
     // the request (asked), which also counts the view task's wake-up.
     std::vector<double> total, asked;
@@ -232,7 +253,8 @@ void BM_ComposedPageVersusPlainCopy(benchmark::State& state)
         for (int p = 0; p < PART_COUNT; ++p)
             parts[p].push_back((double)(s[p + 1] - s[p]) / 1e3);
     }
-    if (retain == RETAIN_UNCHANGED) total = asked; // the view's stamp is an old frame's
+    // The view's stamp is an old frame's.
+    if (retain == RETAIN_UNCHANGED || retain == MENU_PAGE_COVERS) total = asked;
 
     // The same page copied plainly, in the same run.
     constexpr int COPIES = 200;
@@ -299,6 +321,8 @@ BENCHMARK(BM_ComposedPageVersusPlainCopy)
     ->Arg(RETAIN_NONE)
     ->Arg(RETAIN_UNCHANGED)
     ->Arg(RETAIN_BOXES_CHANGE)
+    ->Arg(MENU_PAGE)
+    ->Arg(MENU_PAGE_COVERS)
     ->UseRealTime()
     ->MinTime(2.0)
     ->Unit(benchmark::kMillisecond);
