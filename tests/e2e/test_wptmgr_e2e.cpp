@@ -140,6 +140,16 @@ TEST(WaypointManagerE2e, TheMarkLeavesThroughAllInstancesAndAMarkThenShowsThePic
     EXPECT_NE(NO_MENU, get("CMNU"));
     tap(DKEY_EXIT, 800);
     ASSERT_TRUE(root.control("set CVEW 39"));
+    // Where the window was, the chart view shows again.
+    EXPECT_TRUE(WaitFor(
+        [&]
+        {
+            page = ScreenPicture_vTake(root, "wptmgr_closed");
+            return !page.empty() && ScreenPicture_colAt(page, 2, 240) != panel &&
+                   ScreenPicture_colAt(page, 200, 400) != panel;
+        },
+        5000))
+        << root.output();
 
     // With "Select After Mark" on, a Mark opens the picker first.
     ASSERT_TRUE(root.control("set STOS 1"));
