@@ -1,6 +1,7 @@
 // The chart menus: the lake chart's overlay options, the chart sources, chart information, the
 // AIS menus, the chart-card tab, the lake-chart layers and the card slots.
 #include "nav/t_nav_priv.h"
+#include <atomic>
 
 using namespace nav_cursor;
 // ---- the lake chart's "Overlay Options" ----
@@ -64,7 +65,8 @@ void T_NAV_vRegisterTWFloatingMenus(void)
 namespace nav_cursor
 {
 U_CHART_GENERIC_CHART_SOURCE_MODE s_eCurrentMapSource = CSM_UNKNOWN;
-BOOLEAN s_bAISMenusRegistered = FALSE;
+// Set on the NMEA task, read by the navigation task and the information dialog.
+std::atomic<BOOLEAN> s_bAISMenusRegistered{FALSE};
 // Fishing-spot cards in a slot (known once the chart information first looked).
 BOOLEAN s_bPellandorixKnown = FALSE;
 BOOLEAN s_bPellandorixAvailable = FALSE;

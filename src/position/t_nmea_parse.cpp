@@ -741,7 +741,12 @@ void T_NMEA_vParseSentence(char* sSentence, NMEA_PORT_INFO* pPort)
         const bool bVdm = std::strlen(sSentence) >= 5 && std::strncmp(sSentence + 2, "VDM", 3) == 0;
         // Every AIS sentence marks its port (a port set up again forgets it) and counts as
         // its data: an AIS receiver is never taken for a silent GPS receiver.
-        s_bAisMenuSetup = TRUE;
+        if (!s_bAisMenuSetup)
+        {
+            // The AIS menus and the chart info's nearest-vessel item exist only once AIS is heard.
+            T_NAV_vSetupAISMenuItems();
+            s_bAisMenuSetup = TRUE;
+        }
         if (!pPort->bChannelIsAIS) log_me("NMEA: port %u carries AIS", (unsigned)pPort->eSourceID);
         pPort->bChannelIsAIS = TRUE;
         pPort->nDataTimeout = 0;

@@ -3,11 +3,14 @@
 // drawn in its family's colour once its static report (type 5, with its ship type) is in; the
 // pool is not kept over a restart, so after one the ship is drawn with the unknown-type symbol
 // until its static report comes again (a transponder sends it every six minutes), and then in
-// its colour once more.
+// its colour once more. Hearing AIS sets up the AIS menus: INFO on the base map then offers
+// "Nearest Target Vessel", which puts the cursor on the ship.
 #include "support/ais_sentence.h"
 #include "support/host_root.h"
+#include "support/key_fifo.h"
 #include "support/pty.h"
 #include "support/screen_picture.h"
+#include "ui/u_menu.h"
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -130,6 +133,31 @@ TEST(AisE2e, AShipIsDrawnInItsColourOnceItsStaticReportIsInAlsoAfterARestart)
     showChart("ais_before_restart", CARGO);
     EXPECT_GT(Count(page, CARGO), 20) << "the ship in the cargo colour";
     EXPECT_EQ(0, Count(page, UNKNOWN));
+
+    // INFO, Right: the chart info's only item on the base map, the nearest target vessel.
+    {
+        KeyFifo keys(root.root());
+        ASSERT_TRUE(keys.ok());
+        ASSERT_TRUE(keys.press(DKEY_INFO));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(keys.release(DKEY_INFO));
+        ASSERT_TRUE(HostRoot_bWaitFor([&] { return HostRoot_lGet(root, "CMNU") == INFO_MENU; }, 10000))
+            << root.output();
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        (void)ScreenPicture_vTake(root, "ais_chart_info_menu");
+        ASSERT_TRUE(keys.press(DKEY_CURSOR_RIGHT));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(keys.release(DKEY_CURSOR_RIGHT));
+        EXPECT_TRUE(HostRoot_bWaitFor([&] { return HostRoot_lGet(root, "ICAC") == 1; }, 10000))
+            << root.output();
+        EXPECT_NE(HostRoot_lGet(root, "ILAT"), HostRoot_lGet(root, "ICLT"))
+            << "the cursor on the ship, not the boat";
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        (void)ScreenPicture_vTake(root, "ais_nearest_vessel");
+        ASSERT_TRUE(keys.press(DKEY_EXIT));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(keys.release(DKEY_EXIT));
+    }
 
     // Restarted, the unit hears only the ship's position reports: the unknown-type symbol.
     ais.set(positions);
