@@ -8,6 +8,7 @@
 #include "lsvc/l_utils.h"
 #include "nav/t_nav.h"
 #include "nav/t_nav_twr.h"
+#include "navedit/t_nav_data.h"
 #include "system/h_database.h"
 #include "system/texts.h"
 #include "ui/t_view.h"
@@ -618,6 +619,8 @@ void T_NAV_GROUP_vReturnToBrowseState(void)
 void T_NAV_GROUP_vRefreshDirectory(void)
 {
     if (s_GroupMgrMode == MODE_SEARCH) T_NAV_GROUP_vExitSearch();
+    // A bar or its menu was in use when a card import changed the list: nothing stays picked.
+    const bool bBarInUse = s_InputState == STATE_OPTIONS_MENU || s_InputState == STATE_SORTBY_MENU;
     if (s_InputState != STATE_SLEEP) s_InputState = STATE_ITEM_LIST;
     const U16 c = s_u16CurrentGroupID;
     GROUP_HEADER h;
@@ -630,6 +633,7 @@ void T_NAV_GROUP_vRefreshDirectory(void)
     else
     {
         ReEnter(HighlightedId());
+        if (bBarInUse && T_NAV_DATA_vGetMMCLoading()) s_u16HighlightIndex = NAV_NONE;
     }
     Redraw();
 }

@@ -218,13 +218,17 @@ void T_NAV_GROUP_vEditWindowDraw(POPUP_WINDOW* pWin, BITMAP* pBitmap)
             G_BOX_vDrawFilled(pBitmap, gCOLOR_pcolColorTable[236], &h, (U32)W - 8, (U32)rowH - 4);
         }
         const U32 colour = f->bDisabled ? 34 : 35;
-        const S32 valueX = x + 12 + (W - 24) * std::max<S16>(f->left_part_percent, 0) / 100;
         if (f->type == EDIT_TYPE_SAVE)
         {
             PutText(pBitmap, colour, x + W / 2 - 20, top + 12, Text(Save));
             continue;
         }
-        PutText(pBitmap, colour, x + 12, top + 12, Text(f->name));
+        const char* label = Text(f->name);
+        PutText(pBitmap, colour, x + 12, top + 12, label);
+        // The value starts at its column, or after a label longer than the column allows.
+        const S32 valueX =
+            std::max<S32>(x + 12 + (W - 24) * std::max<S16>(f->left_part_percent, 0) / 100,
+                          x + 12 + (S32)G_STRING_u32GetWidth(PopupFont(), (const BYTE*)label) + 10);
         if (IsText(*f) && f->value_string)
         {
             PutText(pBitmap, colour, valueX, top + 12, f->value_string);

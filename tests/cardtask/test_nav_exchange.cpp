@@ -383,3 +383,34 @@ TEST_F(NavExchange, ATrackIsFetchedFromTheLastFileWhoseHeaderMatches)
     EXPECT_EQ((std::vector<std::string>{"Loaded 1 tracks."}), Import());
     EXPECT_EQ(1u, TrackCount());
 }
+
+// An import re-reads the open manager's list; the row picked while a bar was in use is dropped,
+// a row picked in the list itself stays.
+TEST_F(NavExchange, AnImportDropsTheManagersHighlightOnlyWhenABarWasInUse)
+{
+    for (const char* name : {"A", "B", "C"})
+        (void)Linked(AddPoint(100, 100, name));
+    T_NAV_GROUP_vSetup();
+    const struct
+    {
+        GROUP_MGR_INPUT_STATE before;
+        bool import;
+        U16 highlight;
+    } rows[] = {{STATE_OPTIONS_MENU, true, NAV_NONE},
+                {STATE_SORTBY_MENU, true, NAV_NONE},
+                {STATE_ITEM_LIST, true, 1},
+                {STATE_OPTIONS_MENU, false, 1}};
+    for (const auto& r : rows)
+    {
+        wpm::s_InputState = r.before;
+        wpm::s_u16HighlightIndex = 1;
+        if (r.import)
+            (void)Import();
+        else
+            T_NAV_GROUP_vRefreshDirectory();
+        EXPECT_EQ(STATE_ITEM_LIST, wpm::s_InputState);
+        EXPECT_EQ(r.highlight, wpm::s_u16HighlightIndex) << r.before << " " << r.import;
+        EXPECT_FALSE(T_NAV_DATA_vGetMMCLoading());
+    }
+    T_NAV_GROUP_vReset(0);
+}

@@ -1,6 +1,7 @@
 // The waypoint manager in the whole program on a host root, tried as a new user would: a mark,
 // "Waypoints, Routes, Tracks" from the Nav tab, the mark's "Delete", "All Instances" and Yes,
-// two Exits, MENU again, and with "Select After Mark" on a Mark shows the icon picker.
+// two Exits, MENU again, and with "Select After Mark" on a Mark shows the icon picker; New Route
+// from the options menu filled with the mark.
 #include "support/gps_line.h"
 #include "support/host_root.h"
 #include "support/key_fifo.h"
@@ -9,9 +10,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -57,28 +60,40 @@ std::vector<std::string> Marks(const std::string& dir)
     }
     return files;
 }
-} // namespace
-
-TEST(WaypointManagerE2e, TheMarkLeavesThroughAllInstancesAndAMarkThenShowsThePicker)
+// The program on a host root with a receiver, its key FIFO and the control seam.
+class WaypointManagerE2e : public ::testing::Test
 {
+  protected:
     HostRoot root;
-    Receiver gps(root);
-    gps.start();
-    HostStart how;
-    how.extraSeeds = {"set SDBO 0", "set SUSR 2"};
-    ASSERT_TRUE(root.start({}, how));
-    ASSERT_TRUE(root.waitForLog("startup: system running", 20000)) << root.output();
-    ASSERT_TRUE(root.control("set CVEW 39"));
-    KeyFifo keys(root.root());
-    ASSERT_TRUE(keys.ok());
-    auto tap = [&](DKEY_ID key, int afterMs = 500)
+    Receiver gps{root};
+    std::unique_ptr<KeyFifo> keys;
+    std::string wpts;
+
+    void SetUp() override
     {
-        ASSERT_TRUE(keys.press(key));
+        gps.start();
+        HostStart how;
+        how.extraSeeds = {"set SDBO 0", "set SUSR 2"};
+        ASSERT_TRUE(root.start({}, how));
+        ASSERT_TRUE(root.waitForLog("startup: system running", 20000)) << root.output();
+        ASSERT_TRUE(root.control("set CVEW 39"));
+        keys = std::make_unique<KeyFifo>(root.root());
+        ASSERT_TRUE(keys->ok());
+        wpts = root.dataDir() + "/wpts";
+    }
+    void TearDown() override
+    {
+        root.signal(SIGTERM);
+        (void)root.waitExit(10000);
+    }
+    void tap(DKEY_ID key, int afterMs = 500)
+    {
+        ASSERT_TRUE(keys->press(key));
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        ASSERT_TRUE(keys.release(key));
+        ASSERT_TRUE(keys->release(key));
         std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
-    };
-    auto get = [&](const std::string& id)
+    }
+    long get(const std::string& id)
     {
         const std::string key = "control: " + id + " = ";
         const size_t before = root.output().size();
@@ -91,24 +106,31 @@ TEST(WaypointManagerE2e, TheMarkLeavesThroughAllInstancesAndAMarkThenShowsThePic
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return -1L;
-    };
-    const std::string wpts = root.dataDir() + "/wpts";
-    for (int i = 0; i < 10 && Marks(wpts).empty(); ++i)
-        tap(DKEY_MARK, 3000);
-    ASSERT_EQ(1u, Marks(wpts).size()) << root.output();
-
-    // The main menu's Nav tab, two rows down: "Waypoints, Routes, Tracks".
-    for (int i = 0; i < 20 && get("CMNU") != MAIN_MENU; ++i)
-    {
-        tap(DKEY_MENU, 800);
-        if (get("CMNU") == EXPRESS_MENU) tap(DKEY_MENU, 800);
     }
-    ASSERT_EQ(MAIN_MENU, get("CMNU")) << root.output();
-    tap(DKEY_CURSOR_RIGHT, 800);
-    tap(DKEY_CURSOR_DOWN);
-    tap(DKEY_CURSOR_DOWN, 800);
-    tap(DKEY_CURSOR_RIGHT, 800);
-    ASSERT_TRUE(root.waitForLog("waypoint manager: window opened")) << root.output();
+    // A mark at the fix, then "Waypoints, Routes, Tracks": the main menu's Nav tab, two rows down.
+    void MarkAndOpen()
+    {
+        for (int i = 0; i < 10 && Marks(wpts).empty(); ++i)
+            tap(DKEY_MARK, 3000);
+        ASSERT_EQ(1u, Marks(wpts).size()) << root.output();
+        for (int i = 0; i < 20 && get("CMNU") != MAIN_MENU; ++i)
+        {
+            tap(DKEY_MENU, 800);
+            if (get("CMNU") == EXPRESS_MENU) tap(DKEY_MENU, 800);
+        }
+        ASSERT_EQ(MAIN_MENU, get("CMNU")) << root.output();
+        tap(DKEY_CURSOR_RIGHT, 800);
+        tap(DKEY_CURSOR_DOWN);
+        tap(DKEY_CURSOR_DOWN, 800);
+        tap(DKEY_CURSOR_RIGHT, 800);
+        ASSERT_TRUE(root.waitForLog("waypoint manager: window opened")) << root.output();
+    }
+};
+} // namespace
+
+TEST_F(WaypointManagerE2e, TheMarkLeavesThroughAllInstancesAndAMarkThenShowsThePicker)
+{
+    ASSERT_NO_FATAL_FAILURE(MarkAndOpen());
     const COLOR panel = ScreenPicture_colStandard(238), hi = ScreenPicture_colStandard(236);
     std::vector<COLOR> page = ScreenPicture_vWaitFor(root, "wptmgr_window", 2, 240, panel);
     EXPECT_EQ(panel, ScreenPicture_colAt(page, 2, 240)) << root.output();
@@ -157,6 +179,40 @@ TEST(WaypointManagerE2e, TheMarkLeavesThroughAllInstancesAndAMarkThenShowsThePic
     EXPECT_TRUE(root.waitForLog("OpenPicker: in here")) << root.output();
     page = ScreenPicture_vTake(root, "wptmgr_icon_picker");
     EXPECT_EQ(panel, ScreenPicture_colAt(page, 200, 145)) << "the picker in the middle";
-    root.signal(SIGTERM);
-    (void)root.waitExit(10000);
+}
+
+// New Route from the options menu: the route is stored with no points and the mark picked in
+// the list becomes its first point; the options bar's "Save" keeps it.
+TEST_F(WaypointManagerE2e, NewRouteIsStoredEmptyThenTakesThePickedMark)
+{
+    ASSERT_NO_FATAL_FAILURE(MarkAndOpen());
+    const std::string route = root.dataDir() + "/routes/0";
+    auto legs = [&]
+    {
+        const std::string bytes = HostRoot_sReadFile(route);
+        return bytes.size() == 136 ? (long)(std::uint8_t)bytes[8] : -1L;
+    };
+    tap(DKEY_CURSOR_UP);    // the options bar
+    tap(DKEY_CURSOR_RIGHT); // its menu: ">New"
+    tap(DKEY_CURSOR_RIGHT); // "New Group", "New Waypoint", "New Route"
+    tap(DKEY_CURSOR_DOWN);
+    tap(DKEY_CURSOR_DOWN);
+    tap(DKEY_CURSOR_RIGHT, 800);
+    (void)ScreenPicture_vTake(root, "wptmgr_new_route");
+    for (int i = 0; i < 19; ++i) // through the name to Visibility
+        tap(DKEY_CURSOR_RIGHT, 200);
+    tap(DKEY_CURSOR_DOWN);        // Save
+    tap(DKEY_CURSOR_RIGHT, 1000); // saved: the route leads the list, highlighted
+    EXPECT_TRUE(WaitFor([&] { return legs() == 0; }, 10000)) << root.output();
+    (void)ScreenPicture_vTake(root, "wptmgr_new_route_saved");
+
+    tap(DKEY_CURSOR_DOWN);        // the mark
+    tap(DKEY_CURSOR_RIGHT, 1000); // added to the route
+    EXPECT_TRUE(WaitFor([&] { return legs() == 1; }, 10000)) << root.output();
+    tap(DKEY_EXIT);               // the options bar: "Save RT001"
+    tap(DKEY_CURSOR_RIGHT, 1000); // browsing again
+    tap(DKEY_EXIT);
+    tap(DKEY_EXIT, 800);
+    EXPECT_TRUE(root.waitForLog("waypoint manager: window closed")) << root.output();
+    EXPECT_EQ(1, legs()) << "the collection at the close kept it";
 }

@@ -337,6 +337,48 @@ TEST_F(Window, LockAllPutsEveryRootItemInTheLockedPartition)
     EXPECT_TRUE(U_NAV_TWR_bRouteFree(T_NAV_pGetRoute(2))) << "the shared route went";
 }
 
+TEST_F(Window, AFullRouteStoreStopsALockAllAtTheRouteAndStillCollects)
+{
+    const U16 first = Linked(ROOT, Wpt(0, "First", 4));
+    const U16 leg = Add(Wpt(0, "Leg", 5));
+    SaveRoute(0, Route({leg}, false, 700, "Rte"));
+    ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(ROOT, R(0)));
+    const U16 last = Linked(ROOT, Wpt(0, "Last", 6));
+    const U16 sub = Folder(10, ROOT, "Sub");
+    Open();
+    HighlightRow(sub);
+    Pad(CURSOR_EAST);
+    Pad(CURSOR_EAST); // "Open"
+    ASSERT_EQ(sub, wpm::s_u16CurrentGroupID);
+    // Every other route slot taken by a route no folder links.
+    for (U16 i = 1; i < NAV_MAX_ROUTES; ++i)
+        SaveRoute(i, Route({leg}, false, 800 + i, "Spare"));
+    {
+        L_MUTEX_Guard hold(RES_NAV_DATA);
+        T_NAV_GROUP_vSelectAllAndLock(0);
+    }
+    EXPECT_EQ((std::vector<std::string>{"Out of waypoint/route memory."}), g_notes);
+    const auto links = LinksOf(ROOT);
+    EXPECT_EQ(0, Count(links, first)) << "the item before the route was locked";
+    EXPECT_EQ(NAV_SLOT_FREE, Kind(first));
+    EXPECT_EQ(1, Count(links, R(0)));
+    EXPECT_FALSE(T_NAV_pGetRoute(0)->u32CountWord & ROUTE_NOT_SHARED) << "the route did not fit";
+    EXPECT_EQ(leg, T_NAV_pGetRoute(0)->anWaypoint[0]);
+    EXPECT_EQ(1, Count(links, last)) << "the walk stopped at the route";
+    EXPECT_FALSE(U_NAV_TWR_bNotShared(T_NAV_pGetWaypoint(last)->u8StatusByte));
+    EXPECT_FALSE(U_NAV_TWR_bNotShared(Head(sub).u8StatusByte));
+    int locked = 0, spare = 0;
+    for (U16 slot = 0; slot < 3000; ++slot)
+        locked +=
+            Kind(slot) == NAV_SLOT_WAYPOINT && U_NAV_TWR_bNotShared(T_NAV_pGetWaypoint(slot)->u8StatusByte);
+    for (U16 i = 1; i < NAV_MAX_ROUTES; ++i)
+        spare += !U_NAV_TWR_bRouteFree(T_NAV_pGetRoute(i));
+    EXPECT_EQ(1, locked) << "the collection took the route point's copy the route never got";
+    EXPECT_EQ(0, spare) << "the collection ran";
+    EXPECT_EQ(ROOT, wpm::s_u16CurrentGroupID);
+    EXPECT_EQ(STATE_ITEM_LIST, wpm::s_InputState);
+}
+
 TEST_F(Window, ARouteTheFollowedRouteUsesIsNotDeleted)
 {
     const U16 sub = Folder(10, ROOT, "Sub");
@@ -552,4 +594,51 @@ TEST_F(Window, EditingAWaypointFromTheChartSavesItsNameAndVisibility)
     EXPECT_TRUE(U_NAV_TWR_bHidden(s->u8StatusByte));
     EXPECT_NEAR(4, s->pt.x, 3) << "the position is kept within the text's precision";
     EXPECT_NEAR(7, s->pt.y, 3);
+}
+
+TEST_F(Window, NewRouteFromTheOptionsMenuIsStoredEmptyAndFilledThroughKeys)
+{
+    const U16 a = Linked(ROOT, Wpt(0, "A", 5)), b = Linked(ROOT, Wpt(0, "B", 6));
+    Open();
+    Pad(CURSOR_NORTH); // to the options bar
+    Pad(CURSOR_EAST);  // ">New"
+    Pad(CURSOR_EAST);
+    ASSERT_EQ((std::vector<std::string>{">New Group", "New Waypoint", "New Route"}), Menu());
+    Pad(CURSOR_SOUTH, 2);
+    Pad(CURSOR_EAST);
+    auto* win = reinterpret_cast<POPUP_EDIT_WINDOW*>(wpm::s_pPopupWindow);
+    ASSERT_NE(nullptr, win);
+    EXPECT_STREQ("RT001              ", win->pEditFields[0].value_string);
+    Pad(CURSOR_EAST, win->pEditFields[0].string_len); // through the name to Visibility
+    Pad(CURSOR_SOUTH);                                // Save
+    ASSERT_EQ(0, win->pEditFields[2].highlight);
+    Pad(CURSOR_EAST);
+
+    // Stored with no points, linked here and open for picking them.
+    EXPECT_EQ(nullptr, wpm::s_pPopupWindow);
+    const ROUTE* r = T_NAV_pGetRoute(0);
+    EXPECT_FALSE(U_NAV_TWR_bRouteFree(r));
+    EXPECT_EQ(0u, U_NAV_TWR_u32RouteCount(r));
+    EXPECT_STREQ("RT001", r->sName);
+    EXPECT_TRUE(FileExists("routes", 0));
+    EXPECT_EQ(1, Count(LinksOf(ROOT), R(0)));
+    EXPECT_EQ(MODE_EDIT_ROUTE, T_NAV_GROUP_eGetMode());
+    EXPECT_EQ(R(0), wpm::HighlightedId());
+    EXPECT_STREQ("Select items and save", wpm::s_strInstructionText);
+    EXPECT_STREQ("Save RT001", wpm::s_strLowSelectionBarText);
+
+    HighlightRow(a);
+    Pad(CURSOR_EAST);
+    HighlightRow(b);
+    Pad(CURSOR_EAST);
+    EXPECT_STREQ("Waypoint B added to route RT001", T_NAV_GROUP_pNoteText());
+    (void)Key(KEY_BIT_EXIT); // to the options bar, which now reads "Save RT001"
+    ASSERT_EQ(STATE_OPTIONS_MENU, wpm::s_InputState);
+    Pad(CURSOR_EAST);
+    EXPECT_EQ(MODE_BROWSE, T_NAV_GROUP_eGetMode());
+    (void)Key(KEY_BIT_EXIT);
+    EXPECT_FALSE(T_NAV_GROUP_bIsWPMWindowUp());
+    ASSERT_EQ(2u, U_NAV_TWR_u32RouteCount(r)) << "kept by the collection at the close";
+    EXPECT_EQ(a, r->anWaypoint[0]);
+    EXPECT_EQ(b, r->anWaypoint[1]);
 }
