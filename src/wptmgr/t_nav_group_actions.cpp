@@ -46,8 +46,8 @@ void StartMultiSelect(GROUP_MGR_MULTI_SELECT_MODE eMode, void (*done)(U32))
     s_GroupMultiSelectMode = eMode;
     s_FuncPtr_MultiSelectDone = done;
     s_u16SelectedCount = 0;
-    std::snprintf(s_strInstructionText, sizeof s_strInstructionText, "%s", Text(WPM_Select_items_then_Done));
-    std::snprintf(s_strLowSelectionBarText, sizeof s_strLowSelectionBarText, "%s", Text(WPM_Done));
+    UiText(s_strInstructionText, sizeof s_strInstructionText).text(WPM_Select_items_then_Done);
+    UiText(s_strLowSelectionBarText, sizeof s_strLowSelectionBarText).text(WPM_Done);
     s_InputState = STATE_ITEM_LIST;
     s_u16HighlightIndex = s_u16ShowItemsCount ? 0 : NAV_NONE;
 }
@@ -204,9 +204,11 @@ void T_NAV_GROUP_vAddRemoveGroup(U32)
     s_u16CurrentEditGroupID = id;
     s_u32GroupEditUndoListCount = 0;
     s_GroupMgrMode = MODE_EDIT_GROUP;
-    std::snprintf(s_strInstructionText, sizeof s_strInstructionText, "%s", Text(WPM_Select_items_and_save));
-    std::snprintf(s_strLowSelectionBarText, sizeof s_strLowSelectionBarText, "%s %s", Text(Save),
-                  ItemName(id).c_str());
+    UiText(s_strInstructionText, sizeof s_strInstructionText).text(WPM_Select_items_and_save);
+    UiText(s_strLowSelectionBarText, sizeof s_strLowSelectionBarText)
+        .text(Save)
+        .narrow(" ")
+        .narrow(ItemName(id));
     s_InputState = STATE_ITEM_LIST;
 }
 
@@ -381,7 +383,7 @@ void T_NAV_GROUP_vRouteEditReorder(U32)
 {
     s_GroupMgrMode = MODE_REORDER_WAYPOINT_IN_ROUTE;
     if (U_NAV_TWR_bIsRouteId(s_u16CurrentGroupID)) s_u16CurrentEditGroupID = s_u16CurrentGroupID;
-    std::snprintf(s_strInstructionText, sizeof s_strInstructionText, "%s", Text(WPM_Up_Down_to_move));
+    UiText(s_strInstructionText, sizeof s_strInstructionText).text(WPM_Up_Down_to_move);
     s_InputState = STATE_ITEM_LIST;
 }
 
@@ -411,9 +413,11 @@ void T_NAV_GROUP_vAddRemoveRoute(U32)
     s_u16CurrentEditGroupID = id;
     s_u32GroupEditUndoListCount = 0;
     s_GroupMgrMode = MODE_EDIT_ROUTE;
-    std::snprintf(s_strInstructionText, sizeof s_strInstructionText, "%s", Text(WPM_Select_items_and_save));
-    std::snprintf(s_strLowSelectionBarText, sizeof s_strLowSelectionBarText, "%s %s", Text(Save),
-                  ItemName(id).c_str());
+    UiText(s_strInstructionText, sizeof s_strInstructionText).text(WPM_Select_items_and_save);
+    UiText(s_strLowSelectionBarText, sizeof s_strLowSelectionBarText)
+        .text(Save)
+        .narrow(" ")
+        .narrow(ItemName(id));
     s_InputState = STATE_ITEM_LIST;
 }
 

@@ -296,7 +296,7 @@ std::vector<std::string> T_NAV_GROUP_vOpenMenuRows(void)
         {
             for (Item* m : Level(n))
                 rows.push_back(std::string(m->status == GROUP_MGR_MENU_ITEM_STATE_HIGHLIGHTED ? ">" : "") +
-                               Text(m->strName));
+                               Narrow(Text(m->strName)));
             break;
         }
         n = expanded->first_child;
@@ -450,15 +450,15 @@ DB_TEXT_TABLE_W KindWord(U16 id)
     return CUR_Waypoint;
 }
 
-void KeyNote(std::initializer_list<std::string> parts, bool bLeft)
+// "<kind> <name> <what>[ <name of the folder or route>]": table words, names and blanks.
+void KeyNote(DB_TEXT_TABLE_W kind, const std::string& name, DB_TEXT_TABLE_W what, const std::string& where,
+             bool bLeft)
 {
-    std::string s;
-    for (const std::string& p : parts)
-    {
-        if (!s.empty() && !p.empty()) s += Blank();
-        s += p;
-    }
-    std::snprintf(s_acKeyNote, sizeof s_acKeyNote, "%s", s.c_str());
+    UiText note(s_acKeyNote, sizeof s_acKeyNote);
+    note.text(kind);
+    if (!name.empty()) note.narrow(Blank()).narrow(name);
+    note.narrow(Blank()).text(what);
+    if (!where.empty()) note.narrow(Blank()).narrow(where);
     if (bLeft)
         T_NAV_GROUP_vSetNavUIRawNoteLeftWithTimeout(s_acKeyNote, 2);
     else
@@ -483,10 +483,15 @@ void RouteTexts(void)
                          : nullptr;
     if (!r) return;
     const std::string name = ItemName(s_u16CurrentGroupID);
-    std::snprintf(s_strInstructionText, sizeof s_strInstructionText, "%s: %s, %s %s", Text(WPM_Edit_Route),
-                  name.c_str(), Text(WPM_then_select), Text(Save));
-    std::snprintf(s_strLowSelectionBarText, sizeof s_strLowSelectionBarText, "%s %s", Text(Save),
-                  name.c_str());
+    UiText(s_strInstructionText, sizeof s_strInstructionText)
+        .text(WPM_Edit_Route)
+        .narrow(": ")
+        .narrow(name)
+        .narrow(", ")
+        .text(WPM_then_select)
+        .narrow(" ")
+        .text(Save);
+    UiText(s_strLowSelectionBarText, sizeof s_strLowSelectionBarText).text(Save).narrow(" ").narrow(name);
 }
 
 void Confirm(DB_TEXT_TABLE_W question, void (*action)(void))
@@ -732,12 +737,12 @@ void EastInEditGroup(U16 id)
     U32 steps = 0;
     if (ok)
     {
-        KeyNote({Text(KindWord(id)), ItemName(id), Text(WPM_added_to_Group), ItemName(edit)}, false);
+        KeyNote(KindWord(id), ItemName(id), WPM_added_to_Group, ItemName(edit), false);
         Good();
     }
     else if (T_NAV_GROUP_DATA_bIsInGroup(edit, id, &steps))
     {
-        KeyNote({Text(KindWord(id)), ItemName(id), Text(WPM_is_already_in_the_Group), ItemName(edit)}, false);
+        KeyNote(KindWord(id), ItemName(id), WPM_is_already_in_the_Group, ItemName(edit), false);
         Good();
     }
     else
@@ -773,14 +778,12 @@ void EastInEditRoute(U16 id)
     }
     if (T_NAV_GROUP_DATA_bRouteAddLink(s_u16CurrentEditGroupID, id))
     {
-        KeyNote(
-            {Text(CUR_Waypoint), ItemName(id), Text(WPM_added_to_route), ItemName(s_u16CurrentEditGroupID)},
-            false);
+        KeyNote(CUR_Waypoint, ItemName(id), WPM_added_to_route, ItemName(s_u16CurrentEditGroupID), false);
         Good();
     }
     else
     {
-        KeyNote({Text(CUR_Waypoint), ItemName(id), Text(WPM_was_the_last_added)}, true);
+        KeyNote(CUR_Waypoint, ItemName(id), WPM_was_the_last_added, std::string(), true);
         Bad();
     }
 }
@@ -1026,8 +1029,8 @@ BOOLEAN T_NAV_GROUP_bLowSelectionBarHandleKeys(U32 key, CURSOR_POSITION* pCursor
         }
         if (s_GroupMgrMode == MODE_REORDER_WAYPOINT_IN_ROUTE)
         {
-            std::snprintf(s_strInstructionText, sizeof s_strInstructionText, "%s", Text(WPM_Up_Down_to_move));
-            std::snprintf(s_strLowSelectionBarText, sizeof s_strLowSelectionBarText, "%s", Text(BTR_Options));
+            UiText(s_strInstructionText, sizeof s_strInstructionText).text(WPM_Up_Down_to_move);
+            UiText(s_strLowSelectionBarText, sizeof s_strLowSelectionBarText).text(BTR_Options);
         }
         s_u16HighlightIndex = 0;
         s_InputState = STATE_ITEM_LIST;

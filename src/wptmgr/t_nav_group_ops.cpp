@@ -558,8 +558,10 @@ void T_NAV_GROUP_vRefreshData(void)
 {
     const U16 d = EnterDefault();
     RebuildPath(d);
-    std::snprintf(s_strInstructionText, sizeof s_strInstructionText, "%s: %s", Text(WPM_Default_Group),
-                  ItemName(d).c_str());
+    UiText(s_strInstructionText, sizeof s_strInstructionText)
+        .text(WPM_Default_Group)
+        .narrow(": ")
+        .narrow(ItemName(d));
     s_u16HighlightIndex = NAV_NONE;
 }
 
@@ -647,17 +649,16 @@ bool NameEndsInBlank(const char* s, size_t n)
 {
     char buf[24] = {};
     std::memcpy(buf, s, std::min(n, sizeof buf - 2));
-    const U32 len = U_WSTRING_u32w_strlen(buf, FALSE);
-    if (len == 0) return false;
-    if (U_WSTRING_bIsUnicodeLanguage()) return len >= 2 && buf[len - 2] == 0 && buf[len - 1] == ' ';
-    return buf[len - 1] == ' ';
+    // In either form: the edit windows hand over 8-bit names, stored ones may be wide.
+    const std::string name = Narrow(buf);
+    return !name.empty() && name.back() == ' ';
 }
 
 void SaveBarText(const char* name, size_t n)
 {
     char buf[24] = {};
     std::memcpy(buf, name, std::min(n, sizeof buf - 2));
-    std::snprintf(s_strLowSelectionBarText, sizeof s_strLowSelectionBarText, "%s %s", Text(Save), buf);
+    UiText(s_strLowSelectionBarText, sizeof s_strLowSelectionBarText).text(Save).narrow(" ").ui(buf);
 }
 } // namespace
 
@@ -689,8 +690,7 @@ void T_NAV_GROUP_vSaveRouteHeader(void* pData, U16 nIndex)
         s_u16NewAddedItemParentGroupID = s_u16CurrentGroupID;
         s_u16RouteIndexBackupForDelete = id;
         ReEnter(id);
-        std::snprintf(s_strInstructionText, sizeof s_strInstructionText, "%s",
-                      Text(WPM_Select_items_and_save));
+        UiText(s_strInstructionText, sizeof s_strInstructionText).text(WPM_Select_items_and_save);
         SaveBarText(R.sName, sizeof R.sName);
         s_u16CurrentEditGroupID = id;
         s_InputState = STATE_ITEM_LIST;
@@ -725,7 +725,7 @@ void T_NAV_GROUP_vSaveRouteHeader(void* pData, U16 nIndex)
     s_RouteBackupForEdit = R;
     s_u16RouteIndexBackupForEdit = id;
     ReEnter(id);
-    std::snprintf(s_strInstructionText, sizeof s_strInstructionText, "%s", Text(WPM_Edit_Route));
+    UiText(s_strInstructionText, sizeof s_strInstructionText).text(WPM_Edit_Route);
     T_NAV_GROUP_vSwitchToBrowseMode();
     s_InputState = STATE_ITEM_LIST;
     s_u16CurrentEditGroupID = id;
@@ -759,8 +759,7 @@ void T_NAV_GROUP_vSaveGroupHeader(void* pData, U16 nIndex)
         if (id == NAV_NONE) return;
         (void)T_NAV_GROUP_DATA_bAddLink(s_u16CurrentGroupID, id);
         ReEnter(id);
-        std::snprintf(s_strInstructionText, sizeof s_strInstructionText, "%s",
-                      Text(WPM_Select_items_and_save));
+        UiText(s_strInstructionText, sizeof s_strInstructionText).text(WPM_Select_items_and_save);
         SaveBarText(H.sName, sizeof H.sName);
         s_u16CurrentEditGroupID = id;
         s_u32GroupEditUndoListCount = 0;

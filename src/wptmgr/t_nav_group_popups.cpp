@@ -231,13 +231,17 @@ void T_NAV_GROUP_vEditWindowDraw(POPUP_WINDOW* pWin, BITMAP* pBitmap)
                           x + 12 + (S32)G_STRING_u32GetWidth(PopupFont(), (const BYTE*)label) + 10);
         if (IsText(*f) && f->value_string)
         {
-            PutText(pBitmap, colour, valueX, top + 12, f->value_string);
+            // Fields edit 8-bit characters; they are shown in the language's form.
+            char value[160];
+            UiText(value, sizeof value).narrow(f->value_string);
+            PutText(pBitmap, colour, valueX, top + 12, value);
             if (focus)
             {
                 // The cursor: a bar under its position.
                 char head[64] = {};
                 std::memcpy(head, f->value_string, std::min<size_t>((size_t)f->highlight, sizeof head - 1));
-                POINT u{valueX + (S32)G_STRING_u32GetWidth(PopupFont(), (const BYTE*)head), top + 8};
+                UiText(value, sizeof value).narrow(head);
+                POINT u{valueX + (S32)G_STRING_u32GetWidth(PopupFont(), (const BYTE*)value), top + 8};
                 G_BOX_vDrawFilled(pBitmap, gCOLOR_pcolColorTable[35], &u, 9, 2);
             }
         }
@@ -515,7 +519,12 @@ void CreatedLine(U32 u32DateTime)
     if (u32DateTime == 0) return;
     char sTime[64] = {}, sDate[64] = {};
     T_INFO_vFormatTimeAscii((time_t)u32DateTime, TRUE, TRUE, sTime, sDate, nullptr, FALSE);
-    std::snprintf(s_strCreateTime, sizeof s_strCreateTime, "%s: %s %s", Text(Created), sTime, sDate);
+    UiText(s_strCreateTime, sizeof s_strCreateTime)
+        .text(Created)
+        .narrow(": ")
+        .narrow(sTime)
+        .narrow(" ")
+        .narrow(sDate);
 }
 
 struct WaypointPopup

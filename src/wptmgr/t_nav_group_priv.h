@@ -353,6 +353,25 @@ void Bad(void);
 void Redraw(void);
 // Current-language text of a table.
 const char* Text(DB_TEXT_TABLE_W t);
+// A text of the window built in the form the language shows (UTF-16 for the wide-text
+// languages): table texts as they are, 8-bit pieces (names, punctuation) widened; cut to the
+// buffer, always ended.
+class UiText
+{
+  public:
+    UiText(char* p, size_t n);
+    UiText& text(DB_TEXT_TABLE_W t); // a table text
+    UiText& ui(const char* s);       // a text already in the shown form (or 8-bit)
+    UiText& narrow(const char* s);   // 8-bit text
+    UiText& narrow(const std::string& s) { return narrow(s.c_str()); }
+
+  private:
+    void Append(const char* s);
+    char* m_p;
+    size_t m_n;
+};
+// A text of the window as 8 bits (logs, sorting, tests).
+std::string Narrow(const char* s);
 // A navigation note with its count-down (the last one is kept for the log).
 void Note(DB_TEXT_TABLE_W t, const char* sParam, S32 nCountdown);
 // The same without a count-down of its own (T_NAV_vSetNavUINote).

@@ -79,9 +79,9 @@ void ShowResults(std::vector<std::pair<U16, U16>> v)
     RefreshWindow();
     s_u16HighlightIndex = s_u16ShowItemsCount ? 0 : NAV_NONE;
     s_InputState = STATE_ITEM_LIST;
-    std::snprintf(s_strInstructionText, sizeof s_strInstructionText, "%s",
-                  Text(s_u16ListCount ? WPM_Search_Results : WPM_No_results));
-    std::snprintf(s_strLowSelectionBarText, sizeof s_strLowSelectionBarText, "%s", Text(WPM_Done));
+    UiText(s_strInstructionText, sizeof s_strInstructionText)
+        .text(s_u16ListCount ? WPM_Search_Results : WPM_No_results);
+    UiText(s_strLowSelectionBarText, sizeof s_strLowSelectionBarText).text(WPM_Done);
     T_NAV_GROUP_vGetRootPath();
 }
 

@@ -91,11 +91,55 @@ const char* Text(DB_TEXT_TABLE_W t)
     return t ? t[l < 27 ? l : 0] : "";
 }
 
+UiText::UiText(char* p, size_t n) : m_p(p), m_n(n)
+{
+    std::memset(m_p, 0, std::min<size_t>(m_n, 2));
+}
+void UiText::Append(const char* s)
+{
+    const bool wide = U_WSTRING_bIsUnicodeLanguage();
+    const size_t end = wide ? 2 : 1, len = U_WSTRING_u32w_strlen(m_p, FALSE);
+    if (len + end >= m_n) return;
+    size_t add = std::min<size_t>(U_WSTRING_u32w_strlen(s, FALSE), m_n - end - len);
+    if (wide) add &= ~(size_t)1;
+    std::memmove(m_p + len, s, add);
+    std::memset(m_p + len + add, 0, end);
+}
+UiText& UiText::ui(const char* s)
+{
+    if (!U_WSTRING_bIsUnicodeLanguage()) return Append(s), *this;
+    char wide[256] = {};
+    U_WSTRING_vAscii2Unicode(wide, s, sizeof wide - 2, FALSE);
+    Append(wide);
+    return *this;
+}
+UiText& UiText::text(DB_TEXT_TABLE_W t)
+{
+    return ui(Text(t));
+}
+UiText& UiText::narrow(const char* s)
+{
+    if (!U_WSTRING_bIsUnicodeLanguage()) return Append(s), *this;
+    char wide[256] = {};
+    U_WSTRING_vNarrow2Unicode(wide, s, sizeof wide - 2);
+    Append(wide);
+    return *this;
+}
+
+std::string Narrow(const char* s)
+{
+    if (!U_WSTRING_bIsUnicodeLanguage()) return s;
+    char out[256] = {};
+    U_WSTRING_vUnicode2Ascii(out, s, sizeof out, FALSE);
+    return out;
+}
+
 void (*s_pNoteSeam)(const char* pText, const char* sParam) = nullptr;
 
 void Note(DB_TEXT_TABLE_W t, const char* sParam, S32 nCountdown)
 {
-    log_me("waypoint manager: note \"%s\"%s%s", Text(t), sParam ? " " : "", sParam ? sParam : "");
+    log_me("waypoint manager: note \"%s\"%s%s", Narrow(Text(t)).c_str(), sParam ? " " : "",
+           sParam ? sParam : "");
     if (s_pNoteSeam) s_pNoteSeam(t ? t[0] : "", sParam);
     T_NAV_vSetNavUINoteWithTimeout(t, sParam, nCountdown, FALSE);
 }
@@ -300,11 +344,13 @@ void T_NAV_GROUP_vSwitchToBrowseMode(void)
     }
     std::memcpy(s_strGroupPath, save, sizeof save);
     s_u16CurrentGroupPathDepth = depth;
-    std::snprintf(s_strInstructionText, sizeof s_strInstructionText, "%s: %s", Text(WPM_Default_Group),
-                  path.c_str());
-    std::snprintf(s_strHighSelectionBarText, sizeof s_strHighSelectionBarText, "%s",
-                  Text(U_NAV_TWR_bIsRouteId(s_u16CurrentGroupID) ? CUR_Reverse : Sort_By));
-    std::snprintf(s_strLowSelectionBarText, sizeof s_strLowSelectionBarText, "%s", Text(BTR_Options));
+    UiText(s_strInstructionText, sizeof s_strInstructionText)
+        .text(WPM_Default_Group)
+        .narrow(": ")
+        .narrow(path);
+    UiText(s_strHighSelectionBarText, sizeof s_strHighSelectionBarText)
+        .text(U_NAV_TWR_bIsRouteId(s_u16CurrentGroupID) ? CUR_Reverse : Sort_By);
+    UiText(s_strLowSelectionBarText, sizeof s_strLowSelectionBarText).text(BTR_Options);
     s_GroupMgrMode = MODE_BROWSE;
     T_NAV_vActivateUpdateHideStatus();
 }
@@ -573,9 +619,8 @@ namespace
 {
 void StartPaste(bool bCut)
 {
-    std::snprintf(s_strLowSelectionBarText, sizeof s_strLowSelectionBarText, "%s", Text(WPM_Paste_here));
-    std::snprintf(s_strInstructionText, sizeof s_strInstructionText, "%s",
-                  Text(WPM_Select_Directory_to_Paste));
+    UiText(s_strLowSelectionBarText, sizeof s_strLowSelectionBarText).text(WPM_Paste_here);
+    UiText(s_strInstructionText, sizeof s_strInstructionText).text(WPM_Select_Directory_to_Paste);
     s_bCutSelectedItems = bCut ? TRUE : FALSE;
     s_GroupMgrMode = MODE_PASTE;
     s_u16HighlightIndex = 0;
@@ -606,8 +651,8 @@ U32 s_u32NoteCloseAt = 0;
 
 void OpenNote(const char* pString, U32 nCountdown, bool bLeft)
 {
-    std::snprintf(s_acNote, sizeof s_acNote, "%s", pString ? pString : "");
-    log_me("waypoint manager: note (%u): %s", (unsigned)nCountdown, s_acNote);
+    UiText(s_acNote, sizeof s_acNote).ui(pString ? pString : "");
+    log_me("waypoint manager: note (%u): %s", (unsigned)nCountdown, Narrow(s_acNote).c_str());
     s_NoteWindow = {};
     s_NoteWindow.parent.bActive = TRUE;
     s_NoteWindow.pStrMessage = s_acNote;
@@ -724,7 +769,9 @@ void T_NAV_GROUP_vRender(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec)
     std::string path;
     for (U16 i = 0; i < s_u16CurrentGroupPathDepth; ++i)
         path += (i ? "/" : "") + NameOf(s_strGroupPath[i], PATH_CELL_BYTES);
-    Put(pBitmap, 35, x0 + 8, 452, path.c_str(), true);
+    char line[512];
+    UiText(line, sizeof line).narrow(path);
+    Put(pBitmap, 35, x0 + 8, 452, line, true);
     Put(pBitmap, 35, x0 + 8, 424, s_strInstructionText);
     const bool sortFocus = s_InputState == STATE_SORTBY_MENU;
     Panel(pBitmap, x0 + 4, 380, listW - 8, 32, sortFocus ? 236 : 238);
@@ -738,7 +785,8 @@ void T_NAV_GROUP_vRender(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec)
         Panel(pBitmap, x0 + 4, y, listW - 8, rowH - 2, hi ? 236 : 238);
         std::string row = std::string(Selected(id, s_u16ShowCurrentParentID[i]) ? "* " : "") + KindWord(id);
         row += (row.empty() ? "" : " ") + ItemName(id);
-        Put(pBitmap, 35, x0 + 12, y + 16, row.c_str());
+        UiText(line, sizeof line).narrow(row);
+        Put(pBitmap, 35, x0 + 12, y + 16, line);
     }
     if (s_u16ShowItemsCount == 0) Put(pBitmap, 35, x0 + 12, 330, Text(WPM_Empty));
     const bool lowFocus = s_InputState == STATE_OPTIONS_MENU;

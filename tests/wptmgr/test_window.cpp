@@ -1,10 +1,16 @@
 // The manager window driven as the navigation task drives it: key events into
 // T_NAV_GROUP_bHandleKeys, the confirmations' Yes, the store and its files checked after.
+#include "graphics/g_buffers.h"
+#include "graphics/g_png.h"
+#include "graphics/g_truetype.h"
 #include "info/t_info.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_mutex.h"
 #include "lsvc/l_sema.h"
+#include "support/golden_image.h"
 #include "wptmgr/group_table.h"
+#include "system/language.h"
+#include "system/texts.h"
 #include "wptmgr/t_nav_group_priv.h"
 #include <algorithm>
 
@@ -641,4 +647,51 @@ TEST_F(Window, NewRouteFromTheOptionsMenuIsStoredEmptyAndFilledThroughKeys)
     ASSERT_EQ(2u, U_NAV_TWR_u32RouteCount(r)) << "kept by the collection at the close";
     EXPECT_EQ(a, r->anWaypoint[0]);
     EXPECT_EQ(b, r->anWaypoint[1]);
+}
+
+// A wide-text language: the window's lines, bars, notes and rows are UTF-16 throughout,
+// table words, names and blanks alike.
+TEST_F(Window, AWideTextLanguageGetsEveryLineInUtf16)
+{
+    (void)H_DATABASE_bUpdateValueU32(FCID("SLNG"), LANGUAGE_JAPANESE, 2);
+    U_WSTRING_vUpdateCurrentLanguage();
+    const U16 a = Linked(ROOT, Wpt(0, "AB", 5));
+    Folder(10, ROOT, "Fish");
+    SaveRoute(1, Route({}, false, 900, "Trip"));
+    ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(ROOT, R(1)));
+    Open();
+    auto wide = [](const char* s) { return s[0] == 0 && s[1] != 0; };
+    EXPECT_TRUE(wide(wpm::s_strInstructionText));
+    EXPECT_EQ("Default Group: Home", wpm::Narrow(wpm::s_strInstructionText));
+    EXPECT_EQ("Sort By", wpm::Narrow(wpm::s_strHighSelectionBarText));
+    EXPECT_EQ("Options", wpm::Narrow(wpm::s_strLowSelectionBarText));
+
+    // "Add/Remove" on the route, then the waypoint: the note and the bar.
+    HighlightRow(R(1));
+    Pad(CURSOR_EAST);
+    const auto rows = Menu();
+    const auto at = std::find(rows.begin(), rows.end(), "Add/Remove");
+    ASSERT_NE(rows.end(), at) << ::testing::PrintToString(rows);
+    Pad(CURSOR_SOUTH, (int)(at - rows.begin()));
+    Pad(CURSOR_EAST);
+    ASSERT_EQ(MODE_EDIT_ROUTE, T_NAV_GROUP_eGetMode());
+    EXPECT_EQ("Save Trip", wpm::Narrow(wpm::s_strLowSelectionBarText));
+    HighlightRow(a);
+    Pad(CURSOR_EAST);
+    ASSERT_NE(nullptr, T_NAV_GROUP_pNoteText());
+    EXPECT_TRUE(wide(T_NAV_GROUP_pNoteText()));
+    EXPECT_EQ("Waypoint AB added to route Trip", wpm::Narrow(T_NAV_GROUP_pNoteText()));
+
+    ASSERT_TRUE(G_TRUETYPE_bInit());
+    std::vector<U32> px(800 / 2 * 481);
+    BITMAP page = {};
+    (void)G_BUFFERS_pCreateBitmap(800, 480, &page, px.data());
+    T_NAV_GROUP_vRender(&page, nullptr);
+    const COLOR* top =
+        reinterpret_cast<const COLOR*>(page.pBuffer) +
+        (size_t)page.__u32PixelWidthOfBuffer * (page.pixels_high_full_screen - page.pixels_high);
+    EXPECT_TRUE(G_PNG_bWriteRgb565((TestOutputDir() + "/wptmgr_wide_text.png").c_str(), top, 800, 480,
+                                   page.__u32PixelWidthOfBuffer));
+    (void)H_DATABASE_bUpdateValueU32(FCID("SLNG"), 0, 2);
+    U_WSTRING_vUpdateCurrentLanguage();
 }
