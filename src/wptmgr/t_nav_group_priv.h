@@ -370,6 +370,16 @@ class UiText
     char* m_p;
     size_t m_n;
 };
+// What the chart preview shows for a row: a waypoint, route or own track, or a folder's own
+// items (at most PREVIEW_ITEMS), and the box of the positions they cover.
+constexpr size_t PREVIEW_ITEMS = 32;
+struct Preview
+{
+    std::vector<U16> items;
+    bool bBox = false;
+    POINT lo{}, hi{};
+};
+Preview PreviewOf(U16 id);
 // A text of the window as 8 bits (logs, sorting, tests).
 std::string Narrow(const char* s);
 // A navigation note with its count-down (the last one is kept for the log).

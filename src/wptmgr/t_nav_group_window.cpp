@@ -25,6 +25,7 @@
 #include "wptmgr/t_nav_group_data.h"
 #include "wptmgr/t_nav_group_priv.h"
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <unistd.h>
 
@@ -444,9 +445,90 @@ void T_NAV_GROUP_vExitSearch(void)
     (void)T_NAV_GROUP_bEnterGroup(T_NAV_GROUP_DATA_nGetRootGroup(), NAV_NONE);
 }
 
+namespace
+{
+void Take(Preview& p, const POINT& pt)
+{
+    if (!p.bBox) p.lo = p.hi = pt;
+    p.bBox = true;
+    p.lo = {std::min(p.lo.x, pt.x), std::min(p.lo.y, pt.y)};
+    p.hi = {std::max(p.hi.x, pt.x), std::max(p.hi.y, pt.y)};
+}
+// A waypoint, route or own track into the preview, with the positions it covers.
+void AddToPreview(Preview& p, U16 id)
+{
+    if (p.items.size() >= PREVIEW_ITEMS) return;
+    if (U_NAV_TWR_bIsWaypointId(id))
+    {
+        const WAYPOINT* w = T_NAV_pGetWaypoint(id);
+        const U8 kind = w ? U_NAV_TWR_u8Kind(w->u8StatusByte) : 0;
+        if (kind != NAV_SLOT_WAYPOINT && kind != NAV_SLOT_MOB) return;
+        p.items.push_back(id);
+        Take(p, w->pt);
+    }
+    else if (U_NAV_TWR_bIsRouteId(id))
+    {
+        const U16 index = U_NAV_TWR_u16RouteIndex(id);
+        const ROUTE* r = index < NAV_MAX_ROUTES ? T_NAV_pGetRoute(index) : nullptr;
+        if (!r || U_NAV_TWR_bRouteFree(r)) return;
+        p.items.push_back(id);
+        for (U32 i = 0; i < std::min<U32>(U_NAV_TWR_u32RouteCount(r), NAV_MAX_ROUTE_LEGS); ++i)
+            if (const WAYPOINT* w = U_NAV_TWR_bIsWaypointId(r->anWaypoint[i])
+                                        ? T_NAV_pGetWaypoint(r->anWaypoint[i])
+                                        : nullptr)
+                Take(p, w->pt);
+    }
+    else if (U_NAV_TWR_bIsTrackIdOf(id, T_NAV_GROUP_DATA_u16Getu7UnitID()) && (id & 0x3F) < NAV_MAX_TRACKS)
+    {
+        const TRACK_HEADER* t = T_NAV_pGetTrackHeader(id & 0x3F);
+        if (!t || t->u16Count == 0) return;
+        p.items.push_back(id);
+        Take(p, t->ptLowerLeft);
+        Take(p, t->ptUpperRight);
+    }
+}
+} // namespace
+
+Preview wpm::PreviewOf(U16 id)
+{
+    Preview p;
+    L_MUTEX_Guard hold(RES_NAV_DATA);
+    GROUP_HEADER h;
+    if (U_NAV_TWR_bIsGroupId(id) && grp_bFetchHeader(nullptr, id, &h))
+    {
+        // A folder shows its own items; its sub-folders show theirs when highlighted.
+        GroupIdSet seen;
+        for (U16 b = h.u16FirstBodyIndex; b != NAV_NONE && seen.add(b);)
+        {
+            GROUP_BODY body;
+            if (!grp_bFetchBody(nullptr, b, &body)) break;
+            for (U16 cell : body.u16Item)
+                if (cell != NAV_NONE && std::find(p.items.begin(), p.items.end(), cell) == p.items.end())
+                    AddToPreview(p, cell);
+            b = body.u16NextIndex;
+        }
+    }
+    else
+        AddToPreview(p, id);
+    return p;
+}
+
 void T_NAV_GROUP_vComputeChartScale(void)
 {
-    // The preview centres itself on what the highlighted row holds (see the drawing).
+    // The finest scale (INCN 8 to 25: 2^(INCN - 12) m a pixel) at which the highlighted row's
+    // positions fill at most four fifths of the preview; a single position keeps the scale.
+    const Preview p = PreviewOf(HighlightedId());
+    if (p.bBox && (p.hi.x != p.lo.x || p.hi.y != p.lo.y))
+    {
+        const double w = (800.0 - T_INFO_u32XOrigin()) / 2 * 0.8, h = 480 * 0.8;
+        const double dx = (double)p.hi.x - p.lo.x, dy = (double)p.hi.y - p.lo.y;
+        S32 scale = 8;
+        while (scale < 25 && (dx > w * std::ldexp(1.0, scale - 12) || dy > h * std::ldexp(1.0, scale - 12)))
+            ++scale;
+        S32 now = 0;
+        if (!H_DATABASE_bFetchS32(FCID("INCN"), &now, nullptr, nullptr) || now != scale)
+            (void)H_DATABASE_bUpdateValueS32(FCID("INCN"), scale, 2);
+    }
     Redraw();
 }
 
@@ -795,23 +877,15 @@ void T_NAV_GROUP_vRender(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec)
     s_PtItemListRightClickMenu = {
         x0 + listW - 40, 372 - (S32)(s_u16HighlightIndex == NAV_NONE ? 0 : s_u16HighlightIndex + 1) * rowH};
 
-    // The preview: the highlighted waypoint, or the first waypoint of a highlighted route.
+    // The preview: what the highlighted row holds, centred on it; else round the boat.
     if (psWindowSpec)
     {
         WINDOW_SPECIFICATION window = *psWindowSpec;
-        window.drawWindow = {x0 + listW, 479, 799, 0};
-        U16 items[2] = {NAV_NONE, NAV_NONE};
+        window.drawWindow = {x0 + listW, 479, 799, 0}; // left, top, right, bottom (y up)
+        Preview p = PreviewOf(HighlightedId());
         POINT centre{};
-        const U16 id = HighlightedId();
-        const WAYPOINT* w = nullptr;
-        if (U_NAV_TWR_bIsWaypointId(id)) w = T_NAV_pGetWaypoint(id);
-        const ROUTE* r = U_NAV_TWR_bIsRouteId(id) ? T_NAV_pGetRoute(U_NAV_TWR_u16RouteIndex(id)) : nullptr;
-        if (r && U_NAV_TWR_u32RouteCount(r) > 0) w = T_NAV_pGetWaypoint(r->anWaypoint[0]);
-        if (w)
-        {
-            centre = w->pt;
-            items[0] = id;
-        }
+        if (p.bBox)
+            centre = {(S32)(((S64)p.lo.x + p.hi.x) / 2), (S32)(((S64)p.lo.y + p.hi.y) / 2)};
         else
         {
             // The boat, read quietly: a draw without a fix is no request that needs one.
@@ -821,7 +895,8 @@ void T_NAV_GROUP_vRender(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec)
                 H_DATABASE_bFetchS32(FCID("ILON"), &lon, &vLon, nullptr) && vLat && vLon)
                 centre = POINT{lon, lat};
         }
-        T_CHART_vDrawChartInPopupWindow(pBitmap, &window, &centre, items);
+        p.items.push_back(NAV_NONE);
+        T_CHART_vDrawChartInPopupWindow(pBitmap, &window, &centre, p.items.data());
     }
     DrawPopup(pBitmap);
     DrawNote(pBitmap);

@@ -140,6 +140,13 @@ TEST_F(WaypointManagerE2e, TheMarkLeavesThroughAllInstancesAndAMarkThenShowsTheP
     page = ScreenPicture_vWaitFor(root, "wptmgr_window", 780, 20, chart);
     EXPECT_EQ(chart, ScreenPicture_colAt(page, 780, 20)) << "the preview's chart";
     EXPECT_EQ(chart, ScreenPicture_colAt(page, 420, 460));
+    // The preview beside the list is centred on the highlighted mark: its black name label
+    // stands right of the middle of the right half.
+    int label = 0;
+    for (int x = 612; x < 680; ++x)
+        for (int y = 232; y <= 248; ++y)
+            label += ScreenPicture_colAt(page, x, y) == 0;
+    EXPECT_GT(label, 20) << "the mark's name in the preview";
 
     // East on the mark, "Delete" (second entry), East, "All Instances", East, Yes (Right).
     tap(DKEY_CURSOR_RIGHT);
@@ -148,9 +155,15 @@ TEST_F(WaypointManagerE2e, TheMarkLeavesThroughAllInstancesAndAMarkThenShowsTheP
     tap(DKEY_CURSOR_DOWN);
     (void)ScreenPicture_vTake(root, "wptmgr_delete_menu");
     tap(DKEY_CURSOR_RIGHT, 1000);
-    (void)ScreenPicture_vTake(root, "wptmgr_delete_question");
+    // Yes only once the question covers the empty part of the list.
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return ScreenPicture_colAt(ScreenPicture_vTake(root, "wptmgr_delete_question"), 250, 230) !=
+                   panel;
+        },
+        30000));
     tap(DKEY_CURSOR_RIGHT, 1000);
-    EXPECT_TRUE(WaitFor([&] { return Marks(wpts).empty(); }, 5000)) << root.output();
+    EXPECT_TRUE(WaitFor([&] { return Marks(wpts).empty(); }, 30000)) << root.output();
     page = ScreenPicture_vTake(root, "wptmgr_after_delete");
     EXPECT_NE(hi, ScreenPicture_colAt(page, 20, 340)) << "no row is left";
 

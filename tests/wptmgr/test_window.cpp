@@ -385,6 +385,35 @@ TEST_F(Window, AFullRouteStoreStopsALockAllAtTheRouteAndStillCollects)
     EXPECT_EQ(STATE_ITEM_LIST, wpm::s_InputState);
 }
 
+// The preview beside the list shows what the highlighted row holds, at a scale that fits it.
+TEST_F(Window, ThePreviewShowsAFoldersOwnItemsAtAScaleThatFitsThem)
+{
+    const U16 dock = Folder(10, ROOT, "Dock");
+    const U16 west = Linked(dock, Wpt(0, "West", 0)), east = Linked(dock, Wpt(0, "East", 10000));
+    SaveRoute(4, Route({west, east}, false, 700, "Leg"));
+    ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(dock, R(4)));
+    const U16 inner = Folder(12, dock, "Inner");
+    (void)Linked(inner, Wpt(0, "Far", 900000));
+    const U16 lone = Linked(ROOT, Wpt(0, "Lone", 50));
+    Open();
+    std::vector<U16> items = wpm::PreviewOf(dock).items;
+    std::sort(items.begin(), items.end());
+    EXPECT_EQ((std::vector<U16>{west, east, R(4)}), items) << "the sub-folder's items stay out";
+    const wpm::Preview leg = wpm::PreviewOf(R(4));
+    EXPECT_EQ((std::vector<U16>{R(4)}), leg.items);
+    EXPECT_EQ(0, leg.lo.x);
+    EXPECT_EQ(10000, leg.hi.x);
+
+    // 10 km across 320 of the 400 pixels: 32 m a pixel, scale 17.
+    (void)H_DATABASE_bUpdateEverythingS32(FCID("INCN"), 12, P_NORMAL, D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
+    HighlightRow(dock);
+    Pad(CURSOR_SOUTH);
+    Pad(CURSOR_NORTH);
+    EXPECT_EQ(17u, ItemU32("INCN"));
+    HighlightRow(lone);
+    EXPECT_EQ(17u, ItemU32("INCN")) << "one position keeps the scale";
+}
+
 TEST_F(Window, ARouteTheFollowedRouteUsesIsNotDeleted)
 {
     const U16 sub = Folder(10, ROOT, "Sub");
