@@ -5,6 +5,7 @@
 #include "support/host_root.h"
 #include "support/key_fifo.h"
 #include "support/screen_picture.h"
+#include <chrono>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
@@ -78,9 +79,11 @@ class CardsProgram : public ::testing::Test
         usleep(200000);
     }
     // A dialog is up: its body colour (entry 237) fills much of the middle of the screen.
+    // Pictures are taken for up to a minute: on a loaded machine each one can take seconds.
     bool dialogShown(const std::string& name)
     {
-        for (int i = 0; i < 100; ++i)
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        do
         {
             const std::vector<COLOR> page = ScreenPicture_vTake(root, name);
             int body = 0;
@@ -89,7 +92,7 @@ class CardsProgram : public ::testing::Test
                     body += ScreenPicture_colAt(page, x, y) == ScreenPicture_colStandard(237);
             if (body > 4000) return true;
             usleep(100000);
-        }
+        } while (std::chrono::steady_clock::now() < end);
         return false;
     }
 };

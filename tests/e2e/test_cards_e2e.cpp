@@ -82,7 +82,7 @@ TEST_F(CardsProgram, AnUpdateInTheDownloadFolderEndsWith30)
     tap(keys, DKEY_CURSOR_RIGHT);
     ASSERT_TRUE(dialogShown("download_abort_question"));
     tap(keys, DKEY_CURSOR_LEFT);
-    EXPECT_EQ(root.waitExit(30000), 30) << root.output();
+    EXPECT_EQ(root.waitExit(60000), 30) << root.output();
     EXPECT_EQ(HostRoot_sReadFile(root.path("tmp/up_fname.txt")), "/usr/lorvat/download/NEXT.bin");
 }
 

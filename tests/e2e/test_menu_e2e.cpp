@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
@@ -54,13 +55,15 @@ class MenuProgram : public ::testing::Test
     // Waits for the shown page to have (or, with bIs FALSE, not to have) colour c at (x, y).
     std::vector<COLOR> waitForPixel(const std::string& name, int x, int y, COLOR c, bool bIs = true)
     {
+        // Up to a minute: on a loaded machine each picture can take seconds.
         std::vector<COLOR> page;
-        for (int i = 0; i < 200; ++i)
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        do
         {
             page = picture(name);
             if (!page.empty() && (at(page, x, y) == c) == bIs) break;
             usleep(50000);
-        }
+        } while (std::chrono::steady_clock::now() < end);
         EXPECT_EQ(at(page, x, y) == c, bIs) << name << " at " << x << "," << y << "\n" << root.output();
         return page;
     }

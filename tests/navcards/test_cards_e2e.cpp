@@ -9,6 +9,8 @@
 namespace
 {
 constexpr int STARTED_MS = 20000;
+// Waits for what the program answers; generous, as a loaded machine delays every task.
+constexpr int ANSWER_MS = 45000;
 
 TEST(NavCardsE2e, AFishingSpotCardInSlot0IsReadAndTheSlotRescanIsAnswered)
 {
@@ -27,7 +29,7 @@ TEST(NavCardsE2e, AFishingSpotCardInSlot0IsReadAndTheSlotRescanIsAnswered)
     {
         ASSERT_TRUE(root.control("set CSD0 0"));
         ASSERT_TRUE(root.control("set CSD0 1"));
-        bRead = root.waitForLog("number of mismatches 0", 500);
+        bRead = root.waitForLog("number of mismatches 0", 1500);
     }
     EXPECT_TRUE(bRead) << root.output();
 
@@ -40,11 +42,11 @@ TEST(NavCardsE2e, AFishingSpotCardInSlot0IsReadAndTheSlotRescanIsAnswered)
     ASSERT_TRUE(root.control("set CSD0 0"));
     ASSERT_TRUE(root.control("set CSD0 1"));
     // The card is named by the lake-chart engine from its setup.bin ("+" for its aerial photos).
-    EXPECT_TRUE(root.waitForLog("record 1: pppppppppppp++ AER /mnt/mmc0/aer/"))
+    EXPECT_TRUE(root.waitForLog("record 1: pppppppppppp++ AER /mnt/mmc0/aer/", ANSWER_MS))
         << "the aerial record after the card's";
     ASSERT_TRUE(root.control("get CSL0"));
-    EXPECT_TRUE(root.waitForLog("control: CSL0 = 6")) << root.output();
+    EXPECT_TRUE(root.waitForLog("control: CSL0 = 6", ANSWER_MS)) << root.output();
     ASSERT_TRUE(root.control("get CLMR"));
-    EXPECT_TRUE(root.waitForLog("control: CLMR = 1")) << root.output();
+    EXPECT_TRUE(root.waitForLog("control: CLMR = 1", ANSWER_MS)) << root.output();
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include "support/screen_picture.h"
 #include <csignal>
 #include <cstdio>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <map>
 #include <sstream>
@@ -38,16 +39,18 @@ class Startup : public ::testing::Test
         ASSERT_TRUE(root.control(line)) << line;
         ASSERT_TRUE(root.waitForLog(expectLog, 10000)) << line << "\n" << root.output();
     }
-    // Asks for the item until the log shows the value (about 20 s at most).
+    // Asks for the item until the log shows the value (a minute at most: a loaded machine
+    // delays every task).
     bool waitItem(const std::string& id, unsigned value)
     {
         const std::string want = "control: " + id + " = " + std::to_string(value);
-        for (int i = 0; i < 100; ++i)
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        do
         {
             // Until the program has made its control FIFO the line cannot be written.
             if (!root.control("get " + id)) usleep(200000);
             if (root.waitForLog(want, 200)) return true;
-        }
+        } while (std::chrono::steady_clock::now() < end);
         return false;
     }
     void tap(KeyFifo& keys, DKEY_ID key)

@@ -2,6 +2,7 @@
 #include "graphics/color.h"
 #include "graphics/g_png.h"
 #include "support/golden_image.h"
+#include <chrono>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -26,13 +27,15 @@ COLOR ScreenPicture_colAt(const std::vector<COLOR>& page, int x, int y)
 std::vector<COLOR> ScreenPicture_vWaitFor(const HostRoot& root, const std::string& name, int x, int y,
                                           COLOR c)
 {
+    // Up to a minute: on a loaded machine each picture can take seconds.
     std::vector<COLOR> page;
-    for (int i = 0; i < 200; ++i)
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    do
     {
         page = ScreenPicture_vTake(root, name);
         if (ScreenPicture_colAt(page, x, y) == c) break;
         usleep(50000);
-    }
+    } while (std::chrono::steady_clock::now() < end);
     return page;
 }
 

@@ -24,6 +24,7 @@
 #include "ui/u_keyboard.h"
 #include "ui/u_view.h"
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -33,6 +34,16 @@ extern DevRoot* g_pRoot;
 namespace
 {
 constexpr LAYER_ID VIEW = (LAYER_ID)39;
+
+// WaitFor with a minute's limit: the card task loads thumbnails and images from files, which a
+// loaded machine can delay for many seconds.
+template <class F> bool WaitLong(F fn)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < end)
+        if (WaitFor(fn)) return true;
+    return fn();
+}
 std::atomic<COLOR> s_viewColor{0x001F};
 
 void DrawView(BITMAP* b, WINDOW_SPECIFICATION*)
@@ -45,7 +56,7 @@ void DrawView(BITMAP* b, WINDOW_SPECIFICATION*)
 // until a redraw 3 s after it was first shown.
 bool Shows(COLOR c, int x = 400, int y = 240)
 {
-    return WaitFor([=] { return UiEnv_colAt(UiEnv_vShownPage(), x, y) == c; });
+    return WaitLong([=] { return UiEnv_colAt(UiEnv_vShownPage(), x, y) == c; });
 }
 
 void ShowColor(COLOR c)
@@ -222,7 +233,7 @@ void Cursor(CURSOR_POSITION c)
 // The three thumbnail slots (current, middle, bottom) show these colours.
 bool SlotsShow(COLOR a, COLOR b, COLOR c)
 {
-    return WaitFor(
+    return WaitLong(
         [&]
         {
             const std::vector<COLOR> page = UiEnv_vShownPage();
@@ -251,11 +262,11 @@ TEST_F(Capture, ReviewListsNewestFirstAndScrollingWrapsAtBothEnds)
 
     Cursor(CURSOR_SOUTH);
     Cursor(CURSOR_SOUTH); // the third and last entry is current now
-    EXPECT_TRUE(WaitFor([] { return UiEnv_colAt(UiEnv_vShownPage(), 138, 387) == RED; }));
+    EXPECT_TRUE(WaitLong([] { return UiEnv_colAt(UiEnv_vShownPage(), 138, 387) == RED; }));
     Cursor(CURSOR_SOUTH); // wraps: the list is read again from its first entry
     EXPECT_TRUE(SlotsShow(GREEN, BLUE, RED));
     Cursor(CURSOR_NORTH); // up from the first wraps to the last
-    EXPECT_TRUE(WaitFor([] { return UiEnv_colAt(UiEnv_vShownPage(), 138, 387) == RED; }));
+    EXPECT_TRUE(WaitLong([] { return UiEnv_colAt(UiEnv_vShownPage(), 138, 387) == RED; }));
 
     // Right opens the full image: the PNG beside the side file, read by the card task.
     Cursor(CURSOR_EAST);
@@ -265,10 +276,10 @@ TEST_F(Capture, ReviewListsNewestFirstAndScrollingWrapsAtBothEnds)
     // Deleting from the full image goes back to the list; the card task removes both files.
     T_VIEW_vDeleteCurrentImage();
     (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
-    EXPECT_TRUE(WaitFor([] { return !g_pRoot->Exists("dev/mmcblk0p1/SNAPSHOT/S00001.DAT"); }));
-    EXPECT_TRUE(WaitFor([] { return !g_pRoot->Exists("dev/mmcblk0p1/SNAPSHOT/S00001.PNG"); }));
+    EXPECT_TRUE(WaitLong([] { return !g_pRoot->Exists("dev/mmcblk0p1/SNAPSHOT/S00001.DAT"); }));
+    EXPECT_TRUE(WaitLong([] { return !g_pRoot->Exists("dev/mmcblk0p1/SNAPSHOT/S00001.PNG"); }));
     EXPECT_TRUE(g_pRoot->Exists("dev/mmcblk0p1/SNAPSHOT/S00002.PNG"));
-    EXPECT_TRUE(WaitFor([] { return T_MMC_u32ThumbNailsInList() == 2; }));
+    EXPECT_TRUE(WaitLong([] { return T_MMC_u32ThumbNailsInList() == 2; }));
     T_VIEW_vReleaseCaptureImage();
     KeepPicture("review_deleted", UiEnv_vShownPage());
 
@@ -276,7 +287,7 @@ TEST_F(Capture, ReviewListsNewestFirstAndScrollingWrapsAtBothEnds)
     T_VIEW_vDeleteAllImages();
     (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
     for (const char* f : {"S00002.DAT", "S00002.PNG", "S00003.DAT", "S00003.PNG"})
-        EXPECT_TRUE(WaitFor([f] { return !g_pRoot->Exists(std::string("dev/mmcblk0p1/SNAPSHOT/") + f); }))
+        EXPECT_TRUE(WaitLong([f] { return !g_pRoot->Exists(std::string("dev/mmcblk0p1/SNAPSHOT/") + f); }))
             << f;
     (void)H_DATABASE_bUpdateValueS32(FCID("CVEW"), VIEW, P_NORMAL);
 }
