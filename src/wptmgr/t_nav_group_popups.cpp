@@ -515,7 +515,7 @@ const char* s_apFooter[2] = {s_strCreateTime, nullptr};
 
 void CreatedLine(U32 u32DateTime)
 {
-    s_strCreateTime[0] = 0;
+    std::memset(s_strCreateTime, 0, sizeof s_strCreateTime); // empty in either form (0: no line)
     if (u32DateTime == 0) return;
     char sTime[64] = {}, sDate[64] = {};
     T_INFO_vFormatTimeAscii((time_t)u32DateTime, TRUE, TRUE, sTime, sDate, nullptr, FALSE);
@@ -638,7 +638,7 @@ BOOLEAN wpm::OpenWaypointPopup(U16 nIndex, bool bStandalone)
     std::memset(p.lat, 0, sizeof p.lat);
     std::memset(p.lon, 0, sizeof p.lon);
     std::memset(&p.rec, 0, sizeof p.rec);
-    s_strCreateTime[0] = 0;
+    CreatedLine(0);
     p.fields[0] = Field(Name, EDIT_TYPE_CHAR, 21);
     TextField(p.fields[0], p.name, 11, "CCCCCCCCCCC");
     p.fields[1] = Field(WPM_Icon_Category, EDIT_TYPE_STRING_LIST, 21);
@@ -738,7 +738,7 @@ void wpm::OpenRoutePopup(U16 u16Index, bool bStandalone, void (*save)(void*, U16
     RoutePopup& p = s_Rte;
     std::memset(p.name, 0, sizeof p.name);
     std::memset(&p.rec, 0, sizeof p.rec);
-    s_strCreateTime[0] = 0;
+    CreatedLine(0);
     p.fields[0] = Field(Name, EDIT_TYPE_CHAR, 21);
     TextField(p.fields[0], p.name, 19, "CCCCCCCCCCCCCCCCCCC");
     p.fields[1] = Field(EDIT_Visibility, EDIT_TYPE_STRING_LIST, 21);
@@ -831,7 +831,7 @@ void wpm::OpenGroupPopup(U16 id)
     GroupPopup& p = s_Grp;
     std::memset(p.name, 0, sizeof p.name);
     std::memset(&p.rec, 0, sizeof p.rec);
-    s_strCreateTime[0] = 0;
+    CreatedLine(0);
     GROUP_HEADER h;
     if (id != NAV_NONE && grp_bFetchHeader(nullptr, id, &h))
     {
@@ -871,12 +871,14 @@ void wpm::OpenNewRoutePopup(void)
     RoutePopup& p = s_Rte;
     std::memset(p.name, 0, sizeof p.name);
     std::memset(&p.rec, 0, sizeof p.rec);
-    s_strCreateTime[0] = 0;
+    CreatedLine(0);
     const bool locked = TargetIsLocked();
     p.rec.u32CountWord = locked ? ROUTE_NOT_SHARED : 0;
     p.rec.u32DateTime = (U32)std::time(nullptr);
     std::memset(p.rec.anWaypoint, 0xFF, sizeof p.rec.anWaypoint);
-    if (const char* name = T_NAV_GROUP_pGetDefaultRouteName()) std::snprintf(p.name, 20, "%s", name);
+    // The field edits 8-bit characters; the default name is wide in a wide-text language.
+    if (const char* name = T_NAV_GROUP_pGetDefaultRouteName())
+        std::snprintf(p.name, 20, "%s", Narrow(name).c_str());
     p.fields[0] = Field(Name, EDIT_TYPE_CHAR, 21);
     TextField(p.fields[0], p.name, 19, "CCCCCCCCCCCCCCCCCCC");
     p.fields[1] = Field(EDIT_Visibility, EDIT_TYPE_STRING_LIST, 21);

@@ -721,6 +721,19 @@ TEST_F(Window, AWideTextLanguageGetsEveryLineInUtf16)
         (size_t)page.__u32PixelWidthOfBuffer * (page.pixels_high_full_screen - page.pixels_high);
     EXPECT_TRUE(G_PNG_bWriteRgb565((TestOutputDir() + "/wptmgr_wide_text.png").c_str(), top, 800, 480,
                                    page.__u32PixelWidthOfBuffer));
+    // The edit window's values are widened for the drawing too.
+    Pad(CURSOR_NORTH);
+    wpm::OpenNewRoutePopup();
+    ASSERT_NE(nullptr, wpm::s_pPopupWindow);
+    EXPECT_STREQ("RT01               ",
+                 reinterpret_cast<POPUP_EDIT_WINDOW*>(wpm::s_pPopupWindow)->pEditFields[0].value_string)
+        << "the default name, wide in this language, in the 8-bit field";
+    EXPECT_EQ("", wpm::Narrow(wpm::s_pPopupWindow->ppStrFooter[0])) << "no created line yet";
+    std::fill(px.begin(), px.end(), 0);
+    T_NAV_GROUP_vRender(&page, nullptr);
+    EXPECT_TRUE(G_PNG_bWriteRgb565((TestOutputDir() + "/wptmgr_wide_route_popup.png").c_str(), top, 800, 480,
+                                   page.__u32PixelWidthOfBuffer));
+    (void)Key(KEY_BIT_EXIT);
     (void)H_DATABASE_bUpdateValueU32(FCID("SLNG"), 0, 2);
     U_WSTRING_vUpdateCurrentLanguage();
 }
