@@ -519,7 +519,8 @@ TEST_F(Update, NoQuestionForTheRunningVersionForAnotherModelOrWhileHeldOff)
                      std::string(600, 'U') + f.trailer);
         ASSERT_TRUE(CardEnv_bInsert(0)) << f.name << ": a question was asked";
         EXPECT_EQ(Fetch("CCST"), (U32)STATE_NORMAL_RUN) << f.name;
-        EXPECT_EQ(Fetch("CBMI"), 0u) << f.name;
+        // The slot is published just before the hold-off is cleared: wait for the clearing.
+        EXPECT_TRUE(WaitFor([] { return Fetch("CBMI") == 0u; })) << f.name;
         ASSERT_TRUE(CardEnv_bRemove(0));
     }
 }
