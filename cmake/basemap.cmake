@@ -20,7 +20,17 @@ add_custom_command(OUTPUT ${basemap_main}
           $<TARGET_FILE:basemapgen> ${LORVAT_BASEMAP_DIR} ${basemap_sources}
   DEPENDS basemapgen ${basemap_sources}
   COMMENT "Generating the built-in base map")
-add_custom_target(basemap ALL DEPENDS ${basemap_main})
+# The stand-in internal world chart (tools/gen/worldchart.h) that places the views of the base
+# map; simroot.sh installs it into usr/lorvat/VUVEDAVA/CHARTS.
+set(worldchart ${LORVAT_BASEMAP_DIR}/world.nv2)
+add_executable(worldchartgen ${CMAKE_SOURCE_DIR}/tools/gen/worldchartgen.cpp)
+target_include_directories(worldchartgen PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
+add_custom_command(OUTPUT ${worldchart}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${LORVAT_BASEMAP_DIR}
+  COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:worldchartgen> ${worldchart}
+  DEPENDS worldchartgen
+  COMMENT "Generating the stand-in internal world chart")
+add_custom_target(basemap ALL DEPENDS ${basemap_main} ${worldchart})
 # The program comes with its base map: whatever needs the program (make run, the tests'
 # host roots) finds the set beside it. Its benchmark reads it there too. (Those targets are
 # made after this file, so the dependencies are added at the end.)
@@ -33,3 +43,4 @@ function(lorvat_basemap_users)
 endfunction()
 cmake_language(DEFER CALL lorvat_basemap_users)
 install(DIRECTORY ${LORVAT_BASEMAP_DIR}/ DESTINATION /usr/lorvat FILES_MATCHING PATTERN "jqbmus.k*")
+install(FILES ${worldchart} DESTINATION /usr/lorvat/VUVEDAVA/CHARTS)

@@ -40,4 +40,9 @@ if [ -n "$basemap" ] && [ -f "$basemap/jqbmus.kim" ] && [ ! -e "$root/usr/lorvat
   [ -e "${segs[0]}" ] && cp --reflink=auto "${segs[@]}" "$root/usr/lorvat/"
   cp --reflink=auto "$basemap/jqbmus.kim" "$root/usr/lorvat/"
 fi
+# The stand-in internal world chart that places the base map's views, unless the root has one.
+if [ -n "$basemap" ] && [ -f "$basemap/world.nv2" ] && [ ! -e "$root/usr/lorvat/VUVEDAVA/CHARTS/world.nv2" ]; then
+  mkdir -p "$root/usr/lorvat/VUVEDAVA/CHARTS"
+  cp --reflink=auto "$basemap/world.nv2" "$root/usr/lorvat/VUVEDAVA/CHARTS/"
+fi
 echo "$root"

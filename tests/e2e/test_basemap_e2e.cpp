@@ -1,10 +1,8 @@
-// The built-in base map in the whole program: a host root as scripts/simroot.sh lays it out, with
-// the set the build made, no chart card and a stand-in internal chart that only places the views.
+// The built-in base map in the whole program on a bare host root as scripts/simroot.sh lays it
+// out: the set and the stand-in internal world chart the build made, no chart card.
 // One receiver moves the boat from place to place; the chart view round it shows the sea where
 // the sea is and the land where the land is (Puget Sound kept as a golden picture).
 #include "../../tools/gen/basemap.h"
-#include "fixtures/nv2_gen.h"
-#include "position/nv.h"
 #include "support/golden_image.h"
 #include "support/gps_line.h"
 #include "support/host_root.h"
@@ -38,35 +36,6 @@ const Place PUGET = {"puget_sound", "4737.2000", 'N', "12226.4000", 'W', 47.62, 
 const Place ZERO = {"zero_zero", "0000.0000", 'N', "00000.0000", 'E', 0.0, 0.0, 17};
 const Place LONDON = {"london", "5130.0000", 'N', "00007.2000", 'W', 51.50, -0.12, 17};
 const Place DATE_LINE = {"date_line", "6530.0000", 'N', "17954.0000", 'W', 65.5, -179.9, 21};
-
-// The chart task places its images by the maps of its charts, also for the base map, and the
-// host root has none of the unit's internal charts. A stand-in chart of one featureless map,
-// 2^20 m square, round each place (one across the date line wraps).
-void PlacesChart(const HostRoot& root, const std::vector<const Place*>& places)
-{
-    constexpr int64_t WORLD = 40076600, HALF = 20038300;
-    nv2::Chart chart;
-    for (const Place* p : places)
-    {
-        const POSITION boat = {p->latDeg, p->lonDeg};
-        POINT centre;
-        ASSERT_TRUE(NV_OK(nv_DegrToMeter(&boat, &centre)));
-        nv2::Map map;
-        map.layers.resize(1);
-        map.layers.front().code = 61;
-        map.resolutionX = map.resolutionY = 65536;
-        const auto wrap = [&](int64_t x) {
-            return (int32_t)(x < -HALF ? x + WORLD : x > HALF ? x - WORLD : x);
-        };
-        map.left = wrap((int64_t)centre.x - (1 << 19));
-        map.right = wrap((int64_t)centre.x + (1 << 19));
-        map.bottom = centre.y - (1 << 19);
-        map.top = centre.y + (1 << 19);
-        chart.maps.push_back(map);
-    }
-    std::filesystem::create_directories(root.dataDir() + "/VUVEDAVA/CHARTS");
-    ASSERT_TRUE(nv2::Write(root.dataDir() + "/VUVEDAVA/CHARTS/world.nv2", nv2::Build(chart)));
-}
 
 class BaseMapProgram : public ::testing::Test
 {
@@ -118,7 +87,6 @@ TEST_F(BaseMapProgram, TheChartViewShowsRealCoastsWhereverTheBoatIs)
                     const Place* p = at;
                     return GpsLine_sFix(s, p->lat, p->ns, p->lon, p->ew, 0.0);
                 });
-    PlacesChart(root, {&PUGET, &ZERO, &LONDON, &DATE_LINE});
     HostStart how;
     how.extraSeeds = {"set SDBO 0", "set SNCS 17"};
     ASSERT_TRUE(root.start({}, how));
