@@ -221,23 +221,12 @@ void CFishSearch::vGetUtmPosition(double dLat, double dLong, double* pdUtmX, dou
 bool CFishSearch::bHasFishInBoundary(double dLeftUtm, double dBottomUtm, double dRightUtm, double dTopUtm,
                                      double* pdFindLon, double* pdFindLat) const
 {
-    const int s = m_s32CellSize;
-    if (s <= 0) return false;
-    for (int y = (int)dBottomUtm; y < dTopUtm; y += s)
-    {
-        const int row = (int)((y - m_dUtmLeftBottomY) / s);
-        for (int x = (int)dLeftUtm; x < dRightUtm; x += s)
-        {
-            int col = (int)((x - m_dUtmLeftBottomX) / s);
-            if (col < 0) col = 0;
-            if (bIsMatchPixel(col, row))
-            {
-                ConvertUTMtoLatLonDouble(x, y, pdFindLat, pdFindLon, m_s32UtmZone);
-                return true;
-            }
-        }
-    }
-    return false;
+    return bForEachMatchIn(dLeftUtm, dBottomUtm, dRightUtm, dTopUtm,
+                           [&](double x, double y)
+                           {
+                               ConvertUTMtoLatLonDouble(x, y, pdFindLat, pdFindLon, m_s32UtmZone);
+                               return true;
+                           });
 }
 
 void CFishSearch::vGetSfsStatus(char* pLakeName, BOOLEAN* bIsLoaded, U32* pLoadingTimer,
@@ -656,7 +645,11 @@ bool CReadGridFile::bGetLakeDataFromGrid(const char* pcLakePath, Lake_Data& r)
         if (!comma || comma - line + 1 > 20) continue;
         const std::string key(line, (size_t)(comma - line + 1));
         const char* value = comma + 1;
-        const size_t len = strlen(value);
+        // The value is counted without its line end, so that LF alone reads as CR LF does: 1 to
+        // 17 characters (3 to 19 with CR LF).
+        size_t len = strlen(value);
+        if (len > 0 && value[len - 1] == '\n') --len;
+        if (len > 0 && value[len - 1] == '\r') --len;
         if (key == "g_projeciton,")
         {
             bool bSouth = false;
@@ -679,7 +672,7 @@ bool CReadGridFile::bGetLakeDataFromGrid(const char* pcLakePath, Lake_Data& r)
             if (bSouth && r.s32UtmZone > 0) r.s32UtmZone = -r.s32UtmZone;
             continue;
         }
-        if (len < 3 || len > 19) continue;
+        if (len < 1 || len > 17) continue;
         const long n = strtol(value, nullptr, 10);
         if (key == "g_numberRows,")
             r.iNumberRows = (int)n;

@@ -9,7 +9,9 @@
 #pragma once
 #include "fishing/ccustomsearchdefinitions.h"
 #include "lsvc/l_types.h"
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 
@@ -158,6 +160,23 @@ class CFishSearch
     void vGetUtmPosition(double dLat, double dLong, double* pdUtmX, double* pdUtmY) const;
     bool bHasFishInBoundary(double dLeftUtm, double dBottomUtm, double dRightUtm, double dTopUtm,
                             double* pdFindLon, double* pdFindLat) const;
+    // The marked cells meeting the UTM rectangle, from the south row up: f(easting, northing) of
+    // each one's lower-left corner, until f returns true (then true).
+    template <class F> bool bForEachMatchIn(double left, double bottom, double right, double top, F f) const
+    {
+        const int s = m_s32CellSize;
+        if (s <= 0 || top <= bottom || right <= left) return false;
+        // Stepping on the grid itself: a rectangle starting inside a cell (or a hair below the
+        // grid) finds each cell once, at the cell's own place.
+        const auto first = [s](double from, double origin)
+        { return std::max(0, (int)std::floor((from - origin) / s)); };
+        for (int row = first(bottom, m_dUtmLeftBottomY); m_dUtmLeftBottomY + (double)row * s < top; ++row)
+            for (int col = first(left, m_dUtmLeftBottomX); m_dUtmLeftBottomX + (double)col * s < right; ++col)
+                if (bIsMatchPixel(col, row) &&
+                    f(m_dUtmLeftBottomX + (double)col * s, m_dUtmLeftBottomY + (double)row * s))
+                    return true;
+        return false;
+    }
     void vGetSfsStatus(char* pLakeName, BOOLEAN* bIsLoaded, U32* pLoadingTimer, U32* pLoadingPercentage,
                        BOOLEAN* bIsSearching, U32* pSearchingTimer, U32* pSearchPercentage,
                        S32* s32TotalResult) const;

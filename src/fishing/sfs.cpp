@@ -218,23 +218,18 @@ int T_Sfs_vRenderSfsOverlay(NAV_VIEW_INFO* pNVI, BITMAP* pBitmap, int cx, int cy
         const int v = std::max(1, (int)std::max(s / my, s / mx));
         if (v <= SFS_LARGEST_CELL)
         {
-            double gx0, gy0, gx1, gy1;
-            (void)e->bGetLakeBoundaryinUTM(&gx0, &gy0, &gx1, &gy1);
             // The opaque square at angle 0 is exactly a filled box of 4v x 4v pixels.
-            for (int y = (int)Y0; y < Y1; y += s)
-            {
-                const int row = (int)((y - gy0) / s);
-                for (int x = (int)X0; x < X1; x += s)
-                {
-                    const int col = std::max(0, (int)((x - gx0) / s));
-                    if (!e->bIsMatchPixel(col, row)) continue;
-                    double lat = 0, lon = 0;
-                    ConvertUTMtoLatLonDouble(x, y, &lat, &lon, z);
-                    POINT p = prvPixel(pNVI, pBitmap, lat, lon, cx, cy);
-                    p.x -= v / 2, p.y -= v / 2;
-                    G_BOX_vDrawFilled(pBitmap, SFS_SQUARE_COLOUR, &p, (U32)(4 * v), (U32)(4 * v));
-                }
-            }
+            (void)e->bForEachMatchIn(X0, Y0, X1, Y1,
+                                     [&](double x, double y)
+                                     {
+                                         double lat = 0, lon = 0;
+                                         ConvertUTMtoLatLonDouble(x, y, &lat, &lon, z);
+                                         POINT p = prvPixel(pNVI, pBitmap, lat, lon, cx, cy);
+                                         p.x -= v / 2, p.y -= v / 2;
+                                         G_BOX_vDrawFilled(pBitmap, SFS_SQUARE_COLOUR, &p, (U32)(4 * v),
+                                                           (U32)(4 * v));
+                                         return false;
+                                     });
         }
     }
     if (ps32SequenceNo) *ps32SequenceNo = e->s32GetSequenceNo();

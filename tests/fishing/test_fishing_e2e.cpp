@@ -12,6 +12,7 @@
 #include "support/key_fifo.h"
 #include "support/screen_picture.h"
 #include <chrono>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <thread>
@@ -19,6 +20,9 @@
 namespace
 {
 constexpr int STARTED_MS = 20000;
+// A lake load and the lists' rebuild wait for the tasks that start last: under load that takes
+// much longer than the start itself.
+constexpr int LOADED_MS = 90000;
 
 TEST(FishingProgram, TheKeptLakeLoadsAtStartAndACardsLakesArePaired)
 {
@@ -37,11 +41,11 @@ TEST(FishingProgram, TheKeptLakeLoadsAtStartAndACardsLakesArePaired)
     LakeWrite(kept + "/lakeinfo.txt", info);
     ASSERT_TRUE(root.start());
     ASSERT_TRUE(root.waitForLog("startup: system running", STARTED_MS)) << root.output();
-    EXPECT_TRUE(root.waitForLog("Lake Kept Lake was loaded, total points 3, max depth 30", STARTED_MS))
+    EXPECT_TRUE(root.waitForLog("Lake Kept Lake was loaded, total points 3, max depth 30", LOADED_MS))
         << root.output();
 
     // A fishing-spot card in slot 0, its list naming one lake in folder "lake_a".
-    ASSERT_TRUE(root.waitForLog("T_MMC_vMain: LWP ID", STARTED_MS)) << root.output();
+    ASSERT_TRUE(root.waitForLog("T_MMC_vMain: LWP ID", LOADED_MS)) << root.output();
     const std::string card = root.path("dev/mmcblk0p1");
     LakeWrite(card + "/lakes/lake_a/grid.txt", LakeGrid(4, 4, 500000, 5000000, 5, 15));
     double lat = 0, lon = 0;
@@ -49,8 +53,8 @@ TEST(FishingProgram, TheKeptLakeLoadsAtStartAndACardsLakesArePaired)
     char line[128];
     snprintf(line, sizeof line, "Card Lake| %.9f | %.9f | 0 | 0 | 0 | 0 | 0 | 0\n", lon, lat);
     LakeWrite(card + "/lakes/lakelist.txt", std::string(line));
-    EXPECT_TRUE(root.waitForLog("CSD0 to TRUE", STARTED_MS)) << root.output();
-    EXPECT_TRUE(root.waitForLog("number of mismatches 0", STARTED_MS)) << root.output();
+    EXPECT_TRUE(root.waitForLog("CSD0 to TRUE", LOADED_MS)) << root.output();
+    EXPECT_TRUE(root.waitForLog("number of mismatches 0", LOADED_MS)) << root.output();
 }
 
 // A lake-chart card in slot 0 (lake Alpha at 45 N 93 W, the chart source), a fishing-spot card
@@ -59,7 +63,9 @@ TEST(FishingProgram, TheKeptLakeLoadsAtStartAndACardsLakesArePaired)
 class FishingMenuProgram : public ::testing::Test
 {
   protected:
+    static constexpr double BOAT_LAT = 45.0003, BOAT_LON = -93.0; // the fix 4500.0180 N
     HostRoot root;
+    long xll = 0, yll = 0; // the grid's lower-left corner (UTM zone 15)
     std::string card1() const { return root.path("mnt/mmc1"); }
 
     void SetUp() override
@@ -88,15 +94,17 @@ class FishingMenuProgram : public ::testing::Test
         c.maps = {w};
         lakecard::Write(root.dataDir() + "/VUVEDAVA/CHARTS/world.nv2", nv2::Build(c));
 
-        // Depths 0 to 20 ft in the lowest rows, one cell of each shape, as the task's own tests.
+        // Depths 0 to 20 ft in the first (northern) rows, one cell of each shape, as the task's
+        // own tests; the boat at the grid's centre.
         double e = 0, n = 0;
-        ConvertLatLontoUtmDouble(45.0003, -93.0, 15, &e, &n);
+        ConvertLatLontoUtmDouble(BOAT_LAT, BOAT_LON, 15, &e, &n);
+        xll = (long)(e - 20), yll = (long)(n - 20);
         std::vector<std::pair<U32, CSfsData>> cells;
         for (U32 i = 0; i < 21; ++i)
             cells.push_back({i, LakeCell((int)i, 1 + i % 5, 1 + i % 4, 1 + i % 3, 1)});
         const std::string dir = card1() + "/lakes/test_lake";
         LakeWrite(dir + "/data.pq", LakePq(LakeDec(cells), 8, 8));
-        LakeWrite(dir + "/grid.txt", LakeGrid(8, 8, e - 20, n - 20, 5, 15));
+        LakeWrite(dir + "/grid.txt", LakeGrid(8, 8, (double)xll, (double)yll, 5, 15));
         LakeWrite(dir + "/fish.xml",
                   std::string("<fish><species name=\"largemouth BASS\"><season name=\"Spring\">"
                               "<time_of_day name=\"None\"><condition name=\"none\">"
@@ -184,6 +192,19 @@ class FishingMenuProgram : public ::testing::Test
         }
         ASSERT_TRUE(bBuilt) << root.output();
     }
+    // The screen pixel of a UTM position of the grid's zone in a chart drawn at ppm pixels per
+    // 2^20 m, the boat in the pane's centre.
+    static POINT screenOf(double east, double north, S32 ppm)
+    {
+        double lat = 0, lon = 0;
+        ConvertUTMtoLatLonDouble(east, north, &lat, &lon, 15);
+        const POSITION at = {lat, lon}, boat = {BOAT_LAT, BOAT_LON};
+        POINT mm, b;
+        (void)nv_DegrToMeter(&at, &mm);
+        (void)nv_DegrToMeter(&boat, &b);
+        const double k = ppm / 1048576.0;
+        return {(S32)std::lround(400 + (mm.x - b.x) * k), (S32)std::lround(240 + (mm.y - b.y) * k)};
+    }
     static int magenta(const std::vector<COLOR>& page)
     {
         int n = 0;
@@ -269,6 +290,26 @@ TEST_F(FishingMenuProgram, InfoOpensTheLakesMenuAndAPresetSearchMarksTheChart)
         squares = magenta(page);
     }
     EXPECT_GT(squares, 0) << "the matches' squares in the chart image";
+    // The five cells of 16 to 20 ft are columns 0 to 4 of the third row from the north, 5 to
+    // 10 m north of the boat. Each square covers its cell from half the cell's size below and
+    // left of its lower-left corner: magenta just inside the row's south edge and the first
+    // column's west edge, none half a cell beyond either.
+    S32 ppm = 0;
+    {
+        const size_t from = root.output().size();
+        ASSERT_TRUE(root.control("get ICPM"));
+        ASSERT_TRUE(logAfter(from, "control: ICPM = ")) << root.output().substr(from);
+        const std::string out = root.output();
+        ppm = (S32)std::atol(out.c_str() + out.find("control: ICPM = ", from) + 16);
+    }
+    ASSERT_GT(ppm, 0);
+    const double cell = 5 * ppm / 1048576.0 * 1.41; // pixels of 5 m at 45 N
+    const POINT south = screenOf(xll + 12.5, yll + 25, ppm), west = screenOf(xll, yll + 27.5, ppm);
+    EXPECT_EQ(0xF81F, ScreenPicture_colAt(page, south.x, south.y + 4)) << "inside the row's south edge";
+    EXPECT_NE(0xF81F, ScreenPicture_colAt(page, south.x, (int)(south.y - cell / 2 - 4)))
+        << "south of the row";
+    EXPECT_EQ(0xF81F, ScreenPicture_colAt(page, west.x + 4, west.y)) << "inside the first column";
+    EXPECT_NE(0xF81F, ScreenPicture_colAt(page, (int)(west.x - cell / 2 - 4), west.y)) << "west of it";
 
     // Info again: the loaded lake is on the card, its menu opens at once. Clear Criteria.
     before = root.output().size();
