@@ -57,9 +57,9 @@ S64 prvMargin(S32 nBorder, S32 j, S64 extent, S64 resolution)
     if (resolution <= 0) return 0;
     __int128 v = nBorder;
     if (j >= 0)
-        v <<= (j > 62 ? 62 : j);
+        v *= (__int128)1 << (j > 62 ? 62 : j);
     else
-        v >>= (j < -62 ? 62 : -j);
+        v /= (__int128)1 << (j < -62 ? 62 : -j);
     v = v * extent / resolution;
     return v > INT64_MAX ? INT64_MAX : v < INT64_MIN ? INT64_MIN : (S64)v;
 }
