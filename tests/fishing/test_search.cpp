@@ -376,8 +376,8 @@ TEST_F(Search, MatchesAreDrawnAsSquaresZoomedInAndIconsZoomedOut)
     in.cv.box(&x0, &y0, &w, &h);
     EXPECT_EQ(20, w);
     EXPECT_EQ(20, h);
-    // The square's corner is 2 pixels below and left of the scanned point of the cell, which
-    // lies within the cell (its far corner at pe).
+    // The square's corner is 2 pixels below and left of the cell's lower-left corner (within the
+    // cell, whose far corner is at pe).
     const POINT pe = in.pixelOf(500000 + 20, 5000000 + 40, 15);
     EXPECT_LE(p.x - 2, x0);
     EXPECT_GT(pe.x - 2, x0);
@@ -385,6 +385,26 @@ TEST_F(Search, MatchesAreDrawnAsSquaresZoomedInAndIconsZoomedOut)
     EXPECT_GT(pe.y - 2, y0);
     EXPECT_EQ(0xF81F, in.cv.at(x0, y0));
     EXPECT_EQ(0xF81F, in.cv.at(x0 + 19, y0 + 19));
+    // The square stands on the cell's own corner, also when the chart's lower edge cuts the
+    // lake inside its first row (2.5 m above the grid's lower-left corner).
+    View cut(500025, 5000025, 15, 12);
+    {
+        double lat, lon;
+        Sfs_vUTMtoLatLon(500025, 5000002.5, &lat, &lon, 15);
+        const POSITION at = {lat, lon};
+        POINT mm;
+        (void)nv_DegrToMeter(&at, &mm);
+        cut.centre.y = mm.y + 240, cut.bottom = mm.y, cut.top = mm.y + 480;
+    }
+    EXPECT_EQ(1, cut.draw(&seq));
+    for (const View* v : {&in, &cut})
+    {
+        const POINT c = v->pixelOf(500000 + 15, 5000000 + 35, 15);
+        v->cv.box(&x0, &y0, &w, &h);
+        EXPECT_NEAR(c.x - 2, x0, 1) << (v == &cut ? "cut" : "whole");
+        EXPECT_NEAR(c.y - 2, y0, 1) << (v == &cut ? "cut" : "whole");
+        EXPECT_EQ(20, h);
+    }
 
     // Cells of more than 99 pixels: nothing drawn, yet done.
     View close(500025, 5000025, 15, 12, 25 << 20);
