@@ -79,10 +79,10 @@ class CardsProgram : public ::testing::Test
         usleep(200000);
     }
     // A dialog is up: its body colour (entry 237) fills much of the middle of the screen.
-    // Pictures are taken for up to a minute: on a loaded machine each one can take seconds.
-    bool dialogShown(const std::string& name)
+    // Pictures are taken for up to `seconds`: on a loaded machine each one can take seconds.
+    bool dialogShown(const std::string& name, int seconds = 60)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         do
         {
             const std::vector<COLOR> page = ScreenPicture_vTake(root, name);

@@ -77,8 +77,15 @@ TEST_F(CardsProgram, AnUpdateInTheDownloadFolderEndsWith30)
     startAndWait();
     KeyFifo keys(root.root());
     ASSERT_TRUE(keys.ok());
-    ASSERT_TRUE(root.control("set DLUA 1"));
-    ASSERT_TRUE(dialogShown("download_question")) << root.output();
+    // The card task registers for the item just after its start line: offered again until
+    // the question comes (a second offer while it is up is not another).
+    bool bAsked = false;
+    for (int i = 0; i < 10 && !bAsked; ++i)
+    {
+        ASSERT_TRUE(root.control("set DLUA 1"));
+        bAsked = dialogShown("download_question", 6);
+    }
+    ASSERT_TRUE(bAsked) << root.output();
     tap(keys, DKEY_CURSOR_RIGHT);
     ASSERT_TRUE(dialogShown("download_abort_question"));
     tap(keys, DKEY_CURSOR_LEFT);
