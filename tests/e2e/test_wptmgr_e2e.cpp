@@ -2,6 +2,7 @@
 // "Waypoints, Routes, Tracks" from the Nav tab, the mark's "Delete", "All Instances" and Yes,
 // two Exits, MENU again, and with "Select After Mark" on a Mark shows the icon picker; New Route
 // from the options menu filled with the mark.
+#include "../../tools/gen/basemap.h"
 #include "support/gps_line.h"
 #include "support/host_root.h"
 #include "support/key_fifo.h"
@@ -135,8 +136,9 @@ TEST_F(WaypointManagerE2e, TheMarkLeavesThroughAllInstancesAndAMarkThenShowsTheP
     std::vector<COLOR> page = ScreenPicture_vWaitFor(root, "wptmgr_window", 2, 240, panel);
     EXPECT_EQ(panel, ScreenPicture_colAt(page, 2, 240)) << root.output();
     EXPECT_EQ(hi, ScreenPicture_colAt(page, 20, 340)) << "the first row is highlighted";
-    // Beside the list the chart preview fills its half (the page below does not show through).
-    const COLOR chart = ScreenPicture_colStandard(100);
+    // Beside the list the chart preview fills its half with the built-in base map round the
+    // boat, on land (the page below does not show through).
+    const COLOR chart = basemap::LAND_DAY;
     page = ScreenPicture_vWaitFor(root, "wptmgr_window", 780, 20, chart);
     EXPECT_EQ(chart, ScreenPicture_colAt(page, 780, 20)) << "the preview's chart";
     EXPECT_EQ(chart, ScreenPicture_colAt(page, 420, 460));
