@@ -1,5 +1,6 @@
 #include "info/t_nav_infobox.h"
 #include "graphics/color.h"
+#include "graphics/g_fonts.h"
 #include "graphics/g_box.h"
 #include "graphics/g_icon.h"
 #include "graphics/g_string.h"
@@ -28,7 +29,6 @@ namespace
 constexpr U32 TEXT_COLOUR = 35;
 constexpr U32 SEPARATOR_COLOUR = 236;
 constexpr U32 TEXT_BYTES = 64;
-constexpr U32 NONE = 0xFFFFFFFFu;
 
 const FONT_DEF* prvFont(int size)
 {
@@ -65,9 +65,11 @@ void prvPut(BITMAP* b, const BOX_TEXT& t, const FONT_DEF* f, S32 x, S32 y)
     G_STRING_vPut(b, gCOLOR_pcolColorTable[TEXT_COLOUR], &at, f, (const BYTE*)t.s);
 }
 
+// A text wider than the box starts at its left edge: a text begun left of the bitmap is not
+// drawn at all, and the column's boxes stand at its left edge.
 void prvCentred(BITMAP* b, const BOX_TEXT& t, const FONT_DEF* f, const POINT& p, S32 dy)
 {
-    prvPut(b, t, f, p.x + (NAV_INFOBOX_WIDTH - prvWidth(t, f)) / 2, p.y + dy);
+    prvPut(b, t, f, p.x + std::max<S32>(0, (NAV_INFOBOX_WIDTH - prvWidth(t, f)) / 2), p.y + dy);
 }
 
 void prvRightAligned(BITMAP* b, const BOX_TEXT& t, const FONT_DEF* f, const POINT& p, S32 dy)
@@ -98,73 +100,11 @@ bool prvNavigating(void)
     return T_INFO_bFCIDNonZero(FCID("INIP")) != FALSE;
 }
 
-// A value in the user's units, "---" while it is missing, invalid or not computable.
-void prvValue(FOURCHARID id, U32 nLang, BOX_TEXT* pValue, BOX_TEXT* pUnits)
+// A value's sub-box as the data boxes draw it: title, value and units, no background.
+void prvSubBox(BITMAP* b, S32 w, S32 h, S32 x, S32 y, FOURCHARID id, int valueSize, U32 nLang)
 {
-    DB_DATA_TYPE v{};
-    DB_ATTRIBUTES a{};
-    BOOLEAN bValid = FALSE;
-    *pUnits = BOX_TEXT();
-    char s[TEXT_BYTES] = "---";
-    if (H_DATABASE_bFetch(id, &v, &bValid, &a) && bValid) switch (a.DataType)
-        {
-        case D_TIME:
-            if (v.s32Value >= 0)
-                std::snprintf(s, sizeof s, "%d:%02d:%02d", (int)(v.s32Value / 3600),
-                              (int)(v.s32Value / 60 % 60), (int)(v.s32Value % 60));
-            break;
-        case D_DATETIME:
-            if (v.u32Value != NONE)
-            {
-                char date[32];
-                T_INFO_vFormatTimeAscii((time_t)v.u32Value, FALSE, TRUE, s, date, nullptr, FALSE);
-            }
-            break;
-        case D_DISTANCE:
-        {
-            UNIT_TYPE u = H_DATABASE_CurrentUnits(D_DISTANCE);
-            T_INFO_vFormatDistance(v.fValue, &u, s);
-            *pUnits = BOX_TEXT(H_DATABASE_pcUnitsString(u, nLang), false);
-            break;
-        }
-        default:
-        {
-            const UNIT_TYPE u = H_DATABASE_CurrentUnits(a.DataType);
-            std::snprintf(s, sizeof s, "%.1f", dConvertFromInternal(v.fValue, a.DataType, u));
-            *pUnits = BOX_TEXT(H_DATABASE_pcUnitsString(u, nLang), false);
-            break;
-        }
-        }
-    *pValue = BOX_TEXT(s);
-}
-
-// A row: its title in the top-left corner, the value with its units right-aligned on the
-// row's bottom line.
-void prvValueRow(BITMAP* b, const POINT& p, S32 dy, S32 h, FOURCHARID id, DB_TEXT_TABLE pTitle, int size,
-                 U32 nLang)
-{
-    const FONT_DEF* fTitle = prvFont(14);
-    BOX_TEXT value, units;
-    prvValue(id, nLang, &value, &units);
-    const FONT_DEF* fValue = prvFont(size);
-    const S32 wUnits = prvWidth(units, fTitle);
-    const S32 x = p.x + 154 - wUnits - (wUnits > 0 ? 2 : 0) - prvWidth(value, fValue);
-    // In a low row the title gives way to a wide value.
-    const BOX_TEXT title(pTitle ? pTitle[nLang < 27 ? nLang : 0] : "", false);
-    if (h >= 44 || p.x + 6 + prvWidth(title, fTitle) <= x)
-        prvPut(b, title, fTitle, p.x + 4, p.y + dy + h - prvHeight(fTitle));
-    prvPut(b, value, fValue, x, p.y + dy + 2);
-    prvPut(b, units, fTitle, p.x + 154 - wUnits, p.y + dy + 2);
-}
-
-void prvDual(BITMAP* b, const POINT* ppt, U32 nLang, FOURCHARID upper, DB_TEXT_TABLE pUpper, FOURCHARID lower,
-             DB_TEXT_TABLE pLower)
-{
-    if (!prvNavigating()) return;
-    prvBox(b, *ppt);
-    prvSeparator(b, *ppt, 48);
-    prvValueRow(b, *ppt, 50, 44, upper, pUpper, 26, nLang);
-    prvValueRow(b, *ppt, -1, 49, lower, pLower, 26, nLang);
+    (void)T_INFO_nDrawInfoBox(b, w, h, x, y, id, prvFont(valueSize), prvFont(14), IBS_NONE, JUSTIFY_LEFT,
+                              nLang);
 }
 
 // The destination (bFinal FALSE) or the route's last waypoint; 0xFFFF while not navigating.
@@ -198,24 +138,21 @@ void prvIcon(BITMAP* b, U8 u8Icon, const POINT& p, S32 dyCentre)
     G_ICON_vPut(b, icon, &at);
 }
 
-void prvThreeRows(BITMAP* b, const POINT* ppt, U32 nLang, DB_TEXT_TABLE pLabel, bool bFinal, FOURCHARID top,
-                  DB_TEXT_TABLE pTop, FOURCHARID bottom, DB_TEXT_TABLE pBottom)
+// The inputs of a three-row box: the destination (bFinal FALSE) or the route's last waypoint
+// while navigating, else "---" and the plain waypoint icon. The label follows the language
+// setting, not the box's language.
+void prvThreeRows(BITMAP* b, POINT* ppt, U32 nLang, DB_TEXT_TABLE pLabel, bool bFinal, FOURCHARID top,
+                  FOURCHARID bottom)
 {
-    const POINT& p = *ppt;
     const U32 w = prvBoxWaypoint(bFinal);
-    prvBox(b, p);
-    prvBar(b, p.x + 2, p.y + 62, 154, 2);
-    prvBar(b, p.x + 2, p.y + 30, 154, 2);
-    prvValueRow(b, p, 64, 30, top, pTop, 26, nLang);
-    prvIcon(b, w < NAV_MAX_WAYPOINT_SLOTS ? T_NAV_u8GetWaypointIcon(w) : 0, p, 47);
-    // The label follows the language setting, not the box's language.
+    BOX_TEXT name = prvWaypointName(w);
     int lang = nCurrentLanguage();
     if (lang < 0 || lang >= 27) lang = 0;
-    const FONT_DEF* fLabel = prvFont(9);
-    prvRightAligned(b, BOX_TEXT(pLabel[lang], false), fLabel, p, 64 - prvHeight(fLabel));
-    prvRightAligned(b, prvWaypointName(w), prvFont(14), p, 36);
-    prvValueRow(b, p, -1, 31, bottom, pBottom, 26, nLang);
+    BOX_TEXT label(pLabel[lang], false);
+    IBRF_vRender3RowWaypointInfoBox955(b, ppt, nLang, (BYTE*)label.s, (BYTE*)name.s, top, bottom,
+                                       w < NAV_MAX_WAYPOINT_SLOTS ? T_NAV_u8GetWaypointIcon(w) : 0);
 }
+
 // The place and UTC date the sun and moon boxes compute for; false unless all three of
 // ILTD, ILND and IDTM can be read.
 struct ALMANAC_DAY
@@ -285,7 +222,7 @@ void IBRF_vRenderTimeOnlyInfoBox(BITMAP* pBitmap, POINT* ppt, VIB_DIRECTION, U32
     prvCentred(pBitmap, BOX_TEXT(time, false), prvFont(44), *ppt, 4);
     const FONT_DEF* f = prvFont(17);
     prvPut(pBitmap, BOX_TEXT(NAV_Box_Time_Label[nLang < 27 ? nLang : 0], false), f, ppt->x + 5,
-           ppt->y + 97 - prvHeight(f));
+           ppt->y + 97 - (S32)G_FONTS_u32GetCoreHeight(f));
 }
 
 void IBRF_vAddAmPm(char* pUnitString, struct tm* pLocalTime)
@@ -405,24 +342,55 @@ void IBRF_vRenderMoonPhaseInfoBox(BITMAP* pBitmap, POINT* ppt, VIB_DIRECTION, U3
     }
 }
 
+void T_NAV_INFOBOX_vRenderDualInfoBox2(BITMAP* pBitmap, POINT* ppt, U32 nLang, FOURCHARID fcidUpper,
+                                       FOURCHARID fcidLower)
+{
+    if (!prvNavigating()) return;
+    const POINT& p = *ppt;
+    prvBox(pBitmap, p);
+    prvSeparator(pBitmap, p, 48);
+    prvSubBox(pBitmap, NAV_INFOBOX_WIDTH, 44, p.x, p.y + 50, fcidUpper, 26, nLang);
+    prvSubBox(pBitmap, NAV_INFOBOX_WIDTH, 49, p.x, p.y - 1, fcidLower, 26, nLang);
+}
+
+void IBRF_vRender3RowWaypointInfoBox955(BITMAP* pBitmap, POINT* ppt, U32 nLang, BYTE* pMiddleRowLabelText,
+                                        BYTE* pWaypointName, FOURCHARID TopFcid, FOURCHARID BottomFcid,
+                                        U8 u8Icon)
+{
+    const POINT& p = *ppt;
+    prvBox(pBitmap, p);
+    prvBar(pBitmap, p.x + 2, p.y + 62, 154, 2);
+    prvBar(pBitmap, p.x + 2, p.y + 30, 154, 2);
+    prvSubBox(pBitmap, NAV_INFOBOX_WIDTH, 30, p.x + 2, p.y + 64, TopFcid, 26, nLang);
+    prvIcon(pBitmap, u8Icon, p, 47);
+    if (pMiddleRowLabelText)
+    {
+        const FONT_DEF* f = prvFont(9);
+        prvRightAligned(pBitmap, BOX_TEXT((const char*)pMiddleRowLabelText, false), f, p, 64 - prvHeight(f));
+    }
+    if (pWaypointName)
+        prvRightAligned(pBitmap, BOX_TEXT((const char*)pWaypointName, false), prvFont(14), p, 36);
+    prvSubBox(pBitmap, NAV_INFOBOX_WIDTH, 31, p.x + 2, p.y - 1, BottomFcid, 26, nLang);
+}
+
 void IBRF_vRenderCrossTrackOverErrorDistanceToGoInfoBox(BITMAP* pBitmap, POINT* ppt, VIB_DIRECTION, U32 nLang)
 {
-    prvDual(pBitmap, ppt, nLang, FCID("IXTE"), NAV_Box_XTE, FCID("IDTG"), NAV_Box_DTG);
+    T_NAV_INFOBOX_vRenderDualInfoBox2(pBitmap, ppt, nLang, FCID("IXTE"), FCID("IDTG"));
 }
 
 void IBRF_vRenderTimeToGoOverSpeedInfoBox(BITMAP* pBitmap, POINT* ppt, VIB_DIRECTION, U32 nLang)
 {
-    prvDual(pBitmap, ppt, nLang, FCID("ITTG"), NAV_Box_TTG, FCID("ISPD"), NAV_Box_Speed);
+    T_NAV_INFOBOX_vRenderDualInfoBox2(pBitmap, ppt, nLang, FCID("ITTG"), FCID("ISPD"));
 }
 
 void IBRF_vRenderCourseMadeGoodOverSpeedMadeGoodInfoBox(BITMAP* pBitmap, POINT* ppt, VIB_DIRECTION, U32 nLang)
 {
-    prvDual(pBitmap, ppt, nLang, FCID("ICMG"), NAV_Box_CMG, FCID("ISMG"), NAV_Box_SMG);
+    T_NAV_INFOBOX_vRenderDualInfoBox2(pBitmap, ppt, nLang, FCID("ICMG"), FCID("ISMG"));
 }
 
 void IBRF_vRenderCurrentTrackOverCourseMadeGoodInfoBox(BITMAP* pBitmap, POINT* ppt, VIB_DIRECTION, U32 nLang)
 {
-    prvDual(pBitmap, ppt, nLang, FCID("ITRK"), NAV_Box_TRK, FCID("ICMG"), NAV_Box_CMG);
+    T_NAV_INFOBOX_vRenderDualInfoBox2(pBitmap, ppt, nLang, FCID("ITRK"), FCID("ICMG"));
 }
 
 void IBRF_vRenderWayPointOverTimeToGoInfoBox(BITMAP* pBitmap, POINT* ppt, VIB_DIRECTION eDirection, U32 nLang)
@@ -433,34 +401,30 @@ void IBRF_vRenderWayPointOverTimeToGoInfoBox(BITMAP* pBitmap, POINT* ppt, VIB_DI
     // Always the plain waypoint icon, not the destination's own.
     prvIcon(pBitmap, 0, *ppt, 71);
     prvSeparator(pBitmap, *ppt, 48);
-    prvValueRow(pBitmap, *ppt, -1, 49, FCID("ITTG"), NAV_Box_TTG, 32, nLang);
+    prvSubBox(pBitmap, 156, 49, ppt->x, ppt->y - 1, FCID("ITTG"), 32, nLang);
     if (eDirection == VIBD_RIGHT) ppt->x += NAV_INFOBOX_WIDTH;
 }
 
 void IBRF_vRenderDistanceToGoOverTimeToGoInfoBox(BITMAP* pBitmap, POINT* ppt, VIB_DIRECTION, U32 nLang)
 {
-    prvThreeRows(pBitmap, ppt, nLang, NAV_Box_Next, false, FCID("ITTG"), NAV_Box_TTG, FCID("IDTG"),
-                 NAV_Box_DTG);
+    prvThreeRows(pBitmap, ppt, nLang, NAV_Box_Next, false, FCID("ITTG"), FCID("IDTG"));
 }
 
 void IBRF_vRenderDistanceToGoOverEstimatedTimeArrivalInfoBox(BITMAP* pBitmap, POINT* ppt, VIB_DIRECTION,
                                                              U32 nLang)
 {
-    prvThreeRows(pBitmap, ppt, nLang, NAV_Box_Next, false, FCID("IETA"), NAV_Box_ETA, FCID("IDTG"),
-                 NAV_Box_DTG);
+    prvThreeRows(pBitmap, ppt, nLang, NAV_Box_Next, false, FCID("IETA"), FCID("IDTG"));
 }
 
 void IBRF_vRenderDistanceToGoOverTimeToGoFinalInfoBox(BITMAP* pBitmap, POINT* ppt, VIB_DIRECTION, U32 nLang)
 {
-    prvThreeRows(pBitmap, ppt, nLang, NAV_Box_End, true, FCID("ITTF"), NAV_Box_TTG, FCID("IDTF"),
-                 NAV_Box_DTG);
+    prvThreeRows(pBitmap, ppt, nLang, NAV_Box_End, true, FCID("ITTF"), FCID("IDTF"));
 }
 
 void IBRF_vRenderDistanceToGoOverEstimatedTimeArrivalFinalInfoBox(BITMAP* pBitmap, POINT* ppt, VIB_DIRECTION,
                                                                   U32 nLang)
 {
-    prvThreeRows(pBitmap, ppt, nLang, NAV_Box_End, true, FCID("IETF"), NAV_Box_ETA, FCID("IDTF"),
-                 NAV_Box_DTG);
+    prvThreeRows(pBitmap, ppt, nLang, NAV_Box_End, true, FCID("IETF"), FCID("IDTF"));
 }
 
 void T_NAV_INFOBOX_vDrawInfoLayer_Instrumentation_BigDigitsViews(BITMAP* pBitmap,

@@ -3,7 +3,9 @@
 // from the store at draw time), and the information layer of the bird's-eye view.
 #pragma once
 #include <ctime>
+#include "graphics/g_fonts.h"
 #include "lsvc/l_types.h"
+#include "system/datadict.h"
 #include "ui/u_view.h"
 
 // Where the caller stacks the boxes.
@@ -46,6 +48,16 @@ NAV_INFOBOX_RENDERER IBRF_vRenderDistanceToGoOverTimeToGoInfoBox;
 NAV_INFOBOX_RENDERER IBRF_vRenderDistanceToGoOverEstimatedTimeArrivalInfoBox;
 NAV_INFOBOX_RENDERER IBRF_vRenderDistanceToGoOverTimeToGoFinalInfoBox;
 NAV_INFOBOX_RENDERER IBRF_vRenderDistanceToGoOverEstimatedTimeArrivalFinalInfoBox;
+
+// The shared layouts. The dual box (nothing while not navigating): fcidUpper over fcidLower
+// as data-box values. The three-row box: TopFcid; the icon of entry u8Icon of the large
+// waypoint icons with the label (9 pt) over the name (14 pt), both right-aligned and left out
+// when null; BottomFcid. Label and name are in the language's text form.
+void T_NAV_INFOBOX_vRenderDualInfoBox2(BITMAP* pBitmap, POINT* ppt, U32 nLang, FOURCHARID fcidUpper,
+                                       FOURCHARID fcidLower);
+void IBRF_vRender3RowWaypointInfoBox955(BITMAP* pBitmap, POINT* ppt, U32 nLang, BYTE* pMiddleRowLabelText,
+                                        BYTE* pWaypointName, FOURCHARID TopFcid, FOURCHARID BottomFcid,
+                                        U8 u8Icon);
 
 // The bird's-eye view's information layer: the same data-box column as the chart views.
 void T_NAV_INFOBOX_vDrawInfoLayer_Instrumentation_BigDigitsViews(BITMAP* pBitmap,

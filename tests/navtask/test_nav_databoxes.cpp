@@ -3,6 +3,7 @@
 #include "../graphics/canvas.h"
 #include "graphics/color.h"
 #include "graphics/g_png.h"
+#include "graphics/g_string.h"
 #include "graphics/g_truetype.h"
 #include "info/astro/astro_info.h"
 #include "info/t_nav_infobox.h"
@@ -14,6 +15,7 @@
 #include "support/services_env.h"
 #include "support/store_fetch.h"
 #include "system/h_memory.h"
+#include "system/texts.h"
 #include <cstring>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -33,6 +35,24 @@ void OnNav(const std::function<void()>& fn)
 FOURCHARID Id(const char* s)
 {
     return FOURCHARID(s[0], s[1], s[2], s[3]);
+}
+
+// Boxes drawn as the data-box column draws them (at its left edge, where the value titles end
+// at x 156), laid out four across on one picture for a person to look at.
+bool Sheet(NAV_INFOBOX_RENDERER* const* boxes, size_t n, const std::string& name)
+{
+    Canvas sheet(4 * 162, (U32)(n + 3) / 4 * 98, 0x4A69);
+    for (size_t i = 0; i < n; ++i)
+    {
+        Canvas cell(158, 98, 0x4A69);
+        POINT p{0, 2};
+        boxes[i](&cell.bmp, &p, VIBD_DOWN, 0);
+        const PIXEL x0 = (PIXEL)(2 + (i % 4) * 162), y0 = (PIXEL)(((n + 3) / 4 - 1 - i / 4) * 98);
+        for (PIXEL y = 0; y < 98; ++y)
+            for (PIXEL x = 0; x < 158; ++x)
+                *G_PIXEL_pcolLogical(&sheet.bmp, x0 + x, y0 + y) = cell.at(x, y);
+    }
+    return G_PNG_bWriteBitmap((TestOutputDir() + "/" + name + ".png").c_str(), &sheet.bmp);
 }
 
 class NavDataBoxes : public ::testing::Test
@@ -181,6 +201,19 @@ TEST_F(NavDataBoxes, RenderersDrawInsideTheirCell)
     IBRF_vRenderCrossTrackOverErrorDistanceToGoInfoBox(&b.bmp, &at, VIBD_DOWN, 0);
     EXPECT_NE(0, std::memcmp(a.mem.data(), b.mem.data(), a.mem.size() * sizeof(U32)));
 
+    // At the column's left edge a longitude wider than the box starts at the edge and shows.
+    {
+        (void)H_DATABASE_bUpdateValueFloat(FCID("ILND"), -120.25f, P_NORMAL);
+        Canvas c(158, 98, 0x0000);
+        POINT p{0, 2};
+        IBRF_vRenderPositionInfoBox(&c.bmp, &p, VIBD_DOWN, 0);
+        size_t white = 0;
+        for (const auto& q : c.drawn(0x0000))
+            white += q.second < 2 + 47 && c.at(q.first, q.second) == 0xFFFF;
+        EXPECT_GT(white, 20u);
+        (void)H_DATABASE_bUpdateValueFloat(FCID("ILND"), -20.25f, P_NORMAL);
+    }
+
     POINT after{};
     (void)draw(IBRF_vRenderWayPointOverTimeToGoInfoBox, VIBD_RIGHT, &after);
     EXPECT_EQ(cell.x + 158, after.x);
@@ -203,13 +236,7 @@ TEST_F(NavDataBoxes, RenderersDrawInsideTheirCell)
                                          IBRF_vRenderDistanceToGoOverEstimatedTimeArrivalFinalInfoBox,
                                          IBRF_vRenderCourseMadeGoodOverSpeedMadeGoodInfoBox,
                                          IBRF_vRenderCurrentTrackOverCourseMadeGoodInfoBox};
-    Canvas sheet(4 * 162, 4 * 98, 0x4A69);
-    for (size_t i = 0; i < std::size(all); ++i)
-    {
-        POINT p{(PIXEL)(2 + (i % 4) * 162), (PIXEL)(2 + (3 - i / 4) * 98)};
-        all[i](&sheet.bmp, &p, VIBD_DOWN, 0);
-    }
-    EXPECT_TRUE(G_PNG_bWriteBitmap((TestOutputDir() + "/data_boxes.png").c_str(), &sheet.bmp));
+    EXPECT_TRUE(Sheet(all, std::size(all), "data_boxes"));
 }
 // The sun and moon boxes compute the almanac for ILTD, ILND and the date of IDTM: nothing unless
 // all three can be read, nothing for a day without sunrise; the times follow the place, the
@@ -257,6 +284,29 @@ TEST_F(NavDataBoxes, SunAndMoonBoxesDrawTheAlmanac)
     EXPECT_FALSE(same(*london, *draw(IBRF_vRenderSunriseSunsetInfoBox)));
     // The moon dates are the same for any place on one day.
     EXPECT_TRUE(same(*londonMoon, *draw(IBRF_vRenderMoonPhaseInfoBox)));
+    // The moon dates are month first whatever the date format: the new moon of 30 December in the
+    // top-left cell, centred, its text's lower left at y + 51.
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("SIDF"), 1, P_NORMAL, D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
+    place(51.5f, -0.13f);
+    EXPECT_TRUE(same(*londonMoon, *draw(IBRF_vRenderMoonPhaseInfoBox)));
+    {
+        const FONT_DEF* f = G_TRUETYPE_pFontBySize(16, TTF_STYLE_BOLD);
+        Canvas want(200, 130, 0x0000);
+        const BYTE* text = reinterpret_cast<const BYTE*>("12/30");
+        POINT at{cell.x + (79 - (S32)G_STRING_u32GetWidth(f, text)) / 2, cell.y + 51};
+        G_STRING_vPut(&want.bmp, 0xFFFF, &at, f, text);
+        auto white = [&](const Canvas& c)
+        {
+            PIXEL_SET s;
+            for (const auto& p : c.drawn(0x0000))
+                if (p.first < cell.x + 78 && p.second >= cell.y + 46 && p.second <= cell.y + 66 &&
+                    c.at(p.first, p.second) == 0xFFFF)
+                    s.insert(p);
+            return s;
+        };
+        EXPECT_FALSE(white(want).empty());
+        EXPECT_EQ(white(want), white(*londonMoon));
+    }
     // The 24-hour clock drops the suffix.
     place(51.5f, -0.13f);
     (void)H_DATABASE_bUpdateValueU32(FCID("SITF"), F_24HOUR, P_NORMAL);
@@ -276,6 +326,103 @@ TEST_F(NavDataBoxes, SunAndMoonBoxesDrawTheAlmanac)
     IBRF_vRenderMoonPhaseInfoBox(&sheet.bmp, &p, VIBD_DOWN, 0);
     EXPECT_TRUE(G_PNG_bWriteBitmap((TestOutputDir() + "/sun_moon_boxes.png").c_str(), &sheet.bmp));
     ASTRO_vReset();
+}
+
+// The three-row boxes take the destination (IDWP) or the current route's last waypoint, its first seven
+// characters and its icon, under NEXT or END; while not navigating "---" and the plain waypoint icon. The
+// dual boxes then draw nothing at all.
+TEST_F(NavDataBoxes, ThreeRowBoxesShowTheirWaypointAndDashesWhileNotNavigating)
+{
+    ASSERT_TRUE(G_TRUETYPE_bInit());
+    gCOLOR_pcolColorTable[35] = 0xFFFF;
+    gCOLOR_pcolColorTable[236] = 0x8410;
+    (void)H_DATABASE_bUpdateEverythingFloat(FCID("IDTG"), 1852.0f, P_NORMAL, D_DISTANCE, nullptr,
+                                            DB_NEVER_EXPIRES);
+    (void)H_DATABASE_bUpdateEverythingS32(FCID("ITTG"), 926, P_NORMAL, D_TIME, nullptr, DB_NEVER_EXPIRES);
+    auto picture = [](const std::function<void(BITMAP*, POINT*)>& draw)
+    {
+        auto c = std::make_unique<Canvas>(158, 98, 0x0000);
+        POINT at{0, 2};
+        draw(&c->bmp, &at);
+        return c->mem;
+    };
+    const struct
+    {
+        NAV_INFOBOX_RENDERER* pfn;
+        DB_TEXT_TABLE label;
+        bool bFinal;
+        const char *top, *bottom;
+    } boxes[] = {
+        {IBRF_vRenderDistanceToGoOverTimeToGoInfoBox, NAV_Box_Next, false, "ITTG", "IDTG"},
+        {IBRF_vRenderDistanceToGoOverEstimatedTimeArrivalInfoBox, NAV_Box_Next, false, "IETA", "IDTG"},
+        {IBRF_vRenderDistanceToGoOverTimeToGoFinalInfoBox, NAV_Box_End, true, "ITTF", "IDTF"},
+        {IBRF_vRenderDistanceToGoOverEstimatedTimeArrivalFinalInfoBox, NAV_Box_End, true, "IETF", "IDTF"},
+    };
+    // Each box against the three-row layout drawn with the name and icon it should take.
+    auto expect = [&](const char* next, U8 nextIcon, const char* end, U8 endIcon)
+    {
+        for (const auto& b : boxes)
+        {
+            char name[16];
+            std::strcpy(name, b.bFinal ? end : next);
+            const U8 icon = b.bFinal ? endIcon : nextIcon;
+            char label[32];
+            std::strcpy(label, b.label[0]);
+            const auto want = picture(
+                [&](BITMAP* bmp, POINT* at)
+                {
+                    IBRF_vRender3RowWaypointInfoBox955(bmp, at, 0, (BYTE*)label, (BYTE*)name, Id(b.top),
+                                                       Id(b.bottom), icon);
+                });
+            EXPECT_TRUE(want == picture([&](BITMAP* bmp, POINT* at) { b.pfn(bmp, at, VIBD_DOWN, 0); }))
+                << b.top << " " << name;
+        }
+    };
+    expect("---", 0, "---", 0);
+    for (NAV_INFOBOX_RENDERER* pfn :
+         {IBRF_vRenderCrossTrackOverErrorDistanceToGoInfoBox, IBRF_vRenderTimeToGoOverSpeedInfoBox,
+          IBRF_vRenderCourseMadeGoodOverSpeedMadeGoodInfoBox,
+          IBRF_vRenderCurrentTrackOverCourseMadeGoodInfoBox})
+    {
+        Canvas c(200, 130, 0x0000);
+        POINT at{20, 30};
+        pfn(&c.bmp, &at, VIBD_DOWN, 0);
+        EXPECT_TRUE(c.drawn(0x0000).empty());
+    }
+
+    // The boat at 10 N 10 E goes to a harbour and then on to a buoy: the route ends at the buoy.
+    auto mm = [](double lat, double lon)
+    {
+        POSITION p{lat, lon};
+        POINT m{};
+        (void)nv_DegrToMeter(&p, &m);
+        return m;
+    };
+    const POINT boat = mm(10.0, 10.0);
+    (void)H_DATABASE_bUpdateEverythingS32(FCID("ILAT"), boat.y, P_NORMAL, D_POSITION_LAT_MM, nullptr,
+                                          DB_NEVER_EXPIRES);
+    (void)H_DATABASE_bUpdateEverythingS32(FCID("ILON"), boat.x, P_NORMAL, D_POSITION_LON_MM, nullptr,
+                                          DB_NEVER_EXPIRES);
+    auto add = [&](double lat, const char* name, U8 icon)
+    {
+        WAYPOINT w{};
+        w.u8StatusByte = NAV_SLOT_WAYPOINT;
+        w.u8Icon = icon;
+        w.pt = mm(lat, 10.0);
+        std::strncpy(w.sName, name, sizeof w.sName);
+        U16 n = 0xFFFF;
+        OnNav([&] { n = T_NAV_nAddWaypoint(&w, FALSE); });
+        return n;
+    };
+    const U16 harbour = add(10.02, "HARBOURS", 6), buoy = add(10.04, "BUOY", 3);
+    ASSERT_NE(0xFFFF, harbour);
+    ASSERT_NE(0xFFFF, buoy);
+    OnNav([&] { T_NAV_vGoToWaypoint(harbour); });
+    ASSERT_EQ(1u, StoreFetchU32(FCID("INIP")));
+    expect("HARBOUR", 6, "HARBOUR", 6);
+    OnNav([&] { T_NAV_vGoToWaypoint(buoy); });
+    ASSERT_EQ(harbour, StoreFetchU32(FCID("IDWP")));
+    expect("HARBOUR", 6, "BUOY", 3);
 }
 
 TEST_F(NavDataBoxes, AmPmSuffixFollowsTheClockFormat)
