@@ -40,11 +40,16 @@ struct BOX_TEXT
 {
     char s[TEXT_BYTES] = {};
     BOX_TEXT() = default;
+    // p is 8-bit (bWiden) or already in the language's form, which in the 16-bit languages
+    // is 2-byte units ended by two 0 bytes.
     explicit BOX_TEXT(const char* p, bool bWiden = true)
     {
-        // Cut to the box's text room (the rest of a longer text is not shown).
-        const size_t n = p ? std::min(std::strlen(p), sizeof s - 1) : 0;
-        if (n) std::memcpy(s, p, n);
+        if (!p) return;
+        const bool bWide = !bWiden && U_WSTRING_bIsUnicodeLanguage();
+        // Cut to the box's text room, whole characters (the rest of a longer text is not shown).
+        const size_t room = sizeof s - (bWide ? 2 : 1);
+        const size_t n = std::min<size_t>(bWide ? U_WSTRING_u32w_strlen(p, FALSE) : std::strlen(p), room);
+        std::memcpy(s, p, bWide ? n & ~(size_t)1 : n);
         if (bWiden && U_WSTRING_bIsUnicodeLanguage()) U_WSTRING_vReplaceNarrowWithWide(s, sizeof s);
     }
 };

@@ -5,6 +5,7 @@
 #include "graphics/g_png.h"
 #include "graphics/g_string.h"
 #include "graphics/g_truetype.h"
+#include "graphics/u_wstring.h"
 #include "info/astro/astro_info.h"
 #include "info/t_nav_infobox.h"
 #include "lsvc/l_mbox.h"
@@ -39,14 +40,14 @@ FOURCHARID Id(const char* s)
 
 // Boxes drawn as the data-box column draws them (at its left edge, where the value titles end
 // at x 156), laid out four across on one picture for a person to look at.
-bool Sheet(NAV_INFOBOX_RENDERER* const* boxes, size_t n, const std::string& name)
+bool Sheet(NAV_INFOBOX_RENDERER* const* boxes, size_t n, const std::string& name, U32 nLang = 0)
 {
     Canvas sheet(4 * 162, (U32)(n + 3) / 4 * 98, 0x4A69);
     for (size_t i = 0; i < n; ++i)
     {
         Canvas cell(158, 98, 0x4A69);
         POINT p{0, 2};
-        boxes[i](&cell.bmp, &p, VIBD_DOWN, 0);
+        boxes[i](&cell.bmp, &p, VIBD_DOWN, nLang);
         const PIXEL x0 = (PIXEL)(2 + (i % 4) * 162), y0 = (PIXEL)(((n + 3) / 4 - 1 - i / 4) * 98);
         for (PIXEL y = 0; y < 98; ++y)
             for (PIXEL x = 0; x < 158; ++x)
@@ -423,6 +424,72 @@ TEST_F(NavDataBoxes, ThreeRowBoxesShowTheirWaypointAndDashesWhileNotNavigating)
     OnNav([&] { T_NAV_vGoToWaypoint(buoy); });
     ASSERT_EQ(harbour, StoreFetchU32(FCID("IDWP")));
     expect("HARBOUR", 6, "BUOY", 3);
+}
+
+// In the 16-bit languages the texts already in the language's form (times, dates, positions,
+// labels) are drawn whole, as the widened "---" is.
+TEST_F(NavDataBoxes, SixteenBitLanguagesShowTheBoxTexts)
+{
+    ASSERT_TRUE(G_TRUETYPE_bInit());
+    gCOLOR_pcolColorTable[35] = 0xFFFF;
+    gCOLOR_pcolColorTable[236] = 0x8410;
+    ASTRO_vReset();
+    (void)H_DATABASE_bUpdateEverythingFloat(FCID("ILTD"), 51.5f, P_NORMAL, D_POSITION_LAT, nullptr,
+                                            DB_NEVER_EXPIRES);
+    (void)H_DATABASE_bUpdateEverythingFloat(FCID("ILND"), -0.13f, P_NORMAL, D_POSITION_LON, nullptr,
+                                            DB_NEVER_EXPIRES);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("IDTM"), 1734775200u, P_NORMAL, D_DATETIME, nullptr,
+                                          DB_NEVER_EXPIRES);
+    const struct
+    {
+        const char* id;
+        U32 value;
+    } settings[] = {{"SITF", F_12HOUR}, {"SIDF", 0}, {"SIPF", F_DD_MM_MMM}, {"SLNG", 22}};
+    for (const auto& v : settings)
+        (void)H_DATABASE_bUpdateEverythingU32(Id(v.id), v.value, P_NORMAL, D_UNKNOWN, nullptr,
+                                              DB_NEVER_EXPIRES);
+    U_WSTRING_vUpdateCurrentLanguage();
+    ASSERT_TRUE(U_WSTRING_bIsUnicodeLanguage());
+    // Text pixels of the box in rows dy0 .. dy1 right of x0.
+    auto text = [](NAV_INFOBOX_RENDERER* pfn, S32 x0, S32 dy0, S32 dy1)
+    {
+        Canvas c(158, 98, 0x0000);
+        POINT at{0, 2};
+        pfn(&c.bmp, &at, VIBD_DOWN, 22);
+        int n = 0;
+        for (PIXEL y = (PIXEL)(2 + dy0); y <= 2 + dy1; ++y)
+            for (PIXEL x = (PIXEL)x0; x < 158; ++x)
+                n += (c.at(x, y) >> 5 & 0x3F) > 40; // light: text, not the grey box
+        return n;
+    };
+    const struct
+    {
+        NAV_INFOBOX_RENDERER* pfn;
+        S32 x0, dy0, dy1;
+        const char* what;
+    } rows[] = {
+        {IBRF_vRenderTimeOnlyInfoBox, 0, 0, 60, "time"},
+        {IBRF_vRenderTimeDateInfoBox, 0, 60, 93, "time with seconds"},
+        {IBRF_vRenderTimeDateInfoBox, 0, 0, 40, "date"},
+        {IBRF_vRenderPositionInfoBox, 0, 55, 93, "latitude"},
+        {IBRF_vRenderSunriseSunsetInfoBox, 48, 54, 93, "sunrise"},
+        {IBRF_vRenderDistanceToGoOverTimeToGoInfoBox, 100, 50, 61, "NEXT"},
+    };
+    for (const auto& r : rows)
+        EXPECT_GT(text(r.pfn, r.x0, r.dy0, r.dy1), 20) << r.what;
+    EXPECT_GT(text(IBRF_vRenderDistanceToGoOverTimeToGoInfoBox, 100, 36, 48), 5) << "---";
+    NAV_INFOBOX_RENDERER* const sheet[] = {IBRF_vRenderPositionInfoBox,
+                                           IBRF_vRenderTimeDateInfoBox,
+                                           IBRF_vRenderSunriseSunsetInfoBox,
+                                           IBRF_vRenderMoonPhaseInfoBox,
+                                           IBRF_vRenderTimeOnlyInfoBox,
+                                           IBRF_vRenderDistanceToGoOverTimeToGoInfoBox,
+                                           IBRF_vRenderWayPointOverTimeToGoInfoBox,
+                                           IBRF_vRenderDistanceToGoOverTimeToGoFinalInfoBox};
+    EXPECT_TRUE(Sheet(sheet, std::size(sheet), "data_boxes_language_22", 22));
+    (void)H_DATABASE_bUpdateValueU32(FCID("SLNG"), 0, P_NORMAL);
+    U_WSTRING_vUpdateCurrentLanguage();
+    ASTRO_vReset();
 }
 
 TEST_F(NavDataBoxes, AmPmSuffixFollowsTheClockFormat)
