@@ -38,6 +38,15 @@ FOURCHARID Id(const char* s)
     return FOURCHARID(s[0], s[1], s[2], s[3]);
 }
 
+// The boat's position as the boxes read it (ILTD, ILND).
+void Place(F32 lat, F32 lon)
+{
+    (void)H_DATABASE_bUpdateEverythingFloat(FCID("ILTD"), lat, P_NORMAL, D_POSITION_LAT, nullptr,
+                                            DB_NEVER_EXPIRES);
+    (void)H_DATABASE_bUpdateEverythingFloat(FCID("ILND"), lon, P_NORMAL, D_POSITION_LON, nullptr,
+                                            DB_NEVER_EXPIRES);
+}
+
 // Boxes drawn as the data-box column draws them (at its left edge, where the value titles end
 // at x 156), laid out four across on one picture for a person to look at.
 bool Sheet(NAV_INFOBOX_RENDERER* const* boxes, size_t n, const std::string& name, U32 nLang = 0)
@@ -157,10 +166,7 @@ TEST_F(NavDataBoxes, RenderersDrawInsideTheirCell)
     (void)H_DATABASE_bUpdateEverythingFloat(FCID("IDTG"), 1852.0f, P_NORMAL, D_DISTANCE, nullptr,
                                             DB_NEVER_EXPIRES);
     (void)H_DATABASE_bUpdateEverythingS32(FCID("ITTG"), 926, P_NORMAL, D_TIME, nullptr, DB_NEVER_EXPIRES);
-    (void)H_DATABASE_bUpdateEverythingFloat(FCID("ILTD"), 10.5f, P_NORMAL, D_POSITION_LAT, nullptr,
-                                            DB_NEVER_EXPIRES);
-    (void)H_DATABASE_bUpdateEverythingFloat(FCID("ILND"), -20.25f, P_NORMAL, D_POSITION_LON, nullptr,
-                                            DB_NEVER_EXPIRES);
+    Place(10.5f, -20.25f);
     const POINT cell{20, 30};
     auto draw = [&](NAV_INFOBOX_RENDERER* pfn, VIB_DIRECTION dir, POINT* pAt = nullptr)
     {
@@ -256,13 +262,7 @@ TEST_F(NavDataBoxes, SunAndMoonBoxesDrawTheAlmanac)
         pfn(&c->bmp, &at, VIBD_DOWN, 0);
         return c;
     };
-    auto place = [](F32 lat, F32 lon)
-    {
-        (void)H_DATABASE_bUpdateEverythingFloat(FCID("ILTD"), lat, P_NORMAL, D_POSITION_LAT, nullptr,
-                                                DB_NEVER_EXPIRES);
-        (void)H_DATABASE_bUpdateEverythingFloat(FCID("ILND"), lon, P_NORMAL, D_POSITION_LON, nullptr,
-                                                DB_NEVER_EXPIRES);
-    };
+    auto place = Place;
     auto same = [](const Canvas& a, const Canvas& b)
     { return std::memcmp(a.mem.data(), b.mem.data(), a.mem.size() * sizeof(U32)) == 0; };
     NAV_INFOBOX_RENDERER* const boxes[] = {IBRF_vRenderSunriseSunsetInfoBox, IBRF_vRenderMoonPhaseInfoBox};
@@ -434,10 +434,7 @@ TEST_F(NavDataBoxes, SixteenBitLanguagesShowTheBoxTexts)
     gCOLOR_pcolColorTable[35] = 0xFFFF;
     gCOLOR_pcolColorTable[236] = 0x8410;
     ASTRO_vReset();
-    (void)H_DATABASE_bUpdateEverythingFloat(FCID("ILTD"), 51.5f, P_NORMAL, D_POSITION_LAT, nullptr,
-                                            DB_NEVER_EXPIRES);
-    (void)H_DATABASE_bUpdateEverythingFloat(FCID("ILND"), -0.13f, P_NORMAL, D_POSITION_LON, nullptr,
-                                            DB_NEVER_EXPIRES);
+    Place(51.5f, -0.13f);
     (void)H_DATABASE_bUpdateEverythingU32(FCID("IDTM"), 1734775200u, P_NORMAL, D_DATETIME, nullptr,
                                           DB_NEVER_EXPIRES);
     const struct
