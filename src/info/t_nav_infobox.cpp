@@ -177,7 +177,9 @@ bool prvAlmanacDay(ALMANAC_DAY* pDay)
     pDay->dLat = lat;
     pDay->dLon = lon;
     const time_t t = (time_t)now;
-    return localtime_r(&t, &pDay->date) != nullptr;
+    // The process keeps UTC, so the UTC calendar calls give what localtime and mktime would,
+    // without looking at the zone file at each redraw.
+    return gmtime_r(&t, &pDay->date) != nullptr;
 }
 } // namespace
 
@@ -286,7 +288,7 @@ void IBRF_vRenderSunriseSunsetInfoBox(BITMAP* pBitmap, POINT* ppt, VIB_DIRECTION
         t.tm_hour = (int)r.h;
         t.tm_min = (int)r.m;
         t.tm_isdst = 0;
-        const time_t when = mktime(&t);
+        const time_t when = timegm(&t);
         char text[32];
         T_INFO_vFormatTime(when, FALSE, FALSE, text, nullptr, nullptr);
         time_t local = when;
@@ -294,7 +296,7 @@ void IBRF_vRenderSunriseSunsetInfoBox(BITMAP* pBitmap, POINT* ppt, VIB_DIRECTION
         struct tm lt;
         char suffix[AMPM_BYTES];
         std::memset(suffix, 0, sizeof suffix);
-        if (localtime_r(&local, &lt)) IBRF_vAddAmPm(suffix, &lt);
+        if (gmtime_r(&local, &lt)) IBRF_vAddAmPm(suffix, &lt);
         const BOX_TEXT time(text, false), unit(suffix, false);
         const S32 wUnit = prvWidth(unit, fSuffix);
         const S32 x = p.x + 155 - wUnit - prvWidth(time, fTime);
