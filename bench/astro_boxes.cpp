@@ -81,9 +81,11 @@ void PlainSunTexts(benchmark::State& state)
     }
 }
 
-// The moon box's strings: four dates in 16 pt.
+// The moon box's strings: four dates in 16 pt (with the four phase icons when the state's
+// argument is 1).
 void PlainMoonTexts(benchmark::State& state)
 {
+    const bool bIcons = state.range(0) != 0;
     SetUp();
     const FONT_DEF* f16 = G_TRUETYPE_pFontBySize(16, TTF_STYLE_BOLD);
     for (auto _ : state)
@@ -92,6 +94,17 @@ void PlainMoonTexts(benchmark::State& state)
         const POINT bar{4, 146}, col{78, 102};
         G_BOX_vDrawFilled(s_pPage, gCOLOR_pcolColorTable[236], &bar, 152, 2);
         G_BOX_vDrawFilled(s_pPage, gCOLOR_pcolColorTable[236], &col, 2, 89);
+        if (bIcons)
+        {
+            // Top-left new moon, top-right first quarter, bottom-left full, bottom-right last.
+            const ICON* const icons[4] = {&JQ_Moon_New_Icon, &JQ_Moon_First_Quarter_Icon, &JQ_Moon_Full_Icon,
+                                          &JQ_Moon_Last_Quarter_Icon};
+            for (S32 cell = 0; cell < 4; ++cell)
+            {
+                const POINT at{(cell % 2) * 79 + 27, cell < 2 ? 167 : 119};
+                G_ICON_vPut(s_pPage, icons[cell], &at);
+            }
+        }
         Put("12/30", f16, 18, 151);
         Put("01/06", f16, 97, 151);
         Put("01/13", f16, 18, 102);
@@ -104,4 +117,4 @@ void PlainMoonTexts(benchmark::State& state)
 BENCHMARK_CAPTURE(Box, SunriseSunset, IBRF_vRenderSunriseSunsetInfoBox);
 BENCHMARK(PlainSunTexts)->Arg(0)->Arg(1);
 BENCHMARK_CAPTURE(Box, MoonPhase, IBRF_vRenderMoonPhaseInfoBox);
-BENCHMARK(PlainMoonTexts);
+BENCHMARK(PlainMoonTexts)->Arg(0)->Arg(1);
