@@ -18,7 +18,6 @@
 #include "system/h_database.h"
 #include "system/language.h"
 #include "system/texts.h"
-#include "system/u_convert.h"
 #include <cstdio>
 #include <ctime>
 #include <algorithm>

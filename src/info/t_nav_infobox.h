@@ -22,7 +22,7 @@ typedef void NAV_INFOBOX_RENDERER(BITMAP* pBitmap, POINT* ppt, VIB_DIRECTION eDi
 constexpr S32 NAV_INFOBOX_WIDTH = 158;
 constexpr S32 NAV_INFOBOX_HEIGHT = 94;
 
-// Latitude over longitude (nothing while ILTD is missing or invalid).
+// Latitude over longitude (nothing while ILTD is missing; an invalid position blinks).
 NAV_INFOBOX_RENDERER IBRF_vRenderPositionInfoBox;
 // Time with seconds over the date; the time alone, large (nothing without a valid IDTM).
 NAV_INFOBOX_RENDERER IBRF_vRenderTimeDateInfoBox;
