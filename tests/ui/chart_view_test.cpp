@@ -45,8 +45,10 @@ TEST(ChartView, ShownPageHasTheBoatAtTheCentreAndTheNorthArrow)
         {
             (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
             page = UiEnv_vShownPage();
+            // The whole picture: under load a frame drawn before the colours settled can come first.
             return !page.empty() && UiEnv_colAt(page, 396, 233) == boat &&
-                   UiEnv_colAt(page, 600, 300) == 0xFFFF && UiEnv_colAt(page, boxX + 3, boxY + 30) != 0xFFFF;
+                   UiEnv_colAt(page, 600, 300) == 0xFFFF && UiEnv_colAt(page, boxX + 3, boxY + 30) != 0xFFFF &&
+                   UiEnv_colAt(page, boxX, boxY + 1) == nupFrame;
         }));
     (void)G_PNG_bWriteRgb565((TestOutputDir() + "/chart_view_page.png").c_str(), page.data(), 800, 480, 800);
     EXPECT_EQ(boat, UiEnv_colAt(page, 396, 233)) << "the boat at the centre";
