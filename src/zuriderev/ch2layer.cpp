@@ -8,6 +8,7 @@
 // Feature records: see ch2_GetFeature.
 #include "chart/u_chart_cache.h"
 #include "zuriderev/gp2chart.h"
+#include <cstdint>
 #include <cstring>
 
 namespace
@@ -18,6 +19,15 @@ constexpr SINT TYPE_BOX = 19;
 constexpr SINT READ_LAYERS = 2;
 constexpr SINT READ_FEATURES = 3;
 constexpr U8 DEPTH_AREA = 38;
+
+// A depth converted from feet or fathoms past the 32-bit range (a damaged record) is held at
+// the range's end instead of overflowing.
+S32 prvDepthS32(double d)
+{
+    if (d <= -2147483648.0) return INT32_MIN;
+    if (d >= 2147483647.0) return INT32_MAX;
+    return (S32)d;
+}
 constexpr S32 NO_DEPTH = 0x7FFFFFFE;
 
 CHARTCONTEXT2* prvCursor(MAPCONTEXT2* pMap)
@@ -300,9 +310,9 @@ ERRORCODE ch2_CountLayers(MAPCONTEXT2* pMap)
             if (l > 0x7FFFFFFD)
                 l = 0;
             else if (unit == 1)
-                l = (S32)nv_FeetMeters(l, 1);
+                l = prvDepthS32(nv_FeetMeters(l, 1));
             else if (unit == 2)
-                l = (S32)nv_FathomsMeters(l, 1);
+                l = prvDepthS32(nv_FathomsMeters(l, 1));
             if (l != pMap->slDepthValuesList[0])
             {
                 memmove(&pMap->slDepthValuesList[1], &pMap->slDepthValuesList[0], 3 * sizeof(S32));
