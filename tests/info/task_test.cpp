@@ -12,7 +12,9 @@
 #include "system/h_database.h"
 #include "system/texts.h"
 #include <array>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -60,7 +62,16 @@ std::vector<MenuRequest> Rebuild(void)
     (void)MenuCapture_Take();
     (void)L_SEMA_Signal(SEMA_INFOBOX_UPDATE);
     InfoEnv_Sync();
-    return MenuCapture_Take();
+    std::vector<MenuRequest> got = MenuCapture_Take();
+    // Under load the task can answer the sync before it takes the signal: a later sync comes
+    // after the whole rebuild.
+    for (int i = 0; i < 1000 && got.empty(); ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        InfoEnv_Sync();
+        got = MenuCapture_Take();
+    }
+    return got;
 }
 
 class InfoTask : public ::testing::Test
