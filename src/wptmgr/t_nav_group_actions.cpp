@@ -123,6 +123,20 @@ void DoneSetIcon(U32)
 {
     OpenIconPopupForSelection();
 }
+
+// Editing a group's or a route's members: items are picked in the list, then saved.
+void EnterEditMode(U16 id, GROUP_MGR_MODE mode)
+{
+    s_u16CurrentEditGroupID = id;
+    s_u32GroupEditUndoListCount = 0;
+    s_GroupMgrMode = mode;
+    UiText(s_strInstructionText, sizeof s_strInstructionText).text(WPM_Select_items_and_save);
+    UiText(s_strLowSelectionBarText, sizeof s_strLowSelectionBarText)
+        .text(Save)
+        .narrow(" ")
+        .narrow(ItemName(id));
+    s_InputState = STATE_ITEM_LIST;
+}
 } // namespace
 
 void T_NAV_GROUP_vNewGroup(U32)
@@ -201,15 +215,7 @@ void T_NAV_GROUP_vAddRemoveGroup(U32)
 {
     const U16 id = HighlightedId();
     if (!U_NAV_TWR_bIsGroupId(id)) return;
-    s_u16CurrentEditGroupID = id;
-    s_u32GroupEditUndoListCount = 0;
-    s_GroupMgrMode = MODE_EDIT_GROUP;
-    UiText(s_strInstructionText, sizeof s_strInstructionText).text(WPM_Select_items_and_save);
-    UiText(s_strLowSelectionBarText, sizeof s_strLowSelectionBarText)
-        .text(Save)
-        .narrow(" ")
-        .narrow(ItemName(id));
-    s_InputState = STATE_ITEM_LIST;
+    EnterEditMode(id, MODE_EDIT_GROUP);
 }
 
 void T_NAV_GROUP_vEditGroup(U32)
@@ -410,15 +416,7 @@ void T_NAV_GROUP_vAddRemoveRoute(U32)
     }
     s_RouteBackupForEdit = *r;
     s_u16RouteIndexBackupForEdit = id;
-    s_u16CurrentEditGroupID = id;
-    s_u32GroupEditUndoListCount = 0;
-    s_GroupMgrMode = MODE_EDIT_ROUTE;
-    UiText(s_strInstructionText, sizeof s_strInstructionText).text(WPM_Select_items_and_save);
-    UiText(s_strLowSelectionBarText, sizeof s_strLowSelectionBarText)
-        .text(Save)
-        .narrow(" ")
-        .narrow(ItemName(id));
-    s_InputState = STATE_ITEM_LIST;
+    EnterEditMode(id, MODE_EDIT_ROUTE);
 }
 
 void T_NAV_GROUP_vEditRoute(U32)
