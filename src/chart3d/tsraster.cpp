@@ -3,6 +3,7 @@
 // lines in normalised coordinates.
 #include "chart3d/TsDisplay.h"
 #include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -184,6 +185,101 @@ void DrawClippedSegment(tsDisplay* m, const tsTVertex& a, const tsTVertex& b)
     tsDisplay_DrawLine(m, &s[0], &s[1], m->CurColor);
 }
 
+// Texel index of the texture position (u, v), 512 texels to 2^24: (u >> 15, v >> 15) modulo 512
+// in the 16 x 16 block layout.
+inline uint32_t TexelOf(uint32_t u, uint32_t v)
+{
+    return ((v >> 6) & 0x3E000) + ((u >> 11) & 0x1F00) + ((u & 0x7FFFF) >> 15) + ((v >> 11) & 0xF0);
+}
+
+#if defined(__GNUC__) || defined(__clang__)
+#define TS_PREFETCH(p) __builtin_prefetch(p)
+#else
+#define TS_PREFETCH(p) ((void)(p))
+#endif
+
+// Two texels as one 32-bit word in memory order.
+inline uint32_t PixelPair(uint32_t first, uint32_t second)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    return first << 16 | second;
+#else
+    return first | second << 16;
+#endif
+}
+
+// The pixels of a quad's spans pass through a small ring of runs. A run's texel indices are
+// worked out first (a loop without loads, which the compiler vectorises) and their cache lines
+// asked for; its texels are read only when the ring has filled, a few runs later. Without that
+// a distant tile, whose pixels each read a new line of its texture, waits on memory a few
+// pixels at a time. Rows of one quad never overlap, so the late writes change no pixel.
+class TexelRuns
+{
+  public:
+    explicit TexelRuns(const uint16_t* texture) : m_tex(texture) {}
+
+    // n pixels from out on, the first at (u, v), each next one (du, dv) on.
+    void Add(uint16_t* out, int32_t n, uint32_t u, uint32_t v, uint32_t du, uint32_t dv)
+    {
+        // Every ask-th pixel's line is asked for: ask pixels apart lie within 16 texels across
+        // (one line holds 16) and 2 down (a line holds two texel rows of a block).
+        const uint32_t adu = (int32_t)du < 0 ? 0u - du : du, adv = (int32_t)dv < 0 ? 0u - dv : dv;
+        int32_t ask = 16;
+        while (ask > 1 && ((uint64_t)adu * ask > (16u << 15) || (uint64_t)adv * ask > (2u << 15)))
+            ask >>= 1;
+        while (n > 0)
+        {
+            const int32_t count = n < RUN_PIXELS ? n : RUN_PIXELS;
+            if (m_added - m_drawn == RUN_RING) Draw(m_ring[m_drawn++ % RUN_RING]);
+            Run& run = m_ring[m_added++ % RUN_RING];
+            run.out = out, run.count = count;
+            uint32_t* index = run.index;
+            for (int32_t i = 0; i < count; ++i)
+            {
+                index[i] = TexelOf(u, v);
+                u += du, v += dv;
+            }
+            for (int32_t i = 0; i < count; i += ask)
+                TS_PREFETCH(m_tex + index[i]);
+            out += count, n -= count;
+        }
+    }
+
+    void Finish()
+    {
+        while (m_drawn < m_added)
+            Draw(m_ring[m_drawn++ % RUN_RING]);
+    }
+
+  private:
+    static constexpr int32_t RUN_PIXELS = 256, RUN_RING = 4;
+    struct Run
+    {
+        uint16_t* out;
+        int32_t count;
+        uint32_t index[RUN_PIXELS];
+    };
+
+    void Draw(const Run& run)
+    {
+        const uint16_t* tex = m_tex;
+        const uint32_t* index = run.index;
+        uint16_t* out = run.out;
+        int32_t i = 0, n = run.count;
+        if (n >= 3 && ((uintptr_t)out & 2)) *out++ = tex[index[i++]];
+        for (; i + 2 <= n; i += 2, out += 2)
+        {
+            const uint32_t pair = PixelPair(tex[index[i]], tex[index[i + 1]]);
+            memcpy(out, &pair, sizeof pair);
+        }
+        if (i < n) *out = tex[index[i]];
+    }
+
+    const uint16_t* m_tex;
+    Run m_ring[RUN_RING];
+    int32_t m_added = 0, m_drawn = 0;
+};
+
 bool ValidIndex(const tsDisplay* m, int32_t i)
 {
     return i >= 0 && i < m->TVertCount && i < m->SVertCount;
@@ -243,6 +339,7 @@ int32_t tsDisplay_DrawScans(tsDisplay* m)
     if (m->MaxScan <= m->MinScan) return 0;
     uint16_t* row = (uint16_t*)m->RenderSurface + (int64_t)m->MinScan * m->Width;
     const uint16_t* tex = m->CurTexturePtr;
+    TexelRuns runs(tex);
     for (int32_t y = m->MinScan; y < m->MaxScan; ++y, row += m->Width)
     {
         tsScanInfo& s = m->Scans[y];
@@ -257,19 +354,14 @@ int32_t tsDisplay_DrawScans(tsDisplay* m)
                 const int64_t r = ((int64_t)1 << 32) / ((int64_t)s.x2 - s.x1);
                 const int64_t du = TsMul64(ue - us, r) >> 16, dv = TsMul64(ve - vs, r) >> 16;
                 const int64_t p = ((int64_t)xs << 16) - s.x1;
-                uint32_t u = (uint32_t)(us + (TsMul64(du, p) >> 16));
-                uint32_t v = (uint32_t)(vs + (TsMul64(dv, p) >> 16));
-                const uint32_t du32 = (uint32_t)du, dv32 = (uint32_t)dv;
-                for (int32_t x = xs; x < xe; ++x)
-                {
-                    row[x] = tex[((v >> 6) & 0x3E000) + ((u >> 11) & 0x1F00) + ((u & 0x7FFFF) >> 15) +
-                                 ((v >> 11) & 0xF0)];
-                    u += du32, v += dv32;
-                }
+                const uint32_t u = (uint32_t)(us + (TsMul64(du, p) >> 16));
+                const uint32_t v = (uint32_t)(vs + (TsMul64(dv, p) >> 16));
+                runs.Add(row + xs, xe - xs, u, v, (uint32_t)du, (uint32_t)dv);
             }
         }
         s.points = 0;
     }
+    runs.Finish();
     return 0;
 }
 

@@ -324,6 +324,58 @@ TEST_F(Scene, TextureCoordinatesWrapPast0xFFFF)
     EXPECT_EQ(s.points, 0);
 }
 
+TEST_F(Scene, SpansReadTheSameTexelsAsAPixelByPixelWalk)
+{
+    // Rows of one call (more pixels than are kept in flight at once), at w = 1.0 so that the
+    // terms are the texture positions: 1-pixel and 2-pixel spans at odd and even columns,
+    // starts at the texture's edges, steps backwards, across block borders, several blocks a
+    // pixel, and whole rows.
+    for (uint32_t i = 0; i < (uint32_t)TS_TEXTURE_TEXELS; ++i)
+        texture[i] = (uint16_t)(i * 40503u >> 2);
+    const struct
+    {
+        int32_t x, n;
+        uint32_t u, v, ue, ve; // 16.16 positions at the span's two ends (512 texels: 2^24)
+    } spans[] = {
+        {0, 1, 0, 0, 1 << 15, 0},
+        {7, 1, 0xFFFFFF, 0xFFFFFF, 0, 0},
+        {3, 2, 511u << 15, 15u << 15, 513u << 15, 17u << 15}, // wraps to texel 0, next block row
+        {4, 3, 16u << 15, 0, 13u << 15, 3u << 15},
+        {1, 799, 0, 0, 0xFFFFFF, 0x3FFFFF},
+        {0, 800, 0xFFFFFF, 300u << 15, 0, 300u << 15},        // right to left along one texel row
+        {10, 257, 5u << 15, 500u << 15, 5u << 15, 12u << 15}, // straight up a texel column
+        {33, 700, 100u << 15, 0, (100u + 700 * 37) << 15, 700u * 23 << 15}, // 37 across a pixel
+        {0, 800, 0x12345, 0x6789A, 0x1000000 * 3 + 0x12345, 0x6789A + (1u << 22)},
+    };
+    const int n = sizeof(spans) / sizeof(spans[0]);
+    for (int k = 0; k < n; ++k)
+    {
+        tsScanInfo& s = d.Scans[k];
+        s.points = 2;
+        s.z1 = (int64_t)1 << 40;
+        s.x1 = spans[k].x << 16, s.x2 = (spans[k].x + spans[k].n) << 16;
+        s.u1 = (int32_t)spans[k].u, s.u2 = (int32_t)spans[k].ue;
+        s.v1 = (int32_t)spans[k].v, s.v2 = (int32_t)spans[k].ve;
+    }
+    d.MinScan = 0, d.MaxScan = n;
+    tsDisplay_DrawScans(&d);
+    for (int k = 0; k < n; ++k)
+    {
+        const int64_t r = ((int64_t)1 << 32) / ((int64_t)spans[k].n << 16);
+        const uint32_t du = (uint32_t)(TsMul64((int64_t)(int32_t)spans[k].ue - (int32_t)spans[k].u, r) >> 16);
+        const uint32_t dv = (uint32_t)(TsMul64((int64_t)(int32_t)spans[k].ve - (int32_t)spans[k].v, r) >> 16);
+        uint32_t u = spans[k].u, v = spans[k].v;
+        for (int x = 0; x < W; ++x)
+        {
+            const bool in = x >= spans[k].x && x < spans[k].x + spans[k].n;
+            const uint16_t want = in ? texture[tsDisplay_TexelIndex((u >> 15) & 511, (v >> 15) & 511)] : 0;
+            ASSERT_EQ(back[k * W + x], want) << "span " << k << " column " << x;
+            if (in) u += du, v += dv;
+        }
+        EXPECT_EQ(d.Scans[k].points, 0);
+    }
+}
+
 TEST_F(Scene, LinesDrawWithoutTheirEndPointAndAreCutToTheWindow)
 {
     auto line = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1)
