@@ -1,5 +1,6 @@
 // The 3D view's rasteriser: a frame of 128 cached relief tiles (a 16 x 8 grid of 1 km tiles
-// ahead of a camera 1 km up looking 23 degrees down, one 512 x 512 texture each) beside a
+// ahead of a camera 1 km up looking 23 degrees down, one 512 x 512 texture each, all in one
+// block as in the task's texture cache) beside a
 // flat-colour fill of the same spans; and a fusion of one tile texture with a photo beside a
 // plain per-texel colour-map loop over the same maps.
 #include "chart3d/TsDisplay.h"
@@ -11,10 +12,13 @@ namespace
 {
 constexpr int W = 800, H = 480, TILES = 128;
 
+// The textures in one aligned block, as the task's texture cache holds them.
+alignas(64) uint16_t s_cache[TILES][TS_TEXTURE_TEXELS];
+
 struct Frame
 {
     std::vector<uint16_t> front = std::vector<uint16_t>(W * H), back = std::vector<uint16_t>(W * H);
-    std::vector<std::vector<uint16_t>> textures;
+    const uint16_t* Texture(int t) const { return s_cache[t]; }
     std::unique_ptr<tsDisplay> d = std::make_unique<tsDisplay>();
     tsTVertex tv[4];
     tsVertex sv[4];
@@ -39,10 +43,9 @@ struct Frame
         tsDisplay_CombineMatrices(d.get());
         for (int t = 0; t < TILES; ++t)
         {
-            std::vector<uint16_t> tx(TS_TEXTURE_TEXELS);
+            uint16_t* tx = s_cache[t];
             for (uint32_t i = 0; i < (uint32_t)TS_TEXTURE_TEXELS; ++i)
                 tx[i] = (uint16_t)(i * 2654435761u >> 16) | (uint16_t)t;
-            textures.push_back(std::move(tx));
             const int32_t w = (t % 16 - 8) * 1000, s = (t / 16) * 1000; // metres
             const int32_t c[12] = {w * 8, s * 8,          0, (w + 1000) * 8, s * 8,          0,
                                    w * 8, (s + 1000) * 8, 0, (w + 1000) * 8, (s + 1000) * 8, 0};
@@ -86,7 +89,7 @@ void BM_FrameOf128CachedTiles(benchmark::State& state)
     {
         tsDisplay_ClearColorx(f.d.get(), 0x4208, 0xFFFF);
         for (int t = 0; t < TILES; ++t)
-            f.Draw(t, f.textures[t].data());
+            f.Draw(t, f.Texture(t));
         benchmark::DoNotOptimize(f.back.data());
     }
 }
@@ -122,7 +125,7 @@ void BM_FrameOf128TilesOneTexture(benchmark::State& state)
     {
         tsDisplay_ClearColorx(f.d.get(), 0x4208, 0xFFFF);
         for (int t = 0; t < TILES; ++t)
-            f.Draw(t, f.textures[0].data());
+            f.Draw(t, f.Texture(0));
         benchmark::DoNotOptimize(f.back.data());
     }
 }
