@@ -198,13 +198,13 @@ inline uint32_t TexelOf(uint32_t u, uint32_t v)
 #define TS_PREFETCH(p) ((void)(p))
 #endif
 
-// Two texels as one 32-bit word in memory order.
-inline uint32_t PixelPair(uint32_t first, uint32_t second)
+// Four texels as one 64-bit word in memory order.
+inline uint64_t PixelQuad(uint64_t a, uint64_t b, uint64_t c, uint64_t d)
 {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    return first << 16 | second;
+    return a << 48 | b << 32 | c << 16 | d;
 #else
-    return first | second << 16;
+    return a | b << 16 | c << 32 | d << 48;
 #endif
 }
 
@@ -212,7 +212,8 @@ inline uint32_t PixelPair(uint32_t first, uint32_t second)
 // worked out first (a loop without loads, which the compiler vectorises) and their cache lines
 // asked for; its texels are read only when the ring has filled, a few runs later. Without that
 // a distant tile, whose pixels each read a new line of its texture, waits on memory a few
-// pixels at a time. Rows of one quad never overlap, so the late writes change no pixel.
+// pixels at a time. Rows of one quad never overlap, so the late writes change no pixel. Pixels
+// go out four to a 64-bit store from the first column that starts one.
 class TexelRuns
 {
   public:
@@ -266,13 +267,16 @@ class TexelRuns
         const uint32_t* index = run.index;
         uint16_t* out = run.out;
         int32_t i = 0, n = run.count;
-        if (n >= 3 && ((uintptr_t)out & 2)) *out++ = tex[index[i++]];
-        for (; i + 2 <= n; i += 2, out += 2)
+        for (; i < n && ((uintptr_t)out & 6); ++i)
+            *out++ = tex[index[i]];
+        for (; i + 4 <= n; i += 4, out += 4)
         {
-            const uint32_t pair = PixelPair(tex[index[i]], tex[index[i + 1]]);
-            memcpy(out, &pair, sizeof pair);
+            const uint64_t quad =
+                PixelQuad(tex[index[i]], tex[index[i + 1]], tex[index[i + 2]], tex[index[i + 3]]);
+            memcpy(out, &quad, sizeof quad);
         }
-        if (i < n) *out = tex[index[i]];
+        for (; i < n; ++i)
+            *out++ = tex[index[i]];
     }
 
     const uint16_t* m_tex;
