@@ -1,8 +1,8 @@
 // The 3D view's rasteriser: a frame of 128 cached relief tiles (a 16 x 8 grid of 1 km tiles
 // ahead of a camera 1 km up looking 23 degrees down, one 512 x 512 texture each, all in one
-// block as in the task's texture cache) beside a
-// flat-colour fill of the same spans; and a fusion of one tile texture with a photo beside a
-// plain per-texel colour-map loop over the same maps.
+// block as in the task's texture cache) beside a flat-colour fill of the same spans; and a
+// fusion of one tile texture with a photo beside a plain per-texel colour-map loop over the
+// same maps.
 #include "chart3d/TsDisplay.h"
 #include <benchmark/benchmark.h>
 #include <memory>
