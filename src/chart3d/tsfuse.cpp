@@ -65,10 +65,23 @@ void tsDisplay_FuseShadeHeight(uint16_t* dst, const uint8_t* shadeMap, const uin
     }
 }
 
-void tsDisplay_FusePhotoShadeHeight(uint16_t* dst, const uint16_t* photoMap, const uint8_t* shadeMap,
-                                    const uint8_t* heightMap, const uint16_t* colorMap, int32_t enlarge)
+namespace
 {
-    const uint16_t* photo = photoMap;
+// The photo's pixel scaled by the shade's factor (min(shade + 16, 255) >> 3) / 32, channel by
+// channel in 16-bit lanes, as Scale does (no channel reaches the next one there either), so that
+// the compiler works on several texels at once.
+inline uint16_t ShadedPhoto(uint16_t p, uint8_t shade)
+{
+    const uint16_t f = (uint16_t)((shade > 239 ? 255 : shade + 16) >> 3);
+    const uint16_t r = (uint16_t)((p >> 11) * f >> 5), g = (uint16_t)(((p >> 5) & 63) * f >> 5);
+    const uint16_t b = (uint16_t)((p & 31) * f >> 5);
+    return (uint16_t)(r << 11 | g << 5 | b);
+}
+
+template <bool ENLARGED>
+void FusePhotoRows(uint16_t* dst, const uint16_t* photo, const uint8_t* shadeMap, const uint8_t* heightMap,
+                   const uint16_t* colorMap)
+{
     for (uint32_t y = 0; y < TEX_SIDE; ++y)
     {
         const uint32_t row = (TEX_SIDE - 1 - y) * TEX_SIDE;
@@ -76,21 +89,35 @@ void tsDisplay_FusePhotoShadeHeight(uint16_t* dst, const uint16_t* photoMap, con
         const uint8_t* s = shadeMap + row;
         uint16_t* piece = dst + tsDisplay_TexelIndex(0, y);
         for (uint32_t x = 0; x < TEX_SIDE; x += 16, piece += 256)
+        {
+            // Every texel's land value first (no loads but the maps'), then the water texels'
+            // colour-map reads and one select each: land and water alternate too often to branch.
+            uint16_t land[16];
+            for (uint32_t i = 0; i < 16; ++i)
+                land[i] = ShadedPhoto(ENLARGED ? photo[(x + i) >> 1] : photo[x + i], s[x + i]);
             for (uint32_t i = 0; i < 16; ++i)
             {
-                const uint32_t hx = h[x + i], sx = s[x + i];
-                // Both candidates, then one select: land and water alternate too often to branch.
-                const uint16_t water = colorMap[hx << 8 | sx];
-                const uint16_t land = Scale(enlarge ? photo[(x + i) >> 1] : photo[x + i],
-                                            (sx + 16 > 255 ? 255u : sx + 16) >> 3);
-                piece[i] = hx <= 128 ? water : land;
+                const uint32_t hx = h[x + i];
+                const uint16_t water = colorMap[hx << 8 | s[x + i]];
+                piece[i] = hx <= 128 ? water : land[i];
             }
+        }
         // Without enlargement the photo advances a row every row; enlarged, every second row.
-        if (!enlarge)
+        if (!ENLARGED)
             photo += TEX_SIDE;
         else if (y & 1)
             photo += 256;
     }
+}
+} // namespace
+
+void tsDisplay_FusePhotoShadeHeight(uint16_t* dst, const uint16_t* photoMap, const uint8_t* shadeMap,
+                                    const uint8_t* heightMap, const uint16_t* colorMap, int32_t enlarge)
+{
+    if (enlarge)
+        FusePhotoRows<true>(dst, photoMap, shadeMap, heightMap, colorMap);
+    else
+        FusePhotoRows<false>(dst, photoMap, shadeMap, heightMap, colorMap);
 }
 
 void tsDisplay_Shade(uint16_t* land, const uint8_t* shade)
