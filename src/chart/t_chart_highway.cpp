@@ -108,11 +108,7 @@ bool prvContent(NAV_VIEW_INFO* pNVI, BOOLEAN bExpedited)
     }
     U32 navaids = 0;
     (void)prvReadU32(FCID("SCSN"), &navaids);
-    const ERRORCODE land = T_CHART_eRenderPerspectiveLand(pMap, pNVI);
-    T_CHART_vRenderPerspectiveLatLonLines(pNVI);
-    if (GP_bIsError(land)) return false;
-    return !GP_bIsError(
-        T_CHART_eRenderPerspectiveLandLineAndNavaids(pMap, pNVI, TRUE, navaids != 0 ? TRUE : FALSE));
+    return !GP_bIsError(prvPerspectiveChart(pMap, pNVI, navaids != 0 ? TRUE : FALSE));
 }
 
 bool prvSameView(const NAV_VIEW_INFO& a, const NAV_VIEW_INFO& b)

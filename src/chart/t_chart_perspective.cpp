@@ -40,16 +40,82 @@ SINT prvSat(S64 v)
     return (SINT)std::clamp<S64>(v, INT32_MIN, INT32_MAX);
 }
 
-// A map coordinate (the map context's view pixels) as metres from the offset centre.
-bool prvOffset(const MAPCONTEXT2* pMap, const NAV_VIEW_INFO* pNVI, S32 x, S32 y, POINT* pOut)
+// A map coordinate (the map context's view pixels) in absolute metres.
+bool prvAbsolute(const MAPCONTEXT2* pMap, S32 x, S32 y, S32* pMM)
 {
     POINT absolute, mm;
     if (GP_bIsError(ch2_AbsolutePixels(pMap, {x, y}, &absolute)) ||
         GP_bIsError(ch2_PixelToMeter(pMap, absolute, &mm)))
         return false;
-    *pOut = {prvSat(U_NAV_s64ShortDx((S64)mm.x - pNVI->ptOffsetCenterMM.x)),
-             prvSat((S64)mm.y - pNVI->ptOffsetCenterMM.y)};
+    pMM[0] = mm.x;
+    pMM[1] = mm.y;
     return true;
+}
+
+// Absolute metres as metres from the offset centre.
+POINT prvRelative(const NAV_VIEW_INFO* pNVI, const S32* pMM)
+{
+    return {prvSat(U_NAV_s64ShortDx((S64)pMM[0] - pNVI->ptOffsetCenterMM.x)),
+            prvSat((S64)pMM[1] - pNVI->ptOffsetCenterMM.y)};
+}
+
+// A buffer's coordinates in absolute metres (x, y pairs), those that convert: their count.
+S32 prvAbsolutes(const MAPCONTEXT2* pMap, const MAPDATA2& data, S32* pMM)
+{
+    S32 n = 0;
+    for (int i = 0; i < std::clamp(data.iCount, 0, CH2_VECTOR_INTS) / 2; ++i)
+        if (prvAbsolute(pMap, data.iBuf[2 * i], data.iBuf[2 * i + 1], pMM + 2 * n)) ++n;
+    return n;
+}
+
+// ---- the steps of a reading, and what the highway view keeps of them ----
+// What is drawn of a reading, in the order read, positions in absolute metres: the highway view
+// keeps them so that a view moved inside the same map context is drawn again without reading.
+enum KEPT_STEP : S32
+{
+    STEP_PIXEL,   // x, y: a point as one pixel
+    STEP_AREA,    // an area's fill begun
+    STEP_RING,    // n, n x, y: one buffer of its ring
+    STEP_FILL,    // layer code: the area filled
+    STEP_FEATURE, // a feature of the lines pass: the lines' colour
+    STEP_LINE,    // n, n x, y: a visible buffer of a line
+    STEP_NAVAID,  // x, y, whether a symbol, its type, cell, zoom x, zoom y, hot x, hot y
+};
+// The kept steps' room: 512 KB, about 60 000 vertices; a reading that does not fit is drawn
+// and not kept.
+constexpr U32 KEPT_WORDS = 1u << 17;
+
+// Steps being recorded; none with a null pointer.
+struct STEPS
+{
+    S32* pWords;
+    U32 u32Used;
+    bool bLost; // did not fit, or a read done only to keep it failed
+};
+
+void prvKeep(STEPS* pKeep, std::initializer_list<S32> words)
+{
+    if (!pKeep || pKeep->bLost) return;
+    if (pKeep->u32Used + words.size() > KEPT_WORDS)
+    {
+        pKeep->bLost = true;
+        return;
+    }
+    for (S32 w : words)
+        pKeep->pWords[pKeep->u32Used++] = w;
+}
+
+void prvKeepPoints(STEPS* pKeep, KEPT_STEP step, const S32* pMM, S32 n)
+{
+    prvKeep(pKeep, {step, n});
+    if (!pKeep || pKeep->bLost) return;
+    if (pKeep->u32Used + 2 * (U32)n > KEPT_WORDS)
+    {
+        pKeep->bLost = true;
+        return;
+    }
+    memcpy(pKeep->pWords + pKeep->u32Used, pMM, 2 * (size_t)n * sizeof(S32));
+    pKeep->u32Used += 2 * (U32)n;
 }
 
 // Every feature of every layer that is on; fn(layer, feature, layer code) returns a status of
@@ -98,30 +164,55 @@ ERRORCODE prvEachVector(MAPCONTEXT2* pMap, LAYERCONTEXT2& layer, FEATURECONTEXT2
 }
 
 // A point of a point layer: one pixel where it is visible.
-void prvPointPixel(const MAPCONTEXT2* pMap, NAV_VIEW_INFO* pNVI, const FEATUREINFO2& info)
+void prvPointPixel(NAV_VIEW_INFO* pNVI, const S32* pMM)
 {
-    POINT o;
-    if (!prvOffset(pMap, pNVI, info.lxViewCoordinates, info.lyViewCoordinates, &o) ||
-        !T_NAV_bPerspectivePointVisible(pNVI, o))
-        return;
+    const POINT o = prvRelative(pNVI, pMM);
+    if (!T_NAV_bPerspectivePointVisible(pNVI, o)) return;
     const POINT p = T_NAV_ptPerspectivePixel(pNVI, o);
     (void)gr_SetPixel(&pNVI->GrContext, p.x, p.y);
 }
 
-// One buffer of an area's ring into the filler: cut to a generous square, turned, cut to the
-// view box, projected. k 16 works in sixteenths of a metre.
-ERRORCODE prvAreaRing(const MAPCONTEXT2* pMap, NAV_VIEW_INFO* pNVI, const MAPDATA2& data, S64 k, S32 E,
-                      S32 ppm)
+// A point feature read: kept, drawn.
+void prvReadPoint(const MAPCONTEXT2* pMap, NAV_VIEW_INFO* pNVI, const FEATUREINFO2& info, STEPS* pKeep)
 {
+    S32 mm[2];
+    if (!prvAbsolute(pMap, info.lxViewCoordinates, info.lyViewCoordinates, mm)) return;
+    prvKeep(pKeep, {STEP_PIXEL, mm[0], mm[1]});
+    prvPointPixel(pNVI, mm);
+}
+
+// The land pass's filler and scale: fine levels in sixteenths of a metre (k 16), so that the
+// projection's products stay in range.
+struct LAND_PASS
+{
+    S64 k;
+    S32 E, ppm;
+};
+
+ERRORCODE prvLandBegin(NAV_VIEW_INFO* pNVI, LAND_PASS* pPass)
+{
+    const ERRORCODE e = gr_PolyFillInit(&s_PolyFill_BirdsEye, FILL_W, FILL_H, s_VSMem_BirdsEye);
+    if (GP_bIsError(e)) return e;
+    (void)gr_SetColor(&pNVI->GrContext, KIT_LAND);
+    pPass->k = pNVI->nPixelsPerMMM > SIXTEENTHS_ABOVE ? 16 : 1;
+    pPass->E = prvSat(pNVI->nEyeOffsetMM * pPass->k);
+    pPass->ppm = (S32)(pNVI->nPixelsPerMMM / pPass->k);
+    return e;
+}
+
+// One buffer of an area's ring into the filler: cut to a generous square, turned, cut to the
+// view box, projected.
+ERRORCODE prvAreaRing(NAV_VIEW_INFO* pNVI, const S32* pMM, S32 nPoints, const LAND_PASS& pass)
+{
+    const S64 k = pass.k;
+    const S32 E = pass.E;
     SINT ring[2 * VERTEX_LIST_MAX];
     SINT n = 0;
-    for (int i = 0; i < std::clamp(data.iCount, 0, CH2_VECTOR_INTS) / 2; ++i)
+    for (; n < nPoints; ++n)
     {
-        POINT o;
-        if (!prvOffset(pMap, pNVI, data.iBuf[2 * i], data.iBuf[2 * i + 1], &o)) continue;
+        const POINT o = prvRelative(pNVI, pMM + 2 * n);
         ring[2 * n] = prvSat(o.x * k);
         ring[2 * n + 1] = prvSat(o.y * k);
-        ++n;
     }
     if (n < 2 || (n = U_POLY_nClip(-5 * E, 5 * E, 5 * E, -5 * E, ring, n)) < 2) return CH2_SUCCESS;
     for (SINT i = 0; i < n; ++i)
@@ -136,7 +227,7 @@ ERRORCODE prvAreaRing(const MAPCONTEXT2* pMap, NAV_VIEW_INFO* pNVI, const MAPDAT
     for (SINT i = 0; i < n; ++i)
     {
         POINT p = {ring[2 * i], ring[2 * i + 1]};
-        U_NAV_vConvertMMToHighwayViewPixel(&p, 0, nullptr, &pNVI->CenterOffset, ppm, E);
+        U_NAV_vConvertMMToHighwayViewPixel(&p, 0, nullptr, &pNVI->CenterOffset, pass.ppm, E);
         pixels[i] = {p.x, p.y};
     }
     return U_POLY_eClipSegment(&s_PolyFill_BirdsEye, pixels, n);
@@ -147,63 +238,59 @@ BOOL prvCancelled(void)
     return T_VIEW_bViewUpdateCancelled();
 }
 
-ERRORCODE prvLand(MAPCONTEXT2* pMap, NAV_VIEW_INFO* pNVI)
+// The area whose rings the filler holds, filled in its layer's colour.
+ERRORCODE prvAreaFill(NAV_VIEW_INFO* pNVI, SINT code)
+{
+    const ERRORCODE st = gr_PolyFillProcess(&s_PolyFill_BirdsEye, prvCancelled);
+    if (GP_bIsError(st) || st != GR_SUCCESS) return st;
+    return gr_PolyFillDraw(&s_PolyFill_BirdsEye, &pNVI->GrContext,
+                           code == LAYER_LAKE_AREAS ? KIT_LAKE : KIT_LAND, prvCancelled);
+}
+
+ERRORCODE prvLand(MAPCONTEXT2* pMap, NAV_VIEW_INFO* pNVI, STEPS* pKeep)
 {
     const SINT flags = pMap->sMapZoom.iScaling >= pMap->sMapHeader.sEnvLim.iMaxOvz
                            ? CH2_FILTER_VIEW | CH2_FILTER_ZOOM
                            : CH2_FILTER_VIEW;
-    ERRORCODE e = gr_PolyFillInit(&s_PolyFill_BirdsEye, FILL_W, FILL_H, s_VSMem_BirdsEye);
+    LAND_PASS pass;
+    ERRORCODE e = prvLandBegin(pNVI, &pass);
     if (GP_bIsError(e)) return e;
     for (UCHAR code : {LAYER_LAND_AREAS, LAYER_LAND_POINTS, LAYER_LAKE_AREAS})
         (void)ch2_SetLayerOn(pMap, code);
-    GR_CONTEXT* gc = &pNVI->GrContext;
-    (void)gr_SetColor(gc, KIT_LAND);
-    // Fine levels in sixteenths of a metre, so that the projection's products stay in range.
-    const S64 k = pNVI->nPixelsPerMMM > SIXTEENTHS_ABOVE ? 16 : 1;
-    const S32 E = prvSat(pNVI->nEyeOffsetMM * k), ppm = (S32)(pNVI->nPixelsPerMMM / k);
     return prvEachFeature(pMap, flags,
                           [&](LAYERCONTEXT2& layer, FEATURECONTEXT2& feature, UCHAR code) -> ERRORCODE
                           {
                               const SINT type = ch2_GetLayerTypeFromLayerCode(code);
                               if (type == LAYER_TYPE_POINT)
                               {
-                                  prvPointPixel(pMap, pNVI, feature.sFeatureRecordInfo);
+                                  prvReadPoint(pMap, pNVI, feature.sFeatureRecordInfo, pKeep);
                                   return CH2_SUCCESS;
                               }
                               if (type != LAYER_TYPE_AREA) return CH2_SUCCESS;
+                              prvKeep(pKeep, {STEP_AREA});
                               ERRORCODE st = gr_PolyFillStart(&s_PolyFill_BirdsEye, nullptr, TRUE);
                               if (GP_bIsError(st)) return st;
                               st = prvEachVector(pMap, layer, feature,
                                                  [&](const MAPDATA2& data, bool)
-                                                 { return prvAreaRing(pMap, pNVI, data, k, E, ppm); });
+                                                 {
+                                                     S32 mm[CH2_VECTOR_INTS];
+                                                     const S32 n = prvAbsolutes(pMap, data, mm);
+                                                     prvKeepPoints(pKeep, STEP_RING, mm, n);
+                                                     return prvAreaRing(pNVI, mm, n, pass);
+                                                 });
                               if (GP_bIsError(st)) return st;
-                              st = gr_PolyFillProcess(&s_PolyFill_BirdsEye, prvCancelled);
-                              if (GP_bIsError(st) || st != GR_SUCCESS) return st;
-                              return gr_PolyFillDraw(&s_PolyFill_BirdsEye, gc,
-                                                     code == LAYER_LAKE_AREAS ? KIT_LAKE : KIT_LAND,
-                                                     prvCancelled);
+                              prvKeep(pKeep, {STEP_FILL, code});
+                              return prvAreaFill(pNVI, code);
                           });
 }
 
-// A navigation aid: its group records kept, its symbol at the projected point.
-void prvNavaid(MAPCONTEXT2* pMap, NAV_VIEW_INFO* pNVI, FEATURECONTEXT2* pFeature, NAVAID_GROUPDATA* pNavaids,
-               LIGHT_GROUPDATA* pLights)
+// A navigation aid's symbol at its projected point, where it is visible.
+void prvNavaidSymbol(NAV_VIEW_INFO* pNVI, const S32* pMM, const bitmapinfo_str& symbol, const PIXELPOS& hot)
 {
-    const FEATUREINFO2& info = pFeature->sFeatureRecordInfo;
-    POINT o;
-    if (!prvOffset(pMap, pNVI, info.lxViewCoordinates, info.lyViewCoordinates, &o) ||
-        !T_NAV_bPerspectivePointVisible(pNVI, o))
-        return;
+    const POINT o = prvRelative(pNVI, pMM);
+    if (!T_NAV_bPerspectivePointVisible(pNVI, o)) return;
     const POINT p = T_NAV_ptPerspectivePixel(pNVI, o);
     GR_CONTEXT* gc = &pNVI->GrContext;
-    bitmapinfo_str symbol{};
-    PIXELPOS hot{};
-    // No sectors: they would be drawn around the plan position.
-    (void)pl_DrawNavaids(pMap, pFeature, gc, &symbol, &hot, info.lxViewCoordinates, info.lyViewCoordinates,
-                         0.0, nullptr, PL_TOGGLE_OFF, PL_TOGGLE_US, pNavaids, pLights, PL_TOGGLE_OFF, 0);
-    if (pl_GetNavaidSymbol(pMap, pFeature, &hot, PL_TOGGLE_US, PL_TOGGLE_OFF, &symbol) != PL_SUCCESS ||
-        symbol.type == 0xFF || symbol.ndx == 0xFF)
-        return;
     (void)gr_SetPatternStatus(gc, FALSE);
     (void)gr_SetBitmapZoom(gc, symbol.zx, symbol.zy);
     (void)gr_SetBitmapDirection(gc, 0);
@@ -213,36 +300,121 @@ void prvNavaid(MAPCONTEXT2* pMap, NAV_VIEW_INFO* pNVI, FEATURECONTEXT2* pFeature
     (void)gr_SetTranspAttr(gc, 0, 15);
 }
 
+// A navigation aid: its group records kept, its symbol from its own attributes. One out of
+// sight is read only to be kept (a failure there loses the keeping, not the drawing).
+void prvNavaid(MAPCONTEXT2* pMap, NAV_VIEW_INFO* pNVI, FEATURECONTEXT2* pFeature, NAVAID_GROUPDATA* pNavaids,
+               LIGHT_GROUPDATA* pLights, STEPS* pKeep)
+{
+    const FEATUREINFO2& info = pFeature->sFeatureRecordInfo;
+    S32 mm[2];
+    if (!prvAbsolute(pMap, info.lxViewCoordinates, info.lyViewCoordinates, mm)) return;
+    const bool bVisible = T_NAV_bPerspectivePointVisible(pNVI, prvRelative(pNVI, mm)) == TRUE;
+    if (!bVisible && (!pKeep || pKeep->bLost)) return;
+    bitmapinfo_str symbol{};
+    PIXELPOS hot{};
+    bool bSymbol = false;
+    auto read = [&]
+    {
+        bSymbol =
+            pl_GetNavaidSymbol(pMap, pFeature, &hot, PL_TOGGLE_US, PL_TOGGLE_OFF, &symbol) == PL_SUCCESS &&
+            symbol.type != 0xFF && symbol.ndx != 0xFF;
+    };
+    if (bVisible)
+    {
+        // No sectors: they would be drawn around the plan position.
+        (void)pl_DrawNavaids(pMap, pFeature, &pNVI->GrContext, &symbol, &hot, info.lxViewCoordinates,
+                             info.lyViewCoordinates, 0.0, nullptr, PL_TOGGLE_OFF, PL_TOGGLE_US, pNavaids,
+                             pLights, PL_TOGGLE_OFF, 0);
+        read();
+    }
+    else if (U_CHART_CACHE_nArmed(read) != 0)
+    {
+        pKeep->bLost = true;
+        return;
+    }
+    prvKeep(pKeep, {STEP_NAVAID, mm[0], mm[1], bSymbol, symbol.type, symbol.ndx, symbol.zx, symbol.zy, hot.px,
+                    hot.py});
+    if (bVisible && bSymbol) prvNavaidSymbol(pNVI, mm, symbol, hot);
+}
+
+// A line's buffer in perspective.
+void prvLine(NAV_VIEW_INFO* pNVI, const S32* pMM, S32 n)
+{
+    POINT line[CH2_VECTOR_INTS / 2];
+    for (S32 i = 0; i < n; ++i)
+        line[i] = prvRelative(pNVI, pMM + 2 * i);
+    T_NAV_vPerspectivePolyline(pNVI, line, n);
+}
+
 ERRORCODE prvLinesAndNavaids(MAPCONTEXT2* pMap, NAV_VIEW_INFO* pNVI, NAVAID_GROUPDATA* pNavaids,
-                             LIGHT_GROUPDATA* pLights)
+                             LIGHT_GROUPDATA* pLights, STEPS* pKeep)
 {
     GR_CONTEXT* gc = &pNVI->GrContext;
-    return prvEachFeature(
-        pMap, CH2_FILTER_VIEW,
-        [&](LAYERCONTEXT2& layer, FEATURECONTEXT2& feature, UCHAR code) -> ERRORCODE
+    return prvEachFeature(pMap, CH2_FILTER_VIEW,
+                          [&](LAYERCONTEXT2& layer, FEATURECONTEXT2& feature, UCHAR code) -> ERRORCODE
+                          {
+                              prvKeep(pKeep, {STEP_FEATURE});
+                              (void)gr_SetColor(gc, KIT_LINES);
+                              if (ch2_GetLayerTypeFromLayerCode(code) == LAYER_TYPE_POINT)
+                              {
+                                  if (code == LAYER_NAVAIDS && pNavaids)
+                                      prvNavaid(pMap, pNVI, &feature, pNavaids, pLights, pKeep);
+                                  else
+                                      prvReadPoint(pMap, pNVI, feature.sFeatureRecordInfo, pKeep);
+                                  return CH2_SUCCESS;
+                              }
+                              return prvEachVector(pMap, layer, feature,
+                                                   [&](const MAPDATA2& data, bool bHidden)
+                                                   {
+                                                       if (bHidden) return CH2_SUCCESS;
+                                                       S32 mm[CH2_VECTOR_INTS];
+                                                       const S32 n = prvAbsolutes(pMap, data, mm);
+                                                       prvKeepPoints(pKeep, STEP_LINE, mm, n);
+                                                       prvLine(pNVI, mm, n);
+                                                       return CH2_SUCCESS;
+                                                   });
+                          });
+}
+
+// Kept steps drawn again, as their reading drew them; an error of the fill ends them.
+ERRORCODE prvDrawKept(NAV_VIEW_INFO* pNVI, const S32* p, const S32* pEnd, const LAND_PASS& pass)
+{
+    while (p < pEnd)
+    {
+        ERRORCODE e = CH2_SUCCESS;
+        switch (*p++)
         {
-            (void)gr_SetColor(gc, KIT_LINES);
-            if (ch2_GetLayerTypeFromLayerCode(code) == LAYER_TYPE_POINT)
-            {
-                if (code == LAYER_NAVAIDS && pNavaids)
-                    prvNavaid(pMap, pNVI, &feature, pNavaids, pLights);
-                else
-                    prvPointPixel(pMap, pNVI, feature.sFeatureRecordInfo);
-                return CH2_SUCCESS;
-            }
-            return prvEachVector(
-                pMap, layer, feature,
-                [&](const MAPDATA2& data, bool bHidden)
-                {
-                    if (bHidden) return CH2_SUCCESS;
-                    POINT line[CH2_VECTOR_INTS / 2];
-                    S32 n = 0;
-                    for (int i = 0; i < std::clamp(data.iCount, 0, CH2_VECTOR_INTS) / 2; ++i)
-                        if (prvOffset(pMap, pNVI, data.iBuf[2 * i], data.iBuf[2 * i + 1], &line[n])) ++n;
-                    T_NAV_vPerspectivePolyline(pNVI, line, n);
-                    return CH2_SUCCESS;
-                });
-        });
+        case STEP_PIXEL:
+            prvPointPixel(pNVI, p);
+            p += 2;
+            break;
+        case STEP_AREA:
+            e = gr_PolyFillStart(&s_PolyFill_BirdsEye, nullptr, TRUE);
+            break;
+        case STEP_RING:
+            e = prvAreaRing(pNVI, p + 1, p[0], pass);
+            p += 1 + 2 * p[0];
+            break;
+        case STEP_FILL:
+            e = prvAreaFill(pNVI, *p++);
+            break;
+        case STEP_FEATURE:
+            (void)gr_SetColor(&pNVI->GrContext, KIT_LINES);
+            break;
+        case STEP_LINE:
+            prvLine(pNVI, p + 1, p[0]);
+            p += 1 + 2 * p[0];
+            break;
+        default: // STEP_NAVAID
+            if (p[2])
+                prvNavaidSymbol(pNVI, p, {(BMAPTYPE)p[3], (BMAPTABLENDX)p[4], (UCHAR)p[5], (UCHAR)p[6]},
+                                {p[7], p[8]});
+            p += 9;
+            break;
+        }
+        if (GP_bIsError(e)) return e;
+    }
+    return CH2_SUCCESS;
 }
 
 // The chart read under fn failed: logged, reported as the render's abort.
@@ -305,13 +477,10 @@ void prvFrameGridColour(SINT kit)
 }
 } // namespace
 
-ERRORCODE T_CHART_eRenderPerspectiveLand(MAPCONTEXT2* pMapContext, NAV_VIEW_INFO* pNVI)
+namespace
 {
-    return prvArmed("land", [&] { return prvLand(pMapContext, pNVI); });
-}
-
-ERRORCODE T_CHART_eRenderPerspectiveLandLineAndNavaids(MAPCONTEXT2* pMapContext, NAV_VIEW_INFO* pNVI,
-                                                       BOOLEAN bLandLine, BOOLEAN bNavaids)
+ERRORCODE prvLinesPass(MAPCONTEXT2* pMapContext, NAV_VIEW_INFO* pNVI, BOOLEAN bLandLine, BOOLEAN bNavaids,
+                       STEPS* pKeep)
 {
     for (UCHAR code : {LAYER_LAND_LINES, LAYER_LAND_POINTS, LAYER_LAKE_AREAS})
         (void)(bLandLine ? ch2_SetLayerOn(pMapContext, code) : ch2_SetLayerOff(pMapContext, code));
@@ -330,11 +499,103 @@ ERRORCODE T_CHART_eRenderPerspectiveLandLineAndNavaids(MAPCONTEXT2* pMapContext,
         pl_ClearLightGroupData(pLights);
     }
     // A failed read unwinds to the arm point inside: the work area is freed after it either way.
-    const ERRORCODE e = prvArmed("lines and navaids",
-                                 [&] { return prvLinesAndNavaids(pMapContext, pNVI, pNavaids, pLights); });
+    const ERRORCODE e = prvArmed("lines and navaids", [&]
+                                 { return prvLinesAndNavaids(pMapContext, pNVI, pNavaids, pLights, pKeep); });
     if (pWork) H_MEMORY_vFree(pWork);
     return e;
 }
+
+// What a reading of the highway view depends on: the map, its zoom and place (the context's
+// origin), the charts' content count and the aids setting. Copied bytewise: equal bytes are
+// the same reading.
+struct KEPT_CONTEXT
+{
+    MAPHEADER2 header;
+    MAPZOOM2 zoom;
+    POINT origin, leftBottom, rightTop;
+    CHARTVIEW2 chartView;
+    U32 layers[8];
+    VIDEOMEMORYSIZE2 video;
+    U32 u32ChartChanges;
+    BOOLEAN bNavaids;
+};
+
+void prvContextOf(const MAPCONTEXT2* pMap, BOOLEAN bNavaids, KEPT_CONTEXT* pKey)
+{
+    memset(pKey, 0, sizeof *pKey);
+    memcpy(&pKey->header, &pMap->sMapHeader, sizeof pKey->header);
+    memcpy(&pKey->zoom, &pMap->sMapZoom, sizeof pKey->zoom);
+    pKey->origin = pMap->sMapView.sPointScreenOrg;
+    pKey->leftBottom = pMap->sMapView.sPointLeftBottom;
+    pKey->rightTop = pMap->sMapView.sPointRightTop;
+    memcpy(&pKey->chartView, &pMap->sChartView, sizeof pKey->chartView);
+    memcpy(pKey->layers, pMap->ulLayerOnOffFlags, sizeof pKey->layers);
+    memcpy(&pKey->video, &pMap->sVideoSize, sizeof pKey->video);
+    pKey->u32ChartChanges = s_u32ChartContentChanges.load();
+    pKey->bNavaids = bNavaids;
+}
+
+// The highway view's kept reading (view task): its context, where its land pass ends, its
+// length, and whether it is whole.
+S32 s_anKeptSteps[KEPT_WORDS];
+KEPT_CONTEXT s_KeptContext;
+U32 s_u32KeptLand = 0, s_u32KeptUsed = 0;
+bool s_bKept = false;
+U32 s_u32Readings = 0;
+} // namespace
+
+ERRORCODE T_CHART_eRenderPerspectiveLand(MAPCONTEXT2* pMapContext, NAV_VIEW_INFO* pNVI)
+{
+    return prvArmed("land", [&] { return prvLand(pMapContext, pNVI, nullptr); });
+}
+
+ERRORCODE T_CHART_eRenderPerspectiveLandLineAndNavaids(MAPCONTEXT2* pMapContext, NAV_VIEW_INFO* pNVI,
+                                                       BOOLEAN bLandLine, BOOLEAN bNavaids)
+{
+    return prvLinesPass(pMapContext, pNVI, bLandLine, bNavaids, nullptr);
+}
+
+namespace chart_task
+{
+ERRORCODE prvPerspectiveChart(MAPCONTEXT2* pMapContext, NAV_VIEW_INFO* pNVI, BOOLEAN bNavaids)
+{
+    static KEPT_CONTEXT s_context; // too large for the view task's stack
+    prvContextOf(pMapContext, bNavaids, &s_context);
+    // While a reset of the chart images is pending, nothing is drawn from or kept for later.
+    const bool bPending = s_bInvalidateChartImages.load() != FALSE;
+    if (!bPending && s_bKept && memcmp(&s_context, &s_KeptContext, sizeof s_context) == 0)
+    {
+        LAND_PASS pass;
+        ERRORCODE land = prvLandBegin(pNVI, &pass);
+        if (!GP_bIsError(land)) land = prvDrawKept(pNVI, s_anKeptSteps, s_anKeptSteps + s_u32KeptLand, pass);
+        T_CHART_vRenderPerspectiveLatLonLines(pNVI);
+        if (GP_bIsError(land)) return land;
+        return prvDrawKept(pNVI, s_anKeptSteps + s_u32KeptLand, s_anKeptSteps + s_u32KeptUsed, pass);
+    }
+    s_bKept = false;
+    ++s_u32Readings;
+    STEPS steps = {s_anKeptSteps, 0, bPending};
+    const ERRORCODE land = prvArmed("land", [&] { return prvLand(pMapContext, pNVI, &steps); });
+    const U32 u32Land = steps.u32Used;
+    T_CHART_vRenderPerspectiveLatLonLines(pNVI);
+    if (GP_bIsError(land)) return land;
+    const ERRORCODE e = prvLinesPass(pMapContext, pNVI, TRUE, bNavaids, &steps);
+    // A reading cut short by a cancelled refresh is not kept.
+    if (!GP_bIsError(e) && !steps.bLost && !s_bInvalidateChartImages.load() && !T_VIEW_bViewUpdateCancelled())
+    {
+        memcpy(&s_KeptContext, &s_context, sizeof s_context);
+        s_u32KeptLand = u32Land;
+        s_u32KeptUsed = steps.u32Used;
+        s_bKept = true;
+    }
+    return e;
+}
+
+U32 prvPerspectiveReadings(void)
+{
+    return s_u32Readings;
+}
+} // namespace chart_task
 
 void T_CHART_vRenderPerspectiveLatLonLines(NAV_VIEW_INFO* pNVI)
 {

@@ -63,10 +63,32 @@ static void prvRun(GR_CONTEXT* gc, SINT row, SINT a, SINT b)
         ++x;
     }
     const U32 cc = (gc->colour & 0xFFFFu) * 0x10001u;
-    U32* w = prvWord(gc, x, row);
-    for (; x < b; x += 2, ++w)
-        *w = prvApply(*w, cc, gc->mode);
-    if (x == b) gf_PutPixel(gc, x, row);
+    U32* const w = prvWord(gc, x, row);
+    const SINT n = b > x ? (b - x + 1) / 2 : 0;
+    // One plain loop a mode, on locals: the buffer's stores cannot change them, so the loops
+    // vectorise.
+    switch (gc->mode)
+    {
+    case GR_MODE_REPLACE:
+        for (SINT i = 0; i < n; ++i)
+            w[i] = cc;
+        break;
+    case GR_MODE_AND:
+        for (SINT i = 0; i < n; ++i)
+            w[i] &= cc;
+        break;
+    case GR_MODE_OR:
+        for (SINT i = 0; i < n; ++i)
+            w[i] |= cc;
+        break;
+    case GR_MODE_XOR:
+        for (SINT i = 0; i < n; ++i)
+            w[i] ^= cc;
+        break;
+    default:
+        break;
+    }
+    if (x + 2 * n == b) gf_PutPixel(gc, b, row);
 }
 
 // The pixels a run of length covers from x: x .. x + length - 1, or x + length + 1 .. x.

@@ -323,12 +323,15 @@ static ERRORCODE prvDrawMask(const MASK_VIEW& m, GR_CONTEXT* gc, SINT colour, GL
                 if (start >= 0) emit(row, start, base), start = -1;
             }
             else
-                for (SINT k = 0; k < 32; ++k)
+                // The word's runs, from one edge to the next.
+                for (SINT k = 0; k < 32;)
                 {
-                    const bool on = (v >> k) & 1;
-                    if (on && start < 0)
+                    const U32 rest = (start < 0 ? v : ~v) >> k;
+                    if (rest == 0) break;
+                    k += __builtin_ctz(rest);
+                    if (start < 0)
                         start = base + k;
-                    else if (!on && start >= 0)
+                    else
                         emit(row, start, base + k), start = -1;
                 }
             if (cb && ++words % POLY_CHECK_EVERY == 0 && cb())

@@ -8,6 +8,7 @@
 #include "nav/u_nav.h"
 #include "support.h"
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -28,8 +29,9 @@ constexpr S32 MID = 32768;
 
 // A chart with land from 50 m behind to 512 m ahead of the boat (2 km either side), a lake of
 // `lake` metres around the boat when not 0, and `padding` unused rings before the land's, so
-// that the land's coordinates lie far into the file.
-std::vector<uint8_t> HighwayChart(int lake = 0, int padding = 0, bool bNavaids = false)
+// that the land's coordinates lie far into the file. With a map unit of `unit` metres, every
+// length but the unit's is `unit` times as long.
+std::vector<uint8_t> HighwayChart(int lake = 0, int padding = 0, bool bNavaids = false, int unit = 1)
 {
     nv2::Chart c;
     for (int i = 0; i < padding; ++i)
@@ -77,9 +79,18 @@ std::vector<uint8_t> HighwayChart(int lake = 0, int padding = 0, bool bNavaids =
         layers.push_back(aids);
     }
     c.maps = {SquareMap(0, 0, std::move(layers))};
+    c.maps[0].right = c.maps[0].top = 65536 * unit;
     c.languages = {{"EN", false, {{10, 11, {{10, "Land"}}}}}};
     return nv2::Build(c);
 }
+
+// A case of the kept reading: what is set before the first draw, what changes before the second.
+struct KEPT_CASE
+{
+    const char* what;
+    std::function<void()> first, change;
+    bool bRead;
+};
 
 class HighwayRun : public ChartTaskRun
 {
@@ -112,6 +123,37 @@ class HighwayRun : public ChartTaskRun
         s.drawWindow = w;
         s.bExpedited = bExpedited;
         RunAsTask(VIEWTASK, [&] { T_CHART_3D_vDrawOrvane(page.pBitmap, &s); });
+    }
+    // Each case drawn with the boat at (x, y) after `first`, then again after `change`: whether
+    // the second draw read the chart, and that its pixels are those of the scene read afresh.
+    static void ExpectKeptReading(const std::vector<KEPT_CASE>& cases, S32 x, S32 y)
+    {
+        for (const KEPT_CASE& c : cases)
+        {
+            SCOPED_TRACE(c.what);
+            PutS32("ILAT", y, 7);
+            PutS32("ILON", x, 7);
+            PutF("IHDC", 0.0f);
+            PutS32("SNBS", 14);
+            PutU32("SCSN", 1);
+            s_bInvalidateChartImages = FALSE;
+            ++s_u32ChartContentChanges;
+            c.first();
+            PAGE first;
+            Draw(first);
+            c.change();
+            const U32 before = chart_task::prvPerspectiveReadings();
+            PAGE second;
+            Draw(second);
+            EXPECT_EQ(c.bRead, chart_task::prvPerspectiveReadings() != before);
+            s_bInvalidateChartImages = FALSE;
+            ++s_u32ChartContentChanges;
+            PAGE fresh;
+            Draw(fresh);
+            EXPECT_EQ(0, memcmp(second.pBitmap->pBuffer, fresh.pBitmap->pBuffer,
+                                sizeof(COLOR) * second.pBitmap->__u32PixelWidthOfBuffer * 480));
+        }
+        s_bInvalidateChartImages = FALSE;
     }
     // A perspective view at level 14 turned to a heading, centred on (0, 0), over a page.
     static NAV_VIEW_INFO View(PAGE& page, double heading = 0.0)
@@ -290,6 +332,48 @@ TEST_F(HighwayRun, TheSavedPictureServesOnlyAnUnchangedScene)
     }
     s_bInvalidateChartImages = FALSE;
     s_bChartsAvailable = TRUE;
+}
+
+// What the view read of its map context (land, lake, coastline) is kept: a move inside the
+// context's origin unit (2 m here) or a turn draws it again without reading the chart, with the
+// pixels a fresh reading gives; a move that shifts the context, another level, changed charts,
+// the aids setting or a pending image reset read afresh.
+TEST_F(HighwayRun, TheKeptReadingServesAMoveAndIsDroppedWhenItsChartOrContextChanges)
+{
+    constexpr S32 UNIT = 2, BOAT = MID * UNIT;
+    Scene(HighwayChart(30, 1, true, UNIT));
+    ExpectKeptReading(
+        {
+            {"moved 1 m", [] {}, [] { PutS32("ILON", BOAT + 1, 7); }, false},
+            {"moved 1 m and turned", [] {}, [] { PutS32("ILAT", BOAT + 1, 7), PutF("IHDC", 20.0f); }, false},
+            {"moved into the next unit", [] {}, [] { PutS32("ILON", BOAT + UNIT, 7); }, true},
+            {"level 15", [] {}, [] { PutS32("SNBS", 15); }, true},
+            {"charts reloaded", [] {}, [] { ++s_u32ChartContentChanges; }, true},
+            {"aids off", [] {}, [] { PutU32("SCSN", 0); }, true},
+            {"chart images reset", [] {}, [] { T_CHART_vReRenderAll(); }, true},
+        },
+        BOAT, BOAT);
+}
+
+// Aids out of sight when the chart was read are kept too: turned to face them, the view draws
+// their symbols without reading.
+TEST_F(HighwayRun, TheKeptReadingHoldsTheAidsOutOfSight)
+{
+    Scene(HighwayChart(30, 1, true));
+    ExpectKeptReading(
+        {{"turned to face the aids", [] { PutF("IHDC", 180.0f); }, [] { PutF("IHDC", 0.0f); }, false}}, MID,
+        MID);
+    PAGE page;
+    Draw(page);
+    EXPECT_TRUE(page.Png("highway_kept_aids.png"));
+    int marks = 0; // the buoy: neither land nor grid, 150 m ahead and 60 m west
+    for (S32 y = 254; y <= 284; ++y)
+        for (S32 x = 253; x <= 283; ++x)
+        {
+            const COLOR c = page.at(x, y);
+            marks += c != Kit(26) && c != Kit(16) && c != Kit(17) && c != Kit(18);
+        }
+    EXPECT_GT(marks, 10);
 }
 
 TEST_F(HighwayRun, AnExpeditedRedrawSkipsTheChartAndIsNotKept)
