@@ -58,6 +58,9 @@ struct CONTENT_KEY
 CONTENT_KEY s_HighwayKey;
 bool s_bHighwaySaved = false;
 U32 s_u32HighwaySaveWrite = 0;
+// The scene last drawn from the kept reading and not saved (view task).
+CONTENT_KEY s_HighwayDrawnKey;
+bool s_bHighwayDrawn = false;
 // The perspective centre x of the view being drawn (the 3D view sets it on its own thread).
 std::atomic<S32> s_nSkyCenterX{400};
 MAPCONTEXT2 s_HighwayMapContext; // view task
@@ -82,8 +85,8 @@ bool prvHasResolution(const MAPCONTEXT2& map)
 }
 
 // The chart under the overlay: TRUE when the picture may be kept for the next redraw (no read
-// failed, the content was not skipped).
-bool prvContent(NAV_VIEW_INFO* pNVI, BOOLEAN bExpedited)
+// failed, the content was not skipped). *pbKept: drawn from the view's kept reading.
+bool prvContent(NAV_VIEW_INFO* pNVI, BOOLEAN bExpedited, bool* pbKept)
 {
     if (!s_bChartsAvailable || pNVI->nChartScale < 8)
     {
@@ -108,7 +111,7 @@ bool prvContent(NAV_VIEW_INFO* pNVI, BOOLEAN bExpedited)
     }
     U32 navaids = 0;
     (void)prvReadU32(FCID("SCSN"), &navaids);
-    return !GP_bIsError(prvPerspectiveChart(pMap, pNVI, navaids != 0 ? TRUE : FALSE));
+    return !GP_bIsError(prvPerspectiveChart(pMap, pNVI, navaids != 0 ? TRUE : FALSE, pbKept));
 }
 
 bool prvSameView(const NAV_VIEW_INFO& a, const NAV_VIEW_INFO& b)
@@ -327,10 +330,23 @@ void T_CHART_vDrawHighwayView(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpe
     else
     {
         prvFillWindow(&pane, w, gCOLOR_pcolColorTable[ENTRY_BACKGROUND]);
+        bool bKept = false;
         // A chart cut short by a cancelled refresh is not kept either.
-        s_bHighwaySaved = prvContent(&nvi, psWindowSpec->bExpedited) && !bPending &&
-                          !s_bInvalidateChartImages.load() && !T_VIEW_bViewUpdateCancelled();
-        if (s_bHighwaySaved)
+        const bool bKeep = prvContent(&nvi, psWindowSpec->bExpedited, &bKept) && !bPending &&
+                           !s_bInvalidateChartImages.load() && !T_VIEW_bViewUpdateCancelled();
+        // A chart drawn again from the kept reading is cheap to draw once more: it is saved only
+        // when its scene comes again, so that a moving boat's pictures are not copied.
+        if (bKeep && bKept && !(s_bHighwayDrawn && prvSameContent(s_HighwayDrawnKey, s_key)))
+        {
+            s_HighwayDrawnKey = s_key;
+            s_bHighwayDrawn = true;
+        }
+        else
+        {
+            s_bHighwayDrawn = false;
+            s_bHighwaySaved = bKeep;
+        }
+        if (bKeep && !s_bHighwayDrawn)
         {
             prvSavePane(pBitmap, w);
             s_u32HighwaySaveWrite = prvSavedPaneWrites();

@@ -557,14 +557,16 @@ ERRORCODE T_CHART_eRenderPerspectiveLandLineAndNavaids(MAPCONTEXT2* pMapContext,
 
 namespace chart_task
 {
-ERRORCODE prvPerspectiveChart(MAPCONTEXT2* pMapContext, NAV_VIEW_INFO* pNVI, BOOLEAN bNavaids)
+ERRORCODE prvPerspectiveChart(MAPCONTEXT2* pMapContext, NAV_VIEW_INFO* pNVI, BOOLEAN bNavaids, bool* pbKept)
 {
+    *pbKept = false;
     static KEPT_CONTEXT s_context; // too large for the view task's stack
     prvContextOf(pMapContext, bNavaids, &s_context);
     // While a reset of the chart images is pending, nothing is drawn from or kept for later.
     const bool bPending = s_bInvalidateChartImages.load() != FALSE;
     if (!bPending && s_bKept && memcmp(&s_context, &s_KeptContext, sizeof s_context) == 0)
     {
+        *pbKept = true;
         LAND_PASS pass;
         ERRORCODE land = prvLandBegin(pNVI, &pass);
         if (!GP_bIsError(land)) land = prvDrawKept(pNVI, s_anKeptSteps, s_anKeptSteps + s_u32KeptLand, pass);

@@ -173,8 +173,9 @@ void prvRestorePane(BITMAP* pPage, const WINDOW_LOCATION& w);
 // aids, as T_CHART_eRenderPerspectiveLand and ...LandLineAndNavaids draw them around the grid.
 // What is read is kept (up to 512 KB of steps) and drawn again, without reading the chart, for
 // the same map, zoom and context origin while the charts' content count and the aids setting
-// stay the same: a moved boat re-projects it. The first error of either pass (view task).
-ERRORCODE prvPerspectiveChart(MAPCONTEXT2* pMapContext, NAV_VIEW_INFO* pNVI, BOOLEAN bNavaids);
+// stay the same: a moved boat re-projects it (*pbKept TRUE). The first error of either pass
+// (view task).
+ERRORCODE prvPerspectiveChart(MAPCONTEXT2* pMapContext, NAV_VIEW_INFO* pNVI, BOOLEAN bNavaids, bool* pbKept);
 // How many times prvPerspectiveChart read the chart afresh.
 U32 prvPerspectiveReadings(void);
 // Pixels per 2^20 m of a scale level as nominal: 2^(32 - level) (level limited to 3 .. 31).

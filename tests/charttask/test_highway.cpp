@@ -355,6 +355,35 @@ TEST_F(HighwayRun, TheKeptReadingServesAMoveAndIsDroppedWhenItsChartOrContextCha
         BOAT, BOAT);
 }
 
+// A moving boat's pictures drawn from the kept reading are not copied into the saved picture;
+// the scene drawn a second time is, and the third draw restores it.
+TEST_F(HighwayRun, APictureDrawnFromTheKeptReadingIsSavedWhenItsSceneComesAgain)
+{
+    constexpr S32 UNIT = 2, BOAT = MID * UNIT;
+    Scene(HighwayChart(30, 1, true, UNIT));
+    PutS32("ILAT", BOAT, 7);
+    PutS32("ILON", BOAT, 7);
+    PAGE fresh;
+    Draw(fresh);
+    PutS32("ILON", BOAT + 1, 7);
+    const U32 readings = chart_task::prvPerspectiveReadings(), saves = chart_task::prvSavedPaneWrites();
+    PAGE pages[3];
+    U32 after[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        s_bChartsAvailable = i < 2 ? TRUE : FALSE; // the charts taken away show the saved picture
+        Draw(pages[i]);
+        after[i] = chart_task::prvSavedPaneWrites() - saves;
+    }
+    s_bChartsAvailable = TRUE;
+    EXPECT_EQ(readings, chart_task::prvPerspectiveReadings());
+    EXPECT_EQ(0u, after[0]) << "moved: drawn from the kept reading, not saved";
+    EXPECT_EQ(1u, after[1]) << "the same scene again: saved";
+    EXPECT_EQ(1u, after[2]) << "and then restored";
+    const size_t bytes = sizeof(COLOR) * fresh.pBitmap->__u32PixelWidthOfBuffer * 480;
+    EXPECT_EQ(0, memcmp(pages[0].pBitmap->pBuffer, pages[2].pBitmap->pBuffer, bytes));
+}
+
 // Aids out of sight when the chart was read are kept too: turned to face them, the view draws
 // their symbols without reading.
 TEST_F(HighwayRun, TheKeptReadingHoldsTheAidsOutOfSight)
