@@ -334,13 +334,15 @@ static ERRORCODE prvDrawMask(const MASK_VIEW& m, GR_CONTEXT* gc, SINT colour, GL
                     else
                         emit(row, start, base + k), start = -1;
                 }
-            if (cb && ++words % POLY_CHECK_EVERY == 0 && cb())
-            {
-                result = GR_ERR_STOPPED;
-                break;
-            }
         }
-        if (start >= 0 && result == GR_SUCCESS) emit(row, start, (w1 + 1) * 32);
+        if (start >= 0) emit(row, start, (w1 + 1) * 32);
+        // The checkpoint at every POLY_CHECK_EVERY words, counted at the row's end.
+        words += w1 + 1 - w0;
+        if (cb && words >= POLY_CHECK_EVERY)
+        {
+            words = 0;
+            if (cb()) result = GR_ERR_STOPPED;
+        }
     }
     gc->colour = saved;
     return result;
