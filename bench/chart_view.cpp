@@ -163,19 +163,18 @@ BENCHMARK(BM_ChartLayerDraw)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The bird's-eye pane of the same chart and level redrawn as the chart layer's is (its saved
 // picture invalidated each time): the chart under the overlay kept from the last draw of the
-// unchanged scene, the overlay, sky and compass. Argument moved 1: the boat moves 1 m back and
-// forth before every draw, inside the map context's origin unit, so the picture is drawn afresh
-// from what the view kept of its reading (projected, filled, the grid, the land lines and aids);
-// moved 2: the boat moves 1 m further before every draw (256 m, then back), so the context moves
-// with it and the chart is read again whenever it does. Counter `reads`: the share of draws that
-// read the chart.
+// unchanged scene, the overlay, sky and compass. Argument moved 1: the boat moves on 1 m before
+// every draw (256 m, then back), so the picture is drawn afresh each time: from what the view
+// kept of its reading while the map context stays (projected, filled, the grid, the land lines
+// and aids), read again from the chart when the context moves with the boat. Counter `reads`:
+// the share of draws that read the chart.
 void BM_HighwayViewDraw(benchmark::State& state)
 {
     prvInit();
     BITMAP* page = G_BUFFERS_pCreateFullScreenBitmap();
     WINDOW_SPECIFICATION s = prvFullPane();
     s.currentLayer = BIRDS_EYE_VIEW_PRIORITY;
-    const int moved = (int)state.range(0);
+    const bool bMoved = state.range(0) != 0;
     S32 step = 0;
     const U32 before = chart_task::prvPerspectiveReadings();
     RunAsTask(VIEWTASK,
@@ -183,8 +182,7 @@ void BM_HighwayViewDraw(benchmark::State& state)
               {
                   for (auto _ : state)
                   {
-                      if (moved == 1) prvPut(FCID("ILON"), X + (step ^= 1));
-                      if (moved == 2) prvPut(FCID("ILON"), X + (step = (step + 1) % 256));
+                      if (bMoved) prvPut(FCID("ILON"), X + (step = (step + 1) % 256));
                       s_stateMain.bInvalidateSavedBitmap = TRUE;
                       T_CHART_vDrawHighwayView(page, &s);
                       benchmark::DoNotOptimize(page->pBuffer);
@@ -200,13 +198,7 @@ void BM_HighwayViewDraw(benchmark::State& state)
         state.SkipWithError("no land in the highway view");
     G_BUFFERS_vFreeFullScreenBitmap(page);
 }
-BENCHMARK(BM_HighwayViewDraw)
-    ->ArgName("moved")
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
+BENCHMARK(BM_HighwayViewDraw)->ArgName("moved")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The same page's pixels copied whole, once.
 void BM_PlainCopyOfThePage(benchmark::State& state)

@@ -78,6 +78,7 @@ enum KEPT_STEP : S32
     STEP_RING,    // n, n x, y: one buffer of its ring
     STEP_FILL,    // layer code: the area filled
     STEP_FEATURE, // a feature of the lines pass: the lines' colour
+    STEP_BOX,     // west, south, east, north: the box of the line that follows
     STEP_LINE,    // n, n x, y: a visible buffer of a line
     STEP_NAVAID,  // x, y, whether a symbol, its type, cell, zoom x, zoom y, hot x, hot y
 };
@@ -337,9 +338,37 @@ void prvNavaid(MAPCONTEXT2* pMap, NAV_VIEW_INFO* pNVI, FEATURECONTEXT2* pFeature
     if (bVisible && bSymbol) prvNavaidSymbol(pNVI, mm, symbol, hot);
 }
 
-// A line's buffer in perspective.
-void prvLine(NAV_VIEW_INFO* pNVI, const S32* pMM, S32 n)
+// A box of absolute metres (west, south, east, north) round n points.
+void prvBox(const S32* pMM, S32 n, S32* pBox)
 {
+    pBox[0] = pBox[1] = INT32_MAX;
+    pBox[2] = pBox[3] = INT32_MIN;
+    for (S32 i = 0; i < n; ++i)
+    {
+        pBox[0] = std::min(pBox[0], pMM[2 * i]), pBox[2] = std::max(pBox[2], pMM[2 * i]);
+        pBox[1] = std::min(pBox[1], pMM[2 * i + 1]), pBox[3] = std::max(pBox[3], pMM[2 * i + 1]);
+    }
+}
+
+// Whether a line inside the box can show in the highway view: the view's pentagon lies within
+// 4 e of the centre, so a box wholly beyond 5 e on one side cannot (a box across the date line
+// from the centre is not judged).
+bool prvBoxMayShow(const NAV_VIEW_INFO* pNVI, const S32* pBox)
+{
+    if (pNVI->bOrvaneRender) return true;
+    const S64 R = 5 * (S64)pNVI->nEyeOffsetMM;
+    const S64 west = U_NAV_s64ShortDx((S64)pBox[0] - pNVI->ptOffsetCenterMM.x),
+              east = west + pBox[2] - pBox[0];
+    if (east != U_NAV_s64ShortDx((S64)pBox[2] - pNVI->ptOffsetCenterMM.x)) return true;
+    const S64 south = (S64)pBox[1] - pNVI->ptOffsetCenterMM.y,
+              north = (S64)pBox[3] - pNVI->ptOffsetCenterMM.y;
+    return !(west > R || east < -R || south > R || north < -R);
+}
+
+// A line's buffer in perspective, unless its box keeps it out of sight.
+void prvLine(NAV_VIEW_INFO* pNVI, const S32* pMM, S32 n, const S32* pBox)
+{
+    if (!prvBoxMayShow(pNVI, pBox)) return;
     POINT line[CH2_VECTOR_INTS / 2];
     for (S32 i = 0; i < n; ++i)
         line[i] = prvRelative(pNVI, pMM + 2 * i);
@@ -363,16 +392,20 @@ ERRORCODE prvLinesAndNavaids(MAPCONTEXT2* pMap, NAV_VIEW_INFO* pNVI, NAVAID_GROU
                                       prvReadPoint(pMap, pNVI, feature.sFeatureRecordInfo, pKeep);
                                   return CH2_SUCCESS;
                               }
-                              return prvEachVector(pMap, layer, feature,
-                                                   [&](const MAPDATA2& data, bool bHidden)
-                                                   {
-                                                       if (bHidden) return CH2_SUCCESS;
-                                                       S32 mm[CH2_VECTOR_INTS];
-                                                       const S32 n = prvAbsolutes(pMap, data, mm);
-                                                       prvKeepPoints(pKeep, STEP_LINE, mm, n);
-                                                       prvLine(pNVI, mm, n);
-                                                       return CH2_SUCCESS;
-                                                   });
+                              return prvEachVector(
+                                  pMap, layer, feature,
+                                  [&](const MAPDATA2& data, bool bHidden)
+                                  {
+                                      if (bHidden) return CH2_SUCCESS;
+                                      S32 mm[CH2_VECTOR_INTS];
+                                      const S32 n = prvAbsolutes(pMap, data, mm);
+                                      S32 box[4];
+                                      prvBox(mm, n, box);
+                                      prvKeep(pKeep, {STEP_BOX, box[0], box[1], box[2], box[3]});
+                                      prvKeepPoints(pKeep, STEP_LINE, mm, n);
+                                      prvLine(pNVI, mm, n, box);
+                                      return CH2_SUCCESS;
+                                  });
                           });
 }
 
@@ -401,9 +434,9 @@ ERRORCODE prvDrawKept(NAV_VIEW_INFO* pNVI, const S32* p, const S32* pEnd, const 
         case STEP_FEATURE:
             (void)gr_SetColor(&pNVI->GrContext, KIT_LINES);
             break;
-        case STEP_LINE:
-            prvLine(pNVI, p + 1, p[0]);
-            p += 1 + 2 * p[0];
+        case STEP_BOX: // the next line's
+            prvLine(pNVI, p + 6, p[5], p);
+            p += 6 + 2 * p[5];
             break;
         default: // STEP_NAVAID
             if (p[2])
