@@ -166,15 +166,16 @@ BENCHMARK(BM_ChartLayerDraw)->Unit(benchmark::kMicrosecond)->UseRealTime();
 // unchanged scene, the overlay, sky and compass. Argument moved 1: the boat moves on 1 m before
 // every draw (256 m, then back), so the picture is drawn afresh each time: from what the view
 // kept of its reading while the map context stays (projected, filled, the grid, the land lines
-// and aids), read again from the chart when the context moves with the boat. Counter `reads`:
-// the share of draws that read the chart.
+// and aids), read again from the chart when the context moves with the boat; moved 2: as moved 1
+// with the charts' content count raised before every draw, so every draw reads the chart.
+// Counter `reads`: the share of draws that read the chart.
 void BM_HighwayViewDraw(benchmark::State& state)
 {
     prvInit();
     BITMAP* page = G_BUFFERS_pCreateFullScreenBitmap();
     WINDOW_SPECIFICATION s = prvFullPane();
     s.currentLayer = BIRDS_EYE_VIEW_PRIORITY;
-    const bool bMoved = state.range(0) != 0;
+    const bool bMoved = state.range(0) != 0, bRead = state.range(0) == 2;
     S32 step = 0;
     const U32 before = chart_task::prvPerspectiveReadings();
     RunAsTask(VIEWTASK,
@@ -183,6 +184,7 @@ void BM_HighwayViewDraw(benchmark::State& state)
                   for (auto _ : state)
                   {
                       if (bMoved) prvPut(FCID("ILON"), X + (step = (step + 1) % 256));
+                      if (bRead) ++s_u32ChartContentChanges;
                       s_stateMain.bInvalidateSavedBitmap = TRUE;
                       T_CHART_vDrawHighwayView(page, &s);
                       benchmark::DoNotOptimize(page->pBuffer);
@@ -198,7 +200,13 @@ void BM_HighwayViewDraw(benchmark::State& state)
         state.SkipWithError("no land in the highway view");
     G_BUFFERS_vFreeFullScreenBitmap(page);
 }
-BENCHMARK(BM_HighwayViewDraw)->ArgName("moved")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_HighwayViewDraw)
+    ->ArgName("moved")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 // The same page's pixels copied whole, once.
 void BM_PlainCopyOfThePage(benchmark::State& state)
