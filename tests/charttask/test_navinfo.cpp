@@ -110,7 +110,10 @@ TEST_F(NavInfo, TheBoxGrowsWithItsLinesUpToSixThenScrolls)
     const S32 expected[9] = {55, 82, 109, 136, 163, 190, 217, 247, 247};
     for (int n = 0; n <= 8; ++n)
     {
-        if (n > 0) ASSERT_TRUE(T_NAV_INFO_bAddChartInfoLine(nullptr, "A line", FALSE, 0));
+        if (n > 0)
+        {
+            ASSERT_TRUE(T_NAV_INFO_bAddChartInfoLine(nullptr, "A line", FALSE, 0));
+        }
         EXPECT_EQ(expected[n], DrawnHeight(page)) << n << " lines";
     }
     EXPECT_EQ(420, View().nBoxWidth);

@@ -279,7 +279,10 @@ TEST_F(VectorData, SystemStatusShowsTheMinorVersionAndTheBuild)
     for (bool bSet : {false, true})
     {
         SCOPED_TRACE(bSet ? "the sample" : "no set");
-        if (bSet) ASSERT_TRUE(kimgen::Write(kimgen::Sample(), TempDirs_sData()));
+        if (bSet)
+        {
+            ASSERT_TRUE(kimgen::Write(kimgen::Sample(), TempDirs_sData()));
+        }
         std::vector<U32> pixels(800 / 2 * 481);
         BITMAP bmp = {};
         (void)G_BUFFERS_pCreateBitmap(800, 480, &bmp, pixels.data());
