@@ -286,12 +286,15 @@ void BM_ComposedPageVersusPlainCopy(benchmark::State& state)
     WINDOW_SPECIFICATION window = {
         CHART_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW, SPLIT_FULL_WINDOW, {0, 479, 799, 0}, FALSE, 0};
     std::vector<double> hot;
+    std::vector<std::vector<double>> hotParts(PART_COUNT);
     for (int i = 0; i < COPIES; ++i)
     {
-        const U64 t = L_CLOCK_qwGetTimeInNans();
         for (DRAW_FUNCTION* draw : {DrawView, DrawDataBoxes, DrawMenu, DrawBanner})
             draw(pPage, &window);
-        hot.push_back((double)(L_CLOCK_qwGetTimeInNans() - t) / 1e3);
+        prvStamp(PART_COUNT);
+        hot.push_back((double)(s_current[PART_COUNT] - s_current[PART_VIEW]) / 1e3);
+        for (int p = 0; p < PART_COUNT; ++p)
+            hotParts[p].push_back((double)(s_current[p + 1] - s_current[p]) / 1e3);
     }
     G_BUFFERS_vFreeFullScreenBitmapHeader(pPage);
     munmap(map, mapBytes);
@@ -313,6 +316,10 @@ void BM_ComposedPageVersusPlainCopy(benchmark::State& state)
     state.counters["page_copy_per_compose"] = pageUs > 0 ? composeUs / pageUs : 0;
     state.counters["compose_hot_us"] = prvMedian(hot);
     state.counters["copy_per_compose_hot"] = copyUs > 0 ? prvMedian(hot) / copyUs : 0;
+    state.counters["hot_view_us"] = prvMedian(hotParts[PART_VIEW]);
+    state.counters["hot_data_boxes_us"] = prvMedian(hotParts[PART_DATA_BOXES]);
+    state.counters["hot_menu_us"] = prvMedian(hotParts[PART_MENU]);
+    state.counters["hot_banner_us"] = prvMedian(hotParts[PART_BANNER]);
     state.counters["waited_copy_us"] = waitedUs;
     state.counters["waited_copy_per_compose"] = waitedUs > 0 ? composeUs / waitedUs : 0;
 }

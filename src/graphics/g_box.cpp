@@ -4,6 +4,7 @@
 #include "graphics/g_pixel.h"
 #include "graphics/g_shape_walk.h"
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -40,11 +41,47 @@ static void prvOutline(BITMAP* pDest, COLOR color, const POINT* pAnchor, U32 w, 
     prvLine(pDest, color, b.x0, b.y1, b.x1, b.y1, bAlpha, u8Alpha);
 }
 
+// n elements from p set to colour: the first ones by stores, then what is written is doubled
+// through the C library's block copy, which writes a page that is no longer in the cache faster
+// than stores do (on the PC whole cache lines, without reading them first).
+static void prvFillRun(COLOR* p, size_t n, size_t first, COLOR color)
+{
+    first = std::min(first, n);
+    std::fill(p, p + first, color);
+    for (size_t done = first; done < n;)
+    {
+        const size_t k = std::min(done, n - done);
+        std::memcpy(p + done, p, k * sizeof(COLOR));
+        done += k;
+    }
+}
+
 static void prvFilled(BITMAP* pDest, COLOR color, const POINT* pAnchor, U32 w, U32 h, bool bAlpha, U8 u8Alpha)
 {
     const BOX b = prvBox(pAnchor, w, h);
-    // Top row first: the rows then follow their order in memory, which a page that is no
-    // longer in the cache fills about twice as fast in as the other way round.
+    const PIXEL L = pDest->s32ClipLeft, R = pDest->s32ClipRight, B = pDest->s32ClipBottom,
+                T = pDest->s32ClipTop;
+    if (b.x0 <= b.x1 && L <= R && B <= T)
+    {
+        // Clipped once; the rows follow their order in memory from the top row down, which a
+        // page that is no longer in the cache fills about twice as fast in as the other way round.
+        const PIXEL xL = std::max(b.x0, L), xR = std::min(b.x1, R), yB = std::max(b.y0, B),
+                    yT = std::min(b.y1, T);
+        if (xL > xR || yB > yT) return;
+        COLOR* p = G_PIXEL_pcolLogical(pDest, xL, yT);
+        const size_t stride = pDest->__u32PixelWidthOfBuffer, n = (size_t)(xR - xL + 1),
+                     rows = (size_t)(yT - yB + 1);
+        if (bAlpha && u8Alpha)
+            for (size_t r = 0; r < rows; ++r)
+                G_PIXEL_vBlendSpan(p + r * stride, (PIXEL)n, color, u8Alpha);
+        else if (n == stride) // whole rows: one run
+            prvFillRun(p, n * rows, n, color);
+        else
+            for (size_t r = 0; r < rows; ++r)
+                std::fill(p + r * stride, p + r * stride + n, color);
+        return;
+    }
+    // A width of 0 (its row runs from x0 - 1 to x0) or crossed clip bounds: line by line.
     for (PIXEL y = b.y1; y >= b.y0; --y)
         prvLine(pDest, color, b.x0, y, b.x1, y, bAlpha, u8Alpha);
 }

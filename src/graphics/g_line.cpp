@@ -36,8 +36,7 @@ static void line_FastHorizontal(BITMAP* pDest, COLOR color, PIXEL x0, PIXEL x1, 
     COLOR* p = G_PIXEL_pcolLogical(pDest, x0, y);
     const PIXEL n = x1 - x0 + 1;
     if (bAlpha && u8Alpha)
-        for (PIXEL i = 0; i < n; ++i)
-            p[i] = G_PIXEL_colorBlend(color, p[i], u8Alpha);
+        G_PIXEL_vBlendSpan(p, n, color, u8Alpha);
     else
         std::fill(p, p + n, color);
 }

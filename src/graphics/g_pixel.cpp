@@ -1,5 +1,6 @@
 // Single pixels.
 #include "graphics/g_pixel.h"
+#include <algorithm>
 
 void G_PIXEL_vPut(const BITMAP* pDest, const PIXEL nX, const PIXEL nY, const COLOR color)
 {
@@ -21,4 +22,25 @@ void G_PIXEL_vPutDirect(const BITMAP* pDest, const PIXEL nX, const PIXEL nY, con
 COLOR G_PIXEL_colorGetPhysicalPixel(const BITMAP* pSrc, const PIXEL nX, const PIXEL nY)
 {
     return *G_PIXEL_pcolPhysical(pSrc, nX, nY);
+}
+
+void G_PIXEL_vBlendSpan(COLOR* p, PIXEL n, COLOR color, U8 u8Alpha)
+{
+    if (u8Alpha == 0)
+    {
+        std::fill(p, p + std::max<PIXEL>(n, 0), color);
+        return;
+    }
+    // At most 31 x 255 + 31 x 255 (63 for green) before the shift.
+    const U16 a = u8Alpha, s = (U16)(256 - a);
+    const U16 r = (U16)((color >> 11) * s), g = (U16)(((color >> 5) & 0x3F) * s),
+              b = (U16)((color & 0x1F) * s);
+    for (PIXEL i = 0; i < n; ++i)
+    {
+        const U16 d = p[i];
+        const U16 nr = (U16)((U16)(r + (U16)(d >> 11) * a) >> 8);
+        const U16 ng = (U16)((U16)(g + (U16)((d >> 5) & 0x3F) * a) >> 8);
+        const U16 nb = (U16)((U16)(b + (U16)(d & 0x1F) * a) >> 8);
+        p[i] = (COLOR)((nr << 11) | (ng << 5) | nb);
+    }
 }

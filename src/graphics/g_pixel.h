@@ -39,6 +39,10 @@ static inline COLOR G_PIXEL_colorBlend(COLOR colorSrc, COLOR colorDst, U8 u8Alph
     return G_COLOR_colorPack(r, g, b);
 }
 
+// Each of the n pixels from p on blended as G_PIXEL_colorBlend blends it. The colour's share
+// is taken once and every step fits 16 bits, so the compiler runs several pixels at a time.
+void G_PIXEL_vBlendSpan(COLOR* p, PIXEL n, COLOR color, U8 u8Alpha);
+
 // Writes logical (nX, nY) when it lies inside the clip rectangle.
 void G_PIXEL_vPut(const BITMAP* pDest, const PIXEL nX, const PIXEL nY, const COLOR color);
 // The same, blended by destination weighting.

@@ -199,21 +199,78 @@ inline U16 s_u16Blend(U16 old, U16 r, U16 g, U16 b, U16 a)
     return (U16)((nR << 11) | (nG << 5) | nB);
 }
 
-// Writes one glyph with its lowest row at logical y0 and its left column at x; each row in one
-// pass without branches (a coverage of 0 writes the old pixel back), which the compiler can
-// run several pixels at a time.
+// A glyph row is blended RUN pixels at a time: a run with no coverage keeps its pixels and a
+// fully covered one takes the text colour, as the blend gives them, without blending.
+constexpr S32 RUN = 8;
+
+// Blends one run of pixels by its coverages into out; the compiler runs it as one vector.
+inline void s_vBlendRun(U16* out, const U16* old, const U8* cov, U16 r, U16 g, U16 b)
+{
+    U16 au16Cov[RUN];
+    for (S32 k = 0; k < RUN; k++)
+        au16Cov[k] = cov[k];
+    for (S32 k = 0; k < RUN; k++)
+        out[k] = s_u16Blend(old[k], r, g, b, au16Cov[k]);
+}
+
+// s_au8Keep[k] keeps the coverages of a run from its k-th on.
+constexpr U8 s_au8Keep[RUN][RUN] = {{255, 255, 255, 255, 255, 255, 255, 255},
+                                    {0, 255, 255, 255, 255, 255, 255, 255},
+                                    {0, 0, 255, 255, 255, 255, 255, 255},
+                                    {0, 0, 0, 255, 255, 255, 255, 255},
+                                    {0, 0, 0, 0, 255, 255, 255, 255},
+                                    {0, 0, 0, 0, 0, 255, 255, 255},
+                                    {0, 0, 0, 0, 0, 0, 255, 255},
+                                    {0, 0, 0, 0, 0, 0, 0, 255}};
+
+// One run of a glyph row; its first skip pixels are left as they are (coverage 0).
+inline void s_vPutRun(U16* dst, const U8* cov, S32 skip, COLOR color, U16 r, U16 g, U16 b)
+{
+    U8 au8Cov[RUN];
+    std::memcpy(au8Cov, cov, RUN);
+    for (S32 k = 0; k < RUN; k++)
+        au8Cov[k] &= s_au8Keep[skip][k];
+    U64 u64Cov;
+    std::memcpy(&u64Cov, au8Cov, RUN);
+    if (u64Cov == 0) return;
+    if (u64Cov == ~(U64)0)
+    {
+        std::fill_n(dst, RUN, color);
+        return;
+    }
+    U16 au16Out[RUN];
+    s_vBlendRun(au16Out, dst, au8Cov, r, g, b);
+    std::memcpy(dst, au16Out, sizeof au16Out);
+}
+
+// One glyph row of n pixels. A row of a run or more ends with the run of its last pixels,
+// those already blended masked out; a shorter one is blended pixel by pixel.
+void s_vBlendRow(U16* dst, const U8* cov, S32 n, COLOR color)
+{
+    const U16 r = (U16)(color >> 11), g = (U16)((color >> 5) & 0x3F), b = (U16)(color & 0x1F);
+    if (n < RUN)
+    {
+        for (S32 c = 0; c < n; c++)
+            if (cov[c] != 0) dst[c] = cov[c] == 255 ? color : s_u16Blend(dst[c], r, g, b, cov[c]);
+        return;
+    }
+    S32 c = 0;
+    for (; c + RUN <= n; c += RUN)
+        s_vPutRun(dst + c, cov + c, 0, color, r, g, b);
+    if (c < n) s_vPutRun(dst + n - RUN, cov + n - RUN, c - (n - RUN), color, r, g, b);
+}
+
+// Writes one glyph with its lowest row at logical y0 and its left column at x.
 void s_vBlit(BITMAP* pBmp, const Glyph& g, S32 x, S32 y0, COLOR color)
 {
     S32 cols = std::min<S32>(g.width, pBmp->pixels_wide - x);
-    const U16 r = (U16)(color >> 11), gr = (U16)((color >> 5) & 0x3F), b = (U16)(color & 0x1F);
     U16* pPixels = reinterpret_cast<U16*>(pBmp->pBuffer);
     const S32 c0 = std::max<S32>(0, -x);
     for (S32 i = 0; i < g.rows && cols > c0; i++)
     {
         const U8* src = g.buffer + (g.rows - 1 - i) * g.pitch;
         U16* dst = pPixels + pBmp->__u32PixelWidthOfBuffer * (pBmp->pixels_high_full_screen - 1 - (y0 + i));
-        for (S32 c = c0; c < cols; c++)
-            dst[x + c] = s_u16Blend(dst[x + c], r, gr, b, src[c]);
+        s_vBlendRow(dst + x + c0, src + c0, cols - c0, color);
     }
 }
 
@@ -712,6 +769,12 @@ BOOLEAN G_TRUETYPE_bInit(void)
     // The wide-text row: the pitch of style 2, the bold face's digits.
     s_vSetFixedWidths(FACE_WIDE, FACE_BOLD);
     return TRUE;
+}
+
+void G_TRUETYPE_vBlendCoverage(COLOR* pDst, const U8* pu8Coverage, S32 s32Count, COLOR color)
+{
+    if (pDst != nullptr && pu8Coverage != nullptr && s32Count > 0)
+        s_vBlendRow(pDst, pu8Coverage, s32Count, color);
 }
 
 U32 G_TRUETYPE_u32FreeTypeAllocations(void)

@@ -206,6 +206,11 @@ BOOLEAN G_TRUETYPE_bInit(void);
 FT_Error G_TRUETYPE_FaceRequester(FTC_FaceID face_id, FT_Library library, FT_Pointer request_data,
                                   FT_Face* aface);
 
+// The blend text is drawn with: s32Count pixels from pDst on, each by its 8-bit coverage,
+// every channel (a x colour + (255 - a) x old) / 255 rounded down (0 keeps the pixel, 255
+// gives the colour).
+void G_TRUETYPE_vBlendCoverage(COLOR* pDst, const U8* pu8Coverage, S32 s32Count, COLOR color);
+
 // Blocks FreeType has asked for so far: a glyph drawn again from the caches asks for none.
 U32 G_TRUETYPE_u32FreeTypeAllocations(void);
 

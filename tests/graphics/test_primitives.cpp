@@ -190,6 +190,49 @@ TEST(Box, OutlineAndFill)
     EXPECT_EQ(f.drawn(), Rect(10, 20, 14, 23));
 }
 
+// Filled boxes, opaque and blended, give the pixels the per-pixel calls give: widths 1 to 17
+// and whole rows, every kind of weight, boxes cut by each edge of the page or by a clip.
+TEST(Box, FilledBoxesAreThePixelsOfPerPixelCalls)
+{
+    const int kOpaque = -1;
+    const int weights[] = {kOpaque, 0, 1, 80, 128, 254, 255};
+    const POINT places[] = {{0, 0}, {3, 5}, {-4, 2}, {12, -2}, {14, 7}, {5, 10}, {-3, -3}};
+    std::vector<U32> widths;
+    for (U32 w = 1; w <= 17; ++w)
+        widths.push_back(w);
+    widths.insert(widths.end(), {20, 23}); // whole rows of the 20-wide page
+    const COLOR colour = 0xA5B6;
+    for (bool bClip : {false, true})
+        for (int weight : weights)
+            for (U32 w : widths)
+                for (U32 h : {1u, 3u, 9u})
+                    for (POINT at : places)
+                    {
+                        Canvas got(20, 12), want(20, 12);
+                        for (size_t i = 0; i < got.mem.size(); ++i)
+                            got.mem[i] = want.mem[i] = (U32)(i * 2654435761u);
+                        if (bClip)
+                        {
+                            got.clip(2, 1, 16, 9);
+                            want.clip(2, 1, 16, 9);
+                        }
+                        POINT a = at;
+                        if (weight == kOpaque)
+                            G_BOX_vDrawFilled(&got.bmp, colour, &a, w, h);
+                        else
+                            G_BOX_vDrawFilledAlpha(&got.bmp, colour, &a, w, h, (U8)weight);
+                        for (PIXEL y = at.y; y < at.y + (PIXEL)h; ++y)
+                            for (PIXEL x = at.x; x < at.x + (PIXEL)w; ++x)
+                                if (weight == kOpaque)
+                                    G_PIXEL_vPut(&want.bmp, x, y, colour);
+                                else
+                                    G_PIXEL_vPutAlpha(&want.bmp, x, y, colour, (U8)weight);
+                        ASSERT_EQ(got.mem, want.mem)
+                            << "weight " << weight << ", " << w << " x " << h << " at (" << at.x << ", "
+                            << at.y << ")" << (bClip ? ", clipped" : "");
+                    }
+}
+
 TEST(Box, AlphaOutlineBlendsCornersTwice)
 {
     Canvas c(10, 10, WHITE);

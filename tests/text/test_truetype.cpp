@@ -356,6 +356,47 @@ TEST_F(TrueType, BoldFixedPitchDigitsInWideTextTakeTheBoldPitch)
     EXPECT_EQ(G_TRUETYPE_u32GetWidthNumWidthFixed("-8/8", 32, 0), 4 * bold);
 }
 
+// The text blend, which skips empty runs, fills full ones and blends the rest eight pixels at
+// a time, against each pixel's blend worked out plainly: rows of 1 to 17 and 40 pixels whose
+// runs of no, full and partial coverage meet at every offset; nothing outside the row moves.
+TEST(TrueTypeBlend, CoverageRowsAreEachPixelsPlainBlend)
+{
+    auto plain = [](COLOR old, COLOR c, U32 a)
+    {
+        auto ch = [&](U32 shift, U32 mask)
+        { return ((a * ((c >> shift) & mask) + (255 - a) * ((old >> shift) & mask)) / 255) << shift; };
+        return (COLOR)(ch(11, 0x1F) | ch(5, 0x3F) | ch(0, 0x1F));
+    };
+    std::vector<S32> lengths;
+    for (S32 n = 1; n <= 17; ++n)
+        lengths.push_back(n);
+    lengths.push_back(40);
+    U32 seed = 1;
+    auto next = [&]() { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+    for (S32 n : lengths)
+        for (int pattern = 0; pattern < 24; ++pattern)
+        {
+            // 0 all empty, 1 all full, then runs of empty, full and partial coverage of random
+            // lengths, or single random coverages.
+            std::vector<U8> cov((size_t)n);
+            for (S32 i = 0; i < n;)
+            {
+                const U32 kind = pattern < 2 ? (U32)pattern : next() % 4, len = 1 + next() % 9;
+                for (U32 k = 0; k < len && i < n; ++k, ++i)
+                    cov[(size_t)i] = kind == 0 ? 0 : kind == 1 ? 255 : (U8)(1 + next() % 254);
+            }
+            const COLOR colour = (COLOR)next();
+            std::vector<COLOR> got((size_t)n + 4), want;
+            for (COLOR& px : got)
+                px = (COLOR)next();
+            want = got;
+            for (S32 i = 0; i < n; ++i)
+                want[(size_t)i + 2] = plain(want[(size_t)i + 2], colour, cov[(size_t)i]);
+            G_TRUETYPE_vBlendCoverage(got.data() + 2, cov.data(), n, colour);
+            ASSERT_EQ(got, want) << n << " pixels, pattern " << pattern;
+        }
+}
+
 TEST_F(TrueType, TextDrawnAgainComesFromTheCaches)
 {
     // Run also with GLIBC_TUNABLES=glibc.malloc.perturb=85 (test text.glyph_cache_perturbed).
