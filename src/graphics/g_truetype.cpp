@@ -12,6 +12,7 @@
 #include FT_MODULE_H
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include "graphics/font_files.h"
@@ -326,12 +327,15 @@ struct BitmapSink : GlyphSink
     }
 };
 
-// The last text laid out whole, kept for the next calls with the same text, font and mode:
-// a text is usually measured and then drawn, and a name with an outline is drawn five times.
-// The glyphs' cache nodes hold a reference while kept, so no lookup can flush their bitmaps.
-// Texts longer than the memo, and texts with a glyph rendered outside the cache, are not kept.
-// Under RES_TRUETYPE_FONT.
+// Texts laid out whole, kept for the next calls with the same text, font and mode: a text is
+// usually measured and then drawn, a name with an outline is drawn five times, and a screen
+// draws most of its texts again in the next frame, which then asks FreeType for none of their
+// glyphs. A text's slot is chosen by its bytes and font; a text laid out there takes the place
+// of the one before. The glyphs' cache nodes hold a reference while kept, so no lookup can
+// flush their bitmaps. Texts longer than a memo, and texts with a glyph rendered outside the
+// cache, are not kept. Under RES_TRUETYPE_FONT.
 constexpr U32 MEMO_BYTES = 64;
+constexpr U32 MEMO_SLOTS = 16;
 struct LayoutMemo
 {
     bool bValid;
@@ -346,21 +350,31 @@ struct LayoutMemo
     FTC_Node aNode[MEMO_BYTES];
     S32 s32End; // the pen after the text, from its start
 };
-LayoutMemo s_memo;
+LayoutMemo s_aMemo[MEMO_SLOTS];
 
-void s_vForgetMemo(void)
+LayoutMemo& s_memoSlot(const char* pText, U32 u32Len, const FONT_DEF* pFont)
 {
-    for (U32 k = 0; k < s_memo.u32Glyphs; k++)
-        FTC_Node_Unref(s_memo.aNode[k], s_ftc_Manager);
-    s_memo.u32Glyphs = 0;
-    s_memo.bValid = false;
+    U32 u32Hash = 2166136261u ^ pFont->u32Height; // FNV-1a
+    for (U32 i = 0; i < std::min(u32Len, MEMO_BYTES); i++)
+        u32Hash = (u32Hash ^ static_cast<U8>(pText[i])) * 16777619u;
+    u32Hash ^= static_cast<U32>(reinterpret_cast<uintptr_t>(pFont->pFontInfo) >> 4);
+    return s_aMemo[(u32Hash ^ (u32Hash >> 16)) % MEMO_SLOTS];
 }
 
-bool s_bMemoHolds(const char* pText, U32 u32Len, const FONT_DEF* pFont, const TextMode& m)
+void s_vForgetMemo(LayoutMemo& memo)
 {
-    return s_memo.bValid && s_memo.pInfo == pFont->pFontInfo && s_memo.u32Height == pFont->u32Height &&
-           s_memo.m.bWide == m.bWide && s_memo.m.bASCII == m.bASCII && s_memo.m.nCharmap == m.nCharmap &&
-           s_memo.u32Len == u32Len && std::memcmp(s_memo.acText, pText, u32Len) == 0;
+    for (U32 k = 0; k < memo.u32Glyphs; k++)
+        FTC_Node_Unref(memo.aNode[k], s_ftc_Manager);
+    memo.u32Glyphs = 0;
+    memo.bValid = false;
+}
+
+bool s_bMemoHolds(const LayoutMemo& memo, const char* pText, U32 u32Len, const FONT_DEF* pFont,
+                  const TextMode& m)
+{
+    return memo.bValid && memo.pInfo == pFont->pFontInfo && memo.u32Height == pFont->u32Height &&
+           memo.m.bWide == m.bWide && memo.m.bASCII == m.bASCII && memo.m.nCharmap == m.nCharmap &&
+           memo.u32Len == u32Len && std::memcmp(memo.acText, pText, u32Len) == 0;
 }
 
 // Lays out u32Len bytes of a text from pen x s32Pen, giving each glyph to pSink (when one is
@@ -368,14 +382,15 @@ bool s_bMemoHolds(const char* pText, U32 u32Len, const FONT_DEF* pFont, const Te
 S32 s_s32Layout(const char* pText, U32 u32Len, const FONT_DEF* pFont, const TextMode& m, GlyphSink* pSink,
                 S32 s32Pen)
 {
-    if (s_bMemoHolds(pText, u32Len, pFont, m))
+    LayoutMemo& memo = s_memoSlot(pText, u32Len, pFont);
+    if (s_bMemoHolds(memo, pText, u32Len, pFont, m))
     {
-        for (U32 k = 0; k < s_memo.u32Glyphs; k++)
-            if (pSink != nullptr && !pSink->bPut(s_memo.aGlyph[k], s32Pen + s_memo.as32Pen[k]))
-                return s32Pen + s_memo.as32Pen[k];
-        return s32Pen + s_memo.s32End;
+        for (U32 k = 0; k < memo.u32Glyphs; k++)
+            if (pSink != nullptr && !pSink->bPut(memo.aGlyph[k], s32Pen + memo.as32Pen[k]))
+                return s32Pen + memo.as32Pen[k];
+        return s32Pen + memo.s32End;
     }
-    s_vForgetMemo();
+    s_vForgetMemo(memo);
     bool bKeep = u32Len <= MEMO_BYTES;
     const S32 s32Start = s32Pen;
     const FontInfo* pInfo = pFont->pFontInfo;
@@ -422,16 +437,16 @@ S32 s_s32Layout(const char* pText, U32 u32Len, const FONT_DEF* pFont, const Text
             if (node == nullptr) bKeep = false;
             if (bKeep)
             {
-                const U32 k = s_memo.u32Glyphs++;
-                s_memo.aGlyph[k] = g;
-                s_memo.as32Pen[k] = s32Pen - s32Start;
-                s_memo.aNode[k] = node;
+                const U32 k = memo.u32Glyphs++;
+                memo.aGlyph[k] = g;
+                memo.as32Pen[k] = s32Pen - s32Start;
+                memo.aNode[k] = node;
             }
             else if (node != nullptr)
                 FTC_Node_Unref(node, s_ftc_Manager);
             if (pSink != nullptr && !pSink->bPut(g, s32Pen))
             {
-                s_vForgetMemo();
+                s_vForgetMemo(memo);
                 return s32Pen;
             }
             s32Pen += g.width + n / 64 + 1;
@@ -441,16 +456,16 @@ S32 s_s32Layout(const char* pText, U32 u32Len, const FONT_DEF* pFont, const Text
     }
     if (!bKeep)
     {
-        s_vForgetMemo();
+        s_vForgetMemo(memo);
         return s32Pen;
     }
-    s_memo.bValid = true;
-    s_memo.pInfo = pInfo;
-    s_memo.u32Height = n;
-    s_memo.m = m;
-    s_memo.u32Len = u32Len;
-    std::memcpy(s_memo.acText, pText, u32Len);
-    s_memo.s32End = s32Pen - s32Start;
+    memo.bValid = true;
+    memo.pInfo = pInfo;
+    memo.u32Height = n;
+    memo.m = m;
+    memo.u32Len = u32Len;
+    std::memcpy(memo.acText, pText, u32Len);
+    memo.s32End = s32Pen - s32Start;
     return s32Pen;
 }
 
