@@ -6,7 +6,7 @@
 
 // Left, right, bottom and top edges, in that order.
 void G_BOX_vDraw(BITMAP* pDest, COLOR color, const POINT* pAnchor, U32 u32Width, U32 u32Height);
-// One horizontal line per y from the bottom up; height 0 draws nothing.
+// Every pixel of the box written once; height 0 draws nothing.
 void G_BOX_vDrawFilled(BITMAP* pDest, COLOR color, const POINT* pAnchor, U32 u32Width, U32 u32Height);
 // The outline blended; each corner pixel belongs to two edges and is blended twice.
 void G_BOX_vDrawAlpha(BITMAP* pDest, COLOR color, const POINT* pAnchor, U32 u32Width, U32 u32Height,
