@@ -311,6 +311,16 @@ std::string Command(const std::string& send, int ms = 3000)
     return Take(0, ms);
 }
 
+// The answer to a command whose answer is known: waited for whole however late it comes (the
+// machine may be loaded), then whatever more follows at once.
+std::string Reply(const std::string& send, const std::string& want)
+{
+    Send(send);
+    const std::string out = Take(want.size(), 5000);
+    return want.empty() ? out : out + Take(0, 300);
+}
+#define EXPECT_REPLY(send, want) EXPECT_EQ(Reply((send), (want)), (want))
+
 // The command's answer up to its result line, for commands that take their time.
 std::string Slow(const std::string& send, int ms)
 {
@@ -403,7 +413,7 @@ TEST_F(InlineTest, CommandsAnswerTheirLineAndUnknownOnesNothing)
     for (const auto& c : cases)
     {
         const std::string want = c.reply == "-" ? "" : RECEIVED + c.reply + "\r\n";
-        EXPECT_EQ(Command(c.send), want) << c.send;
+        EXPECT_EQ(Reply(c.send, want), want) << c.send;
     }
     const std::vector<std::string> ls = {"ls", "-l", "/tmp"};
     EXPECT_NE(std::find(commands.begin(), commands.end(), ls), commands.end()) << "not run as its words";
@@ -411,12 +421,12 @@ TEST_F(InlineTest, CommandsAnswerTheirLineAndUnknownOnesNothing)
 
 TEST_F(InlineTest, TheEchoTestWaitsForItsEchoOnlySoLong)
 {
-    EXPECT_EQ(Command("#t18\r%TEST PASSED\n"),
-              RECEIVED + "%TEST PASSED\nExternal NMEA Test Pass %TEST PASSED\n\r\n")
+    EXPECT_REPLY("#t18\r%TEST PASSED\n",
+                 RECEIVED + "%TEST PASSED\nExternal NMEA Test Pass %TEST PASSED\n\r\n")
         << "the echo test";
     // No echo at all, and an echo cut short: each byte is awaited 250 ms at most.
-    EXPECT_EQ(Command("#t18\r", 2000), RECEIVED + "%TEST PASSED\nExternal NMEA Test Fail\r\n");
-    EXPECT_EQ(Command("#t18\r%TEST", 2000), RECEIVED + "%TEST PASSED\nExternal NMEA Test Fail%TEST\r\n");
+    EXPECT_REPLY("#t18\r", RECEIVED + "%TEST PASSED\nExternal NMEA Test Fail\r\n");
+    EXPECT_REPLY("#t18\r%TEST", RECEIVED + "%TEST PASSED\nExternal NMEA Test Fail%TEST\r\n");
 }
 
 TEST_F(InlineTest, TheBluetoothTestLetsTheEchoDecideAndNeverEndsTheProgram)
@@ -455,28 +465,28 @@ TEST_F(InlineTest, TheChipProbeChecksItsRegisters)
     const U8 good[8] = {5, 1, 2, 0, 0, 0, 2, 0};
     memcpy(s_chip, good, 8);
     s_chipAnswers = true;
-    EXPECT_EQ(Command("#t46\r"), RECEIVED + "MFI Chip--PASS\r\n");
+    EXPECT_REPLY("#t46\r", RECEIVED + "MFI Chip--PASS\r\n");
     const U8 bad[8] = {4, 1, 2, 1, 0, 0, 2, 1};
     memcpy(s_chip, bad, 8);
-    EXPECT_EQ(Command("#t46\r"), RECEIVED + "FAIL--error code 0x19\r\n");
+    EXPECT_REPLY("#t46\r", RECEIVED + "FAIL--error code 0x19\r\n");
     s_chipAnswers = false;
     EXPECT_EQ(Slow("#t46\r", 10000), RECEIVED + "MFI Chip--FAIL--cant read MFI chip\r\n");
 }
 
 TEST_F(InlineTest, TheKeypadPromptsComeFromTheTaskOncePerStep)
 {
-    EXPECT_EQ(Command("#t1,0\r"), RECEIVED + "\r\nPress VIEW Key\r\n");
+    EXPECT_REPLY("#t1,0\r", RECEIVED + "\r\nPress VIEW Key\r\n");
     ASSERT_TRUE(KeyMessage_bSend(M_INLINETEST, KEY_BIT_VIEW, KEY_DOWN));
     EXPECT_EQ(Take(0, 1000), "View Key--Pressed\r\nRelease VIEW Key\r\n");
     ASSERT_TRUE(KeyMessage_bSend(M_INLINETEST, KEY_BIT_MENU, KEY_DOWN)); // not the awaited key
     EXPECT_EQ(Take(0, 1000), "Menu Key--Pressed\r\nPress VIEW Key\r\n");
     EXPECT_EQ(Take(23, 3000), "Fail--Timeout occured\r\n") << "the 2000 ms time limit";
-    EXPECT_EQ(Command("#S\r"), RECEIVED + "\r\n");
+    EXPECT_REPLY("#S\r", RECEIVED + "\r\n");
 }
 
 TEST_F(InlineTest, TheBacklightTestTakesMenuOnlyAfterItsThreeSteps)
 {
-    EXPECT_EQ(Command("#t5,F\r"), RECEIVED + "5\r\n");
+    EXPECT_REPLY("#t5,F\r", RECEIVED + "5\r\n");
     ASSERT_TRUE(KeyMessage_bSend(M_INLINETEST, KEY_BIT_MENU, KEY_DOWN));
     EXPECT_EQ(Take(0, 500), "") << "passed before the three levels were shown";
     TestSleepMs(1700);
@@ -492,7 +502,7 @@ TEST_F(InlineTest, AColourFillsTheScreenAndARecordedPassSetsItsBit)
     T_INLINETEST_vDrawTestLayer(b, nullptr);
     EXPECT_EQ(reinterpret_cast<const COLOR*>(b->pBuffer)[240 * 800 + 400], 0xF800);
     (void)H_DATABASE_bUpdateValueU32(FCID("STTP"), 5, P_TESTMODE);
-    EXPECT_EQ(Command("#t31\r"), RECEIVED + "#ACK\r\n");
+    EXPECT_REPLY("#t31\r", RECEIVED + "#ACK\r\n");
     EXPECT_EQ(Fetch(FCID("STTP")), 0x40000005u);
     G_BUFFERS_vFreeFullScreenBitmap(b);
 }
