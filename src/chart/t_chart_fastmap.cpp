@@ -159,9 +159,9 @@ ERRORCODE prvFastWalk(MAPCONTEXT2* pMap, NAV_VIEW_INFO* pNVI, BOOLEAN bContinue)
     const SINT flags = pMap->sMapZoom.iScaling < pMap->sMapHeader.sEnvLim.iMaxOvz
                            ? CH2_FILTER_VIEW
                            : CH2_FILTER_VIEW | CH2_FILTER_ZOOM;
-    auto end = [&f](ERRORCODE e)
+    auto end = [](ERRORCODE e)
     {
-        f.eStep = FAST_NONE;
+        s_Fast.eStep = FAST_NONE;
         return GP_bIsError(e) ? e : CH2_SUCCESS;
     };
     if (!bContinue || f.eStep == FAST_NONE || f.pMap != pMap)

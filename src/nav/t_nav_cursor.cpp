@@ -5,8 +5,6 @@
 
 namespace nav_cursor
 {
-constexpr S32 WORLD_HALF_WIDTH = 20038300; // Mercator metres
-constexpr S32 WORLD_WIDTH = 40076600;
 constexpr S32 LATITUDE_LIMIT = 15433198;
 
 // Snapping.

@@ -8,7 +8,6 @@
 
 namespace
 {
-constexpr S32 DAY = 86400;
 constexpr S32 BEFORE_MIDNIGHT = 900;
 constexpr U16 KIND_ROTARY = 0x0008;
 constexpr U16 KIND_BITS = 0x000C;

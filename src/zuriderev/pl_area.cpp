@@ -23,7 +23,6 @@ constexpr std::array<PL_AREA_ROW, 64> prvAreaRows()
     return t;
 }
 
-constexpr WL_COLOR s_colLand = 3;
 constexpr WL_COLOR rgb(UINT16 v)
 {
     return PL_DIRECT_COLOUR(v);

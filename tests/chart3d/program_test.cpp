@@ -146,7 +146,9 @@ TEST_F(BirdsEyeProgram, TheReliefRunCompletesOnTheCardAndTheHighwayViewReturnsOf
     // The card task may have mounted the card already.
     struct stat st;
     if (lstat(root.path("mnt/mmc0").c_str(), &st) != 0)
+    {
         ASSERT_EQ(0, symlink(root.path("dev/mmcblk0p1").c_str(), root.path("mnt/mmc0").c_str()));
+    }
     ASSERT_TRUE(root.control("set CSD0 1"));
     ASSERT_TRUE(root.control("set CVEW 43"));
     ASSERT_TRUE(get("CVEW", "43")) << root.output();
