@@ -1,4 +1,4 @@
-# The tide engine's tables are committed sources (src/ports/gen/tc_tables.cpp, tc_moon.cpp);
+# The tide engine's tables are committed sources (src/ports/gen/tc_tables_*.cpp, tc_moon.cpp);
 # their generators are built beside the program so that the tide tests can check the committed
 # tables against the generators' output (regenerate: LORVAT_UPDATE_TABLES=1 with the tests).
 add_executable(tidegen ${CMAKE_SOURCE_DIR}/tools/gen/tidegen.cpp)

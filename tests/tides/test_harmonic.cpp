@@ -166,7 +166,8 @@ TEST(TideNodeTables, FirstEntriesAreThoseOfTheEpoch)
 
 TEST(TideNodeTables, CommittedTablesAreTheGeneratorsOutput)
 {
-    CheckGenerated(LORVAT_TIDEGEN, {"src/ports/gen/tc_tables.cpp"});
+    CheckGenerated(LORVAT_TIDEGEN, {"src/ports/gen/tc_tables_fixed.cpp", "src/ports/gen/tc_tables_node.cpp",
+                                    "src/ports/gen/tc_tables_node_fine.cpp"});
     CheckGenerated(LORVAT_MOONGEN, {"src/ports/gen/tc_moon.cpp", "tests/tides/moon_phases.txt"});
 }
 
