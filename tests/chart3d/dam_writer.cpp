@@ -1,4 +1,5 @@
 #include "dam_writer.h"
+#include "support/image_fixtures.h"
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -339,4 +340,18 @@ void DamWriter_PutOn(int slot, const std::string& name, const std::vector<uint8_
 void DamWriter_Put(const std::string& name, const std::vector<uint8_t>& bytes)
 {
     DamWriter_PutOn(1, name, bytes);
+}
+
+std::vector<uint8_t> DamWriter_ReliefTile(const std::vector<uint8_t>& height,
+                                          const std::vector<uint8_t>& shade, const std::string& j2kPath,
+                                          double (*z)(double x, double y))
+{
+    if (!Fix_WriteJp2(j2kPath, height, 512, 512, 0, 4, true, 1)) return {};
+    DamWriterTileFile f;
+    f.heightMap = {Fix_ReadFile(j2kPath), 512, 1};
+    f.shading = {Fix_Jpeg(shade, 512, 512, 95, 1), 512, 2};
+    DamWriterTree tree;
+    tree.z = z;
+    DamWriter_TreeInto(tree, &f);
+    return DamWriter_TileFile(f);
 }

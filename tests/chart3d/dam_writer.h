@@ -99,6 +99,13 @@ struct DamWriterTree
 // Fills the tile file's corners, depth, grid size and blocks (one or two per half).
 void DamWriter_TreeInto(const DamWriterTree& tree, DamWriterTileFile* file);
 
+// The record of a tile of the tree of z with a 512 x 512 height map (through a JPEG 2000 file
+// written at j2kPath) and shading map (a grey JPEG), both row-major bytes; empty when the height
+// map cannot be written.
+std::vector<uint8_t> DamWriter_ReliefTile(const std::vector<uint8_t>& height,
+                                          const std::vector<uint8_t>& shade, const std::string& j2kPath,
+                                          double (*z)(double x, double y));
+
 // The card folder of the tests' datasets under the host root, and a file written into it.
 extern const char* const kDamCardDir; // "/mnt/mmc1/VUVEDAVA/CHARTS/", a card of their own
 // name may have one folder in front ("3D/ST000000.tdm").

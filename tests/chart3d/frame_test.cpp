@@ -37,15 +37,9 @@ class Chart3DFrames : public ::testing::Test
                 height[y * 512 + x] = (uint8_t)(x < 256 ? x / 4 : 129 + (x - 256) / 4 + (y >> 6));
                 shade[y * 512 + x] = (uint8_t)(128 + ((x + y) >> 3) % 128);
             }
-        const std::string j2k = TempDirs_sRoot() + "/frame_hm.j2k";
-        ASSERT_TRUE(Fix_WriteJp2(j2k, height, 512, 512, 0, 4, true, 1));
-        DamWriterTileFile f;
-        f.heightMap = {Fix_ReadFile(j2k), 512, 1};
-        f.shading = {Fix_Jpeg(shade, 512, 512, 95, 1), 512, 2};
-        DamWriterTree tree;
-        tree.z = Slope;
-        DamWriter_TreeInto(tree, &f);
-        const std::vector<uint8_t> record = DamWriter_TileFile(f);
+        const std::vector<uint8_t> record =
+            DamWriter_ReliefTile(height, shade, TempDirs_sRoot() + "/frame_hm.j2k", Slope);
+        ASSERT_FALSE(record.empty());
         for (const DamWriterTile& t : set.tiles)
             DamWriter_Put(t.name + ".dam", record);
         DamWriter_Put("f.DDS", DamWriter_Info(set));

@@ -82,15 +82,9 @@ void WriteCard(HostRoot& root, const POINT& boat)
             height[y * 512 + x] = (uint8_t)(x < 256 ? x / 4 : 129 + (x - 256) / 4);
             shade[y * 512 + x] = (uint8_t)(160 + ((x + 2 * y) >> 4) % 96);
         }
-    const std::string j2k = TempDirs_sRoot() + "/program_hm.j2k";
-    ASSERT_TRUE(Fix_WriteJp2(j2k, height, 512, 512, 0, 4, true, 1));
-    DamWriterTileFile f;
-    f.heightMap = {Fix_ReadFile(j2k), 512, 1};
-    f.shading = {Fix_Jpeg(shade, 512, 512, 95, 1), 512, 2};
-    DamWriterTree tree;
-    tree.z = Slope;
-    DamWriter_TreeInto(tree, &f);
-    const std::vector<uint8_t> record = DamWriter_TileFile(f);
+    const std::vector<uint8_t> record =
+        DamWriter_ReliefTile(height, shade, TempDirs_sRoot() + "/program_hm.j2k", Slope);
+    ASSERT_FALSE(record.empty());
     for (const DamWriterTile& t : set.tiles)
         Write(charts + "3D/" + t.name + ".dam", record);
     Write(charts + "R3D.DDS", DamWriter_Info(set));
