@@ -16,6 +16,9 @@
 static constexpr U16 s_au16KeyCode[DKEY_NUM_KEYS] = {46, 50, 30, 28, 106, 103, 36, 18, 24, 105, 108, 23, 49};
 
 static std::atomic<BOOLEAN> s_state[DKEY_NUM_KEYS];
+// Went down since the last read: a press released before the key task's next poll still
+// counts as down once.
+static std::atomic<BOOLEAN> s_pressed[DKEY_NUM_KEYS];
 
 U16 DD_KEYBOARD_u16KeyCode(DKEY_ID slot)
 {
@@ -32,7 +35,11 @@ static void prvApplyEvent(const struct input_event& ev)
 {
     if (ev.type != EV_KEY || (ev.value != 0 && ev.value != 1)) return; // kernel auto-repeat is 2
     for (int i = 0; i < DKEY_NUM_KEYS; ++i)
-        if (s_au16KeyCode[i] == ev.code) s_state[i].store(ev.value == 1 ? TRUE : FALSE);
+        if (s_au16KeyCode[i] == ev.code)
+        {
+            s_state[i].store(ev.value == 1 ? TRUE : FALSE);
+            if (ev.value == 1) s_pressed[i].store(TRUE);
+        }
 }
 
 static std::atomic<SEMA> s_wakeSema{0};
@@ -100,8 +107,11 @@ void DD_KEYBOARD_vInit(void)
     std::call_once(s_onceThread,
                    []
                    {
-                       for (auto& s : s_state)
-                           s.store(FALSE);
+                       for (int i = 0; i < DKEY_NUM_KEYS; ++i)
+                       {
+                           s_state[i].store(FALSE);
+                           s_pressed[i].store(FALSE);
+                       }
                        (void)L_UTILS_threadCreateSimpleThread("keyboard", DD_KEYBOARD_vThread, nullptr);
                    });
 }
@@ -119,7 +129,7 @@ void DD_KEYBOARD_vGetState(BOOLEAN* pbList)
         }
     }
     for (int i = 0; i < DKEY_NUM_KEYS; ++i)
-        pbList[i] = s_state[i].load();
+        pbList[i] = (s_pressed[i].exchange(FALSE) | s_state[i].load()) ? TRUE : FALSE;
 }
 
 void DD_KEYBOARD_vPhasedScan(void) {}

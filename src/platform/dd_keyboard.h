@@ -30,8 +30,8 @@ void DD_KEYBOARD_vSetWakeSemaphore(SEMA sema);
 // of the 13 keys; other records, and the kernel's repeats, change nothing); the bytes used.
 // The reader thread's step, also for tests and fuzzing.
 U32 DD_KEYBOARD_u32ApplyRecords(const U8* pu8Bytes, U32 u32Count);
-// Copies the 13 slots (TRUE = pressed) into pbList, after toggling the fake key when the
-// fake_key option is on. Keyboard task only.
+// Copies the 13 slots (TRUE = pressed, or pressed and released since the last call) into
+// pbList, after toggling the fake key when the fake_key option is on. Keyboard task only.
 void DD_KEYBOARD_vGetState(BOOLEAN* pbList);
 void DD_KEYBOARD_vPhasedScan(void);
 // The input key code that sets the slot (0 for a slot outside the table).

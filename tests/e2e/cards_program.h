@@ -73,10 +73,8 @@ class CardsProgram : public ::testing::Test
     }
     static void tap(KeyFifo& keys, DKEY_ID key)
     {
-        ASSERT_TRUE(keys.press(key));
-        usleep(100000);
-        ASSERT_TRUE(keys.release(key));
-        usleep(200000);
+        ASSERT_TRUE(keys.tap(key));
+        usleep(300000);
     }
     // A dialog is up: its body colour (entry 237) fills much of the middle of the screen.
     // Pictures are taken for up to `seconds`: on a loaded machine each one can take seconds.

@@ -138,25 +138,22 @@ TEST(AisE2e, AShipIsDrawnInItsColourOnceItsStaticReportIsInAlsoAfterARestart)
     {
         KeyFifo keys(root.root());
         ASSERT_TRUE(keys.ok());
-        ASSERT_TRUE(keys.press(DKEY_INFO));
+        ASSERT_TRUE(keys.tap(DKEY_INFO));
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        ASSERT_TRUE(keys.release(DKEY_INFO));
         ASSERT_TRUE(HostRoot_bWaitFor([&] { return HostRoot_lGet(root, "CMNU") == INFO_MENU; }, 10000))
             << root.output();
         std::this_thread::sleep_for(std::chrono::milliseconds(600));
         (void)ScreenPicture_vTake(root, "ais_chart_info_menu");
-        ASSERT_TRUE(keys.press(DKEY_CURSOR_RIGHT));
+        ASSERT_TRUE(keys.tap(DKEY_CURSOR_RIGHT));
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        ASSERT_TRUE(keys.release(DKEY_CURSOR_RIGHT));
         EXPECT_TRUE(HostRoot_bWaitFor([&] { return HostRoot_lGet(root, "ICAC") == 1; }, 10000))
             << root.output();
         EXPECT_NE(HostRoot_lGet(root, "ILAT"), HostRoot_lGet(root, "ICLT"))
             << "the cursor on the ship, not the boat";
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         (void)ScreenPicture_vTake(root, "ais_nearest_vessel");
-        ASSERT_TRUE(keys.press(DKEY_EXIT));
+        ASSERT_TRUE(keys.tap(DKEY_EXIT));
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        ASSERT_TRUE(keys.release(DKEY_EXIT));
     }
 
     // Restarted, the unit hears only the ship's position reports: the unknown-type symbol.

@@ -77,17 +77,19 @@ TEST_F(CardsProgram, AnUpdateInTheDownloadFolderEndsWith30)
     startAndWait();
     KeyFifo keys(root.root());
     ASSERT_TRUE(keys.ok());
-    // The card task registers for the item just after its start line: offered again until
-    // the question comes (a second offer while it is up is not another).
+    // The card task registers for changes of the item just after its start line: offered
+    // again, cleared first so each offer is a change, until the question comes (a second
+    // offer while it is up is not another).
     bool bAsked = false;
     for (int i = 0; i < 10 && !bAsked; ++i)
     {
+        ASSERT_TRUE(root.control("set DLUA 0"));
         ASSERT_TRUE(root.control("set DLUA 1"));
         bAsked = dialogShown("download_question", 6);
     }
     ASSERT_TRUE(bAsked) << root.output();
     tap(keys, DKEY_CURSOR_RIGHT);
-    ASSERT_TRUE(dialogShown("download_abort_question"));
+    ASSERT_TRUE(dialogShown("download_abort_question")) << root.output();
     tap(keys, DKEY_CURSOR_LEFT);
     EXPECT_EQ(root.waitExit(60000), 30) << root.output();
     EXPECT_EQ(HostRoot_sReadFile(root.path("tmp/up_fname.txt")), "/usr/lorvat/download/NEXT.bin");

@@ -41,9 +41,8 @@ void Write(const std::string& path, const std::vector<uint8_t>& bytes)
 
 void Tap(KeyFifo& keys, DKEY_ID key)
 {
-    ASSERT_TRUE(keys.press(key));
+    ASSERT_TRUE(keys.tap(key));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    ASSERT_TRUE(keys.release(key));
 }
 
 TEST(ChartInfoE2e, InfoOpensChartInfoNoTideStationIsNotedNearestPortMovesTheCursorOntoThePort)

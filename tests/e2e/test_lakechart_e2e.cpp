@@ -90,10 +90,8 @@ class LakeChartProgram : public ::testing::Test
     }
     static void tap(KeyFifo& keys, DKEY_ID key)
     {
-        ASSERT_TRUE(keys.press(key));
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        ASSERT_TRUE(keys.release(key));
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        ASSERT_TRUE(keys.tap(key));
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
     }
     // The cards put in until the navigation task (which subscribes just after its start line)
     // has answered the rescan with the whole list.

@@ -109,9 +109,8 @@ class MenuProgram : public ::testing::Test
     }
     static void tap(KeyFifo& keys, DKEY_ID key)
     {
-        ASSERT_TRUE(keys.press(key));
+        ASSERT_TRUE(keys.tap(key));
         usleep(100000);
-        ASSERT_TRUE(keys.release(key));
     }
 };
 

@@ -107,9 +107,7 @@ TEST(NavE2e, TrackLogGrowsAndHoldingGoToStoresTheManOverboardPoint)
     KeyFifo keys(root.root());
     ASSERT_TRUE(keys.ok());
     // A short Mark stores a waypoint at the boat under the first default name.
-    ASSERT_TRUE(keys.press(DKEY_MARK));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    ASSERT_TRUE(keys.release(DKEY_MARK));
+    ASSERT_TRUE(keys.tap(DKEY_MARK));
     // The waypoint file of the first record of the kind, once one is written.
     auto awaitRecord = [&](int kind)
     {
@@ -194,9 +192,8 @@ TEST(NavE2e, ZoomInInTheChartViewStepsTheScaleAndItIsKept)
     int value = 17;
     for (int i = 0; i < 15 && value == 17; ++i)
     {
-        ASSERT_TRUE(keys.press(DKEY_ZOOM_IN));
+        ASSERT_TRUE(keys.tap(DKEY_ZOOM_IN));
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        ASSERT_TRUE(keys.release(DKEY_ZOOM_IN));
         for (int k = 0; k < 4 && value == 17; ++k)
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -321,10 +318,8 @@ TEST(NavE2e, CursorToWaypointAndTheTrackDialogsOpenFromTheMenus)
     ASSERT_TRUE(keys.ok());
     auto tap = [&](DKEY_ID key, int afterMs = 400)
     {
-        ASSERT_TRUE(keys.press(key));
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        ASSERT_TRUE(keys.release(key));
-        std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+        ASSERT_TRUE(keys.tap(key));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100 + afterMs));
     };
     // The last value "get ID" logged after this call, or -1.
     auto get = [&](const std::string& id)

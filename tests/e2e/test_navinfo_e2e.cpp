@@ -66,9 +66,8 @@ TEST(NavInfoE2e, InfoOpensChartInfoWithThePositionAndExitClosesIt)
     ASSERT_TRUE(keys.ok());
     auto tap = [&](DKEY_ID k)
     {
-        ASSERT_TRUE(keys.press(k));
+        ASSERT_TRUE(keys.tap(k));
         std::this_thread::sleep_for(std::chrono::milliseconds(120));
-        ASSERT_TRUE(keys.release(k));
     };
     tap(DKEY_INFO);
     ASSERT_TRUE(root.waitForLog("nav info: dialog opened", 5000)) << root.output();

@@ -120,10 +120,8 @@ TEST(PilotBookE2e, ACardInSlotOneShowsItsPilotBookInThePane)
     ASSERT_TRUE(keys.ok());
     auto tap = [&](DKEY_ID k)
     {
-        ASSERT_TRUE(keys.press(k));
-        std::this_thread::sleep_for(std::chrono::milliseconds(120));
-        ASSERT_TRUE(keys.release(k));
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        ASSERT_TRUE(keys.tap(k));
+        std::this_thread::sleep_for(std::chrono::milliseconds(370));
     };
     auto waitButtons = [&](const std::string& name, COLOR prev, COLOR home, COLOR next)
     {

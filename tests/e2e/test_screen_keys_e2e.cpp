@@ -73,9 +73,7 @@ TEST_F(Screen, ViewKeyShowsTheNextViewAndHeldPowerCountsDownAndPowersOff)
 
     KeyFifo keys(root.root());
     ASSERT_TRUE(keys.ok());
-    ASSERT_TRUE(keys.press(DKEY_VIEW));
-    usleep(100000);
-    ASSERT_TRUE(keys.release(DKEY_VIEW));
+    ASSERT_TRUE(keys.tap(DKEY_VIEW));
     ASSERT_TRUE(root.waitForLog("update CVEW to 46", 5000)) << root.output();
     page = waitForPixel("screen_view46", 400, 240, VIEW_46);
     EXPECT_EQ(at(page, 780, 30), VIEW_46) << "overlay 240 belongs to view 39 only";
@@ -83,9 +81,7 @@ TEST_F(Screen, ViewKeyShowsTheNextViewAndHeldPowerCountsDownAndPowersOff)
     // EXIT steps back through the same cycle, wrapping from the lowest view to the highest.
     for (int expect : {39, 46})
     {
-        ASSERT_TRUE(keys.press(DKEY_EXIT));
-        usleep(100000);
-        ASSERT_TRUE(keys.release(DKEY_EXIT));
+        ASSERT_TRUE(keys.tap(DKEY_EXIT));
         (void)waitForPixel("screen_exit", 400, 240, expect == 39 ? VIEW_39 : VIEW_46);
     }
 
@@ -137,9 +133,7 @@ TEST_F(Screen, QuietStartAndThePowerMenuBacklightReachesTheBrightnessFile)
     std::vector<COLOR> page;
     for (int i = 0; i < 5 && at(page, 780, 440) != MENU_ROW_SELECTED; ++i)
     {
-        ASSERT_TRUE(keys.press(DKEY_POWER));
-        usleep(100000);
-        ASSERT_TRUE(keys.release(DKEY_POWER));
+        ASSERT_TRUE(keys.tap(DKEY_POWER));
         for (int j = 0; j < 20 && at(page, 780, 440) != MENU_ROW_SELECTED; ++j)
         {
             usleep(50000);
@@ -147,10 +141,8 @@ TEST_F(Screen, QuietStartAndThePowerMenuBacklightReachesTheBrightnessFile)
         }
     }
     ASSERT_EQ(at(page, 780, 440), MENU_ROW_SELECTED) << "power menu";
-    ASSERT_TRUE(keys.press(DKEY_CURSOR_LEFT));
-    usleep(100000);
-    ASSERT_TRUE(keys.release(DKEY_CURSOR_LEFT));
-    usleep(100000); // a release and a press within one poll would be a change of direction only
+    ASSERT_TRUE(keys.tap(DKEY_CURSOR_LEFT));
+    usleep(200000); // a release and a press within one poll would be a change of direction only
     std::string after;
     for (int i = 0; i < 200 && (after = HostRoot_sReadFile(brightness)) == before; ++i)
         usleep(50000);
@@ -160,10 +152,8 @@ TEST_F(Screen, QuietStartAndThePowerMenuBacklightReachesTheBrightnessFile)
     // Night mode on, in the row below: the backlight follows it to level 6.
     for (DKEY_ID k : {DKEY_CURSOR_DOWN, DKEY_CURSOR_RIGHT})
     {
-        ASSERT_TRUE(keys.press(k));
-        usleep(100000);
-        ASSERT_TRUE(keys.release(k));
-        usleep(100000);
+        ASSERT_TRUE(keys.tap(k));
+        usleep(200000);
     }
     std::string night;
     for (int i = 0; i < 200 && (night = HostRoot_sReadFile(brightness)) == after; ++i)

@@ -62,13 +62,11 @@ class VectorChartProgram : public ::testing::Test
         const std::string want = "control: " + id + " = " + value;
         return HostRoot_bWaitFor([&] { return root.control("get " + id) && root.waitForLog(want, 150); }, ms);
     }
-    // A key pressed for 100 ms, then 400 ms for what it does.
+    // A key tapped, then half a second for what it does.
     void tap(KeyFifo& keys, DKEY_ID key)
     {
-        const bool bDown = keys.press(key);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        ASSERT_TRUE(bDown && keys.release(key)) << key;
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        ASSERT_TRUE(keys.tap(key)) << key;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
 };
 

@@ -127,10 +127,8 @@ class FishingMenuProgram : public ::testing::Test
     }
     static void tap(KeyFifo& keys, DKEY_ID key)
     {
-        ASSERT_TRUE(keys.press(key));
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        ASSERT_TRUE(keys.release(key));
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        ASSERT_TRUE(keys.tap(key));
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
     }
     void taps(KeyFifo& keys, std::initializer_list<DKEY_ID> list)
     {

@@ -162,6 +162,32 @@ TEST_F(Keys, CursorCombinations)
     }
 }
 
+TEST_F(Keys, APressReleasedBeforeThePollIsSeenOnce)
+{
+    // Both records in one write, as a tap between two polls: down at one poll, up at the next.
+    struct input_event ev[2] = {};
+    for (int i = 0; i < 2; ++i)
+    {
+        ev[i].type = EV_KEY;
+        ev[i].code = 24; // Info
+        ev[i].value = 1 - i;
+    }
+    ASSERT_EQ(write(s_fd, ev, sizeof ev), (ssize_t)sizeof ev);
+    std::vector<Event> seen;
+    for (int i = 0; i < 500 && seen.empty(); ++i)
+    {
+        seen = Poll(0);
+        if (seen.empty()) usleep(10000);
+    }
+    ASSERT_EQ(seen.size(), 1u) << "the tap was lost";
+    EXPECT_EQ(seen[0].key, HKEY_INFO);
+    EXPECT_EQ(seen[0].state, KEY_DOWN);
+    seen = Poll(0);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].state, KEY_UP);
+    EXPECT_TRUE(Poll(300).empty());
+}
+
 TEST_F(Keys, KeyHeldAtStartGivesOnlyItsRelease)
 {
     SendAndSettle({{24, 1}}); // Info

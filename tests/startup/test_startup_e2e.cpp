@@ -55,10 +55,8 @@ class Startup : public ::testing::Test
     }
     void tap(KeyFifo& keys, DKEY_ID key)
     {
-        ASSERT_TRUE(keys.press(key));
-        usleep(100000);
-        ASSERT_TRUE(keys.release(key));
-        usleep(100000);
+        ASSERT_TRUE(keys.tap(key));
+        usleep(200000);
     }
     long logMillis(const std::string& text) { return root.logMillis(text); }
     static COLOR color(U32 index) { return ScreenPicture_colStandard(index); }

@@ -21,11 +21,27 @@ KeyFifo::~KeyFifo()
     if (m_fd >= 0) close(m_fd);
 }
 
-bool KeyFifo::send(DKEY_ID key, int value)
+namespace
+{
+struct input_event KeyEvent(DKEY_ID key, int value)
 {
     struct input_event ev = {};
     ev.type = EV_KEY;
     ev.code = DD_KEYBOARD_u16KeyCode(key);
     ev.value = value;
+    return ev;
+}
+} // namespace
+
+bool KeyFifo::send(DKEY_ID key, int value)
+{
+    const struct input_event ev = KeyEvent(key, value);
     return m_fd >= 0 && write(m_fd, &ev, sizeof ev) == (ssize_t)sizeof ev;
+}
+
+bool KeyFifo::tap(DKEY_ID key)
+{
+    // Within PIPE_BUF, so the reader gets both records in one read.
+    const struct input_event ev[2] = {KeyEvent(key, 1), KeyEvent(key, 0)};
+    return m_fd >= 0 && write(m_fd, ev, sizeof ev) == (ssize_t)sizeof ev;
 }

@@ -16,6 +16,9 @@ class KeyFifo
     bool send(DKEY_ID key, int value);
     bool press(DKEY_ID key) { return send(key, 1); }
     bool release(DKEY_ID key) { return send(key, 0); }
+    // A press and its release in one write: the program sees the key down for one poll, so
+    // a slow machine can never hold it long enough to repeat.
+    bool tap(DKEY_ID key);
 
   private:
     int m_fd = -1;
