@@ -11,7 +11,7 @@ RUN_BUILD := build/run
 TEST_BUILD := build/test
 FUZZ_BUILD := build/fuzz
 TSAN_BUILD := build/tsan
-TSAN_TESTS := lsvc;nvram_task;shutdown;system;navtask;menu
+TSAN_TESTS := lsvc;nvram_task;shutdown;system;navtask;menu;platform
 SIMROOT ?= build/simroot
 FUZZ_SECONDS ?= 10
 

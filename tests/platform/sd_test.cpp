@@ -73,10 +73,13 @@ bool WatcherArmed()
 class Sd : public ::testing::Test
 {
   protected:
-    DD_SD_HOOKS m_hooks = {nullptr, nullptr, RecordPause};
+    // Outlives every test: the card watcher may still hold the pointer after TearDown.
+    static DD_SD_HOOKS s_hooks;
     void SetUp() override
     {
-        DD_SD_vSetTestHooks(&m_hooks);
+        s_hooks.pfnMount = nullptr;
+        s_hooks.pfnUmount = nullptr;
+        DD_SD_vSetTestHooks(&s_hooks);
         DD_SD_vInit();
         s_nPause1000 = s_nPause2000 = 0;
         s_mounts.clear();
@@ -84,6 +87,7 @@ class Sd : public ::testing::Test
     }
     void TearDown() override { DD_SD_vSetTestHooks(nullptr); }
 };
+DD_SD_HOOKS Sd::s_hooks = {nullptr, nullptr, RecordPause};
 
 TEST_F(Sd, InsertedCardIsSignalledOnceMountedAndUnmountedOnRemoval)
 {
@@ -127,7 +131,7 @@ TEST_F(Sd, MountTriesPartitionThenWholeDeviceAndReadOnly)
 {
     LayCard(2, 2);
     g_pRoot->Write("dev/mmcblk2", ""); // the card's node: without one nothing is mounted
-    m_hooks.pfnMount = FakeMount;
+    s_hooks.pfnMount = FakeMount;
     struct Case
     {
         const char* name;
@@ -203,7 +207,7 @@ TEST_F(Sd, CardDirectoryWithoutWriteBitsMountsReadOnlyOnTheHost)
 
 TEST_F(Sd, BusyUnmountGivesUpAfterFiveTries)
 {
-    m_hooks.pfnUmount = FakeUmountBusy;
+    s_hooks.pfnUmount = FakeUmountBusy;
     DD_SD_vUmount(0);
     EXPECT_EQ(s_nUmounts, 5);
     EXPECT_EQ(s_nPause1000.load(), 4);
