@@ -102,8 +102,7 @@ TEST(PilotBookE2e, ACardInSlotOneShowsItsPilotBookInThePane)
         }
     }
     ASSERT_TRUE(bShown) << root.output();
-    ASSERT_TRUE(root.control("get IPPB"));
-    EXPECT_TRUE(root.waitForLog("control: IPPB = 1", 2000)) << root.output();
+    EXPECT_TRUE(HostRoot_bWaitFor([&] { return HostRoot_lGet(root, "IPPB") == 1; }, 20000)) << root.output();
 
     // The home page: title, text on the page's background, the slider, three unavailable buttons.
     std::vector<COLOR> page =

@@ -44,9 +44,10 @@ TEST(NavCardsE2e, AFishingSpotCardInSlot0IsReadAndTheSlotRescanIsAnswered)
     // The card is named by the lake-chart engine from its setup.bin ("+" for its aerial photos).
     EXPECT_TRUE(root.waitForLog("record 1: pppppppppppp++ AER /mnt/mmc0/aer/", ANSWER_MS))
         << "the aerial record after the card's";
-    ASSERT_TRUE(root.control("get CSL0"));
-    EXPECT_TRUE(root.waitForLog("control: CSL0 = 6", ANSWER_MS)) << root.output();
-    ASSERT_TRUE(root.control("get CLMR"));
-    EXPECT_TRUE(root.waitForLog("control: CLMR = 1", ANSWER_MS)) << root.output();
+    // The slot's kind and the menus' flag are published just after the records are logged.
+    EXPECT_TRUE(HostRoot_bWaitFor([&] { return HostRoot_lGet(root, "CSL0") == 6; }, ANSWER_MS))
+        << root.output();
+    EXPECT_TRUE(HostRoot_bWaitFor([&] { return HostRoot_lGet(root, "CLMR") == 1; }, ANSWER_MS))
+        << root.output();
 }
 } // namespace
