@@ -62,15 +62,7 @@ class CardsProgram : public ::testing::Test
         }
         return false;
     }
-    bool get(const std::string& id, const std::string& value)
-    {
-        for (int i = 0; i < 20; ++i)
-        {
-            if (!root.control("get " + id)) return false;
-            if (root.waitForLog("control: " + id + " = " + value, 250)) return true;
-        }
-        return false;
-    }
+    bool get(const std::string& id, long value, int ms = 5000) { return HostRoot_bGet(root, id, value, ms); }
     static void tap(KeyFifo& keys, DKEY_ID key)
     {
         ASSERT_TRUE(keys.tap(key));

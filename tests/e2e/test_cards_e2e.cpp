@@ -29,9 +29,9 @@ std::string Trailer(U32 version)
 TEST_F(CardsProgram, ACardGetsItsProfileAndAnUpdateWaitsForYesThenNo)
 {
     startAndWait();
-    ASSERT_TRUE(get("CSD0", "0"));
+    ASSERT_TRUE(get("CSD0", 0));
     insert({}, 1);
-    EXPECT_TRUE(get("CSD0", "1"));
+    EXPECT_TRUE(get("CSD0", 1));
     const std::string profile = HostRoot_sReadFile(root.path("dev/mmcblk0p1/profile.txt"));
     EXPECT_EQ(profile.rfind("Profile:Ver.1.010\r\n", 0), 0u) << profile;
     int lines = 0;
@@ -50,11 +50,11 @@ TEST_F(CardsProgram, ACardGetsItsProfileAndAnUpdateWaitsForYesThenNo)
     ASSERT_TRUE(keys.ok());
     insert({{"UPDATE.BIN", std::string(4096, 'u') + Trailer(VERSION_NUMBER + 1)}}, 0);
     ASSERT_TRUE(dialogShown("update_question")) << root.output();
-    EXPECT_TRUE(get("CCST", "12"));
+    EXPECT_TRUE(get("CCST", 12));
     tap(keys, DKEY_CURSOR_LEFT);
     ASSERT_TRUE(waitCount("CBMI to 0, CSD0 to TRUE", 3)) << root.output();
-    EXPECT_TRUE(get("CCST", "3"));
-    EXPECT_TRUE(get("CSD0", "1"));
+    EXPECT_TRUE(get("CCST", 3));
+    EXPECT_TRUE(get("CSD0", 1));
     EXPECT_NE(access(root.path("tmp/up_fname.txt").c_str(), F_OK), 0) << "handed over after No";
     remove(3);
 
@@ -64,7 +64,14 @@ TEST_F(CardsProgram, ACardGetsItsProfileAndAnUpdateWaitsForYesThenNo)
     tap(keys, DKEY_CURSOR_RIGHT);
     ASSERT_TRUE(dialogShown("update_abort_question")) << root.output();
     tap(keys, DKEY_CURSOR_LEFT);
-    (void)ScreenPicture_vWaitFor(root, "update_progress", 20, 20, ScreenPicture_colStandard(36));
+    // The progress screen (for a person to look at) blinks between entries 37 and 36 each
+    // second, from 37; the program ends about a second after it first shows.
+    for (int i = 0; i < 100; ++i)
+    {
+        const COLOR c = ScreenPicture_colAt(ScreenPicture_vTake(root, "update_progress"), 20, 20);
+        if (c == ScreenPicture_colStandard(36) || c == ScreenPicture_colStandard(37)) break;
+        usleep(50000);
+    }
     EXPECT_EQ(root.waitExit(30000), 20) << root.output();
     EXPECT_EQ(HostRoot_sReadFile(root.path("tmp/up_fname.txt")), "/mnt/mmc0/UPDATE.BIN");
 }

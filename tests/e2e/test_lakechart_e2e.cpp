@@ -79,15 +79,7 @@ class LakeChartProgram : public ::testing::Test
   protected:
     HostRoot root;
 
-    bool get(const std::string& id, const std::string& value, int ms = 5000)
-    {
-        for (int t = 0; t < ms; t += 250)
-        {
-            (void)root.control("get " + id);
-            if (root.waitForLog("control: " + id + " = " + value, 250)) return true;
-        }
-        return false;
-    }
+    bool get(const std::string& id, long value, int ms = 5000) { return HostRoot_bGet(root, id, value, ms); }
     static void tap(KeyFifo& keys, DKEY_ID key)
     {
         ASSERT_TRUE(keys.tap(key));
@@ -144,15 +136,15 @@ TEST_F(LakeChartProgram, TwoCardsOfOneLakeBecomeItsLayersAndTheSetUpOpensThem)
     EXPECT_NE(std::string::npos, out.find("duplicate ALPHA-2D /mnt/mmc0/Alpha/ version 2.0"));
 
     // Without a fix the set-up opens the base layer 0: the lake chart, one zoom step more.
-    EXPECT_TRUE(get("IPCS", "1")) << root.output();
-    EXPECT_TRUE(get("SNCS", "9")) << root.output();
-    EXPECT_TRUE(get("CLMB", "0")) << root.output();
-    EXPECT_TRUE(get("CLMO", "4294967295")) << root.output();
+    EXPECT_TRUE(get("IPCS", 1)) << root.output();
+    EXPECT_TRUE(get("SNCS", 9)) << root.output();
+    EXPECT_TRUE(get("CLMB", 0)) << root.output();
+    EXPECT_TRUE(get("CLMO", 4294967295)) << root.output();
 
     // The fix brings the chart view: the boat's column shows the bands from the south up,
     // orange, white, blue, in the tile palette's colours.
     gps.start();
-    ASSERT_TRUE(get("IPFI", "1", 40000)) << root.output();
+    ASSERT_TRUE(get("IPFI", 1, 40000)) << root.output();
     ASSERT_TRUE(root.control("set CVEW 39"));
     std::vector<COLOR> page;
     bool bBands = false;
@@ -181,8 +173,8 @@ TEST_F(LakeChartProgram, TwoCardsOfOneLakeBecomeItsLayersAndTheSetUpOpensThem)
     // The cards again, now with the fix at Alpha: its aerial layer is the base, its chart the
     // overlay.
     insertCards("number of entries = 3, number of lakes = 1");
-    EXPECT_TRUE(get("CLMB", "2", 10000)) << root.output();
-    EXPECT_TRUE(get("CLMO", "0", 10000)) << root.output();
+    EXPECT_TRUE(get("CLMB", 2, 10000)) << root.output();
+    EXPECT_TRUE(get("CLMO", 0, 10000)) << root.output();
 
     // The JQ Chart tab's Base Layer (its second item) opens the base list beside the menu: the
     // one lake's layers 2D, BT and AER, the cursor on the base. Up and a pick: BT, record 1.
@@ -205,7 +197,7 @@ TEST_F(LakeChartProgram, TwoCardsOfOneLakeBecomeItsLayersAndTheSetUpOpensThem)
     EXPECT_EQ(HIGHLIGHT, ScreenPicture_colAt(page, x, top - 3 * 40 + 2));
     tap(keys, DKEY_CURSOR_UP);
     tap(keys, DKEY_CURSOR_RIGHT);
-    EXPECT_TRUE(get("CLMB", "1")) << root.output();
+    EXPECT_TRUE(get("CLMB", 1)) << root.output();
     page = ScreenPicture_vTake(root, "lakechart_base_list_picked");
     EXPECT_EQ(HIGHLIGHT, ScreenPicture_colAt(page, x, top - 2 * 40 + 2));
     EXPECT_NE(HIGHLIGHT, ScreenPicture_colAt(page, x, top - 3 * 40 + 2));

@@ -116,15 +116,7 @@ class FishingMenuProgram : public ::testing::Test
         snprintf(line, sizeof line, "Test Lake| %.9f | %.9f | 0 | 0 | 0 | 0 | 0 | 0\n", lon, lat);
         LakeWrite(card1() + "/lakes/lakelist.txt", std::string(line));
     }
-    bool get(const std::string& id, const std::string& value, int ms = 5000)
-    {
-        for (int t = 0; t < ms; t += 250)
-        {
-            (void)root.control("get " + id);
-            if (root.waitForLog("control: " + id + " = " + value, 250)) return true;
-        }
-        return false;
-    }
+    bool get(const std::string& id, long value, int ms = 5000) { return HostRoot_bGet(root, id, value, ms); }
     static void tap(KeyFifo& keys, DKEY_ID key)
     {
         ASSERT_TRUE(keys.tap(key));
@@ -226,10 +218,10 @@ TEST_F(FishingMenuProgram, InfoOpensTheLakesMenuAndAPresetSearchMarksTheChart)
     ASSERT_TRUE(root.waitForLog("T_MMC_vMain: LWP ID", STARTED_MS)) << root.output();
     std::this_thread::sleep_for(std::chrono::seconds(1));
     insertCards();
-    ASSERT_TRUE(get("CSD0", "1") && get("CSD1", "1"));
-    ASSERT_TRUE(get("IPCS", "1")) << "the lake chart is the source";
+    ASSERT_TRUE(get("CSD0", 1) && get("CSD1", 1));
+    ASSERT_TRUE(get("IPCS", 1)) << "the lake chart is the source";
     gps.start();
-    ASSERT_TRUE(get("IPFI", "1", 40000)) << root.output();
+    ASSERT_TRUE(get("IPFI", 1, 40000)) << root.output();
     ASSERT_TRUE(root.control("set CVEW 39"));
     std::this_thread::sleep_for(std::chrono::seconds(2));
     KeyFifo keys(root.root());
@@ -248,12 +240,12 @@ TEST_F(FishingMenuProgram, InfoOpensTheLakesMenuAndAPresetSearchMarksTheChart)
                 DKEY_CURSOR_RIGHT, DKEY_CURSOR_DOWN, DKEY_CURSOR_DOWN});
     ScreenPicture_vTake(root, "fishing_presets");
     tap(keys, DKEY_CURSOR_RIGHT);
-    for (const auto& [id, value] : {std::pair<const char*, const char*>{"CS13", "16"},
-                                    {"CS14", "20"},
-                                    {"CS39", "3"},
-                                    {"CS31", "1"},
-                                    {"CS38", "1"},
-                                    {"CS32", "8"}})
+    for (const auto& [id, value] : {std::pair<const char*, long>{"CS13", 16},
+                                    {"CS14", 20},
+                                    {"CS39", 3},
+                                    {"CS31", 1},
+                                    {"CS38", 1},
+                                    {"CS32", 8}})
         EXPECT_TRUE(get(id, value)) << id;
     const std::vector<COLOR> shelves = ScreenPicture_vTake(root, "fishing_feeding_shelves");
 
@@ -317,9 +309,9 @@ TEST_F(FishingMenuProgram, InfoOpensTheLakesMenuAndAPresetSearchMarksTheChart)
     // From the tab row down to the fourth item.
     taps(keys, {DKEY_CURSOR_DOWN, DKEY_CURSOR_DOWN, DKEY_CURSOR_DOWN, DKEY_CURSOR_DOWN, DKEY_CURSOR_RIGHT});
     ScreenPicture_vTake(root, "fishing_criteria_cleared");
-    EXPECT_TRUE(get("CS08", "1")) << "Entire Lake";
-    EXPECT_TRUE(get("CS07", "1")) << "Display Results";
-    EXPECT_TRUE(get("CS37", "1")) << "Spot on Spots";
+    EXPECT_TRUE(get("CS08", 1)) << "Entire Lake";
+    EXPECT_TRUE(get("CS07", 1)) << "Display Results";
+    EXPECT_TRUE(get("CS37", 1)) << "Spot on Spots";
 
     // A second fishing-spot card while the menu is open closes it; the lake keeps its name.
     const std::vector<COLOR> open = ScreenPicture_vTake(root, "fishing_before_second_card");

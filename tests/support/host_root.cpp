@@ -219,3 +219,8 @@ long HostRoot_lGet(HostRoot& root, const std::string& id)
     }
     return -1;
 }
+
+bool HostRoot_bGet(HostRoot& root, const std::string& id, long value, int ms)
+{
+    return HostRoot_bWaitFor([&] { return HostRoot_lGet(root, id) == value; }, ms);
+}

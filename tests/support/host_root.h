@@ -87,3 +87,6 @@ template <class F> bool HostRoot_bWaitFor(F ok, int ms)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     return ok();
 }
+
+// Asks for the item until a fresh answer holds the value, or ms pass.
+bool HostRoot_bGet(HostRoot& root, const std::string& id, long value, int ms = 5000);
