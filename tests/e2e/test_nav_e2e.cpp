@@ -179,15 +179,7 @@ TEST(NavE2e, ZoomInInTheChartViewStepsTheScaleAndItIsKept)
     ASSERT_TRUE(StartInChartView(root, {"set SNCS 17"}));
     KeyFifo keys(root.root());
     ASSERT_TRUE(keys.ok());
-    // The last value "get SNCS" logged, or -1.
-    auto scale = [&]
-    {
-        if (!root.control("get SNCS") || !root.waitForLog("control: SNCS", 2000)) return -1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        const std::string out = root.output();
-        const size_t at = out.rfind("control: SNCS = ");
-        return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + 16);
-    };
+    auto scale = [&] { return (int)HostRoot_lGet(root, "SNCS"); };
     // The keys follow the view change: tap until the task has them, once per change seen.
     int value = 17;
     for (int i = 0; i < 15 && value == 17; ++i)
@@ -321,21 +313,7 @@ TEST(NavE2e, CursorToWaypointAndTheTrackDialogsOpenFromTheMenus)
         ASSERT_TRUE(keys.tap(key));
         std::this_thread::sleep_for(std::chrono::milliseconds(100 + afterMs));
     };
-    // The last value "get ID" logged after this call, or -1.
-    auto get = [&](const std::string& id)
-    {
-        const std::string key = "control: " + id + " = ";
-        const size_t before = root.output().size();
-        if (!root.control("get " + id)) return -1L;
-        for (int i = 0; i < 100; ++i)
-        {
-            const std::string out = root.output();
-            const size_t at = out.find(key, before);
-            if (at != std::string::npos) return std::atol(out.c_str() + at + key.size());
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return -1L;
-    };
+    auto get = [&](const std::string& id) { return HostRoot_lGet(root, id); };
     // Two marks, some metres apart (a mark where one stands is refused).
     auto countMarks = [&]
     {
