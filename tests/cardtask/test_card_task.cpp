@@ -73,7 +73,8 @@ TEST_F(CardTask, AnInsertedCardGetsAProfileAndIsPublishedAfterItAndUnpublishedBe
         ++lines;
     EXPECT_EQ(lines, 20u);
     EXPECT_EQ(profile.size() >= 2 ? profile.substr(profile.size() - 2) : "", "\r\n");
-    EXPECT_EQ(Fetch("CBMI"), 0u);
+    // Cleared just after the slot is published.
+    EXPECT_TRUE(WaitFor([] { return Fetch("CBMI") == 0u; })) << Fetch("CBMI");
 
     // Taken out: CSD0 goes FALSE while the card is still mounted, the unmount follows.
     ASSERT_EQ(system(("rm -rf " + g_pRoot->Path(CardEnv_sCard(0))).c_str()), 0);

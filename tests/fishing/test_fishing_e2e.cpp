@@ -279,7 +279,7 @@ TEST_F(FishingMenuProgram, InfoOpensTheLakesMenuAndAPresetSearchMarksTheChart)
         page = ScreenPicture_vTake(root, "fishing_matches");
         squares = magenta(page);
     }
-    EXPECT_GT(squares, 0) << "the matches' squares in the chart image";
+    EXPECT_GT(squares, 0) << "the matches' squares in the chart image" << root.output().substr(before);
     // The five cells of 16 to 20 ft are columns 0 to 4 of the third row from the north, 5 to
     // 10 m north of the boat. Each square covers its cell from half the cell's size below and
     // left of its lower-left corner: magenta just inside the row's south edge and the first
