@@ -377,6 +377,7 @@ void prvOnCardPresent(const MESSAGE_NEW_DATA* m)
 {
     const U8 slot = m->FourCharId == FCID("CSD1") ? 1 : 0;
     prvBaseMapOnCardChange(slot, m->bValid && m->dbValue.bValue ? TRUE : FALSE);
+    chart_task::prvAllowReprobe();
     chart_task::prvRequestReload(TRUE);
     (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
     s_bBasemapUpdatePopuped = FALSE;

@@ -77,6 +77,8 @@ void prvLayerChange(FOURCHARID fcid, S32 s32Value);
 // Asks for a slot probe (bProbe) and a reload after the current mail; a render in progress is
 // aborted first. Chart task.
 void prvRequestReload(BOOLEAN bProbe);
+// A card went in or out: a layer that cannot be opened may be probed for again.
+void prvAllowReprobe(void);
 // The alpha of an overlay transparency in percent: (25 500 - 255 x p) / 100, p limited to 0..100.
 U8 prvAlphaOfTransparency(U32 u32Percent);
 // Whether a card's base map is offered for the installed one: at the system's start a card

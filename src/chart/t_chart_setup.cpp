@@ -422,11 +422,23 @@ void prvWriteDefault(const SETTING_DEFAULT& d, U32 prio, bool bDomestic)
     }
 }
 
+// Set by the re-probe below, cleared by a card change.
+bool s_bReprobed = false;
+
 // The reaction to a layer that cannot be opened: with a lake-chart card in a slot, the slots are
-// probed again and the charts reloaded.
+// probed again and the charts reloaded, once a card change: a layer the probe of the same cards
+// cannot open fails the same way again, and the probe and reload would follow each other
+// without end.
 bool prvReprobeWhenLakeCard(void)
 {
     if (s_eSlotType[0] < 1 && s_eSlotType[1] < 1) return false;
+    if (s_bReprobed)
+    {
+        log_me("[%d]%s: the layer still cannot be opened: left closed until the cards change", __LINE__,
+               __func__);
+        return false;
+    }
+    s_bReprobed = true;
     chart_task::prvRequestReload(TRUE);
     return true;
 }
@@ -436,6 +448,11 @@ bool prvReprobeWhenLakeCard(void)
 
 namespace chart_task
 {
+void prvAllowReprobe(void)
+{
+    s_bReprobed = false;
+}
+
 S32 prvBestScale(const MAPHEADER2* h)
 {
     const double f = h->fMinField * 0.00026993904776301513;

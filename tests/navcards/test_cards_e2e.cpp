@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace
 {
@@ -49,5 +50,19 @@ TEST(NavCardsE2e, AFishingSpotCardInSlot0IsReadAndTheSlotRescanIsAnswered)
         << root.output();
     EXPECT_TRUE(HostRoot_bWaitFor([&] { return HostRoot_lGet(root, "CLMR") == 1; }, ANSWER_MS))
         << root.output();
+    // The aerial layer has no chart to open: the slots are probed once more, then the layer
+    // stays closed rather than the probe and the reload following each other without end.
+    EXPECT_TRUE(root.waitForLog("left closed until the cards change", ANSWER_MS)) << root.output();
+    auto rereads = [&]
+    {
+        const std::string out = root.output();
+        int n = 0;
+        for (size_t at = out.find("CLMR to 1"); at != std::string::npos; at = out.find("CLMR to 1", at + 1))
+            ++n;
+        return n;
+    };
+    const int settled = rereads();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_EQ(rereads(), settled) << "the slots are still probed again and again";
 }
 } // namespace

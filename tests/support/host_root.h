@@ -80,11 +80,15 @@ long HostRoot_lFileSize(const std::string& path);
 // The value the program's "get" logs for an item (waits up to 3 s), or -1 when it logs none.
 long HostRoot_lGet(HostRoot& root, const std::string& id);
 
-// Asks ok() every 100 ms until it holds or ms pass; its last answer.
+// Asks ok() every 100 ms until it holds or ms pass; its last answer (ok() may ask the
+// program, so a yes is never asked again).
 template <class F> bool HostRoot_bWaitFor(F ok, int ms)
 {
-    for (int t = 0; t < ms && !ok(); t += 100)
+    for (int t = 0; t < ms; t += 100)
+    {
+        if (ok()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     return ok();
 }
 
