@@ -64,3 +64,40 @@ inline std::string TrackFile(U16 index, U16 n, S32 x0, U32 dt, const char* name)
     std::strncpy(p->sHeader.sName, name, sizeof p->sHeader.sName - 1);
     return Item(1, index, t.data(), t.size());
 }
+
+// A waypoint at x km east for the card exports below.
+inline WAYPOINT CardItems_Waypoint(S32 x, const char* name)
+{
+    WAYPOINT w = {};
+    w.u8StatusByte = NAV_SLOT_WAYPOINT;
+    w.u8Icon = 6;
+    w.u32DateTime = 5000 + (U32)x;
+    w.pt = {x * 1000, 6000000};
+    std::strncpy(w.sName, name, sizeof w.sName - 1);
+    return w;
+}
+
+// The card's export: the root (slot 0) linking Dock and two tracks, Dock (2) with its body
+// (3) linking waypoints 4-8 and route 0 through 4, 6 and 8, the root's locked body at 2999.
+inline std::vector<std::pair<std::string, std::string>> CardItems_DockExport(void)
+{
+    ROUTE r = {};
+    U_NAV_TWR_vSetRouteCount(&r, 3);
+    r.u32DateTime = 777;
+    std::strncpy(r.sName, "Dock tour", sizeof r.sName - 1);
+    r.anWaypoint[0] = 4, r.anWaypoint[1] = 6, r.anWaypoint[2] = 8;
+    GROUP_HEADER dock = Root(0xC003);
+    std::memset(dock.sName, 0, sizeof dock.sName);
+    std::memcpy(dock.sName, "Dock", 4);
+    dock.u16ParentIndex = 0xC000;
+    std::string kwr = SlotOf(0, Root(0xC001)) + SlotOf(1, Body({0xC002, 0x8040, 0x8041}, 0xCFFF)) +
+                      SlotOf(2, dock) + SlotOf(3, Body({4, 5, 6, 7, 8, 0x8800}));
+    for (U16 i = 4; i <= 8; ++i)
+        kwr += SlotItem(i, CardItems_Waypoint(i, ("Dock " + std::to_string(i - 3)).c_str()));
+    GROUP_BODY locked = Body({});
+    locked.u8StatusByte |= NAV_STATUS_NOT_SHARED;
+    kwr += SlotOf(2999, locked) + RouteItem(0, r);
+    return {{"LORVAT/DATA.KWR", kwr},
+            {"LORVAT/000.QT", TrackFile(0, 40, 100000, 900, "Morning")},
+            {"LORVAT/001.QT", TrackFile(1, 60, 200000, 901, "Evening")}};
+}
