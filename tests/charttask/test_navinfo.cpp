@@ -92,6 +92,7 @@ class NavInfo : public ChartTaskRun
         T_NAV_INFO_vSetup(FALSE, TRUE);
         RunAsTask(CHARTINFOTASK, [&] { T_NAV_INFO_vFill(&p, &pos); });
     }
+    static std::string OpenPilotBook(const std::string& page);
     // The box height of a draw with n plain lines.
     static S32 DrawnHeight(PAGE& page)
     {
@@ -126,7 +127,12 @@ TEST_F(NavInfo, ThePhotoFillsTheWidthRightOfTheColumn)
     {
         U32 option; // SDBO
         S32 x, y, w, h;
-    } cases[] = {{DATA_BOXES_OFF, 80, 0, 640, 480}};
+    } cases[] = {{DATA_BOXES_OFF, 80, 0, 640, 480}, {DATA_BOXES_ON, 160, 0, 640, 480}};
+    // The column stands when one of its slots shows a value: here the voltage.
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("BVLT"), FCID("IVLT"), P_NORMAL, D_FCID, nullptr,
+                                          DB_NEVER_EXPIRES);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("SIS2"), FCID("BVLT"), P_NORMAL, D_FCID, nullptr,
+                                          DB_NEVER_EXPIRES);
     for (const CASE& c : cases)
     {
         PutU32("SDBO", c.option);
@@ -139,6 +145,8 @@ TEST_F(NavInfo, ThePhotoFillsTheWidthRightOfTheColumn)
         EXPECT_EQ(c.h, v.nPhotoHeight);
         T_NAV_INFO_vReset(0);
     }
+    H_DATABASE_vDeleteEntry(FCID("SIS2"));
+    H_DATABASE_vDeleteEntry(FCID("BVLT"));
 }
 
 TEST_F(NavInfo, ATooWideLabelledLineStandsAloneAndItsTextWrapsOneLevelDeeper)
@@ -420,7 +428,8 @@ TEST_F(NavInfo, ATideStationNearThePointListsItsDayAndDrawsTheGraph)
 
 // The port's pilot-book file with backslashes opens as a "file" URL on the chart's card; with
 // IPPB the chart-plus-pilot-book view takes the screen and the dialog lets its keys go.
-TEST_F(NavInfo, ThePilotBookOpensThePortsPageAndItsView)
+// A card whose port at the boat names the page; what the opener asked the HTML task to load.
+std::string NavInfo::OpenPilotBook(const std::string& page)
 {
     bpgen::Data d;
     d.languages = {{1, "English", {"Water", "Pages"}}};
@@ -428,7 +437,7 @@ TEST_F(NavInfo, ThePilotBookOpensThePortsPageAndItsView)
     d.groups = {{1, 1, 0}};
     d.items = {{1, 1, 1}, {1, 2, 1}};
     d.itemMap = {{16, 2}};
-    d.fileNames = {"\\PORTS\\ABC.HTM"};
+    d.fileNames = {page};
     bpgen::Site s;
     s.name = "Abc Marina", s.x = BOAT_X, s.y = BOAT_Y, s.kind = bpgen::K_PORT;
     s.services = {{2, {16, 0}}};
@@ -443,7 +452,7 @@ TEST_F(NavInfo, ThePilotBookOpensThePortsPageAndItsView)
     S32 code = 0;
     BOOLEAN bPort = FALSE;
     RunAsTask(CHARTINFOTASK, [&] { bPort = T_NAV_INFO_bGetPortAtCursor(&port, &found, &code); });
-    ASSERT_TRUE(bPort);
+    EXPECT_TRUE(bPort);
     EXPECT_EQ(BOAT_X, found.x);
     T_NAV_INFO_vSetup(FALSE, TRUE);
     POSITION pos{0, 0};
@@ -460,12 +469,25 @@ TEST_F(NavInfo, ThePilotBookOpensThePortsPageAndItsView)
                 if (p) H_MEMORY_vFree(p);
         H_MEMORY_vDumpMail(m);
     }
-    EXPECT_EQ("file:///mnt/mmc0/vuvedava/charts/pb/ports/abc.pbp", url);
+    return url;
+}
+
+TEST_F(NavInfo, ThePilotBookOpensThePortsPageAndItsView)
+{
+    EXPECT_EQ("file:///mnt/mmc0/vuvedava/charts/pb/ports/abc.pbp", OpenPilotBook("\\PORTS\\ABC.HTM"));
     EXPECT_EQ(49, (S32)GetS32("CVEW"));
     EXPECT_EQ(3, (S32)GetS32("CVAS"));
     BOOLEAN shown = FALSE;
     EXPECT_TRUE(H_DATABASE_bFetchBoolean(FCID("SVCH"), &shown, nullptr, nullptr) && shown);
     EXPECT_FALSE(View().bRetrievingData);
+}
+
+// A page name that fills the card's name field leaves no room for the pages' folder: nothing
+// is opened and the chart view stays.
+TEST_F(NavInfo, APilotBookNameTooLongForItsFolderOpensNothing)
+{
+    EXPECT_EQ("", OpenPilotBook("\\PORTS\\" + std::string(112, 'A') + ".HTM"));
+    EXPECT_EQ((S32)CHART_VIEW_PRIORITY, (S32)GetS32("CVEW"));
 }
 } // namespace
 
