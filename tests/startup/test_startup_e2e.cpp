@@ -232,6 +232,15 @@ TEST_F(Startup, HeldViewListsTheRegisteredViewsAndAnEntrySwitchesToIt)
     // Views 39 and 46 are there; 43 has its item but no view, so it is not listed between them.
     control("layer 39 0", "control: layer 39 over 0");
     control("layer 46 0", "control: layer 46 over 0");
+    // The view shown at start may not be registered yet when the view task first draws, which
+    // then falls back to the first background view: the menu is opened over a view chosen
+    // here, never while the view task may still be choosing one.
+    control("set CVEW 39", "control: set CVEW = 39");
+    ASSERT_TRUE(waitItem("CVEW", 39)) << root.output();
+    constexpr COLOR VIEW_39 = 0x2A69; // the stand-in view's own colour
+    ASSERT_EQ(
+        ScreenPicture_colAt(ScreenPicture_vWaitFor(root, "select_view_before", 400, 300, VIEW_39), 400, 300),
+        VIEW_39);
     KeyFifo keys(root.root());
     ASSERT_TRUE(keys.ok());
     auto open = [&](const std::string& name)
