@@ -215,11 +215,20 @@ NVR_FILES H_NVRAM_eExamine(U32 u32Version, U32* pu32Found, const char** ppWhy)
                     break;
                 }
         NVR_ENTRY e = {};
+        // Both files have a fixed layout: the bitmap is written whole word by word at its
+        // place, the entries are whole slots up to the last special one.
+        constexpr long BITMAP_BYTES = NVR_BITMAP_WORDS * 4, ENTRIES_MAX = (S_SLOTS + 3) * 4;
         if (!prvBit(nver))
             why = "no version word";
         else if (fstat(lorvat_filehands[FH_ENTRIES], &st) != 0 || (U64)st.st_size < (U64)highest * 4 ||
                  !prvReadSlot(nver, &e))
             why = "entries cut short";
+        else if (bitmap != BITMAP_BYTES)
+            why = bitmap < BITMAP_BYTES ? "bitmap cut short" : "bitmap longer than its slots";
+        else if (highest > S_SLOTS + 3)
+            why = "bitmap marks slots past the last";
+        else if (st.st_size % 4 != 0 || st.st_size > ENTRIES_MAX)
+            why = st.st_size > ENTRIES_MAX ? "entries longer than their slots" : "entries not whole slots";
         else
         {
             found = e.data.u32Value;

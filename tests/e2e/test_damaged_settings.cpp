@@ -127,6 +127,28 @@ TEST_F(Settings, DamagedFilesAreMovedAsideAndTheUnitStartsAnew)
         {"bitmap without the version bit",
          [](const std::string& d) { HostRoot_bWriteFile(d + "/nvr_statbit.dat", std::string(5836, '\0')); },
          DAMAGED, "settings files damaged (no version word)", true},
+        {"bitmap one byte short", cut("nvr_statbit.dat", 5835), DAMAGED,
+         "settings files damaged (bitmap cut short)", true},
+        {"bitmap one byte long",
+         [](const std::string& d)
+         { std::ofstream(d + "/nvr_statbit.dat", std::ios::app | std::ios::binary) << 'x'; },
+         DAMAGED, "settings files damaged (bitmap longer than its slots)", true},
+        {"a bit past the last slot",
+         [](const std::string& d)
+         {
+             std::fstream f(d + "/nvr_statbit.dat", std::ios::in | std::ios::out | std::ios::binary);
+             f.seekp(5832);
+             f.write("\x0F", 1); // the three special slots and one more
+             f.close();
+             (void)truncate((d + "/nvr_entries.dat").c_str(), 186640);
+         },
+         DAMAGED, "settings files damaged (bitmap marks slots past the last)", true},
+        {"entries with a stray byte",
+         [](const std::string& d)
+         { std::ofstream(d + "/nvr_entries.dat", std::ios::app | std::ios::binary) << 'x'; },
+         DAMAGED, "settings files damaged (entries not whole slots)", true},
+        {"entries longer than their slots", cut("nvr_entries.dat", 186640), DAMAGED,
+         "settings files damaged (entries longer than their slots)", true},
         {"entries missing beside a bitmap",
          [](const std::string& d) { unlink((d + "/nvr_entries.dat").c_str()); }, DAMAGED,
          "settings files damaged (no entries beside the bitmap)", false},
