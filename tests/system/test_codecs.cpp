@@ -121,7 +121,7 @@ TEST(Crc16, PublishedCheckValuesInAugmentedForm)
     U16 untouched = 0x1234;
     U_CRC16_vCrc16(&untouched, tail, 0, FALSE);
     EXPECT_EQ(untouched, 0x1234);
-    U16 word = 0x3132, w = 0;
+    U16 word = 0x3132, w = 0xFFFF; // an initial call starts afresh whatever the word held
     U_CRC16_vCrcU16HighLow(&w, &word, TRUE);
     EXPECT_EQ(w, 0x3132);
 }
