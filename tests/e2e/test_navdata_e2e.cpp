@@ -1,28 +1,20 @@
 // Navigation data on a card in the whole program on a host root, as a new user meets it: a
 // card holding an export (group "Dock" with 5 waypoints, a route through 3 of them, 2 tracks)
 // put into a unit without them asks "Upload Nav Data from SD card?"; Yes loads it and says what
-// was loaded; the same card again loads nothing new; with CBMI 1 nothing is asked. The
-// pictures are kept for a person to look at.
+// was loaded; the same card again loads nothing new; with CBMI 1 nothing is asked. A unit that
+// loaded a card is offered damaged copies of it: nothing comes and nothing of the unit's goes.
+// The pictures are kept for a person to look at.
 #include "navedit/card_items.h"
 #include "e2e/cards_program.h"
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
-WAYPOINT Wpt(S32 x, const char* name)
-{
-    WAYPOINT w = {};
-    w.u8StatusByte = NAV_SLOT_WAYPOINT;
-    w.u8Icon = 6;
-    w.u32DateTime = 5000 + (U32)x;
-    w.pt = {x * 1000, 6000000};
-    std::strncpy(w.sName, name, sizeof w.sName - 1);
-    return w;
-}
-
 // The card's export: the root (slot 0) linking Dock and two tracks, Dock (2) with its body
 // (3) linking waypoints 4-8 and route 0 through 4, 6 and 8, the root's locked body at 2999.
 std::vector<std::pair<std::string, std::string>> Export(void)
@@ -32,36 +24,81 @@ std::vector<std::pair<std::string, std::string>> Export(void)
     r.u32DateTime = 777;
     std::strncpy(r.sName, "Dock tour", sizeof r.sName - 1);
     r.anWaypoint[0] = 4, r.anWaypoint[1] = 6, r.anWaypoint[2] = 8;
-    GROUP_HEADER dock = Root(0xC003);
-    std::memset(dock.sName, 0, sizeof dock.sName);
-    std::memcpy(dock.sName, "Dock", 4);
-    dock.u16ParentIndex = 0xC000;
     std::string kwr = SlotOf(0, Root(0xC001)) + SlotOf(1, Body({0xC002, 0x8040, 0x8041}, 0xCFFF)) +
-                      SlotOf(2, dock) + SlotOf(3, Body({4, 5, 6, 7, 8, 0x8800}));
+                      SlotOf(2, Group("Dock", 0xC003)) + SlotOf(3, Body({4, 5, 6, 7, 8, 0x8800}));
     for (U16 i = 4; i <= 8; ++i)
-        kwr += SlotItem(i, Wpt(i, ("Dock " + std::to_string(i - 3)).c_str()));
-    GROUP_BODY locked = Body({});
-    locked.u8StatusByte |= NAV_STATUS_NOT_SHARED;
-    kwr += SlotOf(2999, locked) + RouteItem(0, r);
+        kwr += SlotItem(i, CardWaypoint(i, ("Dock " + std::to_string(i - 3)).c_str()));
+    kwr += SlotOf(2999, LockedBody()) + RouteItem(0, r);
     return {{"LORVAT/DATA.KWR", kwr},
             {"LORVAT/000.QT", TrackFile(0, 40, 100000, 900, "Morning")},
             {"LORVAT/001.QT", TrackFile(1, 60, 200000, 901, "Evening")}};
 }
 
-using NavDataProgram = CardsProgram;
+std::string Damaged(size_t at)
+{
+    std::string kwr = DockCard();
+    kwr.replace(at, 4, "\xff\xff\xff\x7f", 4);
+    return kwr;
+}
+
+class NavDataProgram : public CardsProgram
+{
+  protected:
+    int m_nInserted = 0;
+    // Started, not navigating (no fix yet), so that a card's data is offered at once; a card
+    // found by the card task's first look at the slots is not offered: it looks first.
+    void startIdle()
+    {
+        startAndWait();
+        ASSERT_TRUE(root.control("set INIP 0"));
+        ASSERT_TRUE(root.waitForLog("control: set INIP = 0"));
+        sleep(3);
+    }
+    // The data directory's waypoint and route files (name and bytes), group slots included.
+    std::map<std::string, std::string> store()
+    {
+        std::map<std::string, std::string> files;
+        for (const char* dir : {"wpts", "routes"})
+            if (DIR* d = opendir((root.dataDir() + "/" + dir).c_str()))
+            {
+                while (dirent* e = readdir(d))
+                    if (e->d_name[0] != '.')
+                        files[std::string(dir) + "/" + e->d_name] =
+                            HostRoot_sReadFile(root.dataDir() + "/" + dir + "/" + e->d_name);
+                closedir(d);
+            }
+        return files;
+    }
+    // The card in the slot, the question answered Yes: the note of the import.
+    std::string import(const std::string& kwr, KeyFifo& keys)
+    {
+        const int notes = count("T_NAV_DATA_vShowImportStatus: ");
+        insert({{"LORVAT/DATA.KWR", kwr}}, ++m_nInserted);
+        EXPECT_TRUE(waitCount("import of slot 0 offered", m_nInserted)) << root.output();
+        EXPECT_TRUE(dialogShown("import_question")) << root.output();
+        // A note left up by the last import takes the first press.
+        for (int i = 0; i < 4 && count("T_NAV_DATA_vShowImportStatus: ") == notes; ++i)
+        {
+            tap(keys, DKEY_CURSOR_RIGHT);
+            (void)waitCount("T_NAV_DATA_vShowImportStatus: ", notes + 1, 4000);
+        }
+        const std::string out = root.output();
+        size_t at = std::string::npos;
+        for (int i = 0; i <= notes; ++i)
+            at = out.find("T_NAV_DATA_vShowImportStatus: ", at == std::string::npos ? 0 : at + 1);
+        remove(m_nInserted);
+        if (at == std::string::npos) return "";
+        at += std::strlen("T_NAV_DATA_vShowImportStatus: ");
+        return out.substr(at, out.find_first_of("\r\n", at) - at);
+    }
+};
 } // namespace
 
 TEST_F(NavDataProgram, ACardsExportIsLoadedOnceAfterYes)
 {
-    startAndWait();
+    startIdle();
     KeyFifo keys(root.root());
     ASSERT_TRUE(keys.ok());
-    // Not navigating (no fix yet): the card's data is offered at once.
-    ASSERT_TRUE(root.control("set INIP 0"));
-    ASSERT_TRUE(root.waitForLog("control: set INIP = 0"));
-    // A card found by the card task's first look at the slots is not offered: it looks first.
-    sleep(3);
-
     insert(Export(), 1);
     ASSERT_TRUE(dialogShown("navdata_question")) << root.output();
     tap(keys, DKEY_CURSOR_RIGHT);
@@ -89,4 +126,25 @@ TEST_F(NavDataProgram, ACardsExportIsLoadedOnceAfterYes)
     ASSERT_TRUE(root.waitForLog("control: set CBMI = 1"));
     insert(Export(), 3);
     EXPECT_EQ(1, count("CBMI 1: no import offered")) << root.output();
+}
+
+TEST_F(NavDataProgram, ADamagedCopyOfALoadedCardAddsAndRemovesNothing)
+{
+    startIdle();
+    KeyFifo keys(root.root());
+    ASSERT_TRUE(keys.ok());
+
+    ASSERT_EQ("Loaded 0 tracks, 2 waypoints 1 routes and 1 groups.", import(DockCard(), keys));
+    const std::map<std::string, std::string> loaded = store();
+    ASSERT_EQ(1u, loaded.count("wpts/4")) << root.output();
+    // The root's index, then its kind, damaged; the good card again.
+    for (size_t at : {4, 8})
+    {
+        EXPECT_EQ("No new nav data found.", import(Damaged(at), keys)) << at;
+        EXPECT_EQ(loaded, store()) << at;
+    }
+    EXPECT_TRUE(root.waitForLog("the slot item at byte 0 is damaged")) << root.output();
+    EXPECT_EQ("No new nav data found.", import(DockCard(), keys));
+    EXPECT_EQ(loaded, store());
+    (void)ScreenPicture_vTake(root, "import_damaged_last_note");
 }
