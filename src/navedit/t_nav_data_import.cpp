@@ -351,13 +351,25 @@ bool AddRouteItem(U16 index, U16 parent, NAV_DATA_SPACE* pCompare, Held held)
     return room;
 }
 
-// This unit's saved track with the header; 0xFFFF none.
+bool Unnamed(const TRACK_HEADER* h)
+{
+    char name[sizeof h->sName + 2] = {};
+    std::memcpy(name, h->sName, sizeof h->sName);
+    return U_WSTRING_bIsStringNull(name) != FALSE;
+}
+
+// This unit's saved track with the header; 0xFFFF none. A card track without a name was given
+// the default one when it came, so its name is not compared.
 U16 HeldTrack(const TRACK_HEADER* h)
 {
+    const bool unnamed = Unnamed(h);
     for (U16 i = 0; i < NAV_MAX_TRACKS; ++i)
     {
         const TRACK_HEADER* t = T_NAV_pGetTrackHeader(i);
-        if (t && t->u16Count != 0 && T_NAV_DATA_bTrackHeaderCompare(t, h)) return i;
+        if (!t || t->u16Count == 0) continue;
+        TRACK_HEADER unit = *t;
+        if (unnamed) std::memcpy(unit.sName, h->sName, sizeof unit.sName);
+        if (T_NAV_DATA_bTrackHeaderCompare(&unit, h)) return i;
     }
     return NAV_NONE;
 }
@@ -393,8 +405,7 @@ bool AddTrackItem(U16 index, U16 parent, Held held)
             char name[sizeof h->sName + 2] = {};
             std::memcpy(name, h->sName, sizeof h->sName);
             // A track without a name takes the default one: the tree links only named tracks.
-            const U16 at =
-                T_NAV_nAddTrack(t, h->u32DateTime, U_WSTRING_bIsStringNull(name) ? nullptr : name, FALSE);
+            const U16 at = T_NAV_nAddTrack(t, h->u32DateTime, Unnamed(h) ? nullptr : name, FALSE);
             if (at >= NAV_MAX_TRACKS)
             {
                 OutOfMemory("a track");

@@ -144,3 +144,17 @@ TEST_F(CardImport, ACardGroupLinksATrackTheUnitKeepsElsewhere)
     EXPECT_EQ(std::vector<U16>{id}, LinksOf(groups[0]));
     EXPECT_EQ(std::string("Trips"), Head(groups[0]).sName);
 }
+
+// A track file comes once: again, the unit holds it, named or not (an unnamed one was given
+// the default name when it came).
+TEST_F(CardImport, ACardTrackComesOnceNamedOrNot)
+{
+    for (const char* name : {"Trip", ""})
+    {
+        NavEdit_vFresh();
+        const std::string track = TrackFile(0, 5, 1000, 901, name);
+        EXPECT_EQ(Notes{"Loaded 1 tracks."}, Import({{"000.QT", track}})) << name;
+        EXPECT_EQ(Notes{"No new nav data found."}, Import({{"000.QT", track}})) << name;
+        EXPECT_EQ(1u, Tracks()) << name;
+    }
+}
