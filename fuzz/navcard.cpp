@@ -1,17 +1,21 @@
 // A card's navigation data through the import and the merge: the first byte chooses what the
 // card's LORVAT directory holds (0: the rest as DATA.KWR; 1: as 000.QT; 2: split by the next
-// two bytes, little-endian, into DATA.KWR and 000.QT). An import that finds nothing must leave the store as
-// it was.
+// two bytes, little-endian, into DATA.KWR and 000.QT). An import that finds nothing must leave
+// the store as it was, and every import the partition blocks as they were.
 #include "fuzz/support/fuzz_root.h"
 #include "fuzz/support/fuzz_services.h"
 #include "info/u_alarm.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_mbox.h"
+#include "lsvc/l_mem.h"
 #include "nav/t_nav_twr.h"
 #include "navedit/t_nav_data.h"
 #include "system/h_database.h"
 #include "system/h_memory.h"
+#include "system/language.h"
 #include "system/state.h"
+#include "system/texts.h"
+#include "ui/t_messagebox.h"
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -39,6 +44,14 @@ std::string Note(void)
         H_MEMORY_vDumpMail(m);
     }
     return note;
+}
+// Free blocks of each of the eight partitions.
+std::vector<ERC> Pool(void)
+{
+    std::vector<ERC> free;
+    for (MAP m = 1; m <= 8; ++m)
+        free.push_back(L_MEM_GetAvailable(m));
+    return free;
 }
 } // namespace
 
@@ -73,11 +86,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     T_NAV_vDeleteAllTracksWaypointsRoutes(TRUE);
     const U32 before = T_NAV_u32HashAllNavData();
+    const std::vector<ERC> pool = Pool();
     T_NAV_DATA_vImportFromMMC(0);
+    // Answered, the question leaves the message-box queue, as the message-box task takes it off.
+    T_MESSAGEBOX_vRemoveAllMatching(Load_data_confirm[nCurrentLanguage()]);
     T_NAV_DATA_vDoImportFromMMC();
     if (Note() == "No new nav data found." && T_NAV_u32HashAllNavData() != before)
     {
         std::fprintf(stderr, "navcard: the store changed though nothing was imported\n");
+        std::abort();
+    }
+    if (Pool() != pool)
+    {
+        std::fprintf(stderr, "navcard: the import kept partition blocks\n");
         std::abort();
     }
     return 0;

@@ -19,7 +19,8 @@ typedef struct tag_NAV_DATA_STRUCTURE_HEADER
 } NAV_DATA_STRUCTURE_HEADER;
 static_assert(sizeof(NAV_DATA_STRUCTURE_HEADER) == 8, "export header");
 
-constexpr U8 NAV_DATA_TYPE_TRACK = 1, NAV_DATA_TYPE_SLOT = 2, NAV_DATA_TYPE_ROUTE = 3;
+constexpr U8 NAV_DATA_TYPE_TRACK = 1, NAV_DATA_TYPE_SLOT = 2, NAV_DATA_TYPE_ROUTE = 3,
+             NAV_DATA_TYPE_VTRAIL = 4;
 constexpr U32 NAV_ROUTE_V1_SIZE = 68, NAV_TRACK_V1_SIZE = 2840, NAV_TRACK_V2_SIZE = 8040,
               NAV_VTRAIL_V1_SIZE = 3072;
 constexpr U32 NAV_ROUTE_V1_POINTS = 20, NAV_TRACK_V1_DELTAS = 699, NAV_TRACK_V2_DELTAS = 1999;
@@ -110,8 +111,9 @@ void T_NAV_DATA_vImportFromMMC(int nDeviceID);
 // The import: the card's track files (".QT", any case) and stream files (".KWR") into the
 // store's import image (slots at their own card index, the first of a repeated index taken;
 // route points of slots the file does not hold left out, a route that lost points and has
-// no date-time, or has an index above 49, dropped; other items passed over whole, a size
-// below 8 ending the file; a file cut or holding a record that cannot be read gives nothing),
+// no date-time, has an index above 49 or more than 50 points, dropped; other items passed over
+// whole, a size below 8 ending the file; a file cut, holding a record that cannot be read or a
+// slot of an index past 2999 or a kind no unit streams gives nothing, with a log line),
 // then the merge under the unit's root, a collection and the note of what was added ("No new
 // nav data found." when nothing). RES_NAV_DATA is held while the card is read and merged, the
 // loading message shows on layer 336 and the navigation task holds every key meanwhile.
@@ -120,7 +122,8 @@ void T_NAV_DATA_vDoImportFromMMC(void);
 void T_NAV_DATA_vInsertFromRootToUnit(void);
 // Adds below unit group u16ParentIndex what the unit does not have of the image group (its
 // groups by header, waypoints and routes by content, tracks by header, fetched whole from the
-// card; null: every waypoint, route and track of the image). Shortages set the out-of-memory
+// card, an item the unit holds elsewhere linked; null: every waypoint, route and track of the
+// image the unit holds nowhere, nothing linked but what is added). Shortages set the out-of-memory
 // note and end the group's merge. The caller holds RES_NAV_DATA.
 void T_NAV_DATA_vInsertNewToUnit(GROUP_HEADER* pGroupHeader, U16 u16ParentIndex);
 // The card track whose header matches (the last such file) into pGetTrack (131 072 bytes);

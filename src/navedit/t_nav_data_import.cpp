@@ -113,26 +113,41 @@ struct StreamContent
     std::map<U16, ROUTE> routes;
 };
 
-// A route's points mapped to card slots of this file; unmapped ones are left out. FALSE when
-// the route is dropped: an index above 49, or points lost and no date-time.
-bool MapRoute(ROUTE* r, U16 index, const StreamContent& c)
+// A route's points mapped to card slots of this file; unmapped ones are left out. Null when
+// the route is kept, else why it is dropped: an index above 49, more points than a route
+// holds, or points lost and no date-time.
+const char* MapRoute(ROUTE* r, U16 index, const StreamContent& c)
 {
-    if (index >= NAV_MAX_ROUTES) return false;
+    if (index >= NAV_MAX_ROUTES) return "its index is out of range";
     const U32 n = U_NAV_TWR_u32RouteCount(r);
+    if (n > NAV_MAX_ROUTE_LEGS) return "it counts more points than a route holds";
     U32 kept = 0;
     for (U32 i = 0; i < n && i < NAV_MAX_ROUTE_LEGS; ++i)
         if (c.slots.count(r->anWaypoint[i])) r->anWaypoint[kept++] = r->anWaypoint[i];
     for (U32 i = kept; i < NAV_MAX_ROUTE_LEGS; ++i)
         r->anWaypoint[i] = 0;
     U_NAV_TWR_vSetRouteCount(r, kept);
-    return kept == n || r->u32DateTime != 0;
+    return kept == n || r->u32DateTime != 0 ? nullptr : "it lost points and has no date-time";
 }
 
-// FALSE when the file is cut or holds a record this unit cannot read: nothing of it is kept.
+// The slot kinds a unit streams (a temporary one is read and passed over later); another
+// kind, like an index past the table, is a damaged item.
+bool StreamedSlot(U16 index, const WAYPOINT& w)
+{
+    const U8 k = U_NAV_TWR_u8Kind(w.u8StatusByte);
+    return index < NAV_MAX_WAYPOINT_SLOTS &&
+           (k == NAV_SLOT_WAYPOINT || k == NAV_SLOT_TEMPORARY || k == NAV_SLOT_MOB ||
+            k == NAV_SLOT_GROUP_HEADER || k == NAV_SLOT_GROUP_BODY);
+}
+
+// FALSE when the file is cut or holds a record this unit cannot read or a damaged slot:
+// nothing of it is kept. A slot taken without its place in the card's tree would bring back,
+// as new, items the unit holds.
 bool ReadStream(FILE* f, const std::string& path, StreamContent& c)
 {
     for (;;)
     {
+        const long at = std::ftell(f);
         NAV_DATA_STRUCTURE_HEADER h;
         const size_t got = std::fread(&h, 1, sizeof h, f);
         if (got == 0) return true;
@@ -152,22 +167,33 @@ bool ReadStream(FILE* f, const std::string& path, StreamContent& c)
             }
             if (h.u8Type == NAV_DATA_TYPE_SLOT)
             {
-                if (h.u16Index < NAV_MAX_WAYPOINT_SLOTS && !c.slots.count(h.u16Index))
-                    c.slots[h.u16Index] = *(WAYPOINT*)rec;
+                const WAYPOINT w = *(WAYPOINT*)rec;
+                H_MEMORY_vFree(rec);
+                if (!StreamedSlot(h.u16Index, w))
+                {
+                    log_me("[%d]%s: %s: the slot item at byte %ld is damaged (index %u, kind %u); nothing of "
+                           "the file is taken",
+                           __LINE__, __func__, path.c_str(), at, h.u16Index,
+                           U_NAV_TWR_u8Kind(w.u8StatusByte));
+                    return false;
+                }
+                if (!c.slots.count(h.u16Index)) c.slots[h.u16Index] = w;
+                continue;
             }
-            else
-            {
-                ROUTE r = *(ROUTE*)rec;
-                if (MapRoute(&r, h.u16Index, c))
-                    c.routes[h.u16Index] = r;
-                else
-                    log_me("[%d]%s: %s: route %u dropped", __LINE__, __func__, path.c_str(), h.u16Index);
-            }
+            ROUTE r = *(ROUTE*)rec;
             H_MEMORY_vFree(rec);
+            if (const char* why = MapRoute(&r, h.u16Index, c))
+                log_me("[%d]%s: %s: route %u at byte %ld dropped: %s", __LINE__, __func__, path.c_str(),
+                       h.u16Index, at, why);
+            else
+                c.routes[h.u16Index] = r;
             continue;
         }
         // Other items are passed over whole; a size below the header's ends the file.
         const U16 size = BE16((const U8*)&h.u16Size);
+        if (h.u8Type != NAV_DATA_TYPE_TRACK && h.u8Type != NAV_DATA_TYPE_VTRAIL && size >= 8)
+            log_me("[%d]%s: %s: the item at byte %ld has no type this unit knows (%u); passed over", __LINE__,
+                   __func__, path.c_str(), at, h.u8Type);
         const long skip = (h.u8Type == NAV_DATA_TYPE_TRACK && h.u8Version == 3 && size == 0)
                               ? (long)sizeof(TRACK)
                           : size >= 8 ? (long)size - 8
@@ -256,7 +282,15 @@ bool AddWaypointItem(U16 slot, U16 parent)
     return true;
 }
 
-bool AddRouteItem(U16 index, U16 parent, NAV_DATA_SPACE* pCompare)
+// What the merge does with an item the unit holds outside the parent: a card's group links it
+// into the parent group; a card without groups leaves it where it is.
+enum class Held
+{
+    LINK,
+    PASS
+};
+
+bool AddRouteItem(U16 index, U16 parent, NAV_DATA_SPACE* pCompare, Held held)
 {
     ROUTE* img = T_NAV_pGetRouteFromMMC(index);
     if (!img || img->u32DateTime == 0 || U_NAV_TWR_u32RouteCount(img) > NAV_MAX_ROUTE_LEGS ||
@@ -265,7 +299,7 @@ bool AddRouteItem(U16 index, U16 parent, NAV_DATA_SPACE* pCompare)
     const U16 equal = T_NAV_u16FindRouteEx(img, pCompare);
     if (equal != NAV_NONE)
     {
-        (void)T_NAV_GROUP_DATA_bAddLink(parent, U_NAV_TWR_u16RouteId(equal));
+        if (held == Held::LINK) (void)T_NAV_GROUP_DATA_bAddLink(parent, U_NAV_TWR_u16RouteId(equal));
         return true;
     }
     ROUTE r;
@@ -317,12 +351,43 @@ bool AddRouteItem(U16 index, U16 parent, NAV_DATA_SPACE* pCompare)
     return room;
 }
 
-bool AddTrackItem(U16 index, U16 parent)
+bool Unnamed(const TRACK_HEADER* h)
+{
+    char name[sizeof h->sName + 2] = {};
+    std::memcpy(name, h->sName, sizeof h->sName);
+    return U_WSTRING_bIsStringNull(name) != FALSE;
+}
+
+// This unit's saved track with the header; 0xFFFF none. A card track without a name was given
+// the default one when it came, so its name is not compared.
+U16 HeldTrack(const TRACK_HEADER* h)
+{
+    const bool unnamed = Unnamed(h);
+    for (U16 i = 0; i < NAV_MAX_TRACKS; ++i)
+    {
+        const TRACK_HEADER* t = T_NAV_pGetTrackHeader(i);
+        if (!t || t->u16Count == 0) continue;
+        TRACK_HEADER unit = *t;
+        if (unnamed) std::memcpy(unit.sName, h->sName, sizeof unit.sName);
+        if (T_NAV_DATA_bTrackHeaderCompare(&unit, h)) return i;
+    }
+    return NAV_NONE;
+}
+
+bool AddTrackItem(U16 index, U16 parent, Held held)
 {
     TRACK_HEADER* h = T_NAV_pGetTrackHeaderFromMMC(index);
     if (!h || h->u16Count == 0 || h->u32DateTime == 0 ||
         T_NAV_u16FindInGroup(FIND_TRACK_IN_GROUP, h, parent) != NAV_NONE)
         return true;
+    const U16 have = HeldTrack(h);
+    if (have != NAV_NONE)
+    {
+        if (held == Held::LINK)
+            (void)T_NAV_GROUP_DATA_bAddLink(parent,
+                                            U_NAV_TWR_u16TrackId(have, T_NAV_GROUP_DATA_u16Getu7UnitID()));
+        return true;
+    }
     TRACK* t = (TRACK*)H_MEMORY_pvMalloc(sizeof(TRACK));
     if (!t)
     {
@@ -340,8 +405,7 @@ bool AddTrackItem(U16 index, U16 parent)
             char name[sizeof h->sName + 2] = {};
             std::memcpy(name, h->sName, sizeof h->sName);
             // A track without a name takes the default one: the tree links only named tracks.
-            const U16 at =
-                T_NAV_nAddTrack(t, h->u32DateTime, U_WSTRING_bIsStringNull(name) ? nullptr : name, FALSE);
+            const U16 at = T_NAV_nAddTrack(t, h->u32DateTime, Unnamed(h) ? nullptr : name, FALSE);
             if (at >= NAV_MAX_TRACKS)
             {
                 OutOfMemory("a track");
@@ -416,9 +480,9 @@ void InsertGroup(GROUP_HEADER* pGroupHeader, U16 parent, NAV_DATA_SPACE* pCompar
             else if (U_NAV_TWR_bIsWaypointId(cell))
                 go = AddWaypointItem(cell, parent);
             else if (U_NAV_TWR_bIsRouteId(cell))
-                go = AddRouteItem(U_NAV_TWR_u16RouteIndex(cell), parent, pCompare);
+                go = AddRouteItem(U_NAV_TWR_u16RouteIndex(cell), parent, pCompare, Held::LINK);
             else if (U_NAV_TWR_bIsTrackId(cell))
-                go = AddTrackItem(cell & 0x3F, parent);
+                go = AddTrackItem(cell & 0x3F, parent, Held::LINK);
             if (!go) return;
         }
         body = b.u16NextIndex;
@@ -557,12 +621,15 @@ void T_NAV_DATA_vInsertNewToUnit(GROUP_HEADER* pGroupHeader, U16 u16ParentIndex)
         InsertGroup(pGroupHeader, u16ParentIndex, &compare);
         return;
     }
-    // A card without groups: everything under the parent.
+    // A card without groups: under the parent, what the unit does not hold anywhere.
     for (U16 i = 0; i < NAV_MAX_WAYPOINT_SLOTS; ++i)
     {
         const WAYPOINT* img = ImagePoint(i);
         if (!img || T_NAV_u16FindInGroup(FIND_WAYPOINT_IN_GROUP, (void*)img, u16ParentIndex) != NAV_NONE)
             continue;
+        WAYPOINT w;
+        T_NAV_GROUP_DATA_vCopyImageWaypoint(img, &w);
+        if (T_NAV_GROUP_u16FindWaypoint(&w) != NAV_NONE) continue;
         const U16 added = UnitWaypoint(*img);
         if (added == NAV_NONE) return;
         if (T_NAV_GROUP_DATA_bAddLink(u16ParentIndex, added))
@@ -571,9 +638,9 @@ void T_NAV_DATA_vInsertNewToUnit(GROUP_HEADER* pGroupHeader, U16 u16ParentIndex)
             OutOfMemory("a link");
     }
     for (U16 i = 0; i < NAV_MAX_ROUTES; ++i)
-        if (!AddRouteItem(i, u16ParentIndex, &compare)) return;
+        if (!AddRouteItem(i, u16ParentIndex, &compare, Held::PASS)) return;
     for (U16 i = 0; i < NAV_MAX_TRACKS; ++i)
-        if (!AddTrackItem(i, u16ParentIndex)) return;
+        if (!AddTrackItem(i, u16ParentIndex, Held::PASS)) return;
 }
 
 void T_NAV_DATA_vGetTrackFromMMCByTrackHeader(int nDeviceID, TRACK_HEADER* pTrackHeader, TRACK* pGetTrack)

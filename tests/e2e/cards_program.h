@@ -6,6 +6,9 @@
 #include "support/key_fifo.h"
 #include "support/screen_picture.h"
 #include <chrono>
+#include <dirent.h>
+#include <initializer_list>
+#include <map>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
@@ -63,6 +66,21 @@ class CardsProgram : public ::testing::Test
         return false;
     }
     bool get(const std::string& id, long value, int ms = 5000) { return HostRoot_bGet(root, id, value, ms); }
+    // The files of the navigation store's folders in the data directory, by relative path.
+    std::map<std::string, std::string> storeFiles(std::initializer_list<const char*> folders)
+    {
+        std::map<std::string, std::string> files;
+        for (const char* dir : folders)
+            if (DIR* d = opendir((root.dataDir() + "/" + dir).c_str()))
+            {
+                while (dirent* e = readdir(d))
+                    if (e->d_name[0] != '.')
+                        files[std::string(dir) + "/" + e->d_name] =
+                            HostRoot_sReadFile(root.dataDir() + "/" + dir + "/" + e->d_name);
+                closedir(d);
+            }
+        return files;
+    }
     static void tap(KeyFifo& keys, DKEY_ID key)
     {
         ASSERT_TRUE(keys.tap(key));

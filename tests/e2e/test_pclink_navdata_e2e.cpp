@@ -8,30 +8,10 @@
 #include "navedit/card_items.h"
 #include "support/pty.h"
 #include "support/xmodem_peer.h"
-#include <dirent.h>
 #include <map>
 
 namespace
 {
-// Every file under the store's folders of the data directory, by relative path.
-std::map<std::string, std::string> StoreFiles(const std::string& data)
-{
-    std::map<std::string, std::string> files;
-    for (const char* folder : {"wpts", "routes", "tracks"})
-    {
-        DIR* d = opendir((data + "/" + folder).c_str());
-        if (!d) continue;
-        while (dirent* e = readdir(d))
-        {
-            if (e->d_name[0] == '.') continue;
-            const std::string rel = std::string(folder) + "/" + e->d_name;
-            files[rel] = HostRoot_sReadFile(data + "/" + rel);
-        }
-        closedir(d);
-    }
-    return files;
-}
-
 // What the unit sends after the command's ACK, received by rx into the root's tmp folder.
 std::string Take(HostRoot& root, Pty& line, const char* command, const char* file)
 {
@@ -94,7 +74,7 @@ TEST_F(PcLinkNavData, TheStoreGoesOutWithAndWithoutGroupsAndComesBackWhole)
     remove(1);
     ASSERT_TRUE(root.control("shutdown"));
     ASSERT_EQ(root.waitExit(20000), 10) << root.output();
-    const std::map<std::string, std::string> before = StoreFiles(root.dataDir());
+    const std::map<std::string, std::string> before = storeFiles({"wpts", "routes", "tracks"});
     ASSERT_FALSE(before.empty());
 
     // The line is free for the PC until the system starts.
@@ -145,7 +125,7 @@ TEST_F(PcLinkNavData, TheStoreGoesOutWithAndWithoutGroupsAndComesBackWhole)
     ASSERT_TRUE(root.waitForLog("startup: system running", STARTED_MS)) << root.output();
     ASSERT_TRUE(root.control("shutdown"));
     ASSERT_EQ(root.waitExit(20000), 10) << root.output();
-    const std::map<std::string, std::string> after = StoreFiles(root.dataDir());
+    const std::map<std::string, std::string> after = storeFiles({"wpts", "routes", "tracks"});
     EXPECT_EQ(after.size(), before.size());
     int renamedFiles = 0;
     for (const auto& f : before)
