@@ -4,10 +4,11 @@
 // results and secondary ports, and the tidal streams).
 //
 // Caller time: signed seconds since 1970-01-01 00:00 of the user's local clock (the local date
-// and time read as UTC), in 64 bits (TC_TIME) to reach the tables' end in 2050. Engine time = caller time -
-// 946 684 800 - the record's shift (LocalTimeOffset minus the station's meridian; 32 bits, so a zone ten
-// hours from the station's meridian converts too). British Admiralty curve times are seconds since 2000 in
-// the standard port's standard time, its node data taken at UTC.
+// and time read as UTC), in 64 bits (TC_TIME) to reach the tables' end in 2050. Engine time =
+// caller time - 946 684 800 - the record's shift (LocalTimeOffset minus the station's
+// meridian; 32 bits, so a zone ten hours from the station's meridian converts too). British
+// Admiralty curve times are seconds since 2000 in the standard port's standard time, its node
+// data taken at UTC.
 //
 // All functions work on caller-owned records and the station table's scratch Buffer; none
 // allocates or keeps state. Statuses as in ports/gp_tc.h.
