@@ -49,7 +49,7 @@ root:
 # The navigation views appear with the first fix (feed NMEA with nmeafeed). Status 10 is the
 # orderly power-off.
 run: build-run root
-	@echo "tools in $(RUN_BUILD): keysend $(ROOT_ABS) view | fbshot shot.png $(ROOT_ABS) | nmeafeed $(ROOT_ABS) FILE"
+	@echo "tools in $(RUN_BUILD): keysend $(ROOT_ABS) view | fbshot shot.png $(ROOT_ABS) | nmeafeed $(ROOT_ABS) FILE | control $(ROOT_ABS) get SNCS"
 	@LORVAT_ROOT=$(ROOT_ABS) LORVAT_CWD=$(ROOT_ABS)/usr/lorvat $(RUN_BUILD)/lorvat; s=$$?; \
 	  if [ $$s -eq 10 ]; then echo "lorvat: powered off (status 10)"; else exit $$s; fi
 

@@ -3,8 +3,9 @@
 // ending each with CR LF; with LOOP it starts over at the end. Lines beginning with '#' are
 // comments and are not sent (data/nmea/ holds sample streams). Start it before or after the
 // unit: the unit opens a port that appears, or is replaced, at its next receive attempt.
-// What the unit sends on the port is copied to standard output, so the port never fills.
-// Usage: nmeafeed ROOT FILE [PORT=ttyO4] [INTERVAL_MS=100] [loop]
+// What the unit sends on the port is read all the time, so the port never fills, and thrown
+// away, or with -o OUT appended to the file OUT (it is binary as often as not).
+// Usage: nmeafeed [-o OUT] ROOT FILE [PORT=ttyO4] [INTERVAL_MS=100] [loop]
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -25,8 +26,8 @@ static long long NowMs(void)
     return (long long)ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
 }
 
-// Copies what the unit sends to standard output for ms milliseconds.
-static bool Drain(int master, int ms)
+// Reads what the unit sends for ms milliseconds, into out when it is given.
+static bool Drain(int master, int ms, FILE* out)
 {
     const long long until = NowMs() + ms;
     for (long long now = NowMs(); now < until || ms <= 0; now = NowMs())
@@ -37,8 +38,10 @@ static bool Drain(int master, int ms)
         if (n <= 0) return true;
         char buf[4096];
         const ssize_t got = read(master, buf, sizeof buf);
-        if (got > 0 && fwrite(buf, 1, (size_t)got, stdout) == (size_t)got)
-            fflush(stdout);
+        if (got > 0)
+        {
+            if (out && fwrite(buf, 1, (size_t)got, out) == (size_t)got) fflush(out);
+        }
         else if (got < 0 && errno != EINTR && errno != EAGAIN)
             return errno == EIO; // no unit on the line now: keep feeding
         if (ms <= 0) return true;
@@ -48,9 +51,22 @@ static bool Drain(int master, int ms)
 
 int main(int argc, char** argv)
 {
+    FILE* out = nullptr;
+    if (argc > 2 && strcmp(argv[1], "-o") == 0)
+    {
+        out = fopen(argv[2], "ab");
+        if (!out)
+        {
+            perror(argv[2]);
+            return 1;
+        }
+        argv[2] = argv[0];
+        argv += 2;
+        argc -= 2;
+    }
     if (argc < 3)
     {
-        fprintf(stderr, "usage: %s ROOT FILE [PORT] [INTERVAL_MS] [loop]\n", argv[0]);
+        fprintf(stderr, "usage: %s [-o OUT] ROOT FILE [PORT] [INTERVAL_MS] [loop]\n", argv[0]);
         return 1;
     }
     const std::string port = argc > 3 ? argv[3] : "ttyO4";
@@ -92,7 +108,7 @@ int main(int argc, char** argv)
         for (const std::string& l : lines)
         {
             if (write(master, l.data(), l.size()) < 0) return 1;
-            if (!Drain(master, interval)) return 1;
+            if (!Drain(master, interval, out)) return 1;
         }
     while (loop);
     unlink(link.c_str());

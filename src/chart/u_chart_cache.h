@@ -2,6 +2,11 @@
 // read (zuriderev/gp2readb.h) is served: 2048 blocks of 16 384 bytes shared by all open
 // files, least recently used reused first, one hash of 128 buckets per file.
 //
+// Holds at most: the 2048 blocks (32 MiB of data, about 32.1 MiB with their links) and 472
+// file entries (about 0.6 MiB), all static. A block's pages become resident when it is first
+// filled and stay so (the pool is reused, never given back): the resident set grows with the
+// chart data read until the whole pool has been used once, and no further.
+//
 // Failed reads unwind: the read throws U_CHART_CACHE_READ_FAILED, which only the arm point
 // U_CHART_CACHE_nArmed catches. The cache lock is a scoped lock, so it is released on the
 // way out. Tasks that may read chart data: chart, chart info, navigation, view, HTML, 3D

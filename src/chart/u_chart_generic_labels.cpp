@@ -582,8 +582,6 @@ void prvDrawRenderItems(TamriskInstance* pInstance, NAV_VIEW_INFO* pNVI, UNIT_TY
     TamriskInstance& t = *pInstance;
     vResetLabelFilter();
     G_TRUETYPE_vSetASCIIMode(TRUE);
-    fprintf(stderr, "nTextStyleCount = %d\n", (int)t.nTextStyleCount);
-    if (t.nTextStyleCount > 0) fprintf(stderr, "textstyle[0].uSize = %d\n", (int)t.textStyles[0].uSize);
     LABEL_PHASE phase = {t, pNVI, eDepthUnit, {}};
     phase.fonts.reserve(t.nTextStyleCount);
     for (U32 i = 0; i < t.nTextStyleCount; ++i)

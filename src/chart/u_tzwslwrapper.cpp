@@ -68,7 +68,10 @@ bool prvExists(const char* pcName)
 bool prvReadSymbols(void)
 {
     TzwSLWrapper_Struct& w = TzwSLWrapper;
-    snprintf(w.strTempPath, sizeof w.strTempPath, "%s/%c%csymls2.bin", w.strTarnwoldPath, prvP0(), prvP1());
+    // A path cut short would name another file.
+    if (snprintf(w.strTempPath, sizeof w.strTempPath, "%s/%c%csymls2.bin", w.strTarnwoldPath, prvP0(),
+                 prvP1()) >= (int)sizeof w.strTempPath)
+        return false;
     std::unique_ptr<FILE, FILE_CLOSER> f(fopen(DD_PATH_sResolve(w.strTempPath).c_str(), "rb"));
     U8 b[4];
     if (!f || fread(b, 1, 4, f.get()) != 4) return false;

@@ -263,7 +263,7 @@ void T_CHART_3D_vUpdateDamView(NAV_VIEW_INFO* pNVI)
     for (int i = 0; bSame && i < n; ++i)
         bSame = (U32)tiles[i] == s_u32LastTileIdxArray[i];
     if (bSame) return; // the previous order stays
-    T_CHART_3D_TILE_EXTENT extents[T_CHART_3D_MAX_VIEW_TILES];
+    T_CHART_3D_TILE_EXTENT extents[T_CHART_3D_MAX_VIEW_TILES] = {};
     int m = 0;
     for (int i = 0; i < n; ++i)
     {

@@ -36,9 +36,13 @@ std::string prvResolve(const char* fmt, const char* a, const char* b = "", const
     return DD_PATH_sResolve(path);
 }
 
+// At most n - 1 bytes of the name, always ended.
 void prvCopyName(char* pDest, size_t n, const char* pSrc)
 {
-    snprintf(pDest, n, "%s", pSrc ? pSrc : "");
+    if (n == 0) return;
+    const size_t len = pSrc ? strnlen(pSrc, n - 1) : 0;
+    if (len) memcpy(pDest, pSrc, len);
+    pDest[len] = '\0';
 }
 
 long prvFileSize(const std::string& path)

@@ -2,6 +2,11 @@
 // tile edge, found again by the picture's path and the tile's position, replaced least
 // recently used first. A cache buffer holds tileCount Tile records followed by tileCount
 // pixel areas of edge x edge x 2 bytes: size it with IitCacheBufferBytes. Callers hold RES_IIT.
+//
+// Holds at most: tileCount tiles (1 .. 1000) in the caller's buffer, which it never grows; a
+// miss replaces the least recently used tile. Nothing is allocated: a cache's memory is the
+// buffer given to it (the 3D chart task's three: 64 tiles of 256, 128 of 128 and 256 of 64
+// pixels, about 8.1, 4.1 and 2.2 MiB), the use list of at most gTileCacheArrCount caches.
 #pragma once
 #include "imagery/itl.h"
 #include <cstddef>

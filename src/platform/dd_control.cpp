@@ -11,6 +11,7 @@
 #include "system/u_shutdown.h"
 #include "ui/u_view.h"
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -43,6 +44,26 @@ void prvStandInLayer(BITMAP* pBitmap, WINDOW_SPECIFICATION* ps)
                   reinterpret_cast<const BYTE*>(text));
 }
 
+// The answer to a line: logged as "control: ...", and written as "N text" to the file
+// tmp/lorvat/answer (a new file renamed over the old, N counting the answers of the run),
+// where tools/control finds it.
+void prvAnswer(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void prvAnswer(const char* fmt, ...)
+{
+    static unsigned long s_ulAnswers = 0;
+    char text[160];
+    va_list args;
+    va_start(args, fmt);
+    vsnprintf(text, sizeof text, fmt, args);
+    va_end(args);
+    log_me("control: %s", text);
+    const std::string path = DD_ROOT_Path("/tmp/lorvat/answer"), part = path + ".part";
+    FILE* f = fopen(part.c_str(), "w");
+    if (!f) return;
+    const bool bWritten = fprintf(f, "%lu %s\n", ++s_ulAnswers, text) > 0;
+    if (fclose(f) == 0 && bWritten) (void)rename(part.c_str(), path.c_str());
+}
+
 void prvCommand(const char* line)
 {
     int layer = 0, where = 0;
@@ -50,13 +71,13 @@ void prvCommand(const char* line)
     {
         BOOLEAN sent = U_VIEW_bRegisterLayer(prvStandInLayer, (LAYER_ID)layer, (LAYER_ID)where, (U32)layer, 0,
                                              TRUE, nullptr, nullptr, nullptr);
-        log_me("control: layer %d over %d%s", layer, where, sent ? "" : " refused");
+        prvAnswer("layer %d over %d%s", layer, where, sent ? "" : " refused");
         return;
     }
     if (sscanf(line, "unlayer %d", &layer) == 1)
     {
         BOOLEAN sent = U_VIEW_bUnRegisterLayer((LAYER_ID)layer);
-        log_me("control: unlayer %d%s", layer, sent ? "" : " refused");
+        prvAnswer("unlayer %d%s", layer, sent ? "" : " refused");
         return;
     }
     char id[5] = {};
@@ -65,20 +86,20 @@ void prvCommand(const char* line)
     {
         FOURCHARID fcid = FOURCHARID(id[0], id[1], id[2], id[3]);
         BOOLEAN kept = H_DATABASE_bUpdateValueU32(fcid, (U32)value, P_NORMAL);
-        log_me("control: set %s = %lu%s", id, value, kept ? " refused" : "");
+        prvAnswer("set %s = %lu%s", id, value, kept ? " refused" : "");
     }
     else if (sscanf(line, "get %4s", id) == 1 && strlen(id) == 4)
     {
         U32 v = 0;
         if (H_DATABASE_bFetchU32(FOURCHARID(id[0], id[1], id[2], id[3]), &v, nullptr, nullptr))
-            log_me("control: %s = %u", id, v);
+            prvAnswer("%s = %u", id, v);
         else
-            log_me("control: %s absent", id);
+            prvAnswer("%s absent", id);
     }
     else if (strcmp(line, "demo step") == 0)
     {
         (void)L_SEMA_Signal(SEMA_TIMER_POS);
-        log_me("control: demo step");
+        prvAnswer("demo step");
     }
     else if (strcmp(line, "shutdown") == 0)
     {
@@ -86,7 +107,7 @@ void prvCommand(const char* line)
         U_RESET_vReset(0, 0);
     }
     else
-        log_me("control: unknown line \"%.60s\"", line);
+        prvAnswer("unknown line \"%.60s\"", line);
 }
 
 // Splits buffered bytes into lines; a line without end past 1 KiB is dropped.
@@ -138,6 +159,8 @@ void prvReader(int fd)
 void DD_CONTROL_vStart(void)
 {
     if (!DD_ROOT_bHost()) return;
+    // A new run counts its answers from 1: an answer of an earlier run must not pass for one.
+    (void)unlink(DD_ROOT_Path("/tmp/lorvat/answer").c_str());
     prvApplySeed();
     const int fd = prvOpenFifo();
     if (fd < 0)

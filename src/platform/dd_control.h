@@ -10,6 +10,9 @@
 //                  logs "control: demo step". A test passes the demo's waits of seconds so.
 //   "layer L W"    registers a stand-in layer L over view W (W 0: a background view) for the
 //                  tasks that will register views and overlays; "unlayer L" removes it
+// Each answer (every line but "shutdown") is also written as "N text" (N counting the run's
+// answers, text the log line after "control: ") to the file tmp/lorvat/answer, a new file
+// renamed over the old, for tools/control.
 // Lines come from two places under the root: the file tmp/lorvat/seed, read once before any
 // task starts (so a test can fix settings the start-up reads, such as SDEN), and the FIFO
 // tmp/lorvat/control, read by a thread of its own for the whole run.

@@ -343,7 +343,8 @@ void DD_SD_vUmount(U32 u32DeviceIndex)
 {
     SD_STATUS* s = prvSlot(u32DeviceIndex);
     if (!s) return;
-    prvUmountRetry(prvMountPoint(u32DeviceIndex));
+    // A slot with nothing mounted (an empty slot at shutdown) is no failure to report.
+    prvUmountRetry(prvMountPoint(u32DeviceIndex), true);
     s->eCardPresent = NO_CARD_PRESENT;
     s->bReadOnly = TRUE;
 }

@@ -27,7 +27,8 @@ void DD_SD_vInit(void);
 BOOLEAN DD_SD_bInitCard(U32 u32DeviceIndex);
 BOOLEAN DD_SD_bIsCardPresent(U32 u32DeviceIndex);
 BOOLEAN DD_SD_bIsHardwareWriteEnabled(U32 u32DeviceIndex);
-// Unmounts (up to five tries while busy, 1 s apart); then no card and read-only.
+// Unmounts (up to five tries while busy, 1 s apart), logging each try but a first one that
+// finds nothing mounted; then no card and read-only.
 void DD_SD_vUmount(U32 u32DeviceIndex);
 void DD_SD_vGetCID(U32 numDeviceIndex, U8* pu8Dest);
 CARD_PRESENT DD_SD_eReadCardType(U32 id);

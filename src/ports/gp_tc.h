@@ -248,10 +248,18 @@ ERRORCODE tc_BACurrentDataLoad(BA_STATION* s, BA_CURRENT_DATA* c, S32 item, U32 
 ERRORCODE tc_GetGlobalCommonConstituents(BPTABLE* pTable);
 
 // ---- sun, moon and time ----------------------------------------------------------------------
-// UNIX seconds are seconds since 1970-01-01 00:00 UTC; Julian days doubles; longitudes
-// positive to the west; right ascension, sidereal time and longitude in hours.
-ERRORCODE tc_julian2time_t(double jd, SLONG* t);
-ERRORCODE tc_time_t2julian(SLONG t, double* jd);
+// UNIX seconds are seconds since 1970-01-01 00:00 UTC, carried in 64 bits: the node and moon
+// tables serve to 2050, past the 32-bit count (19 January 2038). Julian days doubles;
+// longitudes positive to the west; right ascension, sidereal time and longitude in hours.
+typedef S64 TC_TIME;
+// ut_date2time and ut_time2date on 64-bit seconds, with their statuses: UT_OK; UT_NO_SUCH for
+// a date that does not exist (30 February, minutes or seconds past 59) or a count below 0;
+// UT_NEGATIVE for a moment before 1970 or after 2069 (the last year DDMMYY can name). Hours
+// above 23 add their seconds, as in ut_date2time.
+SINT tc_date2time(SLONG offset, UT_DATE date, UT_TIME time, TC_TIME* pSecs);
+SINT tc_time2date(TC_TIME secs, UT_DATE* pDate, UT_TIME* pTime, SLONG offset);
+ERRORCODE tc_julian2time_t(double jd, TC_TIME* t);
+ERRORCODE tc_time_t2julian(TC_TIME t, double* jd);
 SINT tc_sign(double x);
 // atan(y / x) in 0 .. 2 pi.
 double tc_atan_circ(double x, double y);
@@ -268,8 +276,8 @@ ERRORCODE tc_body_altitude(double jd, double lat, double longitude, SINT body, d
 ERRORCODE tc_find_next_body_event(double* jd, double lat, double longitude, BOOL* pRising, SINT direction,
                                   SINT body);
 // The same on UNIX seconds, longitude in degrees: TC_SUCCESS; TC_ERR_SEARCH (*t unchanged).
-ERRORCODE tc_next_sun_event(SLONG* t, FLOAT lat, FLOAT lon, SINT direction, BOOL* pRising);
-ERRORCODE tc_next_moon_event(SLONG* t, FLOAT lat, FLOAT lon, SINT direction, BOOL* pRising);
+ERRORCODE tc_next_sun_event(TC_TIME* t, FLOAT lat, FLOAT lon, SINT direction, BOOL* pRising);
+ERRORCODE tc_next_moon_event(TC_TIME* t, FLOAT lat, FLOAT lon, SINT direction, BOOL* pRising);
 // The time the body reaches alt near a guess: TC_SUCCESS; TC_ERR_CROSSING with *jd -1e10.
 ERRORCODE tc_jd_sun_alt(double alt, double jdGuess, double lat, double longitude, BOOL* pRising, SINT body,
                         double* jd);
@@ -289,9 +297,9 @@ ERRORCODE previous_moon_phase(ULONG t2000, ULONG* pTime, SINT* pKind);
 // TC_SUCCESS; TC_WARN_DATE_RANGE within the first two quarters or past the table.
 ERRORCODE moon_phase_fraction(ULONG t2000, fixed* pFraction);
 // The same on UNIX seconds.
-ERRORCODE TC_next_moon_phase(SLONG t, SLONG* pTime, SINT* pKind);
-ERRORCODE TC_previous_moon_phase(SLONG t, SLONG* pTime, SINT* pKind);
-ERRORCODE TC_moon_phase_fraction(SLONG t, fixed* pFraction);
+ERRORCODE TC_next_moon_phase(TC_TIME t, TC_TIME* pTime, SINT* pKind);
+ERRORCODE TC_previous_moon_phase(TC_TIME t, TC_TIME* pTime, SINT* pKind);
+ERRORCODE TC_moon_phase_fraction(TC_TIME t, fixed* pFraction);
 // The phase after (direction 1) or before (-1) a local date and time (offset seconds from
 // UTC); *pWhen becomes the phase's local date and time. TC_SUCCESS; TC_WARN_DATE_RANGE before
 // 1 February 2000 or past the table; TC_ERR_DATE; TC_ERR_SEARCH for another direction.
@@ -328,15 +336,15 @@ enum
 typedef struct tag_tide
 {
     UCHAR Type;
-    UT_TIMEOFS Time; // HHMMSS of the user's local clock; past 240000 or negative on the next or
-                     // previous day
+    TC_TIME Time;    // HHMMSS of the user's local clock; past 240000 or negative on the next or
+                     // previous day (the methods carry a caller time in it: 64 bits)
     FLOAT Intensity; // height, metres
 } TIDE;
 
 typedef struct tag_current
 {
     UCHAR Type;
-    UT_TIMEOFS Time;
+    TC_TIME Time;    // as in TIDE
     FLOAT Direction; // degrees from north 0 .. 360; 0 or less: no direction
     FLOAT Intensity; // speed, knots (or the station's unit)
 } CURRENT;
@@ -376,8 +384,7 @@ typedef SINT phase;
 //   TC_ERR_STEP           a series step of 0 (the array untouched)
 //   TC_WARN_DATE_RANGE    a date before 1 February 2000, or a date (series end) from
 //                         1 December 2050, which the node and moon tables cannot serve
-//   TC_ERR_DATE           a date or time that cannot be converted, which includes days from
-//                         4 January 2038, whose searches would run past the 32-bit seconds
+//   TC_ERR_DATE           a date or time that cannot be converted
 //   TC_ERR_METHOD         unsupported method bits or current kind
 //   TC_WARN_NO_DATA       the station has no data (offset 0), or a needed value is missing
 //   TC_ERR_NO_CURRENTS    daily currents of a station without current data
@@ -444,7 +451,7 @@ ERRORCODE tc_GetMoonriseMoonset(SLONG offset, UT_DATE date, FLOAT latitude, FLOA
 
 // Date and time of a date-time (or the date alone when pWhen is null), with the month and day
 // when both are asked. TC_SUCCESS; TC_WARN_DATE_RANGE before 1 February 2000 or from
-// 1 December 2050; TC_ERR_DATE for an invalid date or time or a day from 4 January 2038.
+// 1 December 2050; TC_ERR_DATE for an invalid date or time.
 ERRORCODE tc_SplitDateTime(const UT_DATETIME* pWhen, UT_DATE* pDate, UT_TIME* pTime, SINT* pMonth,
                            SINT* pDay);
 // A direction (degrees) turned by the table's variation into 0 .. 360; 0 or less, or any

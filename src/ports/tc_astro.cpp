@@ -3,6 +3,7 @@
 // quarter corrected by a stored table.
 #include "ports/gp_tc.h"
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -71,12 +72,12 @@ BOOL prvRising(double t, double lat, double longitude, SINT body)
     return before < now ? TRUE : FALSE;
 }
 
-ERRORCODE prvEvent(SLONG* t, FLOAT lat, FLOAT lon, SINT direction, BOOL* pRising, SINT body)
+ERRORCODE prvEvent(TC_TIME* t, FLOAT lat, FLOAT lon, SINT direction, BOOL* pRising, SINT body)
 {
     double jd = UNIX_JD + *t / 86400.0;
     const ERRORCODE st = tc_find_next_body_event(&jd, lat, lon / 15.0, pRising, direction, body);
     if (st != TC_SUCCESS) return st;
-    *t = (SLONG)((jd - UNIX_JD) * 86400.0);
+    *t = (TC_TIME)((jd - UNIX_JD) * 86400.0);
     return TC_SUCCESS;
 }
 
@@ -86,6 +87,26 @@ S32 prvPhase(S32 k)
     return moon_approximated_phase(k) + moon_phase_correction[k];
 }
 
+// A UNIX moment the phase table's unsigned seconds since 2000 can hold.
+bool prvIn2000Seconds(TC_TIME t)
+{
+    return t >= EPOCH_1970 && t - EPOCH_1970 <= (TC_TIME)UINT32_MAX;
+}
+
+constexpr S32 SECS_A_DAY = 86400;
+constexpr SINT LAST_YEAR = 2069; // DDMMYY: 70 .. 99 are 1970 .. 1999
+
+// Days from 1970-01-01 to the first day of a month (month 1 .. 12, any year from 1970).
+S64 prvDaysBefore(SINT year, SINT month)
+{
+    static const SINT s_before[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    const S64 y = year - 1;
+    const S64 leaps = y / 4 - y / 100 + y / 400 - (1969 / 4 - 1969 / 100 + 1969 / 400);
+    S64 days = (S64)(year - 1970) * 365 + leaps + s_before[month - 1];
+    if (month > 2 && ut_yearisleap(year)) ++days;
+    return days;
+}
+
 // Quarters before t counted from the epoch, -1 before it.
 S32 prvQuarterOf(ULONG t)
 {
@@ -93,15 +114,43 @@ S32 prvQuarterOf(ULONG t)
 }
 } // namespace
 
-ERRORCODE tc_julian2time_t(double jd, SLONG* t)
+SINT tc_date2time(SLONG offset, UT_DATE date, UT_TIME time, TC_TIME* pSecs)
 {
-    *t = (SLONG)((jd - UNIX_JD) * 86400.0);
+    const SINT yy = (SINT)(date % 100), month = (SINT)(date / 100 % 100), day = (SINT)(date / 10000);
+    const SINT year = yy <= 69 ? 2000 + yy : 1900 + yy;
+    const SINT minute = (SINT)(time / 100 % 100), second = (SINT)(time % 100);
+    if (month < 1 || month > 12 || day < 1 || minute > 59 || second > 59) return UT_NO_SUCH;
+    const SINT length = (SINT)(prvDaysBefore(month == 12 ? year + 1 : year, month == 12 ? 1 : month + 1) -
+                               prvDaysBefore(year, month));
+    if (day > length) return UT_NO_SUCH;
+    const TC_TIME secs = (prvDaysBefore(year, month) + day - 1) * SECS_A_DAY +
+                         (TC_TIME)(time / 10000) * 3600 + minute * 60 + second - offset;
+    *pSecs = secs;
+    return secs < 0 ? UT_NO_SUCH : UT_OK;
+}
+
+SINT tc_time2date(TC_TIME secs, UT_DATE* pDate, UT_TIME* pTime, SLONG offset)
+{
+    const TC_TIME at = secs + offset;
+    if (at < 0 || at >= prvDaysBefore(LAST_YEAR + 1, 1) * SECS_A_DAY) return UT_NEGATIVE;
+    struct tm t = {};
+    (void)ut_calcsUTCdate((SINT)(at / SECS_A_DAY), &t);
+    (void)ut_calcstime((SINT)(at % SECS_A_DAY), &t);
+    const SINT yy = t.tm_year > 99 ? t.tm_year - 100 : t.tm_year;
+    *pDate = (UT_DATE)(t.tm_mday * 10000 + (t.tm_mon + 1) * 100 + yy);
+    *pTime = (UT_TIME)(t.tm_hour * 10000 + t.tm_min * 100 + t.tm_sec);
+    return UT_OK;
+}
+
+ERRORCODE tc_julian2time_t(double jd, TC_TIME* t)
+{
+    *t = (TC_TIME)((jd - UNIX_JD) * 86400.0);
     return TC_SUCCESS;
 }
 
-ERRORCODE tc_time_t2julian(SLONG t, double* jd)
+ERRORCODE tc_time_t2julian(TC_TIME t, double* jd)
 {
-    *jd = UNIX_JD + t * 1.1574074074074073e-05;
+    *jd = UNIX_JD + (double)t * 1.1574074074074073e-05;
     return TC_SUCCESS;
 }
 
@@ -238,12 +287,12 @@ ERRORCODE tc_find_next_body_event(double* jd, double lat, double longitude, BOOL
     return TC_ERR_SEARCH;
 }
 
-ERRORCODE tc_next_sun_event(SLONG* t, FLOAT lat, FLOAT lon, SINT direction, BOOL* pRising)
+ERRORCODE tc_next_sun_event(TC_TIME* t, FLOAT lat, FLOAT lon, SINT direction, BOOL* pRising)
 {
     return prvEvent(t, lat, lon, direction, pRising, 1);
 }
 
-ERRORCODE tc_next_moon_event(SLONG* t, FLOAT lat, FLOAT lon, SINT direction, BOOL* pRising)
+ERRORCODE tc_next_moon_event(TC_TIME* t, FLOAT lat, FLOAT lon, SINT direction, BOOL* pRising)
 {
     return prvEvent(t, lat, lon, direction, pRising, 2);
 }
@@ -361,27 +410,27 @@ ERRORCODE moon_phase_fraction(ULONG t2000, fixed* pFraction)
     }
 }
 
-ERRORCODE TC_next_moon_phase(SLONG t, SLONG* pTime, SINT* pKind)
+ERRORCODE TC_next_moon_phase(TC_TIME t, TC_TIME* pTime, SINT* pKind)
 {
-    if (t < EPOCH_1970) return TC_WARN_DATE_RANGE;
+    if (!prvIn2000Seconds(t)) return TC_WARN_DATE_RANGE;
     ULONG when = 0;
     const ERRORCODE st = next_moon_phase((ULONG)(t - EPOCH_1970), &when, pKind);
-    if (st == TC_SUCCESS) *pTime = (SLONG)(when + (ULONG)EPOCH_1970);
+    if (st == TC_SUCCESS) *pTime = (TC_TIME)when + EPOCH_1970;
     return st;
 }
 
-ERRORCODE TC_previous_moon_phase(SLONG t, SLONG* pTime, SINT* pKind)
+ERRORCODE TC_previous_moon_phase(TC_TIME t, TC_TIME* pTime, SINT* pKind)
 {
-    if (t < EPOCH_1970) return TC_WARN_DATE_RANGE;
+    if (!prvIn2000Seconds(t)) return TC_WARN_DATE_RANGE;
     ULONG when = 0;
     const ERRORCODE st = previous_moon_phase((ULONG)(t - EPOCH_1970), &when, pKind);
-    if (st == TC_SUCCESS) *pTime = (SLONG)(when + (ULONG)EPOCH_1970);
+    if (st == TC_SUCCESS) *pTime = (TC_TIME)when + EPOCH_1970;
     return st;
 }
 
-ERRORCODE TC_moon_phase_fraction(SLONG t, fixed* pFraction)
+ERRORCODE TC_moon_phase_fraction(TC_TIME t, fixed* pFraction)
 {
-    if (t < EPOCH_1970) return TC_WARN_DATE_RANGE;
+    if (!prvIn2000Seconds(t)) return TC_WARN_DATE_RANGE;
     return moon_phase_fraction((ULONG)(t - EPOCH_1970), pFraction);
 }
 
@@ -392,18 +441,18 @@ ERRORCODE tc_GetNextPrevMoonPhase(SLONG offset, UT_DATETIME* pWhen, SINT* pKind,
     UT_TIME time = 0;
     (void)ut_getdate(*pWhen, &date);
     (void)ut_gettime(*pWhen, &time);
-    UT_TIME_T midnight = 0, t = 0;
-    if (ut_date2time(0, date, 0, &midnight) != UT_OK) return TC_ERR_DATE;
+    TC_TIME midnight = 0, t = 0;
+    if (tc_date2time(0, date, 0, &midnight) != UT_OK) return TC_ERR_DATE;
     if (midnight < FIRST_DATE) return TC_WARN_DATE_RANGE;
-    if (ut_date2time(offset, date, time, &t) != UT_OK) return TC_ERR_DATE;
-    SLONG phase = 0;
+    if (tc_date2time(offset, date, time, &t) != UT_OK) return TC_ERR_DATE;
+    TC_TIME phase = 0;
     SINT kind = 0;
     const ERRORCODE st =
         direction == 1 ? TC_next_moon_phase(t, &phase, &kind) : TC_previous_moon_phase(t, &phase, &kind);
     if (st != TC_SUCCESS) return st;
     UT_DATE pd = 0;
     UT_TIME pt = 0;
-    if (ut_time2date(phase, &pd, &pt, offset) != UT_OK) return TC_ERR_DATE;
+    if (tc_time2date(phase, &pd, &pt, offset) != UT_OK) return TC_ERR_DATE;
     if (ut_mkdatetime(pWhen, pd, pt) != UT_OK) return TC_ERR_DATE;
     *pKind = kind;
     return TC_SUCCESS;

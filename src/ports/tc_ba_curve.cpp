@@ -107,8 +107,8 @@ ERRORCODE prvSpring(SLONG offset, UT_DATETIME* when, SINT direction)
 
 ERRORCODE ddays(SLONG offset, UT_DATE d1, UT_TIME t1, UT_DATE d2, UT_TIME t2, SINT* pDays)
 {
-    UT_TIME_T a = 0, b = 0;
-    if (ut_date2time(offset, d1, t1, &a) != UT_OK || ut_date2time(offset, d2, t2, &b) != UT_OK)
+    TC_TIME a = 0, b = 0;
+    if (tc_date2time(offset, d1, t1, &a) != UT_OK || tc_date2time(offset, d2, t2, &b) != UT_OK)
         return TC_ERR_DATE;
     *pDays = (SINT)std::ceil(((double)a - (double)b) / DAY);
     return TC_SUCCESS;
@@ -116,11 +116,11 @@ ERRORCODE ddays(SLONG offset, UT_DATE d1, UT_TIME t1, UT_DATE d2, UT_TIME t2, SI
 
 ERRORCODE subtract_days(SLONG offset, UT_DATE* pDate, UT_TIME* pTime, SINT days)
 {
-    UT_TIME_T t = 0;
-    if (ut_date2time(offset, *pDate, *pTime, &t) != UT_OK) return TC_ERR_DATE;
+    TC_TIME t = 0;
+    if (tc_date2time(offset, *pDate, *pTime, &t) != UT_OK) return TC_ERR_DATE;
     UT_DATE d = 0;
     UT_TIME h = 0;
-    if (ut_time2date((UT_TIME_T)((S64)t - (S64)days * DAY), &d, &h, offset) != UT_OK) return TC_ERR_DATE;
+    if (tc_time2date(t - (TC_TIME)days * DAY, &d, &h, offset) != UT_OK) return TC_ERR_DATE;
     *pDate = d;
     *pTime = h;
     return TC_SUCCESS;

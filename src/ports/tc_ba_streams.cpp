@@ -1,7 +1,7 @@
 // British Admiralty tidal streams: a table of directions and spring and neap rates for each
 // hour from 6 hours before to 6 hours after high water at a standard port, placed on that
 // port's high waters and blended between spring and neap rates by the moon's phases. Times
-// inside are seconds on the standard port's scale (ut_date2time with its meridian): the
+// inside are seconds on the standard port's scale (tc_date2time with its meridian): the
 // moment and its high waters read the one local clock the same way.
 #include "ports/tc_methods.h"
 #include <algorithm>
@@ -57,9 +57,9 @@ struct Day
 {
     UT_DATE date = 0;
     SINT count = 0;
-    SLONG hw[3] = {0, 0, 0};
-    SLONG first() const { return hw[0]; }
-    SLONG last() const { return hw[count - 1]; }
+    TC_TIME hw[3] = {0, 0, 0};
+    TC_TIME first() const { return hw[0]; }
+    TC_TIME last() const { return hw[count - 1]; }
 };
 
 ERRORCODE prvHighWaters(BA_STATION* s, UT_DATE date, Day* d)
@@ -80,12 +80,9 @@ ERRORCODE prvShifted(BA_STATION* s, UT_DATE date, SINT days, Day* d)
     return st != TC_SUCCESS ? st : prvHighWaters(s, date, d);
 }
 
-ERRORCODE prvMoment(const BA_STATION* s, UT_DATE date, UT_TIME time, SLONG* t)
+ERRORCODE prvMoment(const BA_STATION* s, UT_DATE date, UT_TIME time, TC_TIME* t)
 {
-    UT_TIME_T x = 0;
-    if (ut_date2time(s->nMeridian, date, time, &x) != UT_OK) return TC_ERR_DATE;
-    *t = (SLONG)x;
-    return TC_SUCCESS;
+    return tc_date2time(s->nMeridian, date, time, t) != UT_OK ? TC_ERR_DATE : TC_SUCCESS;
 }
 
 void prvNoStream(CURRENT* e)
@@ -99,9 +96,9 @@ void prvNoStream(CURRENT* e)
 // after; the walk's reference of a time.
 struct Days
 {
-    SLONG before = 0, after = 0;
+    TC_TIME before = 0, after = 0;
     Day day;
-    SLONG reference(SLONG x) const
+    TC_TIME reference(TC_TIME x) const
     {
         if (x < day.first() - (REFERENCE - 1)) return before;
         for (SINT i = 0; i < day.count; ++i)
@@ -140,7 +137,7 @@ struct ParamScope
 // An hourly point of a series: its time and entry, the value and type.
 struct Point
 {
-    SLONG time;
+    TC_TIME time;
     S32 entry;
     CURRENT value;
 };
@@ -169,7 +166,7 @@ void prvFill(CURRENT* e, const CURRENT& earlier, const CURRENT& later, double w,
     e->Type = type;
 }
 
-S32 prvEntryOf(SLONG time, SLONG start, S32 stride)
+S32 prvEntryOf(TC_TIME time, TC_TIME start, S32 stride)
 {
     return (S32)std::floor((double)(time - start) / stride);
 }
@@ -293,12 +290,12 @@ ERRORCODE tc_BACurrent(BA_STATION* s, BA_CURRENT_DATA* c, UT_DATE date, UT_TIME 
     if (check == TC_WARN_NO_DATA) return check;
     Blend b = {0, 0};
     ERRORCODE st = tc_DaySpringNeapRatio(c, date, time, &b.kind, &b.ratio);
-    SLONG t = 0;
+    TC_TIME t = 0;
     if (st == TC_SUCCESS) st = prvMoment(s, date, time, &t);
     Day day;
     if (st == TC_SUCCESS) st = prvHighWaters(s, date, &day);
     if (st != TC_SUCCESS) return st;
-    SLONG A = day.first(), B = 0;
+    TC_TIME A = day.first(), B = 0;
     bool bPair = false;
     Day other;
     if (t < day.first() - ALONE)
@@ -320,7 +317,7 @@ ERRORCODE tc_BACurrent(BA_STATION* s, BA_CURRENT_DATA* c, UT_DATE date, UT_TIME 
     else if (day.count > 1)
     {
         // Between the day's high waters: alone near each, a pair between.
-        const SLONG* hw = day.hw;
+        const TC_TIME* hw = day.hw;
         if (t <= hw[0] + ALONE - 1)
             A = hw[0];
         else if (t < hw[1] - (ALONE - 1))
@@ -386,17 +383,17 @@ ERRORCODE tc_BADailyCurrents(BA_STATION* s, BA_CURRENT_DATA* c, UT_DATE date, ta
     SINT p = 0, q = 0, s1 = 0, s2 = 0;
     const ERRORCODE hours = tc_FindBACurrentOffsets(c, b.kind, b.ratio, &p, &q, &s1, &s2);
     Days days;
-    SLONG m = 0;
+    TC_TIME m = 0;
     st = prvDays(s, date, true, &days, nullptr);
     if (st == TC_SUCCESS) st = prvMoment(s, date, 0, &m);
     if (st != TC_SUCCESS) return st;
-    auto onDate = [m](SLONG x) { return x >= m && x < m + DAY; };
+    auto onDate = [m](TC_TIME x) { return x >= m && x < m + DAY; };
     CURRENT entries[DAY_ENTRIES];
     S32 count = 0;
-    SLONG t = m;
+    TC_TIME t = m;
     for (int guard = 0; guard < MAX_HOURS && count < DAY_ENTRIES; ++guard)
     {
-        const SLONG ref = days.reference(t);
+        const TC_TIME ref = days.reference(t);
         SINT E = prvFloorHours(t - ref);
         t = ref + E * HOUR;
         const S32 made = count;
@@ -404,7 +401,7 @@ ERRORCODE tc_BADailyCurrents(BA_STATION* s, BA_CURRENT_DATA* c, UT_DATE date, ta
         {
             CURRENT& e = entries[count];
             (void)tc_BADayCurrent(c, E, b.kind, b.ratio, &e);
-            e.Time = ut_secstotimeofs(t - m);
+            e.Time = ut_secstotimeofs((SINT)(t - m));
             tc_BACurrentType(&e, count > 0 ? &entries[count - 1] : nullptr, p, q, s1, s2);
             ++count;
             t += HOUR;
@@ -443,30 +440,30 @@ ERRORCODE tc_BACurrents(BA_STATION* s, BA_CURRENT_DATA* c, UT_DATE date, UT_TIME
     if (tc_FindBACurrentOffsets(c, b.kind, b.ratio, &p, &q, &s1, &s2) == TC_WARN_EVENT_HOURS &&
         final == TC_SUCCESS)
         final = TC_WARN_EVENT_HOURS;
-    SLONG M = 0, t = 0;
+    TC_TIME M = 0, t = 0;
     st = prvMoment(s, date, 0, &M);
     if (st == TC_SUCCESS) st = prvMoment(s, date, time, &t);
     Days days;
     Day next;
     if (st == TC_SUCCESS) st = prvDays(s, date, false, &days, &next);
     if (st != TC_SUCCESS) return st;
-    const SLONG end = t + (SLONG)hours * HOUR;
-    SLONG dayEnd = M + DAY;
+    const TC_TIME end = t + (TC_TIME)hours * HOUR;
+    TC_TIME dayEnd = M + DAY;
 
     // The value of hour h of its reference at a time, typed against the previous point.
-    auto point = [&](SLONG at, SINT h, const CURRENT* previous)
+    auto point = [&](TC_TIME at, SINT h, const CURRENT* previous)
     {
         Point pt = {at, prvEntryOf(at, t, stride), {}};
         if (tc_BADayCurrent(c, h, b.kind, b.ratio, &pt.value) == TC_SUCCESS)
             tc_BACurrentType(&pt.value, const_cast<CURRENT*>(previous), p, q, s1, s2);
-        pt.value.Time = ut_secstotimeofs(at - M);
+        pt.value.Time = ut_secstotimeofs((SINT)(at - M));
         return pt;
     };
-    SLONG R = days.reference(t);
+    TC_TIME R = days.reference(t);
     SINT V = std::min(prvFloorHours(t - R), 6);
     const Point before = point(R + V * HOUR, V, nullptr);
     std::vector<Point> points;
-    SLONG at = R + (V + 1) * HOUR;
+    TC_TIME at = R + (V + 1) * HOUR;
     SINT hour = V + 1;
     for (int guard = 0; guard < MAX_HOURS; ++guard)
     {
@@ -490,15 +487,15 @@ ERRORCODE tc_BACurrents(BA_STATION* s, BA_CURRENT_DATA* c, UT_DATE date, UT_TIME
             dayEnd += DAY;
             UT_DATE d = 0;
             UT_TIME unused = 0;
-            if (ut_time2date(at, &d, &unused, s->nMeridian) == UT_OK)
+            if (tc_time2date(at, &d, &unused, s->nMeridian) == UT_OK)
                 (void)tc_DaySpringNeapRatio(c, d, 0, &b.kind, &b.ratio);
         }
         R = days.reference(at);
         V = prvFloorHours(at - R);
-        at = R + (SLONG)V * HOUR;
+        at = R + (TC_TIME)V * HOUR;
         if (V < -6)
         {
-            at += (SLONG)(-6 - V) * HOUR;
+            at += (TC_TIME)(-6 - V) * HOUR;
             V = -6;
         }
         if (p < V && V < q && !points.empty()) points.back().value.Type = SLACK_BEFORE_FLOOD;
@@ -507,7 +504,7 @@ ERRORCODE tc_BACurrents(BA_STATION* s, BA_CURRENT_DATA* c, UT_DATE date, UT_TIME
             // More than 6 hours after its reference with no other near: no stream.
             Point none = {at, prvEntryOf(at, t, stride), {}};
             prvNoStream(&none.value);
-            none.value.Time = ut_secstotimeofs(at - M);
+            none.value.Time = ut_secstotimeofs((SINT)(at - M));
             points.push_back(none);
             at += HOUR;
         }
@@ -563,7 +560,7 @@ ERRORCODE tc_BACurrents(BA_STATION* s, BA_CURRENT_DATA* c, UT_DATE date, UT_TIME
         inside.push_back(pt);
     }
     const UT_TIMEOFS increment = ut_secstotimeofs(stride);
-    auto grid = [&](S32 j) { return ut_secstotimeofs(t + j * stride - M); };
+    auto grid = [&](S32 j) { return ut_secstotimeofs((SINT)(t + j * stride - M)); };
     if (inside.empty())
     {
         const S32 a0 = first.entry, a1 = std::max(after.entry, a0 + 1);

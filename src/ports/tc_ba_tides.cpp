@@ -31,22 +31,22 @@ bool prvHigh(const TIDE& e)
 }
 
 // The caller time of the date's local midnight.
-ERRORCODE prvMidnight(const BA_STATION* s, UT_DATE date, SLONG* pMidnight)
+ERRORCODE prvMidnight(const BA_STATION* s, UT_DATE date, TC_TIME* pMidnight)
 {
-    UT_TIME_T m = 0;
-    if (ut_date2time(s->nMeridian, date, 0, &m) != UT_OK) return TC_ERR_DATE;
-    *pMidnight = (SLONG)((S64)m + s->nMeridian);
+    TC_TIME m = 0;
+    if (tc_date2time(s->nMeridian, date, 0, &m) != UT_OK) return TC_ERR_DATE;
+    *pMidnight = (TC_TIME)((S64)m + s->nMeridian);
     return TC_SUCCESS;
 }
 
-SLONG prvRoundMinute(SLONG t)
+TC_TIME prvRoundMinute(TC_TIME t)
 {
-    const SLONG r = ((t % 60) + 60) % 60;
+    const TC_TIME r = ((t % 60) + 60) % 60;
     return r <= 30 ? t - r : t - r + 60;
 }
 
 // The next standard-port event from caller time t, its Time a caller time.
-TIDE prvNextEvent(const BA_STATION* s, SLONG t)
+TIDE prvNextEvent(const BA_STATION* s, TC_TIME t)
 {
     TIDE e = {NOTIDE, t, 0};
     (void)TC_ba_next_primary_tides(s->pParam, t, &e, 1);
@@ -84,7 +84,8 @@ ERRORCODE prvConvert(BA_STATION* s, UT_DATE date, Event* e)
 }
 
 // The standard-port events around a moment as secondary events, and the date's midnight.
-ERRORCODE prvAround(BA_STATION* s, UT_DATE date, UT_TIME time, SLONG* pMidnight, Event* pPrevious, Event* pNext)
+ERRORCODE prvAround(BA_STATION* s, UT_DATE date, UT_TIME time, TC_TIME* pMidnight, Event* pPrevious,
+                    Event* pNext)
 {
     ERRORCODE st = prvMidnight(s, date, pMidnight);
     if (st == TC_SUCCESS) st = tc_GetBABigEvents(s, date, time, &pPrevious->standard, &pNext->standard);
@@ -95,7 +96,7 @@ ERRORCODE prvAround(BA_STATION* s, UT_DATE date, UT_TIME time, SLONG* pMidnight,
 
 // The secondary height at moment x (seconds from the midnight of the standard port's date)
 // from the standard curve mapped onto the pair's secondary times and heights.
-ERRORCODE prvMapped(const BA_STATION* s, SLONG midnight, const Event& previous, const Event& next, S32 x,
+ERRORCODE prvMapped(const BA_STATION* s, TC_TIME midnight, const Event& previous, const Event& next, S32 x,
                     double* pHeight)
 {
     if (previous.secondary.Type == NOTIDE || next.secondary.Type == NOTIDE) return TC_WARN_NO_DATA;
@@ -125,11 +126,11 @@ void prvTyped(TIDE* t, double height, UT_TIMEOFS time)
 
 // The day's events from the standard curve: entries of one kind merged, 5 at most, their
 // Time HHMMSS from the midnight; c: the secondary port's largest time difference.
-void prvDaySearch(const BA_STATION* s, SLONG midnight, S32 c, tag_tides* out)
+void prvDaySearch(const BA_STATION* s, TC_TIME midnight, S32 c, tag_tides* out)
 {
-    const SLONG start = midnight - 2 * HOUR - std::abs(c);
-    const SLONG last = midnight + DAY - c, far = midnight + 2 * DAY;
-    auto next = [s](SLONG from)
+    const TC_TIME start = midnight - 2 * HOUR - std::abs(c);
+    const TC_TIME last = midnight + DAY - c, far = midnight + 2 * DAY;
+    auto next = [s](TC_TIME from)
     {
         TIDE e = prvNextEvent(s, from);
         e.Time = prvRoundMinute(e.Time);
@@ -179,7 +180,8 @@ void tc_SetBASecHeight(BA_STATION* s, TIDE* pEvent)
         s->dMHWN = s->dMLWS;
         s->dMLWN = s->dMHWS;
     }
-    if (pEvent->Type == HIGH_TIDE ? !(tc_bGiven(d[0]) && tc_bGiven(d[1])) : !(tc_bGiven(d[2]) && tc_bGiven(d[3])))
+    if (pEvent->Type == HIGH_TIDE ? !(tc_bGiven(d[0]) && tc_bGiven(d[1]))
+                                  : !(tc_bGiven(d[2]) && tc_bGiven(d[3])))
         pEvent->Type = NOTIDE;
 }
 
@@ -258,11 +260,11 @@ ERRORCODE tc_GetBABigSec(BA_STATION* s, UT_DATE date, TIDE* pEvent)
     (void)ut_getmonth(date, &month);
     result -= prvSeasonal(s, month);
     // The secondary port's own change for the month of the event's own local date.
-    UT_TIME_T midnight = 0;
+    TC_TIME midnight = 0;
     UT_DATE own = date;
     UT_TIME unused = 0;
-    if (ut_date2time(0, date, 0, &midnight) == UT_OK)
-        (void)ut_time2date((UT_TIME_T)((S64)midnight + ut_timeofstosecs(pEvent->Time)), &own, &unused, 0);
+    if (tc_date2time(0, date, 0, &midnight) == UT_OK)
+        (void)tc_time2date((TC_TIME)((S64)midnight + ut_timeofstosecs(pEvent->Time)), &own, &unused, 0);
     (void)ut_getmonth(own, &month);
     result += month >= 1 && month <= 12 ? prvOrZero(s->dSecSeasonal[month - 1]) : 0.0;
     pEvent->Intensity = result;
@@ -272,10 +274,10 @@ ERRORCODE tc_GetBABigSec(BA_STATION* s, UT_DATE date, TIDE* pEvent)
 ERRORCODE tc_GetBABigEvents(BA_STATION* s, UT_DATE date, UT_TIME time, TIDE* pPrevious, TIDE* pNext)
 {
     if (!s->pParam) return TC_WARN_NO_DATA;
-    SLONG midnight = 0;
+    TC_TIME midnight = 0;
     ERRORCODE st = prvMidnight(s, date, &midnight);
     if (st != TC_SUCCESS) return st;
-    const SLONG t = midnight + ut_timeofstosecs((UT_TIMEOFS)time);
+    const TC_TIME t = midnight + ut_timeofstosecs((UT_TIMEOFS)time);
     TIDE previous = {NOTIDE, t, 0};
     TIDE e = prvNextEvent(s, t - HALF_DAY);
     for (int guard = 0; guard < 16 && e.Type != NOTIDE && e.Time < t; ++guard)
@@ -294,11 +296,11 @@ ERRORCODE tc_BATide(BA_STATION* s, BOOL bPrimary, UT_DATE date, UT_TIME time, TI
 {
     if (!bPrimary) return tc_BASecondaryTide(s, date, time, pTide);
     if (!s->pParam) return TC_WARN_NO_DATA;
-    UT_TIME_T t = 0;
-    if (ut_date2time(s->nMeridian, date, time, &t) != UT_OK) return TC_ERR_DATE;
+    TC_TIME t = 0;
+    if (tc_date2time(s->nMeridian, date, time, &t) != UT_OK) return TC_ERR_DATE;
     TIDE one = {NOTIDE, 0, 0};
     S32 raw = 0;
-    (void)TC_ba_compute_primary_tide_array(s->pParam, (SLONG)((S64)t + s->nMeridian), 0, 1, &one, &raw);
+    (void)TC_ba_compute_primary_tide_array(s->pParam, (TC_TIME)((S64)t + s->nMeridian), 0, 1, &one, &raw);
     prvTyped(pTide, one.Intensity, (UT_TIMEOFS)time);
     return TC_SUCCESS;
 }
@@ -312,11 +314,11 @@ ERRORCODE tc_BATides(BA_STATION* s, BOOL bPrimary, UT_DATE date, UT_TIME time, S
     ERRORCODE st = tc_GetTideParamByDate(s, date, time, &param);
     if (st != TC_SUCCESS) return st;
     if (!bPrimary) return tc_BASecondaryTides(s, date, time, hours, step, pTides);
-    UT_TIME_T t = 0;
-    if (ut_date2time(s->nMeridian, date, time, &t) != UT_OK) return TC_ERR_DATE;
+    TC_TIME t = 0;
+    if (tc_date2time(s->nMeridian, date, time, &t) != UT_OK) return TC_ERR_DATE;
     const S32 n = hours * 20 / step;
     if (n <= 0) return TC_SUCCESS;
-    (void)TC_ba_compute_primary_tide_array(&param, (SLONG)((S64)t + s->nMeridian), step * 180, n, pTides,
+    (void)TC_ba_compute_primary_tide_array(&param, (TC_TIME)((S64)t + s->nMeridian), step * 180, n, pTides,
                                            s->pBPTable->HarmonicInfoTable.Buffer.Sint);
     UT_TIMEOFS at = (UT_TIMEOFS)time;
     const UT_TIMEOFS increment = ut_secstotimeofs(step * 180);
@@ -330,7 +332,7 @@ ERRORCODE tc_BATides(BA_STATION* s, BOOL bPrimary, UT_DATE date, UT_TIME time, S
 
 ERRORCODE tc_BASecondaryTide(BA_STATION* s, UT_DATE date, UT_TIME time, TIDE* pTide)
 {
-    SLONG midnight = 0;
+    TC_TIME midnight = 0;
     Event previous = {}, next = {};
     ERRORCODE st = prvAround(s, date, time, &midnight, &previous, &next);
     if (st != TC_SUCCESS) return st;
@@ -345,7 +347,7 @@ ERRORCODE tc_BASecondaryTides(BA_STATION* s, UT_DATE date, UT_TIME time, SINT ho
                               TIDE* pTides)
 {
     if (step == 0) return TC_ERR_STEP;
-    SLONG midnight = 0;
+    TC_TIME midnight = 0;
     Event previous = {}, next = {};
     ERRORCODE st = prvAround(s, date, time, &midnight, &previous, &next);
     if (st != TC_SUCCESS) return st;
@@ -368,7 +370,7 @@ ERRORCODE tc_BASecondaryTides(BA_STATION* s, UT_DATE date, UT_TIME time, SINT ho
             }
         previous = next;
         TIDE e = prvNextEvent(s, midnight + x + SKIP);
-        const SLONG after = midnight + ut_timeofstosecs(previous.standard.Time) + SKIP;
+        const TC_TIME after = midnight + ut_timeofstosecs(previous.standard.Time) + SKIP;
         for (int guard = 0; guard < 16 && e.Type != NOTIDE && e.Time < after; ++guard)
             e = prvNextEvent(s, e.Time + SKIP);
         e.Time = ut_secstotimeofs(e.Time - midnight);
@@ -398,7 +400,7 @@ ERRORCODE tc_BADailyTides(BA_STATION* s, BOOL bPrimary, UT_DATE date, tag_tides*
     for (TIDE& e : pTides->Tide)
         e = {NOTIDE, 0, 0};
     if (!s->pParam) return TC_WARN_NO_DATA;
-    SLONG midnight = 0;
+    TC_TIME midnight = 0;
     const ERRORCODE st = prvMidnight(s, date, &midnight);
     if (st != TC_SUCCESS) return st;
     prvDaySearch(s, midnight, bPrimary ? 0 : prvLargestDifference(s), pTides);
@@ -411,19 +413,20 @@ ERRORCODE tc_BADailyTides(BA_STATION* s, BOOL bPrimary, UT_DATE date, tag_tides*
     return TC_SUCCESS;
 }
 
-ERRORCODE tc_GetHWTides(BA_STATION* s, UT_DATE date, SINT* pCount, SLONG* pHW1, SLONG* pHW2, SLONG* pHW3)
+ERRORCODE tc_GetHWTides(BA_STATION* s, UT_DATE date, SINT* pCount, TC_TIME* pHW1, TC_TIME* pHW2,
+                        TC_TIME* pHW3)
 {
     *pCount = 0;
     tag_tides day;
     ERRORCODE st = tc_BADailyTides(s, TRUE, date, &day);
     if (st != TC_SUCCESS) return st;
-    SLONG* out[3] = {pHW1, pHW2, pHW3};
+    TC_TIME* out[3] = {pHW1, pHW2, pHW3};
     for (const TIDE& e : day.Tide)
     {
         if (e.Type != HIGH_TIDE || *pCount == 3) continue;
-        UT_TIME_T t = 0;
-        if (ut_date2time(s->nMeridian, date, (UT_TIME)e.Time, &t) != UT_OK) return TC_ERR_DATE;
-        *out[(*pCount)++] = (SLONG)t;
+        TC_TIME t = 0;
+        if (tc_date2time(s->nMeridian, date, (UT_TIME)e.Time, &t) != UT_OK) return TC_ERR_DATE;
+        *out[(*pCount)++] = (TC_TIME)t;
     }
     return *pCount == 0 ? TC_WARN_NO_DATA : TC_SUCCESS;
 }

@@ -7,13 +7,9 @@
 
 namespace
 {
-constexpr UT_TIME_T FIRST_DATE = 949363200; // 2000-02-01
+constexpr TC_TIME FIRST_DATE = 949363200; // 2000-02-01
 // The moon-phase table ends in January 2051: refuse from 2050-12-01.
-constexpr S64 LAST_DATE = 2553465600;
-// Seconds are 32-bit: a query reaches up to 16 days past its day (the next spring of the
-// British Admiralty mean level, neighbouring days' high waters), so that far must fit.
-constexpr S64 SECONDS_END = INT32_MAX;
-constexpr S64 REACH = 16 * 86400;
+constexpr TC_TIME LAST_DATE = 2553465600;
 constexpr S32 DAY = 86400;
 constexpr int MAX_EVENTS = 8; // sun events tried within one day window
 constexpr int NAME_CODES = 4;
@@ -100,10 +96,10 @@ ERRORCODE prvNoaa(const Query& q, const Station& s)
     {
         if ((value & KIND_BITS) == 0x0004) return TC_ERR_METHOD;
         if (!(value & KIND_ROTARY)) return tc_NOAACurrent(&g, s.primary(), date, time, q.currents);
-        UT_TIME_T x = 0;
-        if (ut_date2time(g.nMeridian, date, time, &x) != UT_OK) return TC_ERR_DATE;
+        TC_TIME x = 0;
+        if (tc_date2time(g.nMeridian, date, time, &x) != UT_OK) return TC_ERR_DATE;
         q.currents->Time = (UT_TIMEOFS)time;
-        return tc_NOAARotaryCurrent(&g, s.primary(), (SLONG)((S64)x + g.nMeridian), q.currents);
+        return tc_NOAARotaryCurrent(&g, s.primary(), x + g.nMeridian, q.currents);
     }
     case Ask::Series:
         return tc_NOAACurrents(&g, s.along, value, date, time, q.hours, q.step, q.currents);
@@ -161,11 +157,9 @@ ERRORCODE prvRun(Query q)
     if (st != TC_SUCCESS) return st;
     if (q.ask == Ask::Series)
     {
-        UT_TIME_T start = 0;
-        if (ut_date2time(0, date, time, &start) != UT_OK) return TC_ERR_DATE;
-        const S64 end = (S64)start + (S64)q.hours * 3600;
-        if (end >= LAST_DATE) return TC_WARN_DATE_RANGE;
-        if (end + REACH > SECONDS_END) return TC_ERR_DATE;
+        TC_TIME start = 0;
+        if (tc_date2time(0, date, time, &start) != UT_OK) return TC_ERR_DATE;
+        if (start + (TC_TIME)q.hours * 3600 >= LAST_DATE) return TC_WARN_DATE_RANGE;
     }
     q.when = {date, q.ask == Ask::Day ? 0 : time};
     Station s;
@@ -224,11 +218,11 @@ ERRORCODE prvByName(BPTABLE* t, const char* name, bool bCurrent, SINT* pCode)
 }
 
 // Local HHMMSS of a UTC moment.
-void prvLocal(SLONG t, SLONG offset, UT_TIMEOFS* pTime, UT_DATE* pDate = nullptr)
+void prvLocal(TC_TIME t, SLONG offset, UT_TIMEOFS* pTime, UT_DATE* pDate = nullptr)
 {
     UT_DATE d = 0;
     UT_TIME h = 0;
-    if (ut_time2date(t, &d, &h, offset) != UT_OK) return;
+    if (tc_time2date(t, &d, &h, offset) != UT_OK) return;
     *pTime = (UT_TIMEOFS)h;
     if (pDate) *pDate = d;
 }
@@ -248,10 +242,9 @@ ERRORCODE tc_SplitDateTime(const UT_DATETIME* pWhen, UT_DATE* pDate, UT_TIME* pT
     // Years 00 to 69 are 2000 to 2069.
     const ULONG yy = date % 100, month = date / 100 % 100;
     if (yy < 70 && (yy > 50 || (yy == 50 && month == 12))) return TC_WARN_DATE_RANGE;
-    UT_TIME_T midnight = 0;
-    if (ut_date2time(0, date, 0, &midnight) != UT_OK) return TC_ERR_DATE;
+    TC_TIME midnight = 0;
+    if (tc_date2time(0, date, 0, &midnight) != UT_OK) return TC_ERR_DATE;
     if (midnight < FIRST_DATE) return TC_WARN_DATE_RANGE;
-    if ((S64)midnight + REACH > SECONDS_END) return TC_ERR_DATE;
     *pDate = date;
     if (pTime) *pTime = time;
     if (pMonth && pDay)
@@ -413,17 +406,17 @@ ERRORCODE tc_GetMoonPhase(SLONG offset, UT_DATETIME when, phase* pPhase)
 ERRORCODE tc_GetSunriseSunset(SLONG offset, UT_DATE date, FLOAT latitude, FLOAT longitude, UT_TIMEOFS* pRise,
                               UT_TIMEOFS* pSet)
 {
-    UT_TIME_T t0 = 0;
-    if (ut_date2time(offset, date, 0, &t0) != UT_OK) return TC_ERR_DATE;
-    const S64 end = (S64)t0 + DAY;
+    TC_TIME t0 = 0;
+    if (tc_date2time(offset, date, 0, &t0) != UT_OK) return TC_ERR_DATE;
+    const TC_TIME end = t0 + DAY;
     *pRise = *pSet = 0;
     // The first event of the kind from a time, FALSE when the window ends first.
-    auto search = [&](SLONG from, bool bRising, UT_TIMEOFS* pOut, SLONG* pAt)
+    auto search = [&](TC_TIME from, bool bRising, UT_TIMEOFS* pOut, TC_TIME* pAt)
     {
-        SLONG t = from, last = -1;
+        TC_TIME t = from, last = -1;
         for (int i = 0; i < MAX_EVENTS; ++i)
         {
-            SLONG e = t;
+            TC_TIME e = t;
             BOOL rising = FALSE;
             if (tc_next_sun_event(&e, latitude, longitude, 1, &rising) != TC_SUCCESS) return false;
             prvLocal(e, offset, pOut);
@@ -438,7 +431,7 @@ ERRORCODE tc_GetSunriseSunset(SLONG offset, UT_DATE date, FLOAT latitude, FLOAT 
         }
         return false;
     };
-    SLONG rise = t0, set = 0;
+    TC_TIME rise = t0, set = 0;
     const bool bRise = search(t0, true, pRise, &rise);
     const bool bSet = search(bRise ? rise : t0, false, pSet, &set);
     if (bRise && bSet) return TC_SUCCESS;
@@ -449,16 +442,16 @@ ERRORCODE tc_GetSunriseSunset(SLONG offset, UT_DATE date, FLOAT latitude, FLOAT 
 ERRORCODE tc_GetMoonriseMoonset(SLONG offset, UT_DATE date, FLOAT latitude, FLOAT longitude,
                                 UT_TIMEOFS* pRise, UT_TIMEOFS* pSet)
 {
-    UT_TIME_T t0 = 0;
-    if (ut_date2time(offset, date, 0, &t0) != UT_OK) return TC_ERR_DATE;
-    SLONG e1 = t0;
+    TC_TIME t0 = 0;
+    if (tc_date2time(offset, date, 0, &t0) != UT_OK) return TC_ERR_DATE;
+    TC_TIME e1 = t0;
     BOOL r1 = FALSE, r2 = FALSE;
     ERRORCODE st = tc_next_moon_event(&e1, latitude, longitude, 1, &r1);
     if (st != TC_SUCCESS) return st;
-    SLONG e2 = e1;
+    TC_TIME e2 = e1;
     st = tc_next_moon_event(&e2, latitude, longitude, 1, &r2);
     if (st != TC_SUCCESS) return st;
-    const SLONG rise = r2 ? e2 : e1, set = r2 ? e1 : e2;
+    const TC_TIME rise = r2 ? e2 : e1, set = r2 ? e1 : e2;
     UT_DATE riseDate = 0, setDate = 0;
     prvLocal(rise, offset, pRise, &riseDate);
     prvLocal(set, offset, pSet, &setDate);

@@ -4,10 +4,11 @@
 // results and secondary ports, and the tidal streams).
 //
 // Caller time: signed seconds since 1970-01-01 00:00 of the user's local clock (the local date
-// and time read as UTC). Engine time = caller time - 946 684 800 - the record's shift
-// (LocalTimeOffset minus the station's meridian; 32 bits, so a zone ten hours from the
-// station's meridian converts too). British Admiralty curve times are seconds since 2000 in
-// the standard port's standard time, its node data taken at UTC.
+// and time read as UTC), in 64 bits (TC_TIME) to reach the tables' end in 2050. Engine time =
+// caller time - 946 684 800 - the record's shift (LocalTimeOffset minus the station's
+// meridian; 32 bits, so a zone ten hours from the station's meridian converts too). British
+// Admiralty curve times are seconds since 2000 in the standard port's standard time, its node
+// data taken at UTC.
 //
 // All functions work on caller-owned records and the station table's scratch Buffer; none
 // allocates or keeps state. Statuses as in ports/gp_tc.h.
@@ -95,34 +96,34 @@ void ba_next_primary_tide(tide_extreme* result, const BA_TIDE_PARAM* p, U32 star
 // Intensity signed units, FLOOD_CURRENT with the flood direction or EBB_CURRENT with the ebb
 // direction (arc-minutes), no direction below 0.1 unit; rotary series typed by the next event.
 // Batches of 256 values in the Buffer's raw arrays. All return TC_SUCCESS.
-ERRORCODE TC_compute_primary_tide_array(const PRIMARY_TIDE_DATA* station, SLONG t, S32 step, S32 n, TIDE* out,
-                                        S32* raw, fixed* ratios);
-ERRORCODE TC_compute_secondary_tide_array(const SECONDARY_TIDE_DATA* station, SLONG t, S32 step, S32 n,
+ERRORCODE TC_compute_primary_tide_array(const PRIMARY_TIDE_DATA* station, TC_TIME t, S32 step, S32 n,
+                                        TIDE* out, S32* raw, fixed* ratios);
+ERRORCODE TC_compute_secondary_tide_array(const SECONDARY_TIDE_DATA* station, TC_TIME t, S32 step, S32 n,
                                           TIDE* out, S32* raw, fixed* ratios);
-ERRORCODE TC_compute_primary_current_array(const PRIMARY_CURRENT_DATA* station, SLONG t, S32 step, S32 n,
+ERRORCODE TC_compute_primary_current_array(const PRIMARY_CURRENT_DATA* station, TC_TIME t, S32 step, S32 n,
                                            CURRENT* out, S32* raw);
-ERRORCODE TC_compute_secondary_current_array(const SECONDARY_CURRENT_DATA* station, SLONG t, S32 step, S32 n,
-                                             CURRENT* out, S32* raw, fixed* ratios);
-ERRORCODE TC_compute_primary_rotary_array(const ROTARY_CURRENT_DATA* rotary, SLONG t, S32 step, S32 n,
+ERRORCODE TC_compute_secondary_current_array(const SECONDARY_CURRENT_DATA* station, TC_TIME t, S32 step,
+                                             S32 n, CURRENT* out, S32* raw, fixed* ratios);
+ERRORCODE TC_compute_primary_rotary_array(const ROTARY_CURRENT_DATA* rotary, TC_TIME t, S32 step, S32 n,
                                           CURRENT* out, current_data* raw, fixed* ratios);
-ERRORCODE TC_compute_secondary_rotary_array(const SECONDARY_CURRENT_DATA* station, SLONG t, S32 step, S32 n,
+ERRORCODE TC_compute_secondary_rotary_array(const SECONDARY_CURRENT_DATA* station, TC_TIME t, S32 step, S32 n,
                                             CURRENT* out, current_data* raw, S32* types, fixed* ratios);
-ERRORCODE TC_ba_compute_primary_tide_array(const BA_TIDE_PARAM* p, SLONG t, S32 step, S32 n, TIDE* out,
+ERRORCODE TC_ba_compute_primary_tide_array(const BA_TIDE_PARAM* p, TC_TIME t, S32 step, S32 n, TIDE* out,
                                            S32* raw);
 // The next n events from t (Time caller time, Intensity metres or signed units, Direction
 // arc-minutes); null events (6, 8) pass through.
-ERRORCODE TC_next_primary_tides(const PRIMARY_TIDE_DATA* station, SLONG t, TIDE* out, S32 n, fixed* ratios);
-ERRORCODE TC_next_secondary_tides(const SECONDARY_TIDE_DATA* station, SLONG t, TIDE* out, S32 n,
+ERRORCODE TC_next_primary_tides(const PRIMARY_TIDE_DATA* station, TC_TIME t, TIDE* out, S32 n, fixed* ratios);
+ERRORCODE TC_next_secondary_tides(const SECONDARY_TIDE_DATA* station, TC_TIME t, TIDE* out, S32 n,
                                   fixed* ratios);
-ERRORCODE TC_next_primary_currents(const PRIMARY_CURRENT_DATA* station, SLONG t, CURRENT* out, S32 n,
+ERRORCODE TC_next_primary_currents(const PRIMARY_CURRENT_DATA* station, TC_TIME t, CURRENT* out, S32 n,
                                    fixed* ratios);
-ERRORCODE TC_next_secondary_currents(const SECONDARY_CURRENT_DATA* station, SLONG t, CURRENT* out, S32 n,
+ERRORCODE TC_next_secondary_currents(const SECONDARY_CURRENT_DATA* station, TC_TIME t, CURRENT* out, S32 n,
                                      fixed* ratios);
-ERRORCODE TC_next_primary_rotaries(const ROTARY_CURRENT_DATA* rotary, SLONG t, CURRENT* out, S32 n,
+ERRORCODE TC_next_primary_rotaries(const ROTARY_CURRENT_DATA* rotary, TC_TIME t, CURRENT* out, S32 n,
                                    fixed* ratios);
-ERRORCODE TC_next_secondary_rotaries(const SECONDARY_CURRENT_DATA* station, SLONG t, CURRENT* out, S32 n,
+ERRORCODE TC_next_secondary_rotaries(const SECONDARY_CURRENT_DATA* station, TC_TIME t, CURRENT* out, S32 n,
                                      fixed* ratios);
-ERRORCODE TC_ba_next_primary_tides(const BA_TIDE_PARAM* p, SLONG t, TIDE* out, S32 n);
+ERRORCODE TC_ba_next_primary_tides(const BA_TIDE_PARAM* p, TC_TIME t, TIDE* out, S32 n);
 
 // ---- NOAA station queries (a loaded TC_GLOBALS) ------------------------------------------------
 // Times of day HHMMSS, directions in degrees. A secondary single value or series needs all six
@@ -140,8 +141,8 @@ ERRORCODE tc_NOAADailyCurrents(TC_GLOBALS* g, U32 secondary, U16 kind, UT_DATE d
 ERRORCODE tc_NOAADailySecondaryCurrents(TC_GLOBALS* g, UT_DATE date, tag_currents* pCurrents);
 ERRORCODE tc_NOAADailySimpleCurrents(TC_GLOBALS* g, U32 secondary, UT_DATE date, tag_currents* pCurrents);
 // One rotary value (primary or secondary) at a caller time.
-ERRORCODE tc_NOAARotaryCurrent(TC_GLOBALS* g, BOOL bPrimary, SLONG t, CURRENT* pCurrent);
-ERRORCODE tc_NOAAPrimaryRotaryCurrent(TC_GLOBALS* g, BOOL ignored, SLONG t, CURRENT* pCurrent);
+ERRORCODE tc_NOAARotaryCurrent(TC_GLOBALS* g, BOOL bPrimary, TC_TIME t, CURRENT* pCurrent);
+ERRORCODE tc_NOAAPrimaryRotaryCurrent(TC_GLOBALS* g, BOOL ignored, TC_TIME t, CURRENT* pCurrent);
 
 // ---- British Admiralty tide results -------------------------------------------------------------
 // The caller built s->pParam for the date (the series builds its own from the start).
@@ -154,8 +155,9 @@ ERRORCODE tc_BASecondaryTides(BA_STATION* s, UT_DATE date, UT_TIME time, SINT ho
                               TIDE* pTides);
 // Five standard-port events of the date (Time HHMMSS from its midnight) as secondary events.
 ERRORCODE tc_BASecondaryDailyTides(BA_STATION* s, UT_DATE date, tag_tides* pTides);
-// The standard port's high waters of the day, 1 to 3, each ut_date2time(nMeridian, date, time).
-ERRORCODE tc_GetHWTides(BA_STATION* s, UT_DATE date, SINT* pCount, SLONG* pHW1, SLONG* pHW2, SLONG* pHW3);
+// The standard port's high waters of the day, 1 to 3, each tc_date2time(nMeridian, date, time).
+ERRORCODE tc_GetHWTides(BA_STATION* s, UT_DATE date, SINT* pCount, TC_TIME* pHW1, TC_TIME* pHW2,
+                        TC_TIME* pHW3);
 // The standard-port events around a moment: the last before it and the first at or after it.
 ERRORCODE tc_GetBABigEvents(BA_STATION* s, UT_DATE date, UT_TIME time, TIDE* pPrevious, TIDE* pNext);
 // Marks an event NOTIDE when the secondary heights of its kind cannot be formed (first turning

@@ -42,26 +42,26 @@ HARMONICINFOTABLE& prvScratch(TC_GLOBALS* g)
 }
 
 // The date and time read as seconds since 1970 (caller time).
-ERRORCODE prvCallerTime(const TC_GLOBALS* g, UT_DATE date, UT_TIME time, SLONG* t)
+ERRORCODE prvCallerTime(const TC_GLOBALS* g, UT_DATE date, UT_TIME time, TC_TIME* t)
 {
-    UT_TIME_T x = 0;
-    if (ut_date2time(g->nMeridian, date, time, &x) != UT_OK) return TC_ERR_DATE;
-    *t = (SLONG)((S64)x + g->nMeridian);
+    TC_TIME x = 0;
+    if (tc_date2time(g->nMeridian, date, time, &x) != UT_OK) return TC_ERR_DATE;
+    *t = (TC_TIME)((S64)x + g->nMeridian);
     return TC_SUCCESS;
 }
 
-SLONG prvRoundMinute(SLONG t)
+TC_TIME prvRoundMinute(TC_TIME t)
 {
-    const SLONG r = ((t % 60) + 60) % 60;
+    const TC_TIME r = ((t % 60) + 60) % 60;
     return r <= 30 ? t - r : t - r + 60;
 }
 
 // An event's caller time as the time of day of its own date; FALSE when that is not date.
-ERRORCODE prvTimeOfDay(SLONG t, UT_DATE date, UT_TIMEOFS* pTime, bool* pOnDate)
+ERRORCODE prvTimeOfDay(TC_TIME t, UT_DATE date, TC_TIME* pTime, bool* pOnDate)
 {
     UT_DATE d = 0;
     UT_TIME h = 0;
-    if (ut_time2date(t, &d, &h, 0) != UT_OK) return TC_ERR_DATE;
+    if (tc_time2date(t, &d, &h, 0) != UT_OK) return TC_ERR_DATE;
     *pTime = (UT_TIMEOFS)h;
     *pOnDate = d == date;
     return TC_SUCCESS;
@@ -90,7 +90,7 @@ ERRORCODE tc_NOAATides(TC_GLOBALS* g, BOOL bPrimary, UT_DATE date, UT_TIME time,
 {
     if (step == 0) return TC_ERR_STEP;
     if (!bPrimary && !prvTideCorrections(g)) return TC_WARN_NO_DATA;
-    SLONG t = 0;
+    TC_TIME t = 0;
     const ERRORCODE st = prvCallerTime(g, date, time, &t);
     if (st != TC_SUCCESS) return st;
     const S32 n = hours * 20 / step, stride = step * 180;
@@ -111,7 +111,7 @@ ERRORCODE tc_NOAATides(TC_GLOBALS* g, BOOL bPrimary, UT_DATE date, UT_TIME time,
 ERRORCODE tc_NOAATide(TC_GLOBALS* g, BOOL bPrimary, UT_DATE date, UT_TIME time, TIDE* pTide)
 {
     if (!bPrimary && !prvTideCorrections(g)) return TC_WARN_NO_DATA;
-    SLONG t = 0;
+    TC_TIME t = 0;
     const ERRORCODE st = prvCallerTime(g, date, time, &t);
     if (st != TC_SUCCESS) return st;
     HARMONICINFOTABLE& h = prvScratch(g);
@@ -127,13 +127,13 @@ ERRORCODE tc_NOAATide(TC_GLOBALS* g, BOOL bPrimary, UT_DATE date, UT_TIME time, 
 
 ERRORCODE tc_NOAADailyTides(TC_GLOBALS* g, BOOL bPrimary, UT_DATE date, tag_tides* pTides)
 {
-    SLONG s0 = 0;
+    TC_TIME s0 = 0;
     ERRORCODE st = prvCallerTime(g, date, 0, &s0);
     if (st != TC_SUCCESS) return st;
     HARMONICINFOTABLE& h = prvScratch(g);
     // Corrections are stored in minutes and millimetres.
     const double hwTime = prvOrZero(g->dHighTimeDiff) * 60.0, lwTime = prvOrZero(g->dLowTimeDiff) * 60.0;
-    const SLONG d = bPrimary ? 0 : tc_DifferenceSeconds(std::max(std::fabs(hwTime), std::fabs(lwTime)));
+    const TC_TIME d = bPrimary ? 0 : tc_DifferenceSeconds(std::max(std::fabs(hwTime), std::fabs(lwTime)));
     const bool bComplete = !bPrimary && prvTideCorrections(g);
     TIDE* out = pTides->Tide;
     if (bComplete)
@@ -173,7 +173,7 @@ ERRORCODE tc_NOAACurrents(TC_GLOBALS* g, U32 secondary, U16 kind, UT_DATE date, 
     if (step == 0) return TC_ERR_STEP;
     if ((kind & KIND_BITS) == 0x0004) return TC_ERR_SEARCH;
     if (secondary && !prvCurrentCorrections(g)) return TC_WARN_NO_DATA;
-    SLONG t = 0;
+    TC_TIME t = 0;
     const ERRORCODE st = prvCallerTime(g, date, time, &t);
     if (st != TC_SUCCESS) return st;
     const S32 n = hours * 20 / step, stride = step * 180;
@@ -202,7 +202,7 @@ ERRORCODE tc_NOAACurrents(TC_GLOBALS* g, U32 secondary, U16 kind, UT_DATE date, 
 ERRORCODE tc_NOAACurrent(TC_GLOBALS* g, BOOL bPrimary, UT_DATE date, UT_TIME time, CURRENT* pCurrent)
 {
     if (!bPrimary && !prvCurrentCorrections(g)) return TC_WARN_NO_DATA;
-    SLONG t = 0;
+    TC_TIME t = 0;
     const ERRORCODE st = prvCallerTime(g, date, time, &t);
     if (st != TC_SUCCESS) return st;
     HARMONICINFOTABLE& h = prvScratch(g);
@@ -216,7 +216,7 @@ ERRORCODE tc_NOAACurrent(TC_GLOBALS* g, BOOL bPrimary, UT_DATE date, UT_TIME tim
     return TC_SUCCESS;
 }
 
-ERRORCODE tc_NOAARotaryCurrent(TC_GLOBALS* g, BOOL bPrimary, SLONG t, CURRENT* pCurrent)
+ERRORCODE tc_NOAARotaryCurrent(TC_GLOBALS* g, BOOL bPrimary, TC_TIME t, CURRENT* pCurrent)
 {
     if (!bPrimary && !prvCurrentCorrections(g)) return TC_WARN_NO_DATA;
     HARMONICINFOTABLE& h = prvScratch(g);
@@ -232,18 +232,18 @@ ERRORCODE tc_NOAARotaryCurrent(TC_GLOBALS* g, BOOL bPrimary, SLONG t, CURRENT* p
     return TC_SUCCESS;
 }
 
-ERRORCODE tc_NOAAPrimaryRotaryCurrent(TC_GLOBALS* g, BOOL, SLONG t, CURRENT* pCurrent)
+ERRORCODE tc_NOAAPrimaryRotaryCurrent(TC_GLOBALS* g, BOOL, TC_TIME t, CURRENT* pCurrent)
 {
     UT_DATE d = 0;
     UT_TIME h = 0;
-    if (ut_time2date(t, &d, &h, 0) != UT_OK) return TC_ERR_DATE;
+    if (tc_time2date(t, &d, &h, 0) != UT_OK) return TC_ERR_DATE;
     pCurrent->Time = (UT_TIMEOFS)h;
     return tc_NOAARotaryCurrent(g, TRUE, t + g->nMeridian, pCurrent);
 }
 
 ERRORCODE tc_NOAADailyCurrents(TC_GLOBALS* g, U32 secondary, U16 kind, UT_DATE date, tag_currents* pCurrents)
 {
-    SLONG s0 = 0;
+    TC_TIME s0 = 0;
     ERRORCODE st = prvCallerTime(g, date, 0, &s0);
     if (st != TC_SUCCESS) return st;
     HARMONICINFOTABLE& h = prvScratch(g);
@@ -251,7 +251,7 @@ ERRORCODE tc_NOAADailyCurrents(TC_GLOBALS* g, U32 secondary, U16 kind, UT_DATE d
     if (secondary)
         for (double v : {g->dHighTimeDiff, g->dLowTimeDiff, g->dSlackFloodTimeDiff, g->dSlackEbbTimeDiff})
             if (tc_bGiven(v) && std::fabs(v) >= std::fabs(c)) c = v;
-    const SLONG from = s0 - tc_DifferenceSeconds(std::fabs(c)) - BEFORE_MIDNIGHT;
+    const TC_TIME from = s0 - tc_DifferenceSeconds(std::fabs(c)) - BEFORE_MIDNIGHT;
     const bool bComplete = secondary && prvCurrentCorrections(g);
     CURRENT* out = pCurrents->Curr;
     const bool bRotary = (kind & KIND_ROTARY) != 0;
@@ -266,8 +266,8 @@ ERRORCODE tc_NOAADailyCurrents(TC_GLOBALS* g, U32 secondary, U16 kind, UT_DATE d
     for (CURRENT& e : pCurrents->Curr)
     {
         e.Direction /= 60.0;
-        const SLONG t = prvRoundMinute(e.Time);
-        UT_TIMEOFS unused = 0;
+        const TC_TIME t = prvRoundMinute(e.Time);
+        TC_TIME unused = 0;
         bool bOnDate = false;
         st = prvTimeOfDay(t, date, &unused, &bOnDate);
         if (st != TC_SUCCESS) return st;
@@ -280,13 +280,13 @@ ERRORCODE tc_NOAADailyCurrents(TC_GLOBALS* g, U32 secondary, U16 kind, UT_DATE d
 
 ERRORCODE tc_NOAADailySecondaryCurrents(TC_GLOBALS* g, UT_DATE date, tag_currents* pCurrents)
 {
-    SLONG s0 = 0;
+    TC_TIME s0 = 0;
     ERRORCODE st = prvCallerTime(g, date, 0, &s0);
     if (st != TC_SUCCESS) return st;
     for (CURRENT& e : pCurrents->Curr)
     {
         if (e.Type == NOCURR) continue;
-        SLONG t = s0 + ut_timeofstosecs(e.Time);
+        TC_TIME t = s0 + ut_timeofstosecs(e.Time);
         switch (e.Type)
         {
         case MAX_FLOOD:

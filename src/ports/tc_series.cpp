@@ -11,24 +11,24 @@ namespace
 {
 constexpr S32 BATCH = BP_SCRATCH_VALUES;
 constexpr S32 EVENT_BATCH = 50;
-constexpr SLONG EPOCH_2000 = 946684800;
+constexpr TC_TIME EPOCH_2000 = 946684800;
 constexpr S32 NO_DIRECTION_BELOW = 100; // 0.1 unit
 constexpr U32 TIDE_APART = 10800;
 constexpr U32 CURRENT_APART = 3600;
 constexpr U32 SECONDARY_CURRENT_APART = 1800;
 
-U32 prvEngine(SLONG t, S32 shift)
+U32 prvEngine(TC_TIME t, S32 shift)
 {
     return (U32)((S64)t - EPOCH_2000 - shift);
 }
 
-SLONG prvCaller(U32 t, S32 shift)
+TC_TIME prvCaller(U32 t, S32 shift)
 {
-    return (SLONG)((S64)t + EPOCH_2000 + shift);
+    return (TC_TIME)((S64)t + EPOCH_2000 + shift);
 }
 
 // Runs fill(first index, engine time, count) over batches of 256.
-template <class Fill> void prvBatches(SLONG t, S32 step, S32 n, S32 shift, Fill fill)
+template <class Fill> void prvBatches(TC_TIME t, S32 step, S32 n, S32 shift, Fill fill)
 {
     for (S32 i = 0; i < n; i += BATCH)
         fill(i, prvEngine(t + i * step, shift), std::min(BATCH, n - i));
@@ -39,7 +39,7 @@ template <class Fill> void prvBatches(SLONG t, S32 step, S32 n, S32 shift, Fill 
 struct TideTyper
 {
     TIDE* out;
-    SLONG t;
+    TC_TIME t;
     S32 step;
     S32 previous;
     void batch(S32 first, const S32* raw, S32 count)
@@ -61,7 +61,7 @@ void prvFirstType(TIDE* out, S32 n)
 }
 
 // A reversing current's entry from a signed speed.
-void prvCurrentEntry(CURRENT* e, SLONG time, S32 speed, U16 flood, U16 ebb)
+void prvCurrentEntry(CURRENT* e, TC_TIME time, S32 speed, U16 flood, U16 ebb)
 {
     e->Time = time;
     e->Intensity = speed * 0.001;
@@ -69,7 +69,7 @@ void prvCurrentEntry(CURRENT* e, SLONG time, S32 speed, U16 flood, U16 ebb)
     e->Direction = std::abs(speed) < NO_DIRECTION_BELOW ? 0 : (speed < 0 ? ebb : flood);
 }
 
-void prvRotaryEntry(CURRENT* e, SLONG time, const current_data& flow, S32 type)
+void prvRotaryEntry(CURRENT* e, TC_TIME time, const current_data& flow, S32 type)
 {
     e->Time = time;
     e->Type = (UCHAR)type;
@@ -79,7 +79,7 @@ void prvRotaryEntry(CURRENT* e, SLONG time, const current_data& flow, S32 type)
 
 // Secondary events in batches of 50, each next batch from the last event's time + apart.
 template <class Next, class Store>
-void prvSecondaryEvents(SLONG t, S32 n, S32 shift, U32 apart, Next next, Store store)
+void prvSecondaryEvents(TC_TIME t, S32 n, S32 shift, U32 apart, Next next, Store store)
 {
     secondary_event batch[EVENT_BATCH];
     U32 from = prvEngine(t, shift);
@@ -94,8 +94,8 @@ void prvSecondaryEvents(SLONG t, S32 n, S32 shift, U32 apart, Next next, Store s
 }
 } // namespace
 
-ERRORCODE TC_compute_primary_tide_array(const PRIMARY_TIDE_DATA* station, SLONG t, S32 step, S32 n, TIDE* out,
-                                        S32* raw, fixed* ratios)
+ERRORCODE TC_compute_primary_tide_array(const PRIMARY_TIDE_DATA* station, TC_TIME t, S32 step, S32 n,
+                                        TIDE* out, S32* raw, fixed* ratios)
 {
     const S32 shift = station->local_offset_diff;
     TideTyper typer = {out, t, step, 0};
@@ -115,7 +115,7 @@ ERRORCODE TC_compute_primary_tide_array(const PRIMARY_TIDE_DATA* station, SLONG 
     return TC_SUCCESS;
 }
 
-ERRORCODE TC_compute_secondary_tide_array(const SECONDARY_TIDE_DATA* station, SLONG t, S32 step, S32 n,
+ERRORCODE TC_compute_secondary_tide_array(const SECONDARY_TIDE_DATA* station, TC_TIME t, S32 step, S32 n,
                                           TIDE* out, S32* raw, fixed* ratios)
 {
     const S32 shift = station->local_offset_diff;
@@ -136,7 +136,7 @@ ERRORCODE TC_compute_secondary_tide_array(const SECONDARY_TIDE_DATA* station, SL
     return TC_SUCCESS;
 }
 
-ERRORCODE TC_ba_compute_primary_tide_array(const BA_TIDE_PARAM* p, SLONG t, S32 step, S32 n, TIDE* out,
+ERRORCODE TC_ba_compute_primary_tide_array(const BA_TIDE_PARAM* p, TC_TIME t, S32 step, S32 n, TIDE* out,
                                            S32* raw)
 {
     TideTyper typer = {out, t, step, 0};
@@ -150,7 +150,7 @@ ERRORCODE TC_ba_compute_primary_tide_array(const BA_TIDE_PARAM* p, SLONG t, S32 
     return TC_SUCCESS;
 }
 
-ERRORCODE TC_compute_primary_current_array(const PRIMARY_CURRENT_DATA* station, SLONG t, S32 step, S32 n,
+ERRORCODE TC_compute_primary_current_array(const PRIMARY_CURRENT_DATA* station, TC_TIME t, S32 step, S32 n,
                                            CURRENT* out, S32* raw)
 {
     prvBatches(t, step, n, station->local_offset_diff,
@@ -167,8 +167,8 @@ ERRORCODE TC_compute_primary_current_array(const PRIMARY_CURRENT_DATA* station, 
     return TC_SUCCESS;
 }
 
-ERRORCODE TC_compute_secondary_current_array(const SECONDARY_CURRENT_DATA* station, SLONG t, S32 step, S32 n,
-                                             CURRENT* out, S32* raw, fixed* ratios)
+ERRORCODE TC_compute_secondary_current_array(const SECONDARY_CURRENT_DATA* station, TC_TIME t, S32 step,
+                                             S32 n, CURRENT* out, S32* raw, fixed* ratios)
 {
     prvBatches(t, step, n, station->local_offset_diff,
                [&](S32 first, U32 at, S32 count)
@@ -184,7 +184,7 @@ ERRORCODE TC_compute_secondary_current_array(const SECONDARY_CURRENT_DATA* stati
     return TC_SUCCESS;
 }
 
-ERRORCODE TC_compute_primary_rotary_array(const ROTARY_CURRENT_DATA* rotary, SLONG t, S32 step, S32 n,
+ERRORCODE TC_compute_primary_rotary_array(const ROTARY_CURRENT_DATA* rotary, TC_TIME t, S32 step, S32 n,
                                           CURRENT* out, current_data* raw, fixed* ratios)
 {
     const S32 shift = rotary->first_axis->local_offset_diff;
@@ -207,7 +207,7 @@ ERRORCODE TC_compute_primary_rotary_array(const ROTARY_CURRENT_DATA* rotary, SLO
     return TC_SUCCESS;
 }
 
-ERRORCODE TC_compute_secondary_rotary_array(const SECONDARY_CURRENT_DATA* station, SLONG t, S32 step, S32 n,
+ERRORCODE TC_compute_secondary_rotary_array(const SECONDARY_CURRENT_DATA* station, TC_TIME t, S32 step, S32 n,
                                             CURRENT* out, current_data* raw, S32* types, fixed* ratios)
 {
     prvBatches(t, step, n, station->local_offset_diff,
@@ -220,7 +220,7 @@ ERRORCODE TC_compute_secondary_rotary_array(const SECONDARY_CURRENT_DATA* statio
     return TC_SUCCESS;
 }
 
-ERRORCODE TC_next_primary_tides(const PRIMARY_TIDE_DATA* station, SLONG t, TIDE* out, S32 n, fixed* ratios)
+ERRORCODE TC_next_primary_tides(const PRIMARY_TIDE_DATA* station, TC_TIME t, TIDE* out, S32 n, fixed* ratios)
 {
     const S32 shift = station->local_offset_diff;
     U32 from = prvEngine(t, shift);
@@ -236,7 +236,7 @@ ERRORCODE TC_next_primary_tides(const PRIMARY_TIDE_DATA* station, SLONG t, TIDE*
     return TC_SUCCESS;
 }
 
-ERRORCODE TC_ba_next_primary_tides(const BA_TIDE_PARAM* p, SLONG t, TIDE* out, S32 n)
+ERRORCODE TC_ba_next_primary_tides(const BA_TIDE_PARAM* p, TC_TIME t, TIDE* out, S32 n)
 {
     const S32 shift = p->local_offset_diff;
     U32 from = prvEngine(t, shift);
@@ -252,14 +252,14 @@ ERRORCODE TC_ba_next_primary_tides(const BA_TIDE_PARAM* p, SLONG t, TIDE* out, S
     return TC_SUCCESS;
 }
 
-ERRORCODE TC_next_secondary_tides(const SECONDARY_TIDE_DATA* station, SLONG t, TIDE* out, S32 n,
+ERRORCODE TC_next_secondary_tides(const SECONDARY_TIDE_DATA* station, TC_TIME t, TIDE* out, S32 n,
                                   fixed* ratios)
 {
     prvSecondaryEvents(
         t, n, station->local_offset_diff, TIDE_APART,
         [&](U32 from, secondary_event* batch, S32 count)
         { next_secondary_tides(station, from, batch, count, ratios); },
-        [&](S32 i, const secondary_event& e, SLONG time)
+        [&](S32 i, const secondary_event& e, TC_TIME time)
         {
             out[i].Type = (UCHAR)e.type;
             out[i].Time = time;
@@ -268,7 +268,7 @@ ERRORCODE TC_next_secondary_tides(const SECONDARY_TIDE_DATA* station, SLONG t, T
     return TC_SUCCESS;
 }
 
-ERRORCODE TC_next_primary_currents(const PRIMARY_CURRENT_DATA* station, SLONG t, CURRENT* out, S32 n,
+ERRORCODE TC_next_primary_currents(const PRIMARY_CURRENT_DATA* station, TC_TIME t, CURRENT* out, S32 n,
                                    fixed* ratios)
 {
     const S32 shift = station->local_offset_diff;
@@ -286,14 +286,14 @@ ERRORCODE TC_next_primary_currents(const PRIMARY_CURRENT_DATA* station, SLONG t,
     return TC_SUCCESS;
 }
 
-ERRORCODE TC_next_secondary_currents(const SECONDARY_CURRENT_DATA* station, SLONG t, CURRENT* out, S32 n,
+ERRORCODE TC_next_secondary_currents(const SECONDARY_CURRENT_DATA* station, TC_TIME t, CURRENT* out, S32 n,
                                      fixed* ratios)
 {
     prvSecondaryEvents(
         t, n, station->local_offset_diff, SECONDARY_CURRENT_APART,
         [&](U32 from, secondary_event* batch, S32 count)
         { next_secondary_currents(station, from, batch, count, ratios); },
-        [&](S32 i, const secondary_event& e, SLONG time)
+        [&](S32 i, const secondary_event& e, TC_TIME time)
         {
             prvCurrentEntry(&out[i], time, e.value, station->flood_direction, station->ebb_direction);
             out[i].Type = (UCHAR)e.type;
@@ -301,7 +301,7 @@ ERRORCODE TC_next_secondary_currents(const SECONDARY_CURRENT_DATA* station, SLON
     return TC_SUCCESS;
 }
 
-ERRORCODE TC_next_primary_rotaries(const ROTARY_CURRENT_DATA* rotary, SLONG t, CURRENT* out, S32 n,
+ERRORCODE TC_next_primary_rotaries(const ROTARY_CURRENT_DATA* rotary, TC_TIME t, CURRENT* out, S32 n,
                                    fixed* ratios)
 {
     const S32 shift = rotary->first_axis->local_offset_diff;
@@ -316,14 +316,14 @@ ERRORCODE TC_next_primary_rotaries(const ROTARY_CURRENT_DATA* rotary, SLONG t, C
     return TC_SUCCESS;
 }
 
-ERRORCODE TC_next_secondary_rotaries(const SECONDARY_CURRENT_DATA* station, SLONG t, CURRENT* out, S32 n,
+ERRORCODE TC_next_secondary_rotaries(const SECONDARY_CURRENT_DATA* station, TC_TIME t, CURRENT* out, S32 n,
                                      fixed* ratios)
 {
     prvSecondaryEvents(
         t, n, station->local_offset_diff, CURRENT_APART,
         [&](U32 from, secondary_event* batch, S32 count)
         { next_secondary_rotaries(station, from, batch, count, ratios); },
-        [&](S32 i, const secondary_event& e, SLONG time) {
+        [&](S32 i, const secondary_event& e, TC_TIME time) {
             prvRotaryEntry(&out[i], time, {e.direction, e.value}, e.type);
         });
     return TC_SUCCESS;

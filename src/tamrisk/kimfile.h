@@ -10,6 +10,12 @@
 // "/mnt/mmc0/jqbmus.kim"): the engine resolves them (data directory, host root, card names
 // without regard to case). The calls take no lock: the adapter calls the ones that work on its
 // instance under RES_CHART_GENERIC; the check and the identity calls may run on any thread.
+//
+// Memory: an open file set is held whole from the open to the close (its themes, icons and
+// every segment's features: about the size of its files, at most 16 MiB of main file and 99
+// segments of 512 MiB, which the check refuses beyond); nothing is kept between renders but
+// the last render's items and text styles, which the next render replaces, so zooming and
+// panning grow nothing.
 #pragma once
 #include "graphics/g_icon.h"
 #include "graphics/g_types.h"

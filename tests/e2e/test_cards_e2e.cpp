@@ -114,6 +114,20 @@ TEST_F(CardsProgram, OnlyACardInsertedAfterTheStartIsOfferedForImport)
     EXPECT_EQ(count("import of slot 0 offered"), 1) << root.output();
 }
 
+TEST_F(CardsProgram, AnOrderlyShutdownUnmountsWithoutAnErrorLine)
+{
+    // A card in slot 0, slot 1 empty: the card's unmount is logged as done, the empty slot
+    // has nothing to unmount and no line.
+    startAndWait();
+    insert({}, 1);
+    ASSERT_TRUE(root.control("shutdown"));
+    EXPECT_EQ(root.waitExit(60000), 10) << root.output();
+    const std::string out = root.output();
+    EXPECT_EQ(out.find("Invalid argument"), std::string::npos) << out;
+    EXPECT_EQ(count("Unmounting"), 1) << out;
+    EXPECT_NE(out.find("/mnt/mmc0, retry = 5, result = 0, error = 0"), std::string::npos) << out;
+}
+
 // The store's signature and a directory of the same files on a service card.
 void LayStore(HostRoot& root, const std::string& signature)
 {

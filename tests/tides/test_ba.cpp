@@ -9,7 +9,7 @@ namespace
 constexpr S32 DAY = 86400;
 
 // The UNIX time of the first principal phase of a kind at or after a date.
-SLONG NextPhase(UT_DATE date, SINT kind)
+TC_TIME NextPhase(UT_DATE date, SINT kind)
 {
     UT_DATETIME when = {date, 0};
     SINT k = -1;
@@ -18,7 +18,7 @@ SLONG NextPhase(UT_DATE date, SINT kind)
     return TideCard_Unix(when.Date, when.Time);
 }
 
-UT_DATETIME At(SLONG t)
+UT_DATETIME At(TC_TIME t)
 {
     UT_DATETIME w = {0, 0};
     EXPECT_EQ(ut_time2date(t, &w.Date, &w.Time, 0), UT_OK);
@@ -59,7 +59,7 @@ BA_CURRENT_DATA Stream(BPTABLE* table)
 
 TEST(BaCurve, TheMeanLevelFollowsTheDaysFromTheSprings)
 {
-    const SLONG full = NextPhase(10325, 2);
+    const TC_TIME full = NextPhase(10325, 2);
     double table[10] = {0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0};
     struct Case
     {
@@ -75,14 +75,14 @@ TEST(BaCurve, TheMeanLevelFollowsTheDaysFromTheSprings)
     for (const Case& c : cases)
     {
         table[0] = c.lag;
-        const UT_DATETIME w = At(full + (SLONG)(c.days * DAY));
+        const UT_DATETIME w = At(full + (TC_TIME)(c.days * DAY));
         double level = -1;
         EXPECT_EQ(tc_BA_Mean_Level(0, w.Date, w.Time, table, &level), TC_SUCCESS) << c.lag << " " << c.days;
         EXPECT_EQ(level, c.want) << c.lag << " " << c.days;
     }
     table[0] = 1;
     table[4] = TC_NOT_GIVEN;
-    const UT_DATETIME w = At(full + (SLONG)(2.5 * DAY));
+    const UT_DATETIME w = At(full + (TC_TIME)(2.5 * DAY));
     double level = -1;
     EXPECT_EQ(tc_BA_Mean_Level(0, w.Date, w.Time, table, &level), TC_WARN_NO_DATA);
 }
@@ -129,7 +129,7 @@ TEST_F(TideCardTest, AnEventOfTheDayBeforeStaysAnEmptyFirstEntry)
     ASSERT_EQ(tc_GetTideParamByDate(&ba, 150325, 0, &p), TC_SUCCESS);
     // Among 30 days of events one whose fourth successor follows within 24 h 45 min: placed at
     // 23:10 the day before, the four fill the day.
-    const SLONG m = TideCard_Unix(150325, 0);
+    const TC_TIME m = TideCard_Unix(150325, 0);
     TIDE events[130];
     ASSERT_EQ(TC_ba_next_primary_tides(&p, m - 15 * DAY, events, 130), TC_SUCCESS);
     int k = -1;
@@ -257,7 +257,7 @@ TEST_F(TideCardTest, StreamsInterpolateDirectionsAlongTheShorterArc)
     BA_TIDE_PARAM p;
     ASSERT_EQ(tc_GetTideParamByDate(&ba, 150325, 0, &p), TC_SUCCESS);
     SINT count = 0;
-    SLONG hw[3] = {0, 0, 0};
+    TC_TIME hw[3] = {0, 0, 0};
     ASSERT_EQ(tc_GetHWTides(&ba, 150325, &count, &hw[0], &hw[1], &hw[2]), TC_SUCCESS);
     ASSERT_GE(count, 1);
     ba.pParam = nullptr;
@@ -271,7 +271,7 @@ TEST_F(TideCardTest, StreamsInterpolateDirectionsAlongTheShorterArc)
     {
         stream.Hour[8].dDirection = c.plus2;
         stream.Hour[9].dDirection = c.plus3;
-        const UT_DATETIME w = At(hw[0] + (SLONG)(c.hours * 3600));
+        const UT_DATETIME w = At(hw[0] + (TC_TIME)(c.hours * 3600));
         CURRENT cur;
         ASSERT_EQ(tc_BACurrent(&ba, &stream, w.Date, w.Time, &cur), TC_SUCCESS) << c.hours;
         EXPECT_NEAR(cur.Direction, c.want, 1e-6) << c.plus2 << " " << c.plus3 << " " << c.hours;
@@ -282,7 +282,7 @@ TEST_F(TideCardTest, StreamsInterpolateDirectionsAlongTheShorterArc)
     // waters are still read off the one local clock alike.
     stream.Hour[8].dDirection = 40;
     stream.Hour[9].dDirection = 60;
-    const UT_DATETIME w = At(hw[0] + (SLONG)(2.5 * 3600));
+    const UT_DATETIME w = At(hw[0] + (TC_TIME)(2.5 * 3600));
     CURRENT same, other;
     ASSERT_EQ(tc_BACurrent(&ba, &stream, w.Date, w.Time, &same), TC_SUCCESS);
     stream.nMeridian = 3600;
@@ -295,7 +295,7 @@ TEST_F(TideCardTest, SpringNeapRatioAndEventHours)
 {
     BA_CURRENT_DATA c = Stream(&table);
     // Two days (rounded up) after a new moon, the first quarter six days ahead: r = 0.75.
-    const UT_DATETIME w = At(NextPhase(10325, 0) + (SLONG)(1.5 * DAY));
+    const UT_DATETIME w = At(NextPhase(10325, 0) + (TC_TIME)(1.5 * DAY));
     SINT kind = -1;
     FLOAT r = 0;
     ASSERT_EQ(tc_DaySpringNeapRatio(&c, w.Date, w.Time, &kind, &r), TC_SUCCESS);
@@ -371,7 +371,7 @@ TEST_F(TideCardTest, TablesWithoutStreamAndMomentsNoHourReaches)
     BA_TIDE_PARAM p;
     ASSERT_EQ(tc_GetTideParamByDate(&diurnal, 150325, 0, &p), TC_SUCCESS);
     SINT count = 0;
-    SLONG hw[3] = {0, 0, 0};
+    TC_TIME hw[3] = {0, 0, 0};
     ASSERT_EQ(tc_GetHWTides(&diurnal, 150325, &count, &hw[0], &hw[1], &hw[2]), TC_SUCCESS);
     diurnal.pParam = nullptr;
     const UT_DATETIME far = At(hw[0] + 9 * 3600);

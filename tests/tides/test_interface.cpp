@@ -75,9 +75,10 @@ TEST_F(TideCardTest, DatesTheTablesCannotServeAreRefused)
     const Case cases[] = {
         {310100, TC_WARN_DATE_RANGE}, // 31 January 2000
         {10200, TC_SUCCESS},          // 1 February 2000
-        {30138, TC_SUCCESS},          // 3 January 2038: its searches end before the seconds do
-        {40138, TC_ERR_DATE},         // 4 January 2038
-        {301150, TC_ERR_DATE},        // 30 November 2050: past the 32-bit seconds
+        {40138, TC_SUCCESS},          // 4 January 2038: its searches pass the 32-bit seconds
+        {190138, TC_SUCCESS},         // 19 January 2038, when they end
+        {291240, TC_SUCCESS},         // 29 December 2040
+        {301150, TC_SUCCESS},         // 30 November 2050, the last day served
         {11250, TC_WARN_DATE_RANGE},  // 1 December 2050
         {10169, TC_WARN_DATE_RANGE},  // 2069
         {300200, TC_ERR_DATE},        // 30 February
@@ -96,18 +97,23 @@ TEST_F(TideCardTest, DatesTheTablesCannotServeAreRefused)
                 });
             EXPECT_EQ(st, c.want) << c.date << " " << code;
         }
-    // A series may not run into December 2050, nor past the seconds.
+    // A series may not run into December 2050; one across the 32-bit seconds' end is served.
     TIDE tides[100];
     EXPECT_EQ(Query(
                   [&] {
-                      return tc_GetTidesByPortCode(&table, bpgen::TC_ALPHA, {20138, 0}, 24, 5, tides);
+                      return tc_GetTidesByPortCode(&table, bpgen::TC_ALPHA, {190138, 0}, 24, 5, tides);
                   }),
               TC_SUCCESS);
     EXPECT_EQ(Query(
                   [&] {
-                      return tc_GetTidesByPortCode(&table, bpgen::TC_ALPHA, {30138, 0}, 24, 5, tides);
+                      return tc_GetTidesByPortCode(&table, bpgen::TC_ALPHA, {301150, 0}, 23, 5, tides);
                   }),
-              TC_ERR_DATE);
+              TC_SUCCESS);
+    EXPECT_EQ(Query(
+                  [&] {
+                      return tc_GetTidesByPortCode(&table, bpgen::TC_ALPHA, {301150, 1}, 24, 5, tides);
+                  }),
+              TC_WARN_DATE_RANGE);
     EXPECT_EQ(
         Query([&] { return tc_GetTidesByPortCode(&table, bpgen::TC_ALPHA, MIDNIGHT, 226000, 5, tides); }),
         TC_WARN_DATE_RANGE);

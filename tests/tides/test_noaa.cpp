@@ -34,7 +34,7 @@ struct TestWindow
 TEST_F(TideCardTest, EventTimesRoundToTheMinuteAndOffTheDayAreEmpty)
 {
     ASSERT_EQ(Query([&] { return LoadNoaa(bpgen::TC_ALPHA, false); }), TC_SUCCESS);
-    const SLONG midnight = TideCard_Unix(150325, 0);
+    const TC_TIME midnight = TideCard_Unix(150325, 0);
     struct Case
     {
         S32 local; // seconds after the midnight of 15 March
@@ -89,12 +89,12 @@ TEST_F(TideCardTest, ZonesFarFromTheMeridianShiftTheSameMoments)
     for (const Case& c : cases)
     {
         // UTC seconds of the highs and lows of four local days, within the UTC span both cover.
-        const SLONG from = TideCard_Unix(100325, 0) - std::min(c.zone, c.reference) + 3600;
-        const SLONG to = TideCard_Unix(140325, 0) - std::max(c.zone, c.reference) - 3600;
+        const TC_TIME from = TideCard_Unix(100325, 0) - std::min(c.zone, c.reference) + 3600;
+        const TC_TIME to = TideCard_Unix(140325, 0) - std::max(c.zone, c.reference) - 3600;
         auto events = [&](S32 zone)
         {
             table.HarmonicInfoTable.LocalTimeOffset = zone;
-            std::vector<SLONG> out;
+            std::vector<TC_TIME> out;
             for (UT_DATE date : {100325, 110325, 120325, 130325})
             {
                 tag_tides day;
@@ -102,13 +102,13 @@ TEST_F(TideCardTest, ZonesFarFromTheMeridianShiftTheSameMoments)
                           TC_SUCCESS);
                 for (const TIDE& t : day.Tide)
                 {
-                    const SLONG utc = TideCard_Unix(date, 0) + ut_timeofstosecs(t.Time) - zone;
+                    const TC_TIME utc = TideCard_Unix(date, 0) + ut_timeofstosecs(t.Time) - zone;
                     if (t.Type != NOTIDE && utc >= from && utc < to) out.push_back(utc);
                 }
             }
             return out;
         };
-        const std::vector<SLONG> shifted = events(c.zone), plain = events(c.reference);
+        const std::vector<TC_TIME> shifted = events(c.zone), plain = events(c.reference);
         ASSERT_GE(plain.size(), 6u);
         ASSERT_EQ(shifted.size(), plain.size()) << c.code << " " << c.zone;
         for (size_t i = 0; i < plain.size(); ++i)
@@ -121,7 +121,7 @@ TEST_F(TideCardTest, SeriesRunInBatchesAndTypeByTheNextValue)
 {
     ASSERT_EQ(Query([&] { return LoadNoaa(bpgen::TC_ALPHA, false); }), TC_SUCCESS);
     HARMONICINFOTABLE& h = table.HarmonicInfoTable;
-    const SLONG t = TideCard_Unix(MARCH_2025, 0);
+    const TC_TIME t = TideCard_Unix(MARCH_2025, 0);
     std::vector<TIDE> out(300);
     ASSERT_EQ(
         TC_compute_primary_tide_array(&g.PrimaryTide, t, 600, 300, out.data(), h.Buffer.Sint, h.Buffer.Fixed),
@@ -144,7 +144,7 @@ TEST_F(TideCardTest, SeriesRunInBatchesAndTypeByTheNextValue)
     for (int k = 0; k < 2; ++k)
     {
         TIDE one;
-        const SLONG before = (SLONG)next.time + TIDECARD_EPOCH - 600;
+        const TC_TIME before = (TC_TIME)next.time + TIDECARD_EPOCH - 600;
         ASSERT_EQ(
             TC_compute_primary_tide_array(&g.PrimaryTide, before, 0, 1, &one, h.Buffer.Sint, h.Buffer.Fixed),
             TC_SUCCESS);

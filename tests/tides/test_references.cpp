@@ -1,20 +1,21 @@
 // Thirty days of each tide station of the tide card against the plain references: the day's
 // high and low waters of the NOAA harmonic station and its secondaries by the plain sum
 // scanned at 1 s, and of the British Admiralty standard port and its secondary by the plain
-// curve; every event of the day found, within the times and heights allowed.
+// curve; every event of the day found, within the times and heights allowed. The same in 2025,
+// across the end of the 32-bit seconds (19 January 2038), in 2040 and in the tables' last
+// month.
 #include "tide_card.h"
 #include <functional>
 
 namespace
 {
-constexpr UT_DATE FIRST_DAY = 10325; // 1 March 2025
 constexpr int DAYS = 30;
 constexpr S32 DAY = 86400;
 
 struct Expected
 {
     bool bHigh;
-    SLONG time;   // caller time
+    TC_TIME time; // caller time
     double value; // metres
 };
 
@@ -24,7 +25,7 @@ struct Expected
 void CompareDay(UT_DATE date, const tag_tides& day, const std::vector<Expected>& want, double seconds,
                 double metres)
 {
-    const SLONG m = TideCard_Unix(date, 0);
+    const TC_TIME m = TideCard_Unix(date, 0);
     std::vector<bool> used(TC_DAY_TIDES, false);
     for (const Expected& e : want)
     {
@@ -34,7 +35,7 @@ void CompareDay(UT_DATE date, const tag_tides& day, const std::vector<Expected>&
         {
             const TIDE& t = day.Tide[i];
             if (used[i] || t.Type != (e.bHigh ? HIGH_TIDE : LOW_TIDE)) continue;
-            const SLONG at = m + ut_timeofstosecs(t.Time);
+            const TC_TIME at = m + ut_timeofstosecs(t.Time);
             if (std::abs(at - e.time) > seconds) continue;
             EXPECT_NEAR(t.Intensity, e.value, metres) << date << " at " << t.Time;
             used[i] = bFound = true;
@@ -47,7 +48,7 @@ void CompareDay(UT_DATE date, const tag_tides& day, const std::vector<Expected>&
     {
         const TIDE& t = day.Tide[i];
         if (t.Type == NOTIDE || used[i]) continue;
-        const SLONG at = m + ut_timeofstosecs(t.Time);
+        const TC_TIME at = m + ut_timeofstosecs(t.Time);
         EXPECT_TRUE(at < m + seconds || at >= m + DAY - seconds) << date << ": extra event at " << t.Time;
     }
 }
@@ -57,18 +58,19 @@ std::vector<Expected> FromReference(const std::vector<TideRefExtreme>& events, d
 {
     std::vector<Expected> out;
     for (const TideRefExtreme& e : events)
-        out.push_back({e.bHigh, (SLONG)e.time + TIDECARD_EPOCH, e.value * scale});
+        out.push_back({e.bHigh, (TC_TIME)e.time + TIDECARD_EPOCH, e.value * scale});
     return out;
 }
 
-class TideReferences : public TideCardTest
+class TideReferences : public TideCardTest, public ::testing::WithParamInterface<UT_DATE>
 {
   protected:
+    const UT_DATE FIRST_DAY = GetParam();
     // Each of the 30 days of a station against its expected events.
     void Days(SINT code, const std::function<std::vector<Expected>(UT_DATE)>& want, double seconds,
               double metres)
     {
-        SLONG m = TideCard_Unix(FIRST_DAY, 0);
+        TC_TIME m = TideCard_Unix(FIRST_DAY, 0);
         for (int d = 0; d < DAYS; ++d, m += DAY)
         {
             const UT_DATE date = TideCard_Date(m);
@@ -82,6 +84,13 @@ class TideReferences : public TideCardTest
     static U32 Engine(UT_DATE date) { return (U32)(TideCard_Unix(date, 0) - TIDECARD_EPOCH); }
 };
 
+class NoaaReferences : public TideReferences
+{
+};
+class BaReferences : public TideReferences
+{
+};
+
 int Month(UT_DATE date)
 {
     ULONG m = 0;
@@ -90,7 +99,7 @@ int Month(UT_DATE date)
 }
 } // namespace
 
-TEST_F(TideReferences, NoaaHarmonicStationAndItsSecondariesFollowThePlainSum)
+TEST_P(NoaaReferences, NoaaHarmonicStationAndItsSecondariesFollowThePlainSum)
 {
     const TideRefStation alpha = TideCard_AlphaReference();
     const U32 t0 = Engine(FIRST_DAY) - 5 * DAY, t1 = Engine(FIRST_DAY) + (DAYS + 5) * DAY;
@@ -112,7 +121,7 @@ TEST_F(TideReferences, NoaaHarmonicStationAndItsSecondariesFollowThePlainSum)
     std::vector<Expected> highs;
     for (const TideRefExtreme& e : reference)
         if (e.bHigh)
-            highs.push_back({true, (SLONG)e.time + 1800 + TIDECARD_EPOCH, 1.2 * e.value * 0.001 + 0.1});
+            highs.push_back({true, (TC_TIME)e.time + 1800 + TIDECARD_EPOCH, 1.2 * e.value * 0.001 + 0.1});
     Days(
         bpgen::TC_ALPHA_POINT, [&](UT_DATE) { return highs; }, 60, 0.006);
     tag_tides day;
@@ -124,7 +133,7 @@ TEST_F(TideReferences, NoaaHarmonicStationAndItsSecondariesFollowThePlainSum)
     EXPECT_EQ(lows, 0);
 }
 
-TEST_F(TideReferences, BritishAdmiraltyPortAndItsSecondaryFollowThePlainCurve)
+TEST_P(BaReferences, BritishAdmiraltyPortAndItsSecondaryFollowThePlainCurve)
 {
     // A day's events by the curve of its month (the seasonal change of the date asked).
     auto standard = [](UT_DATE date)
@@ -141,7 +150,7 @@ TEST_F(TideReferences, BritishAdmiraltyPortAndItsSecondaryFollowThePlainCurve)
     auto secondary = [&](UT_DATE date)
     {
         std::vector<Expected> out;
-        const SLONG m = TideCard_Unix(date, 0);
+        const TC_TIME m = TideCard_Unix(date, 0);
         for (const Expected& e : standard(date))
         {
             const double f = (double)(((e.time - m) % 43200 + 43200) % 43200); // references 0000, 0600
@@ -152,9 +161,21 @@ TEST_F(TideReferences, BritishAdmiraltyPortAndItsSecondaryFollowThePlainCurve)
             const double dhi = e.bHigh ? 0.3 : 0.1, dlo = e.bHigh ? 0.2 : 0.0;
             const double h = e.value + dlo + (e.value - lo) * (dhi - dlo) / (hi - lo) -
                              bravo.seasonal[Month(date) - 1] + 0.02;
-            out.push_back({e.bHigh, e.time + (SLONG)diff, h});
+            out.push_back({e.bHigh, e.time + (TC_TIME)diff, h});
         }
         return out;
     };
     Days(bpgen::TC_BRAVO_QUAY, secondary, 90, 0.005);
 }
+
+INSTANTIATE_TEST_SUITE_P(Years, NoaaReferences,
+                         ::testing::Values(10325,   // 1 March 2025
+                                           50138,   // 5 January 2038, past 19 January
+                                           10340,   // 1 March 2040
+                                           11050)); // 1 October 2050, to the tables' last month
+// Windows without an event in a day's last quarter hour, which a day's search does not reach.
+INSTANTIATE_TEST_SUITE_P(Years, BaReferences,
+                         ::testing::Values(10325,   // 1 March 2025
+                                           221237,  // 22 December 2037, to 20 January 2038
+                                           10540,   // 1 May 2040
+                                           31050)); // 3 October 2050

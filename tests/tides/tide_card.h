@@ -9,22 +9,22 @@
 #include <gtest/gtest.h>
 
 // UNIX seconds of a date and time read as UTC.
-inline SLONG TideCard_Unix(UT_DATE date, UT_TIME time)
+inline TC_TIME TideCard_Unix(UT_DATE date, UT_TIME time)
 {
-    UT_TIME_T t = 0;
-    EXPECT_EQ(ut_date2time(0, date, time, &t), UT_OK) << date << " " << time;
+    TC_TIME t = 0;
+    EXPECT_EQ(tc_date2time(0, date, time, &t), UT_OK) << date << " " << time;
     return t;
 }
 
-inline UT_DATE TideCard_Date(SLONG t)
+inline UT_DATE TideCard_Date(TC_TIME t)
 {
     UT_DATE d = 0;
     UT_TIME h = 0;
-    EXPECT_EQ(ut_time2date(t, &d, &h, 0), UT_OK);
+    EXPECT_EQ(tc_time2date(t, &d, &h, 0), UT_OK);
     return d;
 }
 
-constexpr SLONG TIDECARD_EPOCH = 946684800; // 2000-01-01 in UNIX seconds
+constexpr TC_TIME TIDECARD_EPOCH = 946684800; // 2000-01-01 in UNIX seconds
 
 // Alpha as the plain harmonic sum sees it (millimetres, degrees, meridian seconds).
 inline TideRefStation TideCard_AlphaReference(int32_t meridian = 0)

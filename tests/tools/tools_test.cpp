@@ -1,5 +1,6 @@
 // The host tools a person or a test drives a unit with: they never hang on a unit that is
 // not there or does not listen.
+#include "support/host_root.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cerrno>
@@ -117,25 +118,17 @@ TEST(Tools, KeysendWithoutAKeyReaderSaysSoAndFails)
     std::filesystem::remove_all(root);
 }
 
-TEST(Tools, NmeafeedCopiesWhatTheUnitSendsSoThePortNeverFills)
+// The unit's side of a feeder's line: far more than a pseudo-terminal buffers, written
+// blocking; TRUE when it all went out.
+bool FloodLine(const std::string& root, Tool& t)
 {
-    const std::string root = TempRoot("nmeafeed");
-    const std::string file = root + "/feed.txt";
-    FILE* f = fopen(file.c_str(), "w");
-    ASSERT_NE(f, nullptr);
-    fputs("$GPGLL,5300.0000,N,00600.0000,E,120000,A*2C\n", f);
-    fclose(f);
-    Tool t("nmeafeed", {root, file, "ttyO4", "20", "loop"});
-    ASSERT_GT(t.pid, 0);
-    ASSERT_NE(t.Read(1 << 20, "->", 30000).find("->"), std::string::npos);
-    // The unit's side of the line: far more than a pseudo-terminal buffers, written blocking.
     const int unit = open((root + "/dev/ttyO4").c_str(), O_RDWR | O_NOCTTY);
-    ASSERT_GE(unit, 0);
+    if (unit < 0) return false;
     const std::string block(200000, 'x');
+    size_t done = 0;
     std::thread writer(
         [&]
         {
-            size_t done = 0;
             while (done < block.size())
             {
                 const ssize_t w = write(unit, block.data() + done, block.size() - done);
@@ -143,12 +136,71 @@ TEST(Tools, NmeafeedCopiesWhatTheUnitSendsSoThePortNeverFills)
                 done += (size_t)w;
             }
         });
-    const std::string copied = t.Read(block.size(), "", 60000);
-    const size_t xs = (size_t)std::count(copied.begin(), copied.end(), 'x');
-    EXPECT_EQ(xs, block.size());
-    if (xs < block.size()) kill(t.pid, SIGKILL); // the line goes down: a stuck writer returns
+    for (int waited = 0; waited < 60000 && done < block.size(); waited += 20)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (done < block.size()) kill(t.pid, SIGKILL); // the line goes down: a stuck writer returns
     writer.join();
     close(unit);
+    return done == block.size();
+}
+
+TEST(Tools, NmeafeedReadsWhatTheUnitSendsQuietlyOrIntoAFile)
+{
+    const std::string root = TempRoot("nmeafeed");
+    const std::string file = root + "/feed.txt", copy = root + "/sent.bin";
+    FILE* f = fopen(file.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fputs("$GPGLL,5300.0000,N,00600.0000,E,120000,A*2C\n", f);
+    fclose(f);
+    {
+        // By default nothing of it reaches the terminal, and the port never fills.
+        Tool t("nmeafeed", {root, file, "ttyO4", "20", "loop"});
+        ASSERT_GT(t.pid, 0);
+        ASSERT_NE(t.Read(1 << 20, "->", 30000).find("->"), std::string::npos);
+        EXPECT_TRUE(FloodLine(root, t));
+        const std::string shown = t.Read(1 << 20, "", 500);
+        EXPECT_EQ(shown.find('x'), std::string::npos) << shown.size() << " bytes shown";
+    }
+    {
+        Tool t("nmeafeed", {"-o", copy, root, file, "ttyO4", "20", "loop"});
+        ASSERT_GT(t.pid, 0);
+        ASSERT_NE(t.Read(1 << 20, "->", 30000).find("->"), std::string::npos);
+        EXPECT_TRUE(FloodLine(root, t));
+        size_t xs = 0;
+        for (int waited = 0; waited < 30000 && xs < 200000; waited += 50)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::error_code e;
+            xs = (size_t)std::filesystem::file_size(copy, e);
+        }
+        EXPECT_EQ(xs, 200000u);
+    }
     std::filesystem::remove_all(root);
+}
+TEST(Tools, ControlAsksARunningUnitAndSaysWhenNoneRuns)
+{
+    HostRoot root;
+    auto ask = [&](const std::vector<std::string>& words, int want)
+    {
+        std::vector<std::string> args = {root.root()};
+        args.insert(args.end(), words.begin(), words.end());
+        Tool t("control", args);
+        EXPECT_GT(t.pid, 0);
+        EXPECT_EQ(t.Wait(30000), want) << words[0];
+        return t.Read(1 << 16, "\n", 5000);
+    };
+    // No unit yet (no FIFO), and one that ended (the FIFO left without a reader): said at once.
+    EXPECT_EQ(ask({"get", "SNCS"}, 1), "no unit\n");
+    ASSERT_EQ(mkfifo(root.path("tmp/lorvat/control").c_str(), 0666), 0);
+    EXPECT_EQ(ask({"get", "SNCS"}, 1), "no unit\n");
+
+    ASSERT_TRUE(root.start());
+    ASSERT_TRUE(root.waitForLog("startup: system running", 60000)) << root.output();
+    EXPECT_EQ(ask({"set", "SAIS", "1"}, 0), "set SAIS = 1\n");
+    EXPECT_EQ(ask({"get", "SAIS"}, 0), "SAIS = 1\n");
+    EXPECT_EQ(ask({"get", "ZZZZ"}, 0), "ZZZZ absent\n");
+    EXPECT_EQ(ask({"shutdown"}, 0), "");
+    EXPECT_EQ(root.waitExit(60000), 10) << root.output();
+    EXPECT_EQ(ask({"get", "SAIS"}, 1), "no unit\n");
 }
 } // namespace

@@ -421,7 +421,7 @@ TEST(VectorLabels, TextsAndStylesThatAreLeftOut)
     ::testing::internal::CaptureStderr();
     EXPECT_EQ("no font no family 2\n", Stdout([&] { s.run(); }));
     const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(std::string::npos, err.find("nTextStyleCount = 2\ntextstyle[0].uSize = 2\n")) << err;
+    EXPECT_EQ(std::string::npos, err.find("nTextStyleCount")) << "no debugging print at each render";
     EXPECT_NE(std::string::npos, err.find("ERROR: bad text table index 7\n")) << err;
     EXPECT_TRUE(s.items[0].bTextDecluttered && s.items[1].bTextDecluttered);
     EXPECT_FALSE(s.items[2].bTextDecluttered) << "counted as no text style, not as left out";
