@@ -303,5 +303,8 @@ TEST_F(BaseMapProgram, TheBirdsEyeViewShowsTheBaseMapsLandAndWater)
         << ground(WATER_DAY) << " water, " << ground(LAND_DAY) << " land\n"
         << root.output();
     EXPECT_EQ(ScreenPicture_colAt(page, 400, 300), WATER_DAY) << "the Sound ahead";
+    // The compass above the horizon: heading 0, ticks every 5 degrees, labels every 15; the one
+    // of 030 at the right edge is drawn whole inside the pane (the top 95 rows, all sky).
+    EXPECT_TRUE(GoldenMatchesPixels(page.data(), W, 95, W, "tests/e2e/ref", "basemap_birds_eye_compass"));
 }
 } // namespace
