@@ -209,16 +209,27 @@ void prvPrepareSlot(NAV_VIEW_INFO* pNVI, CHART_IMAGE* pSlot)
     T_CHART_vInitializeMapContext(&pSlot->MapContext, W, H);
 }
 
-// The centre a render records: for Zuriderev charts the map view's middle (the offset centre
-// snapped to the chosen view), less the map offset.
+// The metres at the image's centre pixel: the view pixel the chart is drawn around.
+POINT prvImageCentreMM(const MAPCONTEXT2* pMap, const POINT& centreRel)
+{
+    const SINT s = std::clamp<SINT>(pMap->sMapZoom.iScaling, -30, 30);
+    auto abs = [s](S32 org, S32 rel) {
+        return (S32)std::clamp<S64>((S64)org + (s >= 0 ? (S64)rel << s : (S64)rel >> -s), INT32_MIN,
+                                    INT32_MAX);
+    };
+    const POINT at = {abs(pMap->sMapView.sPointLeftBottom.x, centreRel.x),
+                      abs(pMap->sMapView.sPointLeftBottom.y, centreRel.y)};
+    POINT mm = {0, 0};
+    (void)ch2_PixelToMeter(pMap, at, &mm);
+    return mm;
+}
+
+// The centre a render records: for Zuriderev charts the offset centre snapped to the view's
+// pixel, less the map offset. (The kit draws that pixel at the image's centre; the map view's
+// middle lies elsewhere where the view is held inside the map at its edges.)
 void prvSnapCentre(NAV_VIEW_INFO* pNVI, const MAPCONTEXT2* pMap, const POINT& mapOffset, bool bZuriderev)
 {
-    if (bZuriderev)
-    {
-        POINT mid;
-        if (ch2_PixelToMeter(pMap, pMap->sMapView.sPointMiddle, &mid) == CH2_SUCCESS)
-            pNVI->ptOffsetCenterMM = mid;
-    }
+    if (bZuriderev) pNVI->ptOffsetCenterMM = prvImageCentreMM(pMap, pNVI->ptCenterRel);
     pNVI->ptCenterMM = prvWrapCentre((S64)pNVI->ptOffsetCenterMM.x - mapOffset.x,
                                      (S64)pNVI->ptOffsetCenterMM.y - mapOffset.y);
 }
@@ -241,28 +252,13 @@ void prvStoreView(CHART_IMAGE* pSlot, const NAV_VIEW_INFO* pNVI, S32 nSuitabilit
     pSlot->bBaseMap = bBaseMap ? TRUE : FALSE;
 }
 
-// The metres at the image's centre pixel: the view pixel the chart is drawn around.
-POINT prvImageCentreMM(const MAPCONTEXT2* pMap, const POINT& centreRel)
-{
-    const SINT s = std::clamp<SINT>(pMap->sMapZoom.iScaling, -30, 30);
-    auto abs = [s](S32 org, S32 rel) {
-        return (S32)std::clamp<S64>((S64)org + (s >= 0 ? (S64)rel << s : (S64)rel >> -s), INT32_MIN,
-                                    INT32_MAX);
-    };
-    const POINT at = {abs(pMap->sMapView.sPointLeftBottom.x, centreRel.x),
-                      abs(pMap->sMapView.sPointLeftBottom.y, centreRel.y)};
-    POINT mm = {0, 0};
-    (void)ch2_PixelToMeter(pMap, at, &mm);
-    return mm;
-}
-
 // The base map over the image of a card map, then the map's own rectangle cleared for its chart:
 // the base map shows where the card's map does not reach.
 void prvBaseMapAround(NAV_VIEW_INFO* pNVI, const MAPCONTEXT2* pMap)
 {
     if (pNVI->nPixelsPerMMM <= 0) return;
     NAV_VIEW_INFO nvi = *pNVI;
-    nvi.ptCenterMM = prvImageCentreMM(pMap, pNVI->ptCenterRel);
+    nvi.ptCenterMM = pNVI->ptOffsetCenterMM; // the image's centre
     {
         L_MUTEX_Guard lock(RES_TZW_JQIMAGE);
         if (U_CHART_GENERIC_eRenderBaseMap(&nvi) != CH2_SUCCESS) return;

@@ -259,6 +259,12 @@ TEST_F(BaseMapProgram, ACardChartShowsWhereItsMapReachesAndTheBaseMapEverywhereE
         EXPECT_EQ(at32(dx, 3000), LAND_DAY) << dx << " m east, 3 km north: the base map's land";
         EXPECT_EQ(at32(dx, 5000), LAND_DAY) << dx;
     }
+    // The card map's border (colour entry 24, dashed) along the edge, 2 km north of the boat.
+    int border = 0;
+    for (int y = BOAT_Y + 2000 / 32 - 2; y <= BOAT_Y + 2000 / 32 + 2; ++y)
+        for (int x = 0; x < W; ++x)
+            border += ScreenPicture_colAt(page, x, y) == ScreenPicture_colStandard(24);
+    EXPECT_GT(border, W / 4) << "the map border on the edge";
 }
 } // namespace
 
