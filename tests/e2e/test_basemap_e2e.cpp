@@ -1,7 +1,9 @@
 // The built-in base map in the whole program on a bare host root as scripts/simroot.sh lays it
-// out: the set and the stand-in internal world chart the build made, no chart card.
+// out: the set and the stand-in internal world chart the build made.
 // One receiver moves the boat from place to place; the chart view round it shows the sea where
-// the sea is and the land where the land is (Puget Sound kept as a golden picture).
+// the sea is and the land where the land is (Puget Sound kept as a golden picture), with no
+// card and, on a new unit, with a chart card of somewhere else in slot 0, whose chart shows
+// only where its map reaches; the bird's-eye view draws the base map in perspective.
 #include "../../tools/gen/basemap.h"
 #include "fixtures/coast_card.h"
 #include "position/nv.h"
