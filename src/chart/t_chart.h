@@ -88,6 +88,8 @@ typedef struct chart_image_tag
     U8 Chart_Type;                 // CHART_TYPE
     S32 s32SfsSequenceNo;          // fishing-spot overlay drawn into it, 0 none
     double dTamrskScaleAdjustment; // vector-tile source: requested / the map's own scale
+    BOOLEAN bBaseMap;              // the built-in base map in an internal chart's place, placed as
+                                   // the vector-tile source's images
 } CHART_IMAGE;
 
 // Port-services tables per chart-file id (null where a chart has none): those inside a chart

@@ -109,6 +109,7 @@ bool prvContent(NAV_VIEW_INFO* pNVI, BOOLEAN bExpedited, bool* pbKept)
         T_CHART_vRenderPerspectiveLatLonLines(pNVI);
         return st != T_CHART_ERR_ABORTED;
     }
+    if (prvBaseMapServes(pMap)) prvPerspectiveBaseMap(pNVI);
     U32 navaids = 0;
     (void)prvReadU32(FCID("SCSN"), &navaids);
     return !GP_bIsError(prvPerspectiveChart(pMap, pNVI, navaids != 0 ? TRUE : FALSE, pbKept));

@@ -11,6 +11,7 @@
 #include "graphics/g_bmp.h"
 #include "graphics/g_box.h"
 #include "graphics/g_buffers.h"
+#include "graphics/g_pixel.h"
 #include "lakechart/chart.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_mutex.h"
@@ -173,10 +174,10 @@ bool prvPlace(const CHART_IMAGE* p, const POINT* pptMM, BOOLEAN bOldEyes, const 
     POINT rel;
     T_CHART_vConvertMMtoRelPixel(&p->MapContext, pptMM, &rel);
     double dx = (double)rel.x - p->ptCenterRel.x, dy = (double)rel.y - p->ptCenterRel.y;
-    const double k = s.bLake                    ? s.dLake
-                     : s.bTamrisk               ? p->dTamrskScaleAdjustment
-                     : bOldEyes && s.bZuriderev ? 2.0
-                                                : 1.0;
+    const double k = s.bLake                     ? s.dLake
+                     : s.bTamrisk || p->bBaseMap ? p->dTamrskScaleAdjustment
+                     : bOldEyes && s.bZuriderev  ? 2.0
+                                                 : 1.0;
     POINT before = {(S32)std::lrint(std::fmax(std::fmin(dx * k, 1e9), -1e9)),
                     (S32)std::lrint(std::fmax(std::fmin(dy * k, 1e9), -1e9))};
     POINT after;
@@ -208,22 +209,33 @@ void prvPrepareSlot(NAV_VIEW_INFO* pNVI, CHART_IMAGE* pSlot)
     T_CHART_vInitializeMapContext(&pSlot->MapContext, W, H);
 }
 
-// The centre a render records: for Zuriderev charts the map view's middle (the offset centre
-// snapped to the chosen view), less the map offset.
+// The metres at the image's centre pixel: the view pixel the chart is drawn around.
+POINT prvImageCentreMM(const MAPCONTEXT2* pMap, const POINT& centreRel)
+{
+    const SINT s = std::clamp<SINT>(pMap->sMapZoom.iScaling, -30, 30);
+    auto abs = [s](S32 org, S32 rel) {
+        return (S32)std::clamp<S64>((S64)org + (s >= 0 ? (S64)rel << s : (S64)rel >> -s), INT32_MIN,
+                                    INT32_MAX);
+    };
+    const POINT at = {abs(pMap->sMapView.sPointLeftBottom.x, centreRel.x),
+                      abs(pMap->sMapView.sPointLeftBottom.y, centreRel.y)};
+    POINT mm = {0, 0};
+    (void)ch2_PixelToMeter(pMap, at, &mm);
+    return mm;
+}
+
+// The centre a render records: for Zuriderev charts the offset centre snapped to the view's
+// pixel, less the map offset. (The kit draws that pixel at the image's centre; the map view's
+// middle lies elsewhere where the view is held inside the map at its edges.)
 void prvSnapCentre(NAV_VIEW_INFO* pNVI, const MAPCONTEXT2* pMap, const POINT& mapOffset, bool bZuriderev)
 {
-    if (bZuriderev)
-    {
-        POINT mid;
-        if (ch2_PixelToMeter(pMap, pMap->sMapView.sPointMiddle, &mid) == CH2_SUCCESS)
-            pNVI->ptOffsetCenterMM = mid;
-    }
+    if (bZuriderev) pNVI->ptOffsetCenterMM = prvImageCentreMM(pMap, pNVI->ptCenterRel);
     pNVI->ptCenterMM = prvWrapCentre((S64)pNVI->ptOffsetCenterMM.x - mapOffset.x,
                                      (S64)pNVI->ptOffsetCenterMM.y - mapOffset.y);
 }
 
 void prvStoreView(CHART_IMAGE* pSlot, const NAV_VIEW_INFO* pNVI, S32 nSuitability, const char* pcPath,
-                  U8 u8Alpha, CHART_TYPE eType, S32 nPixelsPerMMM, double dTamrisk)
+                  U8 u8Alpha, CHART_TYPE eType, S32 nPixelsPerMMM, double dTamrisk, bool bBaseMap = false)
 {
     L_MUTEX_Guard lock(RES_CHART_IMAGES);
     pSlot->bRenderComplete = FALSE;
@@ -237,6 +249,45 @@ void prvStoreView(CHART_IMAGE* pSlot, const NAV_VIEW_INFO* pNVI, S32 nSuitabilit
     pSlot->PlotrafixTransparency = u8Alpha;
     pSlot->Chart_Type = eType == CHART_TYPE_POPUP ? CHART_TYPE_MAIN : eType;
     pSlot->dTamrskScaleAdjustment = dTamrisk;
+    pSlot->bBaseMap = bBaseMap ? TRUE : FALSE;
+}
+
+// The base map over the image of a card map, then the map's own rectangle cleared for its chart:
+// the base map shows where the card's map does not reach.
+void prvBaseMapAround(NAV_VIEW_INFO* pNVI, const MAPCONTEXT2* pMap)
+{
+    if (pNVI->nPixelsPerMMM <= 0) return;
+    NAV_VIEW_INFO nvi = *pNVI;
+    nvi.ptCenterMM = pNVI->ptOffsetCenterMM; // the image's centre
+    {
+        L_MUTEX_Guard lock(RES_TZW_JQIMAGE);
+        if (U_CHART_GENERIC_eRenderBaseMap(&nvi) != CH2_SUCCESS) return;
+    }
+    // The map's corners in image pixels (clipped to a box round the image first, as the
+    // borders are), a convex quadrilateral also when the chart is turned.
+    const MAPHEADER2& h = pMap->sMapHeader;
+    const S64 L = std::min<S64>((S64)std::max(W, H) * 1048576 / pNVI->nPixelsPerMMM, INT32_MAX / 2);
+    auto clip = [L](S64 v) { return (S32)std::clamp<S64>(v, -L, L); };
+    const POINT o = nvi.ptCenterMM;
+    const S32 l = clip(U_NAV_s64ShortDx((S64)h.slLeftInMercatorMeters - o.x));
+    const S32 r = clip(U_NAV_s64ShortDx((S64)h.slRightInMercatorMeters - o.x));
+    const S32 b = clip((S64)h.slBottomInMercatorMeters - o.y), t = clip((S64)h.slTopInMercatorMeters - o.y);
+    POINT q[4] = {{l, b}, {r, b}, {r, t}, {l, t}};
+    for (POINT& p : q)
+        U_NAV_vConvertMMToPixel(&p, &pNVI->RotContext, &pNVI->CenterOffset, pNVI->nPixelsPerMMM);
+    const COLOR sea = gCOLOR_pcolColorTable[100];
+    for (S32 y = 0; y < H; ++y)
+        for (S32 x = 0; x < W; ++x)
+        {
+            bool bIn = true;
+            for (int i = 0; i < 4 && bIn; ++i)
+            {
+                const POINT& a = q[i];
+                const POINT& c = q[(i + 1) % 4];
+                bIn = ((S64)c.x - a.x) * ((S64)y - a.y) - ((S64)c.y - a.y) * ((S64)x - a.x) >= 0;
+            }
+            if (bIn) *G_PIXEL_pcolLogical(pNVI->pBitmap, x, y) = sea;
+        }
 }
 
 // A freshly rendered image gets the matches of a finished fishing-spot search while "Display
@@ -327,11 +378,12 @@ bool prvRenderPlain(CHART_IMAGE* pSlot, NAV_VIEW_INFO* pNVI, S32 nScale, const P
         T_CHART_vReturnUnusedChartImage(pSlot);
         return false;
     }
+    const bool bBaseMap = s.bZuriderev && prvBaseMapServes(&pSlot->MapContext);
     S32 ppm = prvPixelsPerMMM(&pSlot->MapContext);
     double dTamrisk = 1.0;
-    if (bOldEyes && s.bZuriderev) ppm *= 2;
+    if (bOldEyes && s.bZuriderev && !bBaseMap) ppm *= 2;
     if (s.bLake) ppm = (S32)(ppm * U_CHART_GENERIC_fScaleAdjustment(pNVI));
-    if (s.bTamrisk)
+    if (s.bTamrisk || bBaseMap)
     {
         const S32 k = (S32)(1u << (32 - nScale));
         dTamrisk = ppm != 0 ? (double)k / ppm : 1.0;
@@ -339,8 +391,8 @@ bool prvRenderPlain(CHART_IMAGE* pSlot, NAV_VIEW_INFO* pNVI, S32 nScale, const P
     }
     pNVI->nPixelsPerMMM = ppm;
     s_bDetailedRenderingInProgress = TRUE;
-    prvSnapCentre(pNVI, &pSlot->MapContext, mapOffset, s.bZuriderev);
-    prvStoreView(pSlot, pNVI, suit, pcPath, u8Alpha, eType, ppm, dTamrisk);
+    prvSnapCentre(pNVI, &pSlot->MapContext, mapOffset, s.bZuriderev && !bBaseMap);
+    prvStoreView(pSlot, pNVI, suit, pcPath, u8Alpha, eType, ppm, dTamrisk, bBaseMap);
     s_pNVI = pNVI;
     s_pChartImage = pSlot;
     RESOURCECONTEXT2* pRes = nullptr;
@@ -506,6 +558,15 @@ S32 prvImageCount(void)
 void prvForgetFailedRender(void)
 {
     s_Failed.bValid = false;
+}
+
+bool prvBaseMapServes(const MAPCONTEXT2* pMap)
+{
+    if (U_CHART_GENERIC_bIsPOSMode()) return false;
+    if (U_CHART_GENERIC_bIsChartTamrisk()) return true;
+    const SINT c = pMap->sMapHeader.iChartDeviceId;
+    return s_bBaseMapBesideCards && U_CHART_GENERIC_bIsChartZuriderev() &&
+           !(c >= 0 && c < T_CHART_MAX_CHARTS && s_bChartDeviceIsRemovable[c]);
 }
 
 S32 prvPixelsPerMMM(const MAPCONTEXT2* pMap)
@@ -717,7 +778,7 @@ BOOLEAN T_CHART_bRenderingAvailable(NAV_VIEW_INFO* pNVI, S32 nClipLeft, S32 nCli
         h -= n;
     }
     if (w > 0 && h > 0) G_BMP_vPlaceLogicalOnLogical(pNVI->pBitmap, &dest, p->pBitmap, &src, (U32)w, (U32)h);
-    if (pbOverzoom) *pbOverzoom = p->MapContext.sChartView.iScaling < 0 ? TRUE : FALSE;
+    if (pbOverzoom) *pbOverzoom = !p->bBaseMap && p->MapContext.sChartView.iScaling < 0 ? TRUE : FALSE;
     if (pbComplete) *pbComplete = p->bRenderComplete;
     return TRUE;
 }
@@ -1025,6 +1086,11 @@ ERRORCODE T_CHART_eRenderDetailedMap(MAPCONTEXT2* pMapContext, RESOURCECONTEXT2*
                     L_MUTEX_Guard lock(RES_TZW_JQIMAGE);
                     (void)U_CHART_GENERIC_vRenderChart(pNVI, bRight ? TRUE : FALSE);
                 }
+                else if (prvBaseMapServes(pMapContext))
+                {
+                    L_MUTEX_Guard lock(RES_TZW_JQIMAGE);
+                    (void)U_CHART_GENERIC_eRenderBaseMap(pNVI);
+                }
                 else if (eSource == CSM_TARNWOLDEN || U_CHART_GENERIC_bIsPOSMode())
                 {
                     L_MUTEX_Guard lock(RES_TZW_JQIMAGE);
@@ -1037,6 +1103,7 @@ ERRORCODE T_CHART_eRenderDetailedMap(MAPCONTEXT2* pMapContext, RESOURCECONTEXT2*
                 }
                 else
                 {
+                    if (s_bBaseMapBesideCards && !bLandPhotos) prvBaseMapAround(pNVI, pMapContext);
                     st = prvDrawLayers(&wi, pMapContext, pResourceContext, &settings);
                     if (st == CH2_SUCCESS && c >= 0 && U_CHART_CACHE_s32GetPPChartId(c) >= 0)
                         st = prvDrawLinkedChart(&wi, CHART_FILETYPE_PP, pNVI, &settings);

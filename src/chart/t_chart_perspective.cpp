@@ -5,6 +5,8 @@
 #include "chart/t_chart_priv.h"
 #include "chart3d/t_chart_3d.h"
 #include "graphics/color.h"
+#include "graphics/g_buffers.h"
+#include "graphics/g_pixel.h"
 #include "graphics/u_poly.h"
 #include "lsvc/l_utils.h"
 #include "nav/u_nav.h"
@@ -590,6 +592,48 @@ ERRORCODE T_CHART_eRenderPerspectiveLandLineAndNavaids(MAPCONTEXT2* pMapContext,
 
 namespace chart_task
 {
+void prvPerspectiveBaseMap(NAV_VIEW_INFO* pNVI)
+{
+    // A plan picture of the ground the pane shows, turned to the view's heading so that its rows
+    // run across the view, then each ground pixel looked up in it.
+    constexpr S32 PLAN_W = 1024, PLAN_H = 768;
+    constexpr S32 GROUND_TOP_ROW = 384; // the sky band covers the rows above
+    static COLOR s_acolPlan[PLAN_W * PLAN_H];
+    static BITMAP* const s_pPlan = G_BUFFERS_pCreateBitmap(PLAN_W, PLAN_H, nullptr, (const U32*)s_acolPlan);
+    BITMAP* const pPane = pNVI->pBitmap;
+    const double e = pNVI->nEyeOffsetMM, k = pNVI->nPixelsPerMMM / 1048576.0; // screen pixels a metre
+    const S32 left = pPane->s32ClipLeft, right = pPane->s32ClipRight, bottom = pPane->s32ClipBottom;
+    const S32 top = std::min(pPane->s32ClipTop, std::min(GROUND_TOP_ROW, pNVI->CenterOffset.y - 1));
+    if (!s_pPlan || e <= 0 || k <= 0 || top < bottom || right < left) return;
+    // A screen row r shows the ground d = e^2 / 2|Y| ahead of the eye (Y its height below the
+    // centre in metres), the view-frame y = d - e; a column's x is X d / e.
+    auto ahead = [&](S32 row) { return e * e / (2.0 * (pNVI->CenterOffset.y - row) / k); };
+    const double dNear = ahead(bottom), dFar = ahead(top);
+    const double xFar =
+        std::max(std::abs(left - pNVI->CenterOffset.x), std::abs(right - pNVI->CenterOffset.x)) / k * dFar /
+        e;
+    const double kPlan = std::min((PLAN_W - 2) / (2.0 * xFar + 1.0), (PLAN_H - 2) / (dFar - dNear + 1.0));
+    NAV_VIEW_INFO plan = *pNVI;
+    plan.pBitmap = s_pPlan;
+    plan.ptCenterMM = pNVI->ptOffsetCenterMM;
+    plan.nPixelsPerMMM = (S32)std::min(kPlan * 1048576.0, (double)INT32_MAX);
+    plan.CenterOffset = {PLAN_W / 2, (S32)std::lround(1.0 - (dNear - e) * kPlan)};
+    if (plan.nPixelsPerMMM <= 0 || U_CHART_GENERIC_eRenderBaseMap(&plan) != CH2_SUCCESS) return;
+    for (S32 row = bottom; row <= top; ++row)
+    {
+        const double d = ahead(row), py = plan.CenterOffset.y + (d - e) * kPlan;
+        const S32 iy = (S32)std::lround(py);
+        if (iy < 0 || iy >= PLAN_H) continue;
+        for (S32 col = left; col <= right; ++col)
+        {
+            const S32 ix =
+                (S32)std::lround(plan.CenterOffset.x + (col - pNVI->CenterOffset.x) / k * d / e * kPlan);
+            if (ix >= 0 && ix < PLAN_W)
+                *G_PIXEL_pcolLogical(pPane, col, row) = *G_PIXEL_pcolLogical(s_pPlan, ix, iy);
+        }
+    }
+}
+
 ERRORCODE prvPerspectiveChart(MAPCONTEXT2* pMapContext, NAV_VIEW_INFO* pNVI, BOOLEAN bNavaids, bool* pbKept)
 {
     *pbKept = false;

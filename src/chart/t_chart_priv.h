@@ -45,6 +45,10 @@ extern BOOLEAN s_bChartDeviceIsRemovable[T_CHART_MAX_CHARTS];
 extern CHART_SELECT_FILE_TYPE s_eChartSelectFileType[T_CHART_MAX_CHARTS];
 extern S32 s_nNumCharts;
 extern LK_MAP_CARD_TYPE s_eSlotType[2];
+// Card charts are the chart source with the automatic chart selection and the built-in base map
+// is there: the base map is drawn in the place of the internal charts (whose maps only place its
+// views) and around a card's map. Written by the set-up, read by the view choice on any task.
+extern std::atomic<BOOLEAN> s_bBaseMapBesideCards;
 
 // A map that cannot be placed (no field, or no height): the view choice passes over it.
 constexpr S32 CHART_BEST_SCALE_NONE = -0x7FFF;
@@ -109,6 +113,9 @@ void prvForgetFailedRender(void);
 void prvCompose(const BITMAP* pBase, const BITMAP* pOverlay, BITMAP* pOut, U8 u8Alpha);
 // Pixels per 2^20 metres of a map context.
 S32 prvPixelsPerMMM(const MAPCONTEXT2* pMapContext);
+// The built-in base map is drawn for a view whose chosen map is this one: with the vector-tile
+// source, and beside card charts for an internal map (not in the shop demonstration).
+bool prvBaseMapServes(const MAPCONTEXT2* pMapContext);
 
 // ---- store items (t_chart_highway.cpp) ------------------------------------------------------
 // An item's value when it exists and is valid.
@@ -178,6 +185,9 @@ void prvRestorePane(BITMAP* pPage, const WINDOW_LOCATION& w);
 // stay the same: a moved boat re-projects it (*pbKept TRUE). The first error of either pass
 // (view task).
 ERRORCODE prvPerspectiveChart(MAPCONTEXT2* pMapContext, NAV_VIEW_INFO* pNVI, BOOLEAN bNavaids, bool* pbKept);
+// The built-in base map in perspective over the ground rows of the view's pane (below the
+// sky band), for a view the base map serves (view task).
+void prvPerspectiveBaseMap(NAV_VIEW_INFO* pNVI);
 // How many times prvPerspectiveChart read the chart afresh.
 U32 prvPerspectiveReadings(void);
 // Pixels per 2^20 m of a scale level as nominal: 2^(32 - level) (level limited to 3 .. 31).

@@ -37,6 +37,7 @@ BOOLEAN s_bChartDeviceIsRemovable[T_CHART_MAX_CHARTS];
 CHART_SELECT_FILE_TYPE s_eChartSelectFileType[T_CHART_MAX_CHARTS];
 S32 s_nNumCharts = 0;
 LK_MAP_CARD_TYPE s_eSlotType[2] = {UNKNOWN, UNKNOWN};
+std::atomic<BOOLEAN> s_bBaseMapBesideCards{FALSE};
 CHART_LAYER_SET s_LayerSet = {0, -1, "", "", 0, 255};
 CHART_LAYER_SET s_LayerSetR = {0, -1, "", "", 0, 255};
 
@@ -472,6 +473,7 @@ void prvCloseCharts(void)
 {
     // No search may be reading a table while its file closes and its memory is given back.
     std::lock_guard<std::mutex> lock(g_T_CHART_PortServicesMutex);
+    s_bBaseMapBesideCards = FALSE;
     U_CHART_CACHE_vCloseAllChartFiles();
     for (S32 c = 0; c < T_CHART_MAX_CHARTS; ++c)
     {
@@ -605,14 +607,16 @@ void T_CHART_vSetupCharts(U32 u32Language)
     for (BOOLEAN& b : s_abSetupFailed)
         b = FALSE;
     prvOpenCharts(pcLanguage, (S32)u32PortLanguage);
-    if (U_CHART_GENERIC_bHasTamriskData() &&
-        (s_ChartSelect == CHART_SELECT_TAMRISK_BASEMAP ||
-         (s_ChartSelect == CHART_SELECT_AUTO && !U_CHART_GENERIC_bIsChartTarnwolden() &&
-          !T_CHART_READB_bHasZuriderevChartFromSdCard())))
+    const bool bBaseMap = U_CHART_GENERIC_bHasTamriskData() == TRUE;
+    if (bBaseMap && (s_ChartSelect == CHART_SELECT_TAMRISK_BASEMAP ||
+                     (s_ChartSelect == CHART_SELECT_AUTO && !U_CHART_GENERIC_bIsChartTarnwolden() &&
+                      !T_CHART_READB_bHasZuriderevChartFromSdCard())))
         U_CHART_GENERIC_vChartCardOpenTamrisk(s_LayerSet.u32BaseLayerIndex, T_CHART_IMAGE_WIDTH,
                                               T_CHART_IMAGE_HEIGHT, TRUE);
     else if (!U_CHART_GENERIC_bIsChartTarnwolden())
         U_CHART_GENERIC_vSetChartSourceZuriderev();
+    s_bBaseMapBesideCards =
+        bBaseMap && s_ChartSelect == CHART_SELECT_AUTO && U_CHART_GENERIC_bIsChartZuriderev();
     (void)L_SEMA_Signal(SEMA_CHART3D_SETUP);
 }
 

@@ -153,7 +153,7 @@ ERRORCODE T_CHART_eChooseView(CHART_FILETYPE eChartFileType, S32 nChartScale, co
     const bool bZuriderev = U_CHART_GENERIC_bIsChartZuriderev() == TRUE;
     const S32 nEyes = bOldEyes && bZuriderev ? 1 : 0;
     const S64 x = pptCenterMM->x, y = pptCenterMM->y;
-    CANDIDATE c1, c2, c3;
+    CANDIDATE c1, c2, c3, c3Card;
     for (S32 c = 0; c < T_CHART_MAX_CHARTS; ++c)
     {
         MAPDIRECTORY2* pDir = s_MapDirectory[c];
@@ -191,6 +191,7 @@ ERRORCODE T_CHART_eChooseView(CHART_FILETYPE eChartFileType, S32 nChartScale, co
             if (!bCovers)
             {
                 if (!c3.pHeader || B > c3.nBest) c3 = {h, B, prvRemovable(h)};
+                if (prvRemovable(h) && (!c3Card.pHeader || B > c3Card.nBest)) c3Card = {h, B, true};
             }
             else if (B > S)
                 prvOffer(&c2, h, B, false);
@@ -219,6 +220,14 @@ ERRORCODE T_CHART_eChooseView(CHART_FILETYPE eChartFileType, S32 nChartScale, co
     }
     else
         return NO_MAP_SERVES;
+    // Beside card charts the base map stands in for the internal charts: a card map that holds
+    // the point serves better than any of them, its picture showing the base map round it.
+    if (s_bBaseMapBesideCards && eChartFileType == CHART_FILETYPE_NV2 && c3Card.pHeader && !pChosen->bCard)
+    {
+        pChosen = &c3Card;
+        suit = -24; // above every internal map's (at most -25)
+        bCovered = FALSE;
+    }
     if (pnSuitability) *pnSuitability = suit;
     if (pbCovered) *pbCovered = bCovered;
     // The vector-tile source reads the level from the directory.

@@ -69,6 +69,10 @@ void U_CHART_GENERIC_vGetCurrentPathName(char* pOut);
 // change handled meanwhile renders the vector-tile chart). Kind 4: the vector-tile chart. Other
 // kinds: 0x8100. 0x80000000 on success. Chart task, under RES_TZW_JQIMAGE.
 ERRORCODE U_CHART_GENERIC_vRenderChart(struct tag_NAV_VIEW_INFO* pNVI, BOOLEAN bRight);
+// Renders the built-in vector-tile chart into the view's bitmap, of any size, whatever the source
+// kind (beside card charts, and under the perspective view): what kind 4 renders. Takes
+// RES_CHART_GENERIC; the chart task holds RES_TZW_JQIMAGE around it.
+ERRORCODE U_CHART_GENERIC_eRenderBaseMap(struct tag_NAV_VIEW_INFO* pNVI);
 // Image-distance factor of a lake-chart image: the asked scale over the engine's nearest
 // (kept); with no view the last factor; 1.0 for other kinds. No lock.
 double U_CHART_GENERIC_fScaleAdjustment(struct tag_NAV_VIEW_INFO* pNVI);

@@ -113,6 +113,19 @@ void U_CHART_GENERIC_vChartCardOpenTamrisk(U32 u32Index, U32 nMapX, U32 nMapY, B
     prvPublishKind();
 }
 
+ERRORCODE U_CHART_GENERIC_eRenderBaseMap(struct tag_NAV_VIEW_INFO* pNVI)
+{
+    if (!pNVI || !pNVI->pBitmap) return 0;
+    // The view's extent is the target's: set also when the vector-tile source was never opened.
+    L_MUTEX_Guard lock(RES_CHART_GENERIC);
+    TamriskInstance& t = s_ChartInstance_TBTestChartData;
+    const TamriskBitmap kept = t.Bitmap;
+    t.Bitmap = {pNVI->pBitmap->pixels_wide, pNVI->pBitmap->pixels_high, s_acolTamriskTarget};
+    const ERRORCODE e = U_CHART_GENERIC_vRenderChart_TsTestChartData(pNVI);
+    t.Bitmap = kept;
+    return e;
+}
+
 namespace chart_generic
 {
 ERRORCODE U_CHART_GENERIC_vRenderChart_TsTestChartData(struct tag_NAV_VIEW_INFO* pNVI)

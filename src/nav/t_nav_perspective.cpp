@@ -516,8 +516,11 @@ U32 CompassTicks(NAV_VIEW_INFO* pNVI, bool bDraw)
             std::snprintf(s, sizeof s, "%03d", b);
             U_WSTRING_vAscii2Unicode(label, s, sizeof label, FALSE);
         }
-        const U32 w = TextWidth(Font14(), label) / 2;
-        PutText(bmp, Entry(35), POINT{q.x + 4 - (S32)w, q.y + 4 + PostLrg_icon.nHeight}, Font14(), label);
+        // Centred on its tick, but kept whole inside the pane at its edges.
+        const S32 w = (S32)TextWidth(Font14(), label);
+        const S32 left =
+            std::max<S32>(bmp->s32ClipLeft, std::min<S32>(q.x + 4 - w / 2, bmp->s32ClipRight + 1 - w));
+        PutText(bmp, Entry(35), POINT{left, q.y + 4 + PostLrg_icon.nHeight}, Font14(), label);
     }
     return edge;
 }
