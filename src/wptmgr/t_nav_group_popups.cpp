@@ -639,7 +639,7 @@ void PositionText(DATA_TYPE eType, double v, char* out, size_t n)
 void CopyName(char* to, size_t n, const char* field)
 {
     std::memset(to, 0, n);
-    std::strncpy(to, field, n - 1);
+    std::memcpy(to, field, strnlen(field, n - 1));
     for (size_t k = std::strlen(to); k > 0 && to[k - 1] == ' '; --k)
         to[k - 1] = 0;
 }

@@ -6,9 +6,11 @@
 #include "graphics/g_truetype.h"
 #include "info/t_info.h"
 #include "lsvc/gen/lsvc.h"
+#include "lsvc/l_mbox.h"
 #include "lsvc/l_mutex.h"
 #include "lsvc/l_sema.h"
 #include "support/golden_image.h"
+#include "system/h_memory.h"
 #include "wptmgr/group_table.h"
 #include "system/language.h"
 #include "system/texts.h"
@@ -630,6 +632,58 @@ TEST_F(Window, EditingAWaypointFromTheChartSavesItsNameAndVisibility)
     EXPECT_TRUE(U_NAV_TWR_bHidden(s->u8StatusByte));
     EXPECT_NEAR(4, s->pt.x, 3) << "the position is kept within the text's precision";
     EXPECT_NEAR(7, s->pt.y, 3);
+}
+
+// Done on a multi-selection for Export hands the choice to the card task (command 72); with
+// nothing chosen nothing is sent, so the card keeps its last export.
+TEST_F(Window, DoneOfAnExportChoiceSendsItToTheCardTaskAndNothingChosenSendsNothing)
+{
+    const U16 a = Linked(ROOT, Wpt(0, "A", 5)), b = Linked(ROOT, Wpt(0, "B", 6));
+    (void)Linked(ROOT, Wpt(0, "C", 7));
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("TMMC"), M_MMC, P_NORMAL, D_MAILBOX, nullptr,
+                                          DB_NEVER_EXPIRES);
+    while (GENERIC_MESSAGE* old = L_MBOX_Receive(M_MMC))
+        H_MEMORY_vDumpMail(old);
+    Open();
+    auto chooseExport = []
+    {
+        Pad(CURSOR_NORTH); // the options bar
+        Pad(CURSOR_EAST);
+        Pad(CURSOR_SOUTH); // "Select Multiple and . . ."
+        Pad(CURSOR_EAST);
+        Pad(CURSOR_SOUTH); // "Export"
+        ASSERT_EQ((std::vector<std::string>{"Delete", ">Export", "Duplicate", "Move", "Show", "Hide",
+                                            "Set Waypoint Icon"}),
+                  Menu());
+        Pad(CURSOR_EAST);
+        ASSERT_EQ(MODE_MULTI_SELECT, T_NAV_GROUP_eGetMode());
+    };
+    auto done = []
+    {
+        (void)Key(KEY_BIT_EXIT); // the options bar: "Done"
+        Pad(CURSOR_EAST);
+    };
+    ASSERT_NO_FATAL_FAILURE(chooseExport());
+    done();
+    EXPECT_EQ(MODE_BROWSE, T_NAV_GROUP_eGetMode());
+    EXPECT_EQ(nullptr, L_MBOX_Receive(M_MMC)) << "nothing chosen";
+
+    ASSERT_NO_FATAL_FAILURE(chooseExport());
+    HighlightRow(b);
+    Pad(CURSOR_EAST);
+    HighlightRow(a);
+    Pad(CURSOR_EAST);
+    done();
+    EXPECT_EQ(MODE_BROWSE, T_NAV_GROUP_eGetMode());
+    GENERIC_MESSAGE* m = L_MBOX_Receive(M_MMC);
+    ASSERT_NE(nullptr, m);
+    EXPECT_EQ(CMD_ID_EXPORT_SELECTED_NAV_DATA, m->Cmd);
+    H_MEMORY_vDumpMail(m);
+    SELECT_EXPORT_DATA out = {};
+    EXPECT_EQ(&out, T_NAV_GROUP_vExportSelectedDataItems(&out));
+    EXPECT_EQ((std::vector<U16>{b, a}), std::vector<U16>(out.SelectedExportIDs, out.SelectedExportIDs + 2));
+    EXPECT_EQ(2, out.SelectedExportCount);
+    H_DATABASE_vDeleteEntry(FCID("TMMC"));
 }
 
 // The focused field's row is highlighted, a text field's too; Up and Down leave a text field
