@@ -66,7 +66,7 @@ bool prvDigitAt(const char* s, S32 at)
 // "%5.2fNM" and "%2d:%2d" with their leading blanks made zeros, into the language's form.
 void prvFill(char* out, U32 u32Bytes, const char* ascii)
 {
-    char a[16] = {};
+    char a[32] = {}; // as large as the caller's text
     std::snprintf(a, sizeof a, "%s", ascii);
     for (int i = 0; i < 5 && a[i]; ++i)
         if (a[i] == ' ') a[i] = '0';

@@ -84,12 +84,16 @@ void DoneDelete(U32)
 }
 void DoneExport(U32)
 {
-    // The card task takes the choice through T_NAV_GROUP_vExportSelectedDataItems.
-    s_u16SelectedForExportCount = s_u16SelectedCount;
-    log_me("waypoint manager: %u items chosen for export", (unsigned)s_u16SelectedCount);
+    // The card task takes the choice through T_NAV_GROUP_vExportSelectedDataItems and brings
+    // the manager back to browsing. Nothing chosen asks for nothing: an export would replace
+    // the card's last one with an empty one.
+    const U16 n = s_u16SelectedCount;
+    s_u16SelectedForExportCount = n;
+    log_me("waypoint manager: %u items chosen for export", (unsigned)n);
     T_NAV_GROUP_vSwitchToBrowseMode();
     s_InputState = STATE_ITEM_LIST;
     ReEnter(NAV_NONE);
+    if (n) T_NAV_vExportSelectNavData();
 }
 void DoneDuplicate(U32)
 {

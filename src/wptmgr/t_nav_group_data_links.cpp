@@ -441,6 +441,8 @@ bool TakeOut(ROUTE* r, U16 wp)
     U16* at = std::find(r->anWaypoint, end, wp);
     if (n == 0 || at == end) return false;
     std::copy(at + 1, end, at);
+    // The freed leg is 0, as past the count of a route from a card.
+    *(end - 1) = 0;
     U_NAV_TWR_vSetRouteCount(r, n - 1);
     return true;
 }

@@ -437,9 +437,16 @@ void T_NAV_GROUP_vSelectAllAndShare(U32)
     ShareOrLockAll(CHANGE_ITEM_TO_SHARE);
 }
 
-void T_NAV_GROUP_vSelectAllAndDelete(U32) {}
+// Both ask first: the navigation task's confirmations hold the actions.
+void T_NAV_GROUP_vSelectAllAndDelete(U32)
+{
+    T_NAV_vDeleteAllNavData();
+}
 
-void T_NAV_GROUP_vSelectAllAndExport(U32) {}
+void T_NAV_GROUP_vSelectAllAndExport(U32)
+{
+    T_NAV_vExportAllNavData();
+}
 
 // ---- deletes --------------------------------------------------------------------------------
 

@@ -146,10 +146,18 @@ EDIT_FIELD* Step(POPUP_EDIT_WINDOW* w, EDIT_FIELD* from, int dir)
     }
 }
 
-void Move(EDIT_FIELD* from, EDIT_FIELD* to)
+// The focus to another field; walking the characters (Left/Right) goes on into a text field
+// at its near end, any other move gives a text field its row.
+void Move(POPUP_EDIT_WINDOW* w, EDIT_FIELD* from, EDIT_FIELD* to, int dir = 0)
 {
     from->highlight = -1;
     to->highlight = 0;
+    w->bEditingText = FALSE;
+    if (dir != 0 && IsText(*to) && to->value_string && to->string_len)
+    {
+        w->bEditingText = TRUE;
+        if (dir < 0) to->highlight = (S16)(to->string_len - 1);
+    }
 }
 
 // One mask step of a text position; FALSE for a fixed position.
@@ -212,7 +220,7 @@ void T_NAV_GROUP_vEditWindowDraw(POPUP_WINDOW* pWin, BITMAP* pBitmap)
         const S32 rowH = f->type == EDIT_TYPE_ICON_ARRAY ? 56 : 44;
         top -= rowH;
         const bool focus = f->highlight >= 0;
-        if (focus && !IsText(*f))
+        if (focus)
         {
             POINT h{x + 4, top};
             G_BOX_vDrawFilled(pBitmap, gCOLOR_pcolColorTable[236], &h, (U32)W - 8, (U32)rowH - 4);
@@ -235,7 +243,7 @@ void T_NAV_GROUP_vEditWindowDraw(POPUP_WINDOW* pWin, BITMAP* pBitmap)
             char value[160];
             UiText(value, sizeof value).narrow(f->value_string);
             PutText(pBitmap, colour, valueX, top + 12, value);
-            if (focus)
+            if (focus && w->bEditingText)
             {
                 // The cursor: a bar under its position.
                 char head[64] = {};
@@ -269,10 +277,21 @@ BOOLEAN T_NAV_GROUP_bEditWindowHandleKeys(POPUP_WINDOW* pWin, MSG_KEY_CHANGE* pM
 {
     auto* w = reinterpret_cast<POPUP_EDIT_WINDOW*>(pWin);
     EDIT_FIELD* f = Focused(w);
+    const bool text = f && IsText(*f) && f->value_string;
+    const bool editing = text && w->bEditingText;
     if (pMsg->key == KEY_BIT_EXIT)
     {
-        if (w->pCancelFunc) w->pCancelFunc(w->u32Index);
-        if (pWin->pDestoryFunc) pWin->pDestoryFunc(pWin);
+        // Out of the characters first, to the field's row; from there Exit cancels.
+        if (editing)
+        {
+            w->bEditingText = FALSE;
+            f->highlight = 0;
+        }
+        else
+        {
+            if (w->pCancelFunc) w->pCancelFunc(w->u32Index);
+            if (pWin->pDestoryFunc) pWin->pDestoryFunc(pWin);
+        }
         Good();
         return TRUE;
     }
@@ -284,21 +303,22 @@ BOOLEAN T_NAV_GROUP_bEditWindowHandleKeys(POPUP_WINDOW* pWin, MSG_KEY_CHANGE* pM
     // Repeats move silently; only the first event of a press clicks.
     const bool click = pMsg->count <= 1;
     bool ok = false;
-    const bool text = IsText(*f) && f->value_string;
     switch (pMsg->cursor)
     {
     case CURSOR_NORTH:
     case CURSOR_SOUTH:
     {
         const bool up = pMsg->cursor == CURSOR_NORTH;
-        if (text)
+        if (editing)
+        {
             ok = StepChar(*f, f->highlight, up);
+            if (ok) w->bDirty = TRUE;
+        }
         else if (EDIT_FIELD* to = Step(w, f, up ? -1 : 1))
         {
-            Move(f, to);
+            Move(w, f, to);
             ok = true;
         }
-        if (ok && text) w->bDirty = TRUE;
         break;
     }
     case CURSOR_EAST:
@@ -316,9 +336,30 @@ BOOLEAN T_NAV_GROUP_bEditWindowHandleKeys(POPUP_WINDOW* pWin, MSG_KEY_CHANGE* pM
             if (pWin->pDestoryFunc) pWin->pDestoryFunc(pWin);
             return TRUE;
         }
-        if (text && f->highlight + dir >= 0 && f->highlight + dir < (S16)f->string_len)
+        if (text && !editing)
+        {
+            // Right starts on the characters; Left goes back a field.
+            if (dir > 0 && f->string_len)
+            {
+                w->bEditingText = TRUE;
+                f->highlight = 0;
+                ok = true;
+            }
+            else if (EDIT_FIELD* to = dir < 0 ? Step(w, f, dir) : nullptr)
+            {
+                Move(w, f, to);
+                ok = true;
+            }
+        }
+        else if (editing && f->highlight + dir >= 0 && f->highlight + dir < (S16)f->string_len)
         {
             f->highlight = (S16)(f->highlight + dir);
+            ok = true;
+        }
+        else if (editing && dir < 0)
+        {
+            // Left of the first character: back to the field's row.
+            w->bEditingText = FALSE;
             ok = true;
         }
         else if (IsList(*f) && f->nDisplayList)
@@ -330,7 +371,7 @@ BOOLEAN T_NAV_GROUP_bEditWindowHandleKeys(POPUP_WINDOW* pWin, MSG_KEY_CHANGE* pM
         }
         else if (EDIT_FIELD* to = Step(w, f, dir))
         {
-            Move(f, to);
+            Move(w, f, to, dir);
             ok = true;
         }
         break;
@@ -598,7 +639,7 @@ void PositionText(DATA_TYPE eType, double v, char* out, size_t n)
 void CopyName(char* to, size_t n, const char* field)
 {
     std::memset(to, 0, n);
-    std::strncpy(to, field, n - 1);
+    std::memcpy(to, field, strnlen(field, n - 1));
     for (size_t k = std::strlen(to); k > 0 && to[k - 1] == ' '; --k)
         to[k - 1] = 0;
 }
@@ -870,12 +911,13 @@ void wpm::OpenNewRoutePopup(void)
 {
     RoutePopup& p = s_Rte;
     std::memset(p.name, 0, sizeof p.name);
+    // The legs past the count stay 0, as in a route the card import makes, so that a route
+    // sent to a card comes back as the same bytes.
     std::memset(&p.rec, 0, sizeof p.rec);
     CreatedLine(0);
     const bool locked = TargetIsLocked();
     p.rec.u32CountWord = locked ? ROUTE_NOT_SHARED : 0;
     p.rec.u32DateTime = (U32)std::time(nullptr);
-    std::memset(p.rec.anWaypoint, 0xFF, sizeof p.rec.anWaypoint);
     // The field edits 8-bit characters; the default name is wide in a wide-text language.
     if (const char* name = T_NAV_GROUP_pGetDefaultRouteName())
         std::snprintf(p.name, 20, "%s", Narrow(name).c_str());

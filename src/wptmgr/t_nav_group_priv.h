@@ -276,6 +276,9 @@ struct POPUP_EDIT_WINDOW
     void* pData;
     U16 u32Index;
     BOOLEAN bOutside;
+    // The focused text field takes its characters (Up/Down step the one at the cursor);
+    // otherwise Up/Down move between the fields, a text field's row as any other.
+    BOOLEAN bEditingText;
 };
 struct WAYPOINT_ICON
 {

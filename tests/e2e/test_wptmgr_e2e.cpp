@@ -214,8 +214,7 @@ TEST_F(WaypointManagerE2e, NewRouteIsStoredEmptyThenTakesThePickedMark)
     tap(DKEY_CURSOR_DOWN);
     tap(DKEY_CURSOR_RIGHT, 800);
     (void)ScreenPicture_vTake(root, "wptmgr_new_route");
-    for (int i = 0; i < 19; ++i) // through the name to Visibility
-        tap(DKEY_CURSOR_RIGHT, 200);
+    tap(DKEY_CURSOR_DOWN);        // from the name to Visibility
     tap(DKEY_CURSOR_DOWN);        // Save
     tap(DKEY_CURSOR_RIGHT, 1000); // saved: the route leads the list, highlighted
     EXPECT_TRUE(WaitFor([&] { return legs() == 0; }, 10000)) << root.output();

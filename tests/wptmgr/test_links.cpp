@@ -202,6 +202,7 @@ TEST_F(GroupTable, RouteLinksCopyAcrossRefuseRepeatsAndRemoveTheFirst)
     EXPECT_EQ(2u, U_NAV_TWR_u32RouteCount(&r));
     EXPECT_EQ(b, r.anWaypoint[0]);
     EXPECT_EQ(a, r.anWaypoint[1]);
+    EXPECT_EQ(0, r.anWaypoint[2]) << "the freed leg, as past the count of a route from a card";
     EXPECT_FALSE(T_NAV_GROUP_DATA_bRouteRemoveLink(R(0), 2500));
     EXPECT_TRUE(T_NAV_GROUP_DATA_bRouteRemoveLinkEX(nullptr, R(0), a)); // the live answer
     EXPECT_FALSE(T_NAV_GROUP_DATA_bRouteAddLinkEX(nullptr, R(0), b));   // b is last already

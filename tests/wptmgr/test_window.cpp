@@ -1,13 +1,16 @@
 // The manager window driven as the navigation task drives it: key events into
 // T_NAV_GROUP_bHandleKeys, the confirmations' Yes, the store and its files checked after.
+#include "graphics/color.h"
 #include "graphics/g_buffers.h"
 #include "graphics/g_png.h"
 #include "graphics/g_truetype.h"
 #include "info/t_info.h"
 #include "lsvc/gen/lsvc.h"
+#include "lsvc/l_mbox.h"
 #include "lsvc/l_mutex.h"
 #include "lsvc/l_sema.h"
 #include "support/golden_image.h"
+#include "system/h_memory.h"
 #include "wptmgr/group_table.h"
 #include "system/language.h"
 #include "system/texts.h"
@@ -606,7 +609,7 @@ TEST_F(Window, EditingAWaypointFromTheChartSavesItsNameAndVisibility)
 {
     const U16 w = Linked(ROOT, Wpt(0, "AB", 4));
     ASSERT_TRUE(T_NAV_GROUP_bVerifyAndEditSpecifiedWaypoint_Setup(w));
-    Pad(CURSOR_EAST, 2); // to the third character
+    Pad(CURSOR_EAST, 3); // onto the characters, then to the third
     Pad(CURSOR_NORTH);   // blank -> the next character of the alphabet
     const char third =
         wpm::s_pPopupWindow
@@ -615,11 +618,11 @@ TEST_F(Window, EditingAWaypointFromTheChartSavesItsNameAndVisibility)
     EXPECT_NE(' ', third);
     auto* win = reinterpret_cast<POPUP_EDIT_WINDOW*>(wpm::s_pPopupWindow);
     ASSERT_NE(nullptr, win);
-    Pad(CURSOR_EAST, 9);  // past the name: Icon Category
-    Pad(CURSOR_SOUTH, 2); // Visibility
-    Pad(CURSOR_EAST);     // Hidden
-    Pad(CURSOR_SOUTH);    // Latitude; East through it and through Longitude to Save
-    Pad(CURSOR_EAST, win->pEditFields[4].string_len + win->pEditFields[5].string_len);
+    (void)Key(KEY_BIT_EXIT); // off the characters, onto the name's row
+    Pad(CURSOR_SOUTH, 3);    // Icon Category, Icon, Visibility
+    Pad(CURSOR_EAST);        // Hidden
+    Pad(CURSOR_SOUTH);       // Latitude; East onto it and through it and Longitude to Save
+    Pad(CURSOR_EAST, 1 + win->pEditFields[4].string_len + win->pEditFields[5].string_len);
     ASSERT_EQ(EDIT_TYPE_SAVE, win->pEditFields[6].type);
     ASSERT_EQ(0, win->pEditFields[6].highlight);
     Pad(CURSOR_EAST);
@@ -629,6 +632,164 @@ TEST_F(Window, EditingAWaypointFromTheChartSavesItsNameAndVisibility)
     EXPECT_TRUE(U_NAV_TWR_bHidden(s->u8StatusByte));
     EXPECT_NEAR(4, s->pt.x, 3) << "the position is kept within the text's precision";
     EXPECT_NEAR(7, s->pt.y, 3);
+}
+
+// Done on a multi-selection for Export hands the choice to the card task (command 72); with
+// nothing chosen nothing is sent, so the card keeps its last export.
+TEST_F(Window, DoneOfAnExportChoiceSendsItToTheCardTaskAndNothingChosenSendsNothing)
+{
+    const U16 a = Linked(ROOT, Wpt(0, "A", 5)), b = Linked(ROOT, Wpt(0, "B", 6));
+    (void)Linked(ROOT, Wpt(0, "C", 7));
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("TMMC"), M_MMC, P_NORMAL, D_MAILBOX, nullptr,
+                                          DB_NEVER_EXPIRES);
+    while (GENERIC_MESSAGE* old = L_MBOX_Receive(M_MMC))
+        H_MEMORY_vDumpMail(old);
+    Open();
+    auto chooseExport = []
+    {
+        Pad(CURSOR_NORTH); // the options bar
+        Pad(CURSOR_EAST);
+        Pad(CURSOR_SOUTH); // "Select Multiple and . . ."
+        Pad(CURSOR_EAST);
+        Pad(CURSOR_SOUTH); // "Export"
+        ASSERT_EQ((std::vector<std::string>{"Delete", ">Export", "Duplicate", "Move", "Show", "Hide",
+                                            "Set Waypoint Icon"}),
+                  Menu());
+        Pad(CURSOR_EAST);
+        ASSERT_EQ(MODE_MULTI_SELECT, T_NAV_GROUP_eGetMode());
+    };
+    auto done = []
+    {
+        (void)Key(KEY_BIT_EXIT); // the options bar: "Done"
+        Pad(CURSOR_EAST);
+    };
+    ASSERT_NO_FATAL_FAILURE(chooseExport());
+    done();
+    EXPECT_EQ(MODE_BROWSE, T_NAV_GROUP_eGetMode());
+    EXPECT_EQ(nullptr, L_MBOX_Receive(M_MMC)) << "nothing chosen";
+
+    ASSERT_NO_FATAL_FAILURE(chooseExport());
+    HighlightRow(b);
+    Pad(CURSOR_EAST);
+    HighlightRow(a);
+    Pad(CURSOR_EAST);
+    done();
+    EXPECT_EQ(MODE_BROWSE, T_NAV_GROUP_eGetMode());
+    GENERIC_MESSAGE* m = L_MBOX_Receive(M_MMC);
+    ASSERT_NE(nullptr, m);
+    EXPECT_EQ(CMD_ID_EXPORT_SELECTED_NAV_DATA, m->Cmd);
+    H_MEMORY_vDumpMail(m);
+    SELECT_EXPORT_DATA out = {};
+    EXPECT_EQ(&out, T_NAV_GROUP_vExportSelectedDataItems(&out));
+    EXPECT_EQ((std::vector<U16>{b, a}), std::vector<U16>(out.SelectedExportIDs, out.SelectedExportIDs + 2));
+    EXPECT_EQ(2, out.SelectedExportCount);
+    H_DATABASE_vDeleteEntry(FCID("TMMC"));
+}
+
+// The focused field's row is highlighted, a text field's too; Up and Down leave a text field
+// as any other, Right starts on its characters and Exit or Left of the first one ends that.
+TEST_F(Window, TheEditWindowHighlightsTheTextFieldInFocusAndDownLeavesIt)
+{
+    const U16 w = Linked(ROOT, Wpt(0, "AB", 4));
+    ASSERT_TRUE(T_NAV_GROUP_bVerifyAndEditSpecifiedWaypoint_Setup(w));
+    auto* win = reinterpret_cast<POPUP_EDIT_WINDOW*>(wpm::s_pPopupWindow);
+    ASSERT_NE(nullptr, win);
+    auto focus = [&]
+    {
+        int at = -1;
+        for (int i = 0; win->pEditFields[i].type != EDIT_TYPE_INVALID; ++i)
+            if (win->pEditFields[i].highlight >= 0) at = at < 0 ? i : 99;
+        return at;
+    };
+    // 0 Name, 1 Icon Category, 2 Icon, 3 Visibility, 4 Latitude, 5 Longitude, 6 Save.
+    struct Step
+    {
+        U32 key;
+        CURSOR_POSITION dir;
+        int field;   // the field in focus after the key
+        int cursor;  // its cursor, -1 on a row
+        bool bBad;   // refused
+        bool bClose; // the window is gone
+    } steps[] = {
+        {KEY_BIT_CURSOR, CURSOR_SOUTH, 1, -1, false, false}, // Down leaves the name at once
+        {KEY_BIT_CURSOR, CURSOR_NORTH, 0, -1, false, false},
+        {KEY_BIT_CURSOR, CURSOR_EAST, 0, 0, false, false},  // onto the characters
+        {KEY_BIT_CURSOR, CURSOR_NORTH, 0, 0, false, false}, // they take Up and Down
+        {KEY_BIT_CURSOR, CURSOR_SOUTH, 0, 0, false, false},
+        {KEY_BIT_CURSOR, CURSOR_EAST, 0, 1, false, false},
+        {KEY_BIT_EXIT, (CURSOR_POSITION)0, 0, -1, false, false}, // Exit ends the characters only
+        {KEY_BIT_CURSOR, CURSOR_EAST, 0, 0, false, false},
+        {KEY_BIT_CURSOR, CURSOR_WEST, 0, -1, false, false}, // so does Left of the first one
+        {KEY_BIT_CURSOR, CURSOR_SOUTH, 1, -1, false, false},
+        {KEY_BIT_CURSOR, CURSOR_SOUTH, 2, -1, false, false},
+        {KEY_BIT_CURSOR, CURSOR_SOUTH, 3, -1, false, false},
+        {KEY_BIT_CURSOR, CURSOR_SOUTH, 4, -1, false, false},
+        {KEY_BIT_CURSOR, CURSOR_SOUTH, 5, -1, false, false},
+        {KEY_BIT_CURSOR, CURSOR_WEST, 4, -1, false, false}, // Left on a text field's row: the one before
+        {KEY_BIT_CURSOR, CURSOR_SOUTH, 5, -1, false, false},
+        {KEY_BIT_CURSOR, CURSOR_SOUTH, 6, -1, false, false}, // Save: six Downs from the name
+        {KEY_BIT_CURSOR, CURSOR_SOUTH, 6, -1, true, false},  // and no further
+        {KEY_BIT_EXIT, (CURSOR_POSITION)0, -1, -1, false, true},
+    };
+    for (const Step& st : steps)
+    {
+        Clicks();
+        (void)Key(st.key, st.dir);
+        if (st.bClose)
+        {
+            EXPECT_FALSE(T_NAV_GROUP_vWindowExist());
+            break;
+        }
+        ASSERT_EQ(st.field, focus()) << "step " << (&st - steps);
+        EXPECT_EQ(st.cursor >= 0, (bool)win->bEditingText) << "step " << (&st - steps);
+        if (st.cursor >= 0)
+        {
+            EXPECT_EQ(st.cursor, win->pEditFields[st.field].highlight);
+        }
+        EXPECT_TRUE(Clicked(st.bBad ? SEMA_KEYCLICK_BAD : SEMA_KEYCLICK_GOOD)) << "step " << (&st - steps);
+    }
+    const std::string name = T_NAV_pGetWaypoint(w)->sName;
+    EXPECT_EQ("AB", name) << "Up then Down gave the first character back; nothing was saved";
+
+    // Walking the characters to the end of Latitude goes on into Longitude's.
+    ASSERT_TRUE(T_NAV_GROUP_bVerifyAndEditSpecifiedWaypoint_Setup(w));
+    win = reinterpret_cast<POPUP_EDIT_WINDOW*>(wpm::s_pPopupWindow);
+    Pad(CURSOR_SOUTH, 4);
+    Pad(CURSOR_EAST, win->pEditFields[4].string_len + 1);
+    EXPECT_EQ(5, focus());
+    EXPECT_EQ(0, win->pEditFields[5].highlight);
+    EXPECT_TRUE(win->bEditingText);
+
+    // The row in focus is drawn highlighted, a text field's as a list's.
+    ASSERT_TRUE(G_TRUETYPE_bInit());
+    std::vector<U32> px(800 / 2 * 481);
+    BITMAP page = {};
+    (void)G_BUFFERS_pCreateBitmap(800, 480, &page, px.data());
+    const COLOR* top =
+        reinterpret_cast<const COLOR*>(page.pBuffer) +
+        (size_t)page.__u32PixelWidthOfBuffer * (page.pixels_high_full_screen - page.pixels_high);
+    const POPUP_WINDOW& pw = win->parent;
+    // The rows of 44 pixels under the title band, the row at i from the top.
+    auto rowLit = [&](int i)
+    {
+        const int y = pw.ptAnchor.y + pw.nHeight - 38 - 44 * i - 22, x = pw.ptAnchor.x + pw.nWidth - 10;
+        return top[(size_t)(479 - y) * page.__u32PixelWidthOfBuffer + x] == gCOLOR_pcolColorTable[236];
+    };
+    (void)Key(KEY_BIT_EXIT); // Longitude's row
+    Pad(CURSOR_NORTH, 5);    // the name's
+    T_NAV_GROUP_vEditWindowDraw(&win->parent, &page);
+    EXPECT_TRUE(G_PNG_bWriteRgb565((TestOutputDir() + "/wptmgr_edit_name_row.png").c_str(), top, 800, 480,
+                                   page.__u32PixelWidthOfBuffer));
+    EXPECT_TRUE(rowLit(0)) << "the name's row";
+    EXPECT_FALSE(rowLit(1));
+    Pad(CURSOR_EAST); // its characters: the row stays lit, the cursor under the first
+    T_NAV_GROUP_vEditWindowDraw(&win->parent, &page);
+    EXPECT_TRUE(G_PNG_bWriteRgb565((TestOutputDir() + "/wptmgr_edit_name_characters.png").c_str(), top, 800,
+                                   480, page.__u32PixelWidthOfBuffer));
+    EXPECT_TRUE(rowLit(0));
+    (void)Key(KEY_BIT_EXIT);
+    (void)Key(KEY_BIT_EXIT);
+    EXPECT_FALSE(T_NAV_GROUP_vWindowExist());
 }
 
 TEST_F(Window, NewRouteFromTheOptionsMenuIsStoredEmptyAndFilledThroughKeys)
@@ -644,8 +805,7 @@ TEST_F(Window, NewRouteFromTheOptionsMenuIsStoredEmptyAndFilledThroughKeys)
     auto* win = reinterpret_cast<POPUP_EDIT_WINDOW*>(wpm::s_pPopupWindow);
     ASSERT_NE(nullptr, win);
     EXPECT_STREQ("RT001              ", win->pEditFields[0].value_string);
-    Pad(CURSOR_EAST, win->pEditFields[0].string_len); // through the name to Visibility
-    Pad(CURSOR_SOUTH);                                // Save
+    Pad(CURSOR_SOUTH, 2); // from the name past Visibility to Save
     ASSERT_EQ(0, win->pEditFields[2].highlight);
     Pad(CURSOR_EAST);
 
@@ -676,6 +836,8 @@ TEST_F(Window, NewRouteFromTheOptionsMenuIsStoredEmptyAndFilledThroughKeys)
     ASSERT_EQ(2u, U_NAV_TWR_u32RouteCount(r)) << "kept by the collection at the close";
     EXPECT_EQ(a, r->anWaypoint[0]);
     EXPECT_EQ(b, r->anWaypoint[1]);
+    EXPECT_EQ(std::vector<U16>(48, 0), std::vector<U16>(r->anWaypoint + 2, r->anWaypoint + 50))
+        << "past the count as a route from a card";
 }
 
 // A wide-text language: the window's lines, bars, notes and rows are UTF-16 throughout,
