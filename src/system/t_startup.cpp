@@ -35,6 +35,7 @@
 #include "ui/u_keyboard.h"
 #include "ui/u_menu.h"
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <initializer_list>
 #include <cstring>
@@ -112,7 +113,8 @@ int s_nDemoModeCounter = 30;
 BOOLEAN s_bTransducerConnected = FALSE, s_bIceTranducerConnected = FALSE;
 S32 s_s32TransducerConnectedTimer = 0;
 BOOLEAN s_bDisplayFullSplashScreen = TRUE;
-BOOLEAN s_bQuickConfigMenuDisplayed = FALSE;
+// Set on the start-up task's thread, taken down on the menu task's.
+std::atomic<BOOLEAN> s_bQuickConfigMenuDisplayed{FALSE};
 BOOLEAN s_bIceModel = FALSE;
 char s_personalString[253];
 BOOLEAN s_bDiagnosticMode = FALSE, s_bInitialState = FALSE;
@@ -743,8 +745,10 @@ void T_STARTUP_vStartSystem(void)
             {
                 (void)H_DATABASE_bUpdateValueBoolean(SQCD, FALSE, P_NORMAL);
                 L_CLOCK_Sleep(1000);
-                T_MENU_vActivateQuickMenu();
+                // Marked first: an Exit taken by the menu task as soon as the menu is up
+                // must find it to record the quick set-up as done.
                 s_bQuickConfigMenuDisplayed = TRUE;
+                T_MENU_vActivateQuickMenu();
                 (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
             }
         }
@@ -797,10 +801,9 @@ BOOLEAN T_STARTUP_bIsSonarTransducerDetected(void)
 
 void T_STARTUP_vRemoveQuickConfigMenu(void)
 {
-    if (!s_bQuickConfigMenuDisplayed) return;
+    if (!s_bQuickConfigMenuDisplayed.exchange(FALSE)) return;
     (void)U_KEYBOARD_bUnregisterKeys(M_MENU, KEY_MASK_ALL_BUT_POWER);
     (void)U_VIEW_bUnRegisterLayer(QUICK_CONFIGURE_LAYER);
-    s_bQuickConfigMenuDisplayed = FALSE;
     (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
     (void)U_MENU_bUnregisterQuickMenuItem(Language);
     (void)H_DATABASE_bUpdateValueBoolean(SRDF, FALSE, P_NORMAL);

@@ -1,5 +1,6 @@
 // The menu task's keys.
 #include "ui/t_menu_priv.h"
+#include "system/t_startup.h"
 // ---- keys ------------------------------------------------------------------------------
 namespace
 {
@@ -507,8 +508,8 @@ void prvExit(void)
     ACTIVE_MENU kind = S.s_activeMenu;
     if (S.s_bQuickConfigMenuDisplayed)
     {
-        (void)U_VIEW_bUnRegisterLayer(QUICK_CONFIGURE_LAYER);
-        (void)U_KEYBOARD_bUnregisterKeys(M_MENU, KEYS_QUICK | KEY_BIT_CURSOR);
+        // The start-up task takes it down and records the quick set-up as done.
+        T_STARTUP_vRemoveQuickConfigMenu();
         S.s_bQuickConfigMenuDisplayed = FALSE;
         prvSetActive(NO_MENU);
     }

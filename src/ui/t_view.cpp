@@ -99,6 +99,10 @@ U16 s_priorityNormal = PRIORITY_UNKNOWN, s_priorityHigh = PRIORITY_UNKNOWN;
 U32 s_eDataBoxOption = 0;
 bool s_bRunSystemSeen = false;
 std::atomic<bool> s_bNamesLogged{false};
+// The restored start view while it waits for its registration, and the view the view task
+// put in its place (NO_VIEW_PRIORITY: none yet); any other view change ends the wait.
+std::atomic<S32> s_eAwaitedStartView{NO_VIEW_PRIORITY};
+LAYER_ID s_eStandInView = NO_VIEW_PRIORITY; // view thread
 
 // Retained layers: a layer that says it draws the same pixels until it reports a change. The
 // page as composed up to the last of the retained layers at the bottom of a frame is kept
@@ -396,7 +400,16 @@ void prvRegister(MSG_REGISTER_LAYER* m)
     if (kept && it->eSplit != SPLIT_FULL_WINDOW)
         prvExpressItems(it->layer, it->eSplit, it->fcidSplitControl, it->bHorizontalSplit);
     m->flag = kept ? TRUE : FALSE;
-    if (!kept) H_MEMORY_vFree(it);
+    if (!kept)
+    {
+        H_MEMORY_vFree(it);
+        return;
+    }
+    if (it->layer == s_eAwaitedStartView && prvIsBackgroundOn(it))
+    {
+        s_eAwaitedStartView = NO_VIEW_PRIORITY;
+        T_VIEW_vSetBackgroundLayer(it->layer);
+    }
 }
 
 void prvUnregister(MSG_UNREGISTER_LAYER* m)
@@ -503,8 +516,14 @@ void view_task::prvRefresh(void)
     if (!bg)
     {
         T_VIEW_vSetNextBackgroundLayer();
+        // The stand-in itself may fall back further while little is registered yet.
+        if (s_eAwaitedStartView != NO_VIEW_PRIORITY &&
+            (view == s_eAwaitedStartView || view == s_eStandInView))
+            s_eStandInView = U_VIEW_eCurrentView();
         bg = findView();
     }
+    else if (view == s_eAwaitedStartView)
+        s_eAwaitedStartView = NO_VIEW_PRIORITY; // shown as it is
     const bool split = bg && bg->eSplit != SPLIT_FULL_WINDOW;
 
     // The frame's full-window items in drawing order, after the split panes or the notice.
@@ -815,6 +834,9 @@ void prvNewData(const MESSAGE_NEW_DATA* m)
     if (id == CVEW)
     {
         s_windowSpec.currentLayer = (LAYER_ID)m->dbValue.s32Value;
+        // A view chosen by anyone ends the wait; only the stand-in keeps it.
+        if (s_windowSpec.currentLayer != s_eAwaitedStartView && s_windowSpec.currentLayer != s_eStandInView)
+            s_eAwaitedStartView = NO_VIEW_PRIORITY;
         prvExpedite();
         prvReviewViewChanged(s_windowSpec.currentLayer);
     }
@@ -1019,6 +1041,16 @@ void T_VIEW_vSetNextBackgroundLayer(void)
     }
     log_me("[%d]%s: call T_VIEWKEY_vSetBackgroundLayer(%d)", __LINE__, __func__, (int)next);
     prvWriteView(next, __func__, __LINE__);
+}
+
+void T_VIEW_vAwaitStartView(LAYER_ID view)
+{
+    s_eAwaitedStartView = view;
+}
+
+LAYER_ID T_VIEW_eAwaitedStartView(void)
+{
+    return (LAYER_ID)s_eAwaitedStartView.load();
 }
 
 LAYER_ID T_VIEW_ePreviousBackgroundLayer(LAYER_ID eCurrent)

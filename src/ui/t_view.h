@@ -20,6 +20,12 @@ void T_VIEW_vSetNextBackgroundLayer(void);
 // The registered background view that is on before eCurrent, wrapping to the last one;
 // NO_VIEW_PRIORITY when there is none. (The EXIT key's step.)
 LAYER_ID T_VIEW_ePreviousBackgroundLayer(LAYER_ID eCurrent);
+// The view restored at start (SVEW, set as CVEW after this call): while it is not registered
+// the next view stands in, and it comes back when it registers (the chart views at the first
+// fix) unless the view was changed meanwhile. Any thread.
+void T_VIEW_vAwaitStartView(LAYER_ID view);
+// That view while it is still awaited, else NO_VIEW_PRIORITY. Any thread.
+LAYER_ID T_VIEW_eAwaitedStartView(void);
 
 // ---- refresh control (any thread) ---------------------------------------------------------
 // A retained layer draws the same pixels, in every pane and view, until its task calls

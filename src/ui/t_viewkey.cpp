@@ -116,7 +116,11 @@ void prvFirstView(void)
     {
         S32 saved = 0;
         if (state != STATE_POINT_OF_SALE && H_DATABASE_bFetchS32(SVEW, &saved, nullptr, nullptr))
+        {
+            // Shown when it can be: the chart views register only with the first fix.
+            T_VIEW_vAwaitStartView((LAYER_ID)saved);
             prvWriteView(saved, __LINE__);
+        }
         else
             prvWriteView(CHART_PLUS_BIRDS_EYE_VIEW_PRIORITY, __LINE__);
     }
@@ -132,7 +136,12 @@ void prvShutdown(void)
         (state != STATE_NORMAL_RUN && state != STATE_PLAYBACK && state != STATE_SIMULATION))
         return;
     const S32 view = prvCurrentView();
-    if (view != NO_VIEW_PRIORITY) (void)H_DATABASE_bUpdateValueS32(SVEW, view, P_NORMAL);
+    // A restored view that never came keeps its place over the one standing in for it.
+    const LAYER_ID awaited = T_VIEW_eAwaitedStartView();
+    if (awaited != NO_VIEW_PRIORITY)
+        (void)H_DATABASE_bUpdateValueS32(SVEW, awaited, P_NORMAL);
+    else if (view != NO_VIEW_PRIORITY)
+        (void)H_DATABASE_bUpdateValueS32(SVEW, view, P_NORMAL);
 }
 
 void prvMessages(void)
