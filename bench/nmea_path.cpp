@@ -165,11 +165,26 @@ struct Program
     std::string root;
     pid_t pid = -1;
     int master = -1, keep = -1;
+    pid_t gpsPid = -1; // gpsdecode on a line of its own, fed alike
+    int gpsMaster = -1, gpsKeep = -1;
     std::atomic<bool> stop{false};
     std::atomic<size_t> heard{0};
     std::string sent; // what the unit sent on the line (reader thread only until joined)
     std::thread drain;
 };
+
+// A pseudo-terminal in raw mode whose slave stays open (keep), so the line stays up.
+bool prvRawPty(int* pMaster, int* pKeep, std::string* pSlave)
+{
+    *pMaster = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (*pMaster < 0 || grantpt(*pMaster) != 0 || unlockpt(*pMaster) != 0) return false;
+    *pSlave = ptsname(*pMaster);
+    *pKeep = open(pSlave->c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    struct termios t;
+    if (*pKeep < 0 || tcgetattr(*pKeep, &t) != 0) return false;
+    cfmakeraw(&t);
+    return tcsetattr(*pKeep, TCSANOW, &t) == 0;
+}
 
 // A fresh root with a pseudo-terminal as the external line, and the program on it.
 bool prvStart(Program& p)
@@ -181,15 +196,21 @@ bool prvStart(Program& p)
     p.root = dir;
     if (std::system(("bash '" + src + "/scripts/simroot.sh' '" + p.root + "' > /dev/null").c_str()) != 0)
         return false;
-    p.master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (p.master < 0 || grantpt(p.master) != 0 || unlockpt(p.master) != 0) return false;
-    const std::string slave = ptsname(p.master);
-    p.keep = open(slave.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC); // the line stays up
-    struct termios t;
-    if (p.keep < 0 || tcgetattr(p.keep, &t) != 0) return false;
-    cfmakeraw(&t);
-    tcsetattr(p.keep, TCSANOW, &t);
+    std::string slave;
+    if (!prvRawPty(&p.master, &p.keep, &slave)) return false;
     if (symlink(slave.c_str(), (p.root + "/dev/ttyO3").c_str()) != 0) return false;
+    std::string gpsSlave;
+    if (prvRawPty(&p.gpsMaster, &p.gpsKeep, &gpsSlave))
+    {
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 0, gpsSlave.c_str(), O_RDONLY | O_NOCTTY, 0);
+        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+        char* gargv[] = {const_cast<char*>("gpsdecode"), nullptr};
+        if (posix_spawnp(&p.gpsPid, "gpsdecode", &fa, nullptr, gargv, environ) != 0) p.gpsPid = -1;
+        posix_spawn_file_actions_destroy(&fa);
+    }
     // What the unit sends (identification, set-up) is read, so the line never fills.
     p.drain = std::thread(
         [&p]
@@ -219,10 +240,15 @@ void prvStop(Program& p)
         kill(p.pid, SIGTERM);
         waitpid(p.pid, nullptr, 0);
     }
+    if (p.gpsPid > 0)
+    {
+        kill(p.gpsPid, SIGTERM);
+        waitpid(p.gpsPid, nullptr, 0);
+    }
     p.stop = true;
     if (p.drain.joinable()) p.drain.join();
-    if (p.keep >= 0) close(p.keep);
-    if (p.master >= 0) close(p.master);
+    for (int fd : {p.keep, p.master, p.gpsKeep, p.gpsMaster})
+        if (fd >= 0) close(fd);
     if (!p.root.empty()) std::filesystem::remove_all(p.root);
 }
 
@@ -236,6 +262,7 @@ void prvFeed(const Program& p, const std::string& bytes, int baud)
     {
         const size_t n = std::min(kBurst, bytes.size() - off);
         (void)!write(p.master, bytes.data() + off, n);
+        if (p.gpsPid > 0) (void)!write(p.gpsMaster, bytes.data() + off, n);
         next += period;
         std::this_thread::sleep_until(next);
     }
@@ -275,12 +302,13 @@ void BM_NmeaPathThirteenDevices(benchmark::State& state)
     {
         // Three windows of the same program in turn, each set beside gpsdecode on its bytes
         // (the best of three runs): medians, and the spread as the smallest and largest.
-        std::vector<double> pathS, progS, gpsS, ratio, each[3], wakes[3];
+        std::vector<double> pathS, progS, gpsS, ratio, lineS, lineRatio, each[3], wakes[3];
         double mb = 0;
         for (int w = 0; w < 3; ++w)
         {
             const std::string bytes = prvTraffic((size_t)(baud / 10 * seconds), &s);
             const double path0 = BenchThreads_dRunMs(p.pid, path), all0 = BenchThreads_dRunMs(p.pid, {});
+            const double line0 = p.gpsPid > 0 ? BenchThreads_dRunMs(p.gpsPid) : 0;
             double each0[3];
             long sw0[3];
             for (int i = 0; i < 3; ++i)
@@ -291,6 +319,12 @@ void BM_NmeaPathThirteenDevices(benchmark::State& state)
             const double pathMs = BenchThreads_dRunMs(p.pid, path) - path0,
                          allMs = BenchThreads_dRunMs(p.pid, {}) - all0;
             mb = bytes.size() / 1e6;
+            if (p.gpsPid > 0)
+            {
+                const double lineMs = BenchThreads_dRunMs(p.gpsPid) - line0;
+                lineS.push_back(lineMs / 1e3 / mb);
+                lineRatio.push_back(pathMs > 0 ? lineMs / pathMs : 0);
+            }
             for (int i = 0; i < 3; ++i)
             {
                 each[i].push_back(BenchThreads_dRunMs(p.pid, {path[i]}) - each0[i]);
@@ -321,6 +355,13 @@ void BM_NmeaPathThirteenDevices(benchmark::State& state)
         {
             state.counters[path[i] + "_ms"] = prvMedian(each[i]);
             state.counters[path[i] + "_wakeups"] = prvMedian(wakes[i]);
+        }
+        if (!lineRatio.empty())
+        {
+            state.counters["gpsdecode_line_cpu_s_per_MB"] = prvMedian(lineS);
+            state.counters["x_gpsdecode_line"] = prvMedian(lineRatio);
+            state.counters["x_gpsdecode_line_min"] = *std::min_element(lineRatio.begin(), lineRatio.end());
+            state.counters["x_gpsdecode_line_max"] = *std::max_element(lineRatio.begin(), lineRatio.end());
         }
         if (!ratio.empty())
         {
