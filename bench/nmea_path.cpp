@@ -1,12 +1,14 @@
 // NMEA receive and parse end to end in the whole program: the mixed traffic of thirteen
-// devices sharing the external line (receivers of five satellite systems, a u-blox and a
-// SiRF-type talker, two heading sensors, a rate-of-turn gyro, an AIS receiver, a depth sounder
-// and a wind instrument) written into the pseudo-terminal of ROOT/dev/ttyO3 at a line rate,
-// through the port's reader, the UART task's hand-over to the receive queue and the NMEA
-// task's receive machine, parser and store writes. Reported: CPU seconds per megabyte of those
-// three threads, and of the whole program; beside it gpsdecode (gpsd-clients, where installed)
-// on the same bytes from a file, as a timing baseline: "x_gpsdecode" is gpsdecode's CPU time
-// over the path's (above 1: the path is cheaper).
+// devices sharing the external line (a u-blox GPS receiver, a multi-system receiver, GLONASS,
+// Galileo and BeiDou satellite reports, a second GPS receiver's fix and course, a magnetic
+// compass, a gyro, a rate-of-turn sensor, an AIS receiver, a depth sounder, a wind instrument
+// and a time source) written into the pseudo-terminal of ROOT/dev/ttyO3 at the port's line
+// rate in 16-byte bursts, through the port's reader, the UART task's hand-over to the receive
+// queue and the NMEA task's receive machine, parser and store writes. Reported: CPU seconds
+// per megabyte of those three threads and of the whole program, and their wake-ups; beside
+// them gpsdecode (gpsd-clients, where installed) as a timing baseline on the same bytes, fed
+// through a pseudo-terminal of its own in the same bursts ("x_gpsdecode_line") and read from a
+// file ("x_gpsdecode"): gpsdecode's CPU time over the path's (above 1: the path is cheaper).
 // Figures: bench/figures.md.
 #include "bench_threads.h"
 #include <benchmark/benchmark.h>
