@@ -283,8 +283,9 @@ void BM_NmeaPathThirteenDevices(benchmark::State& state)
     }
     int s = 0;
     // Start-up (the NMEA task runs after 8 s) and detection: the traffic goes on until the unit
-    // has sent on the line (the rate sentences of its start of work) and for 32 s in all, past the scan
-    // period's 20 s, so that the port is online and its channel locked before the measurement.
+    // has sent on the line (the rate sentences of its start of work) and for 32 s in all, past
+    // the scan period's 20 s, so that the port (an AIS port, online at once) has its channel
+    // locked before the measurement.
     const auto t0 = std::chrono::steady_clock::now();
     bool identified = false;
     while (std::chrono::steady_clock::now() - t0 < std::chrono::seconds(60))
