@@ -1,12 +1,12 @@
 // The whole program idling on a fresh host root with nothing attached: its wake-ups per
 // second (context switches of all its threads) and its share of one core over 10 s.
 // Figures: bench/figures.md.
+#include "bench_threads.h"
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -20,25 +20,6 @@ extern char** environ;
 
 namespace
 {
-// Voluntary and involuntary context switches of every thread of pid.
-long prvSwitches(pid_t pid)
-{
-    long total = 0;
-    const std::string dir = "/proc/" + std::to_string(pid) + "/task";
-    DIR* d = opendir(dir.c_str());
-    if (!d) return 0;
-    while (struct dirent* e = readdir(d))
-    {
-        if (e->d_name[0] == '.') continue;
-        std::ifstream st(dir + "/" + e->d_name + "/status");
-        for (std::string line; std::getline(st, line);)
-            if (line.find("ctxt_switches:") != std::string::npos)
-                total += atol(line.c_str() + line.find(':') + 1);
-    }
-    closedir(d);
-    return total;
-}
-
 // CPU seconds (user + system) of pid.
 double prvCpu(pid_t pid)
 {
@@ -80,10 +61,10 @@ void BM_IdleProgram(benchmark::State& state)
     std::this_thread::sleep_for(std::chrono::seconds(5)); // start-up done
     for (auto _ : state)
     {
-        const long s0 = prvSwitches(pid);
+        const long s0 = BenchThreads_lSwitches(pid);
         const double c0 = prvCpu(pid);
         std::this_thread::sleep_for(std::chrono::seconds(10));
-        state.counters["wakeups_per_s"] = (double)(prvSwitches(pid) - s0) / 10.0;
+        state.counters["wakeups_per_s"] = (double)(BenchThreads_lSwitches(pid) - s0) / 10.0;
         state.counters["core_percent"] = 100.0 * (prvCpu(pid) - c0) / 10.0;
     }
     kill(pid, SIGTERM);

@@ -36,6 +36,7 @@ struct UART_INFO
     std::atomic<bool> bWaitRoom; // the reader waits for the consumer to free a slot
     U32 u32Dropped;              // output bytes the port did not take, since it was last full
     bool bShut;                  // closed by DD_UART_vKill: stays closed until DD_UART_vInit
+    std::atomic<int> nGatherMs;  // how long the reader lets bytes gather (follows the rate)
 };
 
 struct XLAT_BAUD
@@ -60,7 +61,8 @@ static UART_INFO uart_info[3] = {
      {},
      {false},
      0,
-     false},
+     false,
+     {20}},
     {"/dev/ttyO1",
      {-1},
      SEMA_RECEIVE_RDY_UART1,
@@ -75,7 +77,8 @@ static UART_INFO uart_info[3] = {
      {},
      {false},
      0,
-     false},
+     false,
+     {20}},
     {"/dev/ttyO3",
      {-1},
      SEMA_RECEIVE_RDY_UART2,
@@ -90,17 +93,25 @@ static UART_INFO uart_info[3] = {
      {},
      {false},
      0,
-     false},
+     false,
+     {20}},
 };
 
 static constexpr XLAT_BAUD xbtable[] = {{300, B300},     {1200, B1200},   {2400, B2400},
                                         {4800, B4800},   {9600, B9600},   {19200, B19200},
                                         {38400, B38400}, {57600, B57600}, {115200, B115200}};
 
-// How long a reader lets bytes gather before it takes them: at 115 200 baud about 230
-// bytes, within the ring (255) and the smallest receive queue (256); the kernel holds more
-// meanwhile. NMEA sentences come once a second, so 20 ms of delay changes nothing there.
-static constexpr int GATHER_MS = 20;
+// How long a reader lets bytes gather before it takes them: the time the line takes to
+// carry three quarters of the ring (192 bytes), within 20 and 50 ms: 20 ms (about 230 bytes)
+// at 115 200 baud, 50 ms (192 bytes) at 38 400 and below. Each gather costs a wake-up here, in
+// the UART task and in the protocol task, so a slower line gathers longer; the ring (255) and
+// the smallest receive queue (256) hold a gather, and the kernel holds more meanwhile. NMEA
+// sentences come once a second, so 50 ms of delay changes nothing there.
+static int prvGatherMs(U32 u32BaudRate)
+{
+    const U32 ms = 192u * 10u * 1000u / u32BaudRate;
+    return (int)std::min<U32>(50, std::max<U32>(20, ms));
+}
 
 static UART_INFO* prvPort(U8 u8Port)
 {
@@ -134,6 +145,7 @@ static void* DD_UART_ReadThread(void* arg)
 {
     UART_INFO* u = static_cast<UART_INFO*>(arg);
     const int fd = u->dev_handle.load();
+    bool bGathered = false; // bytes may be waiting: read before polling
     while (!u->bStop.load())
     {
         const U32 put = u->putidx.load();
@@ -146,7 +158,10 @@ static void* DD_UART_ReadThread(void* arg)
             u->bWaitRoom.store(false);
             continue;
         }
-        if (!prvPoll(u, fd)) break;
+        // After a gather the bytes are read at once (the port does not block); a read that
+        // finds none waits in the poll again.
+        if (!bGathered && !prvPoll(u, fd)) break;
+        bGathered = false;
         // Both free runs of the ring (to its end, then from its start) in one call.
         const U32 first = std::min<U32>(room, 256 - put);
         struct iovec iov[2] = {{&u->qbuffer[put], first}, {&u->qbuffer[0], room - first}};
@@ -156,10 +171,16 @@ static void* DD_UART_ReadThread(void* arg)
         u->putidx.store((put + (U32)n) & 0xFF);
         (void)L_SEMA_Signal(u->receive_sema);
         // The first bytes of a burst go on at once; the rest gather in the kernel's buffer
-        // meanwhile: one wake-up (here, in the UART task and in the protocol task) per up to
-        // GATHER_MS of line, not per byte. Ends early on stop.
+        // meanwhile: one wake-up (here, in the UART task and in the protocol task) per gather,
+        // not per byte. Ends early on stop.
         struct pollfd wake = {u->nWakeFd, POLLIN, 0};
-        if (poll(&wake, 1, GATHER_MS) > 0 && u->bStop.load()) break;
+        if (poll(&wake, 1, u->nGatherMs.load()) > 0)
+        {
+            if (u->bStop.load()) break;
+            uint64_t v;
+            (void)!read(u->nWakeFd, &v, sizeof v);
+        }
+        bGathered = true;
     }
     u->bReading.store(false);
     return nullptr;
@@ -278,7 +299,9 @@ BOOLEAN DD_UART_bChangeBaudRate(U8 u8Port, U32 u32BaudRate)
         if (tcgetattr(fd, &t) != 0) return FALSE;
         cfsetispeed(&t, x.baudbits);
         cfsetospeed(&t, x.baudbits);
-        return prvApply(fd, &t) ? TRUE : FALSE;
+        if (!prvApply(fd, &t)) return FALSE;
+        u->nGatherMs.store(prvGatherMs(u32BaudRate));
+        return TRUE;
     }
     return FALSE;
 }
@@ -317,6 +340,16 @@ void DD_UART_vSendByte(U8 u8Port, U8 u8Data)
                strerror(errno));
 }
 
+// The consumer freed slots: a reader waiting for room goes on.
+static void prvRoomMade(UART_INFO* u)
+{
+    if (u->bWaitRoom.load() && u->bWaitRoom.exchange(false))
+    {
+        uint64_t one = 1;
+        (void)!write(u->nWakeFd, &one, sizeof one);
+    }
+}
+
 U8 DD_UART_u8Getch(U8 u8Port)
 {
     UART_INFO* u = prvPort(u8Port);
@@ -325,12 +358,24 @@ U8 DD_UART_u8Getch(U8 u8Port)
     if (get == u->putidx.load()) return 255;
     U8 b = u->qbuffer[get];
     u->getidx.store((get + 1) & 0xFF);
-    if (u->bWaitRoom.load() && u->bWaitRoom.exchange(false))
-    {
-        uint64_t one = 1;
-        (void)!write(u->nWakeFd, &one, sizeof one);
-    }
+    prvRoomMade(u);
     return b;
+}
+
+U32 DD_UART_u32Read(U8 u8Port, U8* pu8Buffer, U32 u32Max)
+{
+    UART_INFO* u = prvPort(u8Port);
+    if (!prvOpen(u) || !pu8Buffer) return 0;
+    const U32 get = u->getidx.load();
+    const U32 n = std::min<U32>((u->putidx.load() - get) & 0xFF, u32Max);
+    // Up to the ring's end, then from its start.
+    const U32 first = std::min<U32>(n, 256 - get);
+    memcpy(pu8Buffer, &u->qbuffer[get], first);
+    memcpy(pu8Buffer + first, &u->qbuffer[0], n - first);
+    if (n == 0) return 0;
+    u->getidx.store((get + n) & 0xFF);
+    prvRoomMade(u);
+    return n;
 }
 
 BOOLEAN DD_UART_bRxCharAvail(U8 u8Port)

@@ -18,6 +18,8 @@ void DD_UART_vSendByte(U8 u8Port, U8 u8Data);
 // The next received byte, 255 when the ring is empty (tell a real 255 by DD_UART_bRxCharAvail).
 U8 DD_UART_u8Getch(U8 u8Port);
 BOOLEAN DD_UART_bRxCharAvail(U8 u8Port);
+// Takes up to u32Max received bytes from the ring into pu8Buffer in one step; returns how many.
+U32 DD_UART_u32Read(U8 u8Port, U8* pu8Buffer, U32 u32Max);
 // Bytes still in the kernel's output queue; 0 for a closed port.
 U32 DD_UART_u32FetchTxCount(U8 u8Port);
 BOOLEAN DD_UART_bTxComplete(U8 u8Port);

@@ -52,6 +52,11 @@ U16 H_UART_u16FetchRx(U8 u8Port)
     return DD_UART_u8Getch(u8Port);
 }
 
+U32 H_UART_u32FetchRxBlock(U8 u8Port, U8* pu8Buffer, U32 u32Max)
+{
+    return DD_UART_u32Read(u8Port, pu8Buffer, u32Max);
+}
+
 void H_UART_vShutdown(U8 u8Port)
 {
     DD_UART_vKill(u8Port);

@@ -20,4 +20,6 @@ U32 H_UART_u32SetBaudRate(U8 u8Port, U32 u32BaudRate);
 void H_UART_vSetMode(U8 u8Port, UART_MODE mode);
 void H_UART_vPutChar(U8 u8Port, U8 c);
 U16 H_UART_u16FetchRx(U8 u8Port);
+// Up to u32Max received bytes at once; how many.
+U32 H_UART_u32FetchRxBlock(U8 u8Port, U8* pu8Buffer, U32 u32Max);
 void H_UART_vShutdown(U8 u8Port);

@@ -90,15 +90,18 @@ static void prvFreeLocks(CHANNEL_CONTROL& c)
     }
 }
 
-static void prvQueueByte(CHANNEL_CONTROL& c, U8 b)
+// TRUE when queued; a full queue refuses the byte.
+static bool prvQueueByte(CHANNEL_CONTROL& c, U8 b)
 {
     U16 e = b;
-    (void)L_QUEUE_Put(c.queueReceive, &e); // a full queue refuses the byte
+    return L_QUEUE_Put(c.queueReceive, &e) == 0;
 }
 
 // One received byte of a channel past its start: the first line end, triggers, ownership.
-static void prvReceiveByte(CHANNEL_CONTROL& c, U8 b)
+// TRUE when it was queued.
+static bool prvReceiveByte(CHANNEL_CONTROL& c, U8 b)
 {
+    bool queued = false;
     if (c.bFindInitialCR)
     {
         if (prvLineEnd(b))
@@ -106,10 +109,10 @@ static void prvReceiveByte(CHANNEL_CONTROL& c, U8 b)
             c.bFindInitialCR = FALSE;
             c.bLastCharCR = TRUE;
         }
-        return;
+        return false;
     }
     if (c.taskOwner.load() != 0)
-        prvQueueByte(c, b);
+        queued = prvQueueByte(c, b);
     else if (c.bLastCharCR)
     {
         for (CONDITIONAL_CHANNEL_LOCK* l = c.pConditionalList; l; l = l->pNext)
@@ -117,32 +120,40 @@ static void prvReceiveByte(CHANNEL_CONTROL& c, U8 b)
             if (l->cTriggerCharacter != b) continue;
             // Owner and first byte in place before the requester is woken.
             c.taskOwner.store(l->taskOwner);
-            prvQueueByte(c, b);
+            queued = prvQueueByte(c, b);
             (void)L_SEMA_Signal(l->semaNotify);
             break;
         }
     }
     c.bLastCharCR = prvLineEnd(b);
+    return queued;
+}
+
+// The bytes of one read. The receive queue's not-empty semaphore is signalled once after
+// them rather than at every byte: the protocol task wakes once per burst, with all of it
+// queued, instead of waking at the first byte and taking the queue's lock against each put.
+static void prvReceiveBurst(CHANNEL_CONTROL& c, const U8* pu8Bytes, U32 u32Count)
+{
+    (void)L_QUEUE_DefineSema(c.queueReceive, 0, QNE);
+    bool queued = false;
+    for (U32 i = 0; i < u32Count; ++i)
+        queued = prvReceiveByte(c, pu8Bytes[i]) || queued;
+    (void)L_QUEUE_DefineSema(c.queueReceive, c.semaReceive, QNE);
+    if (queued) (void)L_SEMA_Signal(c.semaReceive);
 }
 
 static void T_UART_vHandleReceive(U8 ch)
 {
     CHANNEL_CONTROL& c = s_sControl[ch];
-    if (s_bInitPeriod)
-    {
-        while (DD_UART_bRxCharAvail(ch))
-            (void)H_UART_u16FetchRx(ch);
-        return;
-    }
-    while (DD_UART_bRxCharAvail(ch))
-        prvReceiveByte(c, (U8)H_UART_u16FetchRx(ch));
+    U8 burst[256]; // the ring holds at most 255
+    for (U32 n; (n = H_UART_u32FetchRxBlock(ch, burst, sizeof burst)) != 0;)
+        if (!s_bInitPeriod) prvReceiveBurst(c, burst, n);
 }
 
 void T_UART_vApplyReceived(U8 u8Channel, const U8* pu8Bytes, U32 u32Count)
 {
     if (u8Channel > 2 || pu8Bytes == nullptr) return;
-    for (U32 i = 0; i < u32Count; ++i)
-        prvReceiveByte(s_sControl[u8Channel], pu8Bytes[i]);
+    prvReceiveBurst(s_sControl[u8Channel], pu8Bytes, u32Count);
 }
 
 void T_UART_vHandleTransmit(U8 ch)

@@ -84,6 +84,34 @@ TEST(Uart, RingHoldsBackWhenFullAndLosesNothing)
     H_UART_vShutdown(0);
 }
 
+TEST(Uart, BlockReadsTakeTheRingAcrossItsWrapAndLetTheReaderGoOn)
+{
+    Pty pty(g_pRoot->Path("dev/ttyO4"));
+    U8 buf[256];
+    EXPECT_EQ(H_UART_u32FetchRxBlock(0, buf, sizeof buf), 0u); // closed
+    H_UART_u32Setup(0, 4800, FALSE);
+    std::string sent;
+    for (int i = 0; i < 700; ++i)
+        sent.push_back((char)(i * 13 + 1));
+    pty.Write(sent);
+    ASSERT_TRUE(WaitFor([] { return L_SEMA_GetWaitingTaskID(SEMA_RECEIVE_RDY_UART0) == -lsSEMA_DONE; }));
+    TestSleepMs(50); // the ring full, the reader waiting for room
+    // Blocks of 97 meet the ring's end at ever other places; the reader refills behind them.
+    std::string got;
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            const U32 n = H_UART_u32FetchRxBlock(0, buf, 97);
+            EXPECT_LE(n, 97u);
+            got.append(reinterpret_cast<const char*>(buf), n);
+            return got.size() >= sent.size();
+        }));
+    EXPECT_EQ(got, sent);
+    EXPECT_EQ(H_UART_u32FetchRxBlock(0, buf, sizeof buf), 0u);
+    EXPECT_EQ(H_UART_u32FetchRxBlock(3, buf, sizeof buf), 0u);
+    H_UART_vShutdown(0);
+}
+
 TEST(Uart, ClosingJoinsTheReaderBeforeTheDescriptorIsReused)
 {
     Pty pty(g_pRoot->Path("dev/ttyO3"));
