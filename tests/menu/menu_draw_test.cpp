@@ -498,6 +498,29 @@ TEST_F(MenuWindows, TabTitleInBoldFitsItsHeader)
     EXPECT_LE(last, hx + header - 18) << "the title runs into the header's frame";
 }
 
+// A list wider than its header and tab cells (long items, as the Custom user mode shows) leaves
+// the strip between the header and the cells at the right end: the strip covers it.
+TEST_F(MenuWindows, TheTabStripIsClosedWhenTheListIsWiderThanItsCells)
+{
+    TEXT(tLong, "An item with a very long title indeed, wider than the tabs");
+    ASSERT_TRUE(U_MENU_bRegisterTab(tAlarms, ALARM_TAB_PRIORITY, &Alarm_icon, M_BASIC));
+    ASSERT_TRUE(U_MENU_bRegisterTab(::Setup, SETUP_TAB_PRIORITY, &Setup_icon, M_BASIC));
+    ASSERT_TRUE(U_MENU_bRegisterMainActionMenu(tLong, tAlarms, MENU_PRIORITY_0, nullptr, FALSE, M_BASIC));
+    Sync();
+    (void)Press(KEY_BIT_MENU);
+    ASSERT_EQ(State([](MENU_TASK_STATE& m) { return m.s_activeTab; }), ALARM_TAB_PRIORITY);
+    for (bool inList : {false, true})
+    {
+        if (inList) (void)Cursor(CURSOR_SOUTH);
+        Draw(T_MENU_vDrawMainMenuLayer);
+        const S32 w = W(), L = T_MENU_s32MenuLeft((U32)w);
+        ASSERT_GT(w, 185 + 54 + 100) << "the list is the widest part";
+        if (!inList) s.Save("menu_main_wide_list");
+        EXPECT_EQ(0, s.Count(BACKGROUND, L + 1, 441, L + w, 478))
+            << (inList ? "in the list" : "on the strip");
+    }
+}
+
 TEST_F(MenuWindows, HiddenCurrentTabFallsBackToSetupAndAnEmptyTabShowsItsNotice)
 {
     ASSERT_TRUE(U_MENU_bRegisterTab(::Setup, SETUP_TAB_PRIORITY, &Setup_icon, M_BASIC));
