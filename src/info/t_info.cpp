@@ -232,6 +232,10 @@ void T_INFO_vSetDefaultSettings(BOOLEAN bForceFactoryDefaults)
     const U32 priority = bForceFactoryDefaults ? P_NORMAL : P_DEFAULT_SETTING;
     for (const SETTING_DEFAULT& d : s_aDefaults)
         (void)H_DATABASE_bUpdateEverythingU32(d.id, d.value, priority, d.type, nullptr, DB_NEVER_EXPIRES);
+    // The depth unit's own settings group (the sonar profile) has no task on this unit: this task
+    // owns its menu and gives it its default, as the speed task does for distance and speed.
+    (void)H_DATABASE_bUpdateEverythingU32(SUDP, MODEL_bDomesticModel() ? U_FEET : U_METRES, priority, D_UNITS,
+                                          nullptr, DB_NEVER_EXPIRES);
 }
 
 U32 vFetchAllBeginningWith(char cMatch, DB_TEXT_TABLE* aChoices, U32* aValues, U32 nLang)

@@ -154,13 +154,14 @@ void prvManOverboardBanner(BITMAP* b, S32 x0, U32 nLang)
 }
 
 // A number "%0.1f" split at its '.' as the digits format says: whole part, tenths, unit.
-void prvOverlayNumber(BITMAP* b, POINT* at, double value, const FONT_DEF* pWhole, const FONT_DEF* pSmall,
-                      const char* pUnit, COLOR text, COLOR outline)
+// An 8-bit number text: the digits after its point by the digits format.
+void prvOverlayDigits(BITMAP* b, POINT* at, const char* number, const FONT_DEF* pWhole,
+                      const FONT_DEF* pSmall, const char* pUnit, COLOR text, COLOR outline)
 {
     U32 format = SMALL_TENTHS;
     (void)H_DATABASE_bFetchU32(FCID("SFMT"), &format, nullptr, nullptr);
     char s[64];
-    std::snprintf(s, sizeof s, "%0.1f", value);
+    std::snprintf(s, sizeof s, "%s", number);
     char* dot = std::strchr(s, '.');
     char tenths[64] = "";
     if (dot)
@@ -175,6 +176,14 @@ void prvOverlayNumber(BITMAP* b, POINT* at, double value, const FONT_DEF* pWhole
     if (ft && tenths[0])
         G_STRING_vPutWithOutline(b, text, at, ft, reinterpret_cast<const BYTE*>(tenths), outline);
     G_STRING_vPutWithOutline(b, text, at, T_INFO_pFont(21), reinterpret_cast<const BYTE*>(pUnit), outline);
+}
+
+void prvOverlayNumber(BITMAP* b, POINT* at, double value, const FONT_DEF* pWhole, const FONT_DEF* pSmall,
+                      const char* pUnit, COLOR text, COLOR outline)
+{
+    char s[64];
+    std::snprintf(s, sizeof s, "%0.1f", value);
+    prvOverlayDigits(b, at, s, pWhole, pSmall, pUnit, text, outline);
 }
 
 void prvOverlayText(BITMAP* b, POINT* at, const char* s, const FONT_DEF* f, COLOR text, COLOR outline)
@@ -407,12 +416,15 @@ void T_INFO_vDrawChartDataBoxOverlay_Chartplotter(BITMAP* pBitmap, LAYER_ID eVie
     F32 value = 0;
     if (T_INFO_bNavigating() && T_INFO_bValidFloat(FCID("IDTG"), &value))
     {
-        const UNIT_TYPE u = H_DATABASE_CurrentUnits(D_DISTANCE);
-        const bool nautical = u == U_NAUT_MILES || u == U_NAUT_MILES_FT || u == U_NAUT_MILES_M;
-        const UNIT_TYPE shown = nautical ? U_NAUT_MILES : u == U_KM ? U_KM : U_STAT_MILES;
-        DB_TEXT_TABLE label = nautical ? nm : u == U_KM ? km : sm;
-        prvOverlayNumber(pBitmap, &at, dConvertFromInternal(value, D_DISTANCE, shown), f44, f32, label[nLang],
-                         text, outline);
+        char s[64];
+        const UNIT_TYPE shown =
+            T_INFO_eFormatOverlayDistance(value, H_DATABASE_CurrentUnits(D_DISTANCE), s, sizeof s);
+        DB_TEXT_TABLE label = shown == U_NAUT_MILES ? nm
+                              : shown == U_KM       ? km
+                              : shown == U_FEET     ? ft
+                              : shown == U_METRES   ? m
+                                                    : sm;
+        prvOverlayDigits(pBitmap, &at, s, f44, f32, label[nLang], text, outline);
         nextLine();
     }
     FOURCHARID live = 0;

@@ -28,7 +28,9 @@ bool prvSetting(const char (&id)[5], S32* pValue)
 // Copies an 8-bit text into a value buffer, cut to fit, and puts it in the language's form.
 void prvFinish(char* sValue, const char* sNarrow)
 {
-    std::snprintf(sValue, T_INFO_VALUE_BYTES, "%s", sNarrow);
+    const size_t n = strnlen(sNarrow, T_INFO_VALUE_BYTES - 1);
+    std::memcpy(sValue, sNarrow, n);
+    sValue[n] = 0;
     T_INFO_vLocal(sValue, T_INFO_VALUE_BYTES);
 }
 
@@ -43,19 +45,29 @@ void prvCopyLocal(char* sValue, const char* sLocal)
     sValue[n] = sValue[n + 1] = 0;
 }
 
+// A short distance x (>= 0, in *punits) in its small unit: feet or metres, with its format;
+// FALSE when x is not short for its unit.
+bool prvSmallDistance(double* x, UNIT_TYPE* punits, const char** pFormat)
+{
+    if (*punits == U_NAUT_MILES_FT && *x < 0.1)
+        *punits = U_FEET, *x *= 6076.1, *pFormat = "%.0f";
+    else if (*punits == U_NAUT_MILES_M && *x < 0.1)
+        *punits = U_METRES, *x *= 1852.0, *pFormat = "%.0f";
+    else if (*punits == U_KM && *x < 1.0)
+        *punits = U_METRES, *x *= 1000.0, *pFormat = "%.2f";
+    else if (*punits != U_NAUT_MILES_FT && *punits != U_NAUT_MILES_M && *punits != U_KM && *x < 0.1)
+        *punits = U_FEET, *x *= 5280.0, *pFormat = "%.0f";
+    else
+        return false;
+    return true;
+}
+
 // The distance rules on a value already in *punits (its sign dropped) into an 8-bit text.
 void prvDistanceText(double x, UNIT_TYPE* punits, char* s, size_t size)
 {
     x = std::fabs(x);
     const char* format = x >= 99.95 ? "%.0f" : x >= 9.995 ? "%.1f" : "%.2f";
-    if (*punits == U_NAUT_MILES_FT && x < 0.1)
-        *punits = U_FEET, x *= 6076.1, format = "%.0f";
-    else if (*punits == U_NAUT_MILES_M && x < 0.1)
-        *punits = U_METRES, x *= 1852.0, format = "%.0f";
-    else if (*punits == U_KM && x < 1.0)
-        *punits = U_METRES, x *= 1000.0, format = "%.2f";
-    else if (*punits != U_NAUT_MILES_FT && *punits != U_NAUT_MILES_M && *punits != U_KM && x < 0.1)
-        *punits = U_FEET, x *= 5280.0, format = "%.0f";
+    (void)prvSmallDistance(&x, punits, &format);
     std::snprintf(s, size, format, x);
 }
 
@@ -218,6 +230,25 @@ void T_INFO_vFormatDistance(double dDistance, UNIT_TYPE* punits, char* sValue)
     char s[64];
     prvDistanceText(dConvertFromInternal(dDistance, D_DISTANCE, *punits), punits, s, sizeof s);
     prvFinish(sValue, s);
+}
+
+UNIT_TYPE T_INFO_eFormatOverlayDistance(double dDistance, UNIT_TYPE eSetting, char* sNarrow, size_t size)
+{
+    const bool nautical =
+        eSetting == U_NAUT_MILES || eSetting == U_NAUT_MILES_FT || eSetting == U_NAUT_MILES_M;
+    const UNIT_TYPE shown = nautical ? U_NAUT_MILES : eSetting == U_KM ? U_KM : U_STAT_MILES;
+    const double v = dConvertFromInternal(dDistance, D_DISTANCE, shown);
+    // Near the destination "0.0" tells nothing: feet or metres, as every other distance text.
+    UNIT_TYPE small = !nautical ? shown : eSetting == U_NAUT_MILES_M ? U_NAUT_MILES_M : U_NAUT_MILES_FT;
+    double x = std::fabs(v);
+    const char* format = "%0.1f";
+    if (prvSmallDistance(&x, &small, &format))
+    {
+        std::snprintf(sNarrow, size, format, x);
+        return small;
+    }
+    std::snprintf(sNarrow, size, "%0.1f", v);
+    return shown;
 }
 
 void T_INFO_vFormatDepth(double dDistance, UNIT_TYPE units, char* sValue, BOOLEAN bNoTenths)

@@ -54,5 +54,9 @@ bool T_INFO_bSlotChoice(FOURCHARID slot, DB_DATA_TYPE* pChoice, DATA_TYPE* pType
 // The position format SIPF (NAV_FORMAT_ENUM as U32); FALSE when it is missing. A value
 // outside the formats gives degrees and minutes, and a log line.
 bool T_INFO_bPositionFormat(U32* pFormat);
+// The chart overlay's distance to go dDistance (metres) as an 8-bit text: "%0.1f" in nautical
+// miles, kilometres or statute miles by the distance setting eSetting, and a short distance in
+// feet or metres by the formatter's small-distance rules. Returns the unit printed.
+UNIT_TYPE T_INFO_eFormatOverlayDistance(double dDistance, UNIT_TYPE eSetting, char* sNarrow, size_t size);
 // Logs one line for a setting outside its values, once per bad value.
 void T_INFO_vLogBadSetting(FOURCHARID id, S32 s32Value);

@@ -773,6 +773,9 @@ void T_NAV_INFO_vFillTamrisk(const POSITION* ppos)
         U32 attribs = 0;
         double lat = 0.0, lon = 0.0;
         tag_ICON* icon = U_CHART_GENERIC_pGetTamriskInfo(i, &attribs, &lat, &lon);
+        // A feature with neither a name nor any other attribute nor an icon (the land around the
+        // point) would list nothing but a position, often the point's own again.
+        if (attribs == 0 && !icon) continue;
         if (t.nCount >= NAV_INFO_TAMRISK_MAX) break;
         t.bPosition[t.nCount] = TRUE;
         t.pPosition[t.nCount] = {lat, lon};
@@ -798,6 +801,7 @@ void T_NAV_INFO_vFillTamrisk(const POSITION* ppos)
             ++t.nCount;
         }
     }
+    log_me("nav info: %u vector-tile features, %u list entries", (unsigned)items, (unsigned)t.nCount);
 }
 
 // ---- the AIS target ----

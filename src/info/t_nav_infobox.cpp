@@ -28,6 +28,7 @@ namespace
 constexpr U32 TEXT_COLOUR = 35;
 constexpr U32 SEPARATOR_COLOUR = 236;
 constexpr U32 TEXT_BYTES = 64;
+constexpr S32 POSITION_ROOM = NAV_INFOBOX_WIDTH - 6; // a position line's width inside the box
 
 const FONT_DEF* prvFont(int size)
 {
@@ -195,12 +196,19 @@ void IBRF_vRenderPositionInfoBox(BITMAP* pBitmap, POINT* ppt, VIB_DIRECTION, U32
     U32 format = F_DD_MM_MMM;
     (void)H_DATABASE_bFetchU32(FCID("SIPF"), &format, nullptr, nullptr);
     if (format > F_DD_MM_SS) format = F_DD_MM_MMM;
-    const FONT_DEF* f = prvFont(16);
     char text[80];
     U_NAV_vFormatPosition(D_POSITION_LAT, lat, text, (NAV_FORMAT_ENUM)format, nLang, IPS_SPACE);
-    prvCentred(pBitmap, BOX_TEXT(text, false), f, *ppt, 55);
+    const BOX_TEXT latitude(text, false);
     U_NAV_vFormatPosition(D_POSITION_LON, lon, text, (NAV_FORMAT_ENUM)format, nLang, IPS_SPACE);
-    prvCentred(pBitmap, BOX_TEXT(text, false), f, *ppt, 47 - prvHeight(f));
+    const BOX_TEXT longitude(text, false);
+    // A longitude of three degree digits, or seconds, passes the box's edge at 16 points: a
+    // smaller size keeps both lines inside the box, clear of the column's edge.
+    const FONT_DEF* f = prvFont(16);
+    for (int size = 15; size >= 10 && std::max(prvWidth(latitude, f), prvWidth(longitude, f)) > POSITION_ROOM;
+         --size)
+        f = prvFont(size);
+    prvCentred(pBitmap, latitude, f, *ppt, 55);
+    prvCentred(pBitmap, longitude, f, *ppt, 47 - prvHeight(f));
 }
 
 void IBRF_vRenderTimeDateInfoBox(BITMAP* pBitmap, POINT* ppt, VIB_DIRECTION, U32)

@@ -104,6 +104,9 @@ void prvDrawTabs(BITMAP* b, S32 L, S32 W, S32 Wh, S32 hw)
             xr -= TAB_W;
         }
     const S32 hx = x;
+    // A list wider than the header and the cells leaves room between them: the strip is
+    // filled there as a cell's inside, so the picture below does not show through.
+    if (xr + TAB_W > hx + Wh + 1) prvBox(b, 238, hx + Wh + 1, 441, xr + TAB_W - (hx + Wh + 1), 38, true);
     if (!S.s_bMenuItemActive)
     {
         prvBox(b, 237, hx, 439, Wh - 1, 39, true);

@@ -210,7 +210,8 @@ TEST_F(FishingMenuProgram, InfoOpensTheLakesMenuAndAPresetSearchMarksTheChart)
     GpsLine gps(root,
                 [](int second) { return GpsLine_sFix(second, "4500.0180", 'N', "09300.0000", 'W', 0.0); });
     HostStart how;
-    how.extraSeeds = {"set SNCS 8", "set SDBO 0"};
+    // Depths in feet (this model's own default is metres), as the presets' values below are.
+    how.extraSeeds = {"set SNCS 8", "set SDBO 0", "set SUDP 11"};
     ASSERT_TRUE(root.start({}, how));
     ASSERT_TRUE(root.waitForLog("startup: system running", STARTED_MS)) << root.output();
     ASSERT_TRUE(root.waitForLog("T_NAV_vInit: LWP ID", STARTED_MS)) << root.output();

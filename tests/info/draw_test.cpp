@@ -6,6 +6,7 @@
 #include "info/t_nav_infobox.h"
 #include "info_env.h"
 #include "lsvc/l_clock.h"
+#include "nav/u_nav.h"
 #include "support/dev_root.h"
 #include "system/h_database.h"
 #include "system/model.h"
@@ -139,6 +140,36 @@ TEST_F(InfoDrawing, SmallTenthsDrawTheDigitsAfterThePointInTheTenthsFont)
                                         0),
               0)
         << "a missing item draws no box";
+}
+
+// The position box in the column keeps both lines inside its cell, in every position format:
+// a longitude of three degree digits no longer runs into the column's edge.
+TEST_F(InfoDrawing, ThePositionBoxKeepsItsLinesInsideTheColumn)
+{
+    Column(CHART_VIEW_PRIORITY, DATA_BOXES_ON);
+    (void)H_DATABASE_bUpdateEverythingVoidPointer(FCID("BPOS"),
+                                                  reinterpret_cast<void*>(IBRF_vRenderPositionInfoBox),
+                                                  P_NORMAL, D_POINTER, nullptr, DB_NEVER_EXPIRES);
+    InfoEnv_U32(FCID("SIS4"), FCID("BPOS"), D_FCID);
+    InfoEnv_Float(FCID("ILTD"), -47.6f, D_POSITION_LAT);
+    InfoEnv_Float(FCID("ILND"), -122.3f, D_POSITION_LON);
+    // Text is white; the box, its separators and the column's edge are greys at most 0x8410.
+    auto bright = [](COLOR c) { return (c >> 11) > 16 && ((c >> 5) & 63) > 32 && (c & 31) > 16; };
+    for (U32 format : {F_DD_DDDDD, F_DD_MM_MMM, F_DD_MM_SS})
+    {
+        InfoEnv_U32(FCID("SIPF"), format, D_UNKNOWN);
+        BITMAP* b = InfoEnv_Page();
+        WINDOW_SPECIFICATION ws = Window(CHART_VIEW_PRIORITY);
+        T_INFO_vDrawInfoLayer_Instrumentation_TrackChartView(b, &ws);
+        if (format == F_DD_MM_MMM) InfoEnv_Save(b, "info_position_box");
+        int inside = 0, edge = 0;
+        for (int y = 97; y < 191; ++y)
+            for (int x = 0; x < 200; ++x)
+                if (bright(InfoEnv_At(b, x, y))) (x >= 3 && x <= 154 ? inside : edge) += 1;
+        EXPECT_EQ(0, edge) << "format " << format;
+        EXPECT_GT(inside, 200) << "format " << format;
+    }
+    H_DATABASE_vDeleteEntry(FCID("BPOS"));
 }
 
 TEST_F(InfoDrawing, ABarAboveRowZeroIsOneRowLowerAndTwoTaller)

@@ -4,6 +4,7 @@
 #include "graphics/g_truetype.h"
 #include "graphics/u_wstring.h"
 #include "info/t_info.h"
+#include "info/t_info_priv.h"
 #include "info_env.h"
 #include "system/h_database.h"
 #include "system/texts.h"
@@ -74,6 +75,38 @@ TEST(InfoFormat, DistancesTakeTheirDecimalsAndSmallUnits)
         T_INFO_vFormatDistance(dConvertToInternal(c.shown, D_DISTANCE, c.unit), &u, s);
         EXPECT_STREQ(s, c.text) << c.shown;
         EXPECT_EQ(u, c.printed) << c.shown;
+    }
+}
+
+// The chart overlay's distance to go keeps its tenths of a mile or kilometre, and near the
+// destination turns to feet or metres as the other distance texts do, not "0.0".
+TEST(InfoFormat, TheOverlayDistanceTakesTheSmallUnitsNearTheDestination)
+{
+    struct
+    {
+        double metres;
+        UNIT_TYPE setting;
+        const char* text;
+        UNIT_TYPE printed;
+    } const cases[] = {
+        {92.6, U_NAUT_MILES_FT, "304", U_FEET}, // 0.05 nm
+        {92.6, U_NAUT_MILES_M, "93", U_METRES},
+        {92.6, U_NAUT_MILES, "304", U_FEET},           // a nautical setting no menu offers
+        {0.0, U_NAUT_MILES_FT, "0", U_FEET},           // arrived
+        {185.3, U_NAUT_MILES_FT, "0.1", U_NAUT_MILES}, // 0.1 nm and more: miles
+        {4333.7, U_NAUT_MILES_M, "2.3", U_NAUT_MILES},
+        {500.0, U_KM, "500.00", U_METRES},
+        {1000.0, U_KM, "1.0", U_KM},
+        {64.37, U_STAT_MILES, "211", U_FEET}, // 0.04 statute miles
+        {64.37, U_NONE, "211", U_FEET},       // no setting: statute miles
+        {20000.0, U_STAT_MILES, "12.4", U_STAT_MILES},
+    };
+    for (const auto& c : cases)
+    {
+        char s[64];
+        EXPECT_EQ(c.printed, T_INFO_eFormatOverlayDistance(c.metres, c.setting, s, sizeof s))
+            << c.metres << " " << c.setting;
+        EXPECT_STREQ(c.text, s) << c.metres << " " << c.setting;
     }
 }
 

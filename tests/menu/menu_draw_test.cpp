@@ -444,6 +444,15 @@ TEST_F(MenuWindows, MainMenuTabStripRowsMoreBandAndFocusSitWhereTheLayoutPutsThe
     EXPECT_EQ(s.At(L, yb), Entry(32));
     EXPECT_TRUE(s.Drawn(L + (w - 56) / 2, yb + 3, L + (w - 56) / 2 + 55, yb + 23));
     EXPECT_EQ(s.Count(FOOTER_LINE, L, yb, L + w, yb + 24), 0) << "down only";
+    // An arrow's white is wider at its base: upper rows against lower rows of the band.
+    auto points = [&](S32 x0, S32 x1)
+    {
+        const int upper = s.Count(0xFFFF, x0, yb + 13, x1, yb + 23),
+                  lower = s.Count(0xFFFF, x0, yb + 2, x1, yb + 12);
+        return upper > lower ? "down" : upper < lower ? "up" : "nowhere";
+    };
+    const S32 fx = L + (w - 56) / 2;
+    EXPECT_STREQ("down", points(fx, fx + 55));
 
     // Into the list: the first row gets the frame, the header loses it.
     (void)Cursor(CURSOR_SOUTH);
@@ -459,6 +468,9 @@ TEST_F(MenuWindows, MainMenuTabStripRowsMoreBandAndFocusSitWhereTheLayoutPutsThe
     EXPECT_EQ(Top(), 1);
     EXPECT_EQ(Bottom(), 7);
     EXPECT_GT(s.Count(FOOTER_LINE, L, yb, L + w, yb + 24), 10) << "both ways";
+    s.Save("menu_main_scrolled");
+    EXPECT_STREQ("up", points(fx, fx + 27)) << "rows above";
+    EXPECT_STREQ("down", points(fx + 28, fx + 55)) << "rows below";
 }
 
 // The header is as wide as its title in the face that draws it (bold 17), so a long title
@@ -481,9 +493,32 @@ TEST_F(MenuWindows, TabTitleInBoldFitsItsHeader)
     EXPECT_EQ(s.At(hx + header, 460), Entry(32));
     S32 last = -1;
     for (S32 x = textLeft; x < hx + header; ++x)
-        if (s.Count(Entry(35), x, 445, x, 475) > 0) last = x;
+        if (s.Count(0xFFFF, x, 445, x, 475) > 0) last = x;
     EXPECT_GE(last, textLeft + bold - 3) << "the title is drawn whole";
     EXPECT_LE(last, hx + header - 18) << "the title runs into the header's frame";
+}
+
+// A list wider than its header and tab cells (long items, as the Custom user mode shows) leaves
+// the strip between the header and the cells at the right end: the strip covers it.
+TEST_F(MenuWindows, TheTabStripIsClosedWhenTheListIsWiderThanItsCells)
+{
+    TEXT(tLong, "An item with a very long title indeed, wider than the tabs");
+    ASSERT_TRUE(U_MENU_bRegisterTab(tAlarms, ALARM_TAB_PRIORITY, &Alarm_icon, M_BASIC));
+    ASSERT_TRUE(U_MENU_bRegisterTab(::Setup, SETUP_TAB_PRIORITY, &Setup_icon, M_BASIC));
+    ASSERT_TRUE(U_MENU_bRegisterMainActionMenu(tLong, tAlarms, MENU_PRIORITY_0, nullptr, FALSE, M_BASIC));
+    Sync();
+    (void)Press(KEY_BIT_MENU);
+    ASSERT_EQ(State([](MENU_TASK_STATE& m) { return m.s_activeTab; }), ALARM_TAB_PRIORITY);
+    for (bool inList : {false, true})
+    {
+        if (inList) (void)Cursor(CURSOR_SOUTH);
+        Draw(T_MENU_vDrawMainMenuLayer);
+        const S32 w = W(), L = T_MENU_s32MenuLeft((U32)w);
+        ASSERT_GT(w, 185 + 54 + 100) << "the list is the widest part";
+        if (!inList) s.Save("menu_main_wide_list");
+        EXPECT_EQ(0, s.Count(BACKGROUND, L + 1, 441, L + w, 478))
+            << (inList ? "in the list" : "on the strip");
+    }
 }
 
 TEST_F(MenuWindows, HiddenCurrentTabFallsBackToSetupAndAnEmptyTabShowsItsNotice)
@@ -497,8 +532,8 @@ TEST_F(MenuWindows, HiddenCurrentTabFallsBackToSetupAndAnEmptyTabShowsItsNotice)
     const S32 w = W(), L = T_MENU_s32MenuLeft((U32)w);
     const S32 notice = Width(myriad_pro_size17_font_def_ptr, "No Menus Available") + 12;
     EXPECT_EQ(w, std::max<S32>(185, notice)) << "the header or the notice, whichever is wider";
-    EXPECT_GT(s.Count(Entry(35), L + 11, 417, L + 30, 430), 5) << "notice at baseline 417, 11 inside";
-    EXPECT_EQ(s.Count(Entry(35), L + 1, 380, L + 10, 435), 0);
+    EXPECT_GT(s.Count(0xFFFF, L + 11, 417, L + 30, 430), 5) << "notice at baseline 417, 11 inside";
+    EXPECT_EQ(s.Count(0xFFFF, L + 1, 380, L + 10, 435), 0);
 }
 
 TEST_F(MenuWindows, ExpressMenuOfThreeHasNoBandAndTheViewChooserHasItsTitleBar)

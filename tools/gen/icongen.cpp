@@ -112,27 +112,30 @@ void Draw(Icon& ic, const std::string& cmd, int line)
         std::string dir;
         in >> dir;
         const unsigned c = col();
+        // The whole picture, or the rectangle X Y W H when one follows.
+        int x0 = 0, y0 = 0, w = ic.w, h = ic.h;
+        if (in >> x0) y0 = num(), w = num(), h = num();
         const int m = 3;
-        for (int y = 0; y < ic.h; ++y)
-            for (int x = 0; x < ic.w; ++x)
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
             {
                 // Along: from the base to the tip in [0, 1]; across: distance from the axis in [0, 1].
                 double along, across;
                 if (dir == "right" || dir == "left")
                 {
-                    along = (double)(x - m) / (ic.w - 1 - 2 * m);
-                    across = std::fabs(y - (ic.h - 1) / 2.0) / ((ic.h - 1) / 2.0 - m);
+                    along = (double)(x - m) / (w - 1 - 2 * m);
+                    across = std::fabs(y - (h - 1) / 2.0) / ((h - 1) / 2.0 - m);
                     if (dir == "left") along = 1 - along;
                 }
                 else if (dir == "up" || dir == "down")
                 {
-                    along = (double)(y - m) / (ic.h - 1 - 2 * m);
-                    across = std::fabs(x - (ic.w - 1) / 2.0) / ((ic.w - 1) / 2.0 - m);
+                    along = (double)(y - m) / (h - 1 - 2 * m);
+                    across = std::fabs(x - (w - 1) / 2.0) / ((w - 1) / 2.0 - m);
                     if (dir == "up") along = 1 - along;
                 }
                 else
                     Fail(line, "arrow direction " + dir);
-                if (along >= 0 && along <= 1 && across <= 1 - along) Put(ic, x, y, c);
+                if (along >= 0 && along <= 1 && across <= 1 - along) Put(ic, x0 + x, y0 + y, c);
             }
     }
     else
