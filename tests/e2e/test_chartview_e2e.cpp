@@ -124,12 +124,16 @@ TEST(ChartViewE2e, OutlineThenImageWithBarAndGridTheGridAloneAtLevel7AndPhotosOn
     ASSERT_EQ(0, symlink(card.c_str(), root.path("mnt/mmc0").c_str()));
     ASSERT_TRUE(root.control("set CSD0 1"));
     EXPECT_TRUE(WaitFor([&] { return HostRoot_lGet(root, "IPEN") == 1; }, 20000)) << root.output();
-    // The chart view exists from the first fix on.
+    // The chart view exists from the first fix on. Asked for before it is registered, the view
+    // task falls back from it a moment later: it must still be shown a second on.
     bool bShown = false;
     for (int i = 0; i < 60 && !bShown; ++i)
     {
         ASSERT_TRUE(root.control("set CVEW 39"));
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        bShown = HostRoot_lGet(root, "CVEW") == 39;
+        if (!bShown) continue;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
         bShown = HostRoot_lGet(root, "CVEW") == 39;
     }
     ASSERT_TRUE(bShown) << root.output();
