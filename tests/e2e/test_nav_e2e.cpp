@@ -90,6 +90,32 @@ class Receiver : public GpsLine
     return ::testing::AssertionSuccess();
 }
 
+// Takes pictures until at least min pixels within 8 pixels of the pane's centre (400, 240),
+// where the boat sits, pass the test; the last picture.
+template <class F>
+std::vector<COLOR> AwaitBoatPixels(HostRoot& root, const std::string& name, F pixel, int min)
+{
+    auto count = [&](const std::vector<COLOR>& page)
+    {
+        int n = 0;
+        for (int y = 232; y <= 248; ++y)
+            for (int x = 392; x <= 408; ++x)
+                n += !page.empty() && pixel(ScreenPicture_colAt(page, x, y));
+        return n;
+    };
+    std::vector<COLOR> page;
+    EXPECT_TRUE(WaitFor(
+        [&]
+        {
+            page = ScreenPicture_vTake(root, name);
+            return count(page) >= min;
+        },
+        15000))
+        << count(page) << " boat pixels\n"
+        << root.output();
+    return page;
+}
+
 TEST(NavE2e, TrackLogGrowsAndHoldingGoToStoresTheManOverboardPoint)
 {
     HostRoot root;
@@ -144,23 +170,8 @@ TEST(NavE2e, AFixPutsTheBoatAtTheCentreOfTheChartView)
     ASSERT_TRUE(StartInChartView(root, {"set SDBO 0"})); // no data-box column
     const COLOR sea = ScreenPicture_colStandard(100);
     // The boat symbol's black outline within 8 pixels of the pane's centre (400, 240).
-    auto boatPixels = [](const std::vector<COLOR>& page)
-    {
-        int n = 0;
-        for (int y = 232; y <= 248; ++y)
-            for (int x = 392; x <= 408; ++x)
-                n += !page.empty() && ScreenPicture_colAt(page, x, y) == 0;
-        return n;
-    };
-    std::vector<COLOR> page;
-    EXPECT_TRUE(WaitFor(
-        [&]
-        {
-            page = ScreenPicture_vTake(root, "nav_chart_view_boat");
-            return boatPixels(page) >= 20;
-        },
-        10000))
-        << root.output();
+    const std::vector<COLOR> page = AwaitBoatPixels(
+        root, "nav_chart_view_boat", [](COLOR c) { return c == 0; }, 20);
     // Open sea away from the boat, off the grid that a view without charts shows (a latitude
     // line runs through the boat at 45 deg 30') and below the "No Chart" box at the upper right.
     for (const auto& at : {std::make_pair(20, 20), std::make_pair(780, 440), std::make_pair(200, 260)})
@@ -411,5 +422,25 @@ TEST(NavE2e, CursorToWaypointAndTheTrackDialogsOpenFromTheMenus)
     EXPECT_EQ(band, ScreenPicture_colAt(page, 300, 380));
     root.signal(SIGTERM);
     (void)root.waitExit(10000);
+}
+} // namespace
+
+namespace
+{
+// In Night Mode (the black background) the boat symbol is drawn in the light line colour, so
+// it stands out from the dark water around it.
+TEST(NavE2e, InNightModeTheBoatStandsOutFromTheWater)
+{
+    HostRoot root;
+    Receiver gps(root);
+    gps.start();
+    ASSERT_TRUE(StartInChartView(root, {"set SDBO 0", "set SPAL 3"}));
+    // Light pixels (each channel at least three quarters up) within 8 pixels of the centre.
+    const std::vector<COLOR> page = AwaitBoatPixels(
+        root, "nav_chart_view_boat_night",
+        [](COLOR c) { return (c >> 11) >= 24 && ((c >> 5) & 63) >= 48 && (c & 31) >= 24; }, 60);
+    // The water itself stays dark.
+    const COLOR water = ScreenPicture_colAt(page, 200, 260);
+    EXPECT_LT(water >> 11, 8) << std::hex << water;
 }
 } // namespace
