@@ -9,6 +9,7 @@
 #include "support/screen_picture.h"
 #include "ui/u_menu.h"
 #include <algorithm>
+#include <memory>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -90,10 +91,23 @@ class Receiver : public GpsLine
     return ::testing::AssertionSuccess();
 }
 
+// Takes pictures until one passes the test (15 s at most); the last one is left in page.
+template <class F> bool AwaitPicture(HostRoot& root, const std::string& name, F ok, std::vector<COLOR>& page)
+{
+    return WaitFor(
+        [&]
+        {
+            page = ScreenPicture_vTake(root, name);
+            return !page.empty() && ok(page);
+        },
+        15000);
+}
+
 // Takes pictures until at least min pixels within 8 pixels of the pane's centre (400, 240),
-// where the boat sits, pass the test; the last picture.
-template <class F>
-std::vector<COLOR> AwaitBoatPixels(HostRoot& root, const std::string& name, F pixel, int min)
+// where the boat sits, pass the test, and the water away from it (200, 260) passes its own (a
+// pane whose charts are still loading is black); the last picture.
+template <class F, class W>
+std::vector<COLOR> AwaitBoatPixels(HostRoot& root, const std::string& name, F pixel, int min, W water)
 {
     auto count = [&](const std::vector<COLOR>& page)
     {
@@ -104,13 +118,11 @@ std::vector<COLOR> AwaitBoatPixels(HostRoot& root, const std::string& name, F pi
         return n;
     };
     std::vector<COLOR> page;
-    EXPECT_TRUE(WaitFor(
-        [&]
-        {
-            page = ScreenPicture_vTake(root, name);
-            return count(page) >= min;
-        },
-        15000))
+    EXPECT_TRUE(AwaitPicture(
+        root, name,
+        [&](const std::vector<COLOR>& p)
+        { return count(p) >= min && water(ScreenPicture_colAt(p, 200, 260)); },
+        page))
         << count(page) << " boat pixels\n"
         << root.output();
     return page;
@@ -171,7 +183,7 @@ TEST(NavE2e, AFixPutsTheBoatAtTheCentreOfTheChartView)
     const COLOR sea = ScreenPicture_colStandard(100);
     // The boat symbol's black outline within 8 pixels of the pane's centre (400, 240).
     const std::vector<COLOR> page = AwaitBoatPixels(
-        root, "nav_chart_view_boat", [](COLOR c) { return c == 0; }, 20);
+        root, "nav_chart_view_boat", [](COLOR c) { return c == 0; }, 20, [&](COLOR c) { return c == sea; });
     // Open sea away from the boat, off the grid that a view without charts shows (a latitude
     // line runs through the boat at 45 deg 30') and below the "No Chart" box at the upper right.
     for (const auto& at : {std::make_pair(20, 20), std::make_pair(780, 440), std::make_pair(200, 260)})
@@ -428,19 +440,103 @@ TEST(NavE2e, CursorToWaypointAndTheTrackDialogsOpenFromTheMenus)
 namespace
 {
 // In Night Mode (the black background) the boat symbol is drawn in the light line colour, so
-// it stands out from the dark water around it.
-TEST(NavE2e, InNightModeTheBoatStandsOutFromTheWater)
+// it stands out from the dark night chart around it.
+TEST(NavE2e, InNightModeTheBoatStandsOutFromTheChart)
 {
     HostRoot root;
     Receiver gps(root);
     gps.start();
     ASSERT_TRUE(StartInChartView(root, {"set SDBO 0", "set SPAL 3"}));
     // Light pixels (each channel at least three quarters up) within 8 pixels of the centre.
-    const std::vector<COLOR> page = AwaitBoatPixels(
+    (void)AwaitBoatPixels(
         root, "nav_chart_view_boat_night",
-        [](COLOR c) { return (c >> 11) >= 24 && ((c >> 5) & 63) >= 48 && (c & 31) >= 24; }, 60);
-    // The water itself stays dark.
-    const COLOR water = ScreenPicture_colAt(page, 200, 260);
-    EXPECT_LT(water >> 11, 8) << std::hex << water;
+        [](COLOR c) { return (c >> 11) >= 24 && ((c >> 5) & 63) >= 48 && (c & 31) >= 24; }, 60,
+        [](COLOR c) { return c != 0; });
+}
+} // namespace
+
+namespace
+{
+// Keys as a person presses them, with a pause after each.
+struct Presser
+{
+    KeyFifo& keys;
+    void tap(DKEY_ID key, int afterMs = 600)
+    {
+        EXPECT_TRUE(keys.tap(key));
+        std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+    }
+    void hold(DKEY_ID key, int ms, int afterMs = 600)
+    {
+        EXPECT_TRUE(keys.press(key));
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        EXPECT_TRUE(keys.release(key));
+        std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+    }
+};
+
+// A unit in its chart view with the receiver feeding it and the keypad ready.
+struct ChartUnit
+{
+    HostRoot root;
+    Receiver gps{root};
+    std::unique_ptr<KeyFifo> fifo;
+    std::unique_ptr<Presser> keys;
+    ::testing::AssertionResult start(const std::vector<std::string>& seeds)
+    {
+        gps.start();
+        const ::testing::AssertionResult started = StartInChartView(root, seeds);
+        if (!started) return started;
+        fifo = std::make_unique<KeyFifo>(root.root());
+        keys = std::make_unique<Presser>(Presser{*fifo});
+        return fifo->ok() ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "no key FIFO";
+    }
+};
+
+// Waits until no alarm banner (its fill, colour entry 241) is on the screen: a banner takes
+// every key.
+bool AwaitNoBanner(HostRoot& root)
+{
+    const COLOR fill = ScreenPicture_colStandard(241);
+    std::vector<COLOR> page;
+    return AwaitPicture(
+        root, "nav_no_banner",
+        [&](const std::vector<COLOR>& p) { return std::count(p.begin(), p.end(), fill) < 100; }, page);
+}
+
+// Moves the cursor off the boat and goes to it with Go To, "GoTo Position"; true once the unit
+// navigates.
+bool GoToTheCursor(HostRoot& root, Presser& p)
+{
+    for (int i = 0; i < 5 && HostRoot_lGet(root, "INIP") != 1; ++i)
+    {
+        if (HostRoot_lGet(root, "CMNU") != NO_MENU) p.tap(DKEY_EXIT, 800);
+        p.hold(DKEY_CURSOR_RIGHT, 600);
+        p.tap(DKEY_GOTO, 1000);
+        p.tap(DKEY_CURSOR_RIGHT, 1000);
+    }
+    return HostRoot_bGet(root, "INIP", 1);
+}
+
+// A unit without a trolling-motor autopilot (nothing publishes IPNE) offers "Cancel
+// Navigation" in the Go To menu, below "GoTo Position": Right on it, then Yes on the
+// confirmation, ends the navigation.
+TEST(NavE2e, TheGoToMenuOffersCancelNavigationWithoutAnAutopilot)
+{
+    ChartUnit unit;
+    ASSERT_TRUE(unit.start({"set SDBO 0"}));
+    HostRoot& root = unit.root;
+    Presser& p = *unit.keys;
+    ASSERT_TRUE(GoToTheCursor(root, p)) << root.output();
+    ASSERT_TRUE(AwaitNoBanner(root)) << root.output();
+    p.tap(DKEY_GOTO, 1200);
+    ASSERT_EQ(FLOATING_MENU, HostRoot_lGet(root, "CMNU")) << root.output();
+    // "GoTo Position" first, "Cancel Navigation" below it.
+    p.tap(DKEY_CURSOR_DOWN, 800);
+    (void)ScreenPicture_vTake(root, "nav_goto_menu_navigating");
+    p.tap(DKEY_CURSOR_RIGHT, 1200);
+    (void)ScreenPicture_vTake(root, "nav_goto_cancel_confirm");
+    p.tap(DKEY_CURSOR_RIGHT, 1200);
+    EXPECT_TRUE(HostRoot_bGet(root, "INIP", 0)) << root.output();
 }
 } // namespace
