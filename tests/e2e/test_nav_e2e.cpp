@@ -540,3 +540,63 @@ TEST(NavE2e, TheGoToMenuOffersCancelNavigationWithoutAnAutopilot)
     EXPECT_TRUE(HostRoot_bGet(root, "INIP", 0)) << root.output();
 }
 } // namespace
+
+namespace
+{
+int MarkCount(const HostRoot& root)
+{
+    int n = 0;
+    if (DIR* d = opendir((root.dataDir() + "/wpts").c_str()))
+    {
+        while (dirent* e = readdir(d))
+        {
+            const std::string bytes = HostRoot_sReadFile(root.dataDir() + "/wpts/" + e->d_name);
+            n += e->d_name[0] != '.' && bytes.size() == 36 && (bytes[8] & 0x3F) == 1;
+        }
+        closedir(d);
+    }
+    return n;
+}
+
+// Mark marks on its release. When an alarm banner comes up while Mark is held (a drift alarm:
+// a 1 m circle round a boat doing 2 m/s), the banner takes every key from then on, yet the
+// release of that press still reaches the navigation task and the waypoint is stored.
+TEST(NavE2e, AMarkHeldWhileAnAlarmBannerComesUpStillMarks)
+{
+    ChartUnit unit;
+    ASSERT_TRUE(unit.start({"set SDBO 0"}));
+    HostRoot& root = unit.root;
+    KeyFifo& keys = *unit.fifo;
+    const COLOR fill = ScreenPicture_colStandard(241);
+    auto banner = [&]
+    {
+        const std::vector<COLOR> page = ScreenPicture_vTake(root, "nav_mark_under_banner");
+        return std::count(page.begin(), page.end(), fill) >= 100;
+    };
+    bool caught = false;
+    for (int attempt = 0; attempt < 6 && !caught; ++attempt)
+    {
+        ASSERT_TRUE(root.control("set CNDA 0"));
+        ASSERT_TRUE(AwaitNoBanner(root)) << root.output();
+        const int before = MarkCount(root);
+        const auto pressed = std::chrono::steady_clock::now();
+        ASSERT_TRUE(keys.press(DKEY_MARK));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(root.control("set CNDA 1065353216")); // 1.0 m
+        bool up = false;
+        while (!up && std::chrono::steady_clock::now() - pressed < std::chrono::milliseconds(1200))
+            up = banner();
+        ASSERT_TRUE(keys.release(DKEY_MARK));
+        if (!up)
+        {
+            // Too slow this time: the press marked normally; take the banner away and try again.
+            (void)WaitFor(banner, 5000);
+            unit.keys->tap(DKEY_EXIT, 800);
+            continue;
+        }
+        caught = true;
+        EXPECT_TRUE(WaitFor([&] { return MarkCount(root) == before + 1; }, 5000)) << root.output();
+    }
+    EXPECT_TRUE(caught) << "the banner never came within the hold";
+}
+} // namespace
