@@ -60,6 +60,22 @@ std::string RecordOfKind(const std::string& dir, int kind)
     return found;
 }
 
+// The number of stored marks (waypoint files whose record is of kind 1).
+int MarkCount(const HostRoot& root)
+{
+    int n = 0;
+    if (DIR* d = opendir((root.dataDir() + "/wpts").c_str()))
+    {
+        while (dirent* e = readdir(d))
+        {
+            const std::string bytes = HostRoot_sReadFile(root.dataDir() + "/wpts/" + e->d_name);
+            n += e->d_name[0] != '.' && bytes.size() == 36 && (bytes[8] & 0x3F) == 1;
+        }
+        closedir(d);
+    }
+    return n;
+}
+
 template <class F> bool WaitFor(F ok, int ms)
 {
     for (int t = 0; t < ms; t += 100)
@@ -338,20 +354,7 @@ TEST(NavE2e, CursorToWaypointAndTheTrackDialogsOpenFromTheMenus)
     };
     auto get = [&](const std::string& id) { return HostRoot_lGet(root, id); };
     // Two marks, some metres apart (a mark where one stands is refused).
-    auto countMarks = [&]
-    {
-        int n = 0;
-        if (DIR* d = opendir((root.dataDir() + "/wpts").c_str()))
-        {
-            while (dirent* e = readdir(d))
-            {
-                const std::string bytes = HostRoot_sReadFile(root.dataDir() + "/wpts/" + e->d_name);
-                n += e->d_name[0] != '.' && bytes.size() == 36 && (bytes[8] & 0x3F) == 1;
-            }
-            closedir(d);
-        }
-        return n;
-    };
+    auto countMarks = [&] { return MarkCount(root); };
     for (int i = 0; i < 8 && countMarks() < 2; ++i)
         tap(DKEY_MARK, 4000);
     // The newer mark's position, from the waypoint files (record after an 8-byte header).
@@ -543,21 +546,6 @@ TEST(NavE2e, TheGoToMenuOffersCancelNavigationWithoutAnAutopilot)
 
 namespace
 {
-int MarkCount(const HostRoot& root)
-{
-    int n = 0;
-    if (DIR* d = opendir((root.dataDir() + "/wpts").c_str()))
-    {
-        while (dirent* e = readdir(d))
-        {
-            const std::string bytes = HostRoot_sReadFile(root.dataDir() + "/wpts/" + e->d_name);
-            n += e->d_name[0] != '.' && bytes.size() == 36 && (bytes[8] & 0x3F) == 1;
-        }
-        closedir(d);
-    }
-    return n;
-}
-
 // Mark marks on its release. When an alarm banner comes up while Mark is held (a drift alarm:
 // a 1 m circle round a boat doing 2 m/s), the banner takes every key from then on, yet the
 // release of that press still reaches the navigation task and the waypoint is stored.
