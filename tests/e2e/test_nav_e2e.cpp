@@ -588,3 +588,42 @@ TEST(NavE2e, AMarkHeldWhileAnAlarmBannerComesUpStillMarks)
     EXPECT_TRUE(caught) << "the banner never came within the hold";
 }
 } // namespace
+
+namespace
+{
+// On a unit restarted after an orderly shutdown with marks stored, Go To opens its menu and
+// Right on "Nav Data" opens the waypoint list; the release of that Right stays with the menu
+// (whose press it was) and changes nothing in the list (its sort order stays).
+TEST(NavE2e, AfterARestartWithMarksGoToAndRightOpenTheWaypointList)
+{
+    ChartUnit unit;
+    ASSERT_TRUE(unit.start({"set SDBO 0"}));
+    HostRoot& root = unit.root;
+    for (int i = 0; i < 8 && MarkCount(root) < 2; ++i)
+        unit.keys->tap(DKEY_MARK, 4000);
+    ASSERT_EQ(2, MarkCount(root)) << root.output();
+    unit.keys.reset();
+    unit.fifo.reset();
+    ASSERT_TRUE(root.control("shutdown"));
+    ASSERT_EQ(10, root.waitExit(20000));
+
+    ASSERT_TRUE(root.start());
+    ASSERT_TRUE(root.waitForLog("startup: system running", STARTED_MS)) << root.output();
+    KeyFifo keys(root.root());
+    ASSERT_TRUE(keys.ok());
+    Presser p{keys};
+    const long sort = HostRoot_lGet(root, "SNWS");
+    // Go To until the navigation task has the key (from the first fix on).
+    for (int i = 0; i < 20 && HostRoot_lGet(root, "CMNU") != FLOATING_MENU; ++i)
+        p.tap(DKEY_GOTO, 1000);
+    ASSERT_EQ(FLOATING_MENU, HostRoot_lGet(root, "CMNU")) << root.output();
+    // Held as a person holds it: the list is up before the key comes back.
+    p.hold(DKEY_CURSOR_RIGHT, 300, 1200);
+    // The list: its header band (entry 239) at the top.
+    const COLOR band = ScreenPicture_colStandard(239);
+    const std::vector<COLOR> page =
+        ScreenPicture_vWaitFor(root, "nav_goto_list_after_restart", 400, 470, band);
+    EXPECT_EQ(band, ScreenPicture_colAt(page, 400, 470)) << root.output();
+    EXPECT_EQ(sort, HostRoot_lGet(root, "SNWS"));
+}
+} // namespace
