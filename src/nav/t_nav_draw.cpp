@@ -104,6 +104,35 @@ bool HeadingReachesScreen(const NAV_VIEW_INFO* pNVI, double h)
     return std::fmod(h - from + 720.0, 360.0) <= span;
 }
 
+// On the black (night) background the black symbol would vanish: its black pixels take the
+// line colour and its white ones black, so the boat stands out as it does by day.
+struct NightBoat
+{
+    std::vector<U8> records;
+    ICON icon;
+};
+const ICON* BoatForPalette(const ICON* pIcon, COLOR lineColour, NightBoat& night)
+{
+    if (Palette() != 3 || pIcon->eCompression != ICON_PNG_IMAGE32) return pIcon;
+    const size_t n = (size_t)pIcon->nWidth * (size_t)pIcon->nHeight * 4;
+    const U8* src = static_cast<const U8*>(pIcon->pBitmap);
+    night.records.assign(src, src + n);
+    const COLOR dark = Entry(32);
+    for (size_t i = 0; i < n; i += 4)
+    {
+        U8* r = &night.records[i];
+        if (r[3] == 0) continue;
+        const bool black = r[0] < 64 && r[1] < 64 && r[2] < 64;
+        const bool white = r[0] > 192 && r[1] > 192 && r[2] > 192;
+        if (!black && !white) continue;
+        const COLOR c = black ? lineColour : dark;
+        r[0] = (U8)(((c >> 11) & 31) << 3), r[1] = (U8)(((c >> 5) & 63) << 2), r[2] = (U8)((c & 31) << 3);
+    }
+    night.icon = *pIcon;
+    night.icon.pBitmap = night.records.data();
+    return &night.icon;
+}
+
 void RenderCogSog(NAV_VIEW_INFO* pNVI, const POINT& B, double h, double fSog, COLOR lineColour)
 {
     BITMAP* bmp = pNVI->pBitmap;
@@ -261,7 +290,9 @@ void T_NAV_vRenderBoat(NAV_VIEW_INFO* pNVI)
     const bool noFix = T_CHART_bGPSNoFix();
     if (fSog < 0.25f && !compass)
     {
-        const ICON* pIcon = noFix ? &boat_icon_no_gps : &boat_icon_stationary;
+        NightBoat night;
+        const ICON* pIcon =
+            BoatForPalette(noFix ? &boat_icon_no_gps : &boat_icon_stationary, Entry(lineColour), night);
         const POINT at = {B.x - pIcon->nWidth / 2 - 1, B.y - pIcon->nHeight / 2};
         G_ICON_vPut(bmp, pIcon, &at);
         return;
@@ -302,7 +333,8 @@ void T_NAV_vRenderBoat(NAV_VIEW_INFO* pNVI)
                               : s_apBoat[pNVI->nChartScale <= 13   ? 0
                                          : pNVI->nChartScale <= 21 ? 1
                                                                    : 2];
-    PutTurned(bmp, pIcon, B, TenDegreeTurn(compass ? c : h));
+    NightBoat night;
+    PutTurned(bmp, BoatForPalette(pIcon, Entry(lineColour), night), B, TenDegreeTurn(compass ? c : h));
     if (s_bHeadingLine == 1 && compass)
     {
         const double cr = std::lround(c);

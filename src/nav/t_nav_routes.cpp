@@ -42,10 +42,14 @@ void prvRegisterSlots(LAYER_ID view, SPLIT_WINDOW_TYPE split)
             T_NAV_vRegister_Routes_Under_Cursor_Menu(view, split, i, (U32)s_aRoutesUnderCursor[i]);
 }
 
-bool prvIpneFalse(void)
+// While navigating; only a connected trolling-motor autopilot takes the cancel away, and a
+// unit without one never publishes IPNE.
+bool prvCancelOffered(void)
 {
-    BOOLEAN b = TRUE;
-    return H_DATABASE_bFetchBoolean(FCID("IPNE"), &b, nullptr, nullptr) && !b;
+    U32 nip = 0;
+    BOOLEAN b = FALSE;
+    return prvU32(FCID("INIP"), &nip, true) && nip != 0 &&
+           (!H_DATABASE_bFetchBoolean(FCID("IPNE"), &b, nullptr, nullptr) || !b);
 }
 
 U32 prvCurrentRouteCount(void)
@@ -69,7 +73,7 @@ void T_NAV_vHandleGoTo_Common(BOOLEAN bActiveCursor)
     U32 nip = 0;
     if (prvU32(FCID("INIP"), &nip, true) && nip != 0)
     {
-        if (prvIpneFalse())
+        if (prvCancelOffered())
             (void)U_MENU_bRegisterFloatingActionMenu(GoTo_, NAV_Cancel_Navigation, nullptr,
                                                      MENU_GOTO_CANCEL_NAV, T_NAV_vCancelNavigation, TRUE,
                                                      M_BASIC);
@@ -111,7 +115,7 @@ void T_NAV_vActivateGoToMenu(U32 u32RoutesUsingWP)
             titles[n++] = travelled >= 0 && travelled == s_aRoutesUnderCursor[i] ? s_aTravelledRoutes[i]
                                                                                  : s_aDisplayedRoutes[i];
     titles[n++] = CUR_Nav_Data;
-    if (prvIpneFalse()) titles[n++] = NAV_Cancel_Navigation;
+    if (prvCancelOffered()) titles[n++] = NAV_Cancel_Navigation;
     const U32 count = prvCurrentRouteCount();
     if (count > 0)
     {

@@ -210,17 +210,40 @@ void prvSendKeyChange(MBOX box, U32 key, KEY_STATE state, U32 count, CURSOR_POSI
     if (L_MBOX_Send(box, e, priority, 0) != 0) H_MEMORY_vFree(e);
 }
 
-// One event to the head registrant of its key only.
+// Per key, the mailbox whose registration was head at the last press (0: none). A release
+// belongs to that press: when an alarm, a menu or a dialog takes the key between the two, the
+// task that saw the press still gets its release, and nobody gets a release without its press.
+MBOX s_aPressOwner[HKEY_NUM_KEYS] = {};
+
+const KEY_USER* prvRecordOf(const KEY_USER* p, MBOX mailbox)
+{
+    while (p && p->mailbox != mailbox)
+        p = p->next;
+    return p;
+}
+
+// A press (or repeat) to the head registrant of its key only; a release to the registrant of
+// the press, when it still holds the key and asked for releases.
 void prvRoute(HKEY_ID hKey, KEY_STATE state, U32 count, CURSOR_POSITION cursor)
 {
     const KEY_USER* head = *s_crossKey[hKey].pListHead;
-    if (!head)
+    if (state == KEY_UP)
     {
-        if (state == KEY_DOWN) (void)L_SEMA_Signal(SEMA_KEYCLICK_BAD);
-        return;
+        const MBOX owner = s_aPressOwner[hKey];
+        s_aPressOwner[hKey] = 0;
+        head = owner != 0 ? prvRecordOf(head, owner) : nullptr;
+        if (!head || (head->state != KEY_UP && head->state != KEY_CHANGE)) return;
     }
-    if (state == KEY_UP && head->state != KEY_UP && head->state != KEY_CHANGE) return;
-    if (state == KEY_DOWN && head->state != KEY_DOWN && head->state != KEY_CHANGE) return;
+    else
+    {
+        s_aPressOwner[hKey] = head ? head->mailbox : 0;
+        if (!head)
+        {
+            (void)L_SEMA_Signal(SEMA_KEYCLICK_BAD);
+            return;
+        }
+        if (head->state != KEY_DOWN && head->state != KEY_CHANGE) return;
+    }
     prvSendKeyChange(head->mailbox, head->key_ID, state, count, cursor, head->flag, EXTREMELY_HIGH_PRIORITY);
 }
 

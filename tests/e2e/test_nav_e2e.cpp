@@ -9,6 +9,7 @@
 #include "support/screen_picture.h"
 #include "ui/u_menu.h"
 #include <algorithm>
+#include <memory>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -59,6 +60,22 @@ std::string RecordOfKind(const std::string& dir, int kind)
     return found;
 }
 
+// The number of stored marks (waypoint files whose record is of kind 1).
+int MarkCount(const HostRoot& root)
+{
+    int n = 0;
+    if (DIR* d = opendir((root.dataDir() + "/wpts").c_str()))
+    {
+        while (dirent* e = readdir(d))
+        {
+            const std::string bytes = HostRoot_sReadFile(root.dataDir() + "/wpts/" + e->d_name);
+            n += e->d_name[0] != '.' && bytes.size() == 36 && (bytes[8] & 0x3F) == 1;
+        }
+        closedir(d);
+    }
+    return n;
+}
+
 template <class F> bool WaitFor(F ok, int ms)
 {
     for (int t = 0; t < ms; t += 100)
@@ -88,6 +105,43 @@ class Receiver : public GpsLine
         !root.control("set CVEW 39") || !root.waitForLog("control: set CVEW = 39"))
         return ::testing::AssertionFailure() << root.output();
     return ::testing::AssertionSuccess();
+}
+
+// Takes pictures until one passes the test (15 s at most); the last one is left in page.
+template <class F> bool AwaitPicture(HostRoot& root, const std::string& name, F ok, std::vector<COLOR>& page)
+{
+    return WaitFor(
+        [&]
+        {
+            page = ScreenPicture_vTake(root, name);
+            return !page.empty() && ok(page);
+        },
+        15000);
+}
+
+// Takes pictures until at least min pixels within 8 pixels of the pane's centre (400, 240),
+// where the boat sits, pass the test, and the water away from it (200, 260) passes its own (a
+// pane whose charts are still loading is black); the last picture.
+template <class F, class W>
+std::vector<COLOR> AwaitBoatPixels(HostRoot& root, const std::string& name, F pixel, int min, W water)
+{
+    auto count = [&](const std::vector<COLOR>& page)
+    {
+        int n = 0;
+        for (int y = 232; y <= 248; ++y)
+            for (int x = 392; x <= 408; ++x)
+                n += !page.empty() && pixel(ScreenPicture_colAt(page, x, y));
+        return n;
+    };
+    std::vector<COLOR> page;
+    EXPECT_TRUE(AwaitPicture(
+        root, name,
+        [&](const std::vector<COLOR>& p)
+        { return count(p) >= min && water(ScreenPicture_colAt(p, 200, 260)); },
+        page))
+        << count(page) << " boat pixels\n"
+        << root.output();
+    return page;
 }
 
 TEST(NavE2e, TrackLogGrowsAndHoldingGoToStoresTheManOverboardPoint)
@@ -144,23 +198,8 @@ TEST(NavE2e, AFixPutsTheBoatAtTheCentreOfTheChartView)
     ASSERT_TRUE(StartInChartView(root, {"set SDBO 0"})); // no data-box column
     const COLOR sea = ScreenPicture_colStandard(100);
     // The boat symbol's black outline within 8 pixels of the pane's centre (400, 240).
-    auto boatPixels = [](const std::vector<COLOR>& page)
-    {
-        int n = 0;
-        for (int y = 232; y <= 248; ++y)
-            for (int x = 392; x <= 408; ++x)
-                n += !page.empty() && ScreenPicture_colAt(page, x, y) == 0;
-        return n;
-    };
-    std::vector<COLOR> page;
-    EXPECT_TRUE(WaitFor(
-        [&]
-        {
-            page = ScreenPicture_vTake(root, "nav_chart_view_boat");
-            return boatPixels(page) >= 20;
-        },
-        10000))
-        << root.output();
+    const std::vector<COLOR> page = AwaitBoatPixels(
+        root, "nav_chart_view_boat", [](COLOR c) { return c == 0; }, 20, [&](COLOR c) { return c == sea; });
     // Open sea away from the boat, off the grid that a view without charts shows (a latitude
     // line runs through the boat at 45 deg 30') and below the "No Chart" box at the upper right.
     for (const auto& at : {std::make_pair(20, 20), std::make_pair(780, 440), std::make_pair(200, 260)})
@@ -315,20 +354,7 @@ TEST(NavE2e, CursorToWaypointAndTheTrackDialogsOpenFromTheMenus)
     };
     auto get = [&](const std::string& id) { return HostRoot_lGet(root, id); };
     // Two marks, some metres apart (a mark where one stands is refused).
-    auto countMarks = [&]
-    {
-        int n = 0;
-        if (DIR* d = opendir((root.dataDir() + "/wpts").c_str()))
-        {
-            while (dirent* e = readdir(d))
-            {
-                const std::string bytes = HostRoot_sReadFile(root.dataDir() + "/wpts/" + e->d_name);
-                n += e->d_name[0] != '.' && bytes.size() == 36 && (bytes[8] & 0x3F) == 1;
-            }
-            closedir(d);
-        }
-        return n;
-    };
+    auto countMarks = [&] { return MarkCount(root); };
     for (int i = 0; i < 8 && countMarks() < 2; ++i)
         tap(DKEY_MARK, 4000);
     // The newer mark's position, from the waypoint files (record after an 8-byte header).
@@ -411,5 +437,193 @@ TEST(NavE2e, CursorToWaypointAndTheTrackDialogsOpenFromTheMenus)
     EXPECT_EQ(band, ScreenPicture_colAt(page, 300, 380));
     root.signal(SIGTERM);
     (void)root.waitExit(10000);
+}
+} // namespace
+
+namespace
+{
+// In Night Mode (the black background) the boat symbol is drawn in the light line colour, so
+// it stands out from the dark night chart around it.
+TEST(NavE2e, InNightModeTheBoatStandsOutFromTheChart)
+{
+    HostRoot root;
+    Receiver gps(root);
+    gps.start();
+    ASSERT_TRUE(StartInChartView(root, {"set SDBO 0", "set SPAL 3"}));
+    // Light pixels (each channel at least three quarters up) within 8 pixels of the centre.
+    (void)AwaitBoatPixels(
+        root, "nav_chart_view_boat_night",
+        [](COLOR c) { return (c >> 11) >= 24 && ((c >> 5) & 63) >= 48 && (c & 31) >= 24; }, 60,
+        [](COLOR c) { return c != 0; });
+}
+} // namespace
+
+namespace
+{
+// Keys as a person presses them, with a pause after each.
+struct Presser
+{
+    KeyFifo& keys;
+    void tap(DKEY_ID key, int afterMs = 600)
+    {
+        EXPECT_TRUE(keys.tap(key));
+        std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+    }
+    void hold(DKEY_ID key, int ms, int afterMs = 600)
+    {
+        EXPECT_TRUE(keys.press(key));
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        EXPECT_TRUE(keys.release(key));
+        std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+    }
+};
+
+// A unit in its chart view with the receiver feeding it and the keypad ready.
+struct ChartUnit
+{
+    HostRoot root;
+    Receiver gps{root};
+    std::unique_ptr<KeyFifo> fifo;
+    std::unique_ptr<Presser> keys;
+    ::testing::AssertionResult start(const std::vector<std::string>& seeds)
+    {
+        gps.start();
+        const ::testing::AssertionResult started = StartInChartView(root, seeds);
+        if (!started) return started;
+        fifo = std::make_unique<KeyFifo>(root.root());
+        keys = std::make_unique<Presser>(Presser{*fifo});
+        return fifo->ok() ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "no key FIFO";
+    }
+};
+
+// Waits until no alarm banner (its fill, colour entry 241) is on the screen: a banner takes
+// every key.
+bool AwaitNoBanner(HostRoot& root)
+{
+    const COLOR fill = ScreenPicture_colStandard(241);
+    std::vector<COLOR> page;
+    return AwaitPicture(
+        root, "nav_no_banner",
+        [&](const std::vector<COLOR>& p) { return std::count(p.begin(), p.end(), fill) < 100; }, page);
+}
+
+// Moves the cursor off the boat and goes to it with Go To, "GoTo Position"; true once the unit
+// navigates.
+bool GoToTheCursor(HostRoot& root, Presser& p)
+{
+    for (int i = 0; i < 5 && HostRoot_lGet(root, "INIP") != 1; ++i)
+    {
+        if (HostRoot_lGet(root, "CMNU") != NO_MENU) p.tap(DKEY_EXIT, 800);
+        p.hold(DKEY_CURSOR_RIGHT, 600);
+        p.tap(DKEY_GOTO, 1000);
+        p.tap(DKEY_CURSOR_RIGHT, 1000);
+    }
+    return HostRoot_bGet(root, "INIP", 1);
+}
+
+// A unit without a trolling-motor autopilot (nothing publishes IPNE) offers "Cancel
+// Navigation" in the Go To menu, below "GoTo Position": Right on it, then Yes on the
+// confirmation, ends the navigation.
+TEST(NavE2e, TheGoToMenuOffersCancelNavigationWithoutAnAutopilot)
+{
+    ChartUnit unit;
+    ASSERT_TRUE(unit.start({"set SDBO 0"}));
+    HostRoot& root = unit.root;
+    Presser& p = *unit.keys;
+    ASSERT_TRUE(GoToTheCursor(root, p)) << root.output();
+    ASSERT_TRUE(AwaitNoBanner(root)) << root.output();
+    p.tap(DKEY_GOTO, 1200);
+    ASSERT_EQ(FLOATING_MENU, HostRoot_lGet(root, "CMNU")) << root.output();
+    // "GoTo Position" first, "Cancel Navigation" below it.
+    p.tap(DKEY_CURSOR_DOWN, 800);
+    (void)ScreenPicture_vTake(root, "nav_goto_menu_navigating");
+    p.tap(DKEY_CURSOR_RIGHT, 1200);
+    (void)ScreenPicture_vTake(root, "nav_goto_cancel_confirm");
+    p.tap(DKEY_CURSOR_RIGHT, 1200);
+    EXPECT_TRUE(HostRoot_bGet(root, "INIP", 0)) << root.output();
+}
+} // namespace
+
+namespace
+{
+// Mark marks on its release. When an alarm banner comes up while Mark is held (a drift alarm:
+// a 1 m circle round a boat doing 2 m/s), the banner takes every key from then on, yet the
+// release of that press still reaches the navigation task and the waypoint is stored.
+TEST(NavE2e, AMarkHeldWhileAnAlarmBannerComesUpStillMarks)
+{
+    ChartUnit unit;
+    ASSERT_TRUE(unit.start({"set SDBO 0"}));
+    HostRoot& root = unit.root;
+    KeyFifo& keys = *unit.fifo;
+    const COLOR fill = ScreenPicture_colStandard(241);
+    auto banner = [&]
+    {
+        const std::vector<COLOR> page = ScreenPicture_vTake(root, "nav_mark_under_banner");
+        return std::count(page.begin(), page.end(), fill) >= 100;
+    };
+    bool caught = false;
+    for (int attempt = 0; attempt < 6 && !caught; ++attempt)
+    {
+        ASSERT_TRUE(root.control("set CNDA 0"));
+        ASSERT_TRUE(AwaitNoBanner(root)) << root.output();
+        const int before = MarkCount(root);
+        const auto pressed = std::chrono::steady_clock::now();
+        ASSERT_TRUE(keys.press(DKEY_MARK));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(root.control("set CNDA 1065353216")); // 1.0 m
+        bool up = false;
+        while (!up && std::chrono::steady_clock::now() - pressed < std::chrono::milliseconds(1200))
+            up = banner();
+        ASSERT_TRUE(keys.release(DKEY_MARK));
+        if (!up)
+        {
+            // Too slow this time: the press marked normally; take the banner away and try again.
+            (void)WaitFor(banner, 5000);
+            unit.keys->tap(DKEY_EXIT, 800);
+            continue;
+        }
+        caught = true;
+        EXPECT_TRUE(WaitFor([&] { return MarkCount(root) == before + 1; }, 5000)) << root.output();
+    }
+    EXPECT_TRUE(caught) << "the banner never came within the hold";
+}
+} // namespace
+
+namespace
+{
+// On a unit restarted after an orderly shutdown with marks stored, Go To opens its menu and
+// Right on "Nav Data" opens the waypoint list; the release of that Right stays with the menu
+// (whose press it was) and changes nothing in the list (its sort order stays).
+TEST(NavE2e, AfterARestartWithMarksGoToAndRightOpenTheWaypointList)
+{
+    ChartUnit unit;
+    ASSERT_TRUE(unit.start({"set SDBO 0"}));
+    HostRoot& root = unit.root;
+    for (int i = 0; i < 8 && MarkCount(root) < 2; ++i)
+        unit.keys->tap(DKEY_MARK, 4000);
+    ASSERT_EQ(2, MarkCount(root)) << root.output();
+    unit.keys.reset();
+    unit.fifo.reset();
+    ASSERT_TRUE(root.control("shutdown"));
+    ASSERT_EQ(10, root.waitExit(20000));
+
+    ASSERT_TRUE(root.start());
+    ASSERT_TRUE(root.waitForLog("startup: system running", STARTED_MS)) << root.output();
+    KeyFifo keys(root.root());
+    ASSERT_TRUE(keys.ok());
+    Presser p{keys};
+    const long sort = HostRoot_lGet(root, "SNWS");
+    // Go To until the navigation task has the key (from the first fix on).
+    for (int i = 0; i < 20 && HostRoot_lGet(root, "CMNU") != FLOATING_MENU; ++i)
+        p.tap(DKEY_GOTO, 1000);
+    ASSERT_EQ(FLOATING_MENU, HostRoot_lGet(root, "CMNU")) << root.output();
+    // Held as a person holds it: the list is up before the key comes back.
+    p.hold(DKEY_CURSOR_RIGHT, 300, 1200);
+    // The list: its header band (entry 239) at the top.
+    const COLOR band = ScreenPicture_colStandard(239);
+    const std::vector<COLOR> page =
+        ScreenPicture_vWaitFor(root, "nav_goto_list_after_restart", 400, 470, band);
+    EXPECT_EQ(band, ScreenPicture_colAt(page, 400, 470)) << root.output();
+    EXPECT_EQ(sort, HostRoot_lGet(root, "SNWS"));
 }
 } // namespace

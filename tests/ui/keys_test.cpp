@@ -134,6 +134,38 @@ TEST_F(Keys, PressOnlyRegistrantKeepsTheReleaseFromTheOneBelowAndTwiceRegistered
     EXPECT_TRUE(UiEnv_vTakeKeys(M_CHART).empty());
 }
 
+// A release belongs to its press: when an alarm takes every key while Mark is held, the task
+// that saw the press still gets the release (it marks on the release); a press the alarm took
+// sends no release to the task below once the alarm has gone.
+TEST_F(Keys, AReleaseGoesWhereItsPressWentWhoeverTookTheKeyMeanwhile)
+{
+    ASSERT_TRUE(U_KEYBOARD_bRegisterKeys(M_CHART, KEY_BIT_MARK, KEY_CHANGE, FALSE, FALSE, NOT_CURSOR_KEY,
+                                         REGISTER_EXCLUSIVE));
+    UiEnv_vSyncKeyboard();
+    ASSERT_TRUE(s_pKeys->press(DKEY_MARK));
+    ASSERT_TRUE(WaitFor([] { return H_KEYBOARD_bIsDown(HKEY_MARK) != FALSE; }));
+    ASSERT_EQ(UiEnv_vWaitKeys(M_CHART, 1).size(), 1u);
+    ASSERT_TRUE(U_KEYBOARD_bRegisterKeys(M_NAV, 0x3FE, KEY_DOWN, FALSE, FALSE, CURSOR_8, REGISTER_ALARM));
+    UiEnv_vSyncKeyboard();
+    ASSERT_TRUE(s_pKeys->release(DKEY_MARK));
+    ASSERT_TRUE(WaitFor([] { return H_KEYBOARD_bIsDown(HKEY_MARK) == FALSE; }));
+    std::vector<MSG_KEY_CHANGE> k = UiEnv_vWaitKeys(M_CHART, 1);
+    ASSERT_EQ(k.size(), 1u);
+    EXPECT_EQ(k[0].state, KEY_UP);
+
+    // The alarm takes the next press and goes before the release.
+    ASSERT_TRUE(s_pKeys->press(DKEY_MARK));
+    ASSERT_TRUE(WaitFor([] { return H_KEYBOARD_bIsDown(HKEY_MARK) != FALSE; }));
+    ASSERT_EQ(UiEnv_vWaitKeys(M_NAV, 1).size(), 1u);
+    ASSERT_TRUE(U_KEYBOARD_bUnregisterKeys(M_NAV, 0x3FE));
+    UiEnv_vSyncKeyboard();
+    ASSERT_TRUE(s_pKeys->release(DKEY_MARK));
+    ASSERT_TRUE(WaitFor([] { return H_KEYBOARD_bIsDown(HKEY_MARK) == FALSE; }));
+    UiEnv_vSyncKeyboard();
+    EXPECT_TRUE(UiEnv_vTakeKeys(M_CHART).empty());
+    EXPECT_TRUE(UiEnv_vTakeKeys(M_NAV).empty());
+}
+
 TEST_F(Keys, CursorKeysFoldIntoOneKeyWithADirection)
 {
     // 0x11: Power is not alone, so only the cursor record is made.
