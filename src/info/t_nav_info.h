@@ -63,7 +63,7 @@ struct NAV_INFO_VIEW
     const char* sTitle;                      // English title
     S32 nBoxX, nBoxY, nBoxWidth, nBoxHeight; // the box of the last draw (lower-left anchor)
     S32 nPhotoX, nPhotoY, nPhotoWidth, nPhotoHeight;
-    S32 nGraphDate;
+    S64 nGraphDate; // UTC seconds of a moment in the graphed day
     const char* sPhotoName;
 };
 void T_NAV_INFO_vGetView(NAV_INFO_VIEW* pView);

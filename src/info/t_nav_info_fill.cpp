@@ -327,7 +327,7 @@ char* prvLabelBlock(const char* s)
     return p;
 }
 
-void prvStartGraph(BPTABLE* pTable, SINT site, bool bTide, S32 now)
+void prvStartGraph(BPTABLE* pTable, SINT site, bool bTide, TC_TIME now)
 {
     L_MUTEX_Guard lock(RES_NAV_INFO);
     if (!s_Info.bActive || s_Info.bPhotoPresent || s_Info.bGraphPresent) return;
@@ -349,19 +349,23 @@ S32 prvLocalOffset(BPTABLE* pTable)
     return pTable->HarmonicInfoTable.LocalTimeOffset;
 }
 
-// The station's local offset, the time now and its local date; false without the time.
-bool prvStationDay(BPTABLE* pTable, S32* pOffset, S32* pNow, UT_DATE* pDate)
+// The station's local offset, the time now and its local date; false without the time. IDTM
+// counts unsigned seconds from 1970: days past 2038 are taken in 64 bits.
+bool prvStationDay(BPTABLE* pTable, S32* pOffset, TC_TIME* pNow, UT_DATE* pDate)
 {
     *pOffset = prvLocalOffset(pTable);
-    if (!prvFetchS32("IDTM", pNow)) return false;
+    U32 now = 0;
+    if (!prvFetchU32("IDTM", &now)) return false;
+    *pNow = (TC_TIME)now;
     UT_TIME time = 0;
-    (void)ut_time2date(*pNow, pDate, &time, *pOffset);
+    (void)tc_time2date(*pNow, pDate, &time, *pOffset);
     return true;
 }
 
 bool prvTideLines(BPTABLE* pTable, SINT site)
 {
-    S32 offset = 0, now = 0;
+    S32 offset = 0;
+    TC_TIME now = 0;
     UT_DATE date = 0;
     if (!prvStationDay(pTable, &offset, &now, &date)) return true;
     tag_tides day;
@@ -386,7 +390,8 @@ bool prvTideLines(BPTABLE* pTable, SINT site)
 
 bool prvCurrentLines(BPTABLE* pTable, SINT site)
 {
-    S32 offset = 0, now = 0;
+    S32 offset = 0;
+    TC_TIME now = 0;
     UT_DATE date = 0;
     if (!prvStationDay(pTable, &offset, &now, &date)) return true;
     tag_currents day;

@@ -83,7 +83,7 @@ void prvArrows(BITMAP* b, S32 titleWidth)
     G_ICON_vPut(b, &next_arrow_icon, &right);
 }
 
-S32 prvNowX(S32 offset, S32 date)
+S32 prvNowX(S32 offset, TC_TIME date)
 {
     S64 t = ((S64)offset + date) % 86400;
     if (t < 0) t += 86400;
@@ -199,7 +199,7 @@ BOOLEAN T_NAV_INFO_bDrawGraph(void)
     const S32 offset = pTable->HarmonicInfoTable.LocalTimeOffset;
     UT_DATE date = 0;
     UT_TIME time = 0;
-    (void)ut_time2date(s_Info.nGraphDate, &date, &time, offset);
+    (void)tc_time2date(s_Info.nGraphDate, &date, &time, offset);
     UT_DATETIME midnight;
     (void)ut_mkdatetime(&midnight, date, 0);
     const ERRORCODE e = s_Info.bGraphIsTideStation

@@ -38,7 +38,7 @@ struct NAV_INFO_RECORD
     BOOLEAN bGraphPresent;
     BITMAP* pGraphBitmap;
     BOOLEAN bGraphIsTideStation;
-    S32 nGraphDate;
+    S64 nGraphDate; // UTC seconds of a moment in the graphed day (64 bits: days past 2038)
     BOOLEAN bPhotoActive;
     BOOLEAN bPhotoPresent;
     char* pPhotoName;

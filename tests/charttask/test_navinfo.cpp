@@ -381,7 +381,12 @@ TEST_F(NavInfo, AnAisTargetNearThePointAddsItsTwentySixLines)
 
 // A tide station within the radius: its name line, position, the day's events, and the graph
 // below the lines; two stations, one graph. East and west step the graph a day.
-TEST_F(NavInfo, ATideStationNearThePointListsItsDayAndDrawsTheGraph)
+// A tide station near the point on a day of 2025 and on days past the 32-bit seconds (IDTM
+// counts unsigned seconds from 1970).
+class NavInfoTideDay : public NavInfo, public ::testing::WithParamInterface<U32>
+{
+};
+TEST_P(NavInfoTideDay, ATideStationNearThePointListsItsDayAndDrawsTheGraph)
 {
     bpgen::Data d = bpgen::TideCard();
     d.sites.resize(2); // Alpha and Alpha Creek
@@ -391,7 +396,7 @@ TEST_F(NavInfo, ATideStationNearThePointListsItsDayAndDrawsTheGraph)
     HostFile(kCharts + "ABCD1234.BP2", bpgen::Build(d));
     Start();
     PutB("ICAC", FALSE);
-    PutS32("IDTM", 1751371200); // 1 July 2025 12:00 UTC
+    PutU32("IDTM", GetParam()); // 1 July, 12:00 UTC
     FillAt({BOAT_X, BOAT_Y});
     const std::vector<std::string> lines = Lines();
     auto count = [&](const std::string& prefix)
@@ -416,7 +421,8 @@ TEST_F(NavInfo, ATideStationNearThePointListsItsDayAndDrawsTheGraph)
     const COLOR marker = gCOLOR_pcolColorTable[241];
     EXPECT_EQ(119, page.Count(marker, v.nBoxX + 10 + 260, v.nBoxY + 10 + 27, v.nBoxX + 10 + 260,
                               v.nBoxY + 10 + 145));
-    const S32 date = v.nGraphDate;
+    const S64 date = v.nGraphDate;
+    EXPECT_EQ((S64)GetParam(), date);
     MSG_KEY_CHANGE east = Key(KEY_BIT_CURSOR, CURSOR_EAST), west = Key(KEY_BIT_CURSOR, CURSOR_WEST);
     EXPECT_TRUE(T_NAV_INFO_bHandleKeys(&east));
     EXPECT_TRUE(Signalled(SEMA_KEYCLICK_GOOD));
@@ -425,6 +431,7 @@ TEST_F(NavInfo, ATideStationNearThePointListsItsDayAndDrawsTheGraph)
     EXPECT_TRUE(T_NAV_INFO_bHandleKeys(&west));
     EXPECT_EQ(date, View().nGraphDate);
 }
+INSTANTIATE_TEST_SUITE_P(Years, NavInfoTideDay, ::testing::Values(1751371200u, 2224756800u, 2540289600u));
 
 // The port's pilot-book file with backslashes opens as a "file" URL on the chart's card; with
 // IPPB the chart-plus-pilot-book view takes the screen and the dialog lets its keys go.
