@@ -70,6 +70,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     const std::string& root = FuzzRootOnce();
     FuzzServicesOnce();
+    opt_nolog = TRUE; // the log lines of every input only slow the run
     U_CONVERT_vInitialiseConversionUtility();
     U_CHART_CACHE_vInit();
     (void)PresentationKit_bInstall(gCOLOR_pcolColorTable + COLOR_CHART_KIT_INDEX);

@@ -26,6 +26,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     (void)mkdir((root + "/mnt/mmc0").c_str(), 0755);
     s_script = root + "/mnt/mmc0/POSDemo.txt";
     FuzzServicesOnce();
+    opt_nolog = TRUE; // the log lines of every input only slow the run
     H_DATABASE_vInit();
     (void)G_TRUETYPE_bInit();
     U_FONTS_vSelectFontSet(LANGUAGE_ENGLISH);

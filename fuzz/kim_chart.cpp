@@ -97,6 +97,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     (void)mkdir((root + "/mnt").c_str(), 0755);
     (void)mkdir(s_card.c_str(), 0755);
     FuzzServicesOnce();
+    opt_nolog = TRUE; // the log lines of every input only slow the run
     H_DATABASE_vInit();
     (void)G_TRUETYPE_bInit();
     U_CONVERT_vInitialiseConversionUtility();

@@ -30,16 +30,28 @@ void prvPut(const char* id, S32 v)
                                           DB_NEVER_EXPIRES);
 }
 
-// The good lake of a slot.
-void prvGood(const std::string& slot)
+// A good setup.bin, made once.
+const lakecard::Bytes& prvSetup(void)
+{
+    static const lakecard::Bytes s_setup = lakecard::SetupBin(lakecard::SetupFile());
+    return s_setup;
+}
+
+lakecard::Bytes prvGoodMeta(const std::string& slot)
 {
     lakecard::Meta m;
     m.lake = "Good";
     m.groupLakeId = "LAKE-GOOD";
     m.layerId = "GOOD-2D-" + slot;
-    lakecard::Write(s_root + "/mnt/" + slot + "/Good/tarnwold/setup.bin",
-                    lakecard::SetupBin(lakecard::SetupFile()));
-    lakecard::Write(s_root + "/mnt/" + slot + "/Good/tarnwold/ABmdata.bin", lakecard::MetaDataBin(m));
+    return lakecard::MetaDataBin(m);
+}
+
+// The good lake of a slot (its files made once).
+void prvGood(const std::string& slot)
+{
+    static const lakecard::Bytes s_aMeta[2] = {prvGoodMeta("mmc0"), prvGoodMeta("mmc1")};
+    lakecard::Write(s_root + "/mnt/" + slot + "/Good/tarnwold/setup.bin", prvSetup());
+    lakecard::Write(s_root + "/mnt/" + slot + "/Good/tarnwold/ABmdata.bin", s_aMeta[slot == "mmc1"]);
 }
 } // namespace
 
@@ -47,6 +59,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     s_root = FuzzRootOnce();
     FuzzServicesOnce();
+    opt_nolog = TRUE; // the log lines of every input only slow the run
     return 0;
 }
 
@@ -78,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     // Slot 1's sub-layer and slot 0's sub-layer read setup.bin like their lakes.
     for (const char* layer : {"mmc0/Alpha/BT/tarnwold", "mmc1/Alpha/tarnwold", "mmc1/Alpha/BT/tarnwold"})
-        lakecard::Write(s_root + "/mnt/" + layer + "/setup.bin", lakecard::SetupBin(lakecard::SetupFile()));
+        lakecard::Write(s_root + "/mnt/" + layer + "/setup.bin", prvSetup());
     const uint8_t flags = at < size ? data[at] : 0;
     if (flags & 1) lakecard::WriteText(s_root + "/mnt/mmc0/lakes/lakelist.txt", "header\n");
     if (flags & 2) std::filesystem::create_directories(s_root + "/mnt/mmc1/tarnwold");

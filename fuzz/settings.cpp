@@ -16,6 +16,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     s_data = FuzzRootOnce() + "/usr/lorvat";
     FuzzServicesOnce();
+    opt_nolog = TRUE; // the log lines of every input only slow the run
     H_DATABASE_vInit();
     return 0;
 }

@@ -151,6 +151,7 @@ void prvStations(SINT id)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzChart_vInitOnce();
+    opt_nolog = TRUE; // the log lines of every input only slow the run
     return 0;
 }
 

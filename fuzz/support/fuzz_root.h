@@ -1,6 +1,7 @@
 // A host root and data directory of the fuzz process's own, so that a target never opens the
-// machine's devices or files: call FuzzRootOnce() first in LLVMFuzzerInitialize. It is
-// removed when the process exits.
+// machine's devices or files: call FuzzRootOnce() first in LLVMFuzzerInitialize. It lies in
+// memory (/dev/shm) where the machine has it, as targets write their files for every input;
+// TMPDIR, when set, chooses the place. It is removed when the process exits.
 #pragma once
 #include <cstdlib>
 #include <filesystem>
@@ -17,8 +18,11 @@ inline const std::string& FuzzRootOnce(void)
                    []
                    {
                        const char* tmp = getenv("TMPDIR");
-                       s_root = std::string(tmp && *tmp ? tmp : "/tmp") + "/lorvat-fuzz-" +
-                                std::to_string(getpid());
+                       struct stat st;
+                       const char* base = tmp && *tmp                                         ? tmp
+                                          : stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) ? "/dev/shm"
+                                                                                              : "/tmp";
+                       s_root = std::string(base) + "/lorvat-fuzz-" + std::to_string(getpid());
                        (void)mkdir(s_root.c_str(), 0755);
                        (void)mkdir((s_root + "/usr").c_str(), 0755);
                        (void)mkdir((s_root + "/usr/lorvat").c_str(), 0755);
