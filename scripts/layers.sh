@@ -34,9 +34,6 @@ PENDING=(
   "platform/dd_sd.cpp -> system/u_hex.h"
   "platform/h_backlight.cpp -> system/datadict.h"
   "platform/h_backlight.cpp -> system/h_database.h"
-  "platform/h_coproc.cpp -> system/datadict.h"
-  "platform/h_coproc.cpp -> system/h_database.h"
-  "platform/h_coproc.cpp -> system/h_tick.h"
   "platform/u_reset.cpp -> system/h_shutdown.h"
 )
 
@@ -59,6 +56,7 @@ in_list() # word list...
 
 failed=0
 listed=0
+declare -A seen=()
 for floor in "${FLOORS[@]}"; do
   [ -d "$src/$floor" ] || { echo "layers: no folder $src/$floor" >&2; exit 2; }
   own=$(rank "$floor")
@@ -69,6 +67,7 @@ for floor in "${FLOORS[@]}"; do
     target=${header%%/*}
     [ "$(rank "$target")" -gt "$own" ] || continue
     edge="$rel -> $header"
+    seen[$edge]=1
     if in_list "$floor" "${CHECKED[@]}" && ! in_list "$edge" "${PENDING[@]}"; then
       echo "layers: upward include: $edge"
       failed=1
@@ -81,6 +80,9 @@ for floor in "${FLOORS[@]}"; do
 done
 
 echo "layers: $listed upward includes listed to be mended next"
+for edge in "${PENDING[@]}"; do
+  [ -n "${seen[$edge]:-}" ] || echo "layers: mended, take it off the pending list: $edge"
+done
 if [ "$failed" -ne 0 ]; then
   echo "layers: FAILED: a floor (${CHECKED[*]}) includes a folder above it" >&2
   exit 1
