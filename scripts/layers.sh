@@ -34,7 +34,6 @@ PENDING=(
   "platform/dd_sd.cpp -> system/u_hex.h"
   "platform/h_backlight.cpp -> system/datadict.h"
   "platform/h_backlight.cpp -> system/h_database.h"
-  "platform/u_reset.cpp -> system/h_shutdown.h"
 )
 
 rank() # folder -> its floor (0 = lowest); task folders are above every floor
