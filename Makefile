@@ -1,7 +1,8 @@
 # make run: install what is missing, build, start the unit on the host root (build/simroot),
 #           keeping its data directory from the last run; make run FRESH=1 starts afresh.
 # make root: lay out the host root only (to start tools/nmeafeed before the unit).
-# make test: install what is missing, run each fuzz target for a short fixed time (FUZZ_SECONDS)
+# make layers: check that the lower floors include nothing above them (scripts/layers.sh).
+# make test: check the floors, install what is missing, run each fuzz target for a short fixed time (FUZZ_SECONDS)
 #            in a clang build, then build with the sanitizers and run every test.
 # make fuzz: the fuzz targets alone, for as long as asked (make fuzz FUZZ_SECONDS=600).
 # make tsan: the service-layer, store, NVRAM, shutdown, navigation-task and menu tests under
@@ -18,7 +19,7 @@ FUZZ_SECONDS ?= 10
 FRESH ?=
 ROOT_ABS = $(abspath $(SIMROOT))
 
-.PHONY: deps run root test fuzz tsan build-run build-test build-fuzz run-fuzz clean
+.PHONY: deps run root layers test fuzz tsan build-run build-test build-fuzz run-fuzz clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -53,8 +54,13 @@ run: build-run root
 	@LORVAT_ROOT=$(ROOT_ABS) LORVAT_CWD=$(ROOT_ABS)/usr/lorvat $(RUN_BUILD)/lorvat; s=$$?; \
 	  if [ $$s -eq 10 ]; then echo "lorvat: powered off (status 10)"; else exit $$s; fi
 
-# The fuzz run goes first, so the last lines are the whole suite's summary.
-test: build-test
+layers:
+	bash scripts/layers.sh
+
+# The floor check comes before the build; the fuzz run goes first of the tests, so the last
+# lines are the whole suite's summary.
+test: layers
+	$(MAKE) build-test
 	$(MAKE) run-fuzz
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
 

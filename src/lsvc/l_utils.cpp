@@ -11,7 +11,6 @@
 #include "platform/dd_cmd.h"
 #include "platform/dd_root.h"
 #include "system/h_memory.h"
-#include "system/main.h"
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -42,6 +41,7 @@ static std::atomic<TASK> debug_taskno{0}; // the task that is dumping
 static std::atomic<pthread_t> debug_thread{0};
 static std::once_flag s_onceFirstLine;
 static int s_aSignalPipe[2] = {-1, -1};
+static void (*s_pfnMain)(void) = nullptr;
 
 static int prvRawMillis(void)
 {
@@ -338,13 +338,23 @@ void L_UTILS_vInitServices(void)
     TASK_Init();
 }
 
+void L_UTILS_vRegisterMain(void (*pfnMain)(void))
+{
+    s_pfnMain = pfnMain;
+}
+
 int L_UTILS_nMain(int argc, char** argv)
 {
     signal(SIGPIPE, SIG_IGN);
     log_me("%s start", model_string);
     if (L_UTILS_nParseArgs(argc, argv) != 0) lm_exit(__FILE__, __LINE__, 1);
     L_UTILS_vInitServices();
-    Main();
+    if (!s_pfnMain)
+    {
+        log_me("no Main registered");
+        lm_exit(__FILE__, __LINE__, 1);
+    }
+    s_pfnMain();
     return 0;
 }
 

@@ -13,7 +13,9 @@ extern U64 opt_sleeper;
 extern BOOLEAN opt_fake_transducer, opt_nolog, opt_noadc, opt_fsync, opt_nodisclaimer, opt_notone;
 extern const char model_string[13];
 
-// Parses the words (exits 1 on a bad one), sets up the services and calls Main.
+// The system's Main, handed down by the program before L_UTILS_nMain: the services sit below it.
+void L_UTILS_vRegisterMain(void (*pfnMain)(void));
+// Parses the words (exits 1 on a bad one), sets up the services and calls the registered Main.
 int L_UTILS_nMain(int argc, char** argv);
 // Only the word parsing; returns 0, or 1 after writing the error line (tests).
 int L_UTILS_nParseArgs(int argc, char** argv);

@@ -1,12 +1,10 @@
 #include "platform/h_coproc.h"
 #include "lsvc/gen/lsvc.h"
+#include "lsvc/l_clock.h"
 #include "lsvc/l_mutex.h"
 #include "lsvc/l_utils.h"
 #include "platform/dd_cmd.h"
 #include "platform/dd_root.h"
-#include "system/datadict.h"
-#include "system/h_database.h"
-#include "system/h_tick.h"
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
@@ -17,6 +15,12 @@ static const char* const s_apcDevices[3] = {"/dev/ainput0", "/dev/ainput1", "/de
 static int s_aiAdcFileHandles[3] = {-1, -1, -1};
 static bool s_bRead = false;
 static U32 s_u32LastRead = 0;
+static void (*s_pfnPublish)(U32 u32Input, U32 u32Value) = nullptr;
+
+void H_COPROC_vRegisterPublish(void (*pfnPublish)(U32 u32Input, U32 u32Value))
+{
+    s_pfnPublish = pfnPublish;
+}
 
 void H_COPROC_vInitialize(void)
 {
@@ -47,17 +51,15 @@ static bool prvSample(int fd, U16* pu16)
 void H_COPROC_vReadAdcInputs(void)
 {
     if (opt_noadc) return;
-    const U32 now = H_TICK_u32ReadFreeRunningTimerInMilliSeconds();
-    if (s_bRead && H_TICK_u32ElapsedTime(s_u32LastRead, now) < 500) return;
+    const U32 now = (U32)L_CLOCK_qwGetTimeInMillis();
+    if (s_bRead && now - s_u32LastRead < 500) return; // modulo 2^32: a wrap is harmless
     s_bRead = true;
     s_u32LastRead = now;
-    static const FOURCHARID s_aIds[3] = {FCID("AD05"), FCID("AD00"), FCID("AD02")};
-    for (int i = 0; i < 3; ++i)
+    for (U32 i = 0; i < 3; ++i)
     {
         U16 sample = 0;
         if (s_aiAdcFileHandles[i] == -1 || !prvSample(s_aiAdcFileHandles[i], &sample)) continue;
-        (void)H_DATABASE_bUpdateEverythingU32(s_aIds[i], (U32)sample << 4, P_NORMAL, D_UNKNOWN, nullptr,
-                                              4000);
+        if (s_pfnPublish) s_pfnPublish(i, (U32)sample << 4);
     }
 }
 

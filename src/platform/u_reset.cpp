@@ -1,7 +1,10 @@
 #include "platform/u_reset.h"
-#include "system/h_shutdown.h"
+#include "platform/dd_power.h"
+#include <unistd.h>
 
 void U_RESET_vReset(BOOLEAN, BOOLEAN)
 {
-    H_SHUTDOWN_vShutdown();
+    DD_POWER_vShutdown();
+    for (;;)
+        pause(); // the driver ends the process; should it ever return, stay here
 }

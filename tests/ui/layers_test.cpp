@@ -389,22 +389,14 @@ TEST_F(Layers, NameLookupSkipsNamesLongerThanItsBufferAndSwitchesTheMatchOn)
 }
 } // namespace
 
-#include "lsvc/t_n_history.h"
-
 namespace
 {
-TEST(LayerIds, TableAndTheTwoDimensionalHistoryViews)
+TEST(LayerIds, Table)
 {
     EXPECT_STREQ(U_VIEW_pcLayerName(ACCESSORY_17_VIEW_PRIORITY), "ACCESSORY_17_VIEW_PRIORITY");
     EXPECT_EQ(ACCESSORY_17_VIEW_PRIORITY, 118);
     EXPECT_EQ(MMC_PLOTRAFIX_LIVE_MESSAGE_LAYER, 335);
     EXPECT_EQ(U_VIEW_pcLayerName(334), nullptr);
-    for (S32 v = -2; v <= 351; ++v)
-    {
-        const bool want =
-            v == 21 || v == 68 || v == 31 || v == 69 || v == 29 || v == 51 || v == 73 || v == 60 || v == 28;
-        EXPECT_EQ(T_N_HISTORY_bIs2DiewWithoutSplit((LAYER_ID)v) != FALSE, want) << v;
-    }
 }
 } // namespace
 

@@ -1,4 +1,4 @@
-#include "lsvc/t_n_history.h"
+#include "sonar/t_n_history.h"
 
 BOOLEAN T_N_HISTORY_bIs2DiewWithoutSplit(LAYER_ID eView)
 {
