@@ -21,6 +21,7 @@
 #include "system/language.h"
 #include "system/texts.h"
 #include "ui/t_menu.h"
+#include "ui/u_menu.h"
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -34,6 +35,35 @@ BOOLEAN s_bLakeListMode = FALSE, s_bPQLakeListMode = FALSE;
 U16 s_au16SortedIndexes[NAV_EDIT_MAX_ENTRIES];
 U32 s_u32MinMenuWidth = 0;
 bool s_bRemoveMenus = false;
+bool s_bHoldMenuRestore = false;
+
+namespace
+{
+// A select list hides the menu that opened it (its frame would show beside the list) and
+// shows it again when the list goes, so that EXIT from the list leads back to that menu.
+std::atomic<bool> s_bMenusHidden{false};
+
+bool prvIsSelectList(NAV_EDIT_STATE eState)
+{
+    return eState == NAV_EDIT_SELECT_TRACK || eState == NAV_EDIT_SELECT_WAYPOINT ||
+           eState == NAV_EDIT_SELECT_ROUTE || eState == NAV_EDIT_SELECT_TWR_POINT;
+}
+
+void prvHideMenus(void)
+{
+    U32 menu = NO_MENU;
+    if (s_bMenusHidden.load() || !H_DATABASE_bFetchU32(FCID("CMNU"), &menu, nullptr, nullptr) ||
+        menu == NO_MENU)
+        return;
+    s_bMenusHidden.store(true);
+    U_MENU_vHideMenus();
+}
+} // namespace
+
+void prvRestoreMenus(void)
+{
+    if (prvState() == NAV_EDIT_NONE && s_bMenusHidden.exchange(false)) U_MENU_vRestoreMenus();
+}
 
 const char* prvShortTitle(const char* pTitle, U32 nLang)
 {
@@ -72,6 +102,7 @@ void prvOpen(NAV_EDIT_STATE eState, const char* pTitle, DRAW_FUNCTION* pDraw)
     (void)U_KEYBOARD_bRegisterKeys(M_NAV, KEY_BIT_CURSOR, KEY_DOWN, TRUE, TRUE, CURSOR_4,
                                    REGISTER_DIALOG_BOX);
     (void)U_VIEW_bRegisterLayer(pDraw, NAV_EDIT_LAYER, USED_BY_ALL, 0, 0, TRUE, nullptr, nullptr, nullptr);
+    if (prvIsSelectList(eState)) prvHideMenus();
     // Last: a reset that sees the state (it takes no lock) gives back what is registered by now.
     s_eNavEditState.store(eState);
 }
@@ -81,6 +112,7 @@ bool prvClose(void)
     if (s_eNavEditState.exchange(NAV_EDIT_NONE) == NAV_EDIT_NONE) return false;
     (void)U_KEYBOARD_bUnregisterKeys(M_NAV, KEY_MASK_ALL_BUT_POWER);
     (void)U_VIEW_bUnRegisterLayer(NAV_EDIT_LAYER);
+    if (!s_bHoldMenuRestore) prvRestoreMenus();
     return true;
 }
 
@@ -472,6 +504,9 @@ BOOLEAN T_NAV_EDIT_bHandleKeys(MSG_KEY_CHANGE* pMsg)
         // The dialogs take presses; a release reaching the navigation task is used silently.
         if (pMsg->state == KEY_UP) return eState == NAV_AIS_LIST || !(pMsg->key & PASSED) ? TRUE : FALSE;
         s_bRemoveMenus = false;
+        // A choice closes the list before its callback runs, and the callback may close the
+        // menus: the hidden menu is shown again only after that, so it never flashes back.
+        s_bHoldMenuRestore = true;
         if (!prvDialogKeys(eState, pMsg))
         {
             if (pMsg->key & PASSED)
@@ -479,11 +514,13 @@ BOOLEAN T_NAV_EDIT_bHandleKeys(MSG_KEY_CHANGE* pMsg)
             else
                 prvBad();
         }
+        s_bHoldMenuRestore = false;
         bRemoveMenus = s_bRemoveMenus;
         s_bRemoveMenus = false;
     }
     // The menu task holds RES_MENU while its actions take RES_NAV_EDIT: never the other way.
     if (bRemoveMenus) T_MENU_vRemoveMenus();
+    prvRestoreMenus();
     if (bUsed) (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
     return bUsed;
 }

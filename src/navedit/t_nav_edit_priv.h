@@ -34,6 +34,11 @@ inline NAV_EDIT_STATE prvState(void)
 extern U32 s_u32MinMenuWidth;
 // Set by a key handler that closes the open menus: done once RES_NAV_EDIT is released.
 extern bool s_bRemoveMenus;
+// While set (under RES_NAV_EDIT), a close leaves the menu a select list hid hidden, for
+// prvRestoreMenus after the choice's callback.
+extern bool s_bHoldMenuRestore;
+// Shows the menu a select list hid, once no dialog is open any more.
+void prvRestoreMenus(void);
 // The short title of a select list for the known openers' titles, else the title itself.
 const char* prvShortTitle(const char* pTitle, U32 nLang);
 

@@ -358,8 +358,11 @@ BOOLEAN T_NAV_EDIT_bSelectPQLakeListSetup(void (*pSelect)(S32), DB_TEXT_TABLE pC
 void T_NAV_vSWSelect(void)
 {
     L_MUTEX_Guard lock(RES_NAV_EDIT);
+    s_bHoldMenuRestore = true; // the callback may close the menus the list hid
     if (prvState() == NAV_EDIT_SELECT_WAYPOINT) (void)prvClose();
     prvSelect();
+    s_bHoldMenuRestore = false;
+    prvRestoreMenus();
 }
 
 void T_NAV_vSWCancel(void)

@@ -438,11 +438,14 @@ static void prvDispatch(GENERIC_MESSAGE* m)
         prvRemoveMenus();
         T_NAV_GROUP_vShutdown();
         break;
+    // What is shown changes: redrawn at once, not at the next key or tick.
     case CMD_ID_HIDE_MENU:
         S.s_bMenuHidden = TRUE;
+        prvRedraw();
         break;
     case CMD_ID_RESTORE_MENU:
         S.s_bMenuHidden = FALSE;
+        prvRedraw();
         break;
     case CMD_ID_KEY_CHANGE:
         prvKeyChange(reinterpret_cast<MSG_KEY_CHANGE*>(m));

@@ -557,6 +557,10 @@ void prvDrawListBackground(BITMAP* b)
     G_BOX_vDrawFilled(b, gCOLOR_pcolColorTable[32], &at, 800, 480);
     at = {0, 0};
     G_BOX_vDrawFilled(b, gCOLOR_pcolColorTable[237], &at, (U32)LIST_COLUMN_WIDTH, 480);
+    // The quick set-up window, narrower than the band, stands over it at the top: the end of
+    // the view's title would show beside the window's own.
+    U32 menu = NO_MENU;
+    if (H_DATABASE_bFetchU32(FCID("CMNU"), &menu, nullptr, nullptr) && menu == QUICK_SETUP_MENU) return;
     at = {270, 480 - TITLE_BAND};
     G_BOX_vDrawFilled(b, gCOLOR_pcolColorTable[131], &at, 530, (U32)TITLE_BAND);
     prvTextCentred(b, 270, 800, 480 - TITLE_BAND + 11, Screen_Snapshot_View[nCurrentLanguage()],

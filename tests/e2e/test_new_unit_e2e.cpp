@@ -100,6 +100,13 @@ TEST_F(NewUnit, QuickSetupEndsWithExitOpensThePowerMenuAndThePowerCycleKeepsItDo
     ASSERT_TRUE(HostRoot_bGet(root, "CMNU", QUICK_SETUP_MENU, 20000)) << root.output();
     std::vector<COLOR> page = waitPicture("new_unit_quick_setup", quickSetupShown);
     ASSERT_TRUE(quickSetupShown(page)) << root.output();
+    // Beside its title bar (the window is 418 wide, centred: x 190 to 609) no title of the view
+    // under it shows: the strip to the screen's right edge is of one colour.
+    int letters = 0;
+    for (int y = 441; y < 480; ++y)
+        for (int x = 615; x < 800; ++x)
+            letters += At(page, x, y) != At(page, 799, 479);
+    EXPECT_EQ(letters, 0) << "a stray title beside the quick set-up";
     EXPECT_EQ(HostRoot_lGet(root, "SQCD"), 0);
     EXPECT_EQ(HostRoot_lGet(root, "SRDF"), 1);
 
