@@ -42,10 +42,19 @@ static void prvHostGeometry(void)
     memset(&s_hostColorKey, 0, sizeof s_hostColorKey);
 }
 
+// The new offset is written in the scratch folder and renamed into dev/: a file made in dev/
+// itself would wake the card watcher, which waits there for cards, at every page flip (a
+// rename into the folder is not an event it waits for).
 static void prvHostWritePan(U32 u32YOffset)
 {
-    const std::string path = DD_ROOT_Path(s_pcPanFile), tmp = path + ".new";
+    const std::string path = DD_ROOT_Path(s_pcPanFile);
+    std::string tmp = DD_ROOT_Path("/tmp/lorvat/fb0.pan.new");
     FILE* f = fopen(tmp.c_str(), "w");
+    if (!f)
+    {
+        tmp = path + ".new"; // no scratch folder (yet): beside the file
+        f = fopen(tmp.c_str(), "w");
+    }
     if (!f)
     {
         log_me("omapfb: cannot write %s: %s", tmp.c_str(), strerror(errno));

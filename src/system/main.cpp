@@ -12,11 +12,25 @@
 #include "system/u_convert.h"
 #include "zuriderev/gp_gl.h"
 #include "zuriderev/pl_defs.h"
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <ctime>
 #include <unistd.h>
 
 std::atomic<BOOLEAN> bStartupTaskInitialized{FALSE};
+// Main waits here, not in a loop of short sleeps, until the start-up task has come up.
+static std::mutex s_startupMutex;
+static std::condition_variable s_startupDone;
+
+void MAIN_vSetStartupTaskInitialized(void)
+{
+    {
+        std::lock_guard<std::mutex> lock(s_startupMutex);
+        bStartupTaskInitialized = TRUE;
+    }
+    s_startupDone.notify_all();
+}
 
 namespace
 {
@@ -117,8 +131,10 @@ void Main(void)
     LS_sync_vInit();
     (void)L_TASK_Start(UARTTASK);
     (void)L_TASK_Start(STARTTASK);
-    while (!bStartupTaskInitialized.load())
-        usleep(1);
+    {
+        std::unique_lock<std::mutex> lock(s_startupMutex);
+        s_startupDone.wait(lock, [] { return bStartupTaskInitialized.load() != FALSE; });
+    }
     for (TASK t : s_aLateTasks)
         (void)L_TASK_Start(t);
     for (;;)

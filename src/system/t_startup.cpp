@@ -773,7 +773,7 @@ void T_STARTUP_vMain(void)
 {
     log_me("[%d]%s: LWP ID %ld", __LINE__, __func__, (long)syscall(SYS_gettid));
     T_STARTUP_vInit();
-    bStartupTaskInitialized = TRUE;
+    MAIN_vSetStartupTaskInitialized();
     static const SEMA s_aWaitList[] = {SEMA_MBOX_STARTUP, SEMA_TIMER_DBPOLL, SEMA_TIMER_STARTUP,
                                        SEMA_PERSONAL_DATA, 0};
     for (;;)

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <string>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -144,6 +145,40 @@ TEST(FramebufferPages, OnAHostRoot)
     }
     G_BUFFERS_vFreeFullScreenBitmapHeader(screen);
     std::filesystem::remove_all(bare);
+    std::filesystem::remove_all(root);
+}
+
+// A flip writes its offset without making a file in dev/, where the card watcher waits for
+// cards: it would wake the watcher at every page flip.
+TEST(FramebufferPages, AFlipMakesNoFileInTheDeviceFolder)
+{
+    const std::string root = MakeRoot(true);
+    H_DISPLAY_vInitScreen(0);
+    unlink((root + "/dev/fb0.pan").c_str());
+    const int fd = inotify_init1(IN_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    ASSERT_GE(inotify_add_watch(fd, (root + "/dev").c_str(), IN_CREATE), 0);
+    BITMAP* screen = G_BUFFERS_pCreateFullScreenBitmapHeader();
+    for (int i = 0; i < 3; ++i)
+    {
+        screen->pBuffer = H_DISPLAY_pu32GetDisplayBuffer();
+        ASSERT_NE(screen->pBuffer, nullptr);
+        G_BMP_vSet(screen, 0x0010);
+        H_DISPLAY_vDisplayBitmap(screen);
+    }
+    EXPECT_TRUE(std::filesystem::exists(root + "/dev/fb0.pan")) << "the offset was written";
+    alignas(struct inotify_event) char events[1024];
+    std::string created;
+    for (ssize_t n; (n = read(fd, events, sizeof events)) > 0;)
+        for (ssize_t off = 0; off < n;)
+        {
+            const auto* ev = reinterpret_cast<const struct inotify_event*>(events + off);
+            created += std::string(ev->len ? ev->name : "?") + " ";
+            off += (ssize_t)sizeof(struct inotify_event) + ev->len;
+        }
+    EXPECT_EQ(created, "") << "made in dev/";
+    close(fd);
+    G_BUFFERS_vFreeFullScreenBitmapHeader(screen);
     std::filesystem::remove_all(root);
 }
 
