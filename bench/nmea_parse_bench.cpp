@@ -8,6 +8,7 @@
 //   bytes in the same run.
 // The program runs on a host root of its own, so RMC's clock setting is only recorded.
 // Figures: bench/figures.md.
+#include "support/nmea_sentence.h"
 #include "lsvc/l_utils.h"
 #include "position/t_nmea.h"
 #include "system/h_database.h"
@@ -24,15 +25,6 @@
 
 namespace
 {
-std::string prvSentence(const std::string& body)
-{
-    unsigned c = 0;
-    for (size_t i = 1; i < body.size(); ++i)
-        c ^= (unsigned char)body[i];
-    static const char hex[] = "0123456789ABCDEF";
-    return body + "*" + hex[c >> 4] + hex[c & 15] + "\r\n";
-}
-
 NMEA_PORT_INFO* prvPort(void)
 {
     static std::once_flag once;
@@ -61,15 +53,15 @@ std::string prvSecond(int s)
     std::snprintf(lo, sizeof lo, "%03d%08.5f,W", (int)alon, (alon - (int)alon) * 60);
     std::string out;
     std::snprintf(body, sizeof body, "$GPRMC,%s,A,%s,%s,6.0,45.0,150624,15.4,E,A", t, la, lo);
-    out += prvSentence(body);
+    out += NmeaSentence_sChecked(body);
     std::snprintf(body, sizeof body, "$GPGGA,%s,%s,%s,1,08,0.9,12.5,M,-19.6,M,,", t, la, lo);
-    out += prvSentence(body);
-    out += prvSentence("$GPGSA,A,3,02,05,07,08,09,13,21,30,,,,,1.5,0.9,1.2");
-    out += prvSentence("$GPGSV,3,1,10,02,62,152,44,05,48,301,41,07,33,071,38,08,18,214,35");
-    out += prvSentence("$GPGSV,3,2,10,09,11,112,31,13,71,012,45,21,25,260,36,30,08,330,29");
-    out += prvSentence("$GPGSV,3,3,10,15,05,181,,27,02,045,");
-    out += prvSentence("$GPVTG,45.0,T,29.6,M,6.0,N,11.1,K,A");
-    out += prvSentence("$HCHDG,44.5,0.0,E,15.4,E");
+    out += NmeaSentence_sChecked(body);
+    out += NmeaSentence_sChecked("$GPGSA,A,3,02,05,07,08,09,13,21,30,,,,,1.5,0.9,1.2");
+    out += NmeaSentence_sChecked("$GPGSV,3,1,10,02,62,152,44,05,48,301,41,07,33,071,38,08,18,214,35");
+    out += NmeaSentence_sChecked("$GPGSV,3,2,10,09,11,112,31,13,71,012,45,21,25,260,36,30,08,330,29");
+    out += NmeaSentence_sChecked("$GPGSV,3,3,10,15,05,181,,27,02,045,");
+    out += NmeaSentence_sChecked("$GPVTG,45.0,T,29.6,M,6.0,N,11.1,K,A");
+    out += NmeaSentence_sChecked("$HCHDG,44.5,0.0,E,15.4,E");
     return out;
 }
 
@@ -97,10 +89,11 @@ static void BM_NmeaReceiveAndParse(benchmark::State& state)
         state.SkipWithError("no port record");
         return;
     }
-    const std::string bytes = prvSentence("$GPGGA,120000,4530.0000,N,12240.0000,W,1,08,0.9,12.5,M,,M,,") +
-                              prvSentence("$GPGSA,A,3,07,08,09,,,,,,,,,,1.5,0.9,1.2") +
-                              prvSentence("$GPGSV,1,1,03,07,45,123,40,08,30,200,35,09,10,300,30") +
-                              prvSentence("$HCHDG,45.0,0.0,E,3.5,W");
+    const std::string bytes =
+        NmeaSentence_sChecked("$GPGGA,120000,4530.0000,N,12240.0000,W,1,08,0.9,12.5,M,,M,,") +
+        NmeaSentence_sChecked("$GPGSA,A,3,07,08,09,,,,,,,,,,1.5,0.9,1.2") +
+        NmeaSentence_sChecked("$GPGSV,1,1,03,07,45,123,40,08,30,200,35,09,10,300,30") +
+        NmeaSentence_sChecked("$HCHDG,45.0,0.0,E,3.5,W");
     int counted = 0;
     for (auto _ : state)
         for (unsigned char c : bytes)

@@ -10,6 +10,7 @@
 // through a pseudo-terminal of its own in the same bursts ("x_gpsdecode_line") and read from a
 // file ("x_gpsdecode"): gpsdecode's CPU time over the path's (above 1: the path is cheaper).
 // Figures: bench/figures.md.
+#include "support/nmea_sentence.h"
 #include "bench_threads.h"
 #include <benchmark/benchmark.h>
 #include <algorithm>
@@ -37,16 +38,6 @@ extern char** environ;
 
 namespace
 {
-std::string prvSentence(const std::string& body)
-{
-    unsigned c = 0;
-    for (size_t i = 1; i < body.size(); ++i)
-        c ^= (unsigned char)body[i];
-    char t[8];
-    std::snprintf(t, sizeof t, "*%02X\r\n", c);
-    return body + t;
-}
-
 // The position fields of second s: the boat runs north-east at 6 knots from 45.5 N 122.67 W.
 void prvFix(int s, char* t, size_t nt, char* la, size_t nla, char* lo, size_t nlo)
 {
@@ -71,7 +62,7 @@ std::string prvGsv(const char* talker, int first)
             n += std::snprintf(b + n, sizeof b - (size_t)n, ",%02d,%02d,%03d,%02d", sv, 10 + sv * 7 % 70,
                                sv * 29 % 360, 25 + sv * 3 % 20);
         }
-        out += prvSentence(b);
+        out += NmeaSentence_sChecked(b);
     }
     return out;
 }
@@ -84,43 +75,43 @@ std::string prvSecond(int s)
     std::string out;
     // 1: GPS receiver (u-blox): fix, satellites and its position report.
     std::snprintf(b, sizeof b, "$GPRMC,%s,A,%s,%s,6.0,45.0,150624,15.4,E,A", t, la, lo);
-    out += prvSentence(b);
+    out += NmeaSentence_sChecked(b);
     std::snprintf(b, sizeof b, "$GPGGA,%s,%s,%s,1,09,0.9,12.5,M,-19.6,M,,", t, la, lo);
-    out += prvSentence(b);
-    out += prvSentence("$GPGSA,A,3,02,05,07,08,09,13,21,30,33,,,,1.5,0.9,1.2");
+    out += NmeaSentence_sChecked(b);
+    out += NmeaSentence_sChecked("$GPGSA,A,3,02,05,07,08,09,13,21,30,33,,,,1.5,0.9,1.2");
     out += prvGsv("GP", 1);
     std::snprintf(b, sizeof b, "$PUBX,00,%s,%s,%s,12.5,G3,2.1,2.0,11.1,45.0,0.0,,0.9,1.2,0.8,9,0,0", t, la,
                   lo);
-    out += prvSentence(b);
+    out += NmeaSentence_sChecked(b);
     // 2: multi-constellation receiver.
     std::snprintf(b, sizeof b, "$GNRMC,%s,A,%s,%s,6.0,45.0,150624,15.4,E,D", t, la, lo);
-    out += prvSentence(b);
+    out += NmeaSentence_sChecked(b);
     std::snprintf(b, sizeof b, "$GNGGA,%s,%s,%s,2,14,0.7,12.4,M,-19.6,M,1.0,0000", t, la, lo);
-    out += prvSentence(b);
-    out += prvSentence("$GNGSA,A,3,02,05,07,08,09,13,21,30,,,,,1.2,0.7,1.0");
-    out += prvSentence("$GNGSA,A,3,65,66,72,81,,,,,,,,,1.2,0.7,1.0");
+    out += NmeaSentence_sChecked(b);
+    out += NmeaSentence_sChecked("$GNGSA,A,3,02,05,07,08,09,13,21,30,,,,,1.2,0.7,1.0");
+    out += NmeaSentence_sChecked("$GNGSA,A,3,65,66,72,81,,,,,,,,,1.2,0.7,1.0");
     // 3 to 5: GLONASS, Galileo and BeiDou satellites.
     out += prvGsv("GL", 65);
     out += prvGsv("GA", 1);
     out += prvGsv("BD", 1);
     // 6: SiRF-type receiver's fix and course.
     std::snprintf(b, sizeof b, "$GPGGA,%s,%s,%s,1,07,1.1,12.9,M,-19.6,M,,", t, la, lo);
-    out += prvSentence(b);
-    out += prvSentence("$GPVTG,45.0,T,29.6,M,6.0,N,11.1,K,A");
+    out += NmeaSentence_sChecked(b);
+    out += NmeaSentence_sChecked("$GPVTG,45.0,T,29.6,M,6.0,N,11.1,K,A");
     // 7: magnetic compass.
-    out += prvSentence("$HCHDG,44.5,0.0,E,15.4,E");
-    out += prvSentence("$HCHDM,29.1,M");
+    out += NmeaSentence_sChecked("$HCHDG,44.5,0.0,E,15.4,E");
+    out += NmeaSentence_sChecked("$HCHDM,29.1,M");
     // 8: gyro heading and 9: rate of turn.
-    out += prvSentence("$HEHDT,44.9,T");
-    out += prvSentence("$TIROT,-0.4,A");
+    out += NmeaSentence_sChecked("$HEHDT,44.9,T");
+    out += NmeaSentence_sChecked("$TIROT,-0.4,A");
     // 10: AIS receiver, a position report and a class B report.
-    out += prvSentence("!AIVDM,1,1,,A,15M67FC000G?ufbE`FepT@3n00Sa,0");
-    out += prvSentence("!AIVDM,1,1,,B,B52K>;h00Fc>jpUlNV@ikwpUoP06,0");
+    out += NmeaSentence_sChecked("!AIVDM,1,1,,A,15M67FC000G?ufbE`FepT@3n00Sa,0");
+    out += NmeaSentence_sChecked("!AIVDM,1,1,,B,B52K>;h00Fc>jpUlNV@ikwpUoP06,0");
     // 11: depth sounder, 12: wind instrument, 13: a time source.
-    out += prvSentence("$SDDBT,42.6,f,12.98,M,7.10,F");
-    out += prvSentence("$WIMWV,214.8,R,11.4,N,A");
+    out += NmeaSentence_sChecked("$SDDBT,42.6,f,12.98,M,7.10,F");
+    out += NmeaSentence_sChecked("$WIMWV,214.8,R,11.4,N,A");
     std::snprintf(b, sizeof b, "$GPZDA,%s,15,06,2024,00,00", t);
-    out += prvSentence(b);
+    out += NmeaSentence_sChecked(b);
     return out;
 }
 

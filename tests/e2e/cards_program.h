@@ -28,6 +28,15 @@ class CardsProgram : public ::testing::Test
         ASSERT_TRUE(root.waitForLog("startup: system running", STARTED_MS)) << root.output();
         ASSERT_TRUE(root.waitForLog("T_MMC_vMain: LWP ID", STARTED_MS)) << root.output();
     }
+    // Started, not navigating (no fix yet), so that a card's data is offered at once; a card
+    // found by the card task's first look at the slots is not offered: it looks first.
+    void startIdle()
+    {
+        startAndWait();
+        ASSERT_TRUE(root.control("set INIP 0"));
+        ASSERT_TRUE(root.waitForLog("control: set INIP = 0"));
+        sleep(3);
+    }
     int count(const std::string& text)
     {
         const std::string out = root.output();

@@ -26,15 +26,6 @@ class NavDataProgram : public CardsProgram
 {
   protected:
     int m_nInserted = 0;
-    // Started, not navigating (no fix yet), so that a card's data is offered at once; a card
-    // found by the card task's first look at the slots is not offered: it looks first.
-    void startIdle()
-    {
-        startAndWait();
-        ASSERT_TRUE(root.control("set INIP 0"));
-        ASSERT_TRUE(root.waitForLog("control: set INIP = 0"));
-        sleep(3);
-    }
     // The data directory's waypoint and route files (name and bytes), group slots included.
     std::map<std::string, std::string> store() { return storeFiles({"wpts", "routes"}); }
     // The card in the slot, the question answered Yes: the note of the import.

@@ -60,12 +60,9 @@ using PcLinkNavData = CardsProgram;
 TEST_F(PcLinkNavData, TheStoreGoesOutWithAndWithoutGroupsAndComesBackWhole)
 {
     if (!XmodemPeer::bHave("sx") || !XmodemPeer::bHave("rx")) GTEST_SKIP() << "lrzsz not installed";
-    startAndWait();
+    startIdle();
     KeyFifo keys(root.root());
     ASSERT_TRUE(keys.ok());
-    ASSERT_TRUE(root.control("set INIP 0"));
-    ASSERT_TRUE(root.waitForLog("control: set INIP = 0"));
-    sleep(3); // a card seen at the card task's first look is not offered
     insert(CardItems_DockExport(), 1);
     ASSERT_TRUE(dialogShown("pclink_navdata_question")) << root.output();
     tap(keys, DKEY_CURSOR_RIGHT);

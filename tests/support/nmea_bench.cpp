@@ -6,6 +6,7 @@
 #include "lsvc/l_sema.h"
 #include "lsvc/l_task.h"
 #include "support/device_env.h"
+#include "support/nmea_sentence.h"
 #include "support/task_runner.h"
 #include "system/h_database.h"
 #include "system/h_memory.h"
@@ -128,12 +129,7 @@ int NmeaBench_Speed(U8 ch)
 
 std::string NmeaBench_Sentence(const std::string& body)
 {
-    unsigned x = 0;
-    for (size_t i = 1; i < body.size(); ++i)
-        x ^= (unsigned char)body[i];
-    char t[8];
-    std::snprintf(t, sizeof t, "*%02X\r\n", x);
-    return body + t;
+    return NmeaSentence_sChecked(body);
 }
 
 std::string NmeaBench_Ubx(U8 cls, U8 id, const std::string& payload)
