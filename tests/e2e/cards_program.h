@@ -22,17 +22,25 @@ class CardsProgram : public ::testing::Test
   protected:
     HostRoot root;
 
-    void startAndWait()
+    // bNewUnit: as a new unit starts, nothing seeded (through the disclaimer and quick set-up).
+    void startAndWait(bool bNewUnit = false)
     {
-        ASSERT_TRUE(root.start());
+        if (bNewUnit)
+        {
+            ASSERT_TRUE(HostRoot_bStartNewUnit(root)) << root.output();
+        }
+        else
+        {
+            ASSERT_TRUE(root.start());
+        }
         ASSERT_TRUE(root.waitForLog("startup: system running", STARTED_MS)) << root.output();
         ASSERT_TRUE(root.waitForLog("T_MMC_vMain: LWP ID", STARTED_MS)) << root.output();
     }
     // Started, not navigating (no fix yet), so that a card's data is offered at once; a card
     // found by the card task's first look at the slots is not offered: it looks first.
-    void startIdle()
+    void startIdle(bool bNewUnit = false)
     {
-        startAndWait();
+        startAndWait(bNewUnit);
         ASSERT_TRUE(root.control("set INIP 0"));
         ASSERT_TRUE(root.waitForLog("control: set INIP = 0"));
         sleep(3);

@@ -117,8 +117,8 @@ TEST_F(CardsProgram, OnlyACardInsertedAfterTheStartIsOfferedForImport)
 TEST_F(CardsProgram, AnOrderlyShutdownUnmountsWithoutAnErrorLine)
 {
     // A card in slot 0, slot 1 empty: the card's unmount is logged as done, the empty slot
-    // has nothing to unmount and no line.
-    startAndWait();
+    // has nothing to unmount and no line. As a new unit.
+    startAndWait(true);
     insert({}, 1);
     ASSERT_TRUE(root.control("shutdown"));
     EXPECT_EQ(root.waitExit(60000), 10) << root.output();

@@ -143,21 +143,10 @@ class ExportProgram : public CardsProgram
 TEST_F(ExportProgram, AllDataGoesToACardAndComesBackAsItWas)
 {
     gps.start();
-    HostStart how;
-    how.seedNormalRunning = false;
-    how.skipDisclaimer = false;
-    how.skipStartTimer = false;
-    ASSERT_TRUE(root.start({}, how));
     // A new unit: the disclaimer (with the shop demonstration's countdown), then Quick Setup.
-    ASSERT_TRUE(get("CVEW", 3, 60000)) << root.output();
+    ASSERT_TRUE(HostRoot_bStartNewUnit(root)) << root.output();
     keys = std::make_unique<KeyFifo>(root.root());
     ASSERT_TRUE(keys->ok());
-    ASSERT_NO_FATAL_FAILURE(press(DKEY_EXIT));
-    ASSERT_TRUE(root.waitForLog("startup: system running", 20000)) << root.output();
-    ASSERT_TRUE(get("CMNU", QUICK_SETUP_MENU, 20000)) << root.output();
-    (void)ScreenPicture_vTake(root, "export_quick_setup");
-    ASSERT_NO_FATAL_FAILURE(press(DKEY_EXIT));
-    ASSERT_TRUE(get("CMNU", NO_MENU, 10000)) << root.output();
 
     // The chart view comes with the fix; three marks there.
     bool bChart = false;

@@ -41,8 +41,7 @@ TEST(InfoListE2e, ThePositionOnUnnamedLandIsListedOnce)
     HostRoot root;
     GpsLine gps(root, [](int s) { return GpsLine_sFix(s, "4736.0000", 'N', "12218.0000", 'W', 0.0); });
     gps.start();
-    ASSERT_TRUE(root.start());
-    ASSERT_TRUE(root.waitForLog("startup: system running", STARTED_MS)) << root.output();
+    ASSERT_TRUE(HostRoot_bStartNewUnit(root)) << root.output(); // as a new unit
     ASSERT_TRUE(root.waitForLog("T_NAV_vInit: LWP ID")) << root.output();
     // The chart view comes with the first fix.
     ASSERT_TRUE(Eventually(

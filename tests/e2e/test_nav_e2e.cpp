@@ -95,11 +95,15 @@ class Receiver : public GpsLine
 
 // Starts the unit with the seed lines while the receiver feeds it, waits for its first track
 // point and shows the chart view (it exists from the first fix on; the unit starts on another).
-::testing::AssertionResult StartInChartView(HostRoot& root, const std::vector<std::string>& seeds)
+// The chart view with the boat on it; the settings seeded, or, on a new unit (no seeds, through
+// the disclaimer and the quick set-up), set once it runs.
+::testing::AssertionResult StartInChartView(HostRoot& root, const std::vector<std::string>& seeds,
+                                            bool bNewUnit = false)
 {
     HostStart how;
     how.extraSeeds = seeds;
-    if (!root.start({}, how)) return ::testing::AssertionFailure() << "not started";
+    if (bNewUnit ? !HostRoot_bStartNewUnit(root, seeds) : !root.start({}, how))
+        return ::testing::AssertionFailure() << "not started\n" << root.output();
     if (!root.waitForLog("startup: system running", STARTED_MS) ||
         !WaitFor([&] { return FileSize(root.dataDir() + "/cr_track/track.2") >= 10 + 6; }, 40000) ||
         !root.control("set CVEW 39") || !root.waitForLog("control: set CVEW = 39"))
@@ -449,7 +453,7 @@ TEST(NavE2e, InNightModeTheBoatStandsOutFromTheChart)
     HostRoot root;
     Receiver gps(root);
     gps.start();
-    ASSERT_TRUE(StartInChartView(root, {"set SDBO 0", "set SPAL 3"}));
+    ASSERT_TRUE(StartInChartView(root, {"set SDBO 0", "set SPAL 3"}, true)); // as a new unit
     // Light pixels (each channel at least three quarters up) within 8 pixels of the centre.
     (void)AwaitBoatPixels(
         root, "nav_chart_view_boat_night",
@@ -485,10 +489,10 @@ struct ChartUnit
     Receiver gps{root};
     std::unique_ptr<KeyFifo> fifo;
     std::unique_ptr<Presser> keys;
-    ::testing::AssertionResult start(const std::vector<std::string>& seeds)
+    ::testing::AssertionResult start(const std::vector<std::string>& seeds, bool bNewUnit = false)
     {
         gps.start();
-        const ::testing::AssertionResult started = StartInChartView(root, seeds);
+        const ::testing::AssertionResult started = StartInChartView(root, seeds, bNewUnit);
         if (!started) return started;
         fifo = std::make_unique<KeyFifo>(root.root());
         keys = std::make_unique<Presser>(Presser{*fifo});
@@ -527,7 +531,7 @@ bool GoToTheCursor(HostRoot& root, Presser& p)
 TEST(NavE2e, TheGoToMenuOffersCancelNavigationWithoutAnAutopilot)
 {
     ChartUnit unit;
-    ASSERT_TRUE(unit.start({"set SDBO 0"}));
+    ASSERT_TRUE(unit.start({"set SDBO 0"}, true)); // as a new unit
     HostRoot& root = unit.root;
     Presser& p = *unit.keys;
     ASSERT_TRUE(GoToTheCursor(root, p)) << root.output();

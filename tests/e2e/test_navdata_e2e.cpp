@@ -89,7 +89,7 @@ TEST_F(NavDataProgram, ACardsExportIsLoadedOnceAfterYes)
 
 TEST_F(NavDataProgram, ADamagedCopyOfALoadedCardAddsAndRemovesNothing)
 {
-    startIdle();
+    startIdle(true); // as a new unit
     KeyFifo keys(root.root());
     ASSERT_TRUE(keys.ok());
 

@@ -60,7 +60,7 @@ using PcLinkNavData = CardsProgram;
 TEST_F(PcLinkNavData, TheStoreGoesOutWithAndWithoutGroupsAndComesBackWhole)
 {
     if (!XmodemPeer::bHave("sx") || !XmodemPeer::bHave("rx")) GTEST_SKIP() << "lrzsz not installed";
-    startIdle();
+    startIdle(true); // the records come to a new unit
     KeyFifo keys(root.root());
     ASSERT_TRUE(keys.ok());
     insert(CardItems_DockExport(), 1);

@@ -1,4 +1,6 @@
 #include "support/host_root.h"
+#include "support/key_fifo.h"
+#include "ui/u_menu.h"
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -223,4 +225,30 @@ long HostRoot_lGet(HostRoot& root, const std::string& id)
 bool HostRoot_bGet(HostRoot& root, const std::string& id, long value, int ms)
 {
     return HostRoot_bWaitFor([&] { return HostRoot_lGet(root, id) == value; }, ms);
+}
+
+bool HostRoot_bStartNewUnit(HostRoot& root, const std::vector<std::string>& settings)
+{
+    HostStart how;
+    how.seedNormalRunning = how.skipDisclaimer = how.skipStartTimer = false;
+    if (!root.start({}, how) || !HostRoot_bGet(root, "CVEW", 3, 60000)) return false;
+    KeyFifo keys(root.root());
+    if (!keys.ok()) return false;
+    // Zoom In ends the disclaimer and means nothing to the quick set-up that follows it.
+    if (!HostRoot_bWaitFor(
+            [&] { return keys.tap(DKEY_ZOOM_IN) && root.waitForLog("startup: system running", 1000); },
+            30000) ||
+        !HostRoot_bGet(root, "CMNU", QUICK_SETUP_MENU, 20000) ||
+        !HostRoot_bWaitFor([&] { return keys.tap(DKEY_EXIT) && HostRoot_bGet(root, "CMNU", NO_MENU, 1000); },
+                           20000))
+        return false;
+    for (const std::string& line : settings)
+    {
+        char id[5] = {};
+        long value = 0;
+        if (std::sscanf(line.c_str(), "set %4s %ld", id, &value) != 2 || !root.control(line) ||
+            !root.waitForLog("control: set " + std::string(id) + " = " + std::to_string(value), 5000))
+            return false;
+    }
+    return true;
 }

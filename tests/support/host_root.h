@@ -94,3 +94,10 @@ template <class F> bool HostRoot_bWaitFor(F ok, int ms)
 
 // Asks for the item until a fresh answer holds the value, or ms pass.
 bool HostRoot_bGet(HostRoot& root, const std::string& id, long value, int ms = 5000);
+
+// Starts the program as a new unit starts, with nothing seeded or skipped: its start timer,
+// the chart disclaimer (counting down to the shop demonstration), which a key ends in normal
+// running, and the first-boot quick set-up, which EXIT closes. Then each "set ABCD n" line
+// goes to the control FIFO (seeded settings would not survive the first boot's factory
+// defaults). False when a step does not come within its time (the output tells which).
+bool HostRoot_bStartNewUnit(HostRoot& root, const std::vector<std::string>& settings = {});
