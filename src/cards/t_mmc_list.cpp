@@ -334,33 +334,37 @@ void T_MMC_vLoad_Snapshot_Thumbnail(char* pFileName, THUMBNAIL_HEADER_TYPE* pFil
         H_MEMORY_vFree(pFileName);
         return;
     }
-    FILE* f = fopen(U_FILE_sHostPath(pFileName).c_str(), "rb");
-    if (f)
+    // Read and measured first; the slot, which the view task draws, is filled in one go under
+    // the review's lock.
+    std::vector<U8> bytes(THUMBNAIL_FILE_BYTES, 0);
+    size_t got = 0;
+    bool bWrongSize = true;
+    if (FILE* f = fopen(U_FILE_sHostPath(pFileName).c_str(), "rb"))
     {
-        const U32 size = FS_GetFileSize(f);
-        std::vector<U8> bytes(THUMBNAIL_FILE_BYTES, 0);
-        const size_t got = fread(bytes.data(), 1, bytes.size(), f);
+        bWrongSize = FS_GetFileSize(f) != THUMBNAIL_FILE_BYTES;
+        got = fread(bytes.data(), 1, bytes.size(), f);
         fclose(f);
-        THUMBNAIL_DATA_FILE* s = pFileInfo->snapshot;
-        if (got >= 32) T_MMC_vGetFileHeader(bytes.data(), &s->Header);
-        for (U32 i = 0; i < THUMBNAIL_PIXELS && 32 + 2 * i + 1 < got; ++i)
-            s->ImageData[i] = (COLOR)(bytes[32 + 2 * i] << 8 | bytes[32 + 2 * i + 1]);
-        if (size != THUMBNAIL_FILE_BYTES) pFileInfo->bWrongSizeThumbnail = TRUE;
     }
-    else
-        pFileInfo->bWrongSizeThumbnail = TRUE;
     U_FILE_vMarkDeviceName(pFileName);
     struct statvfs st
     {
     };
-    pFileInfo->u32CardSizeKB = pFileInfo->u32CardAvailableKB = 0;
+    U32 u32SizeKB = 0, u32AvailableKB = 0;
     if (T_MMC_nStatvfs(pFileName, &st) == 0 && st.f_bsize != 0)
     {
         const unsigned long long block = st.f_frsize ? st.f_frsize : st.f_bsize;
-        pFileInfo->u32CardSizeKB = (U32)(st.f_blocks * block / 1024);
-        pFileInfo->u32CardAvailableKB = (U32)(st.f_bavail * block / 1024);
+        u32SizeKB = (U32)(st.f_blocks * block / 1024);
+        u32AvailableKB = (U32)(st.f_bavail * block / 1024);
     }
     H_MEMORY_vFree(pFileName);
+    std::lock_guard<std::mutex> lock(*T_VIEW_pThumbnailLock());
+    THUMBNAIL_DATA_FILE* s = pFileInfo->snapshot;
+    if (got >= 32) T_MMC_vGetFileHeader(bytes.data(), &s->Header);
+    for (U32 i = 0; i < THUMBNAIL_PIXELS && 32 + 2 * i + 1 < got; ++i)
+        s->ImageData[i] = (COLOR)(bytes[32 + 2 * i] << 8 | bytes[32 + 2 * i + 1]);
+    if (bWrongSize) pFileInfo->bWrongSizeThumbnail = TRUE;
+    pFileInfo->u32CardSizeKB = u32SizeKB;
+    pFileInfo->u32CardAvailableKB = u32AvailableKB;
 }
 
 // ---- the PNG and BMP readers ----------------------------------------------------------------

@@ -3,6 +3,7 @@
 // at most every 100 ms (sooner when expedited) and flips it onto the screen.
 #pragma once
 #include "ui/u_view.h"
+#include <mutex>
 
 void T_VIEW_vMain(void);
 
@@ -105,3 +106,7 @@ void T_VIEW_vDeleteCurrentImage(void);
 void T_VIEW_vDeleteAllImages(void);
 // Draw function of CAPTURE_REVIEW_VIEW_PRIORITY, on the view task's thread.
 void T_VIEW_vDrawCaptureReviewView(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec);
+// The review's thumbnail slots are filled by the card task (a thumbnail asked for) and drawn
+// by the view task: each holds this lock while it touches a slot's data. Nothing else is
+// taken while it is held.
+std::mutex* T_VIEW_pThumbnailLock(void);

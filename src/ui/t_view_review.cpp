@@ -219,6 +219,7 @@ void prvEmpty(THUMBNAIL_HEADER_TYPE* s)
 void prvRequestThumbnailLoad(THUMBNAIL_HEADER_TYPE* s)
 {
     if (s->eType == THUMBNAIL_NONE) return;
+    std::unique_lock<std::mutex> lock(*T_VIEW_pThumbnailLock());
     s->bWrongSizeThumbnail = FALSE;
     s->u32CardSizeKB = s->u32CardAvailableKB = 0;
     const bool bRecording = s->eType == THUMBNAIL_RECORDING_TYPE;
@@ -234,6 +235,7 @@ void prvRequestThumbnailLoad(THUMBNAIL_HEADER_TYPE* s)
         for (COLOR& c : s->snapshot->ImageData)
             c = gCOLOR_pcolColorTable[34];
     }
+    lock.unlock();
     MBOX box = 0;
     auto* m = U_TASKMBOX_pNewMessage<MSG_LOAD_THUMBNAIL>(
         TMMC, bRecording ? CMD_ID_LOAD_RECORDING : CMD_ID_LOAD_THUMBNAIL, &box);
@@ -585,6 +587,7 @@ void prvPutIcon(BITMAP* b, const ICON& icon, S32 x, S32 y)
 
 void prvDrawSlot(BITMAP* b, const THUMBNAIL_HEADER_TYPE* s, S32 y, bool bCurrent)
 {
+    std::lock_guard<std::mutex> lock(*T_VIEW_pThumbnailLock()); // the card task fills the slot
     if (s->eType == THUMBNAIL_NONE) return;
     for (S32 i = 0; i < 3; ++i)
         prvOutline(b, bCurrent ? 241 : 131, SLOT_FRAME_X + i, y + i, 206 - 2 * i, 126 - 2 * i);
@@ -644,6 +647,7 @@ void prvFormatCardSize(char* out, size_t size, U32 kb)
 
 void prvDrawDetails(BITMAP* b, const THUMBNAIL_HEADER_TYPE* s)
 {
+    std::lock_guard<std::mutex> lock(*T_VIEW_pThumbnailLock()); // the card task fills the slot
     if (s->eType == THUMBNAIL_NONE) return;
     const int lang = nCurrentLanguage();
     const FONT_DEF* label = prvReviewFont(17, true);
@@ -885,6 +889,12 @@ void T_VIEW_vDeleteCurrentImage(void)
 void T_VIEW_vDeleteAllImages(void)
 {
     prvRequestDelete(&s_bDeleteAllImages);
+}
+
+std::mutex* T_VIEW_pThumbnailLock(void)
+{
+    static std::mutex s_lock;
+    return &s_lock;
 }
 
 void T_VIEW_vDrawCaptureReviewView(BITMAP* pBitmap, WINDOW_SPECIFICATION*)
