@@ -107,6 +107,6 @@ void T_VIEW_vDeleteAllImages(void);
 // Draw function of CAPTURE_REVIEW_VIEW_PRIORITY, on the view task's thread.
 void T_VIEW_vDrawCaptureReviewView(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec);
 // The review's thumbnail slots are filled by the card task (a thumbnail asked for) and drawn
-// by the view task: each holds this lock while it touches a slot's data. Nothing else is
-// taken while it is held.
+// by the view task: each holds this lock while it touches a slot's data. The card task takes
+// no other lock while it holds it (the view task draws text and reads the card's list under it).
 std::mutex* T_VIEW_pThumbnailLock(void);
