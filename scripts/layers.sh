@@ -8,7 +8,7 @@ src=${1:-"$(dirname "$0")/../src"}
 # The floors, bottom up; every other folder of src/ is a task folder above them all.
 FLOORS=(lsvc zuriderev graphics platform system)
 # Floors whose upward includes fail the check; the others are listed only.
-CHECKED=(lsvc graphics platform)
+CHECKED=(lsvc zuriderev graphics platform)
 # The program itself (the entry point), above every floor.
 PROGRAM=(lsvc/main.cpp)
 # Upward includes of the checked floors not mended yet (file -> included folder/header);
@@ -18,6 +18,9 @@ PENDING=(
   "lsvc/l_utils.cpp -> platform/dd_root.h"
   "lsvc/l_utils.cpp -> system/h_memory.h"
   "lsvc/linux_fs.cpp -> system/h_memory.h"
+  "zuriderev/gp2chart.h -> graphics/g_types.h"
+  "zuriderev/pl_area.cpp -> graphics/u_poly.h"
+  "zuriderev/pl_defs.h -> graphics/g_types.h"
   "graphics/g_bmp.cpp -> platform/dd_lcd.h"
   "graphics/u_poly.cpp -> platform/dd_lcd.h"
   "graphics/g_buffers.cpp -> system/h_memory.h"
@@ -27,9 +30,6 @@ PENDING=(
   "graphics/u_fonts.h -> system/language.h"
   "graphics/u_unicode.cpp -> system/language.h"
   "graphics/u_wstring.cpp -> system/language.h"
-  "platform/dd_control.cpp -> system/h_database.h"
-  "platform/dd_control.cpp -> system/u_shutdown.h"
-  "platform/dd_control.cpp -> ui/u_view.h"
   "platform/dd_sd.cpp -> system/error.h"
   "platform/dd_sd.cpp -> system/u_hex.h"
   "platform/h_backlight.cpp -> system/datadict.h"

@@ -13,6 +13,7 @@
 #include "lsvc/l_utils.h"
 #include "nav/u_nav.h"
 #include "platform/dd_path.h"
+#include "position/nv.h"
 #include "ports/gp_bluep.h"
 #include "system/h_database.h"
 #include "system/h_memory.h"

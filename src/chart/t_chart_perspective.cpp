@@ -10,6 +10,7 @@
 #include "graphics/u_poly.h"
 #include "lsvc/l_utils.h"
 #include "nav/u_nav.h"
+#include "position/nv.h"
 #include "system/h_memory.h"
 #include "ui/t_view.h"
 #include <algorithm>

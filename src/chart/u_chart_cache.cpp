@@ -3,8 +3,10 @@
 #include "lsvc/l_task.h"
 #include "lsvc/l_utils.h"
 #include "platform/dd_path.h"
+#include "position/nv.h"
 #include "system/error.h"
 #include "system/h_memory.h"
+#include "zuriderev/zr_io.h"
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -221,10 +223,20 @@ size_t prvStemLength(const char* pcName)
     const char* pcDot = strchr(pcName, '.');
     return pcDot ? (size_t)(pcDot - pcName) : strlen(pcName);
 }
+
+// What the chart reader is handed besides the read callbacks: this cache's file services
+// and the coordinate maths.
+const ZR_IO s_sReaderIo = {U_CHART_CACHE_u32GetFileSize, U_CHART_CACHE_vFailRead, ap_CheckFile};
+const ZR_GEODESY s_sReaderGeodesy = {
+    nv_DegrToMeter, nv_MeterToDegr,  nv_MetersToGeographic, nv_GeographicToMeters, nv_AllAround,
+    nv_RouteAngle,  nv_CalcDistance, nv_DistCorrection,     nv_FeetMeters,         nv_FathomsMeters};
 } // namespace
 
 void U_CHART_CACHE_vInit(void)
 {
+    // Before any chart read.
+    zr_RegisterIo(&s_sReaderIo);
+    zr_RegisterGeodesy(&s_sReaderGeodesy);
     LOCK lock(g_U_CHART_CACHE_mutex);
     s_psBlockPool = s_psOldest = s_psMostRecentlyUsed = nullptr;
     for (U32 i = U_CHART_CACHE_BLOCKS; i-- > 0;)

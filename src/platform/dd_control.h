@@ -16,7 +16,22 @@
 // Lines come from two places under the root: the file tmp/lorvat/seed, read once before any
 // task starts (so a test can fix settings the start-up reads, such as SDEN), and the FIFO
 // tmp/lorvat/control, read by a thread of its own for the whole run.
+// The commands belong to the modules above this layer, which register them before the start:
+// the store's and the shutdown by Main, the layers and the demo step by the program before it
+// runs Main. A line that no command takes is answered "unknown line \"...\"".
 #pragma once
+#include "lsvc/l_types.h"
+
+// Handles a line that begins with its command's word: TRUE when the line is the command (it
+// has answered through DD_CONTROL_vAnswer, or does not return), FALSE when it is malformed
+// and is to be answered as an unknown line. On the reader's thread (the seed: Main's).
+typedef BOOLEAN (*DD_CONTROL_HANDLER)(const char* pcLine);
+
+// Registers the handler of the lines that begin with pcCommand ("set", "layer", "demo step";
+// a literal: kept, not copied). Before DD_CONTROL_vStart only; at most 8 commands.
+void DD_CONTROL_vRegister(const char* pcCommand, DD_CONTROL_HANDLER pfnHandler);
+// The answer of a handler: logged as "control: " and the text, and written to the answer file.
+void DD_CONTROL_vAnswer(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // Under a host root: applies the seed file, creates the FIFO and starts its reader thread.
 // No effect on the board (LORVAT_ROOT empty). Called once by Main after the store is set up.

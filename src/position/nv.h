@@ -8,6 +8,7 @@
 #include "graphics/g_types.h"
 #include "lsvc/l_types.h"
 #include "zuriderev/gp_gl.h"
+#include "zuriderev/gp_navig.h" // POSITION, GEOGRAPHIC
 
 // Statuses.
 constexpr ERRORCODE NV_SUCCESS = 0x80000000u;
@@ -34,24 +35,11 @@ constexpr S32 NV_Y_ROUTE_LIMIT_MM = 15433199;
 constexpr double NV_MAX_DISTANCE_NM = 21600.0;
 constexpr double NV_EPSILON = 2.220446049250313e-16;
 
-typedef struct tag_position
-{
-    double lat; // degrees, north positive
-    double lon; // degrees, east positive
-} POSITION;
-
 typedef struct tag_polar
 {
     double Range;   // nautical miles
     double Bearing; // degrees
 } POLAR;
-
-// Degrees, minutes and seconds of both coordinates; every part carries its coordinate's sign.
-typedef struct tag_geographic
-{
-    double latDeg, latMin, latSec;
-    double lonDeg, lonMin, lonSec;
-} GEOGRAPHIC;
 
 typedef struct tag_time_to_go
 {

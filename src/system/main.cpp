@@ -7,13 +7,17 @@
 #include "lsvc/l_task.h"
 #include "lsvc/linux_fs.h"
 #include "platform/dd_control.h"
+#include "platform/u_reset.h"
 #include "system/h_database.h"
 #include "system/h_platform.h"
 #include "system/u_convert.h"
+#include "system/u_shutdown.h"
 #include "zuriderev/gp_gl.h"
 #include "zuriderev/pl_defs.h"
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <ctime>
 #include <unistd.h>
@@ -110,12 +114,45 @@ FONT s_aKitFonts[6];
 SINT(*const s_apfnKitFonts[6])
 (FONT*) = {fnt_INIT_Zuriderev06x09,       fnt_INIT_Zuriderev06x11,       fnt_INIT_Zuriderev09x15,
            fnt_INIT_Zuriderev12x17_OldEy, fnt_INIT_Zuriderev12x21_OldEy, fnt_INIT_Zuriderev18x29_OldEy};
+// Control lines of a host root (platform/dd_control.h) for the store and the shutdown.
+BOOLEAN prvSetLine(const char* line)
+{
+    char id[5] = {};
+    unsigned long value = 0;
+    if (sscanf(line, "set %4s %lu", id, &value) != 2 || strlen(id) != 4) return FALSE;
+    const BOOLEAN kept =
+        H_DATABASE_bUpdateValueU32(FOURCHARID(id[0], id[1], id[2], id[3]), (U32)value, P_NORMAL);
+    DD_CONTROL_vAnswer("set %s = %lu%s", id, value, kept ? " refused" : "");
+    return TRUE;
+}
+
+BOOLEAN prvGetLine(const char* line)
+{
+    char id[5] = {};
+    if (sscanf(line, "get %4s", id) != 1 || strlen(id) != 4) return FALSE;
+    U32 v = 0;
+    if (H_DATABASE_bFetchU32(FOURCHARID(id[0], id[1], id[2], id[3]), &v, nullptr, nullptr))
+        DD_CONTROL_vAnswer("%s = %u", id, v);
+    else
+        DD_CONTROL_vAnswer("%s absent", id);
+    return TRUE;
+}
+
+BOOLEAN prvShutdownLine(const char* line)
+{
+    if (strcmp(line, "shutdown") != 0) return FALSE;
+    U_SHUTDOWN_vShutdown(nullptr);
+    U_RESET_vReset(0, 0);
+}
 } // namespace
 
 void Main(void)
 {
     H_DATABASE_vInit();
     // Test seam of a host root: seeded items are in the store before any task reads them.
+    DD_CONTROL_vRegister("set", prvSetLine);
+    DD_CONTROL_vRegister("get", prvGetLine);
+    DD_CONTROL_vRegister("shutdown", prvShutdownLine);
     DD_CONTROL_vStart();
     srand((unsigned)L_CLOCK_tCalendarTime());
     H_PLATFORM_vSetup();

@@ -16,6 +16,7 @@
 #include "system/state.h"
 #include "system/t_startup.h"
 #include "ui/t_view.h"
+#include "platform/dd_control.h"
 #include "platform/dd_keyboard.h"
 #include "graphics/u_fonts.h"
 #include "graphics/u_wstring.h"
@@ -1757,6 +1758,22 @@ void T_KEYBOARD_vDrawPOSMessage(BITMAP* pBitmap, WINDOW_SPECIFICATION*)
     }
     prvDrawScriptLayer(pBitmap);
     if (s_exitBoxAnchor.x >= 0 && s_exitBoxAnchor.y >= 0) prvDrawExitBox(pBitmap);
+}
+
+namespace
+{
+BOOLEAN prvDemoStepLine(const char* line)
+{
+    if (strcmp(line, "demo step") != 0) return FALSE;
+    (void)L_SEMA_Signal(SEMA_TIMER_POS);
+    DD_CONTROL_vAnswer("demo step");
+    return TRUE;
+}
+} // namespace
+
+void T_KEYBOARD_vRegisterControlLines(void)
+{
+    DD_CONTROL_vRegister("demo step", prvDemoStepLine);
 }
 
 TICKS T_KEYBOARD_tDemoStepForTest(void)

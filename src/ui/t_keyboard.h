@@ -99,6 +99,10 @@ void T_KEYBOARD_vRestartTutorial(void);
 // Draw function of POS_MESSAGE_LAYER, on the view task's thread.
 void T_KEYBOARD_vDrawPOSMessage(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec);
 
+// Test seam of a host root: registers the control line "demo step" (platform/dd_control.h),
+// which signals the demo timer's semaphore: the task takes its next step now, as at the
+// timer's expiry. Before the control seam starts.
+void T_KEYBOARD_vRegisterControlLines(void);
 // Test seam: runs one demo step on the calling thread, as the demo timer would, and returns
 // the delay in ms the step asked for before the next one (-1: none, the script stands still).
 // The demo timer itself is not touched.

@@ -1,8 +1,13 @@
 #include "ui/u_view.h"
+#include "graphics/g_box.h"
+#include "graphics/g_string.h"
+#include "graphics/u_fonts.h"
 #include "lsvc/l_mbox.h"
+#include "platform/dd_control.h"
 #include "system/h_database.h"
 #include "system/h_memory.h"
 #include "system/u_taskmbox.h"
+#include <cstdio>
 #include <cstring>
 
 namespace
@@ -45,7 +50,53 @@ BOOLEAN prvRegister(DRAW_FUNCTION* pfnDraw, LAYER_ID layer, LAYER_ID whereUsed, 
     m->bHorizontalSplit = bHorizontal;
     return U_TASKMBOX_bPost(m, box);
 }
+
+// A stand-in view fills its window with a colour of its own; a stand-in overlay draws a
+// yellow band at the bottom of its window. Both show their number and name.
+void prvStandInLayer(BITMAP* pBitmap, WINDOW_SPECIFICATION* ps)
+{
+    static const COLOR s_aViewColors[8] = {0x001F, 0x07E0, 0x7BEF, 0x8010, 0x0410, 0x4208, 0xA145, 0x2A69};
+    const LAYER_ID layer = (LAYER_ID)ps->u32User;
+    const WINDOW_LOCATION& w = ps->drawWindow;
+    const bool bView = layer == ps->currentLayer;
+    const S32 height = bView ? w.s32ClipTop - w.s32ClipBottom + 1 : 60;
+    POINT at = {w.s32ClipLeft, w.s32ClipBottom};
+    G_BOX_vDrawFilled(pBitmap, bView ? s_aViewColors[layer % 8] : 0xFFE0, &at,
+                      (U32)(w.s32ClipRight - w.s32ClipLeft + 1), (U32)height);
+    char text[96];
+    const char* name = U_VIEW_pcLayerName(layer);
+    snprintf(text, sizeof text, "%s %d %s", bView ? "view" : "overlay", (int)layer, name ? name : "");
+    POINT p = {w.s32ClipLeft + 12, bView ? w.s32ClipTop - 36 : w.s32ClipBottom + 22};
+    G_STRING_vPut(pBitmap, bView ? 0xFFFF : 0x0000, &p, myriad_pro_bold_size19_font_def_ptr,
+                  reinterpret_cast<const BYTE*>(text));
+}
+
+BOOLEAN prvLayerLine(const char* line)
+{
+    int layer = 0, where = 0;
+    if (sscanf(line, "layer %d %d", &layer, &where) != 2 || layer <= 0 || layer > VIRTUAL_DISPLAY_VIEW_LAYER)
+        return FALSE;
+    const BOOLEAN sent = U_VIEW_bRegisterLayer(prvStandInLayer, (LAYER_ID)layer, (LAYER_ID)where, (U32)layer,
+                                               0, TRUE, nullptr, nullptr, nullptr);
+    DD_CONTROL_vAnswer("layer %d over %d%s", layer, where, sent ? "" : " refused");
+    return TRUE;
+}
+
+BOOLEAN prvUnlayerLine(const char* line)
+{
+    int layer = 0;
+    if (sscanf(line, "unlayer %d", &layer) != 1) return FALSE;
+    const BOOLEAN sent = U_VIEW_bUnRegisterLayer((LAYER_ID)layer);
+    DD_CONTROL_vAnswer("unlayer %d%s", layer, sent ? "" : " refused");
+    return TRUE;
+}
 } // namespace
+
+void U_VIEW_vRegisterControlLines(void)
+{
+    DD_CONTROL_vRegister("layer", prvLayerLine);
+    DD_CONTROL_vRegister("unlayer", prvUnlayerLine);
+}
 
 const char* U_VIEW_pcLayerName(S32 s32Layer)
 {

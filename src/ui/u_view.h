@@ -112,3 +112,8 @@ BOOLEAN U_VIEW_bUnRegisterLayerSplit(LAYER_ID layer, SPLIT_WINDOW_TYPE eLocation
 LAYER_ID U_VIEW_eCurrentView(void);
 // CVAS, or NO_SPLIT_WINDOW when it cannot be fetched.
 SPLIT_WINDOW_TYPE U_VIEW_eCurrentSplit(void);
+
+// Test seam of a host root: registers the control lines "layer L W" and "unlayer L"
+// (platform/dd_control.h), which put a stand-in layer L over view W for the tasks that
+// will register views and overlays, and take it away. Before the control seam starts.
+void U_VIEW_vRegisterControlLines(void);

@@ -6,7 +6,7 @@
 // 2 fathoms. Spatial boxes (type 19) hold x1, y1, x2, y2 and the address behind their
 // contents; in feature lists header bits 8-9 = 0 mean 16-bit map units, else 32-bit metres.
 // Feature records: see ch2_GetFeature.
-#include "chart/u_chart_cache.h"
+#include "zuriderev/zr_io.h"
 #include "zuriderev/gp2chart.h"
 #include <cstdint>
 #include <cstring>
@@ -38,7 +38,7 @@ CHARTCONTEXT2* prvCursor(MAPCONTEXT2* pMap)
 // One more record in a walk; a walk longer than the file has records is a loop.
 void prvStep(U32* pSteps, SINT iChartId)
 {
-    if (++*pSteps > ch2_u32WalkLimit(iChartId)) U_CHART_CACHE_vFailRead();
+    if (++*pSteps > ch2_u32WalkLimit(iChartId)) zr_FailRead();
 }
 
 bool prvUnitLayer(U8 code)
@@ -310,9 +310,9 @@ ERRORCODE ch2_CountLayers(MAPCONTEXT2* pMap)
             if (l > 0x7FFFFFFD)
                 l = 0;
             else if (unit == 1)
-                l = prvDepthS32(nv_FeetMeters(l, 1));
+                l = prvDepthS32(zr_Geodesy().nv_FeetMeters(l, 1));
             else if (unit == 2)
-                l = prvDepthS32(nv_FathomsMeters(l, 1));
+                l = prvDepthS32(zr_Geodesy().nv_FathomsMeters(l, 1));
             if (l != pMap->slDepthValuesList[0])
             {
                 memmove(&pMap->slDepthValuesList[1], &pMap->slDepthValuesList[0], 3 * sizeof(S32));

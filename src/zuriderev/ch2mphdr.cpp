@@ -68,9 +68,9 @@ void prvEastings(const MAPHEADER2& h, S64 x, S64* pdx, S64* prx)
     S64 rx = x - h.slLeftInMercatorMeters;
     if (dx < 0)
     {
-        const S64 left = nv_AllAround(h.slLeftInMercatorMeters);
-        dx = nv_AllAround(h.slRightInMercatorMeters) - left;
-        rx = nv_AllAround((S32)x) - left;
+        const S64 left = zr_Geodesy().nv_AllAround(h.slLeftInMercatorMeters);
+        dx = zr_Geodesy().nv_AllAround(h.slRightInMercatorMeters) - left;
+        rx = zr_Geodesy().nv_AllAround((S32)x) - left;
     }
     *pdx = dx;
     *prx = rx;
@@ -352,9 +352,9 @@ ERRORCODE ch2_CalcMapView(MAPCONTEXT2* pMap, POINT centre, SINT margin, BOOLEAN*
         anchor.x = (S32)(((S64)lb.x + rt.x) / 2);
     else
         anchor.x = lb.x < 0 ? 0 : 20038299; // the view crosses the 180 degree meridian
-    st = nv_MeterToDegr(&anchor, &v.sGridMiddle);
+    st = zr_Geodesy().nv_MeterToDegr(&anchor, &v.sGridMiddle);
     if (!prvOk(st)) return st;
-    (void)nv_DistCorrection(v.sGridMiddle.lat, &v.fGridKlat);
+    (void)zr_Geodesy().nv_DistCorrection(v.sGridMiddle.lat, &v.fGridKlat);
     v.sGridMiddle.lat = std::floor(v.sGridMiddle.lat * 60.0 / v.fGridStep) * v.fGridStep;
     v.sGridMiddle.lon = std::floor(v.sGridMiddle.lon * 60.0 / v.fGridStep) * v.fGridStep;
     return centre.x > hd.slResolutionX || centre.y > hd.slResolutionY ? CH2_WARN_OUTSIDE_MAP : CH2_SUCCESS;
@@ -464,7 +464,7 @@ ERRORCODE ch2_RelativePixels(const MAPCONTEXT2* pMap, POINT absolute, POINT* pVi
 ERRORCODE ch2_DegrToPixel(const MAPCONTEXT2* pMap, const POSITION* pDegrees, POINT* pAbsolute)
 {
     POINT m;
-    const ERRORCODE st = nv_DegrToMeter(pDegrees, &m);
+    const ERRORCODE st = zr_Geodesy().nv_DegrToMeter(pDegrees, &m);
     if (!prvOk(st)) return st;
     return ch2_MeterToPixel(pMap, m, pAbsolute);
 }
@@ -472,7 +472,7 @@ ERRORCODE ch2_DegrToPixel(const MAPCONTEXT2* pMap, const POSITION* pDegrees, POI
 ERRORCODE ch2_GeographicToPixel(const MAPCONTEXT2* pMap, const GEOGRAPHIC* pGeo, POINT* pAbsolute)
 {
     POINT m;
-    const ERRORCODE st = nv_GeographicToMeters(&m, pGeo);
+    const ERRORCODE st = zr_Geodesy().nv_GeographicToMeters(&m, pGeo);
     if (!prvOk(st)) return st;
     return ch2_MeterToPixel(pMap, m, pAbsolute);
 }
@@ -482,7 +482,7 @@ ERRORCODE ch2_PixelToDegr(const MAPCONTEXT2* pMap, POINT absolute, POSITION* pDe
     POINT m;
     const ERRORCODE st = ch2_PixelToMeter(pMap, absolute, &m);
     if (!prvOk(st)) return st;
-    return nv_MeterToDegr(&m, pDegrees);
+    return zr_Geodesy().nv_MeterToDegr(&m, pDegrees);
 }
 
 ERRORCODE ch2_PixelToGeographic(const MAPCONTEXT2* pMap, POINT absolute, GEOGRAPHIC* pGeo)
@@ -490,5 +490,5 @@ ERRORCODE ch2_PixelToGeographic(const MAPCONTEXT2* pMap, POINT absolute, GEOGRAP
     POINT m;
     const ERRORCODE st = ch2_PixelToMeter(pMap, absolute, &m);
     if (!prvOk(st)) return st;
-    return nv_MetersToGeographic(&m, pGeo);
+    return zr_Geodesy().nv_MetersToGeographic(&m, pGeo);
 }

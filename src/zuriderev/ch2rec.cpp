@@ -3,8 +3,8 @@
 //                 8-10 units (layers), 14 group flag (features), 15 valid
 //   offset 2      body length, unsigned, 1, 2 or 4 bytes
 //   2 + width     body
-#include "chart/u_chart_cache.h"
 #include "zuriderev/gp2chart.h"
+#include "zuriderev/zr_io.h"
 
 namespace
 {
@@ -85,7 +85,7 @@ SINT GetNextRecordTypeAndLength(RECORDCONTEXT2* pRec)
 
 U32 ch2_u32WalkLimit(SINT iChartId)
 {
-    return U_CHART_CACHE_u32GetFileSize(iChartId) / SMALLEST_RECORD + 1;
+    return zr_FileSize(iChartId) / SMALLEST_RECORD + 1;
 }
 
 SINT FindRecord(RECORDCONTEXT2* pRec, SINT t)
@@ -95,7 +95,7 @@ SINT FindRecord(RECORDCONTEXT2* pRec, SINT t)
     const U32 limit = ch2_u32WalkLimit(pRec->sChartContext.ChartId);
     for (U32 step = 0;; ++step)
     {
-        if (step > limit) U_CHART_CACHE_vFailRead();
+        if (step > limit) zr_FailRead();
         const SINT type = GetRecordTypeAndLength(pRec);
         if (type == t && IsRecordValid(pRec)) return t;
         if (type == 0)

@@ -257,9 +257,9 @@ SINT ch2_CheckPointAgainstRectInMeter(S32 x, S32 y, S32 l, S32 b, S32 r, S32 t)
 {
     if (r < l)
     {
-        x = nv_AllAround(x);
-        l = nv_AllAround(l);
-        r = nv_AllAround(r);
+        x = zr_Geodesy().nv_AllAround(x);
+        l = zr_Geodesy().nv_AllAround(l);
+        r = zr_Geodesy().nv_AllAround(r);
     }
     return ch2_CheckPointAgainstRect(x, y, l, b, r, t);
 }

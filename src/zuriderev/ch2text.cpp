@@ -7,7 +7,7 @@
 // the end: id (2), length in bytes (2), the text (no terminator; 16-bit little-endian units
 // in a unicode language). Ids rise within a record and from record to record.
 // Port-services directory (type 6) body: 32-bit addresses to its end.
-#include "chart/u_chart_cache.h"
+#include "zuriderev/zr_io.h"
 #include "zuriderev/gp2chart.h"
 #include <cstring>
 
@@ -60,7 +60,7 @@ bool prvSearchFrom(SINT iChartId, U32 address, U16 n, bool bUnicode, const TEXT_
     const U32 limit = ch2_u32WalkLimit(iChartId);
     for (U32 step = 0;; ++step)
     {
-        if (step > limit) U_CHART_CACHE_vFailRead();
+        if (step > limit) zr_FailRead();
         const SINT type = GetRecordTypeAndLength(&rec);
         if (type == 0) return false;
         if (type == TEXT_RECORD)
@@ -146,7 +146,7 @@ ERRORCODE ch2_LoadTextResourceTable(RESOURCECONTEXT2* pRes)
     const U32 limit = ch2_u32WalkLimit(pRes->iChartDeviceId);
     for (U32 step = 0;; ++step)
     {
-        if (step > limit) U_CHART_CACHE_vFailRead();
+        if (step > limit) zr_FailRead();
         const U32 at = rec.sChartContext.Address;
         const SINT type = GetRecordTypeAndLength(&rec);
         if (type == 0) break;

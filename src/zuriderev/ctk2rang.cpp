@@ -51,14 +51,14 @@ double prvPowerOfTwoAbove(double v)
 ERRORCODE prvDistanceInMetres(POINT p, POINT q, double* pDistance)
 {
     double course = 0.0;
-    ERRORCODE st = nv_RouteAngle(&p, &q, &course);
+    ERRORCODE st = zr_Geodesy().nv_RouteAngle(&p, &q, &course);
     if (!prvOk(st)) return st;
     POSITION a, b;
-    st = nv_MeterToDegr(&p, &a);
+    st = zr_Geodesy().nv_MeterToDegr(&p, &a);
     if (!prvOk(st)) return st;
-    st = nv_MeterToDegr(&q, &b);
+    st = zr_Geodesy().nv_MeterToDegr(&q, &b);
     if (!prvOk(st)) return st;
-    return nv_CalcDistance(&a, &b, course, pDistance);
+    return zr_Geodesy().nv_CalcDistance(&a, &b, course, pDistance);
 }
 } // namespace
 

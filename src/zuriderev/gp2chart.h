@@ -5,14 +5,14 @@
 //
 // All contexts belong to the caller; the reader keeps no state and allocates nothing. Bytes
 // come through the read callbacks (gp2readb.h): a failed read unwinds to the calling task's
-// armed point (chart/u_chart_cache.h), abandoning the operation. Results are chart-kit
+// armed point (zr_FailRead, zr_io.h), abandoning the operation. Results are chart-kit
 // statuses: 0x80000000 success, 0x1xxxxxxx warnings, smaller values errors.
 #pragma once
 #include "graphics/g_types.h"
 #include "lsvc/l_types.h"
-#include "position/nv.h"
 #include "zuriderev/gp2readb.h"
 #include "zuriderev/gp_gl.h"
+#include "zuriderev/gp_navig.h"
 
 // ---- statuses --------------------------------------------------------------------------
 constexpr ERRORCODE CH2_SUCCESS = 0x80000000u;

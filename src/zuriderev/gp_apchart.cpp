@@ -1,8 +1,8 @@
 // The aerial-photo index's queries: the walk over a view (spatial boxes entered only where
 // they overlap it), the walk over every photo, and the chart-information record.
 #include "zuriderev/gp_apchart.h"
-#include "chart/u_chart_cache.h"
 #include "zuriderev/gp_util.h"
+#include "zuriderev/zr_io.h"
 #include <climits>
 #include <cmath>
 #include <cstddef>
@@ -92,7 +92,7 @@ bool prvReadPhoto(RECORDCONTEXT2* pRec, const WALK& w, AP_TOPDOWN_INFO* pEntry)
     const SINT L = ch2_ReadByte(c);
     ch2_ReadBlock((U8*)name, L, c);
     name[L] = 0;
-    if (w.bFile && !ap_CheckFile(w.iChartId, name)) return false;
+    if (w.bFile && !zr_PhotoOnCard(w.iChartId, name)) return false;
     pEntry->sAreaCovered = area;
     (void)ut_strcpy((char*)pEntry->ucFilePath, name);
     pEntry->usLowerRange = (UINT32)lower;
@@ -111,7 +111,7 @@ ERRORCODE prvEnd(AP_SECTIONCONTEXT* pSect, U32 ulEndAddress)
 // loop or run off its file.
 bool prvForward(U32 ulFrom, U32 ulTo, SINT iChartId)
 {
-    return ulTo > ulFrom && ulTo < U_CHART_CACHE_u32GetFileSize(iChartId);
+    return ulTo > ulFrom && ulTo < zr_FileSize(iChartId);
 }
 
 // The walk of a series. Over a view (w.bView) boxes are entered only where they meet it and

@@ -4,7 +4,7 @@
 // The queries walk the index and hand back the photos that fit a view, ten at a time, into
 // tables of the caller; the module keeps no state and allocates nothing. Every byte comes
 // through the chart read callbacks (zuriderev/gp2readb.h): a read that fails unwinds to the
-// calling task's armed point (chart/u_chart_cache.h), so callers arm one around each call.
+// calling task's armed point (zr_FailRead, zr_io.h), so callers arm one around each call.
 //
 // File layout (little-endian; records as the chart reader's, gp2chart.h: header word with
 // type in bits 0-5, length width in bits 6-7, valid in bit 15, then the length):
@@ -134,7 +134,7 @@ SINT ap_CheckBoundingBoxesInMeters(SINT ax1, SINT ay1, SINT ax2, SINT ay2, SINT 
 //
 // Photos overlapping the view (x1, y1 lower left, x2, y2 upper right, Mercator metres) meant
 // for the level of range fRange (nautical miles): floor(log2 fRange + 3.5) between their
-// lower and upper range; InDevice: and whose picture is on the card (ap_CheckFile).
+// lower and upper range; InDevice: and whose picture is on the card (zr_PhotoOnCard).
 ERRORCODE ap_GetBestTopdownPhotosInfoInViewInDevice(SINT iChartId, const AP_CHARTCONFIG* pCfg,
                                                     BOOLEAN bFirstTime, double fRange, SINT x1, SINT y1,
                                                     SINT x2, SINT y2, AP_SECTIONCONTEXT* pSect,

@@ -1,7 +1,7 @@
 // The aerial-photo index's record reader (the chart reader's record scheme on an aerial-photo
 // file), its mark and the box test of its spatial index.
-#include "chart/u_chart_cache.h"
 #include "zuriderev/gp_apchart.h"
+#include "zuriderev/zr_io.h"
 
 namespace
 {
@@ -54,7 +54,7 @@ SINT ap_GetNextRecordTypeAndLength(RECORDCONTEXT2* pRec)
 
 SINT ap_FindRecord(RECORDCONTEXT2* pRec, SINT t)
 {
-    const U32 size = U_CHART_CACHE_u32GetFileSize(pRec->sChartContext.ChartId);
+    const U32 size = zr_FileSize(pRec->sChartContext.ChartId);
     for (;;)
     {
         const U32 start = pRec->sChartContext.Address;
@@ -94,10 +94,10 @@ SINT ap_CheckBoundingBoxesInMeters(SINT ax1, SINT ay1, SINT ax2, SINT ay2, SINT 
     SINT x1 = ax1, x2 = ax2;
     if (bx2 < bx1)
     {
-        x1 = nv_AllAround(x1);
-        x2 = nv_AllAround(x2);
-        bx1 = nv_AllAround(bx1);
-        bx2 = nv_AllAround(bx2);
+        x1 = zr_Geodesy().nv_AllAround(x1);
+        x2 = zr_Geodesy().nv_AllAround(x2);
+        bx1 = zr_Geodesy().nv_AllAround(bx1);
+        bx2 = zr_Geodesy().nv_AllAround(bx2);
     }
     const SINT c1 = prvRegion(x1, ay1, bx1, by1, bx2, by2), c2 = prvRegion(x2, ay2, bx1, by1, bx2, by2);
     if (c1 == 0 && c2 == 0) return 2;

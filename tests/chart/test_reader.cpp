@@ -4,6 +4,7 @@
 #include "fixtures/nv2_bytes.h"
 #include "fixtures/nv2_gen.h"
 #include "fixtures/nv2_samples.h"
+#include "position/nv.h"
 #include "zuriderev/gp2chart.h"
 #include <cmath>
 #include <cstring>

@@ -3,6 +3,7 @@
 // detailed render (who acts at which layer, by photo-overlay style).
 #include "graphics/g_bmp.h"
 #include "nav/u_nav.h"
+#include "position/nv.h"
 #include "support.h"
 #include <cmath>
 #include <set>
