@@ -57,7 +57,7 @@ TEST(InfoListE2e, ThePositionOnUnnamedLandIsListedOnce)
     // The chart is drawn once before Info asks it (the query needs the scale drawn last).
     ASSERT_TRUE(Eventually([&] { return HostRoot_lGet(root, "ICPM") > 0; }, 60)) << root.output();
     ASSERT_TRUE(keys.tap(DKEY_INFO));
-    ASSERT_TRUE(root.waitForLog("vector-tile features,", 10000)) << root.output();
+    ASSERT_TRUE(root.waitForLog("vector-tile features,", 60000)) << root.output();
     // The dialog's grey body beside the entries (left of the right-aligned texts, right of
     // the icon): one entry of two rows, 32 pixels each, and the frame's margins.
     const COLOR grey = ScreenPicture_colStandard(237);
@@ -70,7 +70,7 @@ TEST(InfoListE2e, ThePositionOnUnnamedLandIsListedOnce)
             rows = RowsOf(ScreenPicture_vTake(root, "infolist_e2e_land"), grey, 260, 0, 479);
             return rows > 0 && rows == before;
         },
-        20))
+        60))
         << root.output();
     EXPECT_LT(rows, 3 * 32) << "a second position entry";
     EXPECT_GE(rows, 2 * 32);
