@@ -158,3 +158,31 @@ TEST_F(CardImport, ACardTrackComesOnceNamedOrNot)
         EXPECT_EQ(1u, Tracks()) << name;
     }
 }
+
+// A card route in a shared group through a waypoint the card keeps locked: the second import
+// of the same card finds nothing new and adds nothing.
+TEST_F(CardImport, ASharedRouteThroughALockedWaypointComesOnce)
+{
+    ROUTE r = {};
+    U_NAV_TWR_vSetRouteCount(&r, 2);
+    r.u32DateTime = 999;
+    std::strncpy(r.sName, "To the lock", sizeof r.sName - 1);
+    r.anWaypoint[0] = 4, r.anWaypoint[1] = 6;
+    GROUP_BODY locked = LockedBody();
+    locked.u16Item[0] = 6;
+    const std::string kwr = SlotOf(0, Root(0xC001)) + SlotOf(1, Body({0xC002}, 0xCFFF)) +
+                            SlotOf(2, Group("Dock", 0xC003)) + SlotOf(3, Body({4, 0x8800})) +
+                            SlotItem(4, CardWaypoint(4, "Dock A")) + SlotItem(6, CardWaypoint(6, "Locked")) +
+                            SlotOf(2999, locked) + RouteItem(0, r);
+    const Notes first = Import({{"DATA.KWR", kwr}});
+    const U32 hash = T_NAV_u32HashAllNavData();
+    const int waypoints = T_NAV_TWR_nGetWaypointCount();
+    const U32 routes = Routes();
+    EXPECT_EQ(Notes{"Loaded 0 tracks, 2 waypoints 1 routes and 1 groups."}, first);
+    EXPECT_EQ(1u, routes);
+    std::string log;
+    EXPECT_EQ(Notes{"No new nav data found."}, Import({{"DATA.KWR", kwr}}, &log)) << log;
+    EXPECT_EQ(waypoints, T_NAV_TWR_nGetWaypointCount());
+    EXPECT_EQ(routes, Routes());
+    EXPECT_EQ(hash, T_NAV_u32HashAllNavData());
+}
