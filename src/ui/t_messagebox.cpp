@@ -352,6 +352,8 @@ void prvKey(const MSG_KEY_CHANGE* k)
         prvConfKey(k);
     else if (s_pLocalConf)
         prvLocalKey(k);
+    else if (k->count <= 1)
+        prvBad(); // a press that came after its box went: not swallowed without a sound
 }
 
 // ---- the base-map texts -----------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "support/golden_image.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_clock.h"
+#include "lsvc/l_mbox.h"
 #include "lsvc/l_sema.h"
 #include "lsvc/l_task.h"
 #include "support/dev_root.h"
@@ -13,6 +14,8 @@
 #include "support/ui_env.h"
 #include "system/h_database.h"
 #include "system/h_keyboard.h"
+#include "system/h_memory.h"
+#include "ui/u_keyboard.h"
 #include "ui/t_messagebox.h"
 #include "ui/t_view.h"
 #include <gtest/gtest.h>
@@ -303,3 +306,18 @@ TEST_F(MessageBox, BaseMapOffersGoWhereverTheyStand)
     EXPECT_TRUE(WaitCalls({"A no", "B no"}));
 }
 } // namespace
+
+// A press that reaches the box task after its box went (the keys are given back a moment
+// later) gives the bad click instead of vanishing.
+TEST_F(MessageBox, APressAfterItsBoxWentGivesTheBadClick)
+{
+    (void)L_SEMA_SetPending(SEMA_KEYCLICK_BAD);
+    auto* k = static_cast<MSG_KEY_CHANGE*>(H_MEMORY_pvMalloc(sizeof(MSG_KEY_CHANGE)));
+    *k = MSG_KEY_CHANGE{};
+    k->Header.Cmd = CMD_ID_KEY_CHANGE;
+    k->key = KEY_BIT_EXIT;
+    k->state = KEY_DOWN;
+    ASSERT_EQ(L_MBOX_Send(M_MESSAGEBOX, k, NORMAL_PRIORITY, 0), 0);
+    EXPECT_TRUE(WaitFor([] { return L_SEMA_GetWaitingTaskID(SEMA_KEYCLICK_BAD) == -lsSEMA_DONE; }));
+    (void)L_SEMA_SetPending(SEMA_KEYCLICK_BAD);
+}
