@@ -1,5 +1,5 @@
-// The keyboard task (KBDTASK, started by the start-up task) on its own thread; others call its
-// factory-defaults reset, and the program hands its control lines to the control seam.
+// The keyboard task (KBDTASK, started by the start-up task) on its own thread; other tasks call
+// its factory-defaults reset on theirs.
 #include "ui/t_keyboard.h"
 #include "cards/u_file.h"
 #include "chart/u_chart_generic.h"
