@@ -1,3 +1,5 @@
+// Accessory-bus register requests and the firmware download chain, on the thread of the
+// task that asks for them; nothing in this build calls them (the accessory-bus task ends).
 #include "accessory/u_accessory.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_clock.h"

@@ -1,3 +1,5 @@
+// AES key schedules and single-block ciphering; no state, the caller's thread. Called by
+// the accessory link cipher (u_ipcrypt).
 #include "accessory/u_aes.h"
 #include <array>
 

@@ -1,3 +1,5 @@
+// Peer authentication with the provisioned key sets, on the caller's thread; called by the
+// anchor protocol's challenge handling, which nothing in this build starts.
 #include "accessory/u_authentication.h"
 #include "accessory/u_modularmath.h"
 #include "accessory/u_secret_file.h"

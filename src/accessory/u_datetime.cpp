@@ -1,3 +1,5 @@
+// The date and time entry panel: drawn on the view task's thread, its keys handled on the
+// thread that serves mailbox 62; nothing in this build opens it.
 #include "accessory/u_datetime.h"
 #include "graphics/color.h"
 #include "graphics/g_box.h"

@@ -1,3 +1,5 @@
+// The accessory link cipher: keys from the provisioned seed, block chaining and the envelope.
+// One task at a time, on its thread; nothing in this build calls it.
 #include "accessory/u_ipcrypt.h"
 #include "accessory/u_aes.h"
 #include "accessory/u_secret_file.h"

@@ -1,3 +1,5 @@
+// The anchor protocol's JSON reader: the byte automaton and its node tree, on the caller's
+// thread. Called by the anchor protocol messages (u_bluetooth_valto), which nothing starts.
 #include "accessory/u_json_decoder.h"
 #include "lsvc/l_utils.h"
 #include <array>

@@ -1,3 +1,5 @@
+// The anchor protocol's JSON writer, on the caller's thread. Called by the anchor protocol
+// messages (u_bluetooth_valto), which nothing in this build starts.
 #include "accessory/u_json_encoder.h"
 #include <cinttypes>
 #include <cstdlib>

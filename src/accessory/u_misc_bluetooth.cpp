@@ -1,3 +1,5 @@
+// The unit's identification answers for a phone-accessory link, read from the store and the
+// model table on the caller's thread; nothing in this build calls them.
 #include "accessory/u_misc_bluetooth.h"
 #include "platform/dd_hci.h"
 #include "system/h_database.h"

@@ -1,3 +1,5 @@
+// 64-bit modular arithmetic of the peer authentication (u_authentication), on its caller's
+// thread.
 #include "accessory/u_modularmath.h"
 #include <climits>
 

@@ -1,3 +1,5 @@
+// The one opener of provisioned secret files in the data directory, on the caller's thread;
+// used by the peer authentication and the link cipher.
 #include "accessory/u_secret_file.h"
 #include "lsvc/l_utils.h"
 #include <cerrno>

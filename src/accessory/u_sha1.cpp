@@ -1,3 +1,4 @@
+// SHA-1 digest in a caller-owned context; any thread. Nothing in this build calls it yet.
 #include "accessory/u_sha1.h"
 #include <cstring>
 

@@ -1,3 +1,5 @@
+// File-name and device-name helpers on the system's own paths; any thread. Used by the card
+// task, the chart and 3D chart tasks, the navigation-data stream and the review view.
 #include "cards/u_file.h"
 #include "platform/dd_path.h"
 #include "lsvc/l_utils.h"

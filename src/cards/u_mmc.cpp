@@ -1,3 +1,5 @@
+// Buffered card file I/O, on the thread that owns the control record; used by the card
+// task's snapshot list and screenshots.
 #include "cards/u_mmc.h"
 #include "cards/u_file.h"
 #include "system/h_memory.h"

@@ -1,3 +1,5 @@
+// The internal flash store's state, read by the chart and navigation tasks, and the service-card
+// instruction (copy, compare, image), looked for on the card task's thread at each insertion.
 #include "cards/u_movinand.h"
 #include "cards/u_file.h"
 #include "chart/t_chart.h"

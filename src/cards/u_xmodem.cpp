@@ -1,3 +1,5 @@
+// XMODEM-CRC and XMODEM-1K transfers on one UART channel, blocking the calling thread; used
+// by the PC link task for downloads and uploads.
 #include "cards/u_xmodem.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_clock.h"

@@ -1,3 +1,5 @@
+// Chart layer groups (the lists handed to the presentation library for a detailed render) and
+// the custom chart-layer menu; on the chart task's thread, the menu also on the navigation task's.
 #include "chart/t_chart_layer.h"
 #include "chart/t_chart.h"
 #include "chart/t_chart_readb.h"

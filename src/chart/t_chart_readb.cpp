@@ -1,3 +1,5 @@
+// The chart list of the chart kit: the chart files on the two cards and the internal set,
+// built on the chart task's thread at every chart set-up.
 #include "chart/t_chart_readb.h"
 #include "cards/u_file.h"
 #include "chart/t_chart.h"

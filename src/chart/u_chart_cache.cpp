@@ -1,3 +1,5 @@
+// Chart files and the block cache that serves every chart read, under one recursive lock on
+// the reading task's thread (chart, chart info, navigation, view, HTML, 3D chart, menu).
 #include "chart/u_chart_cache.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_task.h"

@@ -1,3 +1,5 @@
+// The relief engine's integer sine and cosine tables, built once on the 3D chart task's thread
+// when the engine starts; read by its camera and the engine's calls.
 #include "chart3d/DamAngle.h"
 #include <cmath>
 

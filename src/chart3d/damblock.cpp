@@ -1,3 +1,5 @@
+// The relief engine's block cache and load buffer, set up and released by the engine (zedare)
+// on the 3D chart task's thread.
 #include "chart3d/DamBlock.h"
 #include <cstring>
 #include <new>

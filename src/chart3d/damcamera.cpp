@@ -1,3 +1,5 @@
+// The relief engine's camera and its frustum tests of tiles and super-tiles, set by the 3D
+// chart task through the engine (zedare) on its own thread.
 #include "chart3d/DamCamera.h"
 #include "chart3d/DamAngle.h"
 #include "chart3d/DatasetMgr.h"

@@ -1,3 +1,5 @@
+// Terrain meshes: the view-dependent refinement of a tile's bintree halves into triangles, on
+// the 3D chart task's thread; called through the engine (zedare).
 #include "chart3d/DamMesh.h"
 #include "chart3d/DamCamera.h"
 #include "chart3d/DamTile.h"

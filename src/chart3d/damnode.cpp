@@ -1,3 +1,5 @@
+// Bintree nodes of a terrain tile: decoding a node record from its block, the children, and
+// heights and normals at a point; the 3D chart task's thread, for meshes and height queries.
 #include "chart3d/DamTile.h"
 #include "chart3d/DamTree.h"
 #include "chart3d/DamFixed.h"

@@ -1,3 +1,5 @@
+// Height profiles along a polyline and the contour entry of the relief engine, on the 3D chart
+// task's thread; called through the engine (zedare).
 #include "chart3d/DamProfile.h"
 #include "chart3d/DamTile.h"
 #include "chart3d/DatasetMgr.h"

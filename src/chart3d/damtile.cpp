@@ -1,3 +1,5 @@
+// Terrain tiles: loading a tile's header, stages and blocks from its dataset file, releasing
+// them, and heights at a point; the 3D chart task's thread, through the engine (zedare).
 #include "chart3d/DamTile.h"
 #include "chart3d/DamFixed.h"
 #include "chart3d/DatasetMgr.h"

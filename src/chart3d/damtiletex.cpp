@@ -1,3 +1,5 @@
+// Textures and the validity map of a terrain tile, decoded through the load buffer on the 3D
+// chart task's thread; called through the engine (zedare).
 #include "chart3d/DamTileTex.h"
 #include "chart3d/DamBlock.h"
 #include "chart3d/DamFile.h"

@@ -1,3 +1,5 @@
+// Construction and release of a terrain tile's bintree halves and their nodes, on the 3D chart
+// task's thread; used by the tile loader (damtile).
 #include "chart3d/DamTree.h"
 #include "system/h_memory.h"
 

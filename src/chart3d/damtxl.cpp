@@ -1,3 +1,5 @@
+// The texture-link index file of a relief dataset, opened and read through the engine (zedare)
+// on the 3D chart task's thread.
 #include "chart3d/DamTxtLink.h"
 #include "chart3d/DamFile.h"
 

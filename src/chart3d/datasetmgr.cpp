@@ -1,3 +1,5 @@
+// The dataset manager (gDatasetMgr): the open relief dataset's info file and its tile tables,
+// used by the engine (zedare) on the 3D chart task's thread.
 #include "chart3d/DatasetMgr.h"
 #include "chart3d/DamFixed.h"
 #include "chart3d/DamTile.h"

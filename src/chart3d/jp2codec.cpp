@@ -1,3 +1,5 @@
+// JPEG 2000 terrain textures on a decoder handle of their own; called by the tile textures
+// (damtiletex) on the 3D chart task's thread.
 #include "chart3d/Jp2Codec.h"
 #include "platform/jp2_decompress.h"
 

@@ -1,3 +1,5 @@
+// JPEG terrain textures over the image toolkit's libjpeg glue; called by the tile textures
+// (damtiletex) on the 3D chart task's thread.
 #include "chart3d/JpegSupport.h"
 #include <cstdint>
 #include <initializer_list>

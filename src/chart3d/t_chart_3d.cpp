@@ -1,3 +1,5 @@
+// The image toolkit's set-up (by the platform set-up before the tasks run) and the bird's-eye
+// pane's draw function, which the view task calls to copy the 3D chart task's last frame.
 #include "chart3d/t_chart_3d.h"
 #include "graphics/color.h"
 #include "graphics/g_box.h"

@@ -1,3 +1,5 @@
+// Fixed-point 4 x 4 matrices and the sine table of the 3D view's rasteriser; no state, used on
+// the 3D chart task's thread.
 #include "chart3d/TsMatrix.h"
 #include <cmath>
 #include <cstring>

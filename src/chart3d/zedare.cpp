@@ -1,3 +1,5 @@
+// The relief dataset engine's flat interface over its one instance, called by the 3D chart
+// task on its own thread (finding datasets, rendering frames).
 #include "chart3d/ZedAre.h"
 #include "chart3d/DamAngle.h"
 #include "chart3d/DamBlock.h"

@@ -1,3 +1,5 @@
+// zlib decoding and encoding of terrain blocks and validity maps; no state, the caller's
+// thread (the 3D chart task's).
 #include "chart3d/Zipper.h"
 #include <zlib.h>
 

@@ -1,3 +1,5 @@
+// UTM and latitude/longitude conversions and the inverse Web-Mercator pixel map; no state, any
+// thread. Called by the fishing-spot search, the lake-chart engine and its chart adapter.
 #include "fishing/latlong_utmconversion.h"
 #include <cmath>
 #include <cstdio>

@@ -1,3 +1,5 @@
+// The fishing-spot card lake list, rebuilt on the navigation task's thread (its chart menus);
+// read by the chart adapter, the fishing-spot task and the cursor.
 #include "fishing/u_sfs.h"
 #include "fishing/sfs.h"
 #include "lsvc/linux_fs.h"

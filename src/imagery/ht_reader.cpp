@@ -1,3 +1,5 @@
+// The HTML page reader: the parser's callbacks that build a page's element list, and the
+// iterator the page kit walks it with; on the HTML task's thread.
 #include "imagery/ht_reader.h"
 #include "imagery/htwww.h"
 #include "zuriderev/gp_util.h"

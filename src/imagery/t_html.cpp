@@ -1,3 +1,5 @@
+// The HTML task (pilot-book pages) on its own thread; its view is drawn on the view task's
+// thread, and the information dialog asks it for a port's page.
 #include "imagery/t_html.h"
 #include "chart/u_chart_cache.h"
 #include "graphics/color.h"

@@ -1,3 +1,5 @@
+// The page parser's local-file callbacks over one open page file of a card, on the HTML task's
+// thread.
 #include "imagery/t_html_fileio.h"
 #include "lsvc/linux_fs.h"
 #include "platform/dd_path.h"

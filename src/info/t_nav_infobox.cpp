@@ -1,3 +1,5 @@
+// The navigation data boxes' renderers and the bird's-eye view's information layer, drawn on
+// the view task's thread; the navigation task publishes them as data-box choices (store items).
 #include "info/t_nav_infobox.h"
 #include "graphics/color.h"
 #include "graphics/g_fonts.h"

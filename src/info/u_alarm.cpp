@@ -1,3 +1,5 @@
+// The senders by which any task raises and clears alarms in the alarm task (mailbox TALR), on
+// the sender's thread: navigation, depth, temperature, battery and the alarm timers.
 #include "info/u_alarm.h"
 #include "lsvc/l_mbox.h"
 #include "system/h_memory.h"

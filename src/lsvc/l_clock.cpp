@@ -1,3 +1,5 @@
+// The service clock and its test seam; called on any thread by the services, the timers and
+// every task.
 #include "lsvc/l_clock.h"
 #include "lsvc/l_task.h"
 #include <atomic>

@@ -1,3 +1,5 @@
+// Mailboxes: sends on the sender's thread, receives and waits on the owning task's thread;
+// used by every task for its mail.
 #include "lsvc/l_mbox.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_clock.h"

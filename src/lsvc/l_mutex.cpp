@@ -1,3 +1,4 @@
+// Named recursive mutexes (the RES_ ids), taken and given on the caller's thread by any task.
 #include "lsvc/l_mutex.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_clock.h"

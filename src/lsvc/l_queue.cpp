@@ -1,3 +1,5 @@
+// Queues between threads, on the caller's thread: the serial channels between the UART task
+// and its clients (NMEA, PC link, in-line test, XMODEM).
 #include "lsvc/l_queue.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_clock.h"

@@ -1,3 +1,5 @@
+// Semaphores and semaphore lists: signalled from any thread, waited on by the owning task's
+// thread.
 #include "lsvc/l_sema.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_clock.h"

@@ -1,3 +1,5 @@
+// Task start, end, priority and sleep over one thread per task-table row; Main starts the
+// tasks on the main thread (the start-up task some later), each task the rest on its own.
 #include "lsvc/l_task.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_clock.h"

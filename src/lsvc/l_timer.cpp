@@ -1,3 +1,5 @@
+// Software timers: started and stopped on the owning task's thread, expiries signalled from
+// the timer thread.
 #include "lsvc/l_timer.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_clock.h"

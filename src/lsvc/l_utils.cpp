@@ -1,3 +1,5 @@
+// The process entry on the main thread (command line, service set-up, the registered Main),
+// and the log line, exits and helpers every thread uses.
 #include "lsvc/l_utils.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_clock.h"

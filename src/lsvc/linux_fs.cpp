@@ -1,3 +1,5 @@
+// Directory and file helpers on the caller's thread, and the background sync thread that the
+// file closes of every task wake.
 #include "lsvc/linux_fs.h"
 #include "lsvc/l_utils.h"
 #include "system/h_memory.h"

@@ -1,3 +1,5 @@
+// Navigation alarms and user notes, sent to the alarm task on the caller's thread: the
+// navigation task's tick, the chart tasks, menu actions and the edit dialogs.
 #include "nav/t_nav_alarm.h"
 #include "graphics/u_wstring.h"
 #include "lsvc/gen/lsvc.h"

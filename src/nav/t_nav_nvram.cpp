@@ -1,3 +1,5 @@
+// The navigation flash files (waypoint, route and track records, the current-track log), on
+// the thread of the task that changes the navigation store; the store (t_nav_twr) calls it.
 #include "nav/t_nav_nvram.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_mutex.h"

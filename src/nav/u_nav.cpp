@@ -1,3 +1,5 @@
+// Fixed-point navigation geometry and text forms of positions; no state, any thread. Used by
+// the overlay drawing, the chart views, the cursor and the edit dialogs.
 #include "nav/u_nav.h"
 #include "graphics/u_wstring.h"
 #include "position/nv.h"

@@ -1,3 +1,5 @@
+// Record byte order and version conversion of the navigation-data exchange, on the caller's
+// thread: the card export and import, the PC link and the store's backup.
 #include "navedit/t_nav_data.h"
 #include "graphics/u_wstring.h"
 #include "lsvc/l_utils.h"

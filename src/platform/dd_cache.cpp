@@ -1,3 +1,5 @@
+// The cache driver: empty, the kernel keeps the caches. Called by the cache services
+// (h_cache) on the caller's thread.
 #include "platform/dd_cache.h"
 void DD_CACHE_vFlush(void) {}
 void DD_CACHE_vEnable(void) {}

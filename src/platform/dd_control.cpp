@@ -1,3 +1,5 @@
+// The control seam of a host root: the seed applied on Main's thread, then the FIFO read by
+// a thread of its own, which runs the commands Main, the view and the keyboard task register.
 #include "platform/dd_control.h"
 #include "lsvc/l_utils.h"
 #include "platform/dd_root.h"

@@ -1,3 +1,5 @@
+// The factory test's Bluetooth link and i2c bus, on the in-line test task's thread (its t
+// command's tests).
 #include "platform/dd_factory.h"
 #include "platform/dd_hci.h"
 #include "platform/dd_root.h"

@@ -1,3 +1,5 @@
+// The Bluetooth adapters through HCI calls, on the caller's thread: the factory test's link
+// and the accessory identification's own address.
 #include "platform/dd_hci.h"
 #include "lsvc/l_utils.h"
 #include <atomic>

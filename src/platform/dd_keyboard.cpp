@@ -1,3 +1,5 @@
+// The key reader thread over the keypad's input events; the key state layer (h_keyboard)
+// reads its slots on the keyboard task's thread.
 #include "platform/dd_keyboard.h"
 #include "lsvc/l_clock.h"
 #include "lsvc/l_sema.h"

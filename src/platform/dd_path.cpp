@@ -1,3 +1,5 @@
+// Case-blind card and data-directory path lookup, on the caller's thread: every task that
+// opens card files (charts, lake and fishing cards, pages, relief datasets).
 #include "platform/dd_path.h"
 #include "lsvc/l_utils.h"
 #include "platform/dd_root.h"

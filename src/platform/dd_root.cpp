@@ -1,3 +1,5 @@
+// Host-root path building (LORVAT_ROOT); any thread, used by every driver and the few
+// modules that name device or scratch paths.
 #include "platform/dd_root.h"
 #include <cstdlib>
 #include <mutex>

@@ -1,3 +1,5 @@
+// The SD card driver, on the card task's thread (and the in-line test's), and the card
+// watcher thread that wakes the card task; started by the platform set-up.
 #include "platform/dd_sd.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_clock.h"

@@ -1,3 +1,5 @@
+// The paddle-wheel pulse counter driver, read by the speed service (h_speed) on the speed
+// task's thread.
 #include "platform/dd_speed.h"
 #include "lsvc/l_utils.h"
 #include "platform/dd_root.h"

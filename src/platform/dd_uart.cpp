@@ -1,3 +1,5 @@
+// The serial port driver: a reader thread per port, everything else on the UART task's
+// thread (t_uart, h_uart).
 #include "platform/dd_uart.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_sema.h"

@@ -1,3 +1,5 @@
+// Block copy, byte order and base-36 digits; no state, any thread. Used by the view task,
+// the graphics, the settings files and the sonar columns.
 #include "platform/dd_util.h"
 #include <cstring>
 

@@ -1,3 +1,4 @@
+// The accessory power switch service over its driver, on the accessory task's thread.
 #include "platform/h_accpower.h"
 #include "platform/dd_accpower.h"
 void H_ACCPOWER_vPowerOn(void)

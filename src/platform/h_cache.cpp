@@ -1,3 +1,5 @@
+// Cache services over the empty cache driver, on the caller's thread; nothing in this build
+// calls them.
 #include "platform/h_cache.h"
 #include "platform/dd_cache.h"
 

@@ -1,3 +1,5 @@
+// The analogue inputs and the sonar coprocessor stubs, read by the analogue input task
+// (t_adc) on its own thread.
 #include "platform/h_coproc.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_clock.h"

@@ -1,3 +1,4 @@
+// Memory map services with only the uncached allocation; nothing in this build calls them.
 #include "platform/h_mmu.h"
 #include <cstdlib>
 void H_MMU_vInit(void) {}

@@ -1,3 +1,5 @@
+// The reset service: ends the process through the power driver, on the calling thread (any
+// task's fatal error, power-off or shutdown).
 #include "platform/u_reset.h"
 #include "platform/dd_power.h"
 #include <unistd.h>

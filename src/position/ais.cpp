@@ -1,3 +1,5 @@
+// The AIS module: VDM checks and assembly and the target pool, on the NMEA task's thread for
+// intake and on the callers' threads (navigation, overlay, target list) under RES_AIS_DATA.
 #include "position/ais.h"
 #include "system/h_tick.h"
 #include <cmath>

@@ -1,3 +1,5 @@
+// The NMEA task's AIS pool and its calls: intake on the NMEA task's thread, scans, time-outs
+// and texts on the navigation task's, the overlay drawing's and the info dialogs' threads.
 #include "position/ais_nmea.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_mutex.h"

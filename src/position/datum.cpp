@@ -1,3 +1,5 @@
+// Map datum shifts and the datum in use, on the caller's thread: the NMEA parser, the cursor,
+// tracks, the chart info and the edit dialogs.
 #include "position/datum.h"
 #include "lsvc/l_utils.h"
 #include "system/datadict.h"

@@ -1,3 +1,5 @@
+// Magnetic variation from the built-in field models, on the caller's thread: the NMEA
+// parser and the navigation task's tracks.
 #include "position/magvar.h"
 #include "position/magvar_models.h"
 #include <cmath>

@@ -1,3 +1,5 @@
+// Coordinate maths in Mercator metres and degrees; no state, any task (navigation, charts,
+// the chart reader, the edit dialogs and the fishing-spot search).
 #include "position/nv.h"
 #include <cmath>
 #include <cstdlib>

@@ -1,3 +1,5 @@
+// The Bluetooth remote task (BTREMOTETASK, started by Main) on its own thread; its message
+// boxes and remote layer are drawn on the view task's thread.
 #include "position/t_btremote.h"
 #include "graphics/g_truetype.h"
 #include "info/t_info.h"

@@ -1,3 +1,5 @@
+// Takes a sonar coprocessor frame apart into transmit settings and channel lines, on the sonar
+// chain's thread; the chain is built but nothing in this build calls it.
 #include "sonar/s_demultiplex.h"
 #include <cstring>
 

@@ -1,3 +1,5 @@
+// Shallow and deep water alarms from depth readings, raised on the alarm task from the
+// caller's thread; nothing in this build feeds it depths yet.
 #include "sonar/s_depthalarm.h"
 #include "lsvc/l_clock.h"
 #include "system/language.h"

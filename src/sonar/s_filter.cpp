@@ -1,3 +1,5 @@
+// Ping-to-ping sample filters of the sonar chain, on the chain's thread; built but nothing in
+// this build calls them.
 #include "sonar/s_filter.h"
 #include <cstring>
 

@@ -1,3 +1,5 @@
+// Resampling of sonar sample lines, on the sonar chain's thread; built but nothing in this
+// build calls it.
 #include "sonar/s_fresamp.h"
 #include <cstring>
 

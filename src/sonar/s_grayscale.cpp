@@ -1,3 +1,5 @@
+// Amplitude-to-colour tables and line categorising, the sonar chain's last step, on the
+// chain's thread; built but nothing in this build calls it.
 #include "sonar/s_grayscale.h"
 #include "graphics/color.h"
 #include "system/h_database.h"

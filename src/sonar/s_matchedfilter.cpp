@@ -1,3 +1,5 @@
+// The matched filter of the sonar chain, on the chain's thread; built but nothing in this
+// build calls it.
 #include "sonar/s_matchedfilter.h"
 #include <cstring>
 

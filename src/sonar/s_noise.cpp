@@ -1,3 +1,5 @@
+// Background noise of a sonar ping, on the sonar chain's thread; built but nothing in this
+// build calls it.
 #include "sonar/s_noise.h"
 
 U8 S_NOISE_u8Measure(const PING_DESCRIPTOR* pPing, U8* pu8Max)

@@ -1,3 +1,5 @@
+// A stored column of sonar samples, on the caller's thread; built but nothing in this build
+// calls it.
 #include "sonar/s_tsu.h"
 #include "platform/dd_util.h"
 #include <cstring>

@@ -1,3 +1,5 @@
+// Which views show the 2D sonar history without a split, asked on the caller's thread;
+// nothing in this build asks yet.
 #include "sonar/t_n_history.h"
 
 BOOLEAN T_N_HISTORY_bIs2DiewWithoutSplit(LAYER_ID eView)

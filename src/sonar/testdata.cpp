@@ -1,3 +1,5 @@
+// The built-in track of depth samples, served on the consumer's thread; nothing in this
+// build reads it yet.
 #include "sonar/testdata.h"
 #include "lsvc/l_types.h"
 #include <cstring>

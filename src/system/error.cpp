@@ -1,3 +1,5 @@
+// The fatal-error report and reset, on the thread that meets the fault; called through
+// ERROR_FATAL by every task.
 #include "system/error.h"
 #include "lsvc/l_clock.h"
 #include "lsvc/l_utils.h"

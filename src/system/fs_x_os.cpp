@@ -1,3 +1,4 @@
+// The operating-system layer of a file-system kit (one lock); nothing in this build calls it.
 #include "system/fs_x_os.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_mutex.h"

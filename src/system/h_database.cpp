@@ -1,3 +1,5 @@
+// The published-data store: every call runs on the caller's thread (any task or thread) under
+// RES_DATABASE; subscribers hear of changes by mail (MESSAGE_NEW_DATA) on their own threads.
 #include "system/h_database.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_clock.h"

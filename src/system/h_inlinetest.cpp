@@ -1,3 +1,5 @@
+// The factory in-line test's checks of live values and devices, run by the in-line test task
+// on its own thread.
 #include "system/h_inlinetest.h"
 #include "cards/u_file.h"
 #include "lsvc/gen/lsvc.h"

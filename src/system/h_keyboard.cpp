@@ -1,3 +1,5 @@
+// The key state layer over the key reader's slots, polled by the keyboard task on its own
+// thread; the navigation task sets its cursor-key mode.
 #include "system/h_keyboard.h"
 #include "lsvc/l_timer.h"
 #include "platform/dd_keyboard.h"

@@ -1,3 +1,5 @@
+// The partition allocator over the service layer's memory maps, on any thread; set up by the
+// service layer before Main and used by every task for messages and buffers.
 #include "system/h_memory.h"
 #include "lsvc/l_mbox.h"
 #include "lsvc/l_mem.h"

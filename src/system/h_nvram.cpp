@@ -1,3 +1,5 @@
+// The settings files in the data directory, read and written on the NVRAM task's thread (and
+// by the in-line test and PC link tasks for their commands).
 #include "system/h_nvram.h"
 #include "lsvc/l_utils.h"
 #include "lsvc/linux_fs.h"

@@ -1,3 +1,5 @@
+// Position keeper of a rotating sonar head, under RES_PPI_MOTOR on the caller's thread;
+// nothing in this build has one.
 #include "system/h_ppi_motor.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_mutex.h"

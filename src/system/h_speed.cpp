@@ -1,3 +1,4 @@
+// Water speed from the paddle-wheel pulse rate, on the speed task's thread.
 #include "system/h_speed.h"
 #include "platform/dd_speed.h"
 #include "system/h_tick.h"

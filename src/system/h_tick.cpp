@@ -1,3 +1,4 @@
+// Tick helpers over the service clock; any thread, used by most tasks for ages and time-outs.
 #include "system/h_tick.h"
 #include "lsvc/l_clock.h"
 

@@ -1,3 +1,4 @@
+// The thin serial layer over the UART driver, on the UART task's thread.
 #include "system/h_uart.h"
 #include "platform/dd_uart.h"
 

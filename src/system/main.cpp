@@ -1,3 +1,5 @@
+// Main, on the main thread once the service layer is up: the store, the control seam, the
+// platform set-up, the mailbox bindings and the start of the tasks in their order.
 #include "system/main.h"
 #include "chart/u_chart_cache.h"
 #include "graphics/color.h"

@@ -1,3 +1,5 @@
+// The model table and its queries on the stored model id; any thread, asked by the menus,
+// charts, navigation, start-up and device tasks.
 #include "system/model.h"
 #include "system/h_database.h"
 #include <cstring>

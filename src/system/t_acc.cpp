@@ -1,3 +1,5 @@
+// The accessory task (ACCTASK, started by Main) on its own thread; its "Accessory Test" page is
+// drawn on the view task's thread.
 #include "system/t_acc.h"
 #include "graphics/color.h"
 #include "graphics/g_box.h"

@@ -1,3 +1,5 @@
+// The NVRAM task (NVRTASK, started by the start-up task) on its own thread; others mail it
+// through TNVR, and the shutdown asks it for the last save.
 #include "system/t_nvram.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_mbox.h"

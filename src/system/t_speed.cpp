@@ -1,3 +1,5 @@
+// The speed task (SPEEDTASK, started by Main) on its own thread; its data boxes are drawn on
+// the view task's thread.
 #include "system/t_speed.h"
 #include "graphics/color.h"
 #include "graphics/g_box.h"

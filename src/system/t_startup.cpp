@@ -1,3 +1,5 @@
+// The start-up task (STARTTASK, started by Main) on its own thread: the early tasks, the splash,
+// start-up menu and disclaimer (drawn on the view task's thread), then the store sweep.
 #include "system/t_startup.h"
 #include "graphics/color.h"
 #include "graphics/g_box.h"

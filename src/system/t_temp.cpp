@@ -1,3 +1,5 @@
+// The water-temperature task (WTEMPTASK, started by Main) on its own thread; its data box is
+// drawn on the view task's thread.
 #include "system/t_temp.h"
 #include "info/u_alarm.h"
 #include "lsvc/gen/lsvc.h"

@@ -1,3 +1,5 @@
+// The tone task (TONETASK, started by Main) on its own thread; tasks ask for tones by mail,
+// and the alarm task calls its tone-length reckoning on its own thread.
 #include "system/t_tone.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_mbox.h"

@@ -1,3 +1,5 @@
+// The UART task (UARTTASK, started first by Main) on its own thread; its clients capture
+// channels through u_uart and find their queues here.
 #include "system/t_uart.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_mbox.h"

@@ -1,3 +1,5 @@
+// Unit conversion tables, filled once by Main before the tasks start and read on any thread
+// by whatever shows a value.
 #include "system/u_convert.h"
 #include <mutex>
 

@@ -1,3 +1,4 @@
+// CRC-16 (XMODEM form); no state, any thread. Used by the XMODEM transfers.
 #include "system/u_crc16.h"
 #include <array>
 

@@ -1,3 +1,4 @@
+// CRC-32 over 32-bit words; no state, any thread. Nothing in this build calls it yet.
 #include "system/u_crcst.h"
 #include <array>
 

@@ -1,3 +1,5 @@
+// Data-box slot assignment for a newly found sensor, on the sensor task's thread (speed,
+// water temperature).
 #include "system/u_info.h"
 #include "system/h_database.h"
 #include <mutex>

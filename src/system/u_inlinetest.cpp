@@ -1,3 +1,5 @@
+// The in-line test screen's drawing and its stored test limits, on the in-line test task's
+// thread.
 #include "system/u_inlinetest.h"
 #include "graphics/color.h"
 #include "graphics/g_string.h"

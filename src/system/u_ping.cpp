@@ -1,3 +1,5 @@
+// Holders of sonar state; plain reads and writes on any thread. Nothing in this build fills
+// them.
 #include "system/u_ping.h"
 #include <cstring>
 

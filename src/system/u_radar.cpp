@@ -1,3 +1,4 @@
+// Radar queries of a radar model: neutral answers, as this build has no radar.
 #include "system/u_radar.h"
 #include <cstring>
 

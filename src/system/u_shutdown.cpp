@@ -1,3 +1,5 @@
+// The orderly shutdown, run on the thread that asks for it: the keyboard task's power-off,
+// updates and service cards, the PC link, the in-line test and the control seam.
 #include "system/u_shutdown.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_clock.h"

@@ -1,3 +1,5 @@
+// Publishing a task's mailbox under its T id and posting to it; every task, on its own
+// thread.
 #include "system/u_taskmbox.h"
 #include "lsvc/l_mbox.h"
 #include "platform/u_reset.h"

@@ -1,3 +1,5 @@
+// The UART task's client calls (capture, release, rate, transmit), on the client's thread:
+// the NMEA task, the PC link and the in-line test.
 #include "system/u_uart.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_clock.h"

@@ -1,3 +1,5 @@
+// The display task (DISPTASK, the first the start-up task starts) on its own thread; the power
+// menu is drawn on the view task's thread, and the alarm task calls its standby switch.
 #include "ui/t_display.h"
 #include "graphics/color.h"
 #include "graphics/g_box.h"

@@ -1,3 +1,5 @@
+// The keyboard task (KBDTASK, started by the start-up task) on its own thread; other tasks call
+// its factory-defaults reset on theirs.
 #include "ui/t_keyboard.h"
 #include "cards/u_file.h"
 #include "chart/u_chart_generic.h"

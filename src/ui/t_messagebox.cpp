@@ -1,3 +1,5 @@
+// The message-box task (MESSAGEBOXTASK, started by Main) on its own thread; other tasks queue
+// boxes through its calls on their threads, and its layers are drawn on the view task's thread.
 #include "ui/t_messagebox.h"
 #include "chart/u_chart_generic.h"
 #include "graphics/g_truetype.h"

@@ -1,3 +1,5 @@
+// The view task (VIEWTASK, started by the start-up task): its loop composing each page on its
+// own thread, and the queries and requests other tasks make of it on theirs.
 #include "ui/t_view_priv.h"
 #include <ctime>
 #include "ui/u_keyboard.h"

@@ -1,3 +1,5 @@
+// The view-key task (VIEWKEYTASK, started by the start-up task) on its own thread; the view
+// task tells it the background view.
 #include "ui/t_viewkey.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_clock.h"

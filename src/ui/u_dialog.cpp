@@ -1,3 +1,5 @@
+// Dialog and message drawing into a layer's bitmap, called by draw functions on the view task's
+// thread.
 #include "ui/u_dialog.h"
 #include "graphics/color.h"
 #include "graphics/g_box.h"

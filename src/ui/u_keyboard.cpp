@@ -1,3 +1,5 @@
+// Key registration by mail to the keyboard task, on the registering task's thread; every task
+// that takes keys calls it.
 #include "ui/u_keyboard.h"
 #include "lsvc/l_mbox.h"
 #include "system/h_memory.h"

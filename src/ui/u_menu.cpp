@@ -1,3 +1,5 @@
+// The menu client calls, on the calling task's thread; each builds a message for the menu task,
+// which files the items on its own thread.
 #include "ui/u_menu.h"
 #include "ui/u_menu_draw.h"
 #include "graphics/color.h"

@@ -1,3 +1,5 @@
+// The layer client calls, on the registering task's thread, by mail to the view task; every
+// task that draws calls them.
 #include "ui/u_view.h"
 #include "graphics/g_box.h"
 #include "graphics/g_string.h"

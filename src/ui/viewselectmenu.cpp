@@ -1,3 +1,5 @@
+// The select-view menu: registered by the view-key task on its thread; its entries are chosen
+// on the menu task's thread.
 #include "ui/viewselectmenu.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_mbox.h"

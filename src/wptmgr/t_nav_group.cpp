@@ -1,3 +1,5 @@
+// The waypoint manager's services to the navigation store and the navigation task (default
+// names, visibility, highlight, export hand-over), on the thread of the calling task.
 #include "wptmgr/t_nav_group.h"
 #include "graphics/u_wstring.h"
 #include "lsvc/gen/lsvc.h"

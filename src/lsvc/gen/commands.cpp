@@ -1,3 +1,4 @@
+// The command names for logs, derived from commands.def; read on any thread.
 #include "lsvc/message.h"
 
 const char* const str_commands[CMD_ID_COUNT] = {

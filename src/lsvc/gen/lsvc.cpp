@@ -1,3 +1,5 @@
+// The task, queue and other service tables with their name tables, derived from the .def rows;
+// constant, read on any thread by the services and the logs.
 #include "lsvc/gen/lsvc.h"
 
 const TASK_PARAM TaskParams[ntasks] = {
