@@ -38,19 +38,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-BOOLEAN s_bInInlineTest = FALSE;
-TEST_CONTROL s_eTestControl = USER_TEST;
-S32 s_eCurrentTest = WAITING_FOR_TEST;
-TEST_RESULT s_eTestResult = PENDING;
-U32 s_u32DisplayValue = 0;
-char s_strStartingTest[INLINETEST_TEXT];
-char s_strLastKeyAction[INLINETEST_TEXT];
-char s_strPrevKeyAction[INLINETEST_TEXT];
-TESTING_KEY s_eCurrentKey = TESTING_KEY_VIEW_DOWN;
-S32 s_s32DisplaySplash = 0, s_s32DisplayColor = -1, s_s32DisplayNextColor = 0, s_s32backlightLevelCount = 0;
-TIMER_INFO* s_pUpdateTimer = nullptr;
-V3_TEST_PARAMETERS s_testParams = {30, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, {}, {}};
-U32 s_u32PassedTests = 0;
+INLINETEST_TASK_STATE s_inlinetest;
 
 namespace
 {
@@ -89,7 +77,7 @@ void prvReply(U8* buffer, const char* text)
 void prvStatus(const char* text)
 {
     L_MUTEX_Guard g(RES_INLINETEST);
-    snprintf(s_strStartingTest, sizeof s_strStartingTest, "%s", text);
+    snprintf(s_inlinetest.s_strStartingTest, sizeof s_inlinetest.s_strStartingTest, "%s", text);
 }
 
 // A fresh message per send: one still in another task's box is never sent again.
@@ -259,7 +247,7 @@ BOOLEAN T_INLINETEST_bHandleScratchNVR(U8* p)
 
 BOOLEAN T_INLINETEST_bStopPing(U8* p)
 {
-    (void)L_TIMER_Stop(s_pUpdateTimer);
+    (void)L_TIMER_Stop(s_inlinetest.s_pUpdateTimer);
     p[0] = 0;
     return TRUE;
 }
@@ -402,8 +390,8 @@ void prvRunCommand(BOOLEAN (*pfnRun)(U8, U8*))
     prvLine("Command received--processing");
     {
         L_MUTEX_Guard g(RES_INLINETEST);
-        s_s32DisplaySplash = 0;
-        s_s32DisplayColor = -1;
+        s_inlinetest.s_s32DisplaySplash = 0;
+        s_inlinetest.s_s32DisplayColor = -1;
     }
     const TEST_COMMAND& c = s_tLookupCommand[command];
     (void)(pfnRun ? pfnRun(c.u8FunctionCode, pBuffer) : c.pFunction(pBuffer));
@@ -419,7 +407,7 @@ void prvEnterTestMode(void)
 {
     U32 started = 0;
     (void)L_TIMER_GetElapsed(&started);
-    s_bInInlineTest = TRUE;
+    s_inlinetest.s_bInInlineTest = TRUE;
     prvLine("#ACK");
     (void)H_DATABASE_bUpdateValueU32(CCST, STATE_INLINE_TEST, P_TESTMODE);
     T_NMEA_vResetGPS(NMEA_RESET_FACTORY, ID_INTERNAL_GPS);
@@ -476,7 +464,7 @@ void prvEnterTestMode(void)
     if (L_MBOX_Send(M_NMEA, view, EXTREMELY_HIGH_PRIORITY, 0) != 0) H_MEMORY_vFree(view);
     prvLine("All Conflicting tasks shut down");
     (void)L_TASK_SetPriority(UARTTASK, 1);
-    s_eTestControl = PC_DRIVEN_TEST;
+    s_inlinetest.s_eTestControl = PC_DRIVEN_TEST;
     (void)U_UART_bRegisterForChannel(CHANNEL, 0, -1);
     (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
     s_wait_list[RX_SLOT] = SEMA_QUEUE_RX2;
@@ -506,26 +494,26 @@ void prvStart(void)
     log_me("[%d]%s: LWP ID %ld", __LINE__, "T_INLINETEST_vMain", (long)syscall(SYS_gettid));
     prvStatus(WAITING);
     U_TASKMBOX_vPublish(TTST, M_INLINETEST, "Somebody else registered the Inline Test Task Maibox");
-    s_eCurrentTest = WAITING_FOR_TEST;
-    s_bInInlineTest = FALSE;
+    s_inlinetest.s_eCurrentTest = WAITING_FOR_TEST;
+    s_inlinetest.s_bInInlineTest = FALSE;
     {
         L_MUTEX_Guard g(RES_INLINETEST);
-        s_strLastKeyAction[0] = s_strPrevKeyAction[0] = 0;
+        s_inlinetest.s_strLastKeyAction[0] = s_inlinetest.s_strPrevKeyAction[0] = 0;
     }
     (void)U_UART_bRegisterForChannel(CHANNEL, '?', SEMA_TEST_CONNECT);
-    s_pUpdateTimer = L_TIMER_Allocate();
-    if (!s_pUpdateTimer)
+    s_inlinetest.s_pUpdateTimer = L_TIMER_Allocate();
+    if (!s_inlinetest.s_pUpdateTimer)
     {
         ERROR_error(__FILE__, __LINE__, "NO TIMERS");
         U_RESET_vReset(0, 0);
     }
-    if (!H_DATABASE_bFetchU32(STTP, &s_u32PassedTests, nullptr, nullptr))
+    if (!H_DATABASE_bFetchU32(STTP, &s_inlinetest.s_u32PassedTests, nullptr, nullptr))
     {
-        s_u32PassedTests = 0;
+        s_inlinetest.s_u32PassedTests = 0;
         (void)H_DATABASE_bUpdateEverythingU32(STTP, 0, P_TESTMODE, D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
     }
-    s_s32DisplaySplash = 0;
-    s_s32DisplayColor = -1;
+    s_inlinetest.s_s32DisplaySplash = 0;
+    s_inlinetest.s_s32DisplayColor = -1;
 }
 } // namespace
 
@@ -625,7 +613,7 @@ void T_INLINETEST_vMain(void)
             prvMessages();
         else if (fired == SEMA_TIMER_SONAR_TEST)
             T_INLINETEST_vHandleTimer();
-        else if (fired == SEMA_TEST_CONNECT && !s_bInInlineTest)
+        else if (fired == SEMA_TEST_CONNECT && !s_inlinetest.s_bInInlineTest)
             prvEnterTestMode();
         else if (fired == SEMA_QUEUE_RX2)
         {

@@ -42,19 +42,40 @@ constexpr S32 TESTING_MMC_PRESENT = 17;
 constexpr U32 INLINETEST_TEXT = 200;
 constexpr U32 INLINETEST_DATA_CHARS = 512;
 
-extern BOOLEAN s_bInInlineTest;
-extern TEST_CONTROL s_eTestControl;
-extern S32 s_eCurrentTest;
-extern TEST_RESULT s_eTestResult;
-extern U32 s_u32DisplayValue;
-extern char s_strStartingTest[INLINETEST_TEXT];
-extern char s_strLastKeyAction[INLINETEST_TEXT];
-extern char s_strPrevKeyAction[INLINETEST_TEXT];
-extern TESTING_KEY s_eCurrentKey;
-extern S32 s_s32DisplaySplash, s_s32DisplayColor, s_s32DisplayNextColor, s_s32backlightLevelCount;
-extern TIMER_INFO* s_pUpdateTimer;
-extern V3_TEST_PARAMETERS s_testParams;
-extern U32 s_u32PassedTests;
+// The in-line test task's state, one record for its two files. The task writes all of it; the
+// test layer's draw function reads the running test's part on the view task, so that part is
+// written and read under RES_INLINETEST.
+struct INLINETEST_TASK_STATE
+{
+    // Test mode: entered on the test connect, and who drives the tests.
+    BOOLEAN s_bInInlineTest = FALSE;
+    TEST_CONTROL s_eTestControl = USER_TEST;
+
+    // The running test, its result, its measured value (the slot for the card test) and the
+    // status line shown while a command runs.
+    S32 s_eCurrentTest = WAITING_FOR_TEST;
+    TEST_RESULT s_eTestResult = PENDING;
+    U32 s_u32DisplayValue = 0;
+    char s_strStartingTest[INLINETEST_TEXT] = "";
+
+    // The keypad test: the key asked for and the last two key actions seen.
+    char s_strLastKeyAction[INLINETEST_TEXT] = "";
+    char s_strPrevKeyAction[INLINETEST_TEXT] = "";
+    TESTING_KEY s_eCurrentKey = TESTING_KEY_VIEW_DOWN;
+
+    // The display and back-light tests: the splash, the fixed colour (-1 none), the cycled
+    // colour's step and the back-light steps left; the timer that steps them and ends timed tests.
+    S32 s_s32DisplaySplash = 0, s_s32DisplayColor = -1, s_s32DisplayNextColor = 0,
+        s_s32backlightLevelCount = 0;
+    TIMER_INFO* s_pUpdateTimer = nullptr;
+
+    // The limits the tests were given, kept with the run's record, and the passed-tests word (STTP).
+    V3_TEST_PARAMETERS s_testParams = {30, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, {}, {}};
+    U32 s_u32PassedTests = 0;
+};
+
+// Defined in t_inlinetest.cpp.
+extern INLINETEST_TASK_STATE s_inlinetest;
 
 // The keypad prompt of a step ("Press VIEW Key."), null past the last step.
 const char* T_INLINETEST_pcKeyPrompt(int nStep);

@@ -83,13 +83,14 @@ void prvReply(U8* buffer, const std::string& text)
 std::string prvWithValue(const char* name, TEST_RESULT r)
 {
     char s[RESULT_CHARS];
-    snprintf(s, sizeof s, "%s%s, %d", name, r == PASS ? "Pass " : "Fail ", (int)s_u32DisplayValue);
+    snprintf(s, sizeof s, "%s%s, %d", name, r == PASS ? "Pass " : "Fail ",
+             (int)s_inlinetest.s_u32DisplayValue);
     return s;
 }
 
 void prvStopTimer(void)
 {
-    (void)L_TIMER_Stop(s_pUpdateTimer);
+    (void)L_TIMER_Stop(s_inlinetest.s_pUpdateTimer);
 }
 
 void prvRedraw(void)
@@ -119,13 +120,13 @@ template <class F> TEST_RESULT prvTimed(S32 timeout, F measure)
 void prvSetCurrent(S32 test)
 {
     L_MUTEX_Guard g(RES_INLINETEST);
-    s_eCurrentTest = test;
+    s_inlinetest.s_eCurrentTest = test;
 }
 
 void prvSetResult(TEST_RESULT r)
 {
     L_MUTEX_Guard g(RES_INLINETEST);
-    s_eTestResult = r;
+    s_inlinetest.s_eTestResult = r;
 }
 
 std::string prvSlotLine(const char* outcome, U32 slot)
@@ -267,26 +268,30 @@ void prvRecordRun(bool passed)
 {
     if (passed)
     {
-        (void)H_DATABASE_bFetchU32(FCID("STTP"), &s_u32PassedTests, nullptr, nullptr);
-        (void)H_DATABASE_bUpdateEverythingU32(FCID("STTP"), s_u32PassedTests | PASSED_BIT, P_TESTMODE,
-                                              D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
+        (void)H_DATABASE_bFetchU32(FCID("STTP"), &s_inlinetest.s_u32PassedTests, nullptr, nullptr);
+        (void)H_DATABASE_bUpdateEverythingU32(FCID("STTP"), s_inlinetest.s_u32PassedTests | PASSED_BIT,
+                                              P_TESTMODE, D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
     }
     (void)L_SEMA_Signal(SEMA_NVRAM_UPDATE);
     SONAR_DATA_BLOCK block;
     memset(&block, 0, sizeof block);
-    memcpy(&block, &s_testParams, V3_TEST_PARAMETERS_BYTES);
+    memcpy(&block, &s_inlinetest.s_testParams, V3_TEST_PARAMETERS_BYTES);
     (void)U_INLINETEST_bWriteSonarData(&block);
 }
 
 void prvKeypadMessage(BITMAP* b, int step)
 {
     const char* prompt = T_INLINETEST_pcKeyPrompt(step);
-    if (prompt) U_INLINETEST_vDrawKeyMessage(b, prompt, s_strLastKeyAction, s_strPrevKeyAction);
+    if (prompt)
+        U_INLINETEST_vDrawKeyMessage(b, prompt, s_inlinetest.s_strLastKeyAction,
+                                     s_inlinetest.s_strPrevKeyAction);
 }
 
 const char* prvWord(void)
 {
-    return s_eTestResult == PENDING ? "PENDING" : s_eTestResult == PASS ? "PASS" : "FAIL";
+    return s_inlinetest.s_eTestResult == PENDING ? "PENDING"
+           : s_inlinetest.s_eTestResult == PASS  ? "PASS"
+                                                 : "FAIL";
 }
 
 void prvBlock(BITMAP* b, const std::string& text)
@@ -302,10 +307,10 @@ void prvBlock(BITMAP* b, const std::string& text)
 std::string prvMeasured(const char* label)
 {
     char s[RESULT_CHARS];
-    if (s_eTestResult == PENDING)
+    if (s_inlinetest.s_eTestResult == PENDING)
         snprintf(s, sizeof s, "%sMissing", label);
     else
-        snprintf(s, sizeof s, "%s%d--%s", label, (int)s_u32DisplayValue, prvWord());
+        snprintf(s, sizeof s, "%s%d--%s", label, (int)s_inlinetest.s_u32DisplayValue, prvWord());
     return s;
 }
 } // namespace
@@ -320,8 +325,8 @@ void T_INLINETEST_vSendPromptIfNew(void)
     int step = -1;
     {
         L_MUTEX_Guard g(RES_INLINETEST);
-        if (s_eCurrentTest == TESTING_KEYPAD && (int)s_eCurrentKey <= (int)LAST_KEY)
-            step = (int)s_eCurrentKey;
+        if (s_inlinetest.s_eCurrentTest == TESTING_KEYPAD && (int)s_inlinetest.s_eCurrentKey <= (int)LAST_KEY)
+            step = (int)s_inlinetest.s_eCurrentKey;
     }
     if (step < 0)
     {
@@ -357,11 +362,11 @@ BOOLEAN T_INLINETEST_bRunTest(U8* pU8Buffer)
         prvStopTimer();
         {
             L_MUTEX_Guard g(RES_INLINETEST);
-            s_eCurrentKey = TESTING_KEY_VIEW_DOWN;
-            s_strLastKeyAction[0] = s_strPrevKeyAction[0] = 0;
+            s_inlinetest.s_eCurrentKey = TESTING_KEY_VIEW_DOWN;
+            s_inlinetest.s_strLastKeyAction[0] = s_inlinetest.s_strPrevKeyAction[0] = 0;
         }
         const S32 t = p.ints[1] == 0 ? KEYPAD_DEFAULT_MS : p.ints[1] / 10 * 10;
-        (void)L_TIMER_Start(s_pUpdateTimer, t > 0 ? t : 0, 0, SEMA_TIMER_SONAR_TEST);
+        (void)L_TIMER_Start(s_inlinetest.s_pUpdateTimer, t > 0 ? t : 0, 0, SEMA_TIMER_SONAR_TEST);
         s_nPromptSent = -1; // the first step's prompt follows the answer
         prvRedraw();
         break;
@@ -371,13 +376,13 @@ BOOLEAN T_INLINETEST_bRunTest(U8* pU8Buffer)
         start(true);
         prvStopTimer();
         L_MUTEX_Guard g(RES_INLINETEST);
-        s_s32DisplayNextColor = 5;
+        s_inlinetest.s_s32DisplayNextColor = 5;
         if (p.ints[1] == 0)
-            (void)L_TIMER_Start(s_pUpdateTimer, CYCLE_MS, CYCLE_MS, SEMA_TIMER_SONAR_TEST);
+            (void)L_TIMER_Start(s_inlinetest.s_pUpdateTimer, CYCLE_MS, CYCLE_MS, SEMA_TIMER_SONAR_TEST);
         else if (p.ints[1] == 1)
-            s_s32DisplaySplash = 1;
+            s_inlinetest.s_s32DisplaySplash = 1;
         else if (p.ints[1] == 2)
-            s_s32DisplayColor =
+            s_inlinetest.s_s32DisplayColor =
                 ((p.ints[2] & 0xFF) >> 3) << 11 | ((p.ints[3] & 0xFF) >> 2) << 5 | ((p.ints[4] & 0xFF) >> 3);
         prvRedraw();
         break;
@@ -392,9 +397,9 @@ BOOLEAN T_INLINETEST_bRunTest(U8* pU8Buffer)
         if (test == TESTING_BACK_LIGHT)
         {
             L_MUTEX_Guard g(RES_INLINETEST);
-            s_s32backlightLevelCount = p.ints[1] ? 3 : 0;
+            s_inlinetest.s_s32backlightLevelCount = p.ints[1] ? 3 : 0;
         }
-        (void)L_TIMER_Start(s_pUpdateTimer, CYCLE_MS, CYCLE_MS, SEMA_TIMER_SONAR_TEST);
+        (void)L_TIMER_Start(s_inlinetest.s_pUpdateTimer, CYCLE_MS, CYCLE_MS, SEMA_TIMER_SONAR_TEST);
         reply = id;
         prvRedraw();
         break;
@@ -403,11 +408,13 @@ BOOLEAN T_INLINETEST_bRunTest(U8* pU8Buffer)
     case TESTING_SPEED:
     {
         start(true);
-        s_testParams.s16MaxSpeed = (S16)p.ints[1];
-        s_testParams.s16MinSpeed = (S16)p.ints[2];
-        const TEST_RESULT r =
-            prvTimed(p.ints[3], [&]
-                     { return H_INLINETEST_eTestSpeed(&s_u32DisplayValue, (S16)p.ints[2], (S16)p.ints[1]); });
+        s_inlinetest.s_testParams.s16MaxSpeed = (S16)p.ints[1];
+        s_inlinetest.s_testParams.s16MinSpeed = (S16)p.ints[2];
+        const TEST_RESULT r = prvTimed(p.ints[3],
+                                       [&] {
+                                           return H_INLINETEST_eTestSpeed(&s_inlinetest.s_u32DisplayValue,
+                                                                          (S16)p.ints[2], (S16)p.ints[1]);
+                                       });
         prvSetResult(r);
         reply = r == PENDING ? std::string("Paddle Wheel Test --No speed detected")
                              : prvWithValue("Paddle Wheel Test ", r);
@@ -422,18 +429,19 @@ BOOLEAN T_INLINETEST_bRunTest(U8* pU8Buffer)
             prvTimed(p.ints[3],
                      [&]
                      {
-                         return bTransducer ? H_INLINETEST_eTestTransducerWaterTemperatue(
-                                                  &s_u32DisplayValue, (U16)p.ints[2], (U16)p.ints[1])
-                                            : H_INLINETEST_eTestSpeedWaterTemperatue(
-                                                  &s_u32DisplayValue, (U16)p.ints[2], (U16)p.ints[1]);
+                         return bTransducer
+                                    ? H_INLINETEST_eTestTransducerWaterTemperatue(
+                                          &s_inlinetest.s_u32DisplayValue, (U16)p.ints[2], (U16)p.ints[1])
+                                    : H_INLINETEST_eTestSpeedWaterTemperatue(&s_inlinetest.s_u32DisplayValue,
+                                                                             (U16)p.ints[2], (U16)p.ints[1]);
                      });
         prvSetResult(r);
         if (r == PASS)
         {
-            (bTransducer ? s_testParams.s16MaxTransducerTemp : s_testParams.s16MaxPaddleWheelTemp) =
-                (S16)p.ints[1];
-            (bTransducer ? s_testParams.s16MinTransducerTemp : s_testParams.s16MinPaddleWheelTemp) =
-                (S16)p.ints[2];
+            (bTransducer ? s_inlinetest.s_testParams.s16MaxTransducerTemp
+                         : s_inlinetest.s_testParams.s16MaxPaddleWheelTemp) = (S16)p.ints[1];
+            (bTransducer ? s_inlinetest.s_testParams.s16MinTransducerTemp
+                         : s_inlinetest.s_testParams.s16MinPaddleWheelTemp) = (S16)p.ints[2];
         }
         reply = r == PENDING ? std::string("#NAK")
                              : prvWithValue(bTransducer ? "Transducer Water Test " : "Speed Water Test ", r);
@@ -442,11 +450,14 @@ BOOLEAN T_INLINETEST_bRunTest(U8* pU8Buffer)
     case TESTING_BATTERY_VOLTAGE:
     {
         start(true);
-        s_testParams.s16MaxVoltage = (S16)p.ints[1];
-        s_testParams.s16MinVoltage = (S16)p.ints[2];
-        const TEST_RESULT r = prvTimed(
-            p.ints[3],
-            [&] { return H_INLINETEST_eBatteryVoltage(&s_u32DisplayValue, (S16)p.ints[1], (S16)p.ints[2]); });
+        s_inlinetest.s_testParams.s16MaxVoltage = (S16)p.ints[1];
+        s_inlinetest.s_testParams.s16MinVoltage = (S16)p.ints[2];
+        const TEST_RESULT r =
+            prvTimed(p.ints[3],
+                     [&] {
+                         return H_INLINETEST_eBatteryVoltage(&s_inlinetest.s_u32DisplayValue, (S16)p.ints[1],
+                                                             (S16)p.ints[2]);
+                     });
         prvSetResult(r);
         reply = prvWithValue("Battery Test ", r);
         break;
@@ -467,11 +478,11 @@ BOOLEAN T_INLINETEST_bRunTest(U8* pU8Buffer)
     case TESTING_INTERNAL_GPS:
     {
         start(true);
-        s_testParams.s16SatelliteNo = (S16)p.ints[1];
-        s_testParams.s16MinCNOvalue = (S16)p.ints[2];
-        s_testParams.s16MaxCNOvalue = (S16)p.ints[3];
-        const TEST_RESULT r =
-            H_INLINETEST_eTestGPS(&s_u32DisplayValue, (S16)p.ints[3], (S16)p.ints[2], (S16)p.ints[1]);
+        s_inlinetest.s_testParams.s16SatelliteNo = (S16)p.ints[1];
+        s_inlinetest.s_testParams.s16MinCNOvalue = (S16)p.ints[2];
+        s_inlinetest.s_testParams.s16MaxCNOvalue = (S16)p.ints[3];
+        const TEST_RESULT r = H_INLINETEST_eTestGPS(&s_inlinetest.s_u32DisplayValue, (S16)p.ints[3],
+                                                    (S16)p.ints[2], (S16)p.ints[1]);
         prvSetResult(r);
         if (r == PASS) prvSetCurrent(WAITING_FOR_TEST);
         reply = prvWithValue("GPS Test ", r);
@@ -487,7 +498,7 @@ BOOLEAN T_INLINETEST_bRunTest(U8* pU8Buffer)
         }
         start(true);
         const U32 slot = (U32)p.ints[1];
-        s_u32DisplayValue = slot;
+        s_inlinetest.s_u32DisplayValue = slot;
         if (test == TESTING_MMC)
         {
             const int r = H_INLINETEST_eTestMMC(slot);
@@ -521,7 +532,7 @@ BOOLEAN T_INLINETEST_bRunTest(U8* pU8Buffer)
     }
     case TESTING_FINISHED_PASS:
     case TESTING_FINISHED_FAIL:
-        if (s_eTestControl != PC_DRIVEN_TEST) break;
+        if (s_inlinetest.s_eTestControl != PC_DRIVEN_TEST) break;
         prvRecordRun(test == TESTING_FINISHED_PASS);
         reply = test == TESTING_FINISHED_PASS ? "#ACK" : "#NAK";
         prvSetCurrent(test);
@@ -554,18 +565,19 @@ void T_INLINETEST_vHandleKey(const MSG_KEY_CHANGE* k)
     bool bKeypad = false;
     {
         L_MUTEX_Guard g(RES_INLINETEST);
-        switch (s_eCurrentTest)
+        switch (s_inlinetest.s_eCurrentTest)
         {
         case TESTING_KEYPAD:
         {
             MSG_KEY_CHANGE copy = *k;
-            H_INLINETEST_vHandleKeypadTest(&copy, &s_eCurrentKey, s_strLastKeyAction, s_strPrevKeyAction);
-            action = s_strLastKeyAction;
+            H_INLINETEST_vHandleKeypadTest(&copy, &s_inlinetest.s_eCurrentKey,
+                                           s_inlinetest.s_strLastKeyAction, s_inlinetest.s_strPrevKeyAction);
+            action = s_inlinetest.s_strLastKeyAction;
             bKeypad = true;
-            if ((int)s_eCurrentKey > (int)LAST_KEY)
+            if ((int)s_inlinetest.s_eCurrentKey > (int)LAST_KEY)
             {
-                s_strLastKeyAction[0] = s_strPrevKeyAction[0] = 0;
-                s_eCurrentTest = WAITING_FOR_TEST;
+                s_inlinetest.s_strLastKeyAction[0] = s_inlinetest.s_strPrevKeyAction[0] = 0;
+                s_inlinetest.s_eCurrentTest = WAITING_FOR_TEST;
                 line = "Pass";
             }
             break;
@@ -573,16 +585,17 @@ void T_INLINETEST_vHandleKey(const MSG_KEY_CHANGE* k)
         case TESTING_DISPLAY:
         case TESTING_BUZZER:
             if (!down) break;
-            if ((k->key == KEY_BIT_MENU && (s_eCurrentTest == TESTING_BUZZER || s_s32DisplayNextColor > 4)) ||
+            if ((k->key == KEY_BIT_MENU &&
+                 (s_inlinetest.s_eCurrentTest == TESTING_BUZZER || s_inlinetest.s_s32DisplayNextColor > 4)) ||
                 k->key == KEY_BIT_EXIT)
             {
                 line = k->key == KEY_BIT_EXIT ? "Fail" : "Pass";
-                if (s_eCurrentTest == TESTING_DISPLAY)
+                if (s_inlinetest.s_eCurrentTest == TESTING_DISPLAY)
                 {
-                    s_s32DisplaySplash = 0;
-                    s_s32DisplayColor = -1;
+                    s_inlinetest.s_s32DisplaySplash = 0;
+                    s_inlinetest.s_s32DisplayColor = -1;
                 }
-                s_eCurrentTest = WAITING_FOR_TEST;
+                s_inlinetest.s_eCurrentTest = WAITING_FOR_TEST;
                 (void)L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
             }
             else
@@ -590,13 +603,13 @@ void T_INLINETEST_vHandleKey(const MSG_KEY_CHANGE* k)
             break;
         case TESTING_BACK_LIGHT:
             if (!down) break;
-            if (k->key == KEY_BIT_MENU && s_s32backlightLevelCount <= 0)
+            if (k->key == KEY_BIT_MENU && s_inlinetest.s_s32backlightLevelCount <= 0)
                 line = "Pass";
             else if (k->key == KEY_BIT_EXIT)
                 line = "Fail";
             if (line)
             {
-                s_eCurrentTest = WAITING_FOR_TEST;
+                s_inlinetest.s_eCurrentTest = WAITING_FOR_TEST;
                 (void)L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
             }
             else
@@ -618,17 +631,17 @@ void T_INLINETEST_vHandleTimer(void)
     bool timeout = false;
     {
         L_MUTEX_Guard g(RES_INLINETEST);
-        switch (s_eCurrentTest)
+        switch (s_inlinetest.s_eCurrentTest)
         {
         case TESTING_KEYPAD:
             timeout = true;
             break;
         case TESTING_DISPLAY:
-            ++s_s32DisplayNextColor;
+            ++s_inlinetest.s_s32DisplayNextColor;
             break;
         case TESTING_BACK_LIGHT:
             (void)H_INLINETEST_eTestBackLight();
-            --s_s32backlightLevelCount;
+            --s_inlinetest.s_s32backlightLevelCount;
             break;
         case TESTING_BUZZER:
             (void)L_SEMA_Signal(SEMA_FISH_ALARM_LARGE);
@@ -645,10 +658,10 @@ void T_INLINETEST_vHandleTimer(void)
 
 void T_INLINETEST_vDisplayMMC_TestResults(BITMAP* pBitmap)
 {
-    const U32 slot = s_u32DisplayValue & 1;
+    const U32 slot = s_inlinetest.s_u32DisplayValue & 1;
     const int outcome = s_nMmcOutcome;
     std::string text = std::string(s_whichSlot[slot]) + "MMC Test ";
-    if (s_eCurrentTest == TESTING_MMC)
+    if (s_inlinetest.s_eCurrentTest == TESTING_MMC)
         text += outcome == PENDING ? "-- Card Not Found!"
                 : outcome == PASS  ? "-- PASS"
                 : outcome == FAIL  ? "-- FAIL on write"
@@ -663,19 +676,20 @@ void T_INLINETEST_vDrawTestLayer(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindow
     L_MUTEX_Guard g(RES_INLINETEST);
     G_BMP_vSet(pBitmap, gCOLOR_pcolColorTable[35]);
     auto status = [&](const std::string& s) { U_INLINETEST_vDrawStatusMessage(pBitmap, s.c_str()); };
-    switch (s_eCurrentTest)
+    switch (s_inlinetest.s_eCurrentTest)
     {
     case TESTING_KEYPAD:
-        prvKeypadMessage(pBitmap, (int)s_eCurrentKey);
+        prvKeypadMessage(pBitmap, (int)s_inlinetest.s_eCurrentKey);
         break;
     case TESTING_DISPLAY:
-        if (s_s32DisplaySplash)
+        if (s_inlinetest.s_s32DisplaySplash)
             T_STARTUP_vDisplaySplashScreen(pBitmap, psWindowSpec);
         else
         {
             POINT at = {0, 0};
-            const COLOR c =
-                s_s32DisplayColor >= 0 ? (COLOR)s_s32DisplayColor : s_cycle[s_s32DisplayNextColor % 4];
+            const COLOR c = s_inlinetest.s_s32DisplayColor >= 0
+                                ? (COLOR)s_inlinetest.s_s32DisplayColor
+                                : s_cycle[s_inlinetest.s_s32DisplayNextColor % 4];
             G_BOX_vDrawFilled(pBitmap, c, &at, 800, 480);
         }
         break;
@@ -697,8 +711,8 @@ void T_INLINETEST_vDrawTestLayer(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindow
         prvBlock(pBitmap, prvMeasured("Water Temp. from Speed Port = "));
         break;
     case TESTING_BATTERY_VOLTAGE:
-        status(s_eTestResult == PENDING ? std::string("Battery Voltage = ")
-                                        : prvMeasured("Battery Voltage = "));
+        status(s_inlinetest.s_eTestResult == PENDING ? std::string("Battery Voltage = ")
+                                                     : prvMeasured("Battery Voltage = "));
         break;
     case TESTING_NAND_MAP:
         status(std::string("NAND Map Test ") + prvWord());
@@ -726,7 +740,7 @@ void T_INLINETEST_vDrawTestLayer(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindow
         status("Testing Failed");
         break;
     default:
-        status(s_strStartingTest);
+        status(s_inlinetest.s_strStartingTest);
         break;
     }
 }

@@ -36,9 +36,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-std::atomic<U8> s_sCardFlags[MMC_SLOTS];
-std::atomic<SAVE_STATUS> s_eSuccess{BUSY};
-std::atomic<U32> s_numLineCnt{0};
+MMC_TASK_STATE s_mmc;
 
 namespace
 {
@@ -130,7 +128,7 @@ bool prvNameIs(const std::string& name, const char* pcWhat)
 void T_MMC_vDrawMessage(BITMAP* pBitmap, WINDOW_SPECIFICATION*)
 {
     if (!s_bRegistered) return;
-    const SAVE_STATUS e = s_eSuccess.load();
+    const SAVE_STATUS e = s_mmc.s_eSuccess.load();
     if (e == BUSY || e == DELETING)
         s_u64StatusShown = 0;
     else
@@ -165,7 +163,7 @@ void T_MMC_vDrawMessage(BITMAP* pBitmap, WINDOW_SPECIFICATION*)
     case BUSY:
     {
         char pct[32];
-        snprintf(pct, sizeof pct, ": %u%%", (unsigned)(s_numLineCnt.load() * 100 / 480));
+        snprintf(pct, sizeof pct, ": %u%%", (unsigned)(s_mmc.s_numLineCnt.load() * 100 / 480));
         prvAppendUi(text, SIZE, prvText(Saving));
         prvAppendNarrow(text, SIZE, " ");
         prvAppendNarrow(text, SIZE, name.c_str());
@@ -464,12 +462,12 @@ void T_MMC_vRegisterStatusLayer(void)
 
 SAVE_STATUS T_MMC_eSaveStatus(void)
 {
-    return s_eSuccess.load();
+    return s_mmc.s_eSuccess.load();
 }
 
 CARD_FLAGS T_MMC_u8CardFlags(int nSlot)
 {
-    return nSlot >= 0 && nSlot < MMC_SLOTS ? s_sCardFlags[nSlot].load() : 0;
+    return nSlot >= 0 && nSlot < MMC_SLOTS ? s_mmc.s_sCardFlags[nSlot].load() : 0;
 }
 
 U32 T_MMC_u32InsertionSystemState(void)
@@ -575,27 +573,27 @@ bool prvRoomFor(int slot, const U32* sizes)
 
 bool prvCandidate(int slot, U8 need, U8 without)
 {
-    const U8 f = s_sCardFlags[slot].load();
+    const U8 f = s_mmc.s_sCardFlags[slot].load();
     return (f & CARD_WRITE_CANDIDATE) && (f & need) == need && (f & without) == 0;
 }
 
 // A chart card that was not asked about: it takes writes once claimed (step 9).
 bool prvUnclaimedChartCard(int slot)
 {
-    const U8 f = s_sCardFlags[slot].load();
+    const U8 f = s_mmc.s_sCardFlags[slot].load();
     return !(f & CARD_HARDWARE_WP) && (f & CARD_ZURIDEREV) && !(f & CARD_QUESTION_ASKED);
 }
 } // namespace
 
 char* T_MMC_pcDeviceMakeDirectory(const char* const* pcDirList, const U32* pu32SizeList)
 {
-    s_eSuccess = SUCCESS;
+    s_mmc.s_eSuccess = SUCCESS;
     if (!pcDirList) return nullptr;
     const S32 reserved = s_s32ChartSelectDevice.load();
     bool any = false;
     for (int slot = 0; slot < MMC_SLOTS; ++slot)
     {
-        const U8 f = s_sCardFlags[slot].load();
+        const U8 f = s_mmc.s_sCardFlags[slot].load();
         bool c = (f & CARD_PRESENT_FLAG) && ((f & CARD_WRITE_ENABLED) || prvUnclaimedChartCard(slot));
         if (c && pu32SizeList && !prvRoomFor(slot, pu32SizeList)) c = false;
         prvSetFlags(slot, c ? CARD_WRITE_CANDIDATE : 0, c ? 0 : CARD_WRITE_CANDIDATE);

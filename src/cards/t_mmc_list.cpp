@@ -602,16 +602,16 @@ BOOLEAN prvLoadBmp(const char* pcPngName, BITMAP* b)
 
 void T_MMC_vReadBMP16(char* pFileName, BITMAP* pFileBitmap, U32 u32RequestID, const U32* pu32LatestRequestID)
 {
-    s_eSuccess = BUSY;
+    s_mmc.s_eSuccess = BUSY;
     if (pu32LatestRequestID && u32RequestID != *pu32LatestRequestID)
     {
-        s_eSuccess = SUCCESS;
+        s_mmc.s_eSuccess = SUCCESS;
         if (pFileName) H_MEMORY_vFree(pFileName);
         return;
     }
     if (!pFileName || !pFileBitmap)
     {
-        s_eSuccess = FAILURE;
+        s_mmc.s_eSuccess = FAILURE;
         if (pFileName) H_MEMORY_vFree(pFileName);
         return;
     }
@@ -627,7 +627,7 @@ void T_MMC_vReadBMP16(char* pFileName, BITMAP* pFileBitmap, U32 u32RequestID, co
     else
         ok = prvLoadBmp(pFileName, pFileBitmap);
     if (!ok) log_me("[%d]%s: %s not loaded", __LINE__, __func__, pFileName);
-    s_eSuccess = ok ? SUCCESS : FAILURE;
+    s_mmc.s_eSuccess = ok ? SUCCESS : FAILURE;
     H_MEMORY_vFree(pFileName);
 }
 
@@ -650,7 +650,7 @@ int prvPictureSkip(void* ctx, int n)
 
 void T_MMC_vReadTarnwoldenBMP(BITMAP* pImageBitmap)
 {
-    s_eSuccess = BUSY;
+    s_mmc.s_eSuccess = BUSY;
     if (!pImageBitmap) return;
     G_BMP_vSet(pImageBitmap, gCOLOR_pcolColorTable[34]);
     if (U_MMC_nTarnwoldenImageSize() == 0) return;
@@ -659,7 +659,7 @@ void T_MMC_vReadTarnwoldenBMP(BITMAP* pImageBitmap)
                     (h >= 624 ? 144 : h - (S32)IMG_H) + (S32)IMG_H - 1};
     int pos = 0;
     const MMC_PNG_SOURCE src = {prvPictureRead, prvPictureSkip, &pos};
-    s_eSuccess = T_MMC_bDecodePng(src, prvPutRow, &at) ? SUCCESS : FAILURE;
+    s_mmc.s_eSuccess = T_MMC_bDecodePng(src, prvPutRow, &at) ? SUCCESS : FAILURE;
 }
 
 // ---- deleting ---------------------------------------------------------------------------------
@@ -699,7 +699,7 @@ std::string prvShortName(const std::string& path)
 void T_MMC_vDeleteImage(const char* pcFileName)
 {
     const std::string what = pcFileName ? pcFileName : "";
-    s_eSuccess = DELETING;
+    s_mmc.s_eSuccess = DELETING;
     T_MMC_vRegisterStatusLayer();
     std::lock_guard<std::recursive_mutex> g(s_mutex);
     prvEnsureList();
@@ -739,6 +739,6 @@ void T_MMC_vDeleteImage(const char* pcFileName)
         }
         T_VIEW_vDeleteComplete();
     }
-    s_eSuccess = DELETED;
+    s_mmc.s_eSuccess = DELETED;
     (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
 }

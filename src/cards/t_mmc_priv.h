@@ -9,23 +9,35 @@
 
 constexpr int MMC_SLOTS = 2;
 
+// ---- the state (t_mmc.cpp) ---------------------------------------------------------------------
+// What the card task's files share. Other tasks read it through the T_MMC calls; all members are
+// atomic because T_MMC_pcDeviceMakeDirectory writes on its caller's task too.
+struct MMC_TASK_STATE
+{
+    // Each slot's CARD_ flags: the card task sets them on mounting and unmounting a card;
+    // T_MMC_pcDeviceMakeDirectory marks the write candidates and a chart card it claims.
+    std::atomic<U8> s_sCardFlags[MMC_SLOTS] = {};
+    // The status message: the outcome of the last save, read or delete of the card task (also
+    // SUCCESS from T_MMC_pcDeviceMakeDirectory), and the rows of the screenshot compressed so far.
+    std::atomic<SAVE_STATUS> s_eSuccess{BUSY};
+    std::atomic<U32> s_numLineCnt{0};
+};
+extern MMC_TASK_STATE s_mmc;
+
 // ---- flags (t_mmc.cpp) ---------------------------------------------------------------------
-extern std::atomic<U8> s_sCardFlags[MMC_SLOTS];
 inline bool prvFlag(int slot, U8 bit)
 {
-    return (s_sCardFlags[slot].load() & bit) != 0;
+    return (s_mmc.s_sCardFlags[slot].load() & bit) != 0;
 }
 inline void prvSetFlags(int slot, U8 set, U8 clear)
 {
-    U8 v = s_sCardFlags[slot].load();
-    while (!s_sCardFlags[slot].compare_exchange_weak(v, (U8)((v & ~clear) | set)))
+    U8 v = s_mmc.s_sCardFlags[slot].load();
+    while (!s_mmc.s_sCardFlags[slot].compare_exchange_weak(v, (U8)((v & ~clear) | set)))
     {
     }
 }
 
 // ---- the status message (t_mmc.cpp) ---------------------------------------------------------
-extern std::atomic<SAVE_STATUS> s_eSuccess;
-extern std::atomic<U32> s_numLineCnt; // rows of the screenshot compressed so far
 constexpr size_t MMC_FILE_NAME_CHARS = 25;
 // The name the status message shows (at most 24 characters kept); any thread.
 void T_MMC_vSetStatusFileName(const char* pcName);

@@ -179,7 +179,7 @@ bool prvWriteImageData(const WRITER& w, const BITMAP* b)
                 z.avail_out = IDAT_BYTES;
             }
         }
-        ++s_numLineCnt;
+        ++s_mmc.s_numLineCnt;
     }
     for (int rc = Z_OK; ok && rc != Z_STREAM_END;)
     {
@@ -325,13 +325,13 @@ void prvNoCard(char* pDir)
     if (pDir) H_MEMORY_vFree(pDir);
     T_MMC_vInvalidateThumbNailList();
     T_NAV_vHandleMark();
-    s_eSuccess = NO_MMC;
+    s_mmc.s_eSuccess = NO_MMC;
     prvFinishCapture();
 }
 
 void prvBegin(void)
 {
-    s_eSuccess = BUSY;
+    s_mmc.s_eSuccess = BUSY;
     T_MMC_vSetStatusFileName("");
     T_MMC_vRegisterStatusLayer();
     (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
@@ -405,7 +405,7 @@ void T_MMC_vScreenDump(BITMAP* pBitmap)
     const U32 W = pBitmap ? (U32)pBitmap->pixels_wide_full_screen : 0;
     const U32 H = pBitmap ? (U32)pBitmap->pixels_high_full_screen : 0;
     const U32 sizes[] = {RAW_BYTES, ((W + 3) / 4 * ((H + 3) / 4) + 16) * 2, 0};
-    s_numLineCnt = 0;
+    s_mmc.s_numLineCnt = 0;
     if (!pBitmap || W < PNG_W || H < PNG_H)
     {
         prvNoCard(nullptr);
@@ -417,7 +417,7 @@ void T_MMC_vScreenDump(BITMAP* pBitmap)
         prvNoCard(nullptr);
         return;
     }
-    s_eSuccess = BUSY; // the choice reports SUCCESS; the save has only begun
+    s_mmc.s_eSuccess = BUSY; // the choice reports SUCCESS; the save has only begun
     const U32 n = prvChooseNumber(dir);
     if (n == 0)
     {
@@ -450,16 +450,16 @@ void T_MMC_vScreenDump(BITMAP* pBitmap)
         const WRITER wPng = {&io[0], fPng}, wSide = {&io[1], fSide};
         if (prvWriteHead(wPng) && prvWriteImageData(wPng, pBitmap) &&
             prvWriteSideFile(wSide, header, pBitmap))
-            s_eSuccess = SUCCESS;
+            s_mmc.s_eSuccess = SUCCESS;
     }
     // The end step: both files finished; anything short of a whole save removes both.
     const bool closedPng = !fPng || prvClose(io[0], fPng);
     const bool closedSide = !fSide || prvClose(io[1], fSide);
-    if (s_eSuccess != SUCCESS || !closedPng || !closedSide)
+    if (s_mmc.s_eSuccess != SUCCESS || !closedPng || !closedSide)
     {
         if (fPng) (void)FS_Remove(U_FILE_sHostPath(png.c_str()).c_str());
         if (fSide) (void)FS_Remove(U_FILE_sHostPath(side.c_str()).c_str());
-        s_eSuccess = FAILURE;
+        s_mmc.s_eSuccess = FAILURE;
         log_me("[%d]%s: %s not saved", __LINE__, __func__, png.c_str());
     }
     (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
@@ -477,11 +477,11 @@ void T_MMC_vStoreUnauvoImage(U32 u32Length, U8* pData)
     {
         if (dir) H_MEMORY_vFree(dir);
         if (pData) H_MEMORY_vFree(pData);
-        s_eSuccess = NO_MMC;
+        s_mmc.s_eSuccess = NO_MMC;
         (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
         return;
     }
-    s_eSuccess = BUSY;
+    s_mmc.s_eSuccess = BUSY;
     char base[12];
     snprintf(base, sizeof base, "S%05u", (unsigned)n);
     const std::string path = prvPath(dir, base, "PNG");
@@ -491,12 +491,12 @@ void T_MMC_vStoreUnauvoImage(U32 u32Length, U8* pData)
     BUFFERED_IO_CONTROL io = {};
     if (f && U_MMC_bBufferedIO(INITIALIZE_WRITE, &io, nullptr, U_MMC_DEFAULT_BUFFER, f) &&
         U_MMC_bBufferedIO(BUFFERED_WRITE, &io, reinterpret_cast<char*>(pData), (int)u32Length, f))
-        s_eSuccess = SUCCESS;
-    if (f && !prvClose(io, f)) s_eSuccess = FAILURE;
-    if (s_eSuccess != SUCCESS)
+        s_mmc.s_eSuccess = SUCCESS;
+    if (f && !prvClose(io, f)) s_mmc.s_eSuccess = FAILURE;
+    if (s_mmc.s_eSuccess != SUCCESS)
     {
         if (f) (void)FS_Remove(U_FILE_sHostPath(path.c_str()).c_str());
-        s_eSuccess = FAILURE;
+        s_mmc.s_eSuccess = FAILURE;
     }
     (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
     H_MEMORY_vFree(pData);

@@ -30,23 +30,7 @@
 
 namespace pellandorix
 {
-SFS_TAB s_SFSMenuTabs[SFS_NUM_TABS] = {
-    {PQ_Options, 0, 0, nullptr}, {PQ_Species, 0, 0, nullptr}, {PQ_Advanced, 0, 0, nullptr}};
-std::atomic<S16> s_s16CurrentTab{OPTIONS};
-SFS_menu_item* s_pSelectedMenuItem = nullptr;
-SFS_menu_item* s_pFirstSubmenu = nullptr;
-SFS_menu_item* s_pSelectedSubmenuItem = nullptr;
-SFS_menu_item* s_pFirstFlyoutSubmenu = nullptr;
-SFS_menu_item* s_pSelectedFlyoutSubmenuItem = nullptr;
-S16 s_s16ActiveSubMenus = 0;
-S16 s_s16TopMenuIndex = 1, s_s16BottomMenuIndex = 1;
-BOOLEAN s_bPopupMenuUp = FALSE;
-BOOLEAN s_bScrollUp = FALSE, s_bScrollDown = FALSE;
-std::atomic<BOOLEAN> s_bSFSLoadingComplete{FALSE};
-std::atomic<BOOLEAN> s_bSearching{FALSE};
-std::atomic<BOOLEAN> s_bNoResults{FALSE};
-std::atomic<int> s_eCurrentDepthUnit{U_FEET};
-char s_cLakeName[128] = "";
+PELLANDORIX_STATE s_state;
 } // namespace pellandorix
 
 using namespace pellandorix;
@@ -208,9 +192,9 @@ void prvFreeList(SFS_menu_item* p)
 
 void prvFreeTab(S16 tab)
 {
-    prvFreeList(s_SFSMenuTabs[tab].pFirstItem);
-    s_SFSMenuTabs[tab].pFirstItem = nullptr;
-    s_SFSMenuTabs[tab].s16NumMenuItems = 0;
+    prvFreeList(s_state.s_SFSMenuTabs[tab].pFirstItem);
+    s_state.s_SFSMenuTabs[tab].pFirstItem = nullptr;
+    s_state.s_SFSMenuTabs[tab].s16NumMenuItems = 0;
 }
 
 S16 prvAppend(SFS_menu_item** ppFirst, SFS_menu_item* pNew)
@@ -243,7 +227,7 @@ namespace
 BOOLEAN T_PELLANDORIX_vAddMenu(S16 s16Tab, SFS_menu_item* pNewMenu, DB_TEXT_TABLE pString1,
                                DB_TEXT_TABLE pString2)
 {
-    SFS_TAB& tab = s_SFSMenuTabs[s16Tab];
+    SFS_TAB& tab = s_state.s_SFSMenuTabs[s16Tab];
     pNewMenu->pNextMenu = nullptr;
     if (!pString1)
     {
@@ -470,7 +454,7 @@ void prvBuildSpecies()
 
 SFS_menu_item* prvSub(DB_TEXT_TABLE pParent, DB_TEXT_TABLE pString)
 {
-    SFS_menu_item* parent = prvFind(s_SFSMenuTabs[ADVANCED].pFirstItem, pParent);
+    SFS_menu_item* parent = prvFind(s_state.s_SFSMenuTabs[ADVANCED].pFirstItem, pParent);
     return parent ? prvFind(parent->pSubMenu, pString) : nullptr;
 }
 
@@ -485,7 +469,7 @@ void T_PELLANDORIX_vSetDepth(S32 s32Upper, S32 s32Lower)
 {
     const S32 maxFeet = Sfs_GetMaxDepth(U_FEET);
     s32Upper = std::min(s32Upper, maxFeet), s32Lower = std::min(s32Lower, maxFeet);
-    if (s_eCurrentDepthUnit.load() == U_METRES)
+    if (s_state.s_eCurrentDepthUnit.load() == U_METRES)
     {
         s32Upper = (S32)lround(dGenericConvert(s32Upper, U_FEET, U_METRES));
         s32Lower = (S32)lround(dGenericConvert(s32Lower, U_FEET, U_METRES));
@@ -502,21 +486,21 @@ void T_PELLANDORIX_vSetDepth(S32 s32Upper, S32 s32Lower)
 void prvToSearchButton()
 {
     L_MUTEX_Guard lock(RES_SFS);
-    s_pFirstFlyoutSubmenu = s_pSelectedFlyoutSubmenuItem = nullptr;
-    if (s_pSelectedSubmenuItem) s_pSelectedSubmenuItem->s16CurrentFlyoutSubMenuIndex = 0;
-    s_pFirstSubmenu = s_pSelectedSubmenuItem = nullptr;
-    SFS_TAB& tab = s_SFSMenuTabs[s_s16CurrentTab.load()];
+    s_state.s_pFirstFlyoutSubmenu = s_state.s_pSelectedFlyoutSubmenuItem = nullptr;
+    if (s_state.s_pSelectedSubmenuItem) s_state.s_pSelectedSubmenuItem->s16CurrentFlyoutSubMenuIndex = 0;
+    s_state.s_pFirstSubmenu = s_state.s_pSelectedSubmenuItem = nullptr;
+    SFS_TAB& tab = s_state.s_SFSMenuTabs[s_state.s_s16CurrentTab.load()];
     SFS_menu_item* p = tab.pFirstItem;
     while (p && p->eMenuType != PNG_ACTION)
         p = p->pNextMenu;
     if (p)
     {
-        if (s_pSelectedMenuItem) s_pSelectedMenuItem->s16CurrentSubMenuIndex = 0;
-        s_pSelectedMenuItem = p;
+        if (s_state.s_pSelectedMenuItem) s_state.s_pSelectedMenuItem->s16CurrentSubMenuIndex = 0;
+        s_state.s_pSelectedMenuItem = p;
         p->s16CurrentSubMenuIndex = 0;
     }
-    else if (s_pSelectedMenuItem)
-        s_pSelectedMenuItem->s16CurrentSubMenuIndex = 0;
+    else if (s_state.s_pSelectedMenuItem)
+        s_state.s_pSelectedMenuItem->s16CurrentSubMenuIndex = 0;
     tab.s16CurrentMenuIndex = 7;
 }
 
@@ -648,9 +632,9 @@ void T_PELLANDORIX_vHandleNewData(FOURCHARID id, const DB_DATA_TYPE& v)
     else if (id == FCID("SUDP"))
     {
         const UNIT_TYPE unit = u == 10 ? U_METRES : U_FEET;
-        const UNIT_TYPE old = (UNIT_TYPE)s_eCurrentDepthUnit.load();
+        const UNIT_TYPE old = (UNIT_TYPE)s_state.s_eCurrentDepthUnit.load();
         if (unit == old) return;
-        s_eCurrentDepthUnit = unit;
+        s_state.s_eCurrentDepthUnit = unit;
         prvConvertSlider("CS13", PQ_Depth_Start, old, unit);
         prvConvertSlider("CS14", PQ_Depth_End, old, unit);
         prvConvertSlider("CS40", PQ_Depth, old, unit);
@@ -664,23 +648,23 @@ template <class SEARCH> void prvRunSearch(SEARCH search)
 {
     // The finished status of the search before must not be taken for this one's end.
     CFishSearch::instance()->vClearSearchStatusKeepResult();
-    s_bSearching = TRUE;
+    s_state.s_bSearching = TRUE;
     search();
     prvRedraw();
     std::unique_lock<std::mutex> lock(s_searchLock);
-    s_searchEnded.wait(lock, [] { return !s_bSearching.load(); });
+    s_searchEnded.wait(lock, [] { return !s_state.s_bSearching.load(); });
 }
 
 void prvAfterSearch()
 {
-    if (s_bNoResults.load())
+    if (s_state.s_bNoResults.load())
     {
-        s_bNoResults = FALSE;
+        s_state.s_bNoResults = FALSE;
         return;
     }
-    s_SFSMenuTabs[s_s16CurrentTab.load()].s16CurrentMenuIndex = 0;
+    s_state.s_SFSMenuTabs[s_state.s_s16CurrentTab.load()].s16CurrentMenuIndex = 0;
     T_PELLANDORIX_vCloseMenu();
-    s_bNoResults = FALSE;
+    s_state.s_bNoResults = FALSE;
 }
 } // namespace
 
@@ -688,7 +672,7 @@ void pellandorix::prvSearchEnded(void)
 {
     {
         std::lock_guard<std::mutex> lock(s_searchLock);
-        s_bSearching = FALSE;
+        s_state.s_bSearching = FALSE;
     }
     s_searchEnded.notify_all();
 }
@@ -698,7 +682,7 @@ void pellandorix::prvSearchEnded(void)
 void pellandorix::T_PELLANDORIX_vResetValue(DB_TEXT_TABLE pString, DB_TEXT_TABLE pParent, S16 s16Tab,
                                             S16 s16Value)
 {
-    SFS_menu_item* p = s_SFSMenuTabs[s16Tab].pFirstItem;
+    SFS_menu_item* p = s_state.s_SFSMenuTabs[s16Tab].pFirstItem;
     if (pParent)
     {
         p = prvFind(p, pParent);
@@ -713,7 +697,7 @@ void pellandorix::T_PELLANDORIX_vResetValue(DB_TEXT_TABLE pString, DB_TEXT_TABLE
 
 void pellandorix::T_PELLANDORIX_vModifyMenu(DB_TEXT_TABLE pString)
 {
-    SFS_menu_item* p = prvFind(s_SFSMenuTabs[SPECIES].pFirstItem, pString);
+    SFS_menu_item* p = prvFind(s_state.s_SFSMenuTabs[SPECIES].pFirstItem, pString);
     if (!p) return;
     if (p->pMenuTitle == PQ_Time_of_Year)
     {
@@ -742,7 +726,7 @@ void T_PELLANDORIX_vClearCriteria(void)
     };
     static const char* const hidden[] = {"Distance", "Distance From", "Season",   "Time of Day",
                                          "Depth",    "Depth Start",   "Depth End"};
-    for (SFS_TAB& tab : s_SFSMenuTabs)
+    for (SFS_TAB& tab : s_state.s_SFSMenuTabs)
         for (SFS_menu_item* p = tab.pFirstItem; p; p = p->pNextMenu)
         {
             for (SFS_menu_item* s = p->pSubMenu; s; s = s->pNextMenu)
@@ -820,7 +804,7 @@ void T_PELLANDORIX_vExecAdvancedSearch(void)
     a.s32DepthEnum = (S32)prvU32("CS39");
     if (a.s32DepthEnum == 1 || a.s32DepthEnum == 2) a.s32DepthLower = (S32)prvU32("CS40");
     if (a.s32DepthEnum == 3) a.s32DepthLower = (S32)prvU32("CS13"), a.s32DepthHigher = (S32)prvU32("CS14");
-    if (s_eCurrentDepthUnit.load() == U_METRES)
+    if (s_state.s_eCurrentDepthUnit.load() == U_METRES)
     {
         a.s32DepthLower = (S32)lround(dGenericConvert(a.s32DepthLower, U_METRES, U_FEET));
         a.s32DepthHigher = (S32)lround(dGenericConvert(a.s32DepthHigher, U_METRES, U_FEET));
@@ -844,7 +828,7 @@ void T_PELLANDORIX_vExecAdvancedSearch(void)
     if (a.bPointsHumps || a.bInsideBends || a.bLedgesLips || a.bBasesOfDropoffs)
         a.bSpotsOnSpots = prvFlag("CS37");
     prvRunSearch([] { (void)Sfs_SearchLakeAdvanceSearch(s_AdvancedSearch); });
-    if (s_bNoResults.load()) log_me("[%d]%s: here\n", __LINE__, __func__);
+    if (s_state.s_bNoResults.load()) log_me("[%d]%s: here\n", __LINE__, __func__);
     prvAfterSearch();
 }
 
@@ -860,11 +844,11 @@ void pellandorix::T_PELLANDORIX_vCloseMenu(void)
 
 void T_PELLANDORIX_vSetupPellandorixMenu(U32 u32Index)
 {
-    s_s16CurrentTab = OPTIONS;
-    s_bSFSLoadingComplete = FALSE;
+    s_state.s_s16CurrentTab = OPTIONS;
+    s_state.s_bSFSLoadingComplete = FALSE;
     const char* name = U_SFS_pGetLakeName(u32Index);
     if (!name) return;
-    snprintf(s_cLakeName, sizeof s_cLakeName, "%s", name);
+    snprintf(s_state.s_cLakeName, sizeof s_state.s_cLakeName, "%s", name);
     const bool bWasUp = s_bPellandorixMenuUp.load();
     if (!bWasUp)
     {
@@ -874,7 +858,7 @@ void T_PELLANDORIX_vSetupPellandorixMenu(U32 u32Index)
     }
     char loaded[128] = "";
     vGetSfsStatus(loaded, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-    const bool bOther = strcmp(loaded, s_cLakeName) != 0;
+    const bool bOther = strcmp(loaded, s_state.s_cLakeName) != 0;
     if (bOther || s_bFirstBoot.load()) s_bReloadSpecies = TRUE;
     if (!Sfs_IsLakeLoaded() || bOther)
     {
@@ -882,7 +866,7 @@ void T_PELLANDORIX_vSetupPellandorixMenu(U32 u32Index)
         snprintf(path, sizeof path, "%s", U_SFS_pGetPath(u32Index));
         snprintf(dir, sizeof dir, "%s", U_SFS_pGetLakeDirectory(u32Index));
         prvRedraw();
-        if (!Sfs_LoadLakeData(path, dir, s_cLakeName))
+        if (!Sfs_LoadLakeData(path, dir, s_state.s_cLakeName))
         {
             log_me("[%d]%s: no lake data\n", __LINE__, __func__);
             log_me("[%d]%s: unregister NAV_PELLANDORIX_LAYER\n", __LINE__, __func__);
@@ -891,7 +875,7 @@ void T_PELLANDORIX_vSetupPellandorixMenu(U32 u32Index)
             return;
         }
     }
-    s_bSFSLoadingComplete = TRUE;
+    s_state.s_bSFSLoadingComplete = TRUE;
     s_pFishSearch = pGetSearchCondition();
     if (s_bReloadSpecies.load())
     {
@@ -926,18 +910,18 @@ void T_PELLANDORIX_vInit(void)
     Sfs_LoadLakeDataFromInternal();
     U_TASKMBOX_vPublish(FCID("TSMK"), M_PELLANDORIX, "Somebody else registered the Pellandorix Mailbox");
     (void)H_DATABASE_bRegisterForDataWithConditions(FCID("SUDP"), M_PELLANDORIX, TRUE, FALSE, FALSE);
-    s_eCurrentDepthUnit = prvU32("SUDP") == 10 ? U_METRES : U_FEET;
+    s_state.s_eCurrentDepthUnit = prvU32("SUDP") == 10 ? U_METRES : U_FEET;
     for (const char* id : {"CS09", "CS10", "CS11", "CS12", "CS13", "CS14", "CS28", "CS31", "CS33", "CS34",
                            "CS35", "CS36", "CS39"})
         (void)H_DATABASE_bRegisterForDataWithConditions(prvId(id), M_PELLANDORIX, TRUE, FALSE, FALSE);
     for (S16 t = 0; t < SFS_NUM_TABS; ++t)
     {
         prvFreeTab(t);
-        s_SFSMenuTabs[t].s16CurrentMenuIndex = 0;
+        s_state.s_SFSMenuTabs[t].s16CurrentMenuIndex = 0;
     }
-    s_s16CurrentTab = OPTIONS;
-    s_pSelectedMenuItem = s_pFirstSubmenu = s_pSelectedSubmenuItem = nullptr;
-    s_pFirstFlyoutSubmenu = s_pSelectedFlyoutSubmenuItem = nullptr;
+    s_state.s_s16CurrentTab = OPTIONS;
+    s_state.s_pSelectedMenuItem = s_state.s_pFirstSubmenu = s_state.s_pSelectedSubmenuItem = nullptr;
+    s_state.s_pFirstFlyoutSubmenu = s_state.s_pSelectedFlyoutSubmenuItem = nullptr;
     prvBuildOptions();
     prvBuildAdvanced();
     s_bFirstBoot = TRUE;

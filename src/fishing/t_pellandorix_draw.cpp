@@ -153,11 +153,11 @@ void prvHeader(BITMAP* b)
     prvBox(b, COL_SLATE, COL_BLACK, XL, 440, 640, 40);
     prvBevel(b, COL_DARK, COL_NEAR_BLACK, XL, 440, 640, 40);
     char name[128];
-    const size_t len = strlen(s_cLakeName);
+    const size_t len = strlen(s_state.s_cLakeName);
     if (len > NAME_CHARS)
-        snprintf(name, sizeof name, "%.39s...", s_cLakeName);
+        snprintf(name, sizeof name, "%.39s...", s_state.s_cLakeName);
     else
-        snprintf(name, sizeof name, "%s", s_cLakeName);
+        snprintf(name, sizeof name, "%s", s_state.s_cLakeName);
     char text[512], part[300];
     U_WSTRING_vw_strncpy(text, prvText(CUR_Pellandorix), sizeof text, FALSE);
     prvForm(part, sizeof part, ": ");
@@ -226,7 +226,7 @@ void prvTabs(BITMAP* b)
     static const S32 s_s32IconFudgePos[] = {-13, -8, -13};
     const S32 XL = prvXL(), XR = prvXR();
     S32 x = XL;
-    const S16 shown = s_s16CurrentTab.load();
+    const S16 shown = s_state.s_s16CurrentTab.load();
     for (S16 t = 0; t < SFS_NUM_TABS; ++t)
     {
         if (t != shown)
@@ -237,15 +237,15 @@ void prvTabs(BITMAP* b)
             x += 51;
             continue;
         }
-        const S32 W =
-            s_s32IconFudgePos[t] + (S32)prvWidth(prvBold17(), prvText(s_SFSMenuTabs[t].pTabTitle)) + 71;
+        const S32 W = s_s32IconFudgePos[t] +
+                      (S32)prvWidth(prvBold17(), prvText(s_state.s_SFSMenuTabs[t].pTabTitle)) + 71;
         prvBox(b, COL_DARK, COL_BLACK, x, 399, (U32)W, 41);
         prvIcon(b, highlights[t], x, 400);
         prvPut(b, COL_WHITE, x + s_s32IconFudgePos[t] + 60, 413, prvBold17(),
-               prvText(s_SFSMenuTabs[t].pTabTitle));
+               prvText(s_state.s_SFSMenuTabs[t].pTabTitle));
         prvLine(b, COL_GREY, x + 1, 439, x + W - 2, 439);
         prvLine(b, COL_DARK, x + 1, 399, x + W - 2, 399);
-        if (s_SFSMenuTabs[t].s16CurrentMenuIndex == 0) prvRings(b, x, 400, W, 40);
+        if (s_state.s_SFSMenuTabs[t].s16CurrentMenuIndex == 0) prvRings(b, x, 400, W, 40);
         // The content panel joins the shown tab.
         prvBox(b, COL_DARK, COL_BLACK, XL, 22, 488, 378);
         prvLine(b, COL_GREY, XL + 1, 23, XL + 1, 398);
@@ -311,7 +311,7 @@ void prvSliderValue(BITMAP* b, const SFS_menu_item* p, S32 rightX, S32 y)
 {
     char v[32], text[64];
     snprintf(v, sizeof v, "%d%s", (int)p->s16CurrentSelection,
-             s_eCurrentDepthUnit.load() == U_METRES ? "m" : "ft");
+             s_state.s_eCurrentDepthUnit.load() == U_METRES ? "m" : "ft");
     prvForm(text, sizeof text, v);
     prvPutRight(b, COL_AMBER, rightX, y, prvBold17(), text);
 }
@@ -323,7 +323,7 @@ void prvSlider(BITMAP* b, const SFS_menu_item* p, S32 PX, S32 y)
     char text[32];
     prvForm(text, sizeof text, "0");
     prvPutRight(b, COL_WHITE, tx - 7, y + 8, prvRegular17(), text);
-    const S32 maxDepth = Sfs_GetMaxDepth((UNIT_TYPE)s_eCurrentDepthUnit.load());
+    const S32 maxDepth = Sfs_GetMaxDepth((UNIT_TYPE)s_state.s_eCurrentDepthUnit.load());
     char m[16];
     snprintf(m, sizeof m, "%d", (int)maxDepth);
     prvForm(text, sizeof text, m);
@@ -337,27 +337,28 @@ void prvSlider(BITMAP* b, const SFS_menu_item* p, S32 PX, S32 y)
 
 void prvPopup(BITMAP* b)
 {
-    s_bPopupMenuUp = TRUE;
+    s_state.s_bPopupMenuUp = TRUE;
     const S32 XO = prvXO(), PX = XO + (390 - XO) / 2;
     POINT all = {XO, 0};
     G_BOX_vDrawFilledAlpha(b, prvCol(COL_NEAR_BLACK), &all, (U32)(800 - XO), 480,
                            T_INFO_u8ConvertAlphaVector(51));
     prvBox(b, COL_SLATE, COL_BLACK, PX - 1, 440, 412, 40);
     prvBevel(b, COL_GREY, COL_NEAR_BLACK, PX - 1, 440, 412, 40);
-    prvPut(b, COL_WHITE, PX + 10, 452, prvBold17(), prvText(s_pFirstSubmenu->pParentMenuTitle));
+    prvPut(b, COL_WHITE, PX + 10, 452, prvBold17(), prvText(s_state.s_pFirstSubmenu->pParentMenuTitle));
     T_PELLANDORIX_vSetActiveMenuItems();
     T_PELLANDORIX_vFindTopAndBottom();
-    const S16 n = s_s16ActiveSubMenus;
+    const S16 n = s_state.s_s16ActiveSubMenus;
     const S32 bodyBottom = n < 8 ? 440 - (54 * n + 2) : 37;
     prvBox(b, COL_DARK, COL_BLACK, PX - 1, bodyBottom, 412, (U32)(440 - bodyBottom));
-    const S16 selected = s_pSelectedMenuItem ? s_pSelectedMenuItem->s16CurrentSubMenuIndex : 0;
+    const S16 selected =
+        s_state.s_pSelectedMenuItem ? s_state.s_pSelectedMenuItem->s16CurrentSubMenuIndex : 0;
     S32 y = 386;
     S16 index = 0;
-    for (SFS_menu_item* p = s_pFirstSubmenu; p; p = p->pNextMenu)
+    for (SFS_menu_item* p = s_state.s_pFirstSubmenu; p; p = p->pNextMenu)
     {
         if (!p->bActive) continue;
         ++index;
-        if (index < s_s16TopMenuIndex || index > s_s16BottomMenuIndex) continue;
+        if (index < s_state.s_s16TopMenuIndex || index > s_state.s_s16BottomMenuIndex) continue;
         prvPut(b, COL_WHITE, PX + 10, y + 32, prvRegular17(), prvText(p->pMenuTitle));
         if (p->eMenuType == CHECKBOX)
             prvIcon(b, p->s16CurrentSelection ? &JQ_Tavix_9_10_Checkbox_On : &JQ_Tavix_9_10_Checkbox_Off,
@@ -366,7 +367,7 @@ void prvPopup(BITMAP* b)
         {
             {
                 L_MUTEX_Guard lock(RES_SFS);
-                s_pSelectedSubmenuItem = p;
+                s_state.s_pSelectedSubmenuItem = p;
             }
             if (p->eMenuType == SELECTOR) prvChoice(b, p, PX, 410, y + 7, true, 0);
             if (p->eMenuType == SLIDER) prvSlider(b, p, PX, y);
@@ -376,39 +377,40 @@ void prvPopup(BITMAP* b)
         {
             if (p->eMenuType == SELECTOR) prvChoice(b, p, 0, 0, y + 7, false, PX + 398);
             if (p->eMenuType == SLIDER) prvSliderValue(b, p, PX + 398, y + 7);
-            if (index < n || s_bScrollUp || s_bScrollDown)
+            if (index < n || s_state.s_bScrollUp || s_state.s_bScrollDown)
                 prvLine(b, COL_GREY, PX + 10, y, PX + 396, y);
             else
                 prvLine(b, COL_NEAR_BLACK, PX, y, PX + 410, y);
         }
         y -= 54;
     }
-    if (s_bScrollUp || s_bScrollDown)
+    if (s_state.s_bScrollUp || s_state.s_bScrollDown)
     {
-        const ICON* icon = s_bScrollUp && s_bScrollDown ? &JQ_Tavix_Footer_Both
-                           : s_bScrollDown              ? &JQ_Tavix_Footer_Down
-                                                        : &JQ_Tavix_Footer_Up;
+        const ICON* icon = s_state.s_bScrollUp && s_state.s_bScrollDown ? &JQ_Tavix_Footer_Both
+                           : s_state.s_bScrollDown                      ? &JQ_Tavix_Footer_Down
+                                                                        : &JQ_Tavix_Footer_Up;
         prvIcon(b, icon, PX + (410 - (S32)G_ICON_u32GetWidth(icon)) / 2, bodyBottom + 3);
         prvLine(b, COL_SLATE, PX, bodyBottom + 1, PX + 410, bodyBottom + 1);
     }
-    s_bPopupMenuUp = FALSE;
+    s_state.s_bPopupMenuUp = FALSE;
 }
 
 void prvSideLists(BITMAP* b)
 {
     T_PELLANDORIX_vSetActiveMenuItems();
-    if (s_s16ActiveSubMenus <= 0) return;
+    if (s_state.s_s16ActiveSubMenus <= 0) return;
     const S32 XO = prvXO();
     S32 FX = XO + 486 + (160 - XO) / 2, TX = FX + 10;
     if (FX > 592) FX = 590, TX = 600;
     S16 n = 0;
-    for (const SFS_menu_item* p = s_pFirstSubmenu; p; p = p->pNextMenu)
+    for (const SFS_menu_item* p = s_state.s_pFirstSubmenu; p; p = p->pNextMenu)
         ++n;
     prvBox(b, COL_DARK, COL_BLACK, FX, 399 - 39 * n, 210, (U32)(39 * n + 2));
-    const S16 selected = s_pSelectedMenuItem ? s_pSelectedMenuItem->s16CurrentSubMenuIndex : 0;
+    const S16 selected =
+        s_state.s_pSelectedMenuItem ? s_state.s_pSelectedMenuItem->s16CurrentSubMenuIndex : 0;
     S32 y = 361;
     S16 i = 0;
-    for (SFS_menu_item* p = s_pFirstSubmenu; p; p = p->pNextMenu, y -= 39)
+    for (SFS_menu_item* p = s_state.s_pFirstSubmenu; p; p = p->pNextMenu, y -= 39)
     {
         ++i;
         prvPut(b, COL_WHITE, TX, y + 12, prvRegular17(), prvText(p->pMenuTitle));
@@ -416,7 +418,7 @@ void prvSideLists(BITMAP* b)
         {
             {
                 L_MUTEX_Guard lock(RES_SFS);
-                s_pSelectedSubmenuItem = p;
+                s_state.s_pSelectedSubmenuItem = p;
             }
             if (p->eMenuType == FLYOUT_SUBMENU) prvIcon(b, &JQ_Tavix_Action_Arrow, FX + 176, y - 1);
             prvRings(b, FX + 1, y, 208, 39);
@@ -424,22 +426,22 @@ void prvSideLists(BITMAP* b)
         else if (i < n)
             prvLine(b, COL_GREY, TX, y, TX + 184, y);
     }
-    if (!s_pFirstFlyoutSubmenu || !s_pSelectedSubmenuItem) return;
-    const SFS_menu_item* sub = s_pSelectedSubmenuItem;
+    if (!s_state.s_pFirstFlyoutSubmenu || !s_state.s_pSelectedSubmenuItem) return;
+    const SFS_menu_item* sub = s_state.s_pSelectedSubmenuItem;
     S16 m = 0;
-    for (const SFS_menu_item* p = s_pFirstFlyoutSubmenu; p; p = p->pNextMenu)
+    for (const SFS_menu_item* p = s_state.s_pFirstFlyoutSubmenu; p; p = p->pNextMenu)
         ++m;
     const S32 base = XO != 0 ? 390 : 400;
     prvBox(b, COL_DARK, COL_BLACK, 505, base - 39 * m - 1, 295, (U32)(39 * m + 2));
     y = XO != 0 ? 351 : 361;
     i = 0;
-    for (SFS_menu_item* p = s_pFirstFlyoutSubmenu; p; p = p->pNextMenu, y -= 39)
+    for (SFS_menu_item* p = s_state.s_pFirstFlyoutSubmenu; p; p = p->pNextMenu, y -= 39)
     {
         ++i;
         prvPut(b, COL_WHITE, 515, y + 12, prvRegular17(), prvText(p->pMenuTitle));
         if (i == sub->s16CurrentFlyoutSubMenuIndex)
         {
-            s_pSelectedFlyoutSubmenuItem = p;
+            s_state.s_pSelectedFlyoutSubmenuItem = p;
             if (p->eMenuType == ACTION) prvIcon(b, &JQ_Tavix_Action_Arrow, 505 + 261, y - 1);
             prvRings(b, 506, y, 293, 39);
         }
@@ -461,7 +463,7 @@ void prvEndOfSearch(BITMAP* b)
     }
     if (matches < 1)
     {
-        s_bNoResults = TRUE;
+        s_state.s_bNoResults = TRUE;
         T_MESSAGEBOX_vSetupBasicMessage(prvText(PQ_No_results_found_within_search_area), 4);
     }
     else
@@ -472,7 +474,7 @@ void prvEndOfSearch(BITMAP* b)
 
 void pellandorix::T_PELLANDORIX_vDrawOpenedTab(BITMAP* b)
 {
-    SFS_TAB& tab = s_SFSMenuTabs[s_s16CurrentTab.load()];
+    SFS_TAB& tab = s_state.s_SFSMenuTabs[s_state.s_s16CurrentTab.load()];
     const S32 RX = prvXL() + 1;
     S16 i = 0;
     for (SFS_menu_item* p = tab.pFirstItem; p && i < SFS_VISIBLE_ROWS; p = p->pNextMenu)
@@ -480,7 +482,7 @@ void pellandorix::T_PELLANDORIX_vDrawOpenedTab(BITMAP* b)
         ++i;
         const S32 y = 353 - 54 * (i - 1);
         const bool bSelected = i == tab.s16CurrentMenuIndex;
-        if (bSelected) s_pSelectedMenuItem = p;
+        if (bSelected) s_state.s_pSelectedMenuItem = p;
         if (p->eMenuType == PNG_ACTION)
         {
             prvIcon(b, &JQ_Tavix_Execute_Search_Button, RX, y - 7);
@@ -542,7 +544,7 @@ void pellandorix::T_PELLANDORIX_vDrawProgressBar(BITMAP* b, U32 u32Percentage, D
 
 void T_PELLANDORIX_vDrawPellandorixMenu(BITMAP* b, WINDOW_SPECIFICATION*)
 {
-    if (!s_bSFSLoadingComplete.load())
+    if (!s_state.s_bSFSLoadingComplete.load())
     {
         U32 percent = 0;
         vGetSfsStatus(nullptr, nullptr, nullptr, &percent, nullptr, nullptr, nullptr, nullptr);
@@ -553,12 +555,12 @@ void T_PELLANDORIX_vDrawPellandorixMenu(BITMAP* b, WINDOW_SPECIFICATION*)
     prvTabs(b);
     prvSidePanel(b);
     prvLine(b, COL_BLACK, prvXL() - 1, 20, prvXL() - 1, 480);
-    if (s_pSelectedMenuItem && s_pFirstSubmenu)
+    if (s_state.s_pSelectedMenuItem && s_state.s_pFirstSubmenu)
     {
-        if (s_pSelectedMenuItem->eMenuType == POPUP)
+        if (s_state.s_pSelectedMenuItem->eMenuType == POPUP)
             prvPopup(b);
-        else if (s_pSelectedMenuItem->eMenuType == FLYOUT)
+        else if (s_state.s_pSelectedMenuItem->eMenuType == FLYOUT)
             prvSideLists(b);
     }
-    if (s_bSearching.load()) prvEndOfSearch(b);
+    if (s_state.s_bSearching.load()) prvEndOfSearch(b);
 }

@@ -53,7 +53,7 @@ void prvFollowUps(const SFS_menu_item* p)
 
 S16 prvMaxDepth()
 {
-    return (S16)Sfs_GetMaxDepth((UNIT_TYPE)s_eCurrentDepthUnit.load());
+    return (S16)Sfs_GetMaxDepth((UNIT_TYPE)s_state.s_eCurrentDepthUnit.load());
 }
 
 // A slider step: a bad click at its end; repeats of a held key only redraw.
@@ -74,16 +74,17 @@ void prvSlider(SFS_menu_item* p, int step, U32 count)
 // TRUE when the key's click and redraw are done already.
 bool prvRight(SFS_TAB& tab, U32 count)
 {
-    if (s_pFirstFlyoutSubmenu)
+    if (s_state.s_pFirstFlyoutSubmenu)
     {
-        if (s_pSelectedFlyoutSubmenuItem && s_pSelectedFlyoutSubmenuItem->eMenuType == ACTION &&
-            s_pSelectedFlyoutSubmenuItem->p2Function)
-            s_pSelectedFlyoutSubmenuItem->p2Function();
+        if (s_state.s_pSelectedFlyoutSubmenuItem &&
+            s_state.s_pSelectedFlyoutSubmenuItem->eMenuType == ACTION &&
+            s_state.s_pSelectedFlyoutSubmenuItem->p2Function)
+            s_state.s_pSelectedFlyoutSubmenuItem->p2Function();
         return false;
     }
-    if (s_pFirstSubmenu)
+    if (s_state.s_pFirstSubmenu)
     {
-        SFS_menu_item* p = s_pSelectedSubmenuItem;
+        SFS_menu_item* p = s_state.s_pSelectedSubmenuItem;
         if (!p) return false;
         switch (p->eMenuType)
         {
@@ -113,7 +114,7 @@ bool prvRight(SFS_TAB& tab, U32 count)
             prvSlider(p, 1, count);
             return true;
         case FLYOUT_SUBMENU:
-            s_pFirstFlyoutSubmenu = p->pFlyoutSubMenu;
+            s_state.s_pFirstFlyoutSubmenu = p->pFlyoutSubMenu;
             p->s16CurrentFlyoutSubMenuIndex = 1;
             break;
         default:
@@ -123,10 +124,10 @@ bool prvRight(SFS_TAB& tab, U32 count)
     }
     if (tab.s16CurrentMenuIndex == 0)
     {
-        s_s16CurrentTab = (S16)((s_s16CurrentTab.load() + 1) % SFS_NUM_TABS);
+        s_state.s_s16CurrentTab = (S16)((s_state.s_s16CurrentTab.load() + 1) % SFS_NUM_TABS);
         return false;
     }
-    SFS_menu_item* p = s_pSelectedMenuItem;
+    SFS_menu_item* p = s_state.s_pSelectedMenuItem;
     if (!p) return false;
     switch (p->eMenuType)
     {
@@ -147,7 +148,7 @@ bool prvRight(SFS_TAB& tab, U32 count)
         break;
     case POPUP:
     case FLYOUT:
-        s_pFirstSubmenu = p->pSubMenu;
+        s_state.s_pFirstSubmenu = p->pSubMenu;
         p->s16CurrentSubMenuIndex = 1;
         break;
     default:
@@ -158,9 +159,9 @@ bool prvRight(SFS_TAB& tab, U32 count)
 
 bool prvLeft(SFS_TAB& tab, U32 count)
 {
-    if (s_pFirstSubmenu && !s_pFirstFlyoutSubmenu)
+    if (s_state.s_pFirstSubmenu && !s_state.s_pFirstFlyoutSubmenu)
     {
-        SFS_menu_item* p = s_pSelectedSubmenuItem;
+        SFS_menu_item* p = s_state.s_pSelectedSubmenuItem;
         if (!p) return false;
         if (p->eMenuType == SLIDER)
         {
@@ -174,13 +175,13 @@ bool prvLeft(SFS_TAB& tab, U32 count)
         }
         return false;
     }
-    if (s_pFirstSubmenu) return false;
+    if (s_state.s_pFirstSubmenu) return false;
     if (tab.s16CurrentMenuIndex == 0)
     {
-        s_s16CurrentTab = (S16)((s_s16CurrentTab.load() + SFS_NUM_TABS - 1) % SFS_NUM_TABS);
+        s_state.s_s16CurrentTab = (S16)((s_state.s_s16CurrentTab.load() + SFS_NUM_TABS - 1) % SFS_NUM_TABS);
         return false;
     }
-    SFS_menu_item* p = s_pSelectedMenuItem;
+    SFS_menu_item* p = s_state.s_pSelectedMenuItem;
     if (p && p->eMenuType == SELECTOR && p->s16CurrentSelection >= 1)
     {
         --p->s16CurrentSelection;
@@ -197,18 +198,18 @@ S16 prvWrap(S16 v, S16 lo, S16 hi)
 
 void prvUpDown(SFS_TAB& tab, int step)
 {
-    if (s_pFirstFlyoutSubmenu && s_pSelectedSubmenuItem)
+    if (s_state.s_pFirstFlyoutSubmenu && s_state.s_pSelectedSubmenuItem)
     {
-        SFS_menu_item* p = s_pSelectedSubmenuItem;
+        SFS_menu_item* p = s_state.s_pSelectedSubmenuItem;
         p->s16CurrentFlyoutSubMenuIndex = prvWrap((S16)(p->s16CurrentFlyoutSubMenuIndex + step), 1,
                                                   std::max<S16>(1, p->s16NumFlyoutSubMenuItems));
     }
-    else if (s_pFirstSubmenu && s_pSelectedMenuItem)
+    else if (s_state.s_pFirstSubmenu && s_state.s_pSelectedMenuItem)
     {
         T_PELLANDORIX_vSetActiveMenuItems();
-        SFS_menu_item* p = s_pSelectedMenuItem;
-        p->s16CurrentSubMenuIndex =
-            prvWrap((S16)(p->s16CurrentSubMenuIndex + step), 1, std::max<S16>(1, s_s16ActiveSubMenus));
+        SFS_menu_item* p = s_state.s_pSelectedMenuItem;
+        p->s16CurrentSubMenuIndex = prvWrap((S16)(p->s16CurrentSubMenuIndex + step), 1,
+                                            std::max<S16>(1, s_state.s_s16ActiveSubMenus));
     }
     else
         tab.s16CurrentMenuIndex = prvWrap((S16)(tab.s16CurrentMenuIndex + step), 0, tab.s16NumMenuItems);
@@ -218,17 +219,17 @@ void T_PELLANDORIX_vHandleExitKey(SFS_TAB& tab)
 {
     if (tab.s16CurrentMenuIndex == 0)
         T_PELLANDORIX_vCloseMenu();
-    else if (s_pSelectedFlyoutSubmenuItem || s_pFirstFlyoutSubmenu)
+    else if (s_state.s_pSelectedFlyoutSubmenuItem || s_state.s_pFirstFlyoutSubmenu)
     {
         L_MUTEX_Guard lock(RES_SFS);
-        s_pFirstFlyoutSubmenu = s_pSelectedFlyoutSubmenuItem = nullptr;
-        if (s_pSelectedSubmenuItem) s_pSelectedSubmenuItem->s16CurrentFlyoutSubMenuIndex = 0;
+        s_state.s_pFirstFlyoutSubmenu = s_state.s_pSelectedFlyoutSubmenuItem = nullptr;
+        if (s_state.s_pSelectedSubmenuItem) s_state.s_pSelectedSubmenuItem->s16CurrentFlyoutSubMenuIndex = 0;
     }
-    else if (s_pFirstSubmenu)
+    else if (s_state.s_pFirstSubmenu)
     {
         L_MUTEX_Guard lock(RES_SFS);
-        s_pFirstSubmenu = s_pSelectedSubmenuItem = nullptr;
-        if (s_pSelectedMenuItem) s_pSelectedMenuItem->s16CurrentSubMenuIndex = 0;
+        s_state.s_pFirstSubmenu = s_state.s_pSelectedSubmenuItem = nullptr;
+        if (s_state.s_pSelectedMenuItem) s_state.s_pSelectedMenuItem->s16CurrentSubMenuIndex = 0;
     }
     else
         tab.s16CurrentMenuIndex = 0;
@@ -238,7 +239,7 @@ void T_PELLANDORIX_vHandleExitKey(SFS_TAB& tab)
 
 void pellandorix::T_PELLANDORIX_vHandleKeys(const MSG_KEY_CHANGE* k)
 {
-    SFS_TAB& tab = s_SFSMenuTabs[s_s16CurrentTab.load()];
+    SFS_TAB& tab = s_state.s_SFSMenuTabs[s_state.s_s16CurrentTab.load()];
     if (k->key == KEY_BIT_EXIT)
     {
         T_PELLANDORIX_vHandleExitKey(tab);
@@ -276,47 +277,50 @@ void pellandorix::T_PELLANDORIX_vHandleKeys(const MSG_KEY_CHANGE* k)
 
 void pellandorix::T_PELLANDORIX_vSetActiveMenuItems(void)
 {
-    s_s16ActiveSubMenus = 0;
-    if (!s_pFirstSubmenu)
+    s_state.s_s16ActiveSubMenus = 0;
+    if (!s_state.s_pFirstSubmenu)
     {
         log_me("[%d]%s: s_pFirstSubmenu = NULL, parent menu %s\n", __LINE__, __func__,
-               s_pSelectedMenuItem ? prvEnglish(s_pSelectedMenuItem->pMenuTitle) : "");
+               s_state.s_pSelectedMenuItem ? prvEnglish(s_state.s_pSelectedMenuItem->pMenuTitle) : "");
         return;
     }
-    const char* parent = prvEnglish(s_pFirstSubmenu->pParentMenuTitle);
+    const char* parent = prvEnglish(s_state.s_pFirstSubmenu->pParentMenuTitle);
     if (!strcmp(parent, "Proximity") || !strcmp(parent, "Sun and Direction") ||
         !strcmp(parent, "Depth/Slope") || !strcmp(parent, "Structure"))
     {
         L_MUTEX_Guard lock(RES_SFS);
-        for (const SFS_menu_item* p = s_pFirstSubmenu; p; p = p->pNextMenu)
-            s_s16ActiveSubMenus = (S16)(s_s16ActiveSubMenus + (p->bActive ? 1 : 0));
-        if (s_s16ActiveSubMenus <= SFS_VISIBLE_ROWS) s_s16BottomMenuIndex = s_s16ActiveSubMenus;
+        for (const SFS_menu_item* p = s_state.s_pFirstSubmenu; p; p = p->pNextMenu)
+            s_state.s_s16ActiveSubMenus = (S16)(s_state.s_s16ActiveSubMenus + (p->bActive ? 1 : 0));
+        if (s_state.s_s16ActiveSubMenus <= SFS_VISIBLE_ROWS)
+            s_state.s_s16BottomMenuIndex = s_state.s_s16ActiveSubMenus;
         return;
     }
-    const S16 n = s_pSelectedMenuItem ? s_pSelectedMenuItem->s16NumSubMenuItems : 0;
-    s_s16ActiveSubMenus = s_s16BottomMenuIndex = n;
-    s_s16TopMenuIndex = 1;
+    const S16 n = s_state.s_pSelectedMenuItem ? s_state.s_pSelectedMenuItem->s16NumSubMenuItems : 0;
+    s_state.s_s16ActiveSubMenus = s_state.s_s16BottomMenuIndex = n;
+    s_state.s_s16TopMenuIndex = 1;
 }
 
 void pellandorix::T_PELLANDORIX_vFindTopAndBottom(void)
 {
-    if (!s_bPopupMenuUp) return;
-    const S16 n = s_s16ActiveSubMenus;
-    const S16 c = s_pSelectedMenuItem ? s_pSelectedMenuItem->s16CurrentSubMenuIndex : 1;
-    s_bScrollUp = s_bScrollDown = FALSE;
+    if (!s_state.s_bPopupMenuUp) return;
+    const S16 n = s_state.s_s16ActiveSubMenus;
+    const S16 c = s_state.s_pSelectedMenuItem ? s_state.s_pSelectedMenuItem->s16CurrentSubMenuIndex : 1;
+    s_state.s_bScrollUp = s_state.s_bScrollDown = FALSE;
     if (n <= SFS_VISIBLE_ROWS)
-        s_s16TopMenuIndex = 1, s_s16BottomMenuIndex = n;
+        s_state.s_s16TopMenuIndex = 1, s_state.s_s16BottomMenuIndex = n;
     else if (c == 1)
-        s_s16TopMenuIndex = 1, s_s16BottomMenuIndex = SFS_VISIBLE_ROWS;
+        s_state.s_s16TopMenuIndex = 1, s_state.s_s16BottomMenuIndex = SFS_VISIBLE_ROWS;
     else if (c == n)
-        s_s16TopMenuIndex = (S16)(n - SFS_VISIBLE_ROWS + 1), s_s16BottomMenuIndex = n;
+        s_state.s_s16TopMenuIndex = (S16)(n - SFS_VISIBLE_ROWS + 1), s_state.s_s16BottomMenuIndex = n;
     else
     {
-        if (c > s_s16BottomMenuIndex && s_s16BottomMenuIndex < n) ++s_s16TopMenuIndex, ++s_s16BottomMenuIndex;
-        if (c < s_s16TopMenuIndex && s_s16TopMenuIndex > 1) --s_s16TopMenuIndex, --s_s16BottomMenuIndex;
+        if (c > s_state.s_s16BottomMenuIndex && s_state.s_s16BottomMenuIndex < n)
+            ++s_state.s_s16TopMenuIndex, ++s_state.s_s16BottomMenuIndex;
+        if (c < s_state.s_s16TopMenuIndex && s_state.s_s16TopMenuIndex > 1)
+            --s_state.s_s16TopMenuIndex, --s_state.s_s16BottomMenuIndex;
     }
-    s_bScrollUp = s_s16TopMenuIndex > 1 ? TRUE : FALSE;
-    s_bScrollDown = s_s16BottomMenuIndex < n ? TRUE : FALSE;
-    if (s_s16TopMenuIndex == 0 || s_s16BottomMenuIndex == 0)
+    s_state.s_bScrollUp = s_state.s_s16TopMenuIndex > 1 ? TRUE : FALSE;
+    s_state.s_bScrollDown = s_state.s_s16BottomMenuIndex < n ? TRUE : FALSE;
+    if (s_state.s_s16TopMenuIndex == 0 || s_state.s_s16BottomMenuIndex == 0)
         log_me("[%d]%s: we missed something, active menus %d\n", __LINE__, __func__, (int)n);
 }

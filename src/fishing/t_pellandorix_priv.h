@@ -4,6 +4,7 @@
 #include "fishing/ccustomsearchdefinitions.h"
 #include "fishing/t_pellandorix.h"
 #include "system/datadict.h"
+#include "system/texts.h"
 #include <atomic>
 
 struct MSG_KEY_CHANGE;
@@ -61,22 +62,46 @@ enum SFS_TabTag
 
 namespace pellandorix
 {
-extern SFS_TAB s_SFSMenuTabs[SFS_NUM_TABS];
-extern std::atomic<S16> s_s16CurrentTab;
-extern SFS_menu_item* s_pSelectedMenuItem;
-extern SFS_menu_item* s_pFirstSubmenu;
-extern SFS_menu_item* s_pSelectedSubmenuItem;
-extern SFS_menu_item* s_pFirstFlyoutSubmenu;
-extern SFS_menu_item* s_pSelectedFlyoutSubmenuItem;
-extern S16 s_s16ActiveSubMenus;
-extern S16 s_s16TopMenuIndex, s_s16BottomMenuIndex;
-extern BOOLEAN s_bPopupMenuUp;
-extern BOOLEAN s_bScrollUp, s_bScrollDown;
-extern std::atomic<BOOLEAN> s_bSFSLoadingComplete;
-extern std::atomic<BOOLEAN> s_bSearching;
-extern std::atomic<BOOLEAN> s_bNoResults;
-extern std::atomic<int> s_eCurrentDepthUnit; // U_METRES or U_FEET
-extern char s_cLakeName[128];                // the menu's own copy: the list may be rebuilt
+// The fishing-spot menu's state, one record for the task's files. The fishing task writes it
+// from its start, its keys, its mail and its searches; the other writers are named per group.
+struct PELLANDORIX_STATE
+{
+    // The menu tree: each tab's item list and its cursor (0 the tab header, 1..n an item).
+    SFS_TAB s_SFSMenuTabs[SFS_NUM_TABS] = {
+        {PQ_Options, 0, 0, nullptr}, {PQ_Species, 0, 0, nullptr}, {PQ_Advanced, 0, 0, nullptr}};
+    // The tab shown; the lake choice's caller resets it through T_PELLANDORIX_vSetupPellandorixMenu.
+    std::atomic<S16> s_s16CurrentTab{OPTIONS};
+
+    // The open item and its open sub-list and flyout: the keys open and close them (the first
+    // items), the draw function on the view task sets the selected ones to the rows it highlights.
+    SFS_menu_item* s_pSelectedMenuItem = nullptr;
+    SFS_menu_item* s_pFirstSubmenu = nullptr;
+    SFS_menu_item* s_pSelectedSubmenuItem = nullptr;
+    SFS_menu_item* s_pFirstFlyoutSubmenu = nullptr;
+    SFS_menu_item* s_pSelectedFlyoutSubmenuItem = nullptr;
+
+    // The sub-list's count of active items and the popup's scroll window (rows shown, the scroll
+    // marks), counted by the keys and by the draw function; the draw function holds
+    // s_bPopupMenuUp while it draws the popup.
+    S16 s_s16ActiveSubMenus = 0;
+    S16 s_s16TopMenuIndex = 1, s_s16BottomMenuIndex = 1;
+    BOOLEAN s_bPopupMenuUp = FALSE;
+    BOOLEAN s_bScrollUp = FALSE, s_bScrollDown = FALSE;
+
+    // The lake: loaded, and the menu's own copy of its name (the list may be rebuilt), both
+    // written by T_PELLANDORIX_vSetupPellandorixMenu on the lake choice's caller.
+    std::atomic<BOOLEAN> s_bSFSLoadingComplete{FALSE};
+    char s_cLakeName[128] = "";
+    std::atomic<int> s_eCurrentDepthUnit{U_FEET}; // U_METRES or U_FEET, from the store's SUDP
+
+    // A search under way: raised by the task, which then waits; the draw function lowers it when
+    // it sees the end, raising s_bNoResults first when nothing was found.
+    std::atomic<BOOLEAN> s_bSearching{FALSE};
+    std::atomic<BOOLEAN> s_bNoResults{FALSE};
+};
+
+// Defined in t_pellandorix.cpp.
+extern PELLANDORIX_STATE s_state;
 
 // English text of a text record ("" for none).
 const char* prvEnglish(DB_TEXT_TABLE t);

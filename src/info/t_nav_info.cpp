@@ -32,11 +32,7 @@
 #include <cstring>
 #include <mutex>
 
-NAV_INFO_RECORD s_Info;
-NAV_INFO_TAMRISK_RECORD s_TamriskInfo;
-U32 s_aSharedBitmapBuffer[NAV_INFO_SHARED_WORDS];
-int s_PHOTO_POS_X = 0, s_PHOTO_POS_Y = 0, s_PHOTO_SIZE_X = 0, s_PHOTO_SIZE_Y = 0;
-BOOLEAN s_bKeysRegistered = FALSE;
+NAV_INFO_STATE s_navinfo;
 
 namespace
 {
@@ -93,7 +89,7 @@ U32 prvSpanWidth(const char* s, U32 n)
 // Stores line nCount; FALSE when no block is free.
 bool prvStore(const char* sLeft, const char* sText, U32 u32TextBytes, U32 nIndent)
 {
-    const U32 i = s_Info.nCount;
+    const U32 i = s_navinfo.s_Info.nCount;
     char* left = nullptr;
     if (sLeft)
     {
@@ -110,11 +106,11 @@ bool prvStore(const char* sLeft, const char* sText, U32 u32TextBytes, U32 nInden
             return false;
         }
     }
-    s_Info.sLineLeft[i] = left;
-    s_Info.sLine[i] = text;
-    s_Info.bMallocedLine[i] = TRUE;
-    s_Info.nIndent[i] = nIndent;
-    ++s_Info.nCount;
+    s_navinfo.s_Info.sLineLeft[i] = left;
+    s_navinfo.s_Info.sLine[i] = text;
+    s_navinfo.s_Info.bMallocedLine[i] = TRUE;
+    s_navinfo.s_Info.nIndent[i] = nIndent;
+    ++s_navinfo.s_Info.nCount;
     return true;
 }
 
@@ -169,7 +165,7 @@ void prvRegister(void)
                                    REGISTER_DIALOG_BOX);
     (void)U_VIEW_bRegisterLayer(T_NAV_INFO_vRender, NAV_INFO_LAYER, USED_BY_ALL, 0, 0, TRUE, nullptr, nullptr,
                                 nullptr);
-    s_bKeysRegistered = TRUE;
+    s_navinfo.s_bKeysRegistered = TRUE;
 }
 
 // The photo rectangle right of the data-box column: 4:3 of the width when that is at most 480
@@ -179,17 +175,17 @@ void prvPhotoRectangle(void)
     const int x0 = (int)T_INFO_u32XOrigin();
     if (2400 - 3 * x0 < 1924)
     {
-        s_PHOTO_SIZE_X = 800 - x0;
-        s_PHOTO_SIZE_Y = (2400 - 3 * x0) / 4;
-        s_PHOTO_POS_X = x0;
-        s_PHOTO_POS_Y = (480 - s_PHOTO_SIZE_Y) / 2;
+        s_navinfo.s_PHOTO_SIZE_X = 800 - x0;
+        s_navinfo.s_PHOTO_SIZE_Y = (2400 - 3 * x0) / 4;
+        s_navinfo.s_PHOTO_POS_X = x0;
+        s_navinfo.s_PHOTO_POS_Y = (480 - s_navinfo.s_PHOTO_SIZE_Y) / 2;
     }
     else
     {
-        s_PHOTO_SIZE_X = 640;
-        s_PHOTO_SIZE_Y = 480;
-        s_PHOTO_POS_X = x0 + (160 - x0) / 2;
-        s_PHOTO_POS_Y = 0;
+        s_navinfo.s_PHOTO_SIZE_X = 640;
+        s_navinfo.s_PHOTO_SIZE_Y = 480;
+        s_navinfo.s_PHOTO_POS_X = x0 + (160 - x0) / 2;
+        s_navinfo.s_PHOTO_POS_Y = 0;
     }
 }
 
@@ -219,20 +215,21 @@ void prvText(BITMAP* pBitmap, COLOR c, S32 x, S32 y, const char* s)
 
 void prvRenderLines(BITMAP* pBitmap)
 {
-    NAV_INFO_RECORD& r = s_Info;
+    NAV_INFO_RECORD& r = s_navinfo.s_Info;
     if (r.bPhotoActive)
     {
         if (r.bPhotoPresent && r.pPhotoBitmap)
         {
-            POINT at{s_PHOTO_POS_X, s_PHOTO_POS_Y}, src{0, 0};
-            G_BMP_vPlaceLogicalOnLogical(pBitmap, &at, r.pPhotoBitmap, &src, (U32)s_PHOTO_SIZE_X,
-                                         (U32)s_PHOTO_SIZE_Y);
-            G_BOX_vDraw(pBitmap, gCOLOR_pcolColorTable[128], &at, (U32)s_PHOTO_SIZE_X, (U32)s_PHOTO_SIZE_Y);
+            POINT at{s_navinfo.s_PHOTO_POS_X, s_navinfo.s_PHOTO_POS_Y}, src{0, 0};
+            G_BMP_vPlaceLogicalOnLogical(pBitmap, &at, r.pPhotoBitmap, &src, (U32)s_navinfo.s_PHOTO_SIZE_X,
+                                         (U32)s_navinfo.s_PHOTO_SIZE_Y);
+            G_BOX_vDraw(pBitmap, gCOLOR_pcolColorTable[128], &at, (U32)s_navinfo.s_PHOTO_SIZE_X,
+                        (U32)s_navinfo.s_PHOTO_SIZE_Y);
             POINT a1{at.x + 1, at.y + 1}, a2{at.x + 2, at.y + 2};
-            G_BOX_vDraw(pBitmap, gCOLOR_pcolColorTable[131], &a1, (U32)s_PHOTO_SIZE_X - 2,
-                        (U32)s_PHOTO_SIZE_Y - 2);
-            G_BOX_vDraw(pBitmap, gCOLOR_pcolColorTable[131], &a2, (U32)s_PHOTO_SIZE_X - 4,
-                        (U32)s_PHOTO_SIZE_Y - 4);
+            G_BOX_vDraw(pBitmap, gCOLOR_pcolColorTable[131], &a1, (U32)s_navinfo.s_PHOTO_SIZE_X - 2,
+                        (U32)s_navinfo.s_PHOTO_SIZE_Y - 2);
+            G_BOX_vDraw(pBitmap, gCOLOR_pcolColorTable[131], &a2, (U32)s_navinfo.s_PHOTO_SIZE_X - 4,
+                        (U32)s_navinfo.s_PHOTO_SIZE_Y - 4);
         }
         return;
     }
@@ -295,7 +292,7 @@ U32 prvTextRows(const char* s)
 
 void prvRenderTamrisk(BITMAP* pBitmap)
 {
-    NAV_INFO_TAMRISK_RECORD& t = s_TamriskInfo;
+    NAV_INFO_TAMRISK_RECORD& t = s_navinfo.s_TamriskInfo;
     G_TRUETYPE_vSetASCIIMode(TRUE);
     U32 rows = 0;
     for (U32 i = 0; i < t.nCount; ++i)
@@ -412,13 +409,13 @@ bool prvCursorKey(MSG_KEY_CHANGE* pMsg, U32* pTop, U32 limit, U32 page)
 
 void prvStepDay(MSG_KEY_CHANGE* pMsg, S32 delta)
 {
-    if (!s_Info.bGraphPresent) return prvClick(false);
+    if (!s_navinfo.s_Info.bGraphPresent) return prvClick(false);
     if (pMsg->count == 1) prvClick(true);
-    s_Info.bRetrievingData = TRUE;
+    s_navinfo.s_Info.bRetrievingData = TRUE;
     (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
-    s_Info.nGraphDate += delta;
-    s_Info.bGraphPresent = T_NAV_INFO_bDrawGraph();
-    s_Info.bRetrievingData = FALSE;
+    s_navinfo.s_Info.nGraphDate += delta;
+    s_navinfo.s_Info.bGraphPresent = T_NAV_INFO_bDrawGraph();
+    s_navinfo.s_Info.bRetrievingData = FALSE;
 }
 } // namespace
 
@@ -485,17 +482,17 @@ void T_NAV_INFO_vSetup(U32 u32IsPhoto, BOOLEAN bIsChart)
     {
         L_MUTEX_Guard lock(RES_NAV_INFO);
         T_NAV_INFO_vResetState();
-        s_TamriskInfo.nTop = 0;
-        s_TamriskInfo.bActive = TRUE;
-        s_TamriskInfo.nLang = nav_info::Language();
-        s_TamriskInfo.ePosFormat = nav_info::PositionFormat();
+        s_navinfo.s_TamriskInfo.nTop = 0;
+        s_navinfo.s_TamriskInfo.bActive = TRUE;
+        s_navinfo.s_TamriskInfo.nLang = nav_info::Language();
+        s_navinfo.s_TamriskInfo.ePosFormat = nav_info::PositionFormat();
         prvRegister();
         return;
     }
     L_MUTEX_Guard lock(RES_NAV_INFO);
     // A record the pilot book left behind is cleared here.
     T_NAV_INFO_vResetState();
-    NAV_INFO_RECORD& r = s_Info;
+    NAV_INFO_RECORD& r = s_navinfo.s_Info;
     r.nCount = 0, r.nTop = 0;
     r.bActive = TRUE;
     r.nLang = nav_info::Language();
@@ -516,7 +513,7 @@ void T_NAV_INFO_vSetup(U32 u32IsPhoto, BOOLEAN bIsChart)
 BOOLEAN T_NAV_INFO_bAddChartInfoLine(const char* sLineLeft, const char* sLine, BOOLEAN bMalloced, S32 nIndent)
 {
     L_MUTEX_Guard lock(RES_NAV_INFO);
-    NAV_INFO_RECORD& r = s_Info;
+    NAV_INFO_RECORD& r = s_navinfo.s_Info;
     if (!r.bActive || r.nCount >= NAV_INFO_MAX_LINES)
     {
         prvRelease(sLineLeft, sLine, bMalloced);
@@ -559,7 +556,7 @@ BOOLEAN T_NAV_INFO_bLineExists(const char* sLine, S32 nIndent)
 {
     (void)nIndent;
     L_MUTEX_Guard lock(RES_NAV_INFO);
-    const NAV_INFO_RECORD& r = s_Info;
+    const NAV_INFO_RECORD& r = s_navinfo.s_Info;
     if (!r.bActive || !sLine) return FALSE;
     const U32 total = nav_info::Length(sLine);
     for (U32 i = 0; i < r.nCount; ++i)
@@ -584,7 +581,7 @@ BOOLEAN T_NAV_INFO_bHandleKeys(MSG_KEY_CHANGE* pMsg)
     if (!pMsg) return FALSE;
     {
         L_MUTEX_Guard lock(RES_NAV_INFO);
-        const bool bObject = s_Info.bActive, bList = s_TamriskInfo.bActive;
+        const bool bObject = s_navinfo.s_Info.bActive, bList = s_navinfo.s_TamriskInfo.bActive;
         if (!bObject && !bList) return FALSE;
         if (pMsg->key == KEY_BIT_EXIT || pMsg->key == KEY_BIT_INFO)
         {
@@ -595,9 +592,11 @@ BOOLEAN T_NAV_INFO_bHandleKeys(MSG_KEY_CHANGE* pMsg)
             return FALSE;
         else if (bList)
         {
-            if (!prvCursorKey(pMsg, &s_TamriskInfo.nTop, s_TamriskInfo.nLines, TAMRISK_ROWS)) prvClick(false);
+            if (!prvCursorKey(pMsg, &s_navinfo.s_TamriskInfo.nTop, s_navinfo.s_TamriskInfo.nLines,
+                              TAMRISK_ROWS))
+                prvClick(false);
         }
-        else if (!prvCursorKey(pMsg, &s_Info.nTop, s_Info.nCount, VISIBLE_LINES))
+        else if (!prvCursorKey(pMsg, &s_navinfo.s_Info.nTop, s_navinfo.s_Info.nCount, VISIBLE_LINES))
         {
             if (pMsg->cursor == CURSOR_EAST)
                 prvStepDay(pMsg, 86400);
@@ -618,44 +617,46 @@ void T_NAV_INFO_vRender(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec)
     (void)psWindowSpec;
     if (!pBitmap) return;
     L_MUTEX_Guard lock(RES_NAV_INFO);
-    if (s_Info.bActive)
+    if (s_navinfo.s_Info.bActive)
     {
         prvRenderLines(pBitmap);
-        if (s_Info.bRetrievingData)
-            U_DIALOG_vDrawDialog(pBitmap, nav_info::Text(Retrieving_Data, s_Info.nLang), nav_info::Font(),
-                                 nullptr, nullptr, JUSTIFICATION_CENTER, JUSTIFICATION_CENTER);
+        if (s_navinfo.s_Info.bRetrievingData)
+            U_DIALOG_vDrawDialog(pBitmap, nav_info::Text(Retrieving_Data, s_navinfo.s_Info.nLang),
+                                 nav_info::Font(), nullptr, nullptr, JUSTIFICATION_CENTER,
+                                 JUSTIFICATION_CENTER);
     }
-    else if (s_TamriskInfo.bActive)
+    else if (s_navinfo.s_TamriskInfo.bActive)
         prvRenderTamrisk(pBitmap);
 }
 
 BITMAP* T_NAV_INFO_pCreateGraphBitmap(void)
 {
     return G_BUFFERS_pCreateBitmap(NAV_INFO_GRAPH_WIDTH, NAV_INFO_GRAPH_HEIGHT, &s_GraphHeader,
-                                   s_aSharedBitmapBuffer);
+                                   s_navinfo.s_aSharedBitmapBuffer);
 }
 
 // ---- closing ----
 
 void T_NAV_INFO_vResetState(void)
 {
-    if (s_TamriskInfo.bActive)
+    if (s_navinfo.s_TamriskInfo.bActive)
     {
-        for (U32 i = 0; i < s_TamriskInfo.nCount; ++i)
+        for (U32 i = 0; i < s_navinfo.s_TamriskInfo.nCount; ++i)
         {
-            if (s_TamriskInfo.sData[i]) H_MEMORY_vFree(const_cast<char*>(s_TamriskInfo.sData[i]));
-            s_TamriskInfo.sData[i] = nullptr;
-            s_TamriskInfo.bPosition[i] = FALSE;
-            s_TamriskInfo.pIcon[i] = nullptr;
+            if (s_navinfo.s_TamriskInfo.sData[i])
+                H_MEMORY_vFree(const_cast<char*>(s_navinfo.s_TamriskInfo.sData[i]));
+            s_navinfo.s_TamriskInfo.sData[i] = nullptr;
+            s_navinfo.s_TamriskInfo.bPosition[i] = FALSE;
+            s_navinfo.s_TamriskInfo.pIcon[i] = nullptr;
         }
-        s_TamriskInfo.nCount = s_TamriskInfo.nTop = s_TamriskInfo.nLines = 0;
-        s_TamriskInfo.bActive = FALSE;
+        s_navinfo.s_TamriskInfo.nCount = s_navinfo.s_TamriskInfo.nTop = s_navinfo.s_TamriskInfo.nLines = 0;
+        s_navinfo.s_TamriskInfo.bActive = FALSE;
         U_CHART_GENERIC_vFreeTamriskInfo();
     }
     else
     {
         // Also a record the pilot book left open (keys and layer already gone).
-        NAV_INFO_RECORD& r = s_Info;
+        NAV_INFO_RECORD& r = s_navinfo.s_Info;
         r.bActive = FALSE;
         for (U32 i = 0; i < r.nCount && i < NAV_INFO_MAX_LINES; ++i)
         {
@@ -671,10 +672,10 @@ void T_NAV_INFO_vResetState(void)
         r.bPhotoActive = FALSE;
         r.bRetrievingData = FALSE;
     }
-    if (s_bKeysRegistered)
+    if (s_navinfo.s_bKeysRegistered)
     {
         (void)U_KEYBOARD_bUnregisterKeys(M_NAV, KEY_MASK_ALL_BUT_POWER);
-        s_bKeysRegistered = FALSE;
+        s_navinfo.s_bKeysRegistered = FALSE;
         (void)U_VIEW_bUnRegisterLayer(NAV_INFO_LAYER);
     }
 }
@@ -693,26 +694,26 @@ void T_NAV_INFO_vGetView(NAV_INFO_VIEW* pView)
     if (!pView) return;
     L_MUTEX_Guard lock(RES_NAV_INFO);
     *pView = NAV_INFO_VIEW{};
-    pView->bActive = s_Info.bActive;
-    pView->bTamriskActive = s_TamriskInfo.bActive;
-    pView->bRetrievingData = s_Info.bRetrievingData;
-    pView->bGraphPresent = s_Info.bGraphPresent;
-    pView->bPhotoPresent = s_Info.bPhotoPresent;
-    pView->nCount = s_Info.nCount;
-    pView->nTop = s_Info.nTop;
-    pView->nTamriskCount = s_TamriskInfo.nCount;
-    pView->sTitle = s_Info.psTitle ? s_Info.psTitle[0] : "";
+    pView->bActive = s_navinfo.s_Info.bActive;
+    pView->bTamriskActive = s_navinfo.s_TamriskInfo.bActive;
+    pView->bRetrievingData = s_navinfo.s_Info.bRetrievingData;
+    pView->bGraphPresent = s_navinfo.s_Info.bGraphPresent;
+    pView->bPhotoPresent = s_navinfo.s_Info.bPhotoPresent;
+    pView->nCount = s_navinfo.s_Info.nCount;
+    pView->nTop = s_navinfo.s_Info.nTop;
+    pView->nTamriskCount = s_navinfo.s_TamriskInfo.nCount;
+    pView->sTitle = s_navinfo.s_Info.psTitle ? s_navinfo.s_Info.psTitle[0] : "";
     pView->nBoxX = s_aLastBox[0], pView->nBoxY = s_aLastBox[1];
     pView->nBoxWidth = s_aLastBox[2], pView->nBoxHeight = s_aLastBox[3];
-    pView->nPhotoX = s_PHOTO_POS_X, pView->nPhotoY = s_PHOTO_POS_Y;
-    pView->nPhotoWidth = s_PHOTO_SIZE_X, pView->nPhotoHeight = s_PHOTO_SIZE_Y;
-    pView->nGraphDate = s_Info.nGraphDate;
-    pView->sPhotoName = s_Info.pPhotoName;
+    pView->nPhotoX = s_navinfo.s_PHOTO_POS_X, pView->nPhotoY = s_navinfo.s_PHOTO_POS_Y;
+    pView->nPhotoWidth = s_navinfo.s_PHOTO_SIZE_X, pView->nPhotoHeight = s_navinfo.s_PHOTO_SIZE_Y;
+    pView->nGraphDate = s_navinfo.s_Info.nGraphDate;
+    pView->sPhotoName = s_navinfo.s_Info.pPhotoName;
 }
 
 NAV_INFO_LINE_VIEW T_NAV_INFO_sGetLine(U32 n)
 {
     L_MUTEX_Guard lock(RES_NAV_INFO);
-    if (n >= s_Info.nCount) return {nullptr, nullptr, 0};
-    return {s_Info.sLineLeft[n], s_Info.sLine[n], s_Info.nIndent[n]};
+    if (n >= s_navinfo.s_Info.nCount) return {nullptr, nullptr, 0};
+    return {s_navinfo.s_Info.sLineLeft[n], s_navinfo.s_Info.sLine[n], s_navinfo.s_Info.nIndent[n]};
 }

@@ -65,7 +65,7 @@ bool prvFetchFloat(const char (&id)[5], F32* p)
 bool prvOpen(void)
 {
     L_MUTEX_Guard lock(RES_NAV_INFO);
-    return s_Info.bActive == TRUE;
+    return s_navinfo.s_Info.bActive == TRUE;
 }
 
 // A label|text line of 8-bit texts in the current text form, kept by the caller.
@@ -80,7 +80,7 @@ void prvPositionLines(double lat, double lon, U32 nIndent = 0)
     NAV_FORMAT_ENUM eFormat = F_DD_MM_MMM;
     {
         L_MUTEX_Guard lock(RES_NAV_INFO);
-        nLang = s_Info.nLang, eFormat = s_Info.ePosFormat;
+        nLang = s_navinfo.s_Info.nLang, eFormat = s_navinfo.s_Info.ePosFormat;
     }
     char label[64], value[80];
     nav_info::Label(Latitude, nLang, label, sizeof label);
@@ -224,14 +224,15 @@ void prvConvert(XP_OBJSLIST_CONTEXT* pCtx)
             L_MUTEX_Guard lock(RES_NAV_INFO);
             U32 k = 0;
             const U32 n = nav_info::Length(land) < 88 ? nav_info::Length(land) : 88;
-            while (k < s_Info.nCount && !(s_Info.sLine[k] && std::memcmp(s_Info.sLine[k], land, n) == 0 &&
-                                          nav_info::Length(s_Info.sLine[k]) >= n))
+            while (k < s_navinfo.s_Info.nCount &&
+                   !(s_navinfo.s_Info.sLine[k] && std::memcmp(s_navinfo.s_Info.sLine[k], land, n) == 0 &&
+                     nav_info::Length(s_navinfo.s_Info.sLine[k]) >= n))
                 ++k;
-            if (k == s_Info.nCount) return;
+            if (k == s_navinfo.s_Info.nCount) return;
             char* lake = nav_info::Dup(text);
             if (!lake) return;
-            H_MEMORY_vFree(const_cast<char*>(s_Info.sLine[k]));
-            s_Info.sLine[k] = lake;
+            H_MEMORY_vFree(const_cast<char*>(s_navinfo.s_Info.sLine[k]));
+            s_navinfo.s_Info.sLine[k] = lake;
             continue;
         }
         if (T_NAV_INFO_bLineExists(text, 0)) continue;
@@ -330,13 +331,13 @@ char* prvLabelBlock(const char* s)
 void prvStartGraph(BPTABLE* pTable, SINT site, bool bTide, TC_TIME now)
 {
     L_MUTEX_Guard lock(RES_NAV_INFO);
-    if (!s_Info.bActive || s_Info.bPhotoPresent || s_Info.bGraphPresent) return;
-    s_Info.pBluePagesTable = pTable;
-    s_Info.nSiteCode = site;
-    s_Info.bGraphIsTideStation = bTide ? TRUE : FALSE;
-    s_Info.nGraphDate = now;
-    s_Info.pGraphBitmap = T_NAV_INFO_pCreateGraphBitmap();
-    s_Info.bGraphPresent = T_NAV_INFO_bDrawGraph();
+    if (!s_navinfo.s_Info.bActive || s_navinfo.s_Info.bPhotoPresent || s_navinfo.s_Info.bGraphPresent) return;
+    s_navinfo.s_Info.pBluePagesTable = pTable;
+    s_navinfo.s_Info.nSiteCode = site;
+    s_navinfo.s_Info.bGraphIsTideStation = bTide ? TRUE : FALSE;
+    s_navinfo.s_Info.nGraphDate = now;
+    s_navinfo.s_Info.pGraphBitmap = T_NAV_INFO_pCreateGraphBitmap();
+    s_navinfo.s_Info.bGraphPresent = T_NAV_INFO_bDrawGraph();
 }
 
 // The local offset from SLTZ and SDST into the table, when both can be read.
@@ -754,7 +755,7 @@ void T_NAV_INFO_vFill(const POINT* pptMM, const POSITION* ppos)
     }
     {
         L_MUTEX_Guard lock(RES_NAV_INFO);
-        s_Info.bRetrievingData = FALSE;
+        s_navinfo.s_Info.bRetrievingData = FALSE;
     }
     if (U_CHART_GENERIC_bIsChartTamrisk()) T_NAV_INFO_vFillTamrisk(ppos);
     (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
@@ -763,7 +764,7 @@ void T_NAV_INFO_vFill(const POINT* pptMM, const POSITION* ppos)
 void T_NAV_INFO_vFillTamrisk(const POSITION* ppos)
 {
     L_MUTEX_Guard lock(RES_NAV_INFO);
-    NAV_INFO_TAMRISK_RECORD& t = s_TamriskInfo;
+    NAV_INFO_TAMRISK_RECORD& t = s_navinfo.s_TamriskInfo;
     if (!t.bActive) return;
     BOOLEAN bCursor = FALSE;
     const bool cursor = prvFetchBool("ICAC", &bCursor) && bCursor;
@@ -843,11 +844,11 @@ void T_NAV_INFO_vFillVessel(ais_DeviceInfo* pAisInfo)
 {
     if (!pAisInfo) return;
     L_MUTEX_Guard lock(RES_NAV_INFO);
-    if (!s_Info.bActive) return;
-    s_Info.psTitle = Target_Info;
+    if (!s_navinfo.s_Info.bActive) return;
+    s_navinfo.s_Info.psTitle = Target_Info;
     const aisTargetINFO& a = pAisInfo->aisInfo;
     const BOOL* v = a.validityFlag;
-    const U32 nLang = s_Info.nLang;
+    const U32 nLang = s_navinfo.s_Info.nLang;
     char label[96], text[2 * 96 + 2], num[64], dash[8];
     nav_info::Widen("---", dash, sizeof dash);
     auto value8 = [&](bool bValid, const char* s8) -> const char*
@@ -911,11 +912,12 @@ void T_NAV_INFO_vFillVessel(ais_DeviceInfo* pAisInfo)
         char l[64], pos[80];
         nav_info::Widen(" ", l, sizeof l);
         nav_info::Label(Latitude, nLang, l + nav_info::Length(l), sizeof l - 2);
-        U_NAV_vFormatPosition(D_POSITION_LAT, a.Latitude, pos, s_Info.ePosFormat, nLang, IPS_SPACE);
+        U_NAV_vFormatPosition(D_POSITION_LAT, a.Latitude, pos, s_navinfo.s_Info.ePosFormat, nLang, IPS_SPACE);
         if (!T_NAV_INFO_bAddChartInfoLine(l, pos, FALSE, 0)) return;
         nav_info::Widen(" ", l, sizeof l);
         nav_info::Label(Longitude, nLang, l + nav_info::Length(l), sizeof l - 2);
-        U_NAV_vFormatPosition(D_POSITION_LON, a.Longitude, pos, s_Info.ePosFormat, nLang, IPS_SPACE);
+        U_NAV_vFormatPosition(D_POSITION_LON, a.Longitude, pos, s_navinfo.s_Info.ePosFormat, nLang,
+                              IPS_SPACE);
         if (!T_NAV_INFO_bAddChartInfoLine(l, pos, FALSE, 0)) return;
     }
     if (!addInt(MMSI, true, "%ld", (long)a.MMSI)) return;

@@ -129,7 +129,7 @@ bool prvTide(BITMAP* b, S32 offset)
         const S32 y1 = 26 + (S32)std::lrint((h[i] - nMin) * 120 / (double)(nMax - nMin));
         prvLine(b, prvColour(128), X0 + 4 * (i - 1), y0, X0 + 4 * i, y1);
     }
-    const S32 x = prvNowX(offset, s_Info.nGraphDate);
+    const S32 x = prvNowX(offset, s_navinfo.s_Info.nGraphDate);
     prvLine(b, prvColour(241), x, 27, x, 145);
     return true;
 }
@@ -137,8 +137,8 @@ bool prvTide(BITMAP* b, S32 offset)
 bool prvCurrent(BITMAP* b, S32 offset)
 {
     const UNIT_TYPE speed = H_DATABASE_CurrentUnits(D_SPEED), heading = H_DATABASE_CurrentUnits(D_HEADING);
-    const char* speedText = H_DATABASE_pcUnitsString(speed, s_Info.nLang);
-    const char* headingText = H_DATABASE_pcUnitsString(heading, s_Info.nLang);
+    const char* speedText = H_DATABASE_pcUnitsString(speed, s_navinfo.s_Info.nLang);
+    const char* headingText = H_DATABASE_pcUnitsString(heading, s_navinfo.s_Info.nLang);
     double sp[SHOWN], dir[SHOWN];
     double hi = -1000.0;
     for (int i = 0; i < SHOWN; ++i)
@@ -184,7 +184,7 @@ bool prvCurrent(BITMAP* b, S32 offset)
         if (i > 0) prvLine(b, prvColour(128), X0 + 4 * (i - 1), prev, X0 + 4 * i, y);
         prev = y;
     }
-    const S32 x = prvNowX(offset, s_Info.nGraphDate);
+    const S32 x = prvNowX(offset, s_navinfo.s_Info.nGraphDate);
     prvLine(b, prvColour(241), x, 83, x, 141);
     prvLine(b, prvColour(241), x, 2, x, 60);
     return true;
@@ -193,35 +193,36 @@ bool prvCurrent(BITMAP* b, S32 offset)
 
 BOOLEAN T_NAV_INFO_bDrawGraph(void)
 {
-    BITMAP* b = s_Info.pGraphBitmap;
-    BPTABLE* pTable = s_Info.pBluePagesTable;
+    BITMAP* b = s_navinfo.s_Info.pGraphBitmap;
+    BPTABLE* pTable = s_navinfo.s_Info.pBluePagesTable;
     if (!b || !pTable) return FALSE;
     const S32 offset = pTable->HarmonicInfoTable.LocalTimeOffset;
     UT_DATE date = 0;
     UT_TIME time = 0;
-    (void)tc_time2date(s_Info.nGraphDate, &date, &time, offset);
+    (void)tc_time2date(s_navinfo.s_Info.nGraphDate, &date, &time, offset);
     UT_DATETIME midnight;
     (void)ut_mkdatetime(&midnight, date, 0);
-    const ERRORCODE e = s_Info.bGraphIsTideStation
-                            ? tc_GetTidesByPortCode(pTable, s_Info.nSiteCode, midnight, 25, 5, Tides)
-                            : tc_GetCurrentsByPortCode(pTable, s_Info.nSiteCode, midnight, 25, 5, Currents);
+    const ERRORCODE e =
+        s_navinfo.s_Info.bGraphIsTideStation
+            ? tc_GetTidesByPortCode(pTable, s_navinfo.s_Info.nSiteCode, midnight, 25, 5, Tides)
+            : tc_GetCurrentsByPortCode(pTable, s_navinfo.s_Info.nSiteCode, midnight, 25, 5, Currents);
     if (e != TC_SUCCESS) return FALSE;
     G_BMP_vSet(b, prvColour(237));
     char sDate[64];
-    T_INFO_vFormatTime(s_Info.nGraphDate, FALSE, FALSE, nullptr, sDate, nullptr);
+    T_INFO_vFormatTime(s_navinfo.s_Info.nGraphDate, FALSE, FALSE, nullptr, sDate, nullptr);
     const S32 w = (S32)nav_info::Width(sDate);
     POINT at{((S32)NAV_INFO_GRAPH_WIDTH - w) / 2, 156};
     G_STRING_vPut(b, prvColour(241), &at, nav_info::Font(), (const BYTE*)sDate);
     prvArrows(b, w);
-    return (s_Info.bGraphIsTideStation ? prvTide(b, offset) : prvCurrent(b, offset)) ? TRUE : FALSE;
+    return (s_navinfo.s_Info.bGraphIsTideStation ? prvTide(b, offset) : prvCurrent(b, offset)) ? TRUE : FALSE;
 }
 
 void T_NAV_INFO_vRedrawGraph(void)
 {
     L_MUTEX_Guard lock(RES_NAV_INFO);
-    if (!s_Info.bActive || !s_Info.bGraphPresent) return;
-    s_Info.bRetrievingData = TRUE;
+    if (!s_navinfo.s_Info.bActive || !s_navinfo.s_Info.bGraphPresent) return;
+    s_navinfo.s_Info.bRetrievingData = TRUE;
     (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
-    s_Info.bGraphPresent = T_NAV_INFO_bDrawGraph();
-    s_Info.bRetrievingData = FALSE;
+    s_navinfo.s_Info.bGraphPresent = T_NAV_INFO_bDrawGraph();
+    s_navinfo.s_Info.bRetrievingData = FALSE;
 }

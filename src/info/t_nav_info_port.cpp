@@ -97,14 +97,16 @@ bool prvNameMatches(const char* name, const char* prefix)
 bool prvLoadPhoto(const char* path)
 {
     L_MUTEX_Guard lock(RES_NAV_INFO);
-    if (!s_Info.bActive || !s_Info.bPhotoActive || s_Info.bPhotoPresent) return true;
+    if (!s_navinfo.s_Info.bActive || !s_navinfo.s_Info.bPhotoActive || s_navinfo.s_Info.bPhotoPresent)
+        return true;
     static BITMAP s_PhotoHeader;
-    s_Info.pPhotoBitmap = G_BUFFERS_pCreateBitmap((U32)s_PHOTO_SIZE_X, (U32)s_PHOTO_SIZE_Y, &s_PhotoHeader,
-                                                  s_aSharedBitmapBuffer);
-    if (!s_Info.pPhotoName)
-        s_Info.pPhotoName = static_cast<char*>(H_MEMORY_pvMallocNoWait(2 * NAME_BYTES + 2));
-    if (!s_Info.pPhotoName) return true;
-    std::snprintf(s_Info.pPhotoName, 2 * NAME_BYTES + 2, "%s", path);
+    s_navinfo.s_Info.pPhotoBitmap =
+        G_BUFFERS_pCreateBitmap((U32)s_navinfo.s_PHOTO_SIZE_X, (U32)s_navinfo.s_PHOTO_SIZE_Y, &s_PhotoHeader,
+                                s_navinfo.s_aSharedBitmapBuffer);
+    if (!s_navinfo.s_Info.pPhotoName)
+        s_navinfo.s_Info.pPhotoName = static_cast<char*>(H_MEMORY_pvMallocNoWait(2 * NAME_BYTES + 2));
+    if (!s_navinfo.s_Info.pPhotoName) return true;
+    std::snprintf(s_navinfo.s_Info.pPhotoName, 2 * NAME_BYTES + 2, "%s", path);
     ImageInfo info{};
     int rInfo = 0, rRead = 0;
     const std::string file = U_FILE_sHostPath(path);
@@ -113,9 +115,11 @@ bool prvLoadPhoto(const char* path)
         rInfo = iitGetImageInfo(file.c_str(), &info);
         if (rInfo == 0 && info.width > 0 && info.height > 0)
         {
-            ItlImage image{reinterpret_cast<unsigned char*>(s_aSharedBitmapBuffer), s_PHOTO_SIZE_X,
-                           s_PHOTO_SIZE_Y, 2, (unsigned)(s_PHOTO_SIZE_X * s_PHOTO_SIZE_Y * 2)};
-            const ItlRect src{0, 0, info.width, info.height}, dst{0, 0, s_PHOTO_SIZE_X, s_PHOTO_SIZE_Y};
+            ItlImage image{reinterpret_cast<unsigned char*>(s_navinfo.s_aSharedBitmapBuffer),
+                           s_navinfo.s_PHOTO_SIZE_X, s_navinfo.s_PHOTO_SIZE_Y, 2,
+                           (unsigned)(s_navinfo.s_PHOTO_SIZE_X * s_navinfo.s_PHOTO_SIZE_Y * 2)};
+            const ItlRect src{0, 0, info.width, info.height},
+                dst{0, 0, s_navinfo.s_PHOTO_SIZE_X, s_navinfo.s_PHOTO_SIZE_Y};
             rRead = iitReadImage(file.c_str(), &image, &src, &dst);
         }
     }
@@ -124,7 +128,7 @@ bool prvLoadPhoto(const char* path)
         log_me("nav info: photo %s cannot be read (%d, %d)", path, rInfo, rRead);
         return false;
     }
-    s_Info.bPhotoPresent = TRUE;
+    s_navinfo.s_Info.bPhotoPresent = TRUE;
     return true;
 }
 
@@ -151,7 +155,9 @@ void T_NAV_INFO_vLoadPhotoFromCards(const char* prefix, const char* path)
         {
             {
                 L_MUTEX_Guard lock(RES_NAV_INFO);
-                if (!s_Info.bActive || !s_Info.bPhotoActive || s_Info.bPhotoPresent) break;
+                if (!s_navinfo.s_Info.bActive || !s_navinfo.s_Info.bPhotoActive ||
+                    s_navinfo.s_Info.bPhotoPresent)
+                    break;
             }
             char name[512];
             FS_DirEnt2Name(e, name);
@@ -354,7 +360,7 @@ void T_NAV_INFO_vOpenPilotBook(const POINT* pptMM, const POSITION* ppos)
                     L_MUTEX_Guard lock(RES_NAV_INFO);
                     (void)U_KEYBOARD_bUnregisterKeys(M_NAV, KEY_MASK_ALL_BUT_POWER);
                     (void)U_VIEW_bUnRegisterLayer(NAV_INFO_LAYER);
-                    s_bKeysRegistered = FALSE;
+                    s_navinfo.s_bKeysRegistered = FALSE;
                 }
                 H_MEMORY_vFree(url);
             });
@@ -362,7 +368,7 @@ void T_NAV_INFO_vOpenPilotBook(const POINT* pptMM, const POSITION* ppos)
     for (char* p : {file, path, marina})
         if (p) H_MEMORY_vFree(p);
     L_MUTEX_Guard lock(RES_NAV_INFO);
-    s_Info.bRetrievingData = FALSE;
+    s_navinfo.s_Info.bRetrievingData = FALSE;
     (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
 }
 
@@ -374,6 +380,6 @@ void T_NAV_INFO_vOpenPanoramicPhoto(const POINT* pptMM, const POSITION* ppos, BO
     if (pptMM && U_CHART_CACHE_nArmed([&] { prvOpenPhoto(pptMM, bIsPortPos); }) != 0)
         log_me("nav info: a chart read failed while looking for the photo");
     L_MUTEX_Guard lock(RES_NAV_INFO);
-    s_Info.bRetrievingData = FALSE;
+    s_navinfo.s_Info.bRetrievingData = FALSE;
     (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
 }

@@ -60,11 +60,24 @@ struct NAV_INFO_TAMRISK_RECORD
     NAV_FORMAT_ENUM ePosFormat;
 };
 
-extern NAV_INFO_RECORD s_Info;
-extern NAV_INFO_TAMRISK_RECORD s_TamriskInfo;
-extern U32 s_aSharedBitmapBuffer[NAV_INFO_SHARED_WORDS];
-extern int s_PHOTO_POS_X, s_PHOTO_POS_Y, s_PHOTO_SIZE_X, s_PHOTO_SIZE_Y;
-extern BOOLEAN s_bKeysRegistered;
+// The dialog's state, one record for its files. The dialog has no task of its own: the
+// navigation task and the chart-information task open, fill and close it through the
+// T_NAV_INFO calls, and the view task draws it; all of it is used under RES_NAV_INFO.
+struct NAV_INFO_STATE
+{
+    // The two modes: the object lines (with the graph and the photo) and the vector-tile list.
+    NAV_INFO_RECORD s_Info{};
+    NAV_INFO_TAMRISK_RECORD s_TamriskInfo{};
+    // The pixels the graph and the photo share (one of them is open at a time).
+    U32 s_aSharedBitmapBuffer[NAV_INFO_SHARED_WORDS]{};
+    // The photo's rectangle on the screen, set at each opening from the data-box column.
+    int s_PHOTO_POS_X = 0, s_PHOTO_POS_Y = 0, s_PHOTO_SIZE_X = 0, s_PHOTO_SIZE_Y = 0;
+    // The dialog's keys and layer are registered (given back at closing).
+    BOOLEAN s_bKeysRegistered = FALSE;
+};
+
+// Defined in t_nav_info.cpp.
+extern NAV_INFO_STATE s_navinfo;
 
 // Draws the graph of the station in s_Info; FALSE without a bitmap or a prediction. The
 // caller holds RES_NAV_INFO.

@@ -5,7 +5,7 @@
 namespace menu_task
 {
 MENU_TASK_STATE s_state;
-std::atomic<U32> s_u32HotMenuView{0};
+MENU_SHARED_STATE s_shared;
 
 // ---- small helpers ---------------------------------------------------------------------
 U32 prvUserLevel(void)
@@ -273,7 +273,7 @@ static void prvChooseHotRecord(void)
 {
     const int h = prvFindHotMenu(U_VIEW_eCurrentView(), U_VIEW_eCurrentSplit(), U_VIEW_eCurrentSplit());
     S.s_activeHotMenu = (U8)(h < 0 ? 0 : h);
-    s_u32HotMenuView = (U32)S.s_hotMenus[S.s_activeHotMenu].view;
+    s_shared.s_u32HotMenuView = (U32)S.s_hotMenus[S.s_activeHotMenu].view;
 }
 
 static void prvLanguageChanged(U32 lang)
@@ -502,7 +502,7 @@ MENU_TASK_STATE& T_MENU_rState(void)
 
 U32 T_MENU_u32GetHotMenuView(void)
 {
-    return s_u32HotMenuView.load();
+    return s_shared.s_u32HotMenuView.load();
 }
 
 void T_MENU_vMain(void)

@@ -235,7 +235,7 @@ void T_MENU_vDrawMenuActiveItem(BITMAP* b)
     }
     else if (it->control == M_ACTION && it->priority == MENU_CURRENT_ACTIVE_ROUTE)
     {
-        text = s_CurrentTravelingRoute.sName;
+        text = s_shared.s_CurrentTravelingRoute.sName;
         lead = &route_icon_menu;
     }
     if (lead)
@@ -432,7 +432,7 @@ void prvExpressRow(BITMAP* b, menu_item* it, S32 x, S32 y, S32 W)
         prvIcon(b, mark, x + W - 32 - 2, y + 1);
     }
     else if (it->control == M_ACTION && it->priority == MENU_CURRENT_ACTIVE_ROUTE)
-        text = s_CurrentTravelingRoute.sName;
+        text = s_shared.s_CurrentTravelingRoute.sName;
     if (lead)
     {
         prvIcon(b, lead, x + 3, y + 55 - (S32)G_ICON_u32GetHeight(lead));

@@ -4,13 +4,6 @@
 
 namespace menu_task
 {
-
-// Route and waypoint names shown in rows, copied at each width computation so that drawing
-// never holds the navigation store's lock (guarded by RES_MENU like the state record).
-ROUTE s_CursoredRouteList[5];
-ROUTE s_LastSavedRoute, s_CurrentTravelingRoute;
-WAYPOINT s_LastCreatedWaypoint, s_CursorWaypoint;
-
 using namespace u_menu_draw;
 
 void prvLine(BITMAP* b, U32 colorIndex, S32 x0, S32 y0, S32 x1, S32 y1)
@@ -49,11 +42,12 @@ const char* prvBoundName(const menu_item* it, const ICON** ppIcon)
     if (id == CLRT || prvIsRouteId(id))
     {
         if (ppIcon) *ppIcon = &route_icon_menu;
-        return id == CLRT ? s_LastSavedRoute.sName : s_CursoredRouteList[(id >> 24) - '0'].sName;
+        return id == CLRT ? s_shared.s_LastSavedRoute.sName
+                          : s_shared.s_CursoredRouteList[(id >> 24) - '0'].sName;
     }
     if (id == CLWC || id == ICWP)
     {
-        const WAYPOINT& w = id == CLWC ? s_LastCreatedWaypoint : s_CursorWaypoint;
+        const WAYPOINT& w = id == CLWC ? s_shared.s_LastCreatedWaypoint : s_shared.s_CursorWaypoint;
         if (ppIcon && w.u8Icon < NAV_ICON_COUNT) *ppIcon = g_NAV_Icons_Large[w.u8Icon];
         return w.sName;
     }
@@ -67,12 +61,12 @@ static void prvCopyBound(menu_item* it)
     U32 v = 0xFFFF;
     (void)H_DATABASE_bFetchU32(id, &v, nullptr, nullptr);
     if (prvIsRouteId(id) && id != CLRT)
-        T_NAV_vCopyRoute(v, &s_CursoredRouteList[(id >> 24) - '0']);
+        T_NAV_vCopyRoute(v, &s_shared.s_CursoredRouteList[(id >> 24) - '0']);
     else if (id == CLRT)
-        T_NAV_vCopyRoute(v, &s_LastSavedRoute);
+        T_NAV_vCopyRoute(v, &s_shared.s_LastSavedRoute);
     else if (id == CLWC || id == ICWP)
     {
-        WAYPOINT& w = id == CLWC ? s_LastCreatedWaypoint : s_CursorWaypoint;
+        WAYPOINT& w = id == CLWC ? s_shared.s_LastCreatedWaypoint : s_shared.s_CursorWaypoint;
         T_NAV_vCopyWaypoint(v, &w);
         if (w.u8Icon < NAV_ICON_COUNT) it->pMenuIcon = g_NAV_Icons_Large[w.u8Icon];
     }
@@ -222,7 +216,7 @@ static void prvItemWidths(menu_item* it, bool focused, S32* T, S32* B)
         {
             S32 r = -1;
             if (H_DATABASE_bFetchS32(CCRT, &r, nullptr, nullptr) && r >= 0)
-                T_NAV_vCopyRoute((U32)r, &s_CurrentTravelingRoute);
+                T_NAV_vCopyRoute((U32)r, &s_shared.s_CurrentTravelingRoute);
         }
         break;
     default:

@@ -26,7 +26,7 @@ void prvOpenMainMenu(void)
 static void prvOpenHotRecord(int h)
 {
     S.s_activeHotMenu = (U8)h;
-    s_u32HotMenuView = (U32)S.s_hotMenus[h].view;
+    s_shared.s_u32HotMenuView = (U32)S.s_hotMenus[h].view;
     S.s_activeMenuItemIndex = S.s_hotMenus[h].lastUsedMenuItem;
     if (S.s_hotMenus[h].list.numMenuItems == 0) return;
     prvSetActive(EXPRESS_MENU);

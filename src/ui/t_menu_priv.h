@@ -64,7 +64,25 @@ struct MSG_HEADER_ONLY
 
 extern MENU_TASK_STATE s_state;
 inline MENU_TASK_STATE& S = s_state;
-extern std::atomic<U32> s_u32HotMenuView;
+
+// What the task's files share besides the state record: the start resets that record by
+// assignment, which an atomic cannot take, and the row copies' types are the navigation core's,
+// which the public header does not include.
+struct MENU_SHARED_STATE
+{
+    // The view whose express menu is open (0 when none has been opened), set by the task when it
+    // chooses or opens one; read on any thread through T_MENU_u32GetHotMenuView.
+    std::atomic<U32> s_u32HotMenuView{0};
+
+    // Route and waypoint names shown in rows, copied at each width computation so that drawing
+    // never holds the navigation store's lock (guarded by RES_MENU like the state record).
+    ROUTE s_CursoredRouteList[5]{};
+    ROUTE s_LastSavedRoute{}, s_CurrentTravelingRoute{};
+    WAYPOINT s_LastCreatedWaypoint{}, s_CursorWaypoint{};
+};
+
+// Defined in t_menu.cpp.
+extern MENU_SHARED_STATE s_shared;
 
 // ---- small helpers, keys and layers (t_menu.cpp) ----
 U32 prvUserLevel(void);
@@ -140,11 +158,6 @@ constexpr FOURCHARID IRT0 = FCID("IRT0"), IRT4 = FCID("IRT4"), CLRT = FCID("CLRT
                      ICWP = FCID("ICWP"), CCRT = FCID("CCRT"), ICIT = FCID("ICIT"), CPSM = FCID("CPSM"),
                      SBT1 = FCID("SBT1"), SBT2 = FCID("SBT2"), IBTV = FCID("IBTV");
 
-// Route and waypoint names shown in rows, copied at each width computation so that drawing
-// never holds the navigation store's lock (guarded by RES_MENU like the state record).
-extern ROUTE s_CursoredRouteList[5];
-extern ROUTE s_LastSavedRoute, s_CurrentTravelingRoute;
-extern WAYPOINT s_LastCreatedWaypoint, s_CursorWaypoint;
 struct ROW_TEXT
 {
     char buf[80];

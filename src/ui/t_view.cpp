@@ -143,17 +143,7 @@ constexpr U32 PAGE_BYTES = G_SCREEN_WIDTH * G_SCREEN_HEIGHT * sizeof(COLOR);
 
 namespace view_task
 {
-// Capture review state; the flags are set by the card task and the menu actions and read
-// by the view task at its next draw.
-SR_VIEW_STATE s_eSRViewState = SR_VIEW_INIT;
-std::atomic<THUMBNAIL_TYPE> s_eLatestThumbNailType{THUMBNAIL_NONE};
-std::atomic<BOOLEAN> s_bInitialThumbNailSearch{TRUE};
-std::atomic<BOOLEAN> s_bAllDeleted{FALSE};
-std::atomic<BOOLEAN> s_bDeleteCurrentImage{FALSE};
-std::atomic<BOOLEAN> s_bDeleteAllImages{FALSE};
-std::atomic<BOOLEAN> s_bGiveBackFileImage{FALSE};
-U32 s_u32LatestRequestID = 0;
-std::atomic<BOOLEAN> s_bOkToCapture{TRUE};
+VIEW_TASK_STATE s_view;
 } // namespace view_task
 
 namespace
@@ -666,7 +656,7 @@ void prvCapture(void)
 {
     // Without a card task nothing would ever give the frozen page back.
     const MBOX mmc = U_TASKMBOX_mboxFetch(TMMC);
-    if (s_eSRViewState == SR_VIEW_RECORDING || !s_bOkToCapture || s_pFrozenBitmap || mmc == 0)
+    if (s_view.s_eSRViewState == SR_VIEW_RECORDING || !s_view.s_bOkToCapture || s_pFrozenBitmap || mmc == 0)
     {
         log_me("[%d]%s: capture refused%s", __LINE__, __func__, mmc == 0 ? ": no card task" : "");
         (void)L_SEMA_Signal(SEMA_KEYCLICK_BAD);
@@ -685,13 +675,14 @@ void prvCapture(void)
     s_bRefreshTimerRunning = false;
     if (!s_pFrozenTimer) s_pFrozenTimer = L_TIMER_Allocate();
     (void)L_TIMER_Start(s_pFrozenTimer, FROZEN_TICK_MS, FROZEN_TICK_MS, SEMA_TIMER_VIEW_UPDATE);
-    s_bOkToCapture = FALSE;
+    s_view.s_bOkToCapture = FALSE;
     (void)L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
     MBOX box = 0;
     auto* m = U_TASKMBOX_pNewMessage<MSG_GET_SCREEN_DUMP>(TMMC, CMD_ID_SCREEN_DUMP, &box);
     if (m) m->pBitmap = s_pFrozenBitmap;
     log_me("[%d]%s: screen frozen for capture", __LINE__, __func__);
-    if (!U_TASKMBOX_bPost(m, box)) s_bOkToCapture = TRUE; // nobody took it: the release below never comes
+    if (!U_TASKMBOX_bPost(m, box))
+        s_view.s_bOkToCapture = TRUE; // nobody took it: the release below never comes
 }
 
 // The frozen picture with the notices that must still show over it.
@@ -858,7 +849,7 @@ void prvNewData(const MESSAGE_NEW_DATA* m)
     else if (id == SMSG)
         prvSimEnableChanged(m->dbValue.bValue);
     else if (id == CSD0 || id == CSD1)
-        s_bInitialThumbNailSearch = TRUE; // the review reads the card's list again
+        s_view.s_bInitialThumbNailSearch = TRUE; // the review reads the card's list again
     else
         prvLayerItemChanged(id, m->dbValue);
 }

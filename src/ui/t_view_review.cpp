@@ -57,25 +57,25 @@ void T_VIEW_vScreenCapture(void)
 
 void T_VIEW_vSnapshotSaveComplete(void)
 {
-    s_eLatestThumbNailType = THUMBNAIL_IMAGE_TYPE;
-    s_bOkToCapture = TRUE;
+    s_view.s_eLatestThumbNailType = THUMBNAIL_IMAGE_TYPE;
+    s_view.s_bOkToCapture = TRUE;
 }
 
 void T_VIEW_vRecordingSaveComplete(void)
 {
-    s_eLatestThumbNailType = THUMBNAIL_RECORDING_TYPE;
-    s_bOkToCapture = TRUE;
+    s_view.s_eLatestThumbNailType = THUMBNAIL_RECORDING_TYPE;
+    s_view.s_bOkToCapture = TRUE;
 }
 
 void T_VIEW_vDeleteComplete(void)
 {
-    s_bAllDeleted = TRUE;
+    s_view.s_bAllDeleted = TRUE;
 }
 
 void T_VIEW_vDeleteAllComplete(void)
 {
-    s_bAllDeleted = TRUE;
-    s_bInitialThumbNailSearch = TRUE;
+    s_view.s_bAllDeleted = TRUE;
+    s_view.s_bInitialThumbNailSearch = TRUE;
 }
 
 // The full-size file of a side file: its name up to the first "." with the extension PNG.
@@ -95,8 +95,8 @@ static BOOLEAN prvSendLoadBitmap(BITMAP* pBitmap, const char* sName, SEMA sema)
     if (!m) return FALSE;
     m->pBitmap = pBitmap;
     m->pFileName = prvFullSizeName(sName);
-    m->u32RequestID = ++s_u32LatestRequestID;
-    m->pu32LatestRequestID = &s_u32LatestRequestID;
+    m->u32RequestID = ++s_view.s_u32LatestRequestID;
+    m->pu32LatestRequestID = &s_view.s_u32LatestRequestID;
     if (sema == 0)
     {
         if (L_MBOX_Send(box, m, NORMAL_PRIORITY, 0) == 0) return TRUE;
@@ -282,9 +282,9 @@ void prvLookUpNeighbourImages(void)
 
 void prvUpdateSnapshotMenu(void)
 {
-    if (s_eSRViewState == SR_VIEW_INIT) s_eSRViewState = SR_VIEW_THUMBNAILS;
+    if (s_view.s_eSRViewState == SR_VIEW_INIT) s_view.s_eSRViewState = SR_VIEW_THUMBNAILS;
     const THUMBNAIL_TYPE type = s_psCurrentThumbnail->eType;
-    if (s_bMenuBuilt && s_eMenuState == s_eSRViewState && s_eMenuType == type) return;
+    if (s_bMenuBuilt && s_eMenuState == s_view.s_eSRViewState && s_eMenuType == type) return;
     if (s_bMenuBuilt && (s_eMenuState == SR_VIEW_THUMBNAILS || s_eMenuState == SR_VIEW_FULLIMAGE))
     {
         (void)U_MENU_bUnregisterHotMenuItem(Delete_Image, CAPTURE_REVIEW_VIEW_PRIORITY, SPLIT_FULL_WINDOW);
@@ -293,7 +293,7 @@ void prvUpdateSnapshotMenu(void)
         (void)U_MENU_bUnregisterHotMenuItem(Delete_All_Images, CAPTURE_REVIEW_VIEW_PRIORITY,
                                             SPLIT_FULL_WINDOW);
     }
-    if (s_eSRViewState <= SR_VIEW_FULLIMAGE)
+    if (s_view.s_eSRViewState <= SR_VIEW_FULLIMAGE)
     {
         if (type == THUMBNAIL_IMAGE_TYPE)
             (void)U_MENU_bRegisterHotActionMenu(Delete_Image, &delete_image_icon, MENU_DELETE_IMAGE,
@@ -308,7 +308,7 @@ void prvUpdateSnapshotMenu(void)
                                             CAPTURE_REVIEW_VIEW_PRIORITY, SPLIT_FULL_WINDOW);
     }
     s_bMenuBuilt = true;
-    s_eMenuState = s_eSRViewState;
+    s_eMenuState = s_view.s_eSRViewState;
     s_eMenuType = type;
 }
 
@@ -322,15 +322,15 @@ void prvFreeFileImage(void)
 
 void prvGiveBackFileImageIfAsked(void)
 {
-    if (!s_bGiveBackFileImage || s_eSRViewState == SR_VIEW_FULLIMAGE) return;
-    s_bGiveBackFileImage = FALSE;
+    if (!s_view.s_bGiveBackFileImage || s_view.s_eSRViewState == SR_VIEW_FULLIMAGE) return;
+    s_view.s_bGiveBackFileImage = FALSE;
     prvFreeFileImage();
 }
 
 void prvBackToThumbnails(void)
 {
-    if (s_eSRViewState != SR_VIEW_FULLIMAGE) return;
-    s_eSRViewState = SR_VIEW_THUMBNAILS;
+    if (s_view.s_eSRViewState != SR_VIEW_FULLIMAGE) return;
+    s_view.s_eSRViewState = SR_VIEW_THUMBNAILS;
     prvUpdateSnapshotMenu();
 }
 
@@ -355,7 +355,7 @@ void prvReviewReset(void)
 {
     (void)H_DATABASE_bUpdateValueU32(SCSC, CAPTURE_OFF, P_NORMAL);
     (void)H_DATABASE_bUpdateValueBoolean(SVCR, TRUE, P_NORMAL);
-    s_eSRViewState = SR_VIEW_THUMBNAILS;
+    s_view.s_eSRViewState = SR_VIEW_THUMBNAILS;
     prvUpdateSnapshotMenu();
 }
 
@@ -447,7 +447,8 @@ void prvReviewCursor(const MSG_KEY_CHANGE* k)
 {
     THUMBNAIL_SCROLL_INFO& si = s_ScreenCaptureScrollInfo;
     bool accepted = false, handled = true;
-    const bool thumbs = s_eSRViewState == SR_VIEW_THUMBNAILS, full = s_eSRViewState == SR_VIEW_FULLIMAGE;
+    const bool thumbs = s_view.s_eSRViewState == SR_VIEW_THUMBNAILS,
+               full = s_view.s_eSRViewState == SR_VIEW_FULLIMAGE;
     switch (k->cursor)
     {
     case CURSOR_NORTH:
@@ -488,7 +489,7 @@ void prvReviewCursor(const MSG_KEY_CHANGE* k)
         {
             for (THUMBNAIL_HEADER_TYPE* s : {s_psCurrentThumbnail, s_psNextThumbnail, s_psNextNextThumbnail})
                 prvEmpty(s);
-            s_bInitialThumbNailSearch = TRUE;
+            s_view.s_bInitialThumbNailSearch = TRUE;
             accepted = true;
         }
         break;
@@ -507,7 +508,7 @@ void prvReviewCursor(const MSG_KEY_CHANGE* k)
         G_BMP_vSet(s_pFileImage, gCOLOR_pcolColorTable[34]);
         prvLookUpNeighbourImages();
         (void)prvSendLoadBitmap(s_pFileImage, s_psCurrentThumbnail->sName, 0);
-        s_eSRViewState = SR_VIEW_FULLIMAGE;
+        s_view.s_eSRViewState = SR_VIEW_FULLIMAGE;
         prvUpdateSnapshotMenu();
         accepted = true;
         break;
@@ -735,7 +736,7 @@ void prvDrawScrollBar(BITMAP* b)
 void prvPendingDeletions(void)
 {
     MBOX box = 0;
-    if (s_bDeleteAllImages.exchange(FALSE))
+    if (s_view.s_bDeleteAllImages.exchange(FALSE))
     {
         for (THUMBNAIL_HEADER_TYPE* s : {s_psCurrentThumbnail, s_psNextThumbnail, s_psNextNextThumbnail})
             prvEmpty(s);
@@ -747,7 +748,8 @@ void prvPendingDeletions(void)
         prvUpdateSnapshotMenu();
         return;
     }
-    if (!s_bDeleteCurrentImage.exchange(FALSE) || s_psCurrentThumbnail->eType == THUMBNAIL_NONE) return;
+    if (!s_view.s_bDeleteCurrentImage.exchange(FALSE) || s_psCurrentThumbnail->eType == THUMBNAIL_NONE)
+        return;
     if (auto* m = U_TASKMBOX_pNewMessage<MSG_DELETE_IMAGE>(TMMC, CMD_ID_DELETE_IMAGE, &box))
     {
         snprintf(m->FileName, sizeof m->FileName, "%s", s_psCurrentThumbnail->sName);
@@ -782,23 +784,23 @@ void prvDrawThumbnails(BITMAP* b)
     THUMBNAIL_SCROLL_INFO& si = s_ScreenCaptureScrollInfo;
     prvDrawListBackground(b);
     bool bSearched = false;
-    if (s_eLatestThumbNailType != THUMBNAIL_NONE)
+    if (s_view.s_eLatestThumbNailType != THUMBNAIL_NONE)
     {
-        const THUMBNAIL_TYPE latest = s_eLatestThumbNailType.exchange(THUMBNAIL_NONE);
+        const THUMBNAIL_TYPE latest = s_view.s_eLatestThumbNailType.exchange(THUMBNAIL_NONE);
         s_psCurrentThumbnail->eType =
             T_MMC_eFindLatestThumbnail(s_psCurrentThumbnail->sName, latest, &si.u32TopThumbNailPosition);
         if (s_psCurrentThumbnail->eType != THUMBNAIL_NONE)
         {
             prvLoadImageThumbnails();
             prvLookUpPrevious();
-            s_bInitialThumbNailSearch = FALSE;
+            s_view.s_bInitialThumbNailSearch = FALSE;
             bSearched = true;
         }
         else
-            s_bInitialThumbNailSearch = TRUE;
+            s_view.s_bInitialThumbNailSearch = TRUE;
         prvUpdateSnapshotMenu();
     }
-    if (!bSearched && s_bInitialThumbNailSearch.exchange(FALSE))
+    if (!bSearched && s_view.s_bInitialThumbNailSearch.exchange(FALSE))
     {
         s_psCurrentThumbnail->eType =
             T_MMC_eFindFirstThumbNail(s_psCurrentThumbnail->sName, &si.u32TopThumbNailPosition);
@@ -806,7 +808,7 @@ void prvDrawThumbnails(BITMAP* b)
         prvLookUpPrevious();
         prvUpdateSnapshotMenu();
     }
-    if (s_psCurrentThumbnail->eType == THUMBNAIL_NONE && !s_bAllDeleted) prvDrawNoImagesPanel(b);
+    if (s_psCurrentThumbnail->eType == THUMBNAIL_NONE && !s_view.s_bAllDeleted) prvDrawNoImagesPanel(b);
     prvDrawSlot(b, s_psCurrentThumbnail, SLOT_Y[0], true);
     prvDrawDetails(b, s_psCurrentThumbnail);
     prvDrawSlot(b, s_psNextThumbnail, SLOT_Y[1], false);
@@ -817,10 +819,10 @@ void prvDrawThumbnails(BITMAP* b)
     prvDrawScrollBar(b);
     si.eScrollState = THUMBNAIL_SCROLL_STATE_NONE;
     prvPendingDeletions();
-    if (s_bAllDeleted)
+    if (s_view.s_bAllDeleted)
     {
         if (s_psCurrentThumbnail->eType != THUMBNAIL_NONE)
-            s_bAllDeleted = FALSE; // something to show again
+            s_view.s_bAllDeleted = FALSE; // something to show again
         else
             U_DIALOG_vDrawDialog(b, No_Images_Found[nCurrentLanguage()], prvReviewFont(17, true), nullptr,
                                  nullptr, JUSTIFICATION_CENTER, JUSTIFICATION_CENTER);
@@ -850,20 +852,20 @@ void prvDrawFullImage(BITMAP* b)
 
 void T_VIEW_vReleaseCaptureImage(void)
 {
-    s_bGiveBackFileImage = TRUE;
+    s_view.s_bGiveBackFileImage = TRUE;
     (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
 }
 
 void T_VIEW_vSetSRViewState(SR_VIEW_STATE eNewViewState)
 {
-    if (eNewViewState == s_eSRViewState) return;
-    s_eSRViewState = eNewViewState;
+    if (eNewViewState == s_view.s_eSRViewState) return;
+    s_view.s_eSRViewState = eNewViewState;
     prvUpdateSnapshotMenu();
 }
 
 static bool prvNothingToDelete(void)
 {
-    const SR_VIEW_STATE st = s_eSRViewState;
+    const SR_VIEW_STATE st = s_view.s_eSRViewState;
     return (st != SR_VIEW_THUMBNAILS && st != SR_VIEW_FULLIMAGE) ||
            s_psCurrentThumbnail->eType == THUMBNAIL_NONE;
 }
@@ -878,17 +880,17 @@ static void prvRequestDelete(std::atomic<BOOLEAN>* pbFlag)
     }
     *pbFlag = TRUE;
     (void)L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
-    if (s_eSRViewState == SR_VIEW_FULLIMAGE) T_VIEW_vSetSRViewState(SR_VIEW_THUMBNAILS);
+    if (s_view.s_eSRViewState == SR_VIEW_FULLIMAGE) T_VIEW_vSetSRViewState(SR_VIEW_THUMBNAILS);
 }
 
 void T_VIEW_vDeleteCurrentImage(void)
 {
-    prvRequestDelete(&s_bDeleteCurrentImage);
+    prvRequestDelete(&s_view.s_bDeleteCurrentImage);
 }
 
 void T_VIEW_vDeleteAllImages(void)
 {
-    prvRequestDelete(&s_bDeleteAllImages);
+    prvRequestDelete(&s_view.s_bDeleteAllImages);
 }
 
 std::mutex* T_VIEW_pThumbnailLock(void)
@@ -899,7 +901,7 @@ std::mutex* T_VIEW_pThumbnailLock(void)
 
 void T_VIEW_vDrawCaptureReviewView(BITMAP* pBitmap, WINDOW_SPECIFICATION*)
 {
-    switch (s_eSRViewState)
+    switch (s_view.s_eSRViewState)
     {
     case SR_VIEW_FULLIMAGE:
         prvDrawFullImage(pBitmap);

@@ -132,7 +132,7 @@ class Task : public ::testing::Test
         ASSERT_TRUE(KeyMessage_bSend(M_PELLANDORIX, KEY_BIT_CURSOR, KEY_DOWN, CURSOR_EAST, 1));
         std::thread t(Mail);
         // The task searches, then waits until a drawing has seen the search finish.
-        for (int i = 0; i < 400 && (i < 20 || s_bSearching.load()); ++i)
+        for (int i = 0; i < 400 && (i < 20 || s_state.s_bSearching.load()); ++i)
         {
             screen.draw();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -173,7 +173,7 @@ TEST_F(Task, OpeningRegistersTheLayerAndKeysAndShowsTheLake)
     for (const char* id : {"CS01", "CS02", "CS03", "CS04", "CS05", "CS06"})
         EXPECT_EQ(0u, U32Of(id)) << id;
     // The lake's names through the name tables: any letter case, "UNKNOWN", "None" as "Select".
-    SFS_menu_item* species = s_SFSMenuTabs[SPECIES].pFirstItem;
+    SFS_menu_item* species = s_state.s_SFSMenuTabs[SPECIES].pFirstItem;
     ASSERT_EQ(2, species->s16NumChoices);
     EXPECT_STREQ("Largemouth Bass", species->pChoices[0][0]);
     EXPECT_STREQ("UNKNOWN", species->pChoices[1][0]);
@@ -195,8 +195,8 @@ TEST_F(Task, TheHeaderCutsALongNameAndKeepsItWhenTheListIsRebuilt)
     // The list is rebuilt (another card): the menu's name is its own copy.
     Lake(name41.substr(0, 39) + "...");
     cut.draw();
-    EXPECT_EQ(name41, s_cLakeName);
-    snprintf(s_cLakeName, sizeof s_cLakeName, "%s", U_SFS_pGetLakeName(0));
+    EXPECT_EQ(name41, s_state.s_cLakeName);
+    snprintf(s_state.s_cLakeName, sizeof s_state.s_cLakeName, "%s", U_SFS_pGetLakeName(0));
     cut.draw();
     int same = 0;
     for (int x = 80; x < 720; ++x)
@@ -215,8 +215,8 @@ TEST_F(Task, ThePresetFeedingShelvesOnALakeOf20FtAndTheAdvancedSearch)
     Keys({CURSOR_WEST, CURSOR_SOUTH, CURSOR_EAST, CURSOR_SOUTH, CURSOR_SOUTH, CURSOR_EAST});
     screen.save("presets");
     Keys({CURSOR_SOUTH, CURSOR_SOUTH});
-    ASSERT_TRUE(s_pSelectedFlyoutSubmenuItem);
-    EXPECT_STREQ("Feeding Shelves", s_pSelectedFlyoutSubmenuItem->pMenuTitle[0]);
+    ASSERT_TRUE(s_state.s_pSelectedFlyoutSubmenuItem);
+    EXPECT_STREQ("Feeding Shelves", s_state.s_pSelectedFlyoutSubmenuItem->pMenuTitle[0]);
     Keys({CURSOR_EAST});
     EXPECT_EQ(16u, U32Of("CS13"));
     EXPECT_EQ(20u, U32Of("CS14")) << "45 ft limited to the lake's 20 ft";
@@ -224,8 +224,8 @@ TEST_F(Task, ThePresetFeedingShelvesOnALakeOf20FtAndTheAdvancedSearch)
     EXPECT_EQ(1u, U32Of("CS31"));
     EXPECT_EQ(1u, U32Of("CS38"));
     EXPECT_EQ(8u, U32Of("CS32"));
-    EXPECT_EQ(7, s_SFSMenuTabs[ADVANCED].s16CurrentMenuIndex);
-    EXPECT_STREQ("Execute Search", s_pSelectedMenuItem->pMenuTitle[0]);
+    EXPECT_EQ(7, s_state.s_SFSMenuTabs[ADVANCED].s16CurrentMenuIndex);
+    EXPECT_STREQ("Execute Search", s_state.s_pSelectedMenuItem->pMenuTitle[0]);
 
     // Nothing lies within 50 m of a ledge (every code 0 is "none"): no match, the menu stays.
     Put("CS31", 0);
@@ -270,10 +270,10 @@ TEST_F(Task, ClearCriteriaAndTheFollowersOfAValue)
     EXPECT_EQ(1u, U32Of("CS37"));
     EXPECT_EQ(0u, U32Of("CS39"));
     EXPECT_EQ(0u, U32Of("CS33"));
-    SFS_menu_item* structure = prvFind(s_SFSMenuTabs[ADVANCED].pFirstItem, PQ_Structure);
+    SFS_menu_item* structure = prvFind(s_state.s_SFSMenuTabs[ADVANCED].pFirstItem, PQ_Structure);
     ASSERT_TRUE(structure);
     EXPECT_FALSE(prvFind(structure->pSubMenu, PQ_Limit_Search_to_Spot_on_Spots)->bActive);
-    SFS_menu_item* depth = prvFind(s_SFSMenuTabs[ADVANCED].pFirstItem, PQ_Depth_Slope);
+    SFS_menu_item* depth = prvFind(s_state.s_SFSMenuTabs[ADVANCED].pFirstItem, PQ_Depth_Slope);
     for (DB_TEXT_TABLE t : {PQ_Depth, PQ_Depth_Start, PQ_Depth_End})
         EXPECT_FALSE(prvFind(depth->pSubMenu, t)->bActive) << t[0];
 }
@@ -296,13 +296,13 @@ TEST_F(Task, ASpeciesSearchWithWindyLowersTheDepths)
     // A second species resets the seasons, times of day and conditions.
     Put("CS05", 2);
     T_PELLANDORIX_vSetupPellandorixMenu(0);
-    s_SFSMenuTabs[SPECIES].s16CurrentMenuIndex = 1;
-    s_s16CurrentTab = SPECIES;
+    s_state.s_SFSMenuTabs[SPECIES].s16CurrentMenuIndex = 1;
+    s_state.s_s16CurrentTab = SPECIES;
     screen.draw();
     Keys({CURSOR_EAST});
     EXPECT_EQ(1u, U32Of("CS01"));
     EXPECT_EQ(0u, U32Of("CS05"));
-    EXPECT_STREQ("Fall", s_SFSMenuTabs[SPECIES].pFirstItem->pNextMenu->pChoices[0][0]);
+    EXPECT_STREQ("Fall", s_state.s_SFSMenuTabs[SPECIES].pFirstItem->pNextMenu->pChoices[0][0]);
 }
 
 TEST_F(Task, ALakeOfMoreNamesThanChoicesOrAChoiceItLacksSearchesNothing)
@@ -319,10 +319,10 @@ TEST_F(Task, ALakeOfMoreNamesThanChoicesOrAChoiceItLacksSearchesNothing)
               "Zero | -93 | 45.15 | 0 | 0 | 0 | 0 | 0 | 0\n");
     ASSERT_TRUE(U_SFS_bLoadLakeList(MMC0));
     T_PELLANDORIX_vSetupPellandorixMenu(0);
-    EXPECT_EQ(15, s_SFSMenuTabs[SPECIES].pFirstItem->pNextMenu->s16NumChoices);
+    EXPECT_EQ(15, s_state.s_SFSMenuTabs[SPECIES].pFirstItem->pNextMenu->s16NumChoices);
     Put("CS01", 9);
-    s_s16CurrentTab = SPECIES;
-    s_SFSMenuTabs[SPECIES].s16CurrentMenuIndex = 7;
+    s_state.s_s16CurrentTab = SPECIES;
+    s_state.s_SFSMenuTabs[SPECIES].s16CurrentMenuIndex = 7;
     screen.draw();
     SearchKey();
     EXPECT_EQ(0, Sfs_GetTotalSearchResultPoints());
@@ -331,12 +331,12 @@ TEST_F(Task, ALakeOfMoreNamesThanChoicesOrAChoiceItLacksSearchesNothing)
     // A lake of 1 ft is 0 m deep: the slider shows no fill rather than dividing by zero.
     Put("SUDP", 10);
     Mail();
-    s_s16CurrentTab = ADVANCED;
-    s_SFSMenuTabs[ADVANCED].s16CurrentMenuIndex = 3;
+    s_state.s_s16CurrentTab = ADVANCED;
+    s_state.s_SFSMenuTabs[ADVANCED].s16CurrentMenuIndex = 3;
     screen.draw();
     Keys({CURSOR_EAST, CURSOR_EAST, CURSOR_SOUTH});
-    ASSERT_TRUE(s_pSelectedSubmenuItem);
-    EXPECT_STREQ("Depth", s_pSelectedSubmenuItem->pMenuTitle[0]);
+    ASSERT_TRUE(s_state.s_pSelectedSubmenuItem);
+    EXPECT_STREQ("Depth", s_state.s_pSelectedSubmenuItem->pMenuTitle[0]);
     EXPECT_EQ(0, Sfs_GetMaxDepth(U_METRES));
     EXPECT_EQ(0, screen.columnsOf(0x3D1F, 386 + 11 + 54, 0, 800) +
                      screen.columnsOf(0x3D1F, 386 + 11 - 54, 0, 800));
@@ -348,19 +348,19 @@ TEST_F(Task, APopupOfNineRowsScrollsOneRowAtATime)
     T_PELLANDORIX_vSetupPellandorixMenu(0);
     // Advanced, Sun and Direction: Exposure and the eight directions.
     Keys({CURSOR_WEST, CURSOR_SOUTH, CURSOR_SOUTH, CURSOR_SOUTH, CURSOR_SOUTH, CURSOR_EAST});
-    ASSERT_STREQ("Sun and Direction", s_pSelectedMenuItem->pMenuTitle[0]);
+    ASSERT_STREQ("Sun and Direction", s_state.s_pSelectedMenuItem->pMenuTitle[0]);
     Keys({CURSOR_SOUTH, CURSOR_SOUTH, CURSOR_SOUTH, CURSOR_SOUTH, CURSOR_SOUTH, CURSOR_SOUTH});
-    EXPECT_EQ(1, s_s16TopMenuIndex);
-    EXPECT_EQ(7, s_s16BottomMenuIndex);
+    EXPECT_EQ(1, s_state.s_s16TopMenuIndex);
+    EXPECT_EQ(7, s_state.s_s16BottomMenuIndex);
     Keys({CURSOR_SOUTH});
-    EXPECT_EQ(2, s_s16TopMenuIndex);
-    EXPECT_EQ(8, s_s16BottomMenuIndex);
-    EXPECT_TRUE(s_bScrollUp && s_bScrollDown);
+    EXPECT_EQ(2, s_state.s_s16TopMenuIndex);
+    EXPECT_EQ(8, s_state.s_s16BottomMenuIndex);
+    EXPECT_TRUE(s_state.s_bScrollUp && s_state.s_bScrollDown);
     screen.save("popup");
     Keys({CURSOR_SOUTH, CURSOR_SOUTH});
-    EXPECT_EQ(1, s_pSelectedMenuItem->s16CurrentSubMenuIndex);
-    EXPECT_EQ(1, s_s16TopMenuIndex);
-    EXPECT_EQ(7, s_s16BottomMenuIndex);
+    EXPECT_EQ(1, s_state.s_pSelectedMenuItem->s16CurrentSubMenuIndex);
+    EXPECT_EQ(1, s_state.s_s16TopMenuIndex);
+    EXPECT_EQ(7, s_state.s_s16BottomMenuIndex);
     // EXIT closes the popup, then moves to the header, then closes the menu.
     Keys({(CURSOR_POSITION)0, (CURSOR_POSITION)0});
     EXPECT_TRUE(T_PELLANDORIX_bMenuIsUp());
@@ -374,8 +374,8 @@ TEST_F(Task, TheSliderFillsItsTrayAndTheProgressBox)
     T_PELLANDORIX_vSetupPellandorixMenu(0);
     // Depth/Slope, Depth Range to Less Than, then Depth: 10 of 20 ft is 63 columns.
     Keys({CURSOR_WEST, CURSOR_SOUTH, CURSOR_SOUTH, CURSOR_SOUTH, CURSOR_EAST, CURSOR_EAST, CURSOR_SOUTH});
-    ASSERT_TRUE(s_pSelectedSubmenuItem);
-    ASSERT_STREQ("Depth", s_pSelectedSubmenuItem->pMenuTitle[0]);
+    ASSERT_TRUE(s_state.s_pSelectedSubmenuItem);
+    ASSERT_STREQ("Depth", s_state.s_pSelectedSubmenuItem->pMenuTitle[0]);
     for (int i = 0; i < 10; ++i)
         Keys({CURSOR_EAST});
     EXPECT_EQ(10u, U32Of("CS40"));
