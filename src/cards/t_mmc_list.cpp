@@ -603,6 +603,9 @@ BOOLEAN prvLoadBmp(const char* pcPngName, BITMAP* b)
 void T_MMC_vReadBMP16(char* pFileName, BITMAP* pFileBitmap, U32 u32RequestID, const U32* pu32LatestRequestID)
 {
     s_mmc.s_eSuccess = BUSY;
+    // The view task may free the page meanwhile: it does so under this lock, after making the
+    // request outdated.
+    std::lock_guard<std::mutex> lock(*T_VIEW_pFullImageLock());
     if (pu32LatestRequestID && u32RequestID != *pu32LatestRequestID)
     {
         s_mmc.s_eSuccess = SUCCESS;

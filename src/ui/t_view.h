@@ -110,3 +110,8 @@ void T_VIEW_vDrawCaptureReviewView(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWind
 // by the view task: each holds this lock while it touches a slot's data. The card task takes
 // no other lock while it holds it (the view task draws text and reads the card's list under it).
 std::mutex* T_VIEW_pThumbnailLock(void);
+// The review's full image is loaded by the card task into the view task's page, drawn from it
+// and given back by the view task: the card task holds this lock for a whole load (taking no
+// other lock of the view task's under it), the view task while it clears or frees the page and
+// the request number; it draws the image only when it gets the lock at once.
+std::mutex* T_VIEW_pFullImageLock(void);

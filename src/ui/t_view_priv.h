@@ -19,8 +19,8 @@ constexpr TICKS LOAD_WAIT_MS = 10000; // longest wait for an acknowledged image 
 struct VIEW_TASK_STATE
 {
     // Thumbnails, the full image or a recording; the express menu's delete actions (menu task)
-    // also set it back to the thumbnails.
-    SR_VIEW_STATE s_eSRViewState = SR_VIEW_INIT;
+    // also set it back to the thumbnails, so it is atomic.
+    std::atomic<SR_VIEW_STATE> s_eSRViewState{SR_VIEW_INIT};
     // The kind of the save the card task finished last (T_VIEW_vSnapshotSaveComplete), shown
     // first at the next draw.
     std::atomic<THUMBNAIL_TYPE> s_eLatestThumbNailType{THUMBNAIL_NONE};

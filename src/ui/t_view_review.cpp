@@ -95,7 +95,10 @@ static BOOLEAN prvSendLoadBitmap(BITMAP* pBitmap, const char* sName, SEMA sema)
     if (!m) return FALSE;
     m->pBitmap = pBitmap;
     m->pFileName = prvFullSizeName(sName);
-    m->u32RequestID = ++s_view.s_u32LatestRequestID;
+    {
+        std::lock_guard<std::mutex> lock(*T_VIEW_pFullImageLock());
+        m->u32RequestID = ++s_view.s_u32LatestRequestID;
+    }
     m->pu32LatestRequestID = &s_view.s_u32LatestRequestID;
     if (sema == 0)
     {
@@ -315,9 +318,18 @@ void prvUpdateSnapshotMenu(void)
 void prvFreeFileImage(void)
 {
     if (!s_pFileImage) return;
+    // Waits for a load into the page to end; a load still queued finds itself outdated.
+    std::lock_guard<std::mutex> lock(*T_VIEW_pFullImageLock());
+    ++s_view.s_u32LatestRequestID;
     H_DISPLAY_vFreeDisplayBuffer(s_pFileImage->pBuffer);
     G_BUFFERS_vFreeFullScreenBitmapHeader(s_pFileImage);
     s_pFileImage = nullptr;
+}
+
+void prvClearFileImage(void)
+{
+    std::lock_guard<std::mutex> lock(*T_VIEW_pFullImageLock());
+    G_BMP_vSet(s_pFileImage, gCOLOR_pcolColorTable[34]);
 }
 
 void prvGiveBackFileImageIfAsked(void)
@@ -437,7 +449,7 @@ bool prvStepImage(bool bUp)
     prvLookUpNeighbourImages();
     if (s_pFileImage)
     {
-        G_BMP_vSet(s_pFileImage, gCOLOR_pcolColorTable[34]);
+        prvClearFileImage();
         (void)prvSendLoadBitmap(s_pFileImage, s_psCurrentThumbnail->sName, 0);
     }
     return true;
@@ -505,7 +517,7 @@ void prvReviewCursor(const MSG_KEY_CHANGE* k)
             s_pFileImage = G_BUFFERS_pCreateFullScreenBitmapHeader();
             s_pFileImage->pBuffer = page;
         }
-        G_BMP_vSet(s_pFileImage, gCOLOR_pcolColorTable[34]);
+        prvClearFileImage();
         prvLookUpNeighbourImages();
         (void)prvSendLoadBitmap(s_pFileImage, s_psCurrentThumbnail->sName, 0);
         s_view.s_eSRViewState = SR_VIEW_FULLIMAGE;
@@ -832,7 +844,10 @@ void prvDrawThumbnails(BITMAP* b)
 void prvDrawFullImage(BITMAP* b)
 {
     THUMBNAIL_SCROLL_INFO& si = s_ScreenCaptureScrollInfo;
-    if (s_pFileImage && s_psCurrentThumbnail->eType == THUMBNAIL_IMAGE_TYPE)
+    // While the card task is still loading the image the background shows; its end asks for
+    // the next draw.
+    std::unique_lock<std::mutex> lock(*T_VIEW_pFullImageLock(), std::try_to_lock);
+    if (lock.owns_lock() && s_pFileImage && s_psCurrentThumbnail->eType == THUMBNAIL_IMAGE_TYPE)
         G_BMP_vCopyRegion(s_pFileImage, b, 0, 0, G_SCREEN_WIDTH);
     else
         prvDrawListBackground(b);
@@ -894,6 +909,12 @@ void T_VIEW_vDeleteAllImages(void)
 }
 
 std::mutex* T_VIEW_pThumbnailLock(void)
+{
+    static std::mutex s_lock;
+    return &s_lock;
+}
+
+std::mutex* T_VIEW_pFullImageLock(void)
 {
     static std::mutex s_lock;
     return &s_lock;
