@@ -9,8 +9,8 @@
 // Used by the NVRAM task's thread; the guarded erase may be called from others.
 #pragma once
 #include "lsvc/l_types.h"
-#include <cstddef>
 #include "system/datadict.h"
+#include <cstddef>
 
 struct NVR_ENTRY
 {
