@@ -2,7 +2,7 @@
 // byte order; every further byte is one turn of the accessory-bus task for the request in
 // flight: returned good, as an exception, with a bus error, as another function byte, cut
 // short, or lost (the host's time-out step), or a lost reply coming back late.
-// The pauses run on a frozen clock that a helper thread moves on quickly.
+// The pauses run on a frozen clock that their sleeps move on at once.
 #include "accessory/u_accessory.h"
 #include "fuzz/support/fuzz_services.h"
 #include "lsvc/gen/lsvc.h"
@@ -11,8 +11,6 @@
 #include "lsvc/l_utils.h"
 #include "system/h_database.h"
 #include <cstdint>
-#include <ctime>
-#include <thread>
 #include <vector>
 
 namespace
@@ -31,18 +29,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     opt_nolog = TRUE;
     (void)H_DATABASE_bUpdateEverythingU32(FCID("TACC"), M_ACC_COMM, P_NORMAL, D_MAILBOX, nullptr,
                                           DB_NEVER_EXPIRES);
+    // The pauses and the polls sleep on a frozen clock, which each sleep moves on at once.
     L_CLOCK_vTestFreeze(TRUE);
-    std::thread(
-        []
-        {
-            for (;;)
-            {
-                L_CLOCK_vTestAdvance(1000);
-                struct timespec ts = {0, 100000};
-                nanosleep(&ts, nullptr);
-            }
-        })
-        .detach();
+    L_CLOCK_vTestInstantSleeps(TRUE);
     return 0;
 }
 

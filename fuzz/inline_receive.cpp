@@ -2,11 +2,14 @@
 // read or write the store, answer texts or probe absent devices run their real handlers
 // (shell commands go to a recorder); those that end the program, erase settings, wait on the
 // GPS receiver or measure for as long as asked (x, e, c, g, f 3, the timed and key tests) are
-// only recorded. The reply must stay inside its buffer.
+// only recorded. The reply must stay inside its buffer. Pauses return at once (the clock's
+// sleep seam); the answer line is emptied after each input, so the later answers of a long
+// input find it full and are dropped, as on a line nobody reads.
 #include "cards/t_inlinetest.h"
 #include "fuzz/support/fuzz_root.h"
 #include "fuzz/support/fuzz_services.h"
 #include "lsvc/gen/lsvc.h"
+#include "lsvc/l_clock.h"
 #include "lsvc/l_queue.h"
 #include "platform/dd_cmd.h"
 #include "system/h_database.h"
@@ -54,7 +57,6 @@ BOOLEAN Run(U8 letter, U8* pData)
     if (letter == 'f' && strtol(reinterpret_cast<const char*>(pData), nullptr, 10) == 3) return TRUE;
     const BOOLEAN r = T_INLINETEST_bRunCommand(letter, pData);
     if (strnlen(reinterpret_cast<const char*>(pData), 513) > 512) __builtin_trap();
-    Drain();
     return r;
 }
 } // namespace
@@ -64,12 +66,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     (void)FuzzRootOnce();
     FuzzServicesOnce();
     opt_nolog = TRUE;
+    L_CLOCK_vTestInstantSleeps(TRUE); // the commands' pauses cost nothing
     DD_CMD_vSetRecorder([](const std::vector<std::string>&) { return 0; });
-    DD_CMD_vSetCaptureRecorder([](const std::vector<std::string>&, std::string* out)
-                               {
-                                   *out = "line one\nline two";
-                                   return 0;
-                               });
+    DD_CMD_vSetCaptureRecorder(
+        [](const std::vector<std::string>&, std::string* out)
+        {
+            *out = "line one\nline two";
+            return 0;
+        });
     return 0;
 }
 

@@ -11,6 +11,7 @@ static struct timespec s_tsStart;
 static std::atomic<S64> s_s64TestOffsetNs{0};
 static std::atomic<time_t> s_tTestCalendar{0};
 static std::atomic<S64> s_s64FrozenNs{-1}; // -1: the readings follow the clock
+static std::atomic<bool> s_bInstantSleeps{false};
 
 static void prvStart(void)
 {
@@ -95,6 +96,11 @@ TICKS L_CLOCK_ScanTimerspec(const struct itimerspec* itptr)
 void L_CLOCK_Sleep(TICKS sTicks)
 {
     if (sTicks <= 0) return;
+    if (s_bInstantSleeps.load(std::memory_order_relaxed))
+    {
+        L_CLOCK_vTestAdvance(sTicks);
+        return;
+    }
     if (L_TASK_bSleep(sTicks)) return; // a task's sleep ends early when the task is ended
     struct timespec ts = {sTicks / 1000, (long)(sTicks % 1000) * 1000000L};
     while (nanosleep(&ts, &ts) != 0 && errno == EINTR)
@@ -128,4 +134,9 @@ void L_CLOCK_vTestFreeze(BOOLEAN bFreeze)
         S64 frozen = s_s64FrozenNs.exchange(-1);
         if (frozen >= 0) s_s64TestOffsetNs += frozen - prvRawNs();
     }
+}
+
+void L_CLOCK_vTestInstantSleeps(BOOLEAN bInstant)
+{
+    s_bInstantSleeps = bInstant != FALSE;
 }

@@ -1,5 +1,6 @@
 // The one time base: milliseconds (ticks) of the monotonic clock counted from the first clock
-// call. Tests move the readings (never the waits) through the seam at the bottom.
+// call. Tests move the readings (never the waits) and may cut sleeps short through the seam
+// at the bottom.
 #pragma once
 #include <ctime>
 #include "lsvc/l_types.h"
@@ -34,3 +35,6 @@ void L_CLOCK_vTestAdvance(S64 s64Millis);
 void L_CLOCK_vTestSetCalendar(time_t tNow); // 0 returns to the real calendar
 // Freezes the readings (they then move only by L_CLOCK_vTestAdvance), or lets them run again.
 void L_CLOCK_vTestFreeze(BOOLEAN bFreeze);
+// Makes L_CLOCK_Sleep return at once, moving the readings on by the time asked instead (so
+// pauses measured on the readings end at once too), or sleep for real again.
+void L_CLOCK_vTestInstantSleeps(BOOLEAN bInstant);

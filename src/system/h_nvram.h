@@ -10,6 +10,7 @@
 #pragma once
 #include "lsvc/l_types.h"
 #include "system/datadict.h"
+#include <cstddef>
 
 struct NVR_ENTRY
 {
@@ -104,5 +105,9 @@ BOOLEAN H_NVRAM_bScratchNVR(U32 u32Code1, U32 u32Code2);
 void H_NVRAM_vCloseFiles(void);
 // When the id has a stored value, writes it into the store with priority 2.
 void H_NVRAM_vVersionChangeFindAndSave(FOURCHARID fcid);
+// TRUE when the value lies inside the setting's stated range (menu choices, slider limits,
+// levels), or the setting states none; otherwise FALSE with pcWhy (size bytes) saying the
+// value and the range, as "11, outside 0 to 10".
+BOOLEAN H_NVRAM_bInStatedRange(FOURCHARID id, U32 u32Value, char* pcWhy, size_t size);
 // Slot of an id, or NVR_NO_VALUE when it has none (S ids with a character outside 0-9, A-Z).
 U32 H_NVRAM_u32SlotOf(FOURCHARID id);

@@ -116,12 +116,27 @@ static void prvRegisterHeader(U32 slot)
     s_header[slot].bRegistered = TRUE;
 }
 
-static void prvLoadIntoStore(const NVR_ENTRY& e)
+// Settings loaded at start whose value lay outside the setting's stated range.
+static U32 s_u32OutOfRange;
+constexpr U32 OUT_OF_RANGE_LINES = 8; // a whole damaged file is summed up after these
+
+// A value outside its setting's range is not loaded: the setting's owner then gives it its
+// default, and the next save writes that over the damage. FALSE for such a value.
+static bool prvLoadIntoStore(const NVR_ENTRY& e)
 {
+    char why[96];
+    if (!H_NVRAM_bInStatedRange(e.id, e.data.u32Value, why, sizeof why))
+    {
+        if (++s_u32OutOfRange <= OUT_OF_RANGE_LINES)
+            log_me("NVRAM: setting %.4s holds %s: the default is taken", reinterpret_cast<const char*>(&e.id),
+                   why);
+        return false;
+    }
     if (H_DATABASE_bFetch(e.id, nullptr, nullptr, nullptr))
         (void)H_DATABASE_bUpdateValue(e.id, e.data, P_NORMAL);
     else
         (void)H_DATABASE_bUpdateEverything(e.id, e.data, P_NORMAL, D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
+    return true;
 }
 
 // Runs without settings files: on the defaults, nothing saved.
@@ -210,13 +225,12 @@ static void prvLoadHeader(void)
     for (U32 i = 0; i < NVR_HEADER_SLOTS; ++i)
     {
         NVR_ENTRY e;
-        if (!H_NVRAM_bReadUnitHeaderEntry(i, &e))
+        if (!H_NVRAM_bReadUnitHeaderEntry(i, &e) || (e.id != ID_NVER && !prvLoadIntoStore(e)))
         {
             if (s_header[i].id != NVR_UNUSED_HEADER) prvRegisterHeader(i);
             continue;
         }
         if (e.id == ID_NVER) continue;
-        prvLoadIntoStore(e);
         (void)H_DATABASE_bRegisterForDataWithConditions(e.id, M_NVRAM, TRUE, FALSE, FALSE);
         s_header[i].bRegistered = TRUE;
     }
@@ -226,9 +240,12 @@ static void prvLoadWalks(void)
 {
     NVR_ENTRY e;
     for (U32 i = 0; H_NVRAM_bReadFEntry(i, &e); ++i)
-        if (e.id != 0xFFFFFFFFu) prvLoadIntoStore(e);
+        if (e.id != 0xFFFFFFFFu) (void)prvLoadIntoStore(e);
     for (U32 i = 0; H_NVRAM_bReadSEntry(i, &e); ++i)
-        prvLoadIntoStore(e);
+        (void)prvLoadIntoStore(e);
+    if (s_u32OutOfRange > OUT_OF_RANGE_LINES)
+        log_me("NVRAM: %u more settings outside their ranges take their defaults",
+               (unsigned)(s_u32OutOfRange - OUT_OF_RANGE_LINES));
 }
 
 static bool prvSavedInDemo(FOURCHARID id)
@@ -374,6 +391,7 @@ void T_NVRAM_vMain(void)
     T_NVRAM_vInitHardware();
     if (s_eFiles != FILES_NONE)
     {
+        s_u32OutOfRange = 0;
         prvLoadHeader();
         prvLoadWalks();
     }

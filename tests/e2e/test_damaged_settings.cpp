@@ -4,6 +4,7 @@
 // nothing; a save that cannot be written is reported, not claimed.
 #include "support/file_bytes.h"
 #include "support/host_root.h"
+#include "support/key_fifo.h"
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -75,25 +76,49 @@ class AsUser
     std::string m_saved, m_wrapper;
 };
 
+// Offset of an S setting's slot in nvr_entries.dat.
+long SlotOffset(const char* id)
+{
+    auto x = [](char c) { return c <= '9' ? c - '0' : c - 'A' + 10; };
+    return 4L * (x(id[1]) * 1296 + x(id[2]) * 36 + x(id[3]));
+}
+
+// Writes word into the setting's slot (little-endian), or its own bytes flipped when flip.
+void PutSlot(const std::string& dir, const char* id, uint32_t word, bool flip = false)
+{
+    const std::string path = dir + "/nvr_entries.dat";
+    if (flip) word = ~FileBytes_u32At(path, SlotOffset(id));
+    const char le[4] = {(char)word, (char)(word >> 8), (char)(word >> 16), (char)(word >> 24)};
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(SlotOffset(id));
+    f.write(le, 4);
+}
+
 // Each row spoils good files holding S1A3 = 42 and starts the unit twice: the first start
-// says what it found and keeps the damaged files as *.bad, the next start is an ordinary one.
+// says what it found and keeps the damaged files as *.bad (or, for a value outside its
+// setting's range, gives that setting its default), the next start is an ordinary one.
 TEST_F(Settings, DamagedFilesAreMovedAsideAndTheUnitStartsAnew)
 {
     enum Outcome
     {
         DAMAGED,   // *.bad copies, a new unit, the next start keeps what this one saved
         READ_ONLY, // the saved settings run, nothing saved, the files untouched
-        LAYOUT     // a real version change: files begun anew, nothing kept aside
+        LAYOUT,    // a real version change: files begun anew, nothing kept aside
+        VALUE      // the other settings run, the damaged one on its default, saved over
     };
     auto cut = [](const char* name, off_t size)
     { return [=](const std::string& d) { (void)truncate((d + "/" + name).c_str(), size); }; };
+    auto put = [](const char* id, uint32_t word, bool flip = false)
+    { return [=](const std::string& d) { PutSlot(d, id, word, flip); }; };
     struct Case
     {
         const char* name;
         std::function<void(const std::string& dir)> damage;
         Outcome outcome;
-        const char* log;   // the start's line
-        bool entriesMoved; // besides the bitmap (the entries file was there to move)
+        const char* log;               // the start's line
+        bool entriesMoved;             // besides the bitmap (the entries file was there to move)
+        const char* setting = nullptr; // VALUE: the damaged setting and the default it takes
+        long value = 0;
     } cases[] = {
         {"entries path a directory",
          [](const std::string& d)
@@ -168,6 +193,26 @@ TEST_F(Settings, DamagedFilesAreMovedAsideAndTheUnitStartsAnew)
              f.write("\xF9\xFF\xFF\xFF", 4);
          },
          LAYOUT, "NVRAM: version FFFFFFF9 replaced by FFFFFFF8", false},
+        {"a level word ff ff ff 7f", put("SBAK", 0x7FFFFFFF), VALUE,
+         "NVRAM: setting SBAK holds 2147483647, outside 0 to 10: the default is taken", false, "SBAK", 10},
+        {"a choice's bytes flipped", put("SCOR", 0, true), VALUE,
+         "NVRAM: setting SCOR holds 4294967295, outside 0 to 2: the default is taken", false, "SCOR", 0},
+        {"a signed scale index's bytes flipped", put("SNCS", 0, true), VALUE,
+         "NVRAM: setting SNCS holds -18, outside 8 to 25: the default is taken", false, "SNCS", 17},
+        {"an on/off word with a stray high byte", put("SNWD", 0x01000001), VALUE,
+         "NVRAM: setting SNWD holds 16777217, outside 0 to 1: the default is taken", false, "SNWD", 1},
+        {"a float word ff ff ff 7f", put("SNGA", 0x7FFFFFFF), VALUE,
+         "NVRAM: setting SNGA holds nan, outside 0 to 89: the default is taken", false, "SNGA", 0},
+        {"a listed choice's bytes flipped", put("SNTI", 0, true), VALUE,
+         "NVRAM: setting SNTI holds -2, none of 1 5 10 15 30 60: the default is taken", false, "SNTI", 1},
+        {"ten words ff ff ff 7f",
+         [](const std::string& d)
+         {
+             for (const char* id :
+                  {"SNWP", "SNWD", "SNCM", "SNUP", "SDST", "SCOR", "SCCP", "SIDF", "SITF", "SIPF"})
+                 PutSlot(d, id, 0x7FFFFFFF);
+         },
+         VALUE, "NVRAM: 2 more settings outside their ranges take their defaults", false, "SIPF", 6},
     };
     ASSERT_TRUE(startAndWait());
     control("set S1A3 42", "control: set S1A3 = 42");
@@ -204,7 +249,12 @@ TEST_F(Settings, DamagedFilesAreMovedAsideAndTheUnitStartsAnew)
             }
         }
         // The damaged settings are gone from this run; the readable ones are there.
-        control("get S1A3", c.outcome == READ_ONLY ? "control: S1A3 = 42" : "control: S1A3 absent");
+        const bool kept = c.outcome == READ_ONLY || c.outcome == VALUE;
+        control("get S1A3", kept ? "control: S1A3 = 42" : "control: S1A3 absent");
+        if (c.setting)
+        {
+            EXPECT_TRUE(HostRoot_bGet(root, c.setting, c.value)) << c.setting << "\n" << root.output();
+        }
         control("set S1A3 7", "control: set S1A3 = 7");
         shutdown();
         if (user)
@@ -220,8 +270,46 @@ TEST_F(Settings, DamagedFilesAreMovedAsideAndTheUnitStartsAnew)
         EXPECT_EQ(root.output().find("NVRAM: settings"), std::string::npos);
         EXPECT_EQ(root.output().find("NVRAM: version"), std::string::npos);
         EXPECT_EQ(root.output().find("cannot be written"), std::string::npos);
+        EXPECT_EQ(root.output().find("NVRAM: setting "), std::string::npos)
+            << "the default was saved over it";
         control("get S1A3", c.outcome == READ_ONLY ? "control: S1A3 = 42" : "control: S1A3 = 7");
         control("set S1A3 42", "control: set S1A3 = 42");
+        shutdown();
+    }
+}
+
+// An owner's road: a new unit on an unseeded root, its backlight set to level 7, the level's
+// word damaged. The unit comes up at full brightness, says so once, and saves the default.
+TEST_F(Settings, LevelOutsideItsRangeOnAnUnseededUnitTakesTheDefault)
+{
+    const std::string brightness = root.path("sys/class/backlight/pwm-backlight/brightness");
+    auto shows = [&](const char* text)
+    { return HostRoot_bWaitFor([&] { return HostRoot_sReadFile(brightness) == text; }, 10000); };
+    ASSERT_TRUE(HostRoot_bStartNewUnit(root, {"set SBAK 7"})) << root.output();
+    EXPECT_TRUE(shows("113"));
+    shutdown();
+    PutSlot(root.dataDir(), "SBAK", 0x7FFFFFFF);
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run == 0 ? "damaged" : "the start after");
+        HostStart how;
+        how.seedNormalRunning = how.skipDisclaimer = how.skipStartTimer = false;
+        ASSERT_TRUE(root.start({}, how));
+        KeyFifo keys(root.root());
+        ASSERT_TRUE(keys.ok());
+        ASSERT_TRUE(HostRoot_bGet(root, "CVEW", 3, 60000)) << root.output(); // the disclaimer
+        EXPECT_TRUE(HostRoot_bGet(root, "SBAK", 10)) << root.output();
+        EXPECT_TRUE(shows("250")) << HostRoot_sReadFile(brightness);
+        const std::string out = root.output();
+        const std::string line =
+            "NVRAM: setting SBAK holds 2147483647, outside 0 to 10: the default is taken";
+        EXPECT_EQ(out.find(line) != std::string::npos, run == 0) << out;
+        EXPECT_EQ(out.find(line), out.rfind(line)) << "said once";
+        // Acknowledged, the unit runs and its shutdown saves.
+        ASSERT_TRUE(HostRoot_bWaitFor(
+            [&] { return keys.tap(DKEY_ZOOM_IN) && root.waitForLog("startup: system running", 1000); },
+            30000))
+            << root.output();
         shutdown();
     }
 }

@@ -124,6 +124,24 @@ TEST(Clock, TestSeamMovesReadingsNotWaits)
     EXPECT_EQ(1500, L_CLOCK_ScanTimerspec(&its));
 }
 
+// A fuzz or test build's pauses: each sleep returns at once and moves the readings on by what
+// it asked (an hour here), so a pause measured on the readings ends too.
+TEST(Clock, InstantSleepsMoveTheReadingsInstead)
+{
+    L_CLOCK_vTestFreeze(TRUE);
+    L_CLOCK_vTestInstantSleeps(TRUE);
+    const U64 frozen = L_CLOCK_qwGetTimeInMillis();
+    L_CLOCK_Sleep(3600000);
+    L_CLOCK_Sleep(0);
+    L_CLOCK_Sleep(-5);
+    EXPECT_EQ(frozen + 3600000, L_CLOCK_qwGetTimeInMillis());
+    L_CLOCK_vTestInstantSleeps(FALSE);
+    L_CLOCK_Sleep(5);
+    EXPECT_EQ(frozen + 3600000, L_CLOCK_qwGetTimeInMillis()) << "a real sleep again";
+    L_CLOCK_vTestFreeze(FALSE);
+    L_CLOCK_vTestAdvance(-3600000);
+}
+
 namespace
 {
 // Milliseconds of the clock that tests never move.

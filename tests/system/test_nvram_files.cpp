@@ -3,7 +3,9 @@
 #include "system/h_database.h"
 #include "system/h_nvram.h"
 #include "system/t_nvram.h"
+#include <cstring>
 #include <gtest/gtest.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -189,3 +191,55 @@ TEST_F(SettingsFiles, VersionChangeStartsNewFilesKeepingModel)
     EXPECT_EQ(e.data.u32Value, 574u);
 }
 } // namespace
+
+namespace
+{
+U32 FloatWord(float f)
+{
+    U32 w;
+    memcpy(&w, &f, sizeof w);
+    return w;
+}
+} // namespace
+
+// The ends of each kind of range, and a setting that states none.
+TEST(SettingRanges, EndsOfEachKindOfRange)
+{
+    const struct
+    {
+        const char* id;
+        U32 value;
+        bool inside;
+        const char* why;
+    } cases[] = {
+        {"SBAK", 0, true, ""},
+        {"SBAK", 10, true, ""},
+        {"SBAK", 11, false, "11, outside 0 to 10"},
+        {"SITF", 2, false, "2, outside 3 to 4"},
+        {"SNCS", 8, true, ""},
+        {"SNCS", 25, true, ""},
+        {"SNCS", 7, false, "7, outside 8 to 25"},
+        {"SLTZ", (U32)-660, true, ""},
+        {"SLTZ", (U32)-661, false, "-661, outside -660 to 840"},
+        {"SNTI", 60, true, ""},
+        {"SNTI", 2, false, "2, none of 1 5 10 15 30 60"},
+        {"SUHD", 31, true, ""},
+        {"SUHD", 0, false, "0, none of 30 31"},
+        {"SNGA", FloatWord(89.0f), true, ""},
+        {"SNGA", FloatWord(89.5f), false, "89.5, outside 0 to 89"},
+        {"SNAO", FloatWord(1e9f), true, ""},
+        {"SNAO", FloatWord(-1.0f), false, "-1, not a number from 0 up"},
+        {"SNAO", 0x7F800000u, false, "inf, not a number from 0 up"},
+        {"S1A3", 0x7FFFFFFFu, true, ""},
+        {"SMDL", 0xFFFFFFFFu, true, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.id) + " " + std::to_string(c.value));
+        char why[96] = "";
+        EXPECT_EQ(H_NVRAM_bInStatedRange(FOURCHARID(c.id[0], c.id[1], c.id[2], c.id[3]), c.value, why,
+                                         sizeof why) == TRUE,
+                  c.inside);
+        EXPECT_STREQ(why, c.why);
+    }
+}
