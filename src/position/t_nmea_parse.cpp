@@ -31,14 +31,16 @@ constexpr U32 kValid = 4;          // seconds a published value stays valid
 constexpr U32 kStdb = 1213461000u; // 14 June 2008 16:30:00 UTC
 constexpr int kMaxFields = 24;
 
-// One sentence as its handler gets it: the address, the field text after the address's comma
-// (the handler splits it in place) and the port; the handler leaves in u32SetClock the time
-// to set the system clock to (0: none), and sets bStop when the sentence ends without the
-// detection step.
+// One sentence as its handler gets it: the address, the field text after the address's comma,
+// split in place into its fields for the handlers that read them, and the port. The handler
+// leaves in u32SetClock the time to set the system clock to (0: none), and sets bStop when the
+// sentence ends without the detection step.
 struct SENTENCE
 {
     const char* pcAddress;
-    char* pFields;
+    char* pFields;             // the text as it came, for the handlers that read no fields
+    char* apField[kMaxFields]; // apField[0] is field 1 of the sentence
+    int nFields;
     NMEA_PORT_INFO* pPort;
     U32 u32SetClock;
     bool bStop;
@@ -288,8 +290,8 @@ U32 prvTimeOfPos(void)
 void T_NMEA_vParseGGA(SENTENCE& s)
 {
     NMEA_PORT_INFO* p = s.pPort;
-    char* f[kMaxFields];
-    const int n = prvSplit(s.pFields, f); // f[0] is field 1 of the sentence; at least 7
+    char** f = s.apField;
+    const int n = s.nFields; // at least 7
     const U32 prio = p->GPSWritePriority;
     double d = 0.0;
     U32 q = 0;
@@ -404,8 +406,8 @@ bool prvPublishSpeed(NMEA_PORT_INFO* p)
 void T_NMEA_vParseRMC(SENTENCE& s)
 {
     NMEA_PORT_INFO* p = s.pPort;
-    char* f[kMaxFields];
-    const int n = prvSplit(s.pFields, f); // f[0] is field 1 of the sentence; at least 2
+    char** f = s.apField;
+    const int n = s.nFields; // at least 2
     int nSecs = 0;
     if (std::strlen(f[0]) < 6) return;
     if (!prvTime(f[0], &nSecs))
@@ -578,8 +580,8 @@ namespace
 void T_NMEA_vParseHDG(SENTENCE& s)
 {
     NMEA_PORT_INFO* p = s.pPort;
-    char* f[kMaxFields];
-    const int n = prvSplit(s.pFields, f); // at least 2
+    char** f = s.apField;
+    const int n = s.nFields; // at least 2
     F32 h = (F32)prvNum(f[0]);
     S32 off = 0;
     if (H_DATABASE_bFetchS32(FCID("SCHO"), &off, nullptr, nullptr)) h = prvWrap360(h + (F32)off);
@@ -598,9 +600,7 @@ void T_NMEA_vParseHDG(SENTENCE& s)
 
 void prvParseOneHeading(SENTENCE& s, FOURCHARID id)
 {
-    char* f[kMaxFields];
-    (void)prvSplit(s.pFields, f); // at least 2
-    prvPublishFloat(id, (F32)prvNum(f[0]), D_HEADING, s.pPort->GPSWritePriority);
+    prvPublishFloat(id, (F32)prvNum(s.apField[0]), D_HEADING, s.pPort->GPSWritePriority);
 }
 
 void prvParseHDT(SENTENCE& s)
@@ -615,8 +615,7 @@ void prvParseHDM(SENTENCE& s)
 
 void T_NMEA_vParseROT(SENTENCE& s)
 {
-    char* f[kMaxFields];
-    (void)prvSplit(s.pFields, f); // at least 2
+    char** f = s.apField; // at least 2
     if (f[1][0] != 'A') return;
     prvPublishFloat(FCID("IROT"), (F32)prvNum(f[0]), D_FLOAT, s.pPort->GPSWritePriority);
 }
@@ -633,8 +632,8 @@ void T_NMEA_vParseGSA(SENTENCE& s)
 {
     NMEA_PORT_INFO* p = s.pPort;
     const bool bGn = std::strcmp(s.pcAddress, "GNGSA") == 0;
-    char* f[kMaxFields];
-    const int n = prvSplit(s.pFields, f); // at least 3
+    char** f = s.apField;
+    const int n = s.nFields; // at least 3
     const bool bFirst = !bGn || s_bFirstGngsa;
     if (bFirst) prvPublishU32(FCID("IGSM"), prvToU32(prvNum(f[1])) & 0xFFFFu, p->GPSWritePriority);
     if (bGn) s_bFirstGngsa = false;
@@ -694,8 +693,8 @@ void T_NMEA_vParseGSV(SENTENCE& s)
     if (p->GPSWritePriority > o.prSat) return;
     o.prSat = p->GPSWritePriority;
     o.u32SatLastUpdate = now;
-    char* f[kMaxFields];
-    const int n = prvSplit(s.pFields, f);
+    char** f = s.apField;
+    const int n = s.nFields;
     if (n < 2) return;
     const int total = prvToInt(prvNum(f[0])), m = prvToInt(prvNum(f[1]));
     if (m < 1) return;
@@ -768,12 +767,13 @@ constexpr U8 PORTS_ALL =
 
 // One sentence the parser knows. A sentence with fewer fields than the row asks for, or on a
 // port the row does not take, is handled by nobody; the detection step still runs for it.
+// A row with a least count of 0 gets the field text unsplit.
 struct SENTENCE_ROW
 {
     const char* pcName;
     SENTENCE_MATCH eMatch;
     void (*pfnParse)(SENTENCE& s);
-    U8 u8LeastFields; // fields after the address, up to '*'
+    U8 u8LeastFields; // fields after the address, up to '*', that the handler reads
     U8 u8Ports;       // bits (1 << NMEA_PORT_TYPE) of the ports that take it
     bool bSends;      // its handling sends to the receiver or other tasks: no store hold around it
 };
@@ -806,7 +806,7 @@ void prvParsePKVQ(SENTENCE& s)
     s.bStop = !T_NMEA_bParseDukarProprietary(s.pcAddress, s.pFields, s.pPort);
 }
 
-// First match wins. GSV counts its fields itself, after taking the satellite channels.
+// First match wins. GSV checks its count itself, after taking the satellite channels.
 constexpr SENTENCE_ROW s_aSentences[] = {
     // name, match, handler, least fields, ports, sends
     {"GGA", MATCH_FORMATTER, T_NMEA_vParseGGA, 7, PORTS_ALL, false},
@@ -817,11 +817,11 @@ constexpr SENTENCE_ROW s_aSentences[] = {
     {"ROT", MATCH_FORMATTER, T_NMEA_vParseROT, 2, PORTS_ALL, false},
     {"GSA", MATCH_FORMATTER, T_NMEA_vParseGSA, 3, PORTS_ALL, false},
     {"GSV", MATCH_FORMATTER, T_NMEA_vParseGSV, 1, PORTS_ALL, false},
-    {"TXT", MATCH_FORMATTER, prvParseIdent, 1, PORTS_SERIAL, true},
-    {"PEMT", MATCH_ADDRESS, prvParseIdent, 1, PORTS_SERIAL, true},
-    {"PUBX", MATCH_PREFIX, prvParsePUBX, 1, PORTS_ALL, false},
-    {"PSRF", MATCH_PREFIX, prvParsePSRF, 1, PORTS_ALL, false},
-    {"PKVQ", MATCH_PREFIX, prvParsePKVQ, 1, PORTS_ALL, true},
+    {"TXT", MATCH_FORMATTER, prvParseIdent, 0, PORTS_SERIAL, true},
+    {"PEMT", MATCH_ADDRESS, prvParseIdent, 0, PORTS_SERIAL, true},
+    {"PUBX", MATCH_PREFIX, prvParsePUBX, 0, PORTS_ALL, false},
+    {"PSRF", MATCH_PREFIX, prvParsePSRF, 0, PORTS_ALL, false},
+    {"PKVQ", MATCH_PREFIX, prvParsePKVQ, 0, PORTS_ALL, true},
 };
 
 const SENTENCE_ROW* prvFindSentence(const char* a, size_t len)
@@ -834,15 +834,6 @@ const SENTENCE_ROW* prvFindSentence(const char* a, size_t len)
         if (bMatch) return &r;
     }
     return nullptr;
-}
-
-// Whether the field text holds at least nLeast fields (counted as the handlers split them).
-bool prvHasFields(const char* s, int nLeast)
-{
-    int n = 1;
-    for (; n < nLeast && *s && *s != '*'; ++s)
-        if (*s == ',') ++n;
-    return n >= nLeast;
 }
 
 bool prvTakes(const SENTENCE_ROW& r, const NMEA_PORT_INFO* p)
@@ -894,8 +885,18 @@ void T_NMEA_vParseSentence(char* sSentence, NMEA_PORT_INFO* pPort)
     std::optional<H_DATABASE_Hold> hold;
     if (!row || !row->bSends) hold.emplace();
     if (std::strcmp(a, "GNGSA") != 0) s_bFirstGngsa = true; // the next GNGSA starts a new list
-    SENTENCE s = {a, pFields, pPort, 0, false};
-    if (row && prvTakes(*row, pPort) && prvHasFields(pFields, row->u8LeastFields)) row->pfnParse(s);
+    SENTENCE s;
+    s.pcAddress = a;
+    s.pFields = pFields;
+    s.nFields = 0;
+    s.pPort = pPort;
+    s.u32SetClock = 0;
+    s.bStop = false;
+    if (row && prvTakes(*row, pPort))
+    {
+        if (row->u8LeastFields > 0) s.nFields = prvSplit(pFields, s.apField);
+        if (s.nFields >= row->u8LeastFields) row->pfnParse(s);
+    }
     if (s.bStop) return;
     if (!g_sNmea.bGPSDetected) hold.reset();
     T_NMEA_vGPSDetected(pPort);
