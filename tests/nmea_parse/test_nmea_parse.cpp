@@ -305,7 +305,7 @@ TEST(NmeaParse, IdentifyingSentences)
 
 // A known sentence one field short of what its handler reads is dropped whole, though the
 // detection step still runs; with exactly that many fields it is handled. RMC's two fields
-// show only in its log line for a damaged time.
+// show only in its log line for a damaged time; GSV has no least count.
 TEST(NmeaParse, ShortSentencesAreDroppedWhole)
 {
     struct Case
@@ -348,6 +348,11 @@ TEST(NmeaParse, ShortSentencesAreDroppedWhole)
             }
         }
     }
+    // GSV takes the satellite channels before it checks its own count: one field is enough to
+    // keep a weaker source's satellites out.
+    Feed(External(), "$GPGSV,1");
+    Feed(Internal(), "$GPGSV,1,1,01,06,45,123,40");
+    EXPECT_FALSE(Has("ISA1"));
 }
 
 // TXT re-initialises an identifying receiver only on a serial port.
