@@ -8,7 +8,7 @@
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_mutex.h"
 #include "system/h_database.h"
-#include "ui/t_keyboard.h"
+#include "ui/t_demo.h"
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The load, the preamble, then lines until the script stops or has run a while.
     for (int step = 0; step < 120; ++step)
     {
-        if (T_KEYBOARD_tDemoStepForTest() < 0 && step > 8) break;
+        if (T_DEMO_tStepForTest() < 0 && step > 8) break;
         if (step % 8 == 0) T_KEYBOARD_vDrawPOSMessage(s_pBitmap, nullptr);
     }
     T_KEYBOARD_vDrawPOSMessage(s_pBitmap, nullptr);

@@ -2,13 +2,13 @@
 // control lines of the user interface down to the host root's control seam.
 #include "lsvc/l_utils.h"
 #include "system/main.h"
-#include "ui/t_keyboard.h"
+#include "ui/t_demo.h"
 #include "ui/u_view.h"
 
 int main(int argc, char** argv)
 {
     U_VIEW_vRegisterControlLines();
-    T_KEYBOARD_vRegisterControlLines();
+    T_DEMO_vRegisterControlLines();
     L_UTILS_vRegisterMain(Main);
     return L_UTILS_nMain(argc, argv);
 }

@@ -31,6 +31,21 @@ constexpr U32 kValid = 4;          // seconds a published value stays valid
 constexpr U32 kStdb = 1213461000u; // 14 June 2008 16:30:00 UTC
 constexpr int kMaxFields = 24;
 
+// One sentence as its handler gets it: the address, the field text after the address's comma,
+// split in place into its fields for the handlers that read them, and the port. The handler
+// leaves in u32SetClock the time to set the system clock to (0: none), and sets bStop when the
+// sentence ends without the detection step.
+struct SENTENCE
+{
+    const char* pcAddress;
+    char* pFields;             // the text as it came, for the handlers that read no fields
+    char* apField[kMaxFields]; // apField[0] is field 1 of the sentence
+    int nFields;
+    NMEA_PORT_INFO* pPort;
+    U32 u32SetClock;
+    bool bStop;
+};
+
 // Speed ring of one source class (internal, external, network).
 struct SOG_RING
 {
@@ -272,11 +287,11 @@ U32 prvTimeOfPos(void)
     return prvFetchU32(FCID("IDTM"), &t) ? t : kStdb;
 }
 
-void T_NMEA_vParseGGA(char* pFields, NMEA_PORT_INFO* p)
+void T_NMEA_vParseGGA(SENTENCE& s)
 {
-    char* f[kMaxFields];
-    const int n = prvSplit(pFields, f); // f[0] is field 1 of the sentence
-    if (n < 7) return;                  // no fix quality
+    NMEA_PORT_INFO* p = s.pPort;
+    char** f = s.apField;
+    const int n = s.nFields; // at least 7
     const U32 prio = p->GPSWritePriority;
     double d = 0.0;
     U32 q = 0;
@@ -388,13 +403,13 @@ bool prvPublishSpeed(NMEA_PORT_INFO* p)
     return c < 0 || s_aRing[c].u32Count % 2 == 0;
 }
 
-// *pu32SetClock: the time to set the system clock to once the sentence is done (0: none).
-void T_NMEA_vParseRMC(char* pFields, NMEA_PORT_INFO* p, U32* pu32SetClock)
+void T_NMEA_vParseRMC(SENTENCE& s)
 {
-    char* f[kMaxFields];
-    const int n = prvSplit(pFields, f); // f[0] is field 1 of the sentence
+    NMEA_PORT_INFO* p = s.pPort;
+    char** f = s.apField;
+    const int n = s.nFields; // at least 2
     int nSecs = 0;
-    if (n < 2 || std::strlen(f[0]) < 6) return;
+    if (std::strlen(f[0]) < 6) return;
     if (!prvTime(f[0], &nSecs))
     {
         log_me("NMEA: RMC time %s dropped", f[0]);
@@ -460,7 +475,7 @@ void T_NMEA_vParseRMC(char* pFields, NMEA_PORT_INFO* p, U32* pu32SetClock)
     (void)H_DATABASE_bUpdateEverythingU32(FCID("STDB"), kStdb, prio, D_DATETIME, nullptr, kValid);
     // Only the source whose fix and time the store took sets the clock (the service layer
     // sets it on the first call and after a jump of an hour).
-    if (bAccepted && !bTimeRefused) *pu32SetClock = u32Time;
+    if (bAccepted && !bTimeRefused) s.u32SetClock = u32Time;
     // The boat moved: the chart and bird's-eye views are drawn again now.
     if (T_NAV_bIsMyChartView(UNKNOWN_VIEW) || T_NAV_bIsMyBirdsEyeView(UNKNOWN_VIEW))
         (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
@@ -562,11 +577,11 @@ F32 T_NMEA_fMagDeviation(char* pcDirection)
 
 namespace
 {
-void T_NMEA_vParseHDG(char* pFields, NMEA_PORT_INFO* p)
+void T_NMEA_vParseHDG(SENTENCE& s)
 {
-    char* f[kMaxFields];
-    const int n = prvSplit(pFields, f);
-    if (n < 2) return;
+    NMEA_PORT_INFO* p = s.pPort;
+    char** f = s.apField;
+    const int n = s.nFields; // at least 2
     F32 h = (F32)prvNum(f[0]);
     S32 off = 0;
     if (H_DATABASE_bFetchS32(FCID("SCHO"), &off, nullptr, nullptr)) h = prvWrap360(h + (F32)off);
@@ -583,18 +598,26 @@ void T_NMEA_vParseHDG(char* pFields, NMEA_PORT_INFO* p)
     if (s_u32SampleIndex5 % 2 == 1) prvPublishFloat(FCID("IHDC"), avg, D_HEADING, p->GPSWritePriority);
 }
 
-void prvParseOneHeading(char* pFields, NMEA_PORT_INFO* p, FOURCHARID id)
+void prvParseOneHeading(SENTENCE& s, FOURCHARID id)
 {
-    char* f[kMaxFields];
-    if (prvSplit(pFields, f) < 2) return;
-    prvPublishFloat(id, (F32)prvNum(f[0]), D_HEADING, p->GPSWritePriority);
+    prvPublishFloat(id, (F32)prvNum(s.apField[0]), D_HEADING, s.pPort->GPSWritePriority);
 }
 
-void T_NMEA_vParseROT(char* pFields, NMEA_PORT_INFO* p)
+void prvParseHDT(SENTENCE& s)
 {
-    char* f[kMaxFields];
-    if (prvSplit(pFields, f) < 2 || f[1][0] != 'A') return;
-    prvPublishFloat(FCID("IROT"), (F32)prvNum(f[0]), D_FLOAT, p->GPSWritePriority);
+    prvParseOneHeading(s, FCID("IHDT"));
+}
+
+void prvParseHDM(SENTENCE& s)
+{
+    prvParseOneHeading(s, FCID("IHDM"));
+}
+
+void T_NMEA_vParseROT(SENTENCE& s)
+{
+    char** f = s.apField; // at least 2
+    if (f[1][0] != 'A') return;
+    prvPublishFloat(FCID("IROT"), (F32)prvNum(f[0]), D_FLOAT, s.pPort->GPSWritePriority);
 }
 
 bool prvSatList(NMEA_PORT_INFO* p)
@@ -605,11 +628,12 @@ bool prvSatList(NMEA_PORT_INFO* p)
 
 // GSA, and GNGSA: a receiver of several systems sends one GNGSA per system in a row; the
 // first GNGSA after any other sentence starts a new list, the next ones append to it.
-void T_NMEA_vParseGSA(char* pFields, NMEA_PORT_INFO* p, bool bGn)
+void T_NMEA_vParseGSA(SENTENCE& s)
 {
-    char* f[kMaxFields];
-    const int n = prvSplit(pFields, f);
-    if (n < 3) return;
+    NMEA_PORT_INFO* p = s.pPort;
+    const bool bGn = std::strcmp(s.pcAddress, "GNGSA") == 0;
+    char** f = s.apField;
+    const int n = s.nFields; // at least 3
     const bool bFirst = !bGn || s_bFirstGngsa;
     if (bFirst) prvPublishU32(FCID("IGSM"), prvToU32(prvNum(f[1])) & 0xFFFFu, p->GPSWritePriority);
     if (bGn) s_bFirstGngsa = false;
@@ -655,8 +679,10 @@ void T_NMEA_vParseSatelliteDetails(char** f, int nChannel, bool bGlonass, NMEA_P
     }
 }
 
-void T_NMEA_vParseGSV(char* pFields, NMEA_PORT_INFO* p, bool bGlonass)
+void T_NMEA_vParseGSV(SENTENCE& s)
 {
+    NMEA_PORT_INFO* p = s.pPort;
+    const bool bGlonass = std::strcmp(s.pcAddress, "GLGSV") == 0;
     SAT_OWNER& o = s_aSatOwner[bGlonass ? 1 : 0];
     const U32 now = H_TICK_u32ReadFreeRunningTimerInMilliSeconds();
     if (!o.bStarted || o.u32SatLastUpdate + 3000u < now)
@@ -667,8 +693,8 @@ void T_NMEA_vParseGSV(char* pFields, NMEA_PORT_INFO* p, bool bGlonass)
     if (p->GPSWritePriority > o.prSat) return;
     o.prSat = p->GPSWritePriority;
     o.u32SatLastUpdate = now;
-    char* f[kMaxFields];
-    const int n = prvSplit(pFields, f);
+    char** f = s.apField;
+    const int n = s.nFields;
     if (n < 2) return;
     const int total = prvToInt(prvNum(f[0])), m = prvToInt(prvNum(f[1]));
     if (m < 1) return;
@@ -726,6 +752,96 @@ U32 T_NMEA_u32GetAvgCnoValues(U8 satNum)
     return count == 0 ? 996 : 1000 + 100 * count + last;
 }
 
+namespace
+{
+enum SENTENCE_MATCH
+{
+    MATCH_FORMATTER, // the last three of a five-character address, after any talker
+    MATCH_ADDRESS,   // the whole address
+    MATCH_PREFIX,    // the start of the address
+};
+
+constexpr U8 PORTS_SERIAL = 1u << NMEA_PORT_TYPE_SERIAL;
+constexpr U8 PORTS_ALL =
+    PORTS_SERIAL | 1u << NMEA_PORT_TYPE_NETWORK | 1u << NMEA_PORT_TYPE_GATEWAY | 1u << NMEA_PORT_TYPE_NMEA2K;
+
+// One sentence the parser knows. A sentence with fewer fields than the row asks for, or on a
+// port the row does not take, is handled by nobody; the detection step still runs for it.
+// A row with a least count of 0 gets the field text unsplit.
+struct SENTENCE_ROW
+{
+    const char* pcName;
+    SENTENCE_MATCH eMatch;
+    void (*pfnParse)(SENTENCE& s);
+    U8 u8LeastFields; // fields after the address, up to '*', that the handler reads
+    U8 u8Ports;       // bits (1 << NMEA_PORT_TYPE) of the ports that take it
+    bool bSends;      // its handling sends to the receiver or other tasks: no store hold around it
+};
+
+// TXT and PEMT: only an answer to the identification query re-initialises the receiver.
+void prvParseIdent(SENTENCE& s)
+{
+    if (s.pPort->eState == NMEA_STATE_IDENT) T_NMEA_vInitializeGPS(NMEA_RESET_HOT, s.pPort);
+}
+
+void prvParsePUBX(SENTENCE& s)
+{
+    NMEA_PORT_INFO* p = s.pPort;
+    p->eGPSType = GPS_TYPE_UBLOX;
+    if (p->eSourceID == ID_INTERNAL_GPS && p->pSerialInfo) p->pSerialInfo->nNewBaudRate = 38400;
+}
+
+void prvParsePSRF(SENTENCE& s)
+{
+    NMEA_PORT_INFO* p = s.pPort;
+    if (!(p->eGPSType == GPS_TYPE_COMPASS && p->eState == NMEA_STATE_ONLINE)) p->eGPSType = GPS_TYPE_NAVMAN;
+    if ((p->eSourceID == ID_INTERNAL_GPS || p->eSourceID == ID_EXTERNAL_GPS) && p->pSerialInfo)
+        p->pSerialInfo->nNewBaudRate = 38400;
+    if (prvStarts(s.pcAddress, "PSRFEPE")) T_NMEA_vParseNavmanEPE(s.pFields, p);
+}
+
+// The compass replies; any other number stops.
+void prvParsePKVQ(SENTENCE& s)
+{
+    s.bStop = !T_NMEA_bParseDukarProprietary(s.pcAddress, s.pFields, s.pPort);
+}
+
+// First match wins. GSV checks its count itself, after taking the satellite channels.
+constexpr SENTENCE_ROW s_aSentences[] = {
+    // name, match, handler, least fields, ports, sends
+    {"GGA", MATCH_FORMATTER, T_NMEA_vParseGGA, 7, PORTS_ALL, false},
+    {"RMC", MATCH_FORMATTER, T_NMEA_vParseRMC, 2, PORTS_ALL, false},
+    {"HDG", MATCH_FORMATTER, T_NMEA_vParseHDG, 2, PORTS_ALL, false},
+    {"HDT", MATCH_FORMATTER, prvParseHDT, 2, PORTS_ALL, false},
+    {"HDM", MATCH_FORMATTER, prvParseHDM, 2, PORTS_ALL, false},
+    {"ROT", MATCH_FORMATTER, T_NMEA_vParseROT, 2, PORTS_ALL, false},
+    {"GSA", MATCH_FORMATTER, T_NMEA_vParseGSA, 3, PORTS_ALL, false},
+    {"GSV", MATCH_FORMATTER, T_NMEA_vParseGSV, 1, PORTS_ALL, false},
+    {"TXT", MATCH_FORMATTER, prvParseIdent, 0, PORTS_SERIAL, true},
+    {"PEMT", MATCH_ADDRESS, prvParseIdent, 0, PORTS_SERIAL, true},
+    {"PUBX", MATCH_PREFIX, prvParsePUBX, 0, PORTS_ALL, false},
+    {"PSRF", MATCH_PREFIX, prvParsePSRF, 0, PORTS_ALL, false},
+    {"PKVQ", MATCH_PREFIX, prvParsePKVQ, 0, PORTS_ALL, true},
+};
+
+const SENTENCE_ROW* prvFindSentence(const char* a, size_t len)
+{
+    for (const SENTENCE_ROW& r : s_aSentences)
+    {
+        const bool bMatch = r.eMatch == MATCH_FORMATTER ? len == 5 && std::strcmp(a + 2, r.pcName) == 0
+                            : r.eMatch == MATCH_ADDRESS ? std::strcmp(a, r.pcName) == 0
+                                                        : prvStarts(a, r.pcName);
+        if (bMatch) return &r;
+    }
+    return nullptr;
+}
+
+bool prvTakes(const SENTENCE_ROW& r, const NMEA_PORT_INFO* p)
+{
+    return p->ePortType <= NMEA_PORT_TYPE_NMEA2K && (r.u8Ports >> p->ePortType & 1u) != 0;
+}
+} // namespace
+
 void T_NMEA_vParseSentence(char* sSentence, NMEA_PORT_INFO* pPort)
 {
     if (!sSentence || !pPort) return;
@@ -762,59 +878,28 @@ void T_NMEA_vParseSentence(char* sSentence, NMEA_PORT_INFO* pPort)
     *comma = '\0';
     char* pFields = comma + 1;
     const char* a = sSentence;
-    const size_t len = std::strlen(a);
-    const bool bIdent = (len == 5 && std::strcmp(a + 2, "TXT") == 0) || std::strcmp(a, "PEMT") == 0;
+    const SENTENCE_ROW* row = prvFindSentence(a, std::strlen(a));
     // One store lock and one clock reading for the sentence's values. Not for the sentences
     // whose handling sends to the receiver or to other tasks, nor for the first detection,
     // which registers menus and layers.
     std::optional<H_DATABASE_Hold> hold;
-    if (!bIdent && !prvStarts(a, "PKVQ")) hold.emplace();
-    U32 u32SetClock = 0;
-    const bool bGngsa = std::strcmp(a, "GNGSA") == 0;
-    if (!bGngsa) s_bFirstGngsa = true; // the next GNGSA starts a new list
-    if (len == 5 && std::strcmp(a + 2, "GGA") == 0)
-        T_NMEA_vParseGGA(pFields, pPort);
-    else if (len == 5 && std::strcmp(a + 2, "RMC") == 0)
-        T_NMEA_vParseRMC(pFields, pPort, &u32SetClock);
-    else if (len == 5 && std::strcmp(a + 2, "HDG") == 0)
-        T_NMEA_vParseHDG(pFields, pPort);
-    else if (len == 5 && std::strcmp(a + 2, "HDT") == 0)
-        prvParseOneHeading(pFields, pPort, FCID("IHDT"));
-    else if (len == 5 && std::strcmp(a + 2, "HDM") == 0)
-        prvParseOneHeading(pFields, pPort, FCID("IHDM"));
-    else if (len == 5 && std::strcmp(a + 2, "ROT") == 0)
-        T_NMEA_vParseROT(pFields, pPort);
-    else if (len == 5 && std::strcmp(a + 2, "GSA") == 0)
-        T_NMEA_vParseGSA(pFields, pPort, bGngsa);
-    else if (len == 5 && std::strcmp(a + 2, "GSV") == 0)
-        T_NMEA_vParseGSV(pFields, pPort, std::strcmp(a, "GLGSV") == 0);
-    else if (bIdent)
+    if (!row || !row->bSends) hold.emplace();
+    if (std::strcmp(a, "GNGSA") != 0) s_bFirstGngsa = true; // the next GNGSA starts a new list
+    SENTENCE s;
+    s.pcAddress = a;
+    s.pFields = pFields;
+    s.nFields = 0;
+    s.pPort = pPort;
+    s.u32SetClock = 0;
+    s.bStop = false;
+    if (row && prvTakes(*row, pPort))
     {
-        // Only an answer to the identification query re-initialises the receiver.
-        if (pPort->ePortType == NMEA_PORT_TYPE_SERIAL && pPort->eState == NMEA_STATE_IDENT)
-            T_NMEA_vInitializeGPS(NMEA_RESET_HOT, pPort);
+        if (row->u8LeastFields > 0) s.nFields = prvSplit(pFields, s.apField);
+        if (s.nFields >= row->u8LeastFields) row->pfnParse(s);
     }
-    else if (prvStarts(a, "PUBX"))
-    {
-        pPort->eGPSType = GPS_TYPE_UBLOX;
-        if (pPort->eSourceID == ID_INTERNAL_GPS && pPort->pSerialInfo)
-            pPort->pSerialInfo->nNewBaudRate = 38400;
-    }
-    else if (prvStarts(a, "PSRF"))
-    {
-        if (!(pPort->eGPSType == GPS_TYPE_COMPASS && pPort->eState == NMEA_STATE_ONLINE))
-            pPort->eGPSType = GPS_TYPE_NAVMAN;
-        if ((pPort->eSourceID == ID_INTERNAL_GPS || pPort->eSourceID == ID_EXTERNAL_GPS) &&
-            pPort->pSerialInfo)
-            pPort->pSerialInfo->nNewBaudRate = 38400;
-        if (prvStarts(a, "PSRFEPE")) T_NMEA_vParseNavmanEPE(pFields, pPort);
-    }
-    else if (prvStarts(a, "PKVQ"))
-    {
-        if (!T_NMEA_bParseDukarProprietary(a, pFields, pPort)) return;
-    }
+    if (s.bStop) return;
     if (!g_sNmea.bGPSDetected) hold.reset();
     T_NMEA_vGPSDetected(pPort);
     hold.reset();
-    if (u32SetClock != 0) L_UTILS_vSetSysDate(u32SetClock);
+    if (s.u32SetClock != 0) L_UTILS_vSetSysDate(s.u32SetClock);
 }

@@ -303,6 +303,73 @@ TEST(NmeaParse, IdentifyingSentences)
     EXPECT_EQ(p->pSerialInfo->nNewBaudRate, 38400);
 }
 
+// A known sentence one field short of what its handler reads is dropped whole, though the
+// detection step still runs; with exactly that many fields it is handled. RMC's two fields
+// show only in its log line for a damaged time; GSV has no least count.
+TEST(NmeaParse, ShortSentencesAreDroppedWhole)
+{
+    struct Case
+    {
+        const char* shorter;
+        const char* enough;
+        const char* item; // published when handled (or null)
+        const char* log;  // logged when handled (or null)
+    };
+    const Case cases[] = {
+        {"$GPGGA,120000,4530.0000,N,12240.0000,W,1", "$GPGGA,120000,4530.0000,N,12240.0000,W,1,08", "IPFI",
+         nullptr},
+        {"$GPRMC,ab1234", "$GPRMC,ab1234,", nullptr, "RMC time ab1234 dropped"},
+        {"$HCHDG,44.5", "$HCHDG,44.5,", "IHDM", nullptr},
+        {"$GPHDT,10.0", "$GPHDT,10.0,T", "IHDT", nullptr},
+        {"$GPHDM,10.0", "$GPHDM,10.0,M", "IHDM", nullptr},
+        {"$GPROT,1.5", "$GPROT,1.5,A", "IROT", nullptr},
+        {"$GPGSA,A,3", "$GPGSA,A,3,", "IGSM", nullptr},
+        {"$GNGSA,A,3", "$GNGSA,A,3,", "IGSM", nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        for (const char* body : {c.shorter, c.enough})
+        {
+            NMEA_PORT_INFO* p = T_NMEA_pInitPortInfo(ID_EXTERNAL_GPS);
+            p->nDataTimeout = 3;
+            if (c.item) Forget({c.item});
+            testing::internal::CaptureStdout();
+            Feed(p, body);
+            const std::string log = testing::internal::GetCapturedStdout();
+            const bool handled = body == c.enough;
+            EXPECT_EQ(p->nDataTimeout, 0) << body; // the detection step ran
+            if (c.item)
+            {
+                EXPECT_EQ(Has(c.item), handled) << body;
+            }
+            if (c.log)
+            {
+                EXPECT_EQ(log.find(c.log) != std::string::npos, handled) << body << "\n" << log;
+            }
+        }
+    }
+    // GSV takes the satellite channels before it checks its own count: one field is enough to
+    // keep a weaker source's satellites out.
+    Feed(External(), "$GPGSV,1");
+    Feed(Internal(), "$GPGSV,1,1,01,06,45,123,40");
+    EXPECT_FALSE(Has("ISA1"));
+}
+
+// TXT re-initialises an identifying receiver only on a serial port.
+TEST(NmeaParse, IdentificationOnlyOnASerialPort)
+{
+    NMEA_PORT_INFO* p = Internal();
+    p->eGPSType = GPS_TYPE_NAVMAN;
+    p->eState = NMEA_STATE_IDENT;
+    p->ePortType = NMEA_PORT_TYPE_NETWORK;
+    const std::string before = NmeaBench_Sent(1);
+    Feed(p, "$GPTXT,01,01,02,ANTSTATUS=OK");
+    EXPECT_EQ(NmeaBench_Sent(1), before);
+    p->ePortType = NMEA_PORT_TYPE_SERIAL;
+    Feed(p, "$GPTXT,01,01,02,ANTSTATUS=OK");
+    EXPECT_NE(NmeaBench_Sent(1), before);
+}
+
 // HDG: offset applied to the sensor heading, true heading from the variation; a bad variation
 // direction stops before the true heading. The five-sample mean is continuous across north.
 TEST(NmeaParse, HdgOffsetAndTrueHeadingAcrossNorth)

@@ -12,7 +12,7 @@
 #include "support/ui_env.h"
 #include "system/h_database.h"
 #include "system/h_memory.h"
-#include "ui/t_keyboard.h"
+#include "ui/t_demo.h"
 #include "ui/u_keyboard.h"
 #include "ui/u_view.h"
 #include <cstring>
@@ -82,12 +82,12 @@ class DemoScript : public ::testing::Test
             ASSERT_TRUE(HostRoot_bWriteFile(CardScript(), text));
         }
         Restart();
-        ASSERT_EQ(T_KEYBOARD_tDemoStepForTest(), 100); // loads the script
+        ASSERT_EQ(T_DEMO_tStepForTest(), 100); // loads the script
         for (int i = 0; i < 7; ++i)
-            ASSERT_EQ(T_KEYBOARD_tDemoStepForTest(), 10000); // the View presses before the first line
-        UiEnv_vSyncKeyboard();                               // the key registration the load sent
+            ASSERT_EQ(T_DEMO_tStepForTest(), 10000); // the View presses before the first line
+        UiEnv_vSyncKeyboard();                       // the key registration the load sent
     }
-    static TICKS Step() { return T_KEYBOARD_tDemoStepForTest(); }
+    static TICKS Step() { return T_DEMO_tStepForTest(); }
     static void SendKey(U32 key, KEY_STATE state, CURSOR_POSITION cursor)
     {
         ASSERT_TRUE(KeyMessage_bSend(M_KEYB, key, state, cursor));
@@ -152,11 +152,11 @@ TEST_F(DemoScript, EachWordAndItsErrors)
         Load((std::string("CHAPTER MAIN\n") + c.line + "\nENDCHAPTER\n").c_str());
         ASSERT_EQ(Step(), 100); // CHAPTER MAIN
         EXPECT_EQ(Step(), c.delay);
-        EXPECT_EQ(T_KEYBOARD_eScriptErrorForTest(), c.error);
+        EXPECT_EQ(T_DEMO_eScriptErrorForTest(), c.error);
         if (c.error != NO_ERROR)
         {
             EXPECT_EQ(Step(), -1) << "the script went on after an error";
-            EXPECT_NE(T_KEYBOARD_pcScriptErrorText(c.error), nullptr);
+            EXPECT_NE(T_DEMO_pcScriptErrorText(c.error), nullptr);
         }
     }
 }
@@ -175,7 +175,7 @@ TEST_F(DemoScript, SetAndViewTakeCommentsAndBasesAndSetRefusesTaskAndHeaderItems
          "ENDCHAPTER\n");
     for (int i = 0; i < 6; ++i)
         (void)Step();
-    EXPECT_EQ(T_KEYBOARD_eScriptErrorForTest(), NO_ERROR);
+    EXPECT_EQ(T_DEMO_eScriptErrorForTest(), NO_ERROR);
     U32 v = 0;
     EXPECT_TRUE(H_DATABASE_bFetchU32(FCID("SDBO"), &v, nullptr, nullptr));
     EXPECT_EQ(v, 1u);
@@ -234,7 +234,7 @@ TEST_F(DemoScript, MoreInfoOfferEntersTheChapterOnCursorRightAndReturnsAfterTheO
     EXPECT_EQ(Step(), 3000); // the offered chapter, past its first line
     EXPECT_EQ(Step(), 100);  // its ENDCHAPTER
     EXPECT_EQ(Step(), 2000); // back after ENDMOREINFO
-    EXPECT_EQ(T_KEYBOARD_eScriptErrorForTest(), NO_ERROR);
+    EXPECT_EQ(T_DEMO_eScriptErrorForTest(), NO_ERROR);
 }
 
 TEST_F(DemoScript, SelectChapterJumpsToTheSubchapterOfTheModel)
@@ -250,9 +250,9 @@ TEST_F(DemoScript, ExitRestartsAStoppedScript)
     Load("CHAPTER MAIN\nVIEW Nowhere\n");
     (void)Step();
     ASSERT_EQ(Step(), -1);
-    ASSERT_EQ(T_KEYBOARD_eScriptErrorForTest(), ERR_BAD_VIEW);
+    ASSERT_EQ(T_DEMO_eScriptErrorForTest(), ERR_BAD_VIEW);
     SendKey(KEY_BIT_EXIT, KEY_DOWN, CURSOR_ILLEGAL);
-    EXPECT_EQ(T_KEYBOARD_eScriptErrorForTest(), NO_ERROR);
+    EXPECT_EQ(T_DEMO_eScriptErrorForTest(), NO_ERROR);
     EXPECT_EQ(Step(), 100); // the script loads afresh
 }
 
@@ -270,7 +270,7 @@ TEST_F(DemoScript, CardScriptsOutOfBoundsAreRefusedOrCut)
     for (int i = 0; i < 7; ++i)
         (void)Step();
     EXPECT_EQ(Step(), -1);
-    EXPECT_EQ(T_KEYBOARD_eScriptErrorForTest(), ERR_BAD_SCRIPT);
+    EXPECT_EQ(T_DEMO_eScriptErrorForTest(), ERR_BAD_SCRIPT);
 
     // Over-long lines, names, titles and balloon texts are cut; drawing the balloon stays in
     // its buffers; a script of comments only has no line to play.
@@ -290,11 +290,11 @@ TEST_F(DemoScript, CardScriptsOutOfBoundsAreRefusedOrCut)
     T_KEYBOARD_vDrawPOSMessage(b, nullptr);
     G_BUFFERS_vFreeFullScreenBitmap(b);
     (void)Step();
-    EXPECT_EQ(T_KEYBOARD_eScriptErrorForTest(), ERR_NO_CHAPTER);
+    EXPECT_EQ(T_DEMO_eScriptErrorForTest(), ERR_NO_CHAPTER);
 
     Load("// only\n// comments\n");
     EXPECT_EQ(Step(), -1);
-    EXPECT_EQ(T_KEYBOARD_eScriptErrorForTest(), ERR_BAD_SCRIPT);
+    EXPECT_EQ(T_DEMO_eScriptErrorForTest(), ERR_BAD_SCRIPT);
 }
 
 TEST_F(DemoScript, UnknownAnnotationStopsTheScriptAndALowerCaseBulletDraws)
@@ -306,14 +306,14 @@ TEST_F(DemoScript, UnknownAnnotationStopsTheScriptAndALowerCaseBulletDraws)
     (void)Step();
     BITMAP* b = G_BUFFERS_pCreateFullScreenBitmap();
     T_KEYBOARD_vDrawPOSMessage(b, nullptr);
-    EXPECT_EQ(T_KEYBOARD_eScriptErrorForTest(), NO_ERROR);
+    EXPECT_EQ(T_DEMO_eScriptErrorForTest(), NO_ERROR);
     EXPECT_EQ(Step(), 5000);
 
     Load("CHAPTER MAIN\nBALLOON 100 100 300 1 \"T\"\n[zz] one\nENDBALLOON\nWAIT 5\n");
     (void)Step();
     (void)Step();
     T_KEYBOARD_vDrawPOSMessage(b, nullptr);
-    EXPECT_EQ(T_KEYBOARD_eScriptErrorForTest(), ERR_BAD_ANNOTATION);
+    EXPECT_EQ(T_DEMO_eScriptErrorForTest(), ERR_BAD_ANNOTATION);
     EXPECT_EQ(Step(), -1);
     G_BUFFERS_vFreeFullScreenBitmap(b);
 }
@@ -328,6 +328,6 @@ TEST_F(DemoScript, WithoutACardTheEnglishBuiltInScriptPlays)
     EXPECT_EQ(Step(), 300);  // Set SDBO 1
     EXPECT_EQ(Step(), 100);  // View Chart View
     EXPECT_EQ(FetchS32(FCID("CVEW")), (S32)CHART_VIEW);
-    EXPECT_EQ(T_KEYBOARD_eScriptErrorForTest(), NO_ERROR);
+    EXPECT_EQ(T_DEMO_eScriptErrorForTest(), NO_ERROR);
 }
 } // namespace
