@@ -18,7 +18,8 @@ src=${1:-"$(dirname "$0")/../src"}
 FLOORS=(
   # The service layer, with the partition allocator's upper half, the fatal-error report and
   # the reset it ends in, and the leaf drivers the process entry and file helpers use.
-  "lsvc system/h_memory system/error platform/u_reset platform/dd_power platform/dd_root platform/dd_cmd platform/dd_util"
+  "lsvc system/h_memory system/error platform/u_reset platform/dd_power
+   platform/dd_root platform/dd_cmd platform/dd_util"
   # The chart reader, with the drawing types its records carry and the ring clipper that
   # feeds its polygon filler.
   "zuriderev graphics/g_types graphics/u_poly"
@@ -68,8 +69,12 @@ R=0 # rank of the last path given to rank_of (0 = lowest; task code is $top)
 rank_of() # path below src/ (a file or an included header)
 {
   local stem=${1%.*} m
+  if [ -n "${module_rank[$stem]:-}" ]; then
+    R=${module_rank[$stem]}
+    return
+  fi
   for m in "${!module_rank[@]}"; do
-    if [ "$stem" = "$m" ] || [[ $stem == "$m"_* ]]; then
+    if [[ $stem == "$m"_* ]]; then
       R=${module_rank[$m]}
       return
     fi
