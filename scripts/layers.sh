@@ -1,49 +1,53 @@
 #!/usr/bin/env bash
-# Checks the floors: a module includes only headers of its own floor or of the floors below.
-# Fails on an upward #include from a checked floor; lists, without failing, the upward
-# includes of the floors still to be mended. Usage: layers.sh [SRC_DIR] (default: src).
+# Checks the floors: a module includes only headers of its own floor or of the floors below,
+# and fails on any upward #include. With --tasks it lists instead which task folders include
+# which other task folders (allowed: the tasks call each other's services).
+# Usage: layers.sh [--tasks] [SRC_DIR] (default: src).
 set -euo pipefail
+mode=check
+if [ "${1:-}" = "--tasks" ]; then
+  mode=tasks
+  shift
+fi
 src=${1:-"$(dirname "$0")/../src"}
 
-# The floors, bottom up; every other folder of src/ is a task folder above them all.
-FLOORS=(lsvc zuriderev graphics platform system)
-# Floors whose upward includes fail the check; the others are listed only.
-CHECKED=(lsvc zuriderev graphics platform)
+# The floors, bottom up, each written as its folder and the modules placed on it. A module
+# (a path without extension: its header, its sources and its sections <module>_*.cpp) named
+# here sits on that floor instead of its folder's: each is a service of that floor that
+# lives in another folder. Every folder of src/ not named is a task folder, above them all.
+FLOORS=(
+  # The service layer, with the partition allocator's upper half, the fatal-error report and
+  # the reset it ends in, and the leaf drivers the process entry and file helpers use.
+  "lsvc system/h_memory system/error platform/u_reset platform/dd_power
+   platform/dd_root platform/dd_cmd platform/dd_util"
+  # The chart reader, with the drawing types its records carry and the ring clipper that
+  # feeds its polygon filler.
+  "zuriderev graphics/g_types graphics/u_poly"
+  # Graphics, with the generated text tables its string calls draw.
+  "graphics system/texts"
+  # The platform layer, with the hex codec the card driver names cards with.
+  "platform system/u_hex"
+  # The store and its services, with the backlight service that keeps its level in the store.
+  "system platform/h_backlight"
+)
+# The modules of system that are tasks or program glue: they sit with the task folders and
+# may call up (start-up, the device tasks with their menus and data boxes, the tone task, the
+# in-line tests, the setting profiles of the menus, the platform set-up and Main).
+TASKS=(system/t_startup system/t_acc system/t_battery system/t_speed system/t_temp system/t_tone
+       system/h_inlinetest system/u_inlinetest system/h_profile system/h_platform system/main)
 # The program itself (the entry point), above every floor.
 PROGRAM=(lsvc/main.cpp)
-# Upward includes of the checked floors not mended yet (file -> included folder/header);
-# each is listed, not failed. Any other upward include fails.
-PENDING=(
-  "lsvc/l_utils.cpp -> platform/dd_cmd.h"
-  "lsvc/l_utils.cpp -> platform/dd_root.h"
-  "lsvc/l_utils.cpp -> system/h_memory.h"
-  "lsvc/linux_fs.cpp -> system/h_memory.h"
-  "zuriderev/gp2chart.h -> graphics/g_types.h"
-  "zuriderev/pl_area.cpp -> graphics/u_poly.h"
-  "zuriderev/pl_defs.h -> graphics/g_types.h"
-  "graphics/g_bmp.cpp -> platform/dd_lcd.h"
-  "graphics/u_poly.cpp -> platform/dd_lcd.h"
-  "graphics/g_buffers.cpp -> system/h_memory.h"
-  "graphics/g_truetype.cpp -> system/h_memory.h"
-  "graphics/g_string.cpp -> system/language.h"
-  "graphics/g_string.cpp -> system/texts.h"
-  "graphics/u_fonts.h -> system/language.h"
-  "graphics/u_unicode.cpp -> system/language.h"
-  "graphics/u_wstring.cpp -> system/language.h"
-  "platform/dd_sd.cpp -> system/error.h"
-  "platform/dd_sd.cpp -> system/u_hex.h"
-  "platform/h_backlight.cpp -> system/datadict.h"
-  "platform/h_backlight.cpp -> system/h_database.h"
-)
+# Placed modules written at build time (not under src/).
+GENERATED=(system/texts)
 
-rank() # folder -> its floor (0 = lowest); task folders are above every floor
-{
-  local i
-  for i in "${!FLOORS[@]}"; do
-    [ "${FLOORS[$i]}" = "$1" ] && { echo "$i"; return; }
+top=${#FLOORS[@]}
+declare -A folder_rank=() module_rank=()
+for i in "${!FLOORS[@]}"; do
+  for w in ${FLOORS[$i]}; do
+    if [[ $w == */* ]]; then module_rank[$w]=$i; else folder_rank[$w]=$i; fi
   done
-  echo "${#FLOORS[@]}"
-}
+done
+for m in "${TASKS[@]}"; do module_rank[$m]=$top; done
 
 in_list() # word list...
 {
@@ -53,37 +57,91 @@ in_list() # word list...
   return 1
 }
 
-failed=0
-listed=0
-declare -A seen=()
-for floor in "${FLOORS[@]}"; do
-  [ -d "$src/$floor" ] || { echo "layers: no folder $src/$floor" >&2; exit 2; }
-  own=$(rank "$floor")
+for m in "${!module_rank[@]}"; do
+  in_list "$m" "${GENERATED[@]}" && continue
+  compgen -G "$src/$m.*" >/dev/null || { echo "layers: no module $src/$m" >&2; exit 2; }
+done
+for w in "${!folder_rank[@]}"; do
+  [ -d "$src/$w" ] || { echo "layers: no folder $src/$w" >&2; exit 2; }
+done
+
+R=0 # rank of the last path given to rank_of (0 = lowest; task code is $top)
+rank_of() # path below src/ (a file or an included header)
+{
+  local stem=${1%.*} m
+  if [ -n "${module_rank[$stem]:-}" ]; then
+    R=${module_rank[$stem]}
+    return
+  fi
+  for m in "${!module_rank[@]}"; do
+    if [[ $stem == "$m"_* ]]; then
+      R=${module_rank[$m]}
+      return
+    fi
+  done
+  R=${folder_rank[${1%%/*}]:-$top}
+}
+
+# Every project include of the files under the given folders: file:line:text, sorted.
+includes()
+{
+  grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[a-z0-9_]+/' "$@" \
+    --include='*.h' --include='*.cpp' --include='*.def' | sort
+}
+H= # the header named by the last include line given to header_of
+header_of() # include line
+{
+  [[ $1 =~ \"([^\"]*)\" ]]
+  H=${BASH_REMATCH[1]}
+}
+
+if [ "$mode" = tasks ]; then
+  # Task code of a folder is its files above the floors; system's task modules count as "system".
+  declare -A uses=()
   while IFS=: read -r file _ line; do
     rel=${file#"$src"/}
     in_list "$rel" "${PROGRAM[@]}" && continue
-    header=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*)".*/\1/' <<<"$line")
-    target=${header%%/*}
-    [ "$(rank "$target")" -gt "$own" ] || continue
-    edge="$rel -> $header"
-    seen[$edge]=1
-    if in_list "$floor" "${CHECKED[@]}" && ! in_list "$edge" "${PENDING[@]}"; then
-      echo "layers: upward include: $edge"
-      failed=1
-    else
-      echo "layers: not yet mended (listed, not failing): $edge"
-      listed=$((listed + 1))
-    fi
-  done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[a-z0-9_]+/' "$src/$floor" \
-             --include='*.h' --include='*.cpp' --include='*.def' | sort)
-done
+    rank_of "$rel"
+    [ "$R" -eq "$top" ] || continue
+    header_of "$line"
+    header=$H
+    rank_of "$header"
+    [ "$R" -eq "$top" ] || continue
+    from=${rel%%/*} to=${header%%/*}
+    [ "$from" = "$to" ] || uses[$from]+=" $to"
+  done < <(includes "$src")
+  echo "task folder -> task folders it includes"
+  for from in $(printf '%s\n' "${!uses[@]}" | sort); do
+    echo "$from -> $(tr ' ' '\n' <<<"${uses[$from]}" | sort -u | xargs)"
+  done
+  echo "pairs that include each other"
+  for a in $(printf '%s\n' "${!uses[@]}" | sort); do
+    for b in $(tr ' ' '\n' <<<"${uses[$a]}" | sort -u); do
+      [[ $a < $b ]] || continue
+      [[ " ${uses[$b]:-} " == *" $a "* ]] && echo "$a <-> $b"
+    done
+  done
+  exit 0
+fi
 
-echo "layers: $listed upward includes listed to be mended next"
-for edge in "${PENDING[@]}"; do
-  [ -n "${seen[$edge]:-}" ] || echo "layers: mended, take it off the pending list: $edge"
-done
+failed=0
+dirs=()
+for w in "${!folder_rank[@]}"; do dirs+=("$src/$w"); done
+while IFS=: read -r file _ line; do
+  rel=${file#"$src"/}
+  in_list "$rel" "${PROGRAM[@]}" && continue
+  rank_of "$rel"
+  own=$R
+  header_of "$line"
+  header=$H
+  rank_of "$header"
+  [ "$R" -gt "$own" ] || continue
+  echo "layers: upward include: $rel -> $header"
+  failed=1
+done < <(includes "${dirs[@]}")
+
 if [ "$failed" -ne 0 ]; then
-  echo "layers: FAILED: a floor (${CHECKED[*]}) includes a folder above it" >&2
+  echo "layers: FAILED: a floor includes a module above it (floors bottom up: ${FLOORS[*]%% *})" >&2
   exit 1
 fi
-echo "layers: floors ${CHECKED[*]} include nothing above them (besides the listed ones)"
+echo "layers: the floors include nothing above them"

@@ -2,7 +2,7 @@
 #include "graphics/g_string.h"
 #include "graphics/g_truetype.h"
 #include "graphics/u_wstring.h"
-#include "system/language.h"
+#include "graphics/u_unicode.h"
 #include "system/texts.h"
 
 const char* const* const s_ChineseWaypoint[WAYPOINT_SYMBOL_COUNT] = {Wypt_Airport,
@@ -59,7 +59,7 @@ Pieces s_split(const BYTE* pString)
     int k = (pString[1] + 48) % 256;
     // The text form follows the language a moment later (menu task): until then an 8-bit
     // language's entry would be read as UTF-16 past its end, so English UTF-16 stands in.
-    int nLang = nCurrentLanguage();
+    int nLang = U_WSTRING_nCurrentLanguage();
     if (nLang < LANGUAGE_JAPANESE) nLang = LANGUAGE_ENGLISH_UNICODE;
     const char* pcSymbol = k < WAYPOINT_SYMBOL_COUNT ? s_ChineseWaypoint[k][nLang] : nullptr;
     BOOLEAN bRest = u16Len > 2 && (pString[2] != 0 || pString[3] != 0);

@@ -3,7 +3,7 @@
 // myriad_pro_ pointer otherwise. The pointers never change.
 #pragma once
 #include "graphics/g_fonts.h"
-#include "system/language.h"
+#include "graphics/u_unicode.h"
 
 // X(N) for every named size; the regular face has every size but 9.
 #define U_FONTS_NAMED_SIZES(X)                                                                               \

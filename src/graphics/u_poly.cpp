@@ -1,7 +1,7 @@
 // Pipelined polygon clipping.
 #include "graphics/u_poly.h"
 #include "lsvc/l_utils.h"
-#include "platform/dd_lcd.h"
+#include "platform/dd_util.h"
 #include <algorithm>
 #include <utility>
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include "system/language.h"
 
 namespace
 {
@@ -62,6 +61,13 @@ int s_nSetOf(U32 u32Language)
     return e == FONT_SET_1 ? 0 : e == FONT_SET_2 ? 1 : -1;
 }
 } // namespace
+
+const FONT_SET g_eFontSet[LANGUAGE_COUNT] = {
+    FONT_SET_1, FONT_SET_1, FONT_SET_1, FONT_SET_1, FONT_SET_1, FONT_SET_1, FONT_SET_1, // 0-6
+    FONT_SET_1, FONT_SET_1, FONT_SET_1, FONT_SET_1, FONT_SET_1, FONT_SET_1, FONT_SET_1, // 7-13
+    FONT_SET_1, FONT_SET_2, FONT_SET_2, FONT_SET_2, FONT_SET_1, FONT_SET_1, FONT_SET_1, // 14-20
+    FONT_SET_1, FONT_SET_3, FONT_SET_4, FONT_SET_4, FONT_SET_4, FONT_SET_4,             // 21-26
+};
 
 const UNICODE_TABLE_ROW* const Unicode_Table_Hex = s_table.data();
 const U32 Unicode_Table_Hex_Count = s_u32Rows;

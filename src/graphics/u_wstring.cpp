@@ -4,12 +4,14 @@
 #include <atomic>
 #include <cstring>
 #include <vector>
-#include "system/language.h"
+#include "graphics/u_unicode.h"
 
 namespace
 {
 // Written by the menu task, read by every task: each call takes it once.
 std::atomic<BOOLEAN> s_bUnicodeLang{FALSE};
+// Set while the program loads, before any task runs.
+std::atomic<int (*)(void)> s_pfnCurrentLanguage{nullptr};
 
 constexpr U16 UNIT_IDEOGRAPHIC_SPACE = 0x3000;
 constexpr U16 UNIT_FULL_WIDTH_OFFSET = 0xFEE0;
@@ -96,9 +98,20 @@ BOOLEAN s_bIsPlaceholder(U16 u, BOOLEAN bBrace)
 }
 } // namespace
 
+void U_WSTRING_vRegisterLanguageSource(int (*pfnCurrentLanguage)(void))
+{
+    s_pfnCurrentLanguage = pfnCurrentLanguage;
+}
+
+int U_WSTRING_nCurrentLanguage(void)
+{
+    int (*pfn)(void) = s_pfnCurrentLanguage.load();
+    return pfn ? pfn() : LANGUAGE_ENGLISH;
+}
+
 void U_WSTRING_vUpdateCurrentLanguage(void)
 {
-    s_bUnicodeLang = nCurrentLanguage() >= LANGUAGE_JAPANESE ? TRUE : FALSE;
+    s_bUnicodeLang = U_WSTRING_nCurrentLanguage() >= LANGUAGE_JAPANESE ? TRUE : FALSE;
 }
 
 BOOLEAN U_WSTRING_bIsUnicodeLanguage(void)

@@ -6,6 +6,11 @@
 #pragma once
 #include "lsvc/l_types.h"
 
+// The language service's reading of the current language (SLNG), handed down once; until
+// then the language counts as English.
+void U_WSTRING_vRegisterLanguageSource(int (*pfnCurrentLanguage)(void));
+// The current language through that reading.
+int U_WSTRING_nCurrentLanguage(void);
 // Sets the wide-text flag from the current language (22..26). Menu task, on SLNG changes.
 void U_WSTRING_vUpdateCurrentLanguage(void);
 // The wide-text flag.

@@ -158,20 +158,3 @@ void DD_LCD_vSetVCom(float fDutyCycle)
 {
     (void)fDutyCycle;
 }
-
-void* DD_UTIL_MemcpyProxy(void* dest, const void* src, size_t n)
-{
-    return memcpy(dest, src, n);
-}
-
-// SEAM: the vector block copy DD_UTIL_Memcpy belongs to the block-copy services; until it
-// lands the C library copy stands in (same result for non-overlapping regions).
-void* DD_UTIL_FastMemcpyProxy(void* dest, const void* src, size_t n)
-{
-    return memcpy(dest, src, n);
-}
-
-void* DD_UTIL_MemsetProxy(void* s, int c, size_t n)
-{
-    return memset(s, c, n);
-}

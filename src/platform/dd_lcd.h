@@ -3,6 +3,7 @@
 // changes are serialised, so two tasks never take the same page.
 #pragma once
 #include "lsvc/l_types.h"
+#include "platform/dd_util.h"
 
 typedef enum
 {
@@ -46,8 +47,3 @@ void DD_LCD_vDisable(void);
 void DD_LCD_vDisplayOff(void);
 void DD_LCD_vDisplayOn(void);
 void DD_LCD_vSetVCom(float fDutyCycle);
-
-// Copy helpers: the C library copy, the block copy (bitmaps, chart blocks) and the fill.
-void* DD_UTIL_MemcpyProxy(void* dest, const void* src, size_t n);
-void* DD_UTIL_FastMemcpyProxy(void* dest, const void* src, size_t n);
-void* DD_UTIL_MemsetProxy(void* s, int c, size_t n);

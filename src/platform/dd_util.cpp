@@ -60,3 +60,20 @@ U16* Neon_ChromaBlit16(U16* dst, const U16* src, int count, U16 key)
         if (dst[i] == key) dst[i] = src[i];
     return dst;
 }
+
+void* DD_UTIL_MemcpyProxy(void* dest, const void* src, size_t n)
+{
+    return memcpy(dest, src, n);
+}
+
+// SEAM: the C library copy stands in for the vector block copy (same result for
+// non-overlapping regions).
+void* DD_UTIL_FastMemcpyProxy(void* dest, const void* src, size_t n)
+{
+    return memcpy(dest, src, n);
+}
+
+void* DD_UTIL_MemsetProxy(void* s, int c, size_t n)
+{
+    return memset(s, c, n);
+}

@@ -13,3 +13,8 @@ char DD_UTIL_FormCapNumeric(U32 value);
 // For each 16-bit pixel: a destination pixel equal to key takes the source pixel. count is
 // rounded up to a multiple of 16; both buffers must hold that many. Returns dst.
 U16* Neon_ChromaBlit16(U16* dst, const U16* src, int count, U16 key);
+
+// Copy helpers: the C library copy, the block copy (bitmaps, chart blocks) and the fill.
+void* DD_UTIL_MemcpyProxy(void* dest, const void* src, size_t n);
+void* DD_UTIL_FastMemcpyProxy(void* dest, const void* src, size_t n);
+void* DD_UTIL_MemsetProxy(void* s, int c, size_t n);

@@ -1,6 +1,7 @@
 // Languages: the current language, the menu lists, the font set and the start-up check.
 #include "system/language.h"
 #include "graphics/g_truetype.h"
+#include "graphics/u_wstring.h"
 #include "lsvc/l_mbox.h"
 #include "lsvc/l_utils.h"
 #include "system/h_database.h"
@@ -9,12 +10,13 @@
 #include "system/t_nvram.h"
 #include "system/texts.h"
 
-const FONT_SET g_eFontSet[LANGUAGE_COUNT] = {
-    FONT_SET_1, FONT_SET_1, FONT_SET_1, FONT_SET_1, FONT_SET_1, FONT_SET_1, FONT_SET_1, // 0-6
-    FONT_SET_1, FONT_SET_1, FONT_SET_1, FONT_SET_1, FONT_SET_1, FONT_SET_1, FONT_SET_1, // 7-13
-    FONT_SET_1, FONT_SET_2, FONT_SET_2, FONT_SET_2, FONT_SET_1, FONT_SET_1, FONT_SET_1, // 14-20
-    FONT_SET_1, FONT_SET_3, FONT_SET_4, FONT_SET_4, FONT_SET_4, FONT_SET_4,             // 21-26
-};
+namespace
+{
+// The text calls below this module read the language through it; a program or test that
+// selects a language links this module, so the reading is handed down as it loads.
+[[maybe_unused]] const bool s_bLanguageHandedDown =
+    (U_WSTRING_vRegisterLanguageSource(nCurrentLanguage), true);
+} // namespace
 
 const char* const* const s_pLanguageListAll[LANGUAGE_LIST_ALL_COUNT] = {
     English, Bulgarian,  Croatian, Czech,     Danish,  Dutch,   Estonian,   Finnish,

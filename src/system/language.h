@@ -1,50 +1,8 @@
 // The 27 languages, their text forms and font sets, the current language, and the rules by
 // which the start-up task offers the "Language" menus and checks the stored language.
 #pragma once
+#include "graphics/u_unicode.h" // the languages and their font sets
 #include "lsvc/l_types.h"
-
-enum LANGUAGE
-{
-    LANGUAGE_ENGLISH = 0,
-    LANGUAGE_DANISH,
-    LANGUAGE_DUTCH,
-    LANGUAGE_FINNISH,
-    LANGUAGE_FRENCH,
-    LANGUAGE_GERMAN,
-    LANGUAGE_GREEK,
-    LANGUAGE_HUNGARIAN,
-    LANGUAGE_ITALIAN,
-    LANGUAGE_NORWEGIAN,
-    LANGUAGE_POLISH,
-    LANGUAGE_PORTUGUESE,
-    LANGUAGE_SPANISH,
-    LANGUAGE_SWEDISH,
-    LANGUAGE_CZECH,
-    LANGUAGE_CROATIAN,
-    LANGUAGE_RUSSIAN,
-    LANGUAGE_BULGARIAN,
-    LANGUAGE_ESTONIAN,
-    LANGUAGE_LATVIAN,
-    LANGUAGE_LITHUANIAN,
-    LANGUAGE_TURKISH,
-    LANGUAGE_JAPANESE,
-    LANGUAGE_KOREAN,
-    LANGUAGE_CHINESE_SIMPLIFIED,
-    LANGUAGE_CHINESE_TRADITIONAL,
-    LANGUAGE_ENGLISH_UNICODE,
-    LANGUAGE_COUNT
-};
-static_assert(LANGUAGE_COUNT == 27, "language table");
-
-// Font set of each language: 0 and 1 are the two 8-bit codes, 2 and 3 the wide-text sets.
-enum FONT_SET
-{
-    FONT_SET_1 = 0,
-    FONT_SET_2,
-    FONT_SET_3,
-    FONT_SET_4
-};
-extern const FONT_SET g_eFontSet[LANGUAGE_COUNT];
 
 // Values of SLNS.
 enum

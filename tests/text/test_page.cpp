@@ -16,6 +16,7 @@
 #include "support/golden_image.h"
 #include "support/host_root.h"
 #include "surface.h"
+#include "system/language.h"
 #include "system/texts.h"
 
 namespace
