@@ -82,8 +82,10 @@ BOOLEAN U_UART_bTransmitData(U8 u8Port, const U8* pcData, int nSize)
     const TASK self = L_TASK_GetID(0);
     const U16 p = L_TASK_GetPriority(0);
     const U16 uart = L_TASK_GetPriority(UARTTASK);
-    // Queue one call's bytes together: run above the UART task while filling.
-    if (uart < p) (void)L_TASK_SetPriority(0, (U16)(uart - 1));
+    // Queue one call's bytes together: run above the UART task while filling. A caller whose
+    // priority is left as it was makes no scheduler call.
+    bool bChanged = uart < p;
+    if (bChanged) (void)L_TASK_SetPriority(0, (U16)(uart - 1));
     BOOLEAN bResult = TRUE;
     for (int i = 0; i < nSize; ++i)
     {
@@ -102,10 +104,11 @@ BOOLEAN U_UART_bTransmitData(U8 u8Port, const U8* pcData, int nSize)
             }
             // Let the UART task drain the queue, then retry the byte.
             (void)L_TASK_SetPriority(0, uart >= p ? (U16)(uart + 1) : p);
+            bChanged = true;
             L_CLOCK_Sleep(1);
             if (uart < p) (void)L_TASK_SetPriority(0, (U16)(uart - 1));
         }
     }
-    (void)L_TASK_SetPriority(0, p);
+    if (bChanged) (void)L_TASK_SetPriority(0, p);
     return bResult;
 }
