@@ -1,5 +1,6 @@
 // What the waypoint manager's files share and nobody else uses: the slot helpers of the group
-// tree, the visited sets, the depth-first walk over the tree, and the manager's selection.
+// tree, the visited sets, the depth-first walk over the tree, and the manager window's types,
+// state record and helpers.
 // Everything here expects the caller to hold RES_NAV_DATA.
 #pragma once
 #include "lsvc/l_types.h"
@@ -134,7 +135,7 @@ template <class H> bool grp_bWalkTree(U16 top, U16 user, H& h)
 
 // ---- the manager's selection (its window fills it) ------------------------------------------
 
-// Kept in the manager's state record (wpm::s_state) below.
+// Room of the selection, whose ids and parents the manager's state record below keeps.
 constexpr U16 GROUP_SELECTION_MAX = 3100;
 
 // ---- copies across the partition ---------------------------------------------------------
