@@ -151,12 +151,13 @@ void BM_ChartLayerDraw(benchmark::State& state)
               {
                   for (auto _ : state)
                   {
-                      s_stateMain.bInvalidateSavedBitmap = TRUE;
+                      chart_task::s_state.s_stateMain.bInvalidateSavedBitmap = TRUE;
                       T_CHART_vDrawChartView(page, &s);
                       benchmark::DoNotOptimize(page->pBuffer);
                   }
               });
-    if (s_stateMain.eSavedBitmapState != SBS_COMPLETE) state.SkipWithError("no cached image was placed");
+    if (chart_task::s_state.s_stateMain.eSavedBitmapState != SBS_COMPLETE)
+        state.SkipWithError("no cached image was placed");
     G_BUFFERS_vFreeFullScreenBitmap(page);
 }
 BENCHMARK(BM_ChartLayerDraw)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -184,8 +185,8 @@ void BM_HighwayViewDraw(benchmark::State& state)
                   for (auto _ : state)
                   {
                       if (bMoved) prvPut(FCID("ILON"), X + (step = (step + 1) % 256));
-                      if (bRead) ++s_u32ChartContentChanges;
-                      s_stateMain.bInvalidateSavedBitmap = TRUE;
+                      if (bRead) ++chart_task::s_state.s_u32ChartContentChanges;
+                      chart_task::s_state.s_stateMain.bInvalidateSavedBitmap = TRUE;
                       T_CHART_vDrawHighwayView(page, &s);
                       benchmark::DoNotOptimize(page->pBuffer);
                   }

@@ -80,9 +80,9 @@ static void BM_EnterAndSortFolder(benchmark::State& state)
     for (auto _ : state)
     {
         if (!T_NAV_GROUP_bEnterGroup(root, NAV_NONE)) prvFail("not entered");
-        benchmark::DoNotOptimize(wpm::s_u16ListCount);
+        benchmark::DoNotOptimize(wpm::s_state.s_u16ListCount);
     }
-    state.counters["items"] = wpm::s_u16ListCount;
+    state.counters["items"] = wpm::s_state.s_u16ListCount;
 }
 BENCHMARK(BM_EnterAndSortFolder)->Unit(benchmark::kMillisecond);
 

@@ -26,24 +26,10 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-std::atomic<BOOLEAN> s_bChartsAvailable{FALSE};
-std::atomic<BOOLEAN> s_bInvalidateChartImages{FALSE};
-std::atomic<U32> s_u32ChartContentChanges{0};
-BOOLEAN s_bAbortDetailedRender = FALSE;
-std::atomic<BOOLEAN> s_bDetailedRenderingInProgress{FALSE};
-BOOLEAN s_bUpdatingBaseMap = FALSE;
-std::atomic<BOOLEAN> s_bUpdateAutoZoomScale{FALSE};
-std::atomic<BOOLEAN> s_bChartDeclutterEnable{FALSE};
-CHART_BITMAP_STATE s_stateMain = {FALSE, SBS_NONE, FALSE};
-CHART_BITMAP_STATE s_stateLeft = {FALSE, SBS_NONE, FALSE};
-CHART_SELECT_FILE_TYPE s_ChartSelect = CHART_SELECT_AUTO;
-S32 s_eDataBoxOption = 0;
-BOOLEAN s_bLargeText = FALSE, s_bLargeSymbol = FALSE;
-BOOLEAN s_PellandorixOverlayOnOff = FALSE;
-S32 s_eOverlayStyle = ORVANE_OVERLAY_HIDDEN;
-BOOLEAN s_bGrabInstaneousHeading = FALSE;
-float s_fGrabInstaneousHeading = 0.0f;
-BOOLEAN s_bTessivane = FALSE;
+namespace chart_task
+{
+CHART_TASK_STATE s_state;
+} // namespace chart_task
 
 namespace
 {
@@ -102,7 +88,7 @@ void prvLoadPalettes(U32 u32Palette)
 
 void prvAbortRender(void)
 {
-    if (s_bDetailedRenderingInProgress) s_bAbortDetailedRender = TRUE;
+    if (chart_task::s_state.s_bDetailedRenderingInProgress) chart_task::s_state.s_bAbortDetailedRender = TRUE;
 }
 
 void prvResetCacheLocked(void)
@@ -114,8 +100,8 @@ void prvResetCacheLocked(void)
 
 void prvRedraw(void)
 {
-    s_stateMain.bInvalidateSavedBitmap = TRUE;
-    s_stateLeft.bInvalidateSavedBitmap = TRUE;
+    chart_task::s_state.s_stateMain.bInvalidateSavedBitmap = TRUE;
+    chart_task::s_state.s_stateLeft.bInvalidateSavedBitmap = TRUE;
     (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
 }
 
@@ -130,7 +116,7 @@ void prvViewChange(FOURCHARID id)
 
 void prvImageChange(FOURCHARID id)
 {
-    s_bInvalidateChartImages = TRUE;
+    chart_task::s_state.s_bInvalidateChartImages = TRUE;
     prvViewChange(id);
 }
 
@@ -206,10 +192,10 @@ void prvBaseMapUpdate(U32 u32State)
 {
     if (u32State == 0)
     {
-        s_bUpdatingBaseMap = FALSE;
+        chart_task::s_state.s_bUpdatingBaseMap = FALSE;
         return;
     }
-    s_bUpdatingBaseMap = TRUE;
+    chart_task::s_state.s_bUpdatingBaseMap = TRUE;
     if (u32State != IBMU_ACCEPTED) return;
     U_CHART_GENERIC_u32InitUpdateMapdata();
     char cFrom[16] = "/mnt/mmc0";
@@ -217,7 +203,7 @@ void prvBaseMapUpdate(U32 u32State)
     (void)U_CHART_GENERIC_u32UpdateTamriskEmbeddedData(cFrom);
     (void)H_DATABASE_bUpdateEverythingU32(FCID("IBMU"), IBMU_DONE, P_NORMAL, D_UNKNOWN, nullptr,
                                           DB_NEVER_EXPIRES);
-    s_bUpdatingBaseMap = FALSE;
+    chart_task::s_state.s_bUpdatingBaseMap = FALSE;
 }
 
 // ---- the item table ---------------------------------------------------------------------------
@@ -239,7 +225,7 @@ void prvOnLanguage(const MESSAGE_NEW_DATA* m)
 
 void prvOnChartSelect(const MESSAGE_NEW_DATA* m)
 {
-    s_ChartSelect = (CHART_SELECT_FILE_TYPE)m->dbValue.u32Value;
+    chart_task::s_state.s_ChartSelect = (CHART_SELECT_FILE_TYPE)m->dbValue.u32Value;
     // The lake-chart layer items of the "JQ Chart" tab, as this build files them.
     for (DB_TEXT_TABLE t : {CUR_Base_Layer, CUR_Overlay_Transparency, Overlay_Options})
         (void)U_MENU_bUnregisterMainMenuItem(t, CUR_JQ_Chart);
@@ -278,18 +264,20 @@ void prvOnDepthColours(const MESSAGE_NEW_DATA* m)
 {
     if (m->FourCharId == FCID("SCOC"))
     {
-        T_CHART_vSetSatelliteLayer(s_LayerSet.u32BaseLayerIndex, s_LayerSet.s32OverlayLayerIndex, FALSE);
+        T_CHART_vSetSatelliteLayer(chart_task::s_state.s_LayerSet.u32BaseLayerIndex,
+                                   chart_task::s_state.s_LayerSet.s32OverlayLayerIndex, FALSE);
         (void)H_DATABASE_bUpdateValueU32(FCID("SCDC"), m->dbValue.s32Value == -1 ? 0 : m->dbValue.u32Value,
                                          P_NORMAL);
     }
     else
-        T_CHART_vSetSatelliteLayer(s_LayerSetR.u32BaseLayerIndex, s_LayerSetR.s32OverlayLayerIndex, TRUE);
+        T_CHART_vSetSatelliteLayer(chart_task::s_state.s_LayerSetR.u32BaseLayerIndex,
+                                   chart_task::s_state.s_LayerSetR.s32OverlayLayerIndex, TRUE);
     prvChartSettingChange(m->FourCharId);
 }
 
 void prvOnImageSetting(const MESSAGE_NEW_DATA* m)
 {
-    if (m->FourCharId == FCID("SPCO")) s_eOverlayStyle = m->dbValue.s32Value;
+    if (m->FourCharId == FCID("SPCO")) chart_task::s_state.s_eOverlayStyle = m->dbValue.s32Value;
     prvImageChange(m->FourCharId);
 }
 
@@ -306,9 +294,9 @@ void prvOnUnits(const MESSAGE_NEW_DATA*)
 void prvOnPalette(const MESSAGE_NEW_DATA* m)
 {
     prvAbortRender();
-    s_bInvalidateChartImages = TRUE;
-    s_stateMain.bInvalidateSavedBitmap = TRUE;
-    s_stateLeft.bInvalidateSavedBitmap = TRUE;
+    chart_task::s_state.s_bInvalidateChartImages = TRUE;
+    chart_task::s_state.s_stateMain.bInvalidateSavedBitmap = TRUE;
+    chart_task::s_state.s_stateLeft.bInvalidateSavedBitmap = TRUE;
     prvLoadPalettes(m->dbValue.u32Value);
     (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
 }
@@ -317,18 +305,19 @@ void prvOnImageFlag(const MESSAGE_NEW_DATA* m)
 {
     const BOOLEAN b = m->dbValue.bValue ? TRUE : FALSE;
     if (m->FourCharId == FCID("CS07"))
-        s_PellandorixOverlayOnOff = b;
+        chart_task::s_state.s_PellandorixOverlayOnOff = b;
     else if (m->FourCharId == FCID("SCTS"))
-        s_bLargeText = b;
+        chart_task::s_state.s_bLargeText = b;
     else
-        s_bLargeSymbol = b;
-    s_bInvalidateChartImages = TRUE;
+        chart_task::s_state.s_bLargeSymbol = b;
+    chart_task::s_state.s_bInvalidateChartImages = TRUE;
 }
 
 void prvOnTransparency(const MESSAGE_NEW_DATA* m)
 {
     const U8 a = chart_task::prvAlphaOfTransparency(m->dbValue.u32Value);
-    (m->FourCharId == FCID("CALT") ? s_LayerSet : s_LayerSetR).u8Alpha = a;
+    (m->FourCharId == FCID("CALT") ? chart_task::s_state.s_LayerSet : chart_task::s_state.s_LayerSetR)
+        .u8Alpha = a;
 }
 
 void prvOnZoomKeyHeld(const MESSAGE_NEW_DATA* m)
@@ -344,7 +333,7 @@ void prvOnAutoZoom(const MESSAGE_NEW_DATA* m)
         (void)L_TIMER_Stop(s_autozoomblk);
     else
     {
-        s_bUpdateAutoZoomScale = TRUE;
+        chart_task::s_state.s_bUpdateAutoZoomScale = TRUE;
         prvStartAutoZoomTimer();
     }
     for (FOURCHARID id : {FCID("KZMC"), FCID("KZLC"), FCID("KTMC"), FCID("KTLC")})
@@ -355,22 +344,22 @@ void prvOnAutoZoom(const MESSAGE_NEW_DATA* m)
 
 void prvOnDataBoxes(const MESSAGE_NEW_DATA* m)
 {
-    s_eDataBoxOption = m->dbValue.s32Value;
+    chart_task::s_state.s_eDataBoxOption = m->dbValue.s32Value;
 }
 
 void prvOnOrientation(const MESSAGE_NEW_DATA* m)
 {
     if (m->dbValue.u32Value != 2)
     {
-        s_bGrabInstaneousHeading = FALSE;
+        chart_task::s_state.s_bGrabInstaneousHeading = FALSE;
         return;
     }
     F32 heading = 0.0f;
-    if (s_bGrabInstaneousHeading || !prvFetchFloat(FCID("IHDG"), &heading)) return;
+    if (chart_task::s_state.s_bGrabInstaneousHeading || !prvFetchFloat(FCID("IHDG"), &heading)) return;
     F32 compass = 0.0f;
     if (H_DATABASE_bFetchFloat(FCID("IHDC"), &compass, nullptr, nullptr)) heading = compass;
-    s_fGrabInstaneousHeading = heading;
-    s_bGrabInstaneousHeading = TRUE;
+    chart_task::s_state.s_fGrabInstaneousHeading = heading;
+    chart_task::s_state.s_bGrabInstaneousHeading = TRUE;
 }
 
 void prvOnCardPresent(const MESSAGE_NEW_DATA* m)
@@ -385,7 +374,7 @@ void prvOnCardPresent(const MESSAGE_NEW_DATA* m)
 
 void prvOnSlotKind(const MESSAGE_NEW_DATA* m)
 {
-    LK_MAP_CARD_TYPE& eKind = s_eSlotType[m->FourCharId == FCID("CSL1") ? 1 : 0];
+    LK_MAP_CARD_TYPE& eKind = chart_task::s_state.s_eSlotType[m->FourCharId == FCID("CSL1") ? 1 : 0];
     // The kind the probe itself just published has been set up with already.
     if (eKind == (LK_MAP_CARD_TYPE)m->dbValue.s32Value) return;
     eKind = (LK_MAP_CARD_TYPE)m->dbValue.s32Value;
@@ -454,13 +443,13 @@ void prvReload(U32 u32Language)
 {
     (void)H_DATABASE_bUpdateValueBoolean(FCID("IPEN"), FALSE, P_NORMAL);
     // Counted at both ends: a picture drawn while the charts were away is not taken for one of them.
-    s_bChartsAvailable = FALSE;
-    ++s_u32ChartContentChanges;
+    chart_task::s_state.s_bChartsAvailable = FALSE;
+    ++chart_task::s_state.s_u32ChartContentChanges;
     chart_task::prvCloseCharts();
     T_CHART_vSetupCharts(u32Language);
     chart_task::prvForgetFailedRender();
-    s_bChartsAvailable = TRUE;
-    ++s_u32ChartContentChanges;
+    chart_task::s_state.s_bChartsAvailable = TRUE;
+    ++chart_task::s_state.s_u32ChartContentChanges;
 }
 
 void prvRunSystem(void)
@@ -468,7 +457,7 @@ void prvRunSystem(void)
     for (FOURCHARID id : {FCID("CSD0"), FCID("CSD1"), FCID("SPOT"), FCID("SPCO")})
         prvSubscribe(id);
     S32 style = ORVANE_OVERLAY_HIDDEN;
-    s_eOverlayStyle =
+    chart_task::s_state.s_eOverlayStyle =
         H_DATABASE_bFetchS32(FCID("SPCO"), &style, nullptr, nullptr) ? style : ORVANE_OVERLAY_HIDDEN;
     U_CHART_GENERIC_u32InitTamriskLibrary();
     T_CHART_vEstablishChartTypesInSlots(FALSE);
@@ -480,10 +469,11 @@ void prvRunSystem(void)
 
 void prvRenderTick(void)
 {
-    if (s_bUpdatingBaseMap) return;
-    if (T_CHART_bCrossSpeedRange()) s_bUpdateAutoZoomScale = TRUE;
+    if (chart_task::s_state.s_bUpdatingBaseMap) return;
+    if (T_CHART_bCrossSpeedRange()) chart_task::s_state.s_bUpdateAutoZoomScale = TRUE;
     S32 scale = 0;
-    if (s_bHasChartInPopupWindow && H_DATABASE_bFetchS32(FCID("INCN"), &scale, nullptr, nullptr))
+    if (chart_task::s_state.s_bHasChartInPopupWindow &&
+        H_DATABASE_bFetchS32(FCID("INCN"), &scale, nullptr, nullptr))
     {
         (void)T_CHART_bBackgroundRender((U32)scale, CHART_TYPE_POPUP);
         return;
@@ -503,7 +493,7 @@ void prvAutoZoomPane(FOURCHARID zoomed, FOURCHARID count)
     if (z != 1) return;
     if (++n >= 20)
     {
-        s_bUpdateAutoZoomScale = TRUE;
+        chart_task::s_state.s_bUpdateAutoZoomScale = TRUE;
         (void)H_DATABASE_bUpdateValueS32(zoomed, 0, P_NORMAL);
         (void)H_DATABASE_bUpdateValueS32(count, 0, P_NORMAL);
     }
@@ -519,13 +509,13 @@ void prvAutoZoomCheck(void)
 
 void prvDeclutterExpired(void)
 {
-    if (!s_clkChartDeclutter || !s_bChartDeclutterEnable) return;
+    if (!s_clkChartDeclutter || !chart_task::s_state.s_bChartDeclutterEnable) return;
     U32 mask = 0, detail = 0;
     (void)H_DATABASE_bFetchU32(FCID("SLAY"), &mask, nullptr, nullptr);
     if (H_DATABASE_bFetchU32(FCID("SCDL"), &detail, nullptr, nullptr) && detail == 4)
         T_CHART_LAYER_vProcessLayerChange(FCID("JL00"), mask & 1u ? TRUE : FALSE);
     prvResetCacheLocked();
-    s_bChartDeclutterEnable = FALSE;
+    chart_task::s_state.s_bChartDeclutterEnable = FALSE;
 }
 
 // The requests of other tasks, and (outside a render) the reload and probe they led to.
@@ -558,7 +548,7 @@ void prvRequests(BOOLEAN bInRender)
 void prvAfterWakeUp(void)
 {
     prvRequests(FALSE);
-    if (s_bInvalidateChartImages.exchange(FALSE)) prvResetCacheLocked();
+    if (chart_task::s_state.s_bInvalidateChartImages.exchange(FALSE)) prvResetCacheLocked();
 }
 } // namespace
 
@@ -613,7 +603,8 @@ void T_CHART_vInit(void)
     for (FOURCHARID id : {FCID("CALT"), FCID("CART"), FCID("CLMB"), FCID("CLMO"), FCID("CLRO")})
         prvSubscribe(id);
     T_CHART_LAYER_vRegisterForDatabaseItems(M_CHART);
-    s_bTessivane = U_MOVINAND_eGetMovinandState(0) == MOVINAND_STATE_TESSIVANE ? TRUE : FALSE;
+    chart_task::s_state.s_bTessivane =
+        U_MOVINAND_eGetMovinandState(0) == MOVINAND_STATE_TESSIVANE ? TRUE : FALSE;
     prvSubscribe(FCID("SPAL"));
     U32 palette = 0;
     if (H_DATABASE_bFetchU32(FCID("SPAL"), &palette, nullptr, nullptr)) prvLoadPalettes(palette);
@@ -621,14 +612,14 @@ void T_CHART_vInit(void)
     prvSubscribe(FCID("IBMU"), FALSE, TRUE);
     U32 select = CHART_SELECT_AUTO;
     (void)H_DATABASE_bFetchU32(FCID("SCSL"), &select, nullptr, nullptr);
-    s_ChartSelect = (CHART_SELECT_FILE_TYPE)select;
+    chart_task::s_state.s_ChartSelect = (CHART_SELECT_FILE_TYPE)select;
     s_autozoomblk = L_TIMER_Allocate();
     // The declutter timer is the chart task's own: the menu action only asks for it.
     s_clkChartDeclutter = L_TIMER_Allocate();
     BOOLEAN bAutoZoom = FALSE;
     if (H_DATABASE_bFetchBoolean(FCID("SAZM"), &bAutoZoom, nullptr, nullptr) && bAutoZoom)
         prvStartAutoZoomTimer();
-    (void)H_DATABASE_bFetchS32(FCID("SDBO"), &s_eDataBoxOption, nullptr, nullptr);
+    (void)H_DATABASE_bFetchS32(FCID("SDBO"), &chart_task::s_state.s_eDataBoxOption, nullptr, nullptr);
     for (FOURCHARID id : {FCID("SDBO"), FCID("CSMR"), FCID("CS07")})
         prvSubscribe(id);
     for (FOURCHARID id : {FCID("CSL0"), FCID("CSL1")})
@@ -636,9 +627,9 @@ void T_CHART_vInit(void)
         (void)H_DATABASE_bUpdateEverythingS32(id, UNKNOWN, P_NORMAL, D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
         prvSubscribe(id);
     }
-    s_eSlotType[0] = s_eSlotType[1] = UNKNOWN;
-    (void)H_DATABASE_bFetchBoolean(FCID("SCTS"), &s_bLargeText, nullptr, nullptr);
-    (void)H_DATABASE_bFetchBoolean(FCID("SCYS"), &s_bLargeSymbol, nullptr, nullptr);
+    chart_task::s_state.s_eSlotType[0] = chart_task::s_state.s_eSlotType[1] = UNKNOWN;
+    (void)H_DATABASE_bFetchBoolean(FCID("SCTS"), &chart_task::s_state.s_bLargeText, nullptr, nullptr);
+    (void)H_DATABASE_bFetchBoolean(FCID("SCYS"), &chart_task::s_state.s_bLargeSymbol, nullptr, nullptr);
     for (FOURCHARID id : {FCID("SCTS"), FCID("SCYS")})
     {
         (void)H_DATABASE_bUpdateValueBoolean(id, FALSE, P_DEFAULT_SETTING);
@@ -711,9 +702,9 @@ BOOL T_CHART_bCheckpointDetailed(void)
     {
         (void)L_SEMA_SetPending(SEMA_MBOX_CHART);
         T_CHART_vHandleMail(TRUE);
-        if (s_bAbortDetailedRender)
+        if (chart_task::s_state.s_bAbortDetailedRender)
         {
-            s_bAbortDetailedRender = FALSE;
+            chart_task::s_state.s_bAbortDetailedRender = FALSE;
             return TRUE;
         }
     }
@@ -727,17 +718,17 @@ BOOL T_CHART_bCheckpointDetailed(void)
 
 BOOL T_CHART_bAbortDetailedRender(void)
 {
-    return s_bAbortDetailedRender ? TRUE : FALSE;
+    return chart_task::s_state.s_bAbortDetailedRender ? TRUE : FALSE;
 }
 
 BOOLEAN T_CHART_bRendering(void)
 {
-    return s_bDetailedRenderingInProgress;
+    return chart_task::s_state.s_bDetailedRenderingInProgress;
 }
 
 BOOLEAN T_CHART_bChartsAreLoaded(void)
 {
-    return s_bChartsAvailable;
+    return chart_task::s_state.s_bChartsAvailable;
 }
 
 BOOLEAN T_CHART_bGPSNoFix(void)
@@ -756,9 +747,9 @@ BOOLEAN T_CHART_bGPSNoFix(void)
 
 void T_CHART_vReRenderAll(void)
 {
-    s_stateMain.bInvalidateSavedBitmap = TRUE;
-    s_stateLeft.bInvalidateSavedBitmap = TRUE;
-    s_bInvalidateChartImages = TRUE;
+    chart_task::s_state.s_stateMain.bInvalidateSavedBitmap = TRUE;
+    chart_task::s_state.s_stateLeft.bInvalidateSavedBitmap = TRUE;
+    chart_task::s_state.s_bInvalidateChartImages = TRUE;
 }
 
 void T_CHART_vReloadCharts(U32 u32Language)
@@ -770,10 +761,10 @@ void T_CHART_vReloadCharts(U32 u32Language)
 
 void T_CHART_vChartDeclutter(void)
 {
-    if (!s_bChartDeclutterEnable.exchange(TRUE))
+    if (!chart_task::s_state.s_bChartDeclutterEnable.exchange(TRUE))
     {
         s_bDeclutterStartAsked = TRUE;
-        s_bInvalidateChartImages = TRUE;
+        chart_task::s_state.s_bInvalidateChartImages = TRUE;
         (void)L_SEMA_Signal(SEMA_MBOX_CHART);
     }
     (void)L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
@@ -781,7 +772,7 @@ void T_CHART_vChartDeclutter(void)
 
 void T_CHART_vChartDeclutterHandleZoom(void)
 {
-    if (!s_bChartDeclutterEnable.exchange(FALSE)) return;
+    if (!chart_task::s_state.s_bChartDeclutterEnable.exchange(FALSE)) return;
     s_bDeclutterStopAsked = TRUE;
     (void)L_SEMA_Signal(SEMA_MBOX_CHART);
 }

@@ -28,8 +28,6 @@
 #include <cmath>
 #include <cstdio>
 
-LAYER_ID chart_task::s_eView = NO_VIEW_PRIORITY;
-
 using namespace chart_task;
 
 namespace
@@ -139,7 +137,7 @@ void prvGridAlone(NAV_VIEW_INFO* pNVI, const FAST_MAP_PANE& fast, CHART_BITMAP_S
     pNVI->nPixelsPerMMM = prvNominalPixelsPerMMM(pNVI->nChartScale);
     if (fast.bOldEyes && U_CHART_GENERIC_bIsChartZuriderev()) pNVI->nPixelsPerMMM *= 2;
     T_CHART_vRenderLatLonLines(pNVI, FALSE);
-    if (bBorders) T_CHART_vRenderMapBorders(pNVI, s_MapDirectory);
+    if (bBorders) T_CHART_vRenderMapBorders(pNVI, s_state.s_MapDirectory);
     pMarks->bOverzoom = FALSE;
     pMarks->bNoChart = TRUE;
     prvResumeChartTask(fast.pbChartTaskSleeping);
@@ -292,7 +290,7 @@ void prvFastMap(NAV_VIEW_INFO* pNVI, const FAST_MAP_PANE& fast, CHART_BITMAP_STA
                 PANE_MARKS* pMarks)
 {
     const bool bDouble = fast.bOldEyes && U_CHART_GENERIC_bIsChartZuriderev();
-    if (!s_bChartsAvailable || pNVI->nChartScale < 8)
+    if (!s_state.s_bChartsAvailable || pNVI->nChartScale < 8)
     {
         prvGridAlone(pNVI, fast, pState, pMarks, false);
         return;
@@ -315,7 +313,7 @@ void prvFastMap(NAV_VIEW_INFO* pNVI, const FAST_MAP_PANE& fast, CHART_BITMAP_STA
     const ERRORCODE fs = T_CHART_eRenderFastMap(pMap, pNVI, FALSE);
     if (fs == CH2_SUCCESS)
     {
-        if (fast.bBordersAfterFastMap) T_CHART_vRenderMapBorders(pNVI, s_MapDirectory);
+        if (fast.bBordersAfterFastMap) T_CHART_vRenderMapBorders(pNVI, s_state.s_MapDirectory);
         prvResumeChartTask(fast.pbChartTaskSleeping);
         prvSendWakeUp();
         prvFastMapFinished(pState);
@@ -332,7 +330,7 @@ void prvContinueFastMap(NAV_VIEW_INFO* pNVI, const FAST_MAP_PANE& fast, CHART_BI
     const ERRORCODE fs = T_CHART_eRenderFastMap(fast.pMapContext, pNVI, TRUE);
     if (fs == CH2_SUCCESS)
     {
-        if (fast.bBordersAfterFastMap) T_CHART_vRenderMapBorders(pNVI, s_MapDirectory);
+        if (fast.bBordersAfterFastMap) T_CHART_vRenderMapBorders(pNVI, s_state.s_MapDirectory);
         prvResumeChartTask(fast.pbChartTaskSleeping);
         prvFastMapFinished(pState);
     }
@@ -420,7 +418,7 @@ void T_CHART_vDrawChartView(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec)
         eLayer == CHART_PLUS_CHART_VIEW_PRIORITY || eLayer == CHART_PLUS_CHART_ICE_VIEW_PRIORITY;
     const bool bActivePane = psWindowSpec->activeWindow == psWindowSpec->drawWindowType;
     const PANE_ITEMS& items = bLeft ? s_LeftItems : s_MainItems;
-    CHART_BITMAP_STATE& state = bLeft ? s_stateLeft : s_stateMain;
+    CHART_BITMAP_STATE& state = bLeft ? s_state.s_stateLeft : s_state.s_stateMain;
     const S32 width = w.s32ClipRight + 1 - w.s32ClipLeft;
     const S32 height = pBitmap->pixels_high_full_screen;
     BITMAP pane;
@@ -430,11 +428,11 @@ void T_CHART_vDrawChartView(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec)
     if (prvIsTrue(FCID("SAZM")) && (prvIsTrue(FCID("IAZR")) || prvIsTrue(FCID("IARO"))))
     {
         const S32 level = T_CHART_s32GetAutoZoomScale();
-        if (level != 0 && s_bUpdateAutoZoomScale.exchange(FALSE))
+        if (level != 0 && s_state.s_bUpdateAutoZoomScale.exchange(FALSE))
             (void)H_DATABASE_bUpdateValueS32(items.scale, level, P_NORMAL);
     }
     // The popup chart draws in its window: the pane stays empty while its menu (13) shows.
-    if (s_bHasChartInPopupWindow)
+    if (s_state.s_bHasChartInPopupWindow)
     {
         U32 menu = 0;
         if (!prvFetchU32(FCID("CMNU"), &menu) || menu == MENU_POPUP_CHART)
@@ -444,9 +442,9 @@ void T_CHART_vDrawChartView(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec)
             return;
         }
         // Its picture has been kept in the shared saved one: neither pane may reuse it.
-        s_bHasChartInPopupWindow = FALSE;
-        s_stateMain.bInvalidateSavedBitmap = TRUE;
-        s_stateLeft.bInvalidateSavedBitmap = TRUE;
+        s_state.s_bHasChartInPopupWindow = FALSE;
+        s_state.s_stateMain.bInvalidateSavedBitmap = TRUE;
+        s_state.s_stateLeft.bInvalidateSavedBitmap = TRUE;
     }
     U32 orientation = 0;
     S32 scale = 0, lat = 0, lon = 0;
@@ -503,10 +501,10 @@ void T_CHART_vDrawChartView(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec)
         (void)H_DATABASE_bUpdateValueS32(FCID("ICPX"), cx, P_NORMAL);
         (void)H_DATABASE_bUpdateValueS32(FCID("ICPY"), cy, P_NORMAL);
     }
-    s_nBorderPixelsLeft = cx - (w.s32ClipLeft + boxes);
-    s_nBorderPixelsRight = w.s32ClipRight + 1 - cx;
-    s_nBorderPixelsBottom = cy;
-    s_nBorderPixelsTop = height - cy;
+    s_state.s_nBorderPixelsLeft = cx - (w.s32ClipLeft + boxes);
+    s_state.s_nBorderPixelsRight = w.s32ClipRight + 1 - cx;
+    s_state.s_nBorderPixelsBottom = cy;
+    s_state.s_nBorderPixelsTop = height - cy;
 
     // Auto range: the boat and the destination in the pane.
     U32 inip = 0, destination = 0xFFFF;
@@ -571,11 +569,11 @@ void T_CHART_vDrawChartView(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec)
     };
     applyMapOffset();
 
-    if (eLayer != s_eView)
+    if (eLayer != s_state.s_eView)
     {
-        s_eView = eLayer;
-        s_stateMain.bInvalidateSavedBitmap = TRUE;
-        s_stateLeft.bInvalidateSavedBitmap = TRUE;
+        s_state.s_eView = eLayer;
+        s_state.s_stateMain.bInvalidateSavedBitmap = TRUE;
+        s_state.s_stateLeft.bInvalidateSavedBitmap = TRUE;
     }
     if (state.bInvalidateSavedBitmap)
     {
@@ -661,9 +659,9 @@ void T_CHART_vDrawChartView(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec)
     const bool bOverzoomText =
         s_Marks.bOverzoom && U_CHART_GENERIC_bIsChartZuriderev() && !U_CHART_GENERIC_bIsPOSMode();
     T_CHART_vDrawUpperRightStrings(&pane, psWindowSpec, width, bMapOffset ? Map_Offset_Active : nullptr,
-                                   !s_bChartsAvailable || bLoading ? Loading_Charts
-                                   : s_Marks.bNoChart              ? No_Chart
-                                                                   : nullptr,
+                                   !s_state.s_bChartsAvailable || bLoading ? Loading_Charts
+                                   : s_Marks.bNoChart                      ? No_Chart
+                                                                           : nullptr,
                                    bOverzoomText ? Overzoom : nullptr);
     T_NAV_vDrawChartOverlay(&nvi, !bSplitPair || bActivePane ? TRUE : FALSE, bLeft ? TRUE : FALSE);
     // The view without an information layer draws the cursor's bar here.
@@ -730,7 +728,7 @@ void T_CHART_vRenderChartScale(NAV_VIEW_INFO* pNVI, S32 nXPosition, S32 nYPositi
     BITMAP* b = pNVI->pBitmap;
     S32 x = bar.x;
     const S32 y0 = bar.y0, L = bar.L;
-    if (s_eDataBoxOption == (S32)DATA_BOXES_ON && nXPosition < DATA_BOX_COLUMN)
+    if (s_state.s_eDataBoxOption == (S32)DATA_BOXES_ON && nXPosition < DATA_BOX_COLUMN)
         x += T_INFO_nBoxWidth_TrackChartView(y0 - 1, y0 + L + 1);
     prvShadow(b, x - 1, y0 - 1, 4, L + 2);
     prvShadow(b, x + 3, y0 - 1, 4, 4);
@@ -768,7 +766,7 @@ void T_CHART_vDrawUpperRightStrings(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWin
                                     const char* const* pString1, const char* const* pString2,
                                     const char* const* pString3)
 {
-    if (s_bHasChartInPopupWindow || (!pString1 && !pString2 && !pString3)) return;
+    if (s_state.s_bHasChartInPopupWindow || (!pString1 && !pString2 && !pString3)) return;
     const bool bWide = U_WSTRING_bIsUnicodeLanguage() == TRUE;
     const FONT_DEF* pFont = prvFont14();
     const S32 h = (S32)G_FONTS_u32GetHeight(pFont);
@@ -806,18 +804,20 @@ void T_CHART_vRenderMapBorders(NAV_VIEW_INFO* pNVI, MAPDIRECTORY2** pMapDirector
     (void)gr_ResetPattern(gc);
     (void)gr_SetPatternStatus(gc, TRUE);
     const POINT o = pNVI->ptOffsetCenterMM;
-    for (S32 c = 0; c < s_nNumCharts && c < T_CHART_MAX_CHARTS; ++c)
+    for (S32 c = 0; c < s_state.s_nNumCharts && c < T_CHART_MAX_CHARTS; ++c)
     {
         const MAPDIRECTORY2* pDir = pMapDirectory[c];
         if (!pDir || U_CHART_CACHE_eGetChartFileType(c) != CHART_FILETYPE_NV2) continue;
-        if (s_ChartSelect == CHART_SELECT_AUTO ? s_eChartSelectFileType[c] == CHART_SELECT_FINMARK
-                                               : s_eChartSelectFileType[c] != s_ChartSelect)
+        if (s_state.s_ChartSelect == CHART_SELECT_AUTO
+                ? s_state.s_eChartSelectFileType[c] == CHART_SELECT_FINMARK
+                : s_state.s_eChartSelectFileType[c] != s_state.s_ChartSelect)
             continue;
         for (SINT m = 0; m < pDir->iNumOfMaps; ++m)
         {
             const MAPHEADER2& h = pDir->sMapHeader[m];
             const SINT dev = h.iChartDeviceId;
-            if (borders == 1 && !(dev >= 0 && dev < T_CHART_MAX_CHARTS && s_bChartDeviceIsRemovable[dev]))
+            if (borders == 1 &&
+                !(dev >= 0 && dev < T_CHART_MAX_CHARTS && s_state.s_bChartDeviceIsRemovable[dev]))
                 continue;
             (void)gr_ResetPattern(gc);
             const S32 l = (S32)U_NAV_s64ShortDx((S64)h.slLeftInMercatorMeters - o.x);

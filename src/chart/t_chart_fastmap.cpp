@@ -465,16 +465,16 @@ void T_CHART_vLayerCodeCallbackHidden(void* pChartWinInfo, UCHAR ucLayerCode)
     bool bChartView = false;
     {
         L_MUTEX_Guard lock(RES_CHART_IMAGES);
-        if (s_pChartImage && s_pNVI)
+        if (s_state.s_pChartImage && s_state.s_pNVI)
         {
-            s_pChartImage->nChartScale = s_pNVI->nChartScale;
-            bChartView = s_pChartImage->bChartView == TRUE;
+            s_state.s_pChartImage->nChartScale = s_state.s_pNVI->nChartScale;
+            bChartView = s_state.s_pChartImage->bChartView == TRUE;
         }
     }
     if (bChartView)
     {
-        s_stateMain.bBitmapUpdateAvailable = TRUE;
-        s_stateLeft.bBitmapUpdateAvailable = TRUE;
+        s_state.s_stateMain.bBitmapUpdateAvailable = TRUE;
+        s_state.s_stateLeft.bBitmapUpdateAvailable = TRUE;
     }
     (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
     static_cast<PLTK_WINDOWINFO*>(pChartWinInfo)->LayerCodeCallback = nullptr;
@@ -483,7 +483,7 @@ void T_CHART_vLayerCodeCallbackHidden(void* pChartWinInfo, UCHAR ucLayerCode)
 void T_CHART_vLayerCodeCallbackLatLonLines(void* pChartWinInfo, UCHAR ucLayerCode)
 {
     if (prvIsAreaLayer(ucLayerCode)) return;
-    if (prvIsTrue(FCID("SCLG")) && s_pNVI) T_CHART_vRenderLatLonLines(s_pNVI, TRUE);
+    if (prvIsTrue(FCID("SCLG")) && s_state.s_pNVI) T_CHART_vRenderLatLonLines(s_state.s_pNVI, TRUE);
     prvHandOver(pChartWinInfo, T_CHART_vLayerCodeCallbackHidden, ucLayerCode);
 }
 
@@ -491,9 +491,9 @@ void T_CHART_vLayerCodeCallbackFillUnfilledAreas(void* pChartWinInfo, UCHAR ucLa
 {
     if (ucLayerCode == LAYER_CODE_DEPTH_AREAS || ucLayerCode == LAYER_CODE_LAND_AREAS) return;
     GL_POLYFILL* pf = static_cast<PLTK_WINDOWINFO*>(pChartWinInfo)->plReOeData.pPolyFillDescr;
-    if (pf && s_pNVI)
+    if (pf && s_state.s_pNVI)
     {
-        (void)gr_PolyFillDrawInverseMask(pf, &s_pNVI->GrContext, KIT_UNFILLED, nullptr);
+        (void)gr_PolyFillDrawInverseMask(pf, &s_state.s_pNVI->GrContext, KIT_UNFILLED, nullptr);
         pf->inversefillmask = nullptr;
     }
     prvHandOver(pChartWinInfo, T_CHART_vLayerCodeCallbackLatLonLines, ucLayerCode);
@@ -501,12 +501,12 @@ void T_CHART_vLayerCodeCallbackFillUnfilledAreas(void* pChartWinInfo, UCHAR ucLa
 
 void T_CHART_vLayerCodeCallbackDrawAerialPhotos(void* pChartWinInfo, UCHAR ucLayerCode)
 {
-    const bool bLand = s_eOverlayStyle == ORVANE_OVERLAY_LAND;
-    const bool bRuns = bLand
-                           ? ucLayerCode != LAYER_CODE_LAND_AREAS
-                           : s_eOverlayStyle == ORVANE_OVERLAY_LAND_AND_WATER && !prvIsAreaLayer(ucLayerCode);
+    const bool bLand = s_state.s_eOverlayStyle == ORVANE_OVERLAY_LAND;
+    const bool bRuns =
+        bLand ? ucLayerCode != LAYER_CODE_LAND_AREAS
+              : s_state.s_eOverlayStyle == ORVANE_OVERLAY_LAND_AND_WATER && !prvIsAreaLayer(ucLayerCode);
     if (!bRuns) return;
-    if (s_pNVI && s_pChartImage) prvAerialPhotos(s_pNVI, s_pChartImage);
+    if (s_state.s_pNVI && s_state.s_pChartImage) prvAerialPhotos(s_state.s_pNVI, s_state.s_pChartImage);
     prvHandOver(pChartWinInfo,
                 bLand ? T_CHART_vLayerCodeCallbackFillUnfilledAreas : T_CHART_vLayerCodeCallbackLatLonLines,
                 ucLayerCode);
@@ -520,7 +520,7 @@ ERRORCODE T_CHART_eRenderBluePageInfo(NAV_VIEW_INFO* pNVI)
     const bool bRead = U_CHART_CACHE_nArmed(
                            [&]
                            {
-                               for (S32 c = 0; c < s_nNumCharts && c < T_CHART_MAX_CHARTS; ++c)
+                               for (S32 c = 0; c < s_state.s_nNumCharts && c < T_CHART_MAX_CHARTS; ++c)
                                    for (BPTABLE* pTable : {g_pBluePagesTable[c], g_pBluePagesTable2[c]})
                                    {
                                        if (!pTable || !BP_bSuccess(bp_SetSiteFilters(pTable, GENERIC_SITE,

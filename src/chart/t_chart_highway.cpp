@@ -88,7 +88,7 @@ bool prvHasResolution(const MAPCONTEXT2& map)
 // failed, the content was not skipped). *pbKept: drawn from the view's kept reading.
 bool prvContent(NAV_VIEW_INFO* pNVI, BOOLEAN bExpedited, bool* pbKept)
 {
-    if (!s_bChartsAvailable || pNVI->nChartScale < 8)
+    if (!s_state.s_bChartsAvailable || pNVI->nChartScale < 8)
     {
         T_CHART_vRenderPerspectiveLatLonLines(pNVI);
         return true;
@@ -130,7 +130,7 @@ void prvKey(const NAV_VIEW_INFO& nvi, const WINDOW_LOCATION& w, CONTENT_KEY* pKe
 {
     pKey->nvi = nvi;
     pKey->window = w;
-    pKey->u32ChartChanges = s_u32ChartContentChanges.load();
+    pKey->u32ChartChanges = s_state.s_u32ChartContentChanges.load();
     pKey->u32Navaids = 0;
     (void)prvReadU32(FCID("SCSN"), &pKey->u32Navaids);
     pKey->datum = datum_eCurrentDatum();
@@ -272,7 +272,7 @@ void T_CHART_vDrawHighwayView(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpe
     prvPaneBitmap(pBitmap, w, &pane);
     S32 scale = 0, lat = 0, lon = 0;
     float boatHeading = 0.0f;
-    if (s_bHasChartInPopupWindow || !prvReadS32(FCID("SNBS"), &scale) ||
+    if (s_state.s_bHasChartInPopupWindow || !prvReadS32(FCID("SNBS"), &scale) ||
         T_CHART_bCheckErrorConditions(&lat, &lon, &boatHeading) != TRUE)
     {
         prvFillWindow(&pane, w, gCOLOR_pcolColorTable[ENTRY_NO_VIEW]);
@@ -306,22 +306,22 @@ void T_CHART_vDrawHighwayView(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpe
     prvPaneContext(&nvi.GrContext, pBitmap, w.s32ClipLeft, w.s32ClipBottom, width, nvi.nWindowHeight);
     T_CHART_vCalculateHighwayParameters(&nvi, w.s32ClipLeft, w.s32ClipRight, eLayer);
 
-    if (eLayer != s_eView)
+    if (eLayer != s_state.s_eView)
     {
-        s_eView = eLayer;
-        s_stateMain.bInvalidateSavedBitmap = TRUE;
+        s_state.s_eView = eLayer;
+        s_state.s_stateMain.bInvalidateSavedBitmap = TRUE;
     }
     // A redraw the chart layer asks for (its saved picture invalidated) keeps the chart of this
     // pane when nothing it was drawn from changed: the same pixels, without reading the charts.
     // While a reset of the chart images is pending, the chart is neither reused nor kept.
-    if (s_stateMain.bInvalidateSavedBitmap)
+    if (s_state.s_stateMain.bInvalidateSavedBitmap)
     {
-        s_stateMain.bInvalidateSavedBitmap = FALSE;
-        s_stateMain.eSavedBitmapState = SBS_NONE;
+        s_state.s_stateMain.bInvalidateSavedBitmap = FALSE;
+        s_state.s_stateMain.eSavedBitmapState = SBS_NONE;
     }
     static CONTENT_KEY s_key; // view task; too large for its stack
     prvKey(nvi, w, &s_key);
-    const bool bPending = s_bInvalidateChartImages.load() != FALSE;
+    const bool bPending = s_state.s_bInvalidateChartImages.load() != FALSE;
     if (!bPending && s_bHighwaySaved && s_u32HighwaySaveWrite == prvSavedPaneWrites() &&
         prvSameContent(s_HighwayKey, s_key))
     {
@@ -334,7 +334,7 @@ void T_CHART_vDrawHighwayView(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpe
         bool bKept = false;
         // A chart cut short by a cancelled refresh is not kept either.
         const bool bKeep = prvContent(&nvi, psWindowSpec->bExpedited, &bKept) && !bPending &&
-                           !s_bInvalidateChartImages.load() && !T_VIEW_bViewUpdateCancelled();
+                           !s_state.s_bInvalidateChartImages.load() && !T_VIEW_bViewUpdateCancelled();
         // A chart drawn again from the kept reading is cheap to draw once more: it is saved only
         // when its scene comes again, so that a moving boat's pictures are not copied.
         if (bKeep && bKept && !(s_bHighwayDrawn && prvSameContent(s_HighwayDrawnKey, s_key)))
@@ -378,7 +378,7 @@ void T_CHART_vDrawOrvaneHighwayViewOverlay(NAV_VIEW_INFO* pNVI, LAYER_ID eView)
     T_CHART_vRenderPerspectiveLatLonLines(pNVI);
     T_NAV_vDrawHighwayOverlay(pNVI);
     U32 navaids = 0;
-    if (prvReadU32(FCID("SCSN"), &navaids) && navaids != 0 && s_bChartsAvailable)
+    if (prvReadU32(FCID("SCSN"), &navaids) && navaids != 0 && s_state.s_bChartsAvailable)
     {
         MAPCONTEXT2* pMap = &s_OverlayMapContext;
         T_CHART_vInitializeMapContext(pMap, CONTEXT_W, CONTEXT_H);

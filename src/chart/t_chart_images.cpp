@@ -28,11 +28,6 @@
 #include <cmath>
 #include <cstring>
 
-NAV_VIEW_INFO* chart_task::s_pNVI = nullptr;
-CHART_IMAGE* chart_task::s_pChartImage = nullptr;
-S32 chart_task::s_nBorderPixelsLeft = 0, chart_task::s_nBorderPixelsRight = 0,
-    chart_task::s_nBorderPixelsBottom = 0, chart_task::s_nBorderPixelsTop = 0;
-
 using namespace chart_task;
 
 namespace
@@ -146,8 +141,8 @@ CHART_IMAGE* prvTakeSlot(void)
 
 void prvSetBothUpdates(void)
 {
-    s_stateMain.bBitmapUpdateAvailable = TRUE;
-    s_stateLeft.bBitmapUpdateAvailable = TRUE;
+    s_state.s_stateMain.bBitmapUpdateAvailable = TRUE;
+    s_state.s_stateLeft.bBitmapUpdateAvailable = TRUE;
 }
 
 // ---- placement ------------------------------------------------------------------------------
@@ -295,7 +290,8 @@ void prvBaseMapAround(NAV_VIEW_INFO* pNVI, const MAPCONTEXT2* pMap)
 void prvFishingSpotOverlay(CHART_IMAGE* pSlot, const NAV_VIEW_INFO* pNVI)
 {
     int seq = 0;
-    if (s_PellandorixOverlayOnOff && pSlot->nPixelsPerMMM > 0 && pSlot->pBitmap && Sfs_bRenderOverlay(0))
+    if (s_state.s_PellandorixOverlayOnOff && pSlot->nPixelsPerMMM > 0 && pSlot->pBitmap &&
+        Sfs_bRenderOverlay(0))
     {
         NAV_VIEW_INFO nvi = *pNVI;
         nvi.nPixelsPerMMM = pSlot->nPixelsPerMMM;
@@ -390,18 +386,18 @@ bool prvRenderPlain(CHART_IMAGE* pSlot, NAV_VIEW_INFO* pNVI, S32 nScale, const P
         ppm = k;
     }
     pNVI->nPixelsPerMMM = ppm;
-    s_bDetailedRenderingInProgress = TRUE;
+    s_state.s_bDetailedRenderingInProgress = TRUE;
     prvSnapCentre(pNVI, &pSlot->MapContext, mapOffset, s.bZuriderev && !bBaseMap);
     prvStoreView(pSlot, pNVI, suit, pcPath, u8Alpha, eType, ppm, dTamrisk, bBaseMap);
-    s_pNVI = pNVI;
-    s_pChartImage = pSlot;
+    s_state.s_pNVI = pNVI;
+    s_state.s_pChartImage = pSlot;
     RESOURCECONTEXT2* pRes = nullptr;
     if (T_CHART_bGetResourceContext(&pRes, pSlot->MapContext.sMapHeader.iChartDeviceId))
     {
         const ERRORCODE e = T_CHART_eRenderDetailedMap(&pSlot->MapContext, pRes, pNVI, eType);
         if (e == CH2_SUCCESS)
         {
-            T_CHART_vRenderMapBorders(pNVI, s_MapDirectory);
+            T_CHART_vRenderMapBorders(pNVI, s_state.s_MapDirectory);
             prvFishingSpotOverlay(pSlot, pNVI);
             {
                 L_MUTEX_Guard lock(RES_CHART_IMAGES);
@@ -419,8 +415,8 @@ bool prvRenderPlain(CHART_IMAGE* pSlot, NAV_VIEW_INFO* pNVI, S32 nScale, const P
         else if (e != T_CHART_ERR_ABORTED)
             prvRecordFailedView(pSlot, pcPath, eStored, e);
     }
-    s_bDetailedRenderingInProgress = FALSE;
-    s_bAbortDetailedRender = FALSE;
+    s_state.s_bDetailedRenderingInProgress = FALSE;
+    s_state.s_bAbortDetailedRender = FALSE;
     return true;
 }
 
@@ -458,7 +454,7 @@ void prvSetLayers(PLTK_WINDOWINFO* pWi, MAPCONTEXT2* pMap)
 {
     U32 detail = 3;
     const bool bDetail = H_DATABASE_bFetchU32(FCID("SCDL"), &detail, nullptr, nullptr) == TRUE;
-    if (s_bChartDeclutterEnable)
+    if (s_state.s_bChartDeclutterEnable)
         T_CHART_LAYERS_vSetupChartDeclutterLayer();
     else if (!bDetail || detail == 3)
     {
@@ -507,7 +503,7 @@ namespace chart_task
 {
 void prvResetImageCache(void)
 {
-    ++s_u32ChartContentChanges;
+    ++s_state.s_u32ChartContentChanges;
     L_MUTEX_Guard lock(RES_CHART_IMAGES);
     s_pNewest = s_pOldest = nullptr;
     s_pUnused = s_nChartImageCount > 0 ? &s_aChartImage[0] : nullptr;
@@ -565,8 +561,8 @@ bool prvBaseMapServes(const MAPCONTEXT2* pMap)
     if (U_CHART_GENERIC_bIsPOSMode()) return false;
     if (U_CHART_GENERIC_bIsChartTamrisk()) return true;
     const SINT c = pMap->sMapHeader.iChartDeviceId;
-    return s_bBaseMapBesideCards && U_CHART_GENERIC_bIsChartZuriderev() &&
-           !(c >= 0 && c < T_CHART_MAX_CHARTS && s_bChartDeviceIsRemovable[c]);
+    return s_state.s_bBaseMapBesideCards && U_CHART_GENERIC_bIsChartZuriderev() &&
+           !(c >= 0 && c < T_CHART_MAX_CHARTS && s_state.s_bChartDeviceIsRemovable[c]);
 }
 
 S32 prvPixelsPerMMM(const MAPCONTEXT2* pMap)
@@ -645,8 +641,8 @@ CHART_IMAGE* T_CHART_pGetChartImage(POINT* pptCenterMM, S32 nChartRotation, S32 
 {
     const U8 type = Chart_Type == CHART_TYPE_POPUP ? (U8)CHART_TYPE_MAIN : Chart_Type;
     const PLACEMENT_SCALE s = prvPlacementScale();
-    const S32 L = s_nBorderPixelsLeft, R = s_nBorderPixelsRight, B = s_nBorderPixelsBottom,
-              T = s_nBorderPixelsTop;
+    const S32 L = s_state.s_nBorderPixelsLeft, R = s_state.s_nBorderPixelsRight,
+              B = s_state.s_nBorderPixelsBottom, T = s_state.s_nBorderPixelsTop;
     L_MUTEX_Guard lock(RES_CHART_IMAGES);
     CHART_IMAGE *pCovering = nullptr, *pFallback = nullptr;
     POINT covering{}, fallback{};
@@ -722,13 +718,13 @@ BOOLEAN T_CHART_bRenderingAvailable(NAV_VIEW_INFO* pNVI, S32 nClipLeft, S32 nCli
                                     BOOLEAN* pbCovered, BOOLEAN* pbComplete, BOOLEAN bHasOffset,
                                     U32 nLeftPane)
 {
-    if (!s_bChartsAvailable) return FALSE;
+    if (!s_state.s_bChartsAvailable) return FALSE;
     char path[16] = {};
     U_CHART_GENERIC_vGetCurrentPathName(path);
     path[7] = 0;
     U8 alpha = 0;
     const CHART_LAYER_SET& set =
-        prvIsChartPlusChart(U_VIEW_eCurrentView()) && !nLeftPane ? s_LayerSetR : s_LayerSet;
+        prvIsChartPlusChart(U_VIEW_eCurrentView()) && !nLeftPane ? s_state.s_LayerSetR : s_state.s_LayerSet;
     if (set.s32OverlayLayerIndex >= 0)
     {
         snprintf(path, sizeof path, "%s%sO", set.cBaseCacheID, set.cOverlayCacheID);
@@ -815,7 +811,7 @@ BOOLEAN T_CHART_bBackgroundRender(U32 nChartScale, CHART_TYPE eChartType)
     U32 orientation = 0;
     S32 lat = 0, lon = 0;
     F32 heading = 0.0f;
-    if (!s_bChartsAvailable || (pfnView && !pfnView(view)) ||
+    if (!s_state.s_bChartsAvailable || (pfnView && !pfnView(view)) ||
         !H_DATABASE_bFetchU32(FCID("SCOR"), &orientation, nullptr, nullptr) || nChartScale < 8 ||
         !prvFetchS32(FCID("ILAT"), &lat) || !prvFetchS32(FCID("ILON"), &lon) ||
         !H_DATABASE_bFetchFloat(FCID("IHDG"), &heading, nullptr, nullptr))
@@ -846,7 +842,7 @@ BOOLEAN T_CHART_bBackgroundRender(U32 nChartScale, CHART_TYPE eChartType)
         nvi.ptCenterMM = {(S32)(lon + ox), (S32)(lat + oy)};
         nvi.fHeading = heading;
     }
-    if (eChartType == CHART_TYPE_POPUP) nvi.ptCenterMM = s_ChartInPopupWindowCenterMM;
+    if (eChartType == CHART_TYPE_POPUP) nvi.ptCenterMM = s_state.s_ChartInPopupWindowCenterMM;
     S32 north = 0, east = 0;
     POINT mapOffset = {0, 0};
     if (prvFetchS32(FCID("SCOT"), &north) && prvFetchS32(FCID("SCON"), &east) && (north != 0 || east != 0))
@@ -864,7 +860,7 @@ BOOLEAN T_CHART_bBackgroundRender(U32 nChartScale, CHART_TYPE eChartType)
     path[7] = 0;
     SetOverlayInProgressTW(FALSE);
     const CHART_LAYER_SET& set =
-        eChartType == CHART_TYPE_MAIN && prvIsChartPlusChart(view) ? s_LayerSetR : s_LayerSet;
+        eChartType == CHART_TYPE_MAIN && prvIsChartPlusChart(view) ? s_state.s_LayerSetR : s_state.s_LayerSet;
     const bool bOverlay = set.s32OverlayLayerIndex >= 0;
     char composite[16] = {};
     if (bOverlay)
@@ -968,7 +964,7 @@ BOOLEAN T_CHART_bBackgroundRender(U32 nChartScale, CHART_TYPE eChartType)
         BOOLEAN bSwitched = FALSE;
         {
             L_MUTEX_Guard lock(RES_TZW_JQIMAGE);
-            s_bDetailedRenderingInProgress = TRUE;
+            s_state.s_bDetailedRenderingInProgress = TRUE;
             if (!pOverlay)
             {
                 SetOverlayInProgressTW(TRUE);
@@ -985,7 +981,7 @@ BOOLEAN T_CHART_bBackgroundRender(U32 nChartScale, CHART_TYPE eChartType)
                     U_CHART_GENERIC_vChartCardOpen_TarnwoldenDualMMCPath((S32)set.u32BaseLayerIndex, W, H);
             }
             // A failed switch leaves no render running.
-            if (!bSwitched) s_bDetailedRenderingInProgress = FALSE;
+            if (!bSwitched) s_state.s_bDetailedRenderingInProgress = FALSE;
         }
         if (!bSwitched)
         {
@@ -1017,7 +1013,7 @@ ERRORCODE T_CHART_eRenderDetailedMap(MAPCONTEXT2* pMapContext, RESOURCECONTEXT2*
                 if (!H_DATABASE_bFetchBoolean(FCID("IPEN"), &bPhotos, nullptr, nullptr) || !bPhotos ||
                     eSource == CSM_TARNWOLDEN)
                     transparency = 100;
-                const bool bLandPhotos = s_eOverlayStyle == ORVANE_OVERLAY_LAND && transparency < 100;
+                const bool bLandPhotos = s_state.s_eOverlayStyle == ORVANE_OVERLAY_LAND && transparency < 100;
                 if (!bLandPhotos) G_BMP_vSet(pNVI->pBitmap, gCOLOR_pcolColorTable[100]);
                 PLTK_WINDOWINFO wi;
                 (void)pltr_InitWL(&wi, &pNVI->GrContext, &pNVI->RotContext, &pNVI->ptCenterRel,
@@ -1076,7 +1072,7 @@ ERRORCODE T_CHART_eRenderDetailedMap(MAPCONTEXT2* pMapContext, RESOURCECONTEXT2*
                     (void)T_CHART_bGetResourceContext(&pPp, U_CHART_CACHE_s32GetPPChartId(c));
                 }
                 (void)xp_Init(XP_s32LanguageOfSystem(nCurrentLanguage()), pResourceContext, pPsg, pPp, unit);
-                wi.LayerCodeCallback = s_eOverlayStyle != ORVANE_OVERLAY_HIDDEN && transparency < 100
+                wi.LayerCodeCallback = s_state.s_eOverlayStyle != ORVANE_OVERLAY_HIDDEN && transparency < 100
                                            ? T_CHART_vLayerCodeCallbackDrawAerialPhotos
                                            : T_CHART_vLayerCodeCallbackLatLonLines;
                 const bool bRight =
@@ -1103,7 +1099,7 @@ ERRORCODE T_CHART_eRenderDetailedMap(MAPCONTEXT2* pMapContext, RESOURCECONTEXT2*
                 }
                 else
                 {
-                    if (s_bBaseMapBesideCards && !bLandPhotos) prvBaseMapAround(pNVI, pMapContext);
+                    if (s_state.s_bBaseMapBesideCards && !bLandPhotos) prvBaseMapAround(pNVI, pMapContext);
                     st = prvDrawLayers(&wi, pMapContext, pResourceContext, &settings);
                     if (st == CH2_SUCCESS && c >= 0 && U_CHART_CACHE_s32GetPPChartId(c) >= 0)
                         st = prvDrawLinkedChart(&wi, CHART_FILETYPE_PP, pNVI, &settings);

@@ -567,7 +567,7 @@ void prvContextOf(const MAPCONTEXT2* pMap, BOOLEAN bNavaids, KEPT_CONTEXT* pKey)
     memcpy(&pKey->chartView, &pMap->sChartView, sizeof pKey->chartView);
     memcpy(pKey->layers, pMap->ulLayerOnOffFlags, sizeof pKey->layers);
     memcpy(&pKey->video, &pMap->sVideoSize, sizeof pKey->video);
-    pKey->u32ChartChanges = s_u32ChartContentChanges.load();
+    pKey->u32ChartChanges = s_state.s_u32ChartContentChanges.load();
     pKey->bNavaids = bNavaids;
 }
 
@@ -641,7 +641,7 @@ ERRORCODE prvPerspectiveChart(MAPCONTEXT2* pMapContext, NAV_VIEW_INFO* pNVI, BOO
     static KEPT_CONTEXT s_context; // too large for the view task's stack
     prvContextOf(pMapContext, bNavaids, &s_context);
     // While a reset of the chart images is pending, nothing is drawn from or kept for later.
-    const bool bPending = s_bInvalidateChartImages.load() != FALSE;
+    const bool bPending = s_state.s_bInvalidateChartImages.load() != FALSE;
     if (!bPending && s_bKept && memcmp(&s_context, &s_KeptContext, sizeof s_context) == 0)
     {
         *pbKept = true;
@@ -661,7 +661,8 @@ ERRORCODE prvPerspectiveChart(MAPCONTEXT2* pMapContext, NAV_VIEW_INFO* pNVI, BOO
     if (GP_bIsError(land)) return land;
     const ERRORCODE e = prvLinesPass(pMapContext, pNVI, TRUE, bNavaids, &steps);
     // A reading cut short by a cancelled refresh is not kept.
-    if (!GP_bIsError(e) && !steps.bLost && !s_bInvalidateChartImages.load() && !T_VIEW_bViewUpdateCancelled())
+    if (!GP_bIsError(e) && !steps.bLost && !s_state.s_bInvalidateChartImages.load() &&
+        !T_VIEW_bViewUpdateCancelled())
     {
         memcpy(&s_KeptContext, &s_context, sizeof s_context);
         s_u32KeptLand = u32Land;

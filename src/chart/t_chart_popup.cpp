@@ -8,9 +8,6 @@
 #include "graphics/g_box.h"
 #include "system/h_database.h"
 
-BOOLEAN s_bHasChartInPopupWindow = FALSE;
-POINT s_ChartInPopupWindowCenterMM = {0, 0};
-
 using namespace chart_task;
 
 namespace
@@ -31,18 +28,18 @@ void prvFill(BITMAP* pPane, const WINDOW_LOCATION& w)
 
 void T_CHART_vEnableChartInPopupWindow(BOOLEAN bEnable)
 {
-    s_bHasChartInPopupWindow = bEnable ? TRUE : FALSE;
+    s_state.s_bHasChartInPopupWindow = bEnable ? TRUE : FALSE;
     if (bEnable) return;
-    s_stateMain.bInvalidateSavedBitmap = TRUE;
-    s_stateLeft.bInvalidateSavedBitmap = TRUE;
-    s_bInvalidateChartImages = TRUE;
+    s_state.s_stateMain.bInvalidateSavedBitmap = TRUE;
+    s_state.s_stateLeft.bInvalidateSavedBitmap = TRUE;
+    s_state.s_bInvalidateChartImages = TRUE;
 }
 
 void T_CHART_vDrawChartInPopupWindow(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec,
                                      POINT* pChartCenterPosition, U16* pTwrItemsToShow)
 {
-    if (!s_bHasChartInPopupWindow) return;
-    s_ChartInPopupWindowCenterMM = *pChartCenterPosition;
+    if (!s_state.s_bHasChartInPopupWindow) return;
+    s_state.s_ChartInPopupWindowCenterMM = *pChartCenterPosition;
     const WINDOW_LOCATION& w = psWindowSpec->drawWindow;
     BITMAP pane;
     prvPaneBitmap(pBitmap, w, &pane);
@@ -72,7 +69,7 @@ void T_CHART_vDrawChartInPopupWindow(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWi
     nvi.nChartRotation = rotation;
     if (rotation != 0) (void)gr_SetRotationAngle(&nvi.RotContext, rotation);
     const S32 width = w.s32ClipRight + 1 - w.s32ClipLeft, height = w.s32ClipTop + 1 - w.s32ClipBottom;
-    CHART_BITMAP_STATE& state = s_stateMain;
+    CHART_BITMAP_STATE& state = s_state.s_stateMain;
     prvPaneContext(&nvi.GrContext, pBitmap, w.s32ClipLeft, w.s32ClipBottom, width, height);
     if (width != s_nWindowWidth)
     {
@@ -83,13 +80,13 @@ void T_CHART_vDrawChartInPopupWindow(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWi
     nvi.nWindowHeight = height;
     nvi.CenterOffset = {w.s32ClipLeft + width / 2, w.s32ClipBottom + height / 2};
     nvi.nPixelsPerMMM = prvNominalPixelsPerMMM(scale);
-    s_nBorderPixelsLeft = s_nBorderPixelsRight = width / 2;
-    s_nBorderPixelsBottom = s_nBorderPixelsTop = height / 2;
+    s_state.s_nBorderPixelsLeft = s_state.s_nBorderPixelsRight = width / 2;
+    s_state.s_nBorderPixelsBottom = s_state.s_nBorderPixelsTop = height / 2;
 
     const LAYER_ID eLayer = psWindowSpec->currentLayer;
-    if (eLayer != s_eView || state.bInvalidateSavedBitmap)
+    if (eLayer != s_state.s_eView || state.bInvalidateSavedBitmap)
     {
-        s_eView = eLayer;
+        s_state.s_eView = eLayer;
         state.bInvalidateSavedBitmap = FALSE;
         state.eSavedBitmapState = SBS_NONE;
     }

@@ -1,33 +1,12 @@
-// What only the chart task's own files share: the task state (t_chart.cpp), the chart tables
-// and layer sets of the set-up (t_chart_setup.cpp), the image cache (t_chart_images.cpp) and
-// the view choice (t_chart_view.cpp). Everything here belongs to the chart task's thread unless
-// its comment names another.
+// What only the chart task's own files share: the task's state record (defined in t_chart.cpp),
+// the helpers of the set-up (t_chart_setup.cpp), the image cache (t_chart_images.cpp), the view
+// choice (t_chart_view.cpp) and the chart layer. Everything here belongs to the chart task's thread
+// unless its comment names another.
 #pragma once
 #include "chart/t_chart.h"
 #include "chart/u_chart_generic.h"
 #include "zuriderev/pl_defs.h"
 #include <atomic>
-
-// ---- task state (t_chart.cpp) -----------------------------------------------------------------
-extern std::atomic<BOOLEAN> s_bChartsAvailable;       // read by every task
-extern std::atomic<BOOLEAN> s_bInvalidateChartImages; // set by any task, consumed after a wake-up
-// Counts the image cache's resets and the chart reloads: a picture drawn from the charts before
-// the count changed may differ from one drawn now (read by the view task).
-extern std::atomic<U32> s_u32ChartContentChanges;
-extern BOOLEAN s_bAbortDetailedRender;
-extern std::atomic<BOOLEAN> s_bDetailedRenderingInProgress;
-extern BOOLEAN s_bUpdatingBaseMap;
-extern std::atomic<BOOLEAN> s_bUpdateAutoZoomScale;  // cleared by the chart layer
-extern std::atomic<BOOLEAN> s_bChartDeclutterEnable; // read by the render
-extern CHART_BITMAP_STATE s_stateMain, s_stateLeft;  // flags set here, consumed by the chart layer
-extern CHART_SELECT_FILE_TYPE s_ChartSelect;
-extern S32 s_eDataBoxOption;
-extern BOOLEAN s_bLargeText, s_bLargeSymbol;
-extern BOOLEAN s_PellandorixOverlayOnOff;
-extern S32 s_eOverlayStyle; // ORVANE_OVERLAY_STYLE
-extern BOOLEAN s_bGrabInstaneousHeading;
-extern float s_fGrabInstaneousHeading;
-extern BOOLEAN s_bTessivane;
 
 enum ORVANE_OVERLAY_STYLE
 {
@@ -35,20 +14,6 @@ enum ORVANE_OVERLAY_STYLE
     ORVANE_OVERLAY_LAND = 1,
     ORVANE_OVERLAY_LAND_AND_WATER = 2
 };
-
-// ---- chart tables and layer sets (t_chart_setup.cpp) -----------------------------------------
-// Per chart-file id; filled by the set-up, cleared by every reload.
-extern MAPDIRECTORY2* s_MapDirectory[T_CHART_MAX_CHARTS];
-extern S32* s_nBestChartScale[T_CHART_MAX_CHARTS]; // one level per map; CHART_BEST_SCALE_NONE
-extern RESOURCECONTEXT2* s_pResourceContext[T_CHART_MAX_CHARTS];
-extern BOOLEAN s_bChartDeviceIsRemovable[T_CHART_MAX_CHARTS];
-extern CHART_SELECT_FILE_TYPE s_eChartSelectFileType[T_CHART_MAX_CHARTS];
-extern S32 s_nNumCharts;
-extern LK_MAP_CARD_TYPE s_eSlotType[2];
-// Card charts are the chart source with the automatic chart selection and the built-in base map
-// is there: the base map is drawn in the place of the internal charts (whose maps only place its
-// views) and around a card's map. Written by the set-up, read by the view choice on any task.
-extern std::atomic<BOOLEAN> s_bBaseMapBesideCards;
 
 // A map that cannot be placed (no field, or no height): the view choice passes over it.
 constexpr S32 CHART_BEST_SCALE_NONE = -0x7FFF;
@@ -64,10 +29,75 @@ struct CHART_LAYER_SET
     U32 u32SatelliteMapOption;
     U8 u8Alpha;
 };
-extern CHART_LAYER_SET s_LayerSet, s_LayerSetR; // first and second set
 
 namespace chart_task
 {
+// ---- the task's state ------------------------------------------------------------------------
+// One record for all the chart task's files. The chart task writes it unless a comment names
+// another writer.
+struct CHART_TASK_STATE
+{
+    // ---- the task (t_chart.cpp)
+    std::atomic<BOOLEAN> s_bChartsAvailable{FALSE};       // read by every task
+    std::atomic<BOOLEAN> s_bInvalidateChartImages{FALSE}; // set by any task, consumed after a wake-up
+    // Counts the image cache's resets and the chart reloads: a picture drawn from the charts before
+    // the count changed may differ from one drawn now (read by the view task).
+    std::atomic<U32> s_u32ChartContentChanges{0};
+    BOOLEAN s_bAbortDetailedRender = FALSE;
+    std::atomic<BOOLEAN> s_bDetailedRenderingInProgress{FALSE};
+    BOOLEAN s_bUpdatingBaseMap = FALSE;
+    std::atomic<BOOLEAN> s_bUpdateAutoZoomScale{FALSE};  // cleared by the chart layer
+    std::atomic<BOOLEAN> s_bChartDeclutterEnable{FALSE}; // read by the render
+    // Flags set by the task and the popup's switch, consumed by the chart layer.
+    CHART_BITMAP_STATE s_stateMain = {FALSE, SBS_NONE, FALSE}, s_stateLeft = {FALSE, SBS_NONE, FALSE};
+    // Store settings the task follows.
+    CHART_SELECT_FILE_TYPE s_ChartSelect = CHART_SELECT_AUTO;
+    S32 s_eDataBoxOption = 0;
+    BOOLEAN s_bLargeText = FALSE, s_bLargeSymbol = FALSE;
+    BOOLEAN s_PellandorixOverlayOnOff = FALSE;
+    S32 s_eOverlayStyle = ORVANE_OVERLAY_HIDDEN; // ORVANE_OVERLAY_STYLE
+    BOOLEAN s_bGrabInstaneousHeading = FALSE;
+    float s_fGrabInstaneousHeading = 0.0f;
+    BOOLEAN s_bTessivane = FALSE;
+
+    // ---- chart tables and layer sets, written by the set-up
+    // Per chart-file id; filled by the set-up, cleared by every reload.
+    MAPDIRECTORY2* s_MapDirectory[T_CHART_MAX_CHARTS] = {};
+    S32* s_nBestChartScale[T_CHART_MAX_CHARTS] = {}; // one level per map; CHART_BEST_SCALE_NONE
+    RESOURCECONTEXT2* s_pResourceContext[T_CHART_MAX_CHARTS] = {};
+    BOOLEAN s_bChartDeviceIsRemovable[T_CHART_MAX_CHARTS] = {};
+    CHART_SELECT_FILE_TYPE s_eChartSelectFileType[T_CHART_MAX_CHARTS] = {};
+    S32 s_nNumCharts = 0;
+    LK_MAP_CARD_TYPE s_eSlotType[2] = {UNKNOWN, UNKNOWN};
+    // Card charts are the chart source with the automatic chart selection and the built-in base
+    // map is there: the base map is drawn in the place of the internal charts (whose maps only
+    // place its views) and around a card's map. Read by the view choice on any task.
+    std::atomic<BOOLEAN> s_bBaseMapBesideCards{FALSE};
+    CHART_LAYER_SET s_LayerSet = {0, -1, "", "", 0, 255};  // first set
+    CHART_LAYER_SET s_LayerSetR = {0, -1, "", "", 0, 255}; // second set
+
+    // ---- the render in progress (t_chart_images.cpp): its view and image (the layer
+    // callbacks work on them)
+    NAV_VIEW_INFO* s_pNVI = nullptr;
+    CHART_IMAGE* s_pChartImage = nullptr;
+    // The part of a pane hidden by data boxes and frames, pixels (written by the chart layer on
+    // the view task).
+    S32 s_nBorderPixelsLeft = 0, s_nBorderPixelsRight = 0, s_nBorderPixelsBottom = 0, s_nBorderPixelsTop = 0;
+
+    // ---- the popup chart window (the chart view's popup): while it shows, only its image is
+    // rendered. Switched by T_CHART_vEnableChartInPopupWindow (the waypoint manager on the
+    // navigation task) and by the chart layer; the centre is written by the popup's drawing on
+    // the view task.
+    BOOLEAN s_bHasChartInPopupWindow = FALSE;
+    POINT s_ChartInPopupWindowCenterMM = {0, 0};
+
+    // ---- the chart layer (view task): the layer of its last call (a change drops both panes'
+    // saved pictures)
+    LAYER_ID s_eView = NO_VIEW_PRIORITY;
+};
+extern CHART_TASK_STATE s_state; // t_chart.cpp
+
+// ---- the set-up and the task (t_chart_setup.cpp, t_chart.cpp) ------------------------------
 // The best scale level of a map: lrint(log2(fMinField x 0.00026993904776301513)) + iMaxOvz + 15;
 // CHART_BEST_SCALE_NONE for a map without a positive field or with top not above bottom.
 S32 prvBestScale(const MAPHEADER2* pHeader);
@@ -101,11 +131,6 @@ void prvCreateImages(void);
 void prvGiveBackImageArea(void);
 // The images in use by the cache now (20 less those in borrowed memory).
 S32 prvImageCount(void);
-// The render in progress: its view and image (the layer callbacks work on them).
-extern NAV_VIEW_INFO* s_pNVI;
-extern CHART_IMAGE* s_pChartImage;
-// The part of a pane hidden by data boxes and frames, pixels (written by the chart layer).
-extern S32 s_nBorderPixelsLeft, s_nBorderPixelsRight, s_nBorderPixelsBottom, s_nBorderPixelsTop;
 // Forgets the view of a render that ended with an error (a new view or the charts changed).
 void prvForgetFailedRender(void);
 // Composes a 1024 x 768 composite: overlay pixels 0xF81F show the base, others blend
@@ -140,16 +165,9 @@ S32 prvRotationDifference(S32 a, S32 b);
 POINT prvWrapCentre(S64 x, S64 y);
 } // namespace chart_task
 
-// The popup chart window (the chart view's popup): while it shows, only its image is rendered.
-extern BOOLEAN s_bHasChartInPopupWindow;
-extern POINT s_ChartInPopupWindowCenterMM;
-
 // ---- the chart layer (t_chart_draw.cpp, t_chart_popup.cpp; the view task's thread) -----------
 namespace chart_task
 {
-// The layer of the last chart-layer call (a change drops both panes' saved pictures).
-extern LAYER_ID s_eView;
-
 // What the picture of a pane shows beside the chart, kept by each drawing routine.
 struct PANE_MARKS
 {

@@ -30,16 +30,6 @@
 BPTABLE* g_pBluePagesTable[T_CHART_MAX_CHARTS];
 BPTABLE* g_pBluePagesTable2[T_CHART_MAX_CHARTS];
 std::mutex g_T_CHART_PortServicesMutex;
-MAPDIRECTORY2* s_MapDirectory[T_CHART_MAX_CHARTS];
-S32* s_nBestChartScale[T_CHART_MAX_CHARTS];
-RESOURCECONTEXT2* s_pResourceContext[T_CHART_MAX_CHARTS];
-BOOLEAN s_bChartDeviceIsRemovable[T_CHART_MAX_CHARTS];
-CHART_SELECT_FILE_TYPE s_eChartSelectFileType[T_CHART_MAX_CHARTS];
-S32 s_nNumCharts = 0;
-LK_MAP_CARD_TYPE s_eSlotType[2] = {UNKNOWN, UNKNOWN};
-std::atomic<BOOLEAN> s_bBaseMapBesideCards{FALSE};
-CHART_LAYER_SET s_LayerSet = {0, -1, "", "", 0, 255};
-CHART_LAYER_SET s_LayerSetR = {0, -1, "", "", 0, 255};
 
 namespace
 {
@@ -157,8 +147,10 @@ void prvClosestLake(void)
     U32 base = 0;
     S32 overlay = -1;
     U_CHART_GENERIC_vFindClosestLake(&base, &overlay);
-    s_LayerSet.u32BaseLayerIndex = s_LayerSetR.u32BaseLayerIndex = base;
-    s_LayerSet.s32OverlayLayerIndex = s_LayerSetR.s32OverlayLayerIndex = overlay;
+    chart_task::s_state.s_LayerSet.u32BaseLayerIndex = chart_task::s_state.s_LayerSetR.u32BaseLayerIndex =
+        base;
+    chart_task::s_state.s_LayerSet.s32OverlayLayerIndex =
+        chart_task::s_state.s_LayerSetR.s32OverlayLayerIndex = overlay;
     T_CHART_vSetSatelliteLayer(base, overlay, FALSE);
     T_CHART_vSetSatelliteLayer(base, overlay, TRUE);
 }
@@ -166,13 +158,13 @@ void prvClosestLake(void)
 // Step 4 of the set-up: the layer sets of the lake-chart cards in the slots.
 void prvChooseLayers(bool bSaved)
 {
-    if (s_ChartSelect != CHART_SELECT_AUTO)
+    if (chart_task::s_state.s_ChartSelect != CHART_SELECT_AUTO)
     {
         U_CHART_GENERIC_vChartCardClose();
         T_CHART_vResetLayerIndices();
         return;
     }
-    const LK_MAP_CARD_TYPE k0 = s_eSlotType[0], k1 = s_eSlotType[1];
+    const LK_MAP_CARD_TYPE k0 = chart_task::s_state.s_eSlotType[0], k1 = chart_task::s_state.s_eSlotType[1];
     const bool c0 = k0 >= 1, c1 = k1 >= 1;
     if (!c0 && !c1) return;
     const U32 records = U_CHART_GENERIC_u32NumOfRecords();
@@ -190,12 +182,15 @@ void prvChooseLayers(bool bSaved)
         {
             const LK_MAP_CARD_TYPE k = k0 > k1 ? k0 : k1;
             const U32 first = U_CHART_GENERIC_u32FirstLayerOfType(k);
-            s_LayerSet.u32BaseLayerIndex = s_LayerSetR.u32BaseLayerIndex = first;
+            chart_task::s_state.s_LayerSet.u32BaseLayerIndex =
+                chart_task::s_state.s_LayerSetR.u32BaseLayerIndex = first;
             if (k == TARNWOLDEN_PLUS)
             {
-                s_LayerSet.s32OverlayLayerIndex = (S32)first;
-                s_LayerSet.u32BaseLayerIndex = s_LayerSetR.u32BaseLayerIndex = first + 1;
-                prvPublishOverlay(FCID("CLMO"), FCID("CLGO"), (S32)first, s_LayerSet.cOverlayCacheID);
+                chart_task::s_state.s_LayerSet.s32OverlayLayerIndex = (S32)first;
+                chart_task::s_state.s_LayerSet.u32BaseLayerIndex =
+                    chart_task::s_state.s_LayerSetR.u32BaseLayerIndex = first + 1;
+                prvPublishOverlay(FCID("CLMO"), FCID("CLGO"), (S32)first,
+                                  chart_task::s_state.s_LayerSet.cOverlayCacheID);
                 T_CHART_vSetSatelliteLayer(first + 1, (S32)first, FALSE);
             }
             else if (k == CHARTSELECT && bGroups)
@@ -226,24 +221,25 @@ void prvChooseLayers(bool bSaved)
         }
         else if (!bSaved && k == TARNWOLDEN_PLUS)
         {
-            s_LayerSet.u32BaseLayerIndex = s_LayerSetR.u32BaseLayerIndex = 1;
-            s_LayerSet.s32OverlayLayerIndex = 0;
+            chart_task::s_state.s_LayerSet.u32BaseLayerIndex =
+                chart_task::s_state.s_LayerSetR.u32BaseLayerIndex = 1;
+            chart_task::s_state.s_LayerSet.s32OverlayLayerIndex = 0;
             T_CHART_vSetSatelliteLayer(1, 0, FALSE);
             bAuto = true;
         }
     }
-    const U32 base = s_LayerSet.u32BaseLayerIndex;
+    const U32 base = chart_task::s_state.s_LayerSet.u32BaseLayerIndex;
     prvPubU32(FCID("CLMB"), base);
     prvPubU32(FCID("CLGB"), U_CHART_GENERIC_u32GetGroupingFromIndex(base));
     U_CHART_GENERIC_vChartCardOpen(base, T_CHART_IMAGE_WIDTH, T_CHART_IMAGE_HEIGHT, TRUE);
-    prvCopyCacheId(s_LayerSet.cBaseCacheID, U_CHART_GENERIC_pGetChartCacheID(base));
-    prvCopyCacheId(s_LayerSetR.cBaseCacheID, s_LayerSet.cBaseCacheID);
+    prvCopyCacheId(chart_task::s_state.s_LayerSet.cBaseCacheID, U_CHART_GENERIC_pGetChartCacheID(base));
+    prvCopyCacheId(chart_task::s_state.s_LayerSetR.cBaseCacheID, chart_task::s_state.s_LayerSet.cBaseCacheID);
     if (bSaved || bAuto)
     {
-        prvPublishOverlay(FCID("CLMO"), FCID("CLGO"), s_LayerSet.s32OverlayLayerIndex,
-                          s_LayerSet.cOverlayCacheID);
-        prvPublishOverlay(FCID("CLRO"), FCID("CLGR"), s_LayerSetR.s32OverlayLayerIndex,
-                          s_LayerSetR.cOverlayCacheID);
+        prvPublishOverlay(FCID("CLMO"), FCID("CLGO"), chart_task::s_state.s_LayerSet.s32OverlayLayerIndex,
+                          chart_task::s_state.s_LayerSet.cOverlayCacheID);
+        prvPublishOverlay(FCID("CLRO"), FCID("CLGR"), chart_task::s_state.s_LayerSetR.s32OverlayLayerIndex,
+                          chart_task::s_state.s_LayerSetR.cOverlayCacheID);
     }
 }
 
@@ -254,10 +250,11 @@ bool prvSavedChoice(void)
     S32 base = -1, overlay = -1, overlayR = -1;
     if (records == 0 || !prvSavedRecord(FCID("SCB1"), FCID("SCB2"), FCID("SCB3"), records, &base))
         return false;
-    s_LayerSet.u32BaseLayerIndex = s_LayerSetR.u32BaseLayerIndex = (U32)base;
-    s_LayerSet.s32OverlayLayerIndex =
+    chart_task::s_state.s_LayerSet.u32BaseLayerIndex = chart_task::s_state.s_LayerSetR.u32BaseLayerIndex =
+        (U32)base;
+    chart_task::s_state.s_LayerSet.s32OverlayLayerIndex =
         prvSavedRecord(FCID("SCO1"), FCID("SCO2"), FCID("SCO3"), records, &overlay) ? overlay : -1;
-    s_LayerSetR.s32OverlayLayerIndex =
+    chart_task::s_state.s_LayerSetR.s32OverlayLayerIndex =
         prvSavedRecord(FCID("SO1R"), FCID("SO2R"), FCID("SO3R"), records, &overlayR) ? overlayR : -1;
     return true;
 }
@@ -284,7 +281,7 @@ void prvSetupChart(SINT c, const char* pcLanguage, S32 s32PortLanguage)
     memset(pRes, 0, sizeof *pRes);
     pRes->iChartDeviceId = c;
     pRes->usCurrentlySelectedLanguage = 0;
-    s_pResourceContext[c] = pRes;
+    chart_task::s_state.s_pResourceContext[c] = pRes;
     SINT languages = 0;
     if (ch2_LoadLanguageDirectory(c, pRes, &languages) == CH2_SUCCESS)
     {
@@ -307,13 +304,13 @@ void prvSetupChart(SINT c, const char* pcLanguage, S32 s32PortLanguage)
         g_pBluePagesTable2[c] = pLinked;
         g_pBluePagesTable[c] = pOwn;
     }
-    const MAPDIRECTORY2* pDir = s_MapDirectory[c];
+    const MAPDIRECTORY2* pDir = chart_task::s_state.s_MapDirectory[c];
     if (pDir && pDir->iNumOfMaps > 0)
     {
         S32* pBest = (S32*)T_CHART_pvMalloc((U32)(sizeof(S32) * (U32)pDir->iNumOfMaps));
         for (SINT j = 0; j < pDir->iNumOfMaps; ++j)
             pBest[j] = chart_task::prvBestScale(&pDir->sMapHeader[j]);
-        s_nBestChartScale[c] = pBest;
+        chart_task::s_state.s_nBestChartScale[c] = pBest;
     }
 }
 
@@ -323,11 +320,12 @@ void prvOpenCharts(const char* pcLanguage, S32 s32PortLanguage)
 {
     for (;;)
     {
-        s_nNumCharts = T_CHART_READB_nInitCharts(s_ChartList, s_MapDirectory);
+        chart_task::s_state.s_nNumCharts =
+            T_CHART_READB_nInitCharts(s_ChartList, chart_task::s_state.s_MapDirectory);
         T_CHART_vRegisterChartSelectMenuItem();
         (void)H_DATABASE_bUpdateValueBoolean(FCID("IPEN"), U_CHART_CACHE_bSetupOrvaneCharts(), P_NORMAL);
         S32 failed = -1;
-        for (S32 i = 0; i < s_nNumCharts && failed < 0; ++i)
+        for (S32 i = 0; i < chart_task::s_state.s_nNumCharts && failed < 0; ++i)
         {
             const CHARTCONFIG2& e = s_ChartList[i];
             if (e.iChartId < 0 || e.iChartId >= T_CHART_MAX_CHARTS || s_abSetupFailed[i]) continue;
@@ -336,7 +334,7 @@ void prvOpenCharts(const char* pcLanguage, S32 s32PortLanguage)
                 std::lock_guard<std::mutex> lock(g_T_CHART_PortServicesMutex);
                 g_pBluePagesTable[c] = g_pBluePagesTable2[c] = nullptr;
             }
-            s_nBestChartScale[c] = nullptr;
+            chart_task::s_state.s_nBestChartScale[c] = nullptr;
             if (U_CHART_CACHE_nArmed([&] { prvSetupChart(c, pcLanguage, s32PortLanguage); }) != 0)
             {
                 char name[256];
@@ -345,8 +343,8 @@ void prvOpenCharts(const char* pcLanguage, S32 s32PortLanguage)
                 failed = i;
                 break;
             }
-            s_bChartDeviceIsRemovable[c] = e.bDeviceIsRemovable;
-            s_eChartSelectFileType[c] = (CHART_SELECT_FILE_TYPE)e.ucChartSelectFileType;
+            chart_task::s_state.s_bChartDeviceIsRemovable[c] = e.bDeviceIsRemovable;
+            chart_task::s_state.s_eChartSelectFileType[c] = (CHART_SELECT_FILE_TYPE)e.ucChartSelectFileType;
         }
         if (failed < 0) return;
         s_abSetupFailed[failed] = TRUE;
@@ -432,7 +430,7 @@ bool s_bReprobed = false;
 // without end.
 bool prvReprobeWhenLakeCard(void)
 {
-    if (s_eSlotType[0] < 1 && s_eSlotType[1] < 1) return false;
+    if (chart_task::s_state.s_eSlotType[0] < 1 && chart_task::s_state.s_eSlotType[1] < 1) return false;
     if (s_bReprobed)
     {
         log_me("[%d]%s: the layer still cannot be opened: left closed until the cards change", __LINE__,
@@ -473,16 +471,16 @@ void prvCloseCharts(void)
 {
     // No search may be reading a table while its file closes and its memory is given back.
     std::lock_guard<std::mutex> lock(g_T_CHART_PortServicesMutex);
-    s_bBaseMapBesideCards = FALSE;
+    chart_task::s_state.s_bBaseMapBesideCards = FALSE;
     U_CHART_CACHE_vCloseAllChartFiles();
     for (S32 c = 0; c < T_CHART_MAX_CHARTS; ++c)
     {
-        s_MapDirectory[c] = nullptr;
-        s_nBestChartScale[c] = nullptr;
-        s_pResourceContext[c] = nullptr;
+        chart_task::s_state.s_MapDirectory[c] = nullptr;
+        chart_task::s_state.s_nBestChartScale[c] = nullptr;
+        chart_task::s_state.s_pResourceContext[c] = nullptr;
         g_pBluePagesTable[c] = g_pBluePagesTable2[c] = nullptr;
     }
-    s_nNumCharts = 0;
+    chart_task::s_state.s_nNumCharts = 0;
     U_CHART_GENERIC_vChartCardClose();
     prvGiveBackImageArea();
 }
@@ -493,9 +491,9 @@ void prvLayerChange(FOURCHARID fcid, S32 v)
     const bool bRecord = v >= 0 && (U32)v < records;
     if (fcid == FCID("CLMB"))
     {
-        s_LayerSet.u32BaseLayerIndex = (U32)v;
+        chart_task::s_state.s_LayerSet.u32BaseLayerIndex = (U32)v;
         if (!bRecord)
-            s_LayerSet.cBaseCacheID[0] = 0;
+            chart_task::s_state.s_LayerSet.cBaseCacheID[0] = 0;
         else
         {
             if (!U_CHART_GENERIC_vChartCardOpen_TarnwoldenDualMMCPath(v, T_CHART_IMAGE_WIDTH,
@@ -504,7 +502,7 @@ void prvLayerChange(FOURCHARID fcid, S32 v)
                 return;
             const char* pcCache = U_CHART_GENERIC_pGetChartCacheID((U32)v);
             if (!pcCache && prvReprobeWhenLakeCard()) return;
-            prvCopyCacheId(s_LayerSet.cBaseCacheID, pcCache);
+            prvCopyCacheId(chart_task::s_state.s_LayerSet.cBaseCacheID, pcCache);
             if (T_CHART_SELECT_bIsManual(Base))
             {
                 prvPubS32(FCID("SCB1"), v);
@@ -514,15 +512,18 @@ void prvLayerChange(FOURCHARID fcid, S32 v)
                 T_CHART_SELECT_vResetManual(Base);
             }
         }
-        s_LayerSetR.u32BaseLayerIndex = s_LayerSet.u32BaseLayerIndex;
-        prvCopyCacheId(s_LayerSetR.cBaseCacheID, s_LayerSet.cBaseCacheID);
-        T_CHART_vSetSatelliteLayer(s_LayerSet.u32BaseLayerIndex, s_LayerSet.s32OverlayLayerIndex, FALSE);
-        T_CHART_vSetSatelliteLayer(s_LayerSetR.u32BaseLayerIndex, s_LayerSetR.s32OverlayLayerIndex, TRUE);
+        chart_task::s_state.s_LayerSetR.u32BaseLayerIndex = chart_task::s_state.s_LayerSet.u32BaseLayerIndex;
+        prvCopyCacheId(chart_task::s_state.s_LayerSetR.cBaseCacheID,
+                       chart_task::s_state.s_LayerSet.cBaseCacheID);
+        T_CHART_vSetSatelliteLayer(chart_task::s_state.s_LayerSet.u32BaseLayerIndex,
+                                   chart_task::s_state.s_LayerSet.s32OverlayLayerIndex, FALSE);
+        T_CHART_vSetSatelliteLayer(chart_task::s_state.s_LayerSetR.u32BaseLayerIndex,
+                                   chart_task::s_state.s_LayerSetR.s32OverlayLayerIndex, TRUE);
         return;
     }
     const bool bRight = fcid == FCID("CLRO");
     if (!bRight && fcid != FCID("CLMO")) return;
-    CHART_LAYER_SET& set = bRight ? s_LayerSetR : s_LayerSet;
+    CHART_LAYER_SET& set = bRight ? chart_task::s_state.s_LayerSetR : chart_task::s_state.s_LayerSet;
     const CS_LAYER_TYPE kind = bRight ? OverlayR : Overlay;
     const FOURCHARID id1 = bRight ? FCID("SO1R") : FCID("SCO1"), id2 = bRight ? FCID("SO2R") : FCID("SCO2"),
                      id3 = bRight ? FCID("SO3R") : FCID("SCO3");
@@ -582,11 +583,12 @@ void T_CHART_vEstablishChartTypesInSlots(BOOLEAN bForce)
         L_MUTEX_Guard lock(RES_NAV_EDIT);
         T_NAV_EDIT_vResetState();
     }
-    s_eSlotType[1] = UNKNOWN;
-    s_eSlotType[0] = prvProbeSlot0();
+    chart_task::s_state.s_eSlotType[1] = UNKNOWN;
+    chart_task::s_state.s_eSlotType[0] = prvProbeSlot0();
     for (U32 slot = 0; slot < 2; ++slot)
-        (void)H_DATABASE_bUpdateEverythingS32(slot ? FCID("CSL1") : FCID("CSL0"), s_eSlotType[slot], P_NORMAL,
-                                              D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
+        (void)H_DATABASE_bUpdateEverythingS32(slot ? FCID("CSL1") : FCID("CSL0"),
+                                              chart_task::s_state.s_eSlotType[slot], P_NORMAL, D_UNKNOWN,
+                                              nullptr, DB_NEVER_EXPIRES);
     (void)H_DATABASE_bUpdateValueBoolean(CSLR, TRUE, P_NORMAL);
 }
 
@@ -608,21 +610,23 @@ void T_CHART_vSetupCharts(U32 u32Language)
         b = FALSE;
     prvOpenCharts(pcLanguage, (S32)u32PortLanguage);
     const bool bBaseMap = U_CHART_GENERIC_bHasTamriskData() == TRUE;
-    if (bBaseMap && (s_ChartSelect == CHART_SELECT_TAMRISK_BASEMAP ||
-                     (s_ChartSelect == CHART_SELECT_AUTO && !U_CHART_GENERIC_bIsChartTarnwolden() &&
-                      !T_CHART_READB_bHasZuriderevChartFromSdCard())))
-        U_CHART_GENERIC_vChartCardOpenTamrisk(s_LayerSet.u32BaseLayerIndex, T_CHART_IMAGE_WIDTH,
-                                              T_CHART_IMAGE_HEIGHT, TRUE);
+    if (bBaseMap &&
+        (chart_task::s_state.s_ChartSelect == CHART_SELECT_TAMRISK_BASEMAP ||
+         (chart_task::s_state.s_ChartSelect == CHART_SELECT_AUTO && !U_CHART_GENERIC_bIsChartTarnwolden() &&
+          !T_CHART_READB_bHasZuriderevChartFromSdCard())))
+        U_CHART_GENERIC_vChartCardOpenTamrisk(chart_task::s_state.s_LayerSet.u32BaseLayerIndex,
+                                              T_CHART_IMAGE_WIDTH, T_CHART_IMAGE_HEIGHT, TRUE);
     else if (!U_CHART_GENERIC_bIsChartTarnwolden())
         U_CHART_GENERIC_vSetChartSourceZuriderev();
-    s_bBaseMapBesideCards =
-        bBaseMap && s_ChartSelect == CHART_SELECT_AUTO && U_CHART_GENERIC_bIsChartZuriderev();
+    chart_task::s_state.s_bBaseMapBesideCards = bBaseMap &&
+                                                chart_task::s_state.s_ChartSelect == CHART_SELECT_AUTO &&
+                                                U_CHART_GENERIC_bIsChartZuriderev();
     (void)L_SEMA_Signal(SEMA_CHART3D_SETUP);
 }
 
 void T_CHART_vResetLayerIndices(void)
 {
-    for (CHART_LAYER_SET* p : {&s_LayerSet, &s_LayerSetR})
+    for (CHART_LAYER_SET* p : {&chart_task::s_state.s_LayerSet, &chart_task::s_state.s_LayerSetR})
     {
         p->u32BaseLayerIndex = 0;
         p->s32OverlayLayerIndex = -1;
@@ -645,10 +649,10 @@ void T_CHART_vSetDefaultSettings(BOOLEAN bForceFactoryDefaults)
     const bool bDomestic = MODEL_bDomesticModel();
     for (const SETTING_DEFAULT& d : s_aDefaults)
         prvWriteDefault(d, prio, bDomestic);
-    (void)H_DATABASE_bUpdateEverythingU32(FCID("CLMB"), s_LayerSet.u32BaseLayerIndex, prio, D_UNKNOWN,
-                                          nullptr, DB_NEVER_EXPIRES);
-    (void)H_DATABASE_bUpdateEverythingS32(FCID("CLMO"), s_LayerSet.s32OverlayLayerIndex, prio, D_SIGNED32,
-                                          nullptr, DB_NEVER_EXPIRES);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("CLMB"), chart_task::s_state.s_LayerSet.u32BaseLayerIndex,
+                                          prio, D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
+    (void)H_DATABASE_bUpdateEverythingS32(FCID("CLMO"), chart_task::s_state.s_LayerSet.s32OverlayLayerIndex,
+                                          prio, D_SIGNED32, nullptr, DB_NEVER_EXPIRES);
     T_CHART_LAYER_vSetupDatabaseItems(bForceFactoryDefaults);
     (void)H_DATABASE_bUpdateEverythingU32(FCID("SCSL"), CHART_SELECT_AUTO, prio, D_UNKNOWN, nullptr,
                                           DB_NEVER_EXPIRES);
@@ -667,7 +671,8 @@ void T_CHART_vSetSatelliteLayer(U32 u32Base, S32 s32Overlay, BOOLEAN bRight)
         (void)H_DATABASE_bFetchS32(bRight ? FCID("SCRC") : FCID("SCOC"), &colours, nullptr, nullptr);
         option = colours == -1 ? 2 : 1;
     }
-    (bRight ? s_LayerSetR : s_LayerSet).u32SatelliteMapOption = option;
+    (bRight ? chart_task::s_state.s_LayerSetR : chart_task::s_state.s_LayerSet).u32SatelliteMapOption =
+        option;
 }
 
 void T_CHART_vRegisterChartSelectMenuItem(void)
@@ -678,7 +683,7 @@ void T_CHART_vRegisterChartSelectMenuItem(void)
     if (!bChartCard && (selection == CHART_SELECT_CHART || selection == CHART_SELECT_FINMARK))
     {
         prvPubU32(FCID("SCSL"), CHART_SELECT_AUTO);
-        s_ChartSelect = CHART_SELECT_AUTO;
+        chart_task::s_state.s_ChartSelect = CHART_SELECT_AUTO;
         T_NAV_vSetNavUINote(CHART_Card_Not_Found, nullptr, FALSE);
     }
     // Read by the menu task after this returns.
@@ -691,7 +696,7 @@ void T_CHART_vRegisterChartSelectMenuItem(void)
         s_aValues[n++] = v;
     };
     add(CHART_Auto, CHART_SELECT_AUTO);
-    add(s_bTessivane ? CHART_Tessi_Vane : CHART_YasTel, CHART_SELECT_INTERNAL);
+    add(chart_task::s_state.s_bTessivane ? CHART_Tessi_Vane : CHART_YasTel, CHART_SELECT_INTERNAL);
     if (bChartCard)
     {
         add(CUR_Chart_Card, CHART_SELECT_CHART);
@@ -712,7 +717,7 @@ BOOLEAN T_CHART_bGetResourceContext(RESOURCECONTEXT2** pResourceContext, SINT nC
     if (!pResourceContext) return FALSE;
     *pResourceContext = nullptr;
     if (nChartId < 0 || nChartId >= T_CHART_MAX_CHARTS) return FALSE;
-    RESOURCECONTEXT2* p = s_pResourceContext[nChartId];
+    RESOURCECONTEXT2* p = chart_task::s_state.s_pResourceContext[nChartId];
     if (!p || p->iChartDeviceId != nChartId) return FALSE;
     *pResourceContext = p;
     return TRUE;
@@ -721,6 +726,8 @@ BOOLEAN T_CHART_bGetResourceContext(RESOURCECONTEXT2** pResourceContext, SINT nC
 BOOLEAN T_CHART_bGetMapDirectory(MAPDIRECTORY2** pMapDirectory, int nChartId)
 {
     if (!pMapDirectory) return FALSE;
-    *pMapDirectory = nChartId >= 0 && nChartId < T_CHART_MAX_CHARTS ? s_MapDirectory[nChartId] : nullptr;
+    *pMapDirectory = nChartId >= 0 && nChartId < T_CHART_MAX_CHARTS
+                         ? chart_task::s_state.s_MapDirectory[nChartId]
+                         : nullptr;
     return *pMapDirectory ? TRUE : FALSE;
 }

@@ -85,7 +85,7 @@ struct CANDIDATE
 bool prvRemovable(const MAPHEADER2* h)
 {
     return h->iChartDeviceId >= 0 && h->iChartDeviceId < T_CHART_MAX_CHARTS &&
-           s_bChartDeviceIsRemovable[h->iChartDeviceId];
+           s_state.s_bChartDeviceIsRemovable[h->iChartDeviceId];
 }
 
 // A covering candidate replaces the class's current one when it is strictly better, and a card
@@ -148,7 +148,7 @@ ERRORCODE T_CHART_eChooseView(CHART_FILETYPE eChartFileType, S32 nChartScale, co
                               MAPCONTEXT2* pMapContext, POINT* pptCenterRel, S32 nAllowedOverzoomLevels,
                               S32* pnSuitability, BOOLEAN* pbCovered, BOOLEAN bOldEyes)
 {
-    if (s_nNumCharts < 1) return NO_MAP_SERVES;
+    if (s_state.s_nNumCharts < 1) return NO_MAP_SERVES;
     const S32 S = nChartScale;
     const bool bZuriderev = U_CHART_GENERIC_bIsChartZuriderev() == TRUE;
     const S32 nEyes = bOldEyes && bZuriderev ? 1 : 0;
@@ -156,13 +156,14 @@ ERRORCODE T_CHART_eChooseView(CHART_FILETYPE eChartFileType, S32 nChartScale, co
     CANDIDATE c1, c2, c3, c3Card;
     for (S32 c = 0; c < T_CHART_MAX_CHARTS; ++c)
     {
-        MAPDIRECTORY2* pDir = s_MapDirectory[c];
-        const S32* pBest = s_nBestChartScale[c];
+        MAPDIRECTORY2* pDir = s_state.s_MapDirectory[c];
+        const S32* pBest = s_state.s_nBestChartScale[c];
         if (!pDir || !pBest || U_CHART_CACHE_eGetChartFileType(c) != eChartFileType) continue;
         if (bZuriderev && eChartFileType == CHART_FILETYPE_NV2)
         {
-            if (s_ChartSelect == CHART_SELECT_AUTO ? s_eChartSelectFileType[c] == CHART_SELECT_FINMARK
-                                                   : s_eChartSelectFileType[c] != s_ChartSelect)
+            if (s_state.s_ChartSelect == CHART_SELECT_AUTO
+                    ? s_state.s_eChartSelectFileType[c] == CHART_SELECT_FINMARK
+                    : s_state.s_eChartSelectFileType[c] != s_state.s_ChartSelect)
                 continue;
         }
         for (SINT m = 0; m < pDir->iNumOfMaps; ++m)
@@ -182,10 +183,10 @@ ERRORCODE T_CHART_eChooseView(CHART_FILETYPE eChartFileType, S32 nChartScale, co
             S64 width = right - left;
             if (width < 0) width += WORLD;
             const S64 height = top - bottom;
-            const S64 mR = prvMargin(s_nBorderPixelsRight, j, width, h->slResolutionX);
-            const S64 mL = prvMargin(s_nBorderPixelsLeft, j, width, h->slResolutionX);
-            const S64 mT = prvMargin(s_nBorderPixelsTop, j, height, h->slResolutionY);
-            const S64 mB = prvMargin(s_nBorderPixelsBottom, j, height, h->slResolutionY);
+            const S64 mR = prvMargin(s_state.s_nBorderPixelsRight, j, width, h->slResolutionX);
+            const S64 mL = prvMargin(s_state.s_nBorderPixelsLeft, j, width, h->slResolutionX);
+            const S64 mT = prvMargin(s_state.s_nBorderPixelsTop, j, height, h->slResolutionY);
+            const S64 mB = prvMargin(s_state.s_nBorderPixelsBottom, j, height, h->slResolutionY);
             const bool bCovers = prvWrapDistance(right - x) >= mR && prvWrapDistance(x - left) >= mL &&
                                  top - y >= mT && y - bottom >= mB;
             if (!bCovers)
@@ -222,7 +223,8 @@ ERRORCODE T_CHART_eChooseView(CHART_FILETYPE eChartFileType, S32 nChartScale, co
         return NO_MAP_SERVES;
     // Beside card charts the base map stands in for the internal charts: a card map that holds
     // the point serves better than any of them, its picture showing the base map round it.
-    if (s_bBaseMapBesideCards && eChartFileType == CHART_FILETYPE_NV2 && c3Card.pHeader && !pChosen->bCard)
+    if (s_state.s_bBaseMapBesideCards && eChartFileType == CHART_FILETYPE_NV2 && c3Card.pHeader &&
+        !pChosen->bCard)
     {
         pChosen = &c3Card;
         suit = -24; // above every internal map's (at most -25)
@@ -337,7 +339,8 @@ S32 T_CHART_s32GetChartOrientationAngle(BOOLEAN bCursorActive)
         s_fInstaneousHeading = compass;
         s_bInstaneousHeading = TRUE;
     }
-    S32 angle = (S32)lrintf(s_bGrabInstaneousHeading ? s_fGrabInstaneousHeading : s_fInstaneousHeading);
+    S32 angle = (S32)lrintf(s_state.s_bGrabInstaneousHeading ? s_state.s_fGrabInstaneousHeading
+                                                             : s_fInstaneousHeading);
     F32 sog = 0.0f;
     if (prvValidFloat(FCID("ISOG"), &sog) && sog * 3.6 > 2.1598230641613805 && bHeading)
         angle = (S32)lrintf(heading);

@@ -27,6 +27,11 @@
 #include <cstring>
 #include <memory>
 
+namespace chart_generic
+{
+CHART_GENERIC_STATE s_state;
+} // namespace chart_generic
+
 using namespace chart_generic;
 
 namespace

@@ -127,10 +127,10 @@ BOOLEAN U_CHART_GENERIC_bLoadTWLakeList(void)
     s_RetiredLakes.swap(s_TWLakeList.records);
     s_TWLakeList.records.clear();
     s_TWLakeList.bIsLoaded = FALSE;
-    const std::vector<LAYER_RECORD>& v = s_AvailableLayers.records;
-    if (!s_AvailableLayers.bIsLoaded || s_AvailableLayers.u32NumGroups == 0) return TRUE;
+    const std::vector<LAYER_RECORD>& v = s_state.s_AvailableLayers.records;
+    if (!s_state.s_AvailableLayers.bIsLoaded || s_state.s_AvailableLayers.u32NumGroups == 0) return TRUE;
     size_t start = 0;
-    for (U32 g = 0; g < s_AvailableLayers.u32NumGroups; ++g)
+    for (U32 g = 0; g < s_state.s_AvailableLayers.u32NumGroups; ++g)
         for (size_t i = start; i < v.size(); ++i)
         {
             if (v[i].u32Grouping != g) continue;
@@ -234,9 +234,9 @@ void U_CHART_GENERIC_vFindClosestLake(U32* u32BaseLayer, S32* s32OverlayLayer)
     *u32BaseLayer = 0;
     *s32OverlayLayer = -1;
     L_MUTEX_Guard lock(RES_CHART_GENERIC);
-    const std::vector<LAYER_RECORD>& v = s_AvailableLayers.records;
+    const std::vector<LAYER_RECORD>& v = s_state.s_AvailableLayers.records;
     POINT boat = {0, 0};
-    if (!s_AvailableLayers.bIsLoaded || v.empty() || !prvFetchS32(FCID("ILAT"), &boat.y) ||
+    if (!s_state.s_AvailableLayers.bIsLoaded || v.empty() || !prvFetchS32(FCID("ILAT"), &boat.y) ||
         !prvFetchS32(FCID("ILON"), &boat.x))
         return;
     size_t first = 0;
@@ -244,7 +244,7 @@ void U_CHART_GENERIC_vFindClosestLake(U32* u32BaseLayer, S32* s32OverlayLayer)
         ++first;
     F32 best = prvDistance(boat, v[first < v.size() ? first : 0]);
     size_t answer = 0, search = 0;
-    for (U32 g = 1; g < s_AvailableLayers.u32NumGroups; ++g)
+    for (U32 g = 1; g < s_state.s_AvailableLayers.u32NumGroups; ++g)
         for (size_t i = search; i < v.size(); ++i)
         {
             if (v[i].u32Grouping != g || v[i].eCardType != CHARTSELECT) continue;

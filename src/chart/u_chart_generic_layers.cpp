@@ -27,13 +27,6 @@
 #include <cstring>
 #include <memory>
 
-namespace chart_generic
-{
-LAYER_LIST s_AvailableLayers;
-std::vector<PARTIAL_RECORD> s_PartialLayers;
-std::vector<DUPLICATE_RECORD> s_DuplicateLayers;
-} // namespace chart_generic
-
 using namespace chart_generic;
 
 namespace
@@ -102,8 +95,9 @@ namespace chart_generic
 {
 LAYER_RECORD* prvRecord(U32 u32Index)
 {
-    if (!s_AvailableLayers.bIsLoaded || u32Index >= s_AvailableLayers.records.size()) return nullptr;
-    return &s_AvailableLayers.records[u32Index];
+    if (!s_state.s_AvailableLayers.bIsLoaded || u32Index >= s_state.s_AvailableLayers.records.size())
+        return nullptr;
+    return &s_state.s_AvailableLayers.records[u32Index];
 }
 
 bool prvIsDirectory(const std::string& path)
@@ -123,18 +117,18 @@ bool prvLayerDirectory(const LAYER_RECORD& r)
 
 void prvRetireLayers(void)
 {
-    s_RetiredRecords = s_AvailableLayers.records;
+    s_RetiredRecords = s_state.s_AvailableLayers.records;
 }
 
 void prvResetLayers(void)
 {
     prvResetCacheIds();
-    s_RetiredRecords.swap(s_AvailableLayers.records);
-    s_AvailableLayers.records.clear();
-    s_AvailableLayers.u32NumGroups = 0;
-    s_AvailableLayers.bIsLoaded = FALSE;
-    s_PartialLayers.clear();
-    s_DuplicateLayers.clear();
+    s_RetiredRecords.swap(s_state.s_AvailableLayers.records);
+    s_state.s_AvailableLayers.records.clear();
+    s_state.s_AvailableLayers.u32NumGroups = 0;
+    s_state.s_AvailableLayers.bIsLoaded = FALSE;
+    s_state.s_PartialLayers.clear();
+    s_state.s_DuplicateLayers.clear();
 }
 
 bool prvCacheIdLeft(U32 u32Device)
@@ -144,18 +138,18 @@ bool prvCacheIdLeft(U32 u32Device)
 
 void prvLogRecords(bool bPartial)
 {
-    for (size_t i = 0; i < s_AvailableLayers.records.size(); ++i)
+    for (size_t i = 0; i < s_state.s_AvailableLayers.records.size(); ++i)
     {
-        const LAYER_RECORD& r = s_AvailableLayers.records[i];
+        const LAYER_RECORD& r = s_state.s_AvailableLayers.records[i];
         log_me("[%d]%s: record %d: %s %s %s %s %s %s %s %s %s %d %d %d", __LINE__, __func__, (int)i,
                r.cLakeName, r.cLayerType, r.cPath, r.cCountyName, r.cStateName, r.cLayerDescriptor,
                r.cGroupLakeId, r.cCacheID, r.cLayerId, (int)r.u32Grouping, (int)r.s32Priority,
                (int)r.eCardType);
     }
     if (!bPartial) return;
-    for (size_t i = 0; i < s_PartialLayers.size(); ++i)
-        log_me("[%d]%s: %d %s %s", __LINE__, __func__, (int)i, s_PartialLayers[i].cLayerId,
-               s_PartialLayers[i].cPath);
+    for (size_t i = 0; i < s_state.s_PartialLayers.size(); ++i)
+        log_me("[%d]%s: %d %s %s", __LINE__, __func__, (int)i, s_state.s_PartialLayers[i].cLayerId,
+               s_state.s_PartialLayers[i].cPath);
 }
 } // namespace chart_generic
 
@@ -164,8 +158,8 @@ void prvLogRecords(bool bPartial)
 void U_CHART_GENERIC_vSetCacheID(U32 u32Entry, U32 u32Device)
 {
     L_MUTEX_Guard lock(RES_CHART_GENERIC);
-    if (u32Device > 1 || u32Entry >= s_AvailableLayers.records.size()) return;
-    memcpy(s_AvailableLayers.records[u32Entry].cCacheID, s_cCacheID[u32Device], 4);
+    if (u32Device > 1 || u32Entry >= s_state.s_AvailableLayers.records.size()) return;
+    memcpy(s_state.s_AvailableLayers.records[u32Entry].cCacheID, s_cCacheID[u32Device], 4);
     U32* letters = s_u32CacheID[u32Device];
     if (letters[0] < 'Z')
     {
@@ -184,7 +178,7 @@ void U_CHART_GENERIC_vSetCacheID(U32 u32Entry, U32 u32Device)
 void U_CHART_GENERIC_vShiftRecords(U32 u32Start, U32 u32End)
 {
     L_MUTEX_Guard lock(RES_CHART_GENERIC);
-    std::vector<LAYER_RECORD>& v = s_AvailableLayers.records;
+    std::vector<LAYER_RECORD>& v = s_state.s_AvailableLayers.records;
     if (u32End >= v.size()) return;
     for (U32 k = u32End; k > u32Start; --k)
         v[k] = v[k - 1];
@@ -193,7 +187,7 @@ void U_CHART_GENERIC_vShiftRecords(U32 u32Start, U32 u32End)
 void U_CHART_GENERIC_vReprioritizeLayerList(U32 u32LastEntry)
 {
     L_MUTEX_Guard lock(RES_CHART_GENERIC);
-    std::vector<LAYER_RECORD>& v = s_AvailableLayers.records;
+    std::vector<LAYER_RECORD>& v = s_state.s_AvailableLayers.records;
     if (u32LastEntry == 0 || u32LastEntry >= v.size()) return;
     const LAYER_RECORD& last = v[u32LastEntry];
     if (v[u32LastEntry - 1].s32Priority <= last.s32Priority) return;
@@ -301,8 +295,8 @@ BOOLEAN U_CHART_GENERIC_bReadMetaData(const char* cFileName, U32 u32Entry, BOOLE
     memcpy(&r.dLon, fixed + 44, 8);
     memcpy(&r.dLat, fixed + 56, 8);
     L_MUTEX_Guard lock(RES_CHART_GENERIC);
-    if (u32Entry >= s_AvailableLayers.records.size()) return FALSE;
-    LAYER_RECORD& dst = s_AvailableLayers.records[u32Entry];
+    if (u32Entry >= s_state.s_AvailableLayers.records.size()) return FALSE;
+    LAYER_RECORD& dst = s_state.s_AvailableLayers.records[u32Entry];
     log_me("[%d]%s: %s lake %s county %s state %s", __LINE__, __func__, cFileName, r.cLakeName, r.cCountyName,
            r.cStateName);
     memcpy(dst.cLakeName, r.cLakeName, sizeof r.cLakeName);
@@ -328,25 +322,25 @@ BOOLEAN U_CHART_GENERIC_bReadMetaData(const char* cFileName, U32 u32Entry, BOOLE
 U32 U_CHART_GENERIC_u32NumOfRecords(void)
 {
     L_MUTEX_Guard lock(RES_CHART_GENERIC);
-    return s_AvailableLayers.bIsLoaded ? (U32)s_AvailableLayers.records.size() : 0;
+    return s_state.s_AvailableLayers.bIsLoaded ? (U32)s_state.s_AvailableLayers.records.size() : 0;
 }
 
 U32 U_CHART_GENERIC_u32GetChartSelectGroups(void)
 {
     L_MUTEX_Guard lock(RES_CHART_GENERIC);
-    return s_AvailableLayers.bIsLoaded ? s_AvailableLayers.u32NumGroups : 0;
+    return s_state.s_AvailableLayers.bIsLoaded ? s_state.s_AvailableLayers.u32NumGroups : 0;
 }
 
 U32 U_CHART_GENERIC_u32NumOfPartialRecords(void)
 {
     L_MUTEX_Guard lock(RES_CHART_GENERIC);
-    return (U32)s_PartialLayers.size();
+    return (U32)s_state.s_PartialLayers.size();
 }
 
 U32 U_CHART_GENERIC_u32NumOfDuplicateRecords(void)
 {
     L_MUTEX_Guard lock(RES_CHART_GENERIC);
-    return (U32)s_DuplicateLayers.size();
+    return (U32)s_state.s_DuplicateLayers.size();
 }
 
 U32 U_CHART_GENERIC_u32GetGroupingFromIndex(U32 u32Index)
@@ -426,7 +420,7 @@ const char* U_CHART_GENERIC_pGetProductLayerVersion(U32 u32Index)
 S32 U_CHART_GENERIC_s32GetIndexFromProductLayerID(const char* pProductID)
 {
     L_MUTEX_Guard lock(RES_CHART_GENERIC);
-    const std::vector<LAYER_RECORD>& v = s_AvailableLayers.records;
+    const std::vector<LAYER_RECORD>& v = s_state.s_AvailableLayers.records;
     for (size_t i = 0; pProductID && i < v.size(); ++i)
         if (strcmp(v[i].cLayerId, pProductID) == 0) return (S32)i;
     return (S32)v.size();
@@ -435,7 +429,7 @@ S32 U_CHART_GENERIC_s32GetIndexFromProductLayerID(const char* pProductID)
 U32 U_CHART_GENERIC_u32IndexFromCacheID(const char* pCacheID)
 {
     L_MUTEX_Guard lock(RES_CHART_GENERIC);
-    const std::vector<LAYER_RECORD>& v = s_AvailableLayers.records;
+    const std::vector<LAYER_RECORD>& v = s_state.s_AvailableLayers.records;
     for (size_t i = 0; pCacheID && i < v.size(); ++i)
         if (strncmp(v[i].cCacheID, pCacheID, sizeof v[i].cCacheID) == 0) return (U32)i;
     return (U32)v.size();
@@ -444,27 +438,27 @@ U32 U_CHART_GENERIC_u32IndexFromCacheID(const char* pCacheID)
 U32 U_CHART_GENERIC_u32FirstLayerOfType(LK_MAP_CARD_TYPE eType)
 {
     L_MUTEX_Guard lock(RES_CHART_GENERIC);
-    if (!s_AvailableLayers.bIsLoaded) return 0;
-    for (size_t i = 0; i < s_AvailableLayers.records.size(); ++i)
-        if (s_AvailableLayers.records[i].eCardType == eType) return (U32)i;
+    if (!s_state.s_AvailableLayers.bIsLoaded) return 0;
+    for (size_t i = 0; i < s_state.s_AvailableLayers.records.size(); ++i)
+        if (s_state.s_AvailableLayers.records[i].eCardType == eType) return (U32)i;
     return 0;
 }
 
 U32 U_CHART_GENERIC_u32FirstLayerOfGroup(U32 u32Grouping)
 {
     L_MUTEX_Guard lock(RES_CHART_GENERIC);
-    if (!s_AvailableLayers.bIsLoaded) return 0;
-    for (size_t i = 0; i < s_AvailableLayers.records.size(); ++i)
-        if (s_AvailableLayers.records[i].u32Grouping == u32Grouping) return (U32)i;
+    if (!s_state.s_AvailableLayers.bIsLoaded) return 0;
+    for (size_t i = 0; i < s_state.s_AvailableLayers.records.size(); ++i)
+        if (s_state.s_AvailableLayers.records[i].u32Grouping == u32Grouping) return (U32)i;
     return 0;
 }
 
 U32 U_CHART_GENERIC_u32NumberLayers(U32 u32Grouping)
 {
     L_MUTEX_Guard lock(RES_CHART_GENERIC);
-    if (!s_AvailableLayers.bIsLoaded) return 0;
+    if (!s_state.s_AvailableLayers.bIsLoaded) return 0;
     U32 n = 0;
-    for (const LAYER_RECORD& r : s_AvailableLayers.records)
+    for (const LAYER_RECORD& r : s_state.s_AvailableLayers.records)
         n += r.u32Grouping == u32Grouping;
     return n;
 }
@@ -472,8 +466,8 @@ U32 U_CHART_GENERIC_u32NumberLayers(U32 u32Grouping)
 const char* U_CHART_GENERIC_pGetGroupLakeID(U32 u32Grouping)
 {
     L_MUTEX_Guard lock(RES_CHART_GENERIC);
-    if (!s_AvailableLayers.bIsLoaded) return nullptr;
-    for (const LAYER_RECORD& r : s_AvailableLayers.records)
+    if (!s_state.s_AvailableLayers.bIsLoaded) return nullptr;
+    for (const LAYER_RECORD& r : s_state.s_AvailableLayers.records)
         if (r.u32Grouping == u32Grouping) return r.cGroupLakeId;
     return nullptr;
 }
@@ -481,9 +475,9 @@ const char* U_CHART_GENERIC_pGetGroupLakeID(U32 u32Grouping)
 const char* U_CHART_GENERIC_pGetChartSelectLakeName(U32 u32Grouping)
 {
     L_MUTEX_Guard lock(RES_CHART_GENERIC);
-    if (!s_AvailableLayers.bIsLoaded) return nullptr;
+    if (!s_state.s_AvailableLayers.bIsLoaded) return nullptr;
     const char* pc = nullptr;
-    for (const LAYER_RECORD& r : s_AvailableLayers.records)
+    for (const LAYER_RECORD& r : s_state.s_AvailableLayers.records)
         if (r.u32Grouping == u32Grouping) pc = r.cLakeName;
     return pc;
 }
@@ -492,9 +486,9 @@ BOOLEAN U_CHART_GENERIC_vGetChartSelectLayers(LAYERINFONODE* pLayerInfo, U32 u32
                                               U32 u32AllocatedLayers)
 {
     L_MUTEX_Guard lock(RES_CHART_GENERIC);
-    if (!s_AvailableLayers.bIsLoaded || !pLayerInfo) return FALSE;
+    if (!s_state.s_AvailableLayers.bIsLoaded || !pLayerInfo) return FALSE;
     U32 n = 0;
-    const std::vector<LAYER_RECORD>& v = s_AvailableLayers.records;
+    const std::vector<LAYER_RECORD>& v = s_state.s_AvailableLayers.records;
     for (size_t i = 0; i < v.size() && n < u32AllocatedLayers; ++i)
     {
         if (v[i].u32Grouping != u32Grouping) continue;
@@ -512,15 +506,16 @@ BOOLEAN U_CHART_GENERIC_vGetChartSelectLayers(LAYERINFONODE* pLayerInfo, U32 u32
 const char* U_CHART_GENERIC_pGetPartialProductLayerID(U32 u32Index)
 {
     L_MUTEX_Guard lock(RES_CHART_GENERIC);
-    return u32Index < s_PartialLayers.size() ? s_PartialLayers[u32Index].cLayerId : nullptr;
+    return u32Index < s_state.s_PartialLayers.size() ? s_state.s_PartialLayers[u32Index].cLayerId : nullptr;
 }
 
 const char* U_CHART_GENERIC_pGetPartialLayerPath(const char* pProductLayerID)
 {
     L_MUTEX_Guard lock(RES_CHART_GENERIC);
-    log_me("[%d]%s: s_PartialLayers.u32NumRecords %d", __LINE__, __func__, (int)s_PartialLayers.size());
+    log_me("[%d]%s: s_PartialLayers.u32NumRecords %d", __LINE__, __func__,
+           (int)s_state.s_PartialLayers.size());
     if (!pProductLayerID) return nullptr;
-    for (const PARTIAL_RECORD& p : s_PartialLayers)
+    for (const PARTIAL_RECORD& p : s_state.s_PartialLayers)
     {
         log_me("[%d]%s: %s %s", __LINE__, __func__, p.cLayerId, pProductLayerID);
         if (strncmp(p.cLayerId, pProductLayerID, strlen(pProductLayerID)) == 0) return p.cPath;
@@ -531,11 +526,13 @@ const char* U_CHART_GENERIC_pGetPartialLayerPath(const char* pProductLayerID)
 const char* U_CHART_GENERIC_pGetDuplicateProductLayerID(U32 u32Index)
 {
     L_MUTEX_Guard lock(RES_CHART_GENERIC);
-    return u32Index < s_DuplicateLayers.size() ? s_DuplicateLayers[u32Index].cLayerId : nullptr;
+    return u32Index < s_state.s_DuplicateLayers.size() ? s_state.s_DuplicateLayers[u32Index].cLayerId
+                                                       : nullptr;
 }
 
 const char* U_CHART_GENERIC_pGetDuplicateProductLayerVersion(U32 u32Index)
 {
     L_MUTEX_Guard lock(RES_CHART_GENERIC);
-    return u32Index < s_DuplicateLayers.size() ? s_DuplicateLayers[u32Index].cVersion : nullptr;
+    return u32Index < s_state.s_DuplicateLayers.size() ? s_state.s_DuplicateLayers[u32Index].cVersion
+                                                       : nullptr;
 }

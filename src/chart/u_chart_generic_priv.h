@@ -60,10 +60,17 @@ struct DUPLICATE_RECORD
     char cVersion[64];
 };
 
-// The list and its companions; read and changed under RES_CHART_GENERIC only.
-extern LAYER_LIST s_AvailableLayers;
-extern std::vector<PARTIAL_RECORD> s_PartialLayers;
-extern std::vector<DUPLICATE_RECORD> s_DuplicateLayers;
+// The adapter's shared state: the layer list and its companions, read and changed under
+// RES_CHART_GENERIC only. The card scan (U_CHART_GENERIC_vSetupChartSelect, ..._vAddCard) builds
+// them on the navigation task; the navigation, chart and chart select tasks read them through the
+// layer-list accessors.
+struct CHART_GENERIC_STATE
+{
+    LAYER_LIST s_AvailableLayers;                    // the cards' layers, grouped by lake or card
+    std::vector<PARTIAL_RECORD> s_PartialLayers;     // layers a partial.txt marks incomplete
+    std::vector<DUPLICATE_RECORD> s_DuplicateLayers; // layers met again, with the version met
+};
+extern CHART_GENERIC_STATE s_state; // u_chart_generic.cpp
 
 // The record at u32Index of a loaded list, or null.
 LAYER_RECORD* prvRecord(U32 u32Index);

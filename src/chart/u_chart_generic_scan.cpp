@@ -90,8 +90,9 @@ bool prvPartial(const CANDIDATE& c)
             PARTIAL_RECORD p = {};
             prvSet(p.cLayerId, line);
             prvSet(p.cPath, (c.layer + "/").c_str());
-            s_PartialLayers.push_back(p);
-            log_me("[%d]%s: %d cPath %s", __LINE__, __func__, (int)s_PartialLayers.size() - 1, p.cPath);
+            s_state.s_PartialLayers.push_back(p);
+            log_me("[%d]%s: %d cPath %s", __LINE__, __func__, (int)s_state.s_PartialLayers.size() - 1,
+                   p.cPath);
         }
     }
     return true;
@@ -125,7 +126,7 @@ bool prvCacheIdFor(U32 slot, const CANDIDATE& c)
 bool prvAddLayer(U32 slot, const CANDIDATE& c, const char* pcMetaData, U32 u32Grouping)
 {
     if (!prvCacheIdFor(slot, c)) return false;
-    std::vector<LAYER_RECORD>& v = s_AvailableLayers.records;
+    std::vector<LAYER_RECORD>& v = s_state.s_AvailableLayers.records;
     const U32 n = (U32)v.size();
     v.push_back(LAYER_RECORD{});
     BOOLEAN bValid = FALSE;
@@ -185,7 +186,7 @@ bool prvMergeLayer(const CANDIDATE& c, const char* pcPrefix, const char* pcMetaD
         return false;
     }
     if (!prvCacheIdFor(1, c)) return false;
-    std::vector<LAYER_RECORD>& v = s_AvailableLayers.records;
+    std::vector<LAYER_RECORD>& v = s_state.s_AvailableLayers.records;
     U32 added = (U32)v.size();
     U32 group = u32Grouping;
     if (!bNewLake)
@@ -241,7 +242,7 @@ void prvScanSlot(U32 slot, bool bMerge, BOOLEAN* pbCS, BOOLEAN* pbPQ)
             char meta[320];
             snprintf(meta, sizeof meta, "%s/%c%cmdata.bin", c.layer.c_str(), prefix[0], prefix[1]);
             if (!prvExists(meta)) continue;
-            const U32 g = s_AvailableLayers.u32NumGroups;
+            const U32 g = s_state.s_AvailableLayers.u32NumGroups;
             if (!bMerge)
             {
                 if (prvAddLayer(slot, c, meta, g))
@@ -256,7 +257,7 @@ void prvScanSlot(U32 slot, bool bMerge, BOOLEAN* pbCS, BOOLEAN* pbPQ)
         if (bLake)
         {
             if (bMerge) log_me("[%d]%s: lake++", __LINE__, __func__);
-            ++s_AvailableLayers.u32NumGroups;
+            ++s_state.s_AvailableLayers.u32NumGroups;
         }
     }
 }
@@ -275,8 +276,8 @@ S32 U_CHART_GENERIC_s32FindExistingLayerIndex(const char* cNewLake, const char* 
     snprintf(wanted, sizeof wanted, "%s", cLayerType ? cLayerType : "");
     for (size_t n = strlen(wanted); n > 0 && (wanted[n - 1] == '\r' || wanted[n - 1] == '\n');)
         wanted[--n] = 0;
-    const std::vector<LAYER_RECORD>& v = s_AvailableLayers.records;
-    const U32 groups = s_AvailableLayers.bIsLoaded ? s_AvailableLayers.u32NumGroups : 0;
+    const std::vector<LAYER_RECORD>& v = s_state.s_AvailableLayers.records;
+    const U32 groups = s_state.s_AvailableLayers.bIsLoaded ? s_state.s_AvailableLayers.u32NumGroups : 0;
     for (U32 g = 0; g <= groups; ++g)
     {
         size_t first = 0;
@@ -298,7 +299,7 @@ S32 U_CHART_GENERIC_s32FindExistingLayerIndex(const char* cNewLake, const char* 
                 memcpy(d.cLayerId, v[i].cLayerId, sizeof d.cLayerId);
                 memcpy(d.cPath, v[i].cPath, sizeof d.cPath);
                 prvSet(d.cVersion, cMapVersion);
-                s_DuplicateLayers.push_back(d);
+                s_state.s_DuplicateLayers.push_back(d);
                 log_me("[%d]%s: duplicate %s %s version %s", __LINE__, __func__, d.cLayerId, d.cPath,
                        d.cVersion);
                 return (S32)i;
@@ -324,11 +325,11 @@ void U_CHART_GENERIC_vSetupChartSelect(U32 u32Device0, U32 u32Device1, BOOLEAN* 
     if (u32Device0 && u32Device1)
     {
         prvScanSlot(0, false, bCS0, bPQ0);
-        if (s_AvailableLayers.records.empty())
+        if (s_state.s_AvailableLayers.records.empty())
             single = 1;
         else
         {
-            s_AvailableLayers.bIsLoaded = TRUE;
+            s_state.s_AvailableLayers.bIsLoaded = TRUE;
             prvScanSlot(1, true, bCS1, bPQ1);
         }
     }
@@ -336,8 +337,8 @@ void U_CHART_GENERIC_vSetupChartSelect(U32 u32Device0, U32 u32Device1, BOOLEAN* 
         single = u32Device0 ? 0 : 1;
     if (single >= 0) prvScanSlot((U32)single, false, pCS[single], pPQ[single]);
     log_me("[%d]%s: number of entries = %d, number of lakes = %d\n", __LINE__, __func__,
-           (int)s_AvailableLayers.records.size(), (int)s_AvailableLayers.u32NumGroups);
-    s_AvailableLayers.bIsLoaded = s_AvailableLayers.records.empty() ? FALSE : TRUE;
+           (int)s_state.s_AvailableLayers.records.size(), (int)s_state.s_AvailableLayers.u32NumGroups);
+    s_state.s_AvailableLayers.bIsLoaded = s_state.s_AvailableLayers.records.empty() ? FALSE : TRUE;
     prvLogRecords(true);
 }
 
@@ -349,12 +350,12 @@ void U_CHART_GENERIC_vAddCard(LK_MAP_CARD_TYPE eCard, U32 u32DeviceNum)
     char cardName[16];
     const char* pc = U_CHART_GENERIC_pcChartCardName(u32DeviceNum);
     snprintf(cardName, sizeof cardName, "%s", pc ? pc : "");
-    std::vector<LAYER_RECORD>& v = s_AvailableLayers.records;
+    std::vector<LAYER_RECORD>& v = s_state.s_AvailableLayers.records;
     log_me("[%d]%s: card type %d, devicenum %d, records %d, card name %s", __LINE__, __func__, (int)eCard,
            (int)u32DeviceNum, (int)v.size(), cardName);
     char root[16];
     snprintf(root, sizeof root, "/mnt/mmc%d/", (int)u32DeviceNum);
-    const U32 group = s_AvailableLayers.u32NumGroups;
+    const U32 group = s_state.s_AvailableLayers.u32NumGroups;
     // A record of the card's group; false when the slot has no cache id left.
     auto add =
         [&](const char* pcLake, const char* pcType, const char* pcPath, S32 s32Priority, U32 u32Display)
@@ -412,10 +413,10 @@ void U_CHART_GENERIC_vAddCard(LK_MAP_CARD_TYPE eCard, U32 u32DeviceNum)
         }
     }
     // A card whose records were all skipped makes no group.
-    if (!v.empty() && v.back().u32Grouping == group) ++s_AvailableLayers.u32NumGroups;
+    if (!v.empty() && v.back().u32Grouping == group) ++s_state.s_AvailableLayers.u32NumGroups;
     if (!v.empty())
     {
-        s_AvailableLayers.bIsLoaded = TRUE;
+        s_state.s_AvailableLayers.bIsLoaded = TRUE;
         prvLogRecords(false);
     }
 }

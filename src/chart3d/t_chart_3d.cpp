@@ -47,6 +47,8 @@ void T_CHART_3D_vShutdownImageToolkit(void)
 #include "ui/u_view.h"
 #include <algorithm>
 
+T_CHART_3D_STATE g_sChart3D;
+
 namespace
 {
 constexpr U32 ENTRY_CUSTOM = 179;

@@ -13,10 +13,6 @@
 #include <cstring>
 #include <string>
 
-CHART_3D_DIR_ENTRY s_Chart3dDirectory[T_CHART_3D_MAX_CHARTS];
-U32 s_u32Num3dCharts;
-CHART_3D_DIR_ENTRY* s_pChart3DCurrentChart;
-
 namespace
 {
 constexpr size_t NAME_BYTES = 127; // a card's name buffer, terminator included
@@ -35,7 +31,7 @@ void ScanCard(int slot)
     H_MEMORY_vFree(root);
     if (!dir) return;
     LORVAT_DIR* d = FS_OpenDir(DD_PATH_sResolve(dir).c_str());
-    while (d && s_u32Num3dCharts < T_CHART_3D_MAX_CHARTS)
+    while (d && g_sChart3D.s_u32Num3dCharts < T_CHART_3D_MAX_CHARTS)
     {
         LORVAT_DIRENT* e = FS_ReadDir(d);
         if (!e) break;
@@ -54,7 +50,7 @@ void ScanCard(int slot)
             H_MEMORY_vFree(path);
             continue;
         }
-        CHART_3D_DIR_ENTRY& c = s_Chart3dDirectory[s_u32Num3dCharts++];
+        CHART_3D_DIR_ENTRY& c = g_sChart3D.s_Chart3dDirectory[g_sChart3D.s_u32Num3dCharts++];
         c.sChartBounds = {(S32)r.south, (S32)r.west, (S32)r.north, (S32)r.east};
         c.filename = path;
         c.nDevice = slot;
@@ -74,10 +70,10 @@ void T_CHART_3D_vCloseDataset(void)
 
 void T_CHART_3D_vBuildDirectory(void)
 {
-    s_u32Num3dCharts = 0;
-    s_pChart3DCurrentChart = nullptr;
+    g_sChart3D.s_u32Num3dCharts = 0;
+    g_sChart3D.s_pChart3DCurrentChart = nullptr;
     T_CHART_3D_vCloseDataset();
-    for (CHART_3D_DIR_ENTRY& c : s_Chart3dDirectory)
+    for (CHART_3D_DIR_ENTRY& c : g_sChart3D.s_Chart3dDirectory)
     {
         H_MEMORY_vFree(c.filename);
         std::memset(&c, 0, sizeof(c));
@@ -138,11 +134,11 @@ void T_CHART_3D_vLoadDatasetTileExtents(CHART_3D_DIR_ENTRY* pChart)
 
 CHART_3D_DIR_ENTRY* T_CHART_3D_pGetCurrentChart(const NAV_VIEW_INFO* pNVI)
 {
-    if (s_pChart3DCurrentChart &&
-        T_CHART_3D_bBoundsContain(&s_pChart3DCurrentChart->sChartBounds, pNVI->ptOffsetCenterMM))
-        return s_pChart3DCurrentChart;
-    for (U32 i = 0; i < s_u32Num3dCharts; ++i)
-        if (T_CHART_3D_bBoundsContain(&s_Chart3dDirectory[i].sChartBounds, pNVI->ptOffsetCenterMM))
-            return &s_Chart3dDirectory[i];
+    if (g_sChart3D.s_pChart3DCurrentChart &&
+        T_CHART_3D_bBoundsContain(&g_sChart3D.s_pChart3DCurrentChart->sChartBounds, pNVI->ptOffsetCenterMM))
+        return g_sChart3D.s_pChart3DCurrentChart;
+    for (U32 i = 0; i < g_sChart3D.s_u32Num3dCharts; ++i)
+        if (T_CHART_3D_bBoundsContain(&g_sChart3D.s_Chart3dDirectory[i].sChartBounds, pNVI->ptOffsetCenterMM))
+            return &g_sChart3D.s_Chart3dDirectory[i];
     return nullptr;
 }

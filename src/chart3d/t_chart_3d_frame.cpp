@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-TEXTURE_CACHE_LIST s_CacheList;
-
 namespace
 {
 constexpr size_t TEXTURE_BYTES = 512 * 512 * 2;
@@ -18,21 +16,21 @@ void Unlink(TEXTURE_CACHE_NODE* n)
     if (n->pPrevNode)
         n->pPrevNode->pNextNode = n->pNextNode;
     else
-        s_CacheList.pHeadNode = n->pNextNode;
+        g_sChart3D.s_CacheList.pHeadNode = n->pNextNode;
     if (n->pNextNode)
         n->pNextNode->pPrevNode = n->pPrevNode;
     else
-        s_CacheList.pTailNode = n->pPrevNode;
+        g_sChart3D.s_CacheList.pTailNode = n->pPrevNode;
     n->pNextNode = n->pPrevNode = nullptr;
 }
 
 void PushHead(TEXTURE_CACHE_NODE* n)
 {
     n->pPrevNode = nullptr;
-    n->pNextNode = s_CacheList.pHeadNode;
-    if (s_CacheList.pHeadNode) s_CacheList.pHeadNode->pPrevNode = n;
-    s_CacheList.pHeadNode = n;
-    if (!s_CacheList.pTailNode) s_CacheList.pTailNode = n;
+    n->pNextNode = g_sChart3D.s_CacheList.pHeadNode;
+    if (g_sChart3D.s_CacheList.pHeadNode) g_sChart3D.s_CacheList.pHeadNode->pPrevNode = n;
+    g_sChart3D.s_CacheList.pHeadNode = n;
+    if (!g_sChart3D.s_CacheList.pTailNode) g_sChart3D.s_CacheList.pTailNode = n;
 }
 
 S32 Distance2048(S64 d)
@@ -51,22 +49,22 @@ void T_CHART_3D_vInitTextureCache(void)
         n.pData = s_u8TextureCache[i / 32] + (size_t)(i % 32) * TEXTURE_BYTES;
         n.s32TileIdx = -1;
     }
-    s_CacheList.pHeadNode = s_CacheList.pMarkerNode = &s_CacheNodes[0];
-    s_CacheList.pTailNode = &s_CacheNodes[T_CHART_3D_CACHE_NODES - 1];
+    g_sChart3D.s_CacheList.pHeadNode = g_sChart3D.s_CacheList.pMarkerNode = &s_CacheNodes[0];
+    g_sChart3D.s_CacheList.pTailNode = &s_CacheNodes[T_CHART_3D_CACHE_NODES - 1];
 }
 
 void T_CHART_3D_vResetTextureCache(void)
 {
-    s_CacheList.pMarkerNode = s_CacheList.pHeadNode;
+    g_sChart3D.s_CacheList.pMarkerNode = g_sChart3D.s_CacheList.pHeadNode;
 }
 
 void* T_CHART_3D_pvCheckTextureCache(S32 s32TileIdx, BOOLEAN* pbLoaded, DF_Point3d** ppVertices)
 {
     *pbLoaded = FALSE;
-    for (TEXTURE_CACHE_NODE* n = s_CacheList.pMarkerNode; n; n = n->pNextNode)
+    for (TEXTURE_CACHE_NODE* n = g_sChart3D.s_CacheList.pMarkerNode; n; n = n->pNextNode)
     {
         if (n->s32TileIdx != s32TileIdx) continue;
-        if (n == s_CacheList.pMarkerNode) s_CacheList.pMarkerNode = n->pNextNode;
+        if (n == g_sChart3D.s_CacheList.pMarkerNode) g_sChart3D.s_CacheList.pMarkerNode = n->pNextNode;
         Unlink(n);
         PushHead(n);
         *pbLoaded = TRUE;
@@ -78,13 +76,13 @@ void* T_CHART_3D_pvCheckTextureCache(S32 s32TileIdx, BOOLEAN* pbLoaded, DF_Point
 
 void* T_CHART_3D_pvGetTextureCache(S32 s32TileIdx, BOOLEAN* pbLoaded, DF_Point3d** ppVertices)
 {
-    TEXTURE_CACHE_NODE* n = s_CacheList.pTailNode;
+    TEXTURE_CACHE_NODE* n = g_sChart3D.s_CacheList.pTailNode;
     if (!n)
     {
         *pbLoaded = FALSE;
         return nullptr;
     }
-    if (n == s_CacheList.pMarkerNode) s_CacheList.pMarkerNode = nullptr;
+    if (n == g_sChart3D.s_CacheList.pMarkerNode) g_sChart3D.s_CacheList.pMarkerNode = nullptr;
     Unlink(n);
     PushHead(n);
     n->s32TileIdx = s32TileIdx;

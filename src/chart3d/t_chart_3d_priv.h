@@ -5,33 +5,6 @@
 #include "nav/t_nav.h"
 #include <atomic>
 
-// The task's own view and display, and the copies it publishes under RES_CHART3D.
-struct T_CHART_3D_STATE
-{
-    NAV_VIEW_INFO sNVI;    // the view being rendered (entry 0 of the view stack)
-    tsDisplay sDisplay;    // the task's rasteriser state
-    tsTVertex asTVerts[4]; // the display's vertex-stage results
-    tsVertex asSVerts[4];
-    S32 nView; // LAYER_ID of the current view
-    // Published under RES_CHART3D.
-    NAV_VIEW_INFO sActiveNVI;
-    tsDisplay sActiveDisplay;
-    // The front buffer holds a finished frame; read by the view task.
-    std::atomic<BOOLEAN> bActiveBufferValid;
-    // A 3D view is being rendered (else the pane shows the highway view); read by the view task.
-    std::atomic<BOOLEAN> b3DDataAvailable;
-    // The open dataset's tiles, under RES_DAMTILES.
-    S32 nDatasetTileCount;
-    // Rendering run.
-    BOOLEAN bRenderInProgress; // cleared to end the run
-    BOOLEAN bGuiActivity;      // the cursor is moving: no tile loading
-    U32 u32IterTile;           // tile position within the frame
-    BOOLEAN bShutdown;         // the engines are shut: no more rendering
-    U16 au16ColorMap[65536];   // (height << 8) | shade
-};
-extern T_CHART_3D_STATE g_sChart3D;
-extern BOX_BOUNDS g_asChart3DTileBounds[T_CHART_3D_MAX_TILES];
-
 // Binds the task's display to the two frame buffers (each nWidth x nHeight RGB565) and its vertex
 // buffers; the view stack starts at entry 0.
 void T_CHART_3D_vSetUpDisplay(void* pvFront, void* pvBack, S32 nWidth, S32 nHeight);
@@ -84,7 +57,6 @@ typedef struct tag_TEXTURE_CACHE_LIST
     TEXTURE_CACHE_NODE* pMarkerNode;
     TEXTURE_CACHE_NODE* pTailNode;
 } TEXTURE_CACHE_LIST;
-extern TEXTURE_CACHE_LIST s_CacheList;
 // Empties the cache: nodes linked in index order, none holding a tile, the marker at the head.
 void T_CHART_3D_vInitTextureCache(void);
 // Start of a frame: nothing drawn yet.
@@ -124,9 +96,6 @@ typedef struct tag_CHART_3D_DIR_ENTRY
     char* filename;          // full path of the info file (partition block owned by the entry)
     int nDevice;             // card slot 0 or 1
 } CHART_3D_DIR_ENTRY;
-extern CHART_3D_DIR_ENTRY s_Chart3dDirectory[T_CHART_3D_MAX_CHARTS];
-extern U32 s_u32Num3dCharts;
-extern CHART_3D_DIR_ENTRY* s_pChart3DCurrentChart;
 // Rebuilds the directory from the "*.DDS" files of the cards present (CSD0, CSD1), slot 0 first,
 // in directory order, at most 64; closes the open dataset and empties the texture cache. Names
 // longer than 126 bytes are left out.
@@ -142,6 +111,44 @@ void T_CHART_3D_vClearDatasetTileExtents(void);
 // The open entry while its bounds strictly contain the view centre, else the first entry that
 // does, else null.
 CHART_3D_DIR_ENTRY* T_CHART_3D_pGetCurrentChart(const NAV_VIEW_INFO* pNVI);
+
+// ---- the task's state ----
+// One record for all the 3D task's files (t_chart_3d.cpp): the task's own view and display, the
+// copies it publishes under RES_CHART3D, the texture cache and the dataset directory. The 3D task
+// writes it unless a comment names another writer. No member has an initialiser: the record is
+// zero at start, before any initialiser of another file runs.
+struct T_CHART_3D_STATE
+{
+    NAV_VIEW_INFO sNVI;    // the view being rendered (entry 0 of the view stack)
+    tsDisplay sDisplay;    // the task's rasteriser state
+    tsTVertex asTVerts[4]; // the display's vertex-stage results
+    tsVertex asSVerts[4];
+    S32 nView; // LAYER_ID of the current view
+    // Published under RES_CHART3D.
+    NAV_VIEW_INFO sActiveNVI;
+    tsDisplay sActiveDisplay;
+    // The front buffer holds a finished frame; read by the view task.
+    std::atomic<BOOLEAN> bActiveBufferValid;
+    // A 3D view is being rendered (else the pane shows the highway view); read by the view task.
+    std::atomic<BOOLEAN> b3DDataAvailable;
+    // The open dataset's tiles, under RES_DAMTILES.
+    S32 nDatasetTileCount;
+    // Rendering run.
+    BOOLEAN bRenderInProgress; // cleared to end the run
+    BOOLEAN bGuiActivity;      // the cursor is moving: no tile loading
+    U32 u32IterTile;           // tile position within the frame
+    BOOLEAN bShutdown;         // the engines are shut: no more rendering
+    U16 au16ColorMap[65536];   // (height << 8) | shade
+    // The texture cache's order, rebuilt with the directory and kept by the frame.
+    TEXTURE_CACHE_LIST s_CacheList;
+    // The datasets of the cards present (entries in use), and the one open (null: none).
+    CHART_3D_DIR_ENTRY s_Chart3dDirectory[T_CHART_3D_MAX_CHARTS];
+    U32 s_u32Num3dCharts;
+    CHART_3D_DIR_ENTRY* s_pChart3DCurrentChart;
+};
+extern T_CHART_3D_STATE g_sChart3D;
+// The open dataset's tile bounds in chart metres (nDatasetTileCount of them), under RES_DAMTILES.
+extern BOX_BOUNDS g_asChart3DTileBounds[T_CHART_3D_MAX_TILES];
 
 // ---- the task ----
 struct MESSAGE_NEW_DATA;

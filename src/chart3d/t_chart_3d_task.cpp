@@ -209,7 +209,7 @@ void T_CHART_3D_vHandleMail(void)
 
 BOOLEAN T_CHART_3D_bNewOrvaneRender(NAV_VIEW_INFO* pNVI)
 {
-    if (s_u32Num3dCharts == 0) return FALSE;
+    if (g_sChart3D.s_u32Num3dCharts == 0) return FALSE;
     if (!FetchTrue(FCID("SP3E")) || !T_NAV_bIsMyBirdsEyeView(UNKNOWN_VIEW)) return FALSE;
     S32 lat = 0, lon = 0;
     F32 heading = 0.0f, compass = 0.0f;
@@ -235,18 +235,18 @@ BOOLEAN T_CHART_3D_bNewOrvaneRender(NAV_VIEW_INFO* pNVI)
     if (!pChart)
     {
         T_CHART_3D_vCloseDataset();
-        s_pChart3DCurrentChart = nullptr;
+        g_sChart3D.s_pChart3DCurrentChart = nullptr;
         return FALSE;
     }
-    if (pChart != s_pChart3DCurrentChart)
+    if (pChart != g_sChart3D.s_pChart3DCurrentChart)
     {
         if (!T_CHART_3D_bLoadDataset(pChart))
         {
-            s_pChart3DCurrentChart = nullptr;
+            g_sChart3D.s_pChart3DCurrentChart = nullptr;
             return FALSE;
         }
         T_CHART_3D_vLoadDatasetTileExtents(pChart);
-        s_pChart3DCurrentChart = pChart;
+        g_sChart3D.s_pChart3DCurrentChart = pChart;
     }
     S32 scale = 0;
     if (!FetchS32(FCID("SNBS"), &scale) || scale < 16 || scale > 21) return FALSE;

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstring>
 
-T_CHART_3D_STATE g_sChart3D;
 BOX_BOUNDS g_asChart3DTileBounds[T_CHART_3D_MAX_TILES];
 
 namespace

@@ -15,6 +15,11 @@
 #include <cstring>
 #include <vector>
 
+namespace wpm
+{
+NAV_GROUP_STATE s_state;
+} // namespace wpm
+
 namespace
 {
 char s_acDefaultWaypointName[32];
@@ -124,19 +129,15 @@ void T_NAV_GROUP_vUpdateGroupNameCounter(void)
 
 // ---- the selection and its export ----
 
-U16 s_u16SelectedCount = 0;
-U16 s_u16SelectedIDs[GROUP_SELECTION_MAX];
-U16 s_u16SelectedIDParents[GROUP_SELECTION_MAX];
-U16 s_u16SelectedForExportCount = 0;
-
 SELECT_EXPORT_DATA* T_NAV_GROUP_vExportSelectedDataItems(SELECT_EXPORT_DATA* ExportNavData)
 {
     if (!ExportNavData) return nullptr;
     // The record holds 3000 ids; the choice list up to 3100.
-    const U16 n = std::min<U16>(s_u16SelectedForExportCount, NAV_SELECT_EXPORT_MAX);
+    const U16 n = std::min<U16>(wpm::s_state.s_u16SelectedForExportCount, NAV_SELECT_EXPORT_MAX);
     ExportNavData->SelectedExportCount = n;
-    std::copy(s_u16SelectedIDs, s_u16SelectedIDs + n, ExportNavData->SelectedExportIDs);
-    s_u16SelectedForExportCount = 0;
+    std::copy(wpm::s_state.s_u16SelectedIDs, wpm::s_state.s_u16SelectedIDs + n,
+              ExportNavData->SelectedExportIDs);
+    wpm::s_state.s_u16SelectedForExportCount = 0;
     return ExportNavData;
 }
 
@@ -162,10 +163,10 @@ BOOLEAN T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(U32 index)
 
 void T_NAV_GROUP_vSetCurrentHighlight(U16 nUid)
 {
-    wpm::s_u16NewMarkedWpUid = nUid;
+    wpm::s_state.s_u16NewMarkedWpUid = nUid;
 }
 
 U16 T_NAV_GROUP_u16GetCurrentHighlight(void)
 {
-    return wpm::s_u16NewMarkedWpUid;
+    return wpm::s_state.s_u16NewMarkedWpUid;
 }

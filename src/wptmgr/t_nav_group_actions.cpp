@@ -25,7 +25,7 @@ namespace
 {
 void Ask(DB_TEXT_TABLE_W question, void (*action)(void))
 {
-    s_pConfirmedAction = action;
+    s_state.s_pConfirmedAction = action;
     T_MESSAGEBOX_vSetupConfMessageWithTitle(Text(question), nullptr, T_NAV_GROUP_vNavConfYes, TRUE, 0);
 }
 
@@ -33,41 +33,42 @@ void Ask(DB_TEXT_TABLE_W question, void (*action)(void))
 void SelectHighlighted(void)
 {
     const U16 id = HighlightedId();
-    s_u16SelectedCount = 0;
+    s_state.s_u16SelectedCount = 0;
     if (id == NAV_NONE) return;
-    s_u16SelectedIDs[0] = id;
-    s_u16SelectedIDParents[0] = HighlightedParent();
-    s_u16SelectedCount = 1;
+    s_state.s_u16SelectedIDs[0] = id;
+    s_state.s_u16SelectedIDParents[0] = HighlightedParent();
+    s_state.s_u16SelectedCount = 1;
 }
 
 void StartMultiSelect(GROUP_MGR_MULTI_SELECT_MODE eMode, void (*done)(U32))
 {
-    s_GroupMgrMode = MODE_MULTI_SELECT;
-    s_GroupMultiSelectMode = eMode;
-    s_FuncPtr_MultiSelectDone = done;
-    s_u16SelectedCount = 0;
-    UiText(s_strInstructionText, sizeof s_strInstructionText).text(WPM_Select_items_then_Done);
-    UiText(s_strLowSelectionBarText, sizeof s_strLowSelectionBarText).text(WPM_Done);
-    s_InputState = STATE_ITEM_LIST;
-    s_u16HighlightIndex = s_u16ShowItemsCount ? 0 : NAV_NONE;
+    s_state.s_GroupMgrMode = MODE_MULTI_SELECT;
+    s_state.s_GroupMultiSelectMode = eMode;
+    s_state.s_FuncPtr_MultiSelectDone = done;
+    s_state.s_u16SelectedCount = 0;
+    UiText(s_state.s_strInstructionText, sizeof s_state.s_strInstructionText)
+        .text(WPM_Select_items_then_Done);
+    UiText(s_state.s_strLowSelectionBarText, sizeof s_state.s_strLowSelectionBarText).text(WPM_Done);
+    s_state.s_InputState = STATE_ITEM_LIST;
+    s_state.s_u16HighlightIndex = s_state.s_u16ShowItemsCount ? 0 : NAV_NONE;
 }
 
 void BackToBrowse(void)
 {
     T_NAV_GROUP_vSwitchToBrowseMode();
-    s_u16SelectedCount = 0;
-    s_InputState = STATE_ITEM_LIST;
+    s_state.s_u16SelectedCount = 0;
+    s_state.s_InputState = STATE_ITEM_LIST;
     ReEnter(NAV_NONE);
-    s_u16HighlightIndex = s_u16ShowItemsCount ? 0 : NAV_NONE;
+    s_state.s_u16HighlightIndex = s_state.s_u16ShowItemsCount ? 0 : NAV_NONE;
 }
 
 // ---- completions of the multi-selections ----
 void DeleteSelection(void)
 {
-    for (U16 i = 0; i < s_u16SelectedCount; ++i)
-        if (s_u16SelectedIDs[i] != NAV_NONE && s_u16SelectedIDParents[i] != NAV_NONE)
+    for (U16 i = 0; i < s_state.s_u16SelectedCount; ++i)
+        if (s_state.s_u16SelectedIDs[i] != NAV_NONE && s_state.s_u16SelectedIDParents[i] != NAV_NONE)
         {
-            const U16 id = s_u16SelectedIDs[i], parent = s_u16SelectedIDParents[i];
+            const U16 id = s_state.s_u16SelectedIDs[i], parent = s_state.s_u16SelectedIDParents[i];
             if (U_NAV_TWR_bIsRouteId(parent))
                 (void)T_NAV_GROUP_DATA_bRouteRemoveLink(parent, id);
             else
@@ -79,7 +80,7 @@ void DeleteSelection(void)
 }
 void DoneDelete(U32)
 {
-    if (s_u16SelectedCount) Ask(WPM_Delete_selected_Q, DeleteSelection);
+    if (s_state.s_u16SelectedCount) Ask(WPM_Delete_selected_Q, DeleteSelection);
     BackToBrowse();
 }
 void DoneExport(U32)
@@ -87,11 +88,11 @@ void DoneExport(U32)
     // The card task takes the choice through T_NAV_GROUP_vExportSelectedDataItems and brings
     // the manager back to browsing. Nothing chosen asks for nothing: an export would replace
     // the card's last one with an empty one.
-    const U16 n = s_u16SelectedCount;
-    s_u16SelectedForExportCount = n;
+    const U16 n = s_state.s_u16SelectedCount;
+    s_state.s_u16SelectedForExportCount = n;
     log_me("waypoint manager: %u items chosen for export", (unsigned)n);
     T_NAV_GROUP_vSwitchToBrowseMode();
-    s_InputState = STATE_ITEM_LIST;
+    s_state.s_InputState = STATE_ITEM_LIST;
     ReEnter(NAV_NONE);
     if (n) T_NAV_vExportSelectNavData();
 }
@@ -105,13 +106,13 @@ void DoneMove(U32)
 }
 void ShowOrHideSelection(bool bHide)
 {
-    for (U16 i = 0; i < s_u16SelectedCount; ++i)
-        if (s_u16SelectedIDs[i] != NAV_NONE)
+    for (U16 i = 0; i < s_state.s_u16SelectedCount; ++i)
+        if (s_state.s_u16SelectedIDs[i] != NAV_NONE)
         {
             if (bHide)
-                T_NAV_GROUP_vHideOneItem(s_u16SelectedIDs[i]);
+                T_NAV_GROUP_vHideOneItem(s_state.s_u16SelectedIDs[i]);
             else
-                T_NAV_GROUP_vShowOneItem(s_u16SelectedIDs[i]);
+                T_NAV_GROUP_vShowOneItem(s_state.s_u16SelectedIDs[i]);
         }
     BackToBrowse();
 }
@@ -131,21 +132,21 @@ void DoneSetIcon(U32)
 // Editing a group's or a route's members: items are picked in the list, then saved.
 void EnterEditMode(U16 id, GROUP_MGR_MODE mode)
 {
-    s_u16CurrentEditGroupID = id;
-    s_u32GroupEditUndoListCount = 0;
-    s_GroupMgrMode = mode;
-    UiText(s_strInstructionText, sizeof s_strInstructionText).text(WPM_Select_items_and_save);
-    UiText(s_strLowSelectionBarText, sizeof s_strLowSelectionBarText)
+    s_state.s_u16CurrentEditGroupID = id;
+    s_state.s_u32GroupEditUndoListCount = 0;
+    s_state.s_GroupMgrMode = mode;
+    UiText(s_state.s_strInstructionText, sizeof s_state.s_strInstructionText).text(WPM_Select_items_and_save);
+    UiText(s_state.s_strLowSelectionBarText, sizeof s_state.s_strLowSelectionBarText)
         .text(Save)
         .narrow(" ")
         .narrow(ItemName(id));
-    s_InputState = STATE_ITEM_LIST;
+    s_state.s_InputState = STATE_ITEM_LIST;
 }
 } // namespace
 
 void T_NAV_GROUP_vNewGroup(U32)
 {
-    s_bNewGroupCreated = TRUE;
+    s_state.s_bNewGroupCreated = TRUE;
     OpenGroupPopup(NAV_NONE);
 }
 
@@ -162,14 +163,14 @@ void T_NAV_GROUP_vNewWaypoint(U32)
     T_NAV_TWR_vTemporarilyEnableCLWCUpdateForAllModels(FALSE);
     U32 last = NAV_NONE;
     if (H_DATABASE_bFetchU32(FCID("CLWC"), &last, nullptr, nullptr) && U_NAV_TWR_bIsWaypointId((U16)last) &&
-        U_NAV_TWR_bIsGroupId(s_u16CurrentGroupID))
-        (void)T_NAV_GROUP_DATA_bAddLink(s_u16CurrentGroupID, (U16)last);
+        U_NAV_TWR_bIsGroupId(s_state.s_u16CurrentGroupID))
+        (void)T_NAV_GROUP_DATA_bAddLink(s_state.s_u16CurrentGroupID, (U16)last);
     ReEnter((U16)last);
 }
 
 void T_NAV_GROUP_vNewRoute(U32)
 {
-    s_bNewRouteCreated = TRUE;
+    s_state.s_bNewRouteCreated = TRUE;
     OpenNewRoutePopup();
 }
 
@@ -204,7 +205,7 @@ void T_NAV_GROUP_vSelectMultipleAndSetWaypointIcon(U32)
 
 void T_NAV_GROUP_vSetAsDefaultGroup(U32)
 {
-    if (T_NAV_GROUP_DATA_bSetDefaultGroup(s_u16CurrentGroupID))
+    if (T_NAV_GROUP_DATA_bSetDefaultGroup(s_state.s_u16CurrentGroupID))
     {
         T_NAV_GROUP_vSwitchToBrowseMode();
         Good();
@@ -244,8 +245,8 @@ void T_NAV_GROUP_vMoveGroup(U32)
 void T_NAV_GROUP_vEditWaypoint(U32)
 {
     const U16 id = HighlightedId();
-    const U16 folder = s_u16CurrentGroupID;
-    if (U_NAV_TWR_bIsWaypointId(id) && OpenWaypointPopup(id, false)) s_u16CurrentGroupID = folder;
+    const U16 folder = s_state.s_u16CurrentGroupID;
+    if (U_NAV_TWR_bIsWaypointId(id) && OpenWaypointPopup(id, false)) s_state.s_u16CurrentGroupID = folder;
 }
 
 namespace
@@ -321,7 +322,7 @@ void T_NAV_GROUP_vSaveAsWaypoint(U32)
     std::memset(copy.sName, 0, sizeof copy.sName);
     copy.u32DateTime = (U32)std::time(nullptr);
     const U16 slot = T_NAV_nAddWaypoint(&copy, FALSE);
-    if (slot == NAV_NONE || !T_NAV_GROUP_DATA_bAddLink(s_u16CurrentGroupID, slot))
+    if (slot == NAV_NONE || !T_NAV_GROUP_DATA_bAddLink(s_state.s_u16CurrentGroupID, slot))
     {
         Note(WPM_Out_of_memory, nullptr, 5);
         Bad();
@@ -343,7 +344,7 @@ void T_NAV_GROUP_vWaypointGoTo(U32)
     const U16 id = HighlightedId();
     if (!U_NAV_TWR_bIsWaypointId(id)) return;
     T_NAV_vGoToWaypoint(id);
-    if (s_InputState != STATE_SLEEP) CloseWindow();
+    if (s_state.s_InputState != STATE_SLEEP) CloseWindow();
 }
 
 void T_NAV_GROUP_vWaypointTarget(U32)
@@ -391,10 +392,11 @@ void RemoveHighlightedRouteFromFolder(void)
 
 void T_NAV_GROUP_vRouteEditReorder(U32)
 {
-    s_GroupMgrMode = MODE_REORDER_WAYPOINT_IN_ROUTE;
-    if (U_NAV_TWR_bIsRouteId(s_u16CurrentGroupID)) s_u16CurrentEditGroupID = s_u16CurrentGroupID;
-    UiText(s_strInstructionText, sizeof s_strInstructionText).text(WPM_Up_Down_to_move);
-    s_InputState = STATE_ITEM_LIST;
+    s_state.s_GroupMgrMode = MODE_REORDER_WAYPOINT_IN_ROUTE;
+    if (U_NAV_TWR_bIsRouteId(s_state.s_u16CurrentGroupID))
+        s_state.s_u16CurrentEditGroupID = s_state.s_u16CurrentGroupID;
+    UiText(s_state.s_strInstructionText, sizeof s_state.s_strInstructionText).text(WPM_Up_Down_to_move);
+    s_state.s_InputState = STATE_ITEM_LIST;
 }
 
 void T_NAV_GROUP_vTravelRouteForward(U32)
@@ -418,8 +420,8 @@ void T_NAV_GROUP_vAddRemoveRoute(U32)
         Bad();
         return;
     }
-    s_RouteBackupForEdit = *r;
-    s_u16RouteIndexBackupForEdit = id;
+    s_state.s_RouteBackupForEdit = *r;
+    s_state.s_u16RouteIndexBackupForEdit = id;
     EnterEditMode(id, MODE_EDIT_ROUTE);
 }
 
@@ -469,7 +471,8 @@ void T_NAV_GROUP_vSaveAsRoute(U32)
     if (name) std::memcpy(copy.sName, name, sizeof copy.sName);
     copy.u32DateTime = (U32)std::time(nullptr);
     const U16 made = T_NAV_nAddRoute(&copy);
-    if (made == NAV_NONE || !T_NAV_GROUP_DATA_bAddLink(s_u16CurrentGroupID, U_NAV_TWR_u16RouteId(made)))
+    if (made == NAV_NONE ||
+        !T_NAV_GROUP_DATA_bAddLink(s_state.s_u16CurrentGroupID, U_NAV_TWR_u16RouteId(made)))
     {
         Note(WPM_Out_of_memory, nullptr, 5);
         Bad();
@@ -493,18 +496,20 @@ void T_NAV_GROUP_vRouteInfo(U32)
 void T_NAV_GROUP_vRouteEditDelete(U32)
 {
     const U16 id = HighlightedId();
-    if (!U_NAV_TWR_bIsWaypointId(id) || !U_NAV_TWR_bIsRouteId(s_u16CurrentEditGroupID)) return;
-    (void)T_NAV_GROUP_DATA_bRouteRemoveLink(s_u16CurrentEditGroupID, id);
+    if (!U_NAV_TWR_bIsWaypointId(id) || !U_NAV_TWR_bIsRouteId(s_state.s_u16CurrentEditGroupID)) return;
+    (void)T_NAV_GROUP_DATA_bRouteRemoveLink(s_state.s_u16CurrentEditGroupID, id);
     ReEnter(NAV_NONE);
 }
 
 void T_NAV_GROUP_vRouteEditChangeWaypointOrder(S32 Index, BOOLEAN IsUp)
 {
-    const U16 index = U_NAV_TWR_u16RouteIndex(s_u16CurrentEditGroupID);
+    const U16 index = U_NAV_TWR_u16RouteIndex(s_state.s_u16CurrentEditGroupID);
     ROUTE* r = index < NAV_MAX_ROUTES ? T_NAV_pGetRoute(index) : nullptr;
     const S32 other = IsUp ? Index - 1 : Index + 1;
-    if (!r || Index < 0 || other < 0 || other >= (S32)s_u16ListCount || Index >= (S32)s_u16ListCount) return;
-    std::swap(s_u16ListIDs[Index], s_u16ListIDs[other]);
+    if (!r || Index < 0 || other < 0 || other >= (S32)s_state.s_u16ListCount ||
+        Index >= (S32)s_state.s_u16ListCount)
+        return;
+    std::swap(s_state.s_u16ListIDs[Index], s_state.s_u16ListIDs[other]);
     ROUTE copy = *r;
     const U16 n = (U16)std::min<U32>(U_NAV_TWR_u32RouteCount(r), NAV_MAX_ROUTE_LEGS);
     if (Index < n && other < n) std::swap(copy.anWaypoint[Index], copy.anWaypoint[other]);
@@ -565,16 +570,18 @@ void T_NAV_GROUP_vSelectItem(U32)
 {
     const U16 id = HighlightedId(), parent = HighlightedParent();
     if (id == NAV_NONE) return;
-    for (U16 i = 0; i < s_u16SelectedCount; ++i)
-        if (s_u16SelectedIDs[i] == id && s_u16SelectedIDParents[i] == parent)
+    for (U16 i = 0; i < s_state.s_u16SelectedCount; ++i)
+        if (s_state.s_u16SelectedIDs[i] == id && s_state.s_u16SelectedIDParents[i] == parent)
         {
-            std::copy(s_u16SelectedIDs + i + 1, s_u16SelectedIDs + s_u16SelectedCount, s_u16SelectedIDs + i);
-            std::copy(s_u16SelectedIDParents + i + 1, s_u16SelectedIDParents + s_u16SelectedCount,
-                      s_u16SelectedIDParents + i);
-            --s_u16SelectedCount;
+            std::copy(s_state.s_u16SelectedIDs + i + 1, s_state.s_u16SelectedIDs + s_state.s_u16SelectedCount,
+                      s_state.s_u16SelectedIDs + i);
+            std::copy(s_state.s_u16SelectedIDParents + i + 1,
+                      s_state.s_u16SelectedIDParents + s_state.s_u16SelectedCount,
+                      s_state.s_u16SelectedIDParents + i);
+            --s_state.s_u16SelectedCount;
             return;
         }
-    if (s_u16SelectedCount >= GROUP_SELECTION_MAX) return;
-    s_u16SelectedIDs[s_u16SelectedCount] = id;
-    s_u16SelectedIDParents[s_u16SelectedCount++] = parent;
+    if (s_state.s_u16SelectedCount >= GROUP_SELECTION_MAX) return;
+    s_state.s_u16SelectedIDs[s_state.s_u16SelectedCount] = id;
+    s_state.s_u16SelectedIDParents[s_state.s_u16SelectedCount++] = parent;
 }

@@ -253,7 +253,7 @@ void IdleChain(Item* first)
 void CloseMenu(Item* root)
 {
     IdleChain(root);
-    if (s_pPopupWindow == &s_MenuPopup.parent) s_pPopupWindow = nullptr;
+    if (s_state.s_pPopupWindow == &s_MenuPopup.parent) s_state.s_pPopupWindow = nullptr;
 }
 
 // The visible rows of the open menu: the top level, and each expanded sub-menu beside it.
@@ -278,13 +278,13 @@ void wpm::OpenMenu(GROUP_MGR_MENU_ITEM* pRoot, BOOLEAN bVerticalCentred, POINT a
     s_MenuPopup.parent.pKeyHandleFunc = T_NAV_GROUP_bMenuWindowHandleKeys;
     s_MenuPopup.pMenu = pRoot;
     s_MenuPopup.bVeticalCentered = bVerticalCentred;
-    s_pPopupWindow = &s_MenuPopup.parent;
+    s_state.s_pPopupWindow = &s_MenuPopup.parent;
 }
 
 std::vector<std::string> T_NAV_GROUP_vOpenMenuRows(void)
 {
     std::vector<std::string> rows;
-    if (s_pPopupWindow != &s_MenuPopup.parent) return rows;
+    if (s_state.s_pPopupWindow != &s_MenuPopup.parent) return rows;
     Item* first = FirstOf(s_MenuPopup.pMenu);
     // The deepest expanded level is what the keys move in.
     for (Item* n = first; n;)
@@ -478,12 +478,12 @@ bool IsMob(U16 id)
 // Reorder mode's texts from the route on screen.
 void RouteTexts(void)
 {
-    const ROUTE* r = U_NAV_TWR_bIsRouteId(s_u16CurrentGroupID)
-                         ? T_NAV_pGetRoute(U_NAV_TWR_u16RouteIndex(s_u16CurrentGroupID))
+    const ROUTE* r = U_NAV_TWR_bIsRouteId(s_state.s_u16CurrentGroupID)
+                         ? T_NAV_pGetRoute(U_NAV_TWR_u16RouteIndex(s_state.s_u16CurrentGroupID))
                          : nullptr;
     if (!r) return;
-    const std::string name = ItemName(s_u16CurrentGroupID);
-    UiText(s_strInstructionText, sizeof s_strInstructionText)
+    const std::string name = ItemName(s_state.s_u16CurrentGroupID);
+    UiText(s_state.s_strInstructionText, sizeof s_state.s_strInstructionText)
         .text(WPM_Edit_Route)
         .narrow(": ")
         .narrow(name)
@@ -491,12 +491,15 @@ void RouteTexts(void)
         .text(WPM_then_select)
         .narrow(" ")
         .text(Save);
-    UiText(s_strLowSelectionBarText, sizeof s_strLowSelectionBarText).text(Save).narrow(" ").narrow(name);
+    UiText(s_state.s_strLowSelectionBarText, sizeof s_state.s_strLowSelectionBarText)
+        .text(Save)
+        .narrow(" ")
+        .narrow(name);
 }
 
 void Confirm(DB_TEXT_TABLE_W question, void (*action)(void))
 {
-    s_pConfirmedAction = action;
+    s_state.s_pConfirmedAction = action;
     T_MESSAGEBOX_vSetupConfMessageWithTitle(Text(question), nullptr, T_NAV_GROUP_vNavConfYes, TRUE, 0);
 }
 
@@ -508,14 +511,14 @@ void Close(void)
 // The ancestor-chain test of a highlighted group or route X in folder F.
 bool IsSelected(U16 x, U16 f)
 {
-    U16 chain = s_u16ParentGroupID;
-    for (U16 i = 0; i < s_u16SelectedCount; ++i)
+    U16 chain = s_state.s_u16ParentGroupID;
+    for (U16 i = 0; i < s_state.s_u16SelectedCount; ++i)
     {
-        const U16 e = s_u16SelectedIDs[i];
+        const U16 e = s_state.s_u16SelectedIDs[i];
         if (e == NAV_NONE) continue;
-        if (e == f || (e == x && s_u16SelectedIDParents[i] == f)) return true;
+        if (e == f || (e == x && s_state.s_u16SelectedIDParents[i] == f)) return true;
         // Every entry is compared with the whole chain: an ancestor chosen anywhere counts.
-        for (chain = s_u16ParentGroupID; chain != NAV_NONE;)
+        for (chain = s_state.s_u16ParentGroupID; chain != NAV_NONE;)
         {
             if (e == chain) return true;
             GROUP_HEADER h;
@@ -542,22 +545,22 @@ BOOLEAN HandleFixedKey(MSG_KEY_CHANGE* pMsg, bool* pHandled)
     switch (pMsg->key)
     {
     case KEY_BIT_EXIT:
-        if (s_InputState == STATE_ITEM_LIST)
+        if (s_state.s_InputState == STATE_ITEM_LIST)
         {
-            s_u16HighlightIndex = NAV_NONE;
-            s_InputState = STATE_OPTIONS_MENU;
-            if (s_GroupMgrMode == MODE_REORDER_WAYPOINT_IN_ROUTE) RouteTexts();
+            s_state.s_u16HighlightIndex = NAV_NONE;
+            s_state.s_InputState = STATE_OPTIONS_MENU;
+            if (s_state.s_GroupMgrMode == MODE_REORDER_WAYPOINT_IN_ROUTE) RouteTexts();
             Good();
         }
-        else if (s_GroupMgrMode == MODE_BROWSE)
+        else if (s_state.s_GroupMgrMode == MODE_BROWSE)
         {
             Close();
             Good();
         }
-        else if (s_GroupMgrMode == MODE_SEARCH)
+        else if (s_state.s_GroupMgrMode == MODE_SEARCH)
             T_NAV_GROUP_vExitSearch();
-        else if (s_GroupMgrMode == MODE_EDIT_GROUP || s_GroupMgrMode == MODE_EDIT_ROUTE ||
-                 s_GroupMgrMode == MODE_REORDER_WAYPOINT_IN_ROUTE)
+        else if (s_state.s_GroupMgrMode == MODE_EDIT_GROUP || s_state.s_GroupMgrMode == MODE_EDIT_ROUTE ||
+                 s_state.s_GroupMgrMode == MODE_REORDER_WAYPOINT_IN_ROUTE)
         {
             Confirm(WPM_Exit_and_Discard, T_NAV_GROUP_vDiscardChangesConfirm);
             Good();
@@ -565,10 +568,10 @@ BOOLEAN HandleFixedKey(MSG_KEY_CHANGE* pMsg, bool* pHandled)
         else
         {
             T_NAV_GROUP_vSwitchToBrowseMode();
-            s_u16SelectedCount = 0;
-            s_InputState = STATE_ITEM_LIST;
+            s_state.s_u16SelectedCount = 0;
+            s_state.s_InputState = STATE_ITEM_LIST;
             ReEnter(NAV_NONE);
-            s_u16HighlightIndex = s_u16ShowItemsCount ? 0 : NAV_NONE;
+            s_state.s_u16HighlightIndex = s_state.s_u16ShowItemsCount ? 0 : NAV_NONE;
             Good();
         }
         break;
@@ -581,29 +584,29 @@ BOOLEAN HandleFixedKey(MSG_KEY_CHANGE* pMsg, bool* pHandled)
         break;
     case KEY_BIT_MARK:
     {
-        if (s_GroupMgrMode == MODE_SEARCH) T_NAV_GROUP_vExitSearch();
+        if (s_state.s_GroupMgrMode == MODE_SEARCH) T_NAV_GROUP_vExitSearch();
         BOOLEAN cursor = FALSE;
         if (H_DATABASE_bFetchBoolean(FCID("ICAC"), &cursor, nullptr, nullptr) && cursor)
             (void)H_DATABASE_bUpdateEverythingBoolean(FCID("ICAC"), FALSE, P_NORMAL, D_UNKNOWN, nullptr,
                                                       DB_NEVER_EXPIRES);
         T_NAV_vHandleMark();
-        s_InputState = STATE_ITEM_LIST;
-        ReEnter(s_u16NewMarkedWpUid);
+        s_state.s_InputState = STATE_ITEM_LIST;
+        ReEnter(s_state.s_u16NewMarkedWpUid);
         break;
     }
     case KEY_BIT_GOTO:
     {
         const U16 id = HighlightedId();
-        if ((s_GroupMgrMode == MODE_BROWSE || s_GroupMgrMode == MODE_SEARCH) && U_NAV_TWR_bIsWaypointId(id) &&
-            s_InputState == STATE_ITEM_LIST)
+        if ((s_state.s_GroupMgrMode == MODE_BROWSE || s_state.s_GroupMgrMode == MODE_SEARCH) &&
+            U_NAV_TWR_bIsWaypointId(id) && s_state.s_InputState == STATE_ITEM_LIST)
         {
             T_NAV_vGoToWaypoint(id);
-            if (s_InputState != STATE_SLEEP) Close();
+            if (s_state.s_InputState != STATE_SLEEP) Close();
             Good();
         }
-        else if (s_InputState == STATE_OPTIONS_MENU)
+        else if (s_state.s_InputState == STATE_OPTIONS_MENU)
             return T_NAV_GROUP_bLowSelectionBarHandleKeys(pMsg->key, &pMsg->cursor);
-        else if (s_InputState == STATE_ITEM_LIST || s_InputState == STATE_SORTBY_MENU)
+        else if (s_state.s_InputState == STATE_ITEM_LIST || s_state.s_InputState == STATE_SORTBY_MENU)
             Bad();
         else
             return FALSE;
@@ -619,30 +622,30 @@ BOOLEAN HandleFixedKey(MSG_KEY_CHANGE* pMsg, bool* pHandled)
 
 void SortStep(S32 delta)
 {
-    s_s16SortByMenuSelection = (S16)(s_s16SortByMenuSelection + delta);
-    s_SortByOrder = (SORTBY_ORDER)(s_SortByOrder + delta);
-    T_NAV_GROUP_vSortByOrder(s_SortByOrder);
-    s_u16FirstShowItemIndexInList = 0;
+    s_state.s_s16SortByMenuSelection = (S16)(s_state.s_s16SortByMenuSelection + delta);
+    s_state.s_SortByOrder = (SORTBY_ORDER)(s_state.s_SortByOrder + delta);
+    T_NAV_GROUP_vSortByOrder(s_state.s_SortByOrder);
+    s_state.s_u16FirstShowItemIndexInList = 0;
     RefreshWindow();
-    s_u16HighlightIndex = NAV_NONE;
+    s_state.s_u16HighlightIndex = NAV_NONE;
     Good();
 }
 
 void SortByBar(CURSOR_POSITION c)
 {
-    const bool route = U_NAV_TWR_bIsRouteId(s_u16CurrentGroupID);
+    const bool route = U_NAV_TWR_bIsRouteId(s_state.s_u16CurrentGroupID);
     switch (c)
     {
     case CURSOR_NORTH:
         Bad();
         break;
     case CURSOR_SOUTH:
-        s_InputState = STATE_OPTIONS_MENU;
+        s_state.s_InputState = STATE_OPTIONS_MENU;
         Good();
         break;
     case CURSOR_WEST:
-        if (route || s_s16SortByMenuSelection - 1 < 0 || s_s16SortByMenuSelection - 1 > 4 ||
-            s_GroupMgrMode == MODE_SEARCH)
+        if (route || s_state.s_s16SortByMenuSelection - 1 < 0 || s_state.s_s16SortByMenuSelection - 1 > 4 ||
+            s_state.s_GroupMgrMode == MODE_SEARCH)
             Bad();
         else
             SortStep(-1);
@@ -650,12 +653,13 @@ void SortByBar(CURSOR_POSITION c)
     case CURSOR_EAST:
         if (route)
         {
-            const U16 index = U_NAV_TWR_u16RouteIndex(s_u16CurrentGroupID);
+            const U16 index = U_NAV_TWR_u16RouteIndex(s_state.s_u16CurrentGroupID);
             ROUTE* r = T_NAV_pGetRoute(index);
             bool inUse = false;
-            for (U16 i = 0; r && i < s_u16ListCount && !inUse; ++i)
-                inUse = T_NAV_bWaypointUsedInRoute(s_u16ListIDs[i], T_NAV_pGetCurrentRoute()) != FALSE;
-            if (s_GroupMgrMode == MODE_SEARCH || !r)
+            for (U16 i = 0; r && i < s_state.s_u16ListCount && !inUse; ++i)
+                inUse =
+                    T_NAV_bWaypointUsedInRoute(s_state.s_u16ListIDs[i], T_NAV_pGetCurrentRoute()) != FALSE;
+            if (s_state.s_GroupMgrMode == MODE_SEARCH || !r)
                 Bad();
             else if (inUse)
             {
@@ -664,16 +668,17 @@ void SortByBar(CURSOR_POSITION c)
             }
             else
             {
-                std::reverse(s_u16ListIDs, s_u16ListIDs + s_u16ListCount);
+                std::reverse(s_state.s_u16ListIDs, s_state.s_u16ListIDs + s_state.s_u16ListCount);
                 RefreshWindow();
                 ROUTE copy = *r;
-                std::copy(s_u16ListIDs, s_u16ListIDs + std::min<U16>(s_u16ListCount, NAV_MAX_ROUTE_LEGS),
+                std::copy(s_state.s_u16ListIDs,
+                          s_state.s_u16ListIDs + std::min<U16>(s_state.s_u16ListCount, NAV_MAX_ROUTE_LEGS),
                           copy.anWaypoint);
                 (void)T_NAV_bSaveRoute(index, &copy, FALSE);
                 Good();
             }
         }
-        else if (s_s16SortByMenuSelection > 4 || s_GroupMgrMode == MODE_SEARCH)
+        else if (s_state.s_s16SortByMenuSelection > 4 || s_state.s_GroupMgrMode == MODE_SEARCH)
             Bad();
         else
             SortStep(1);
@@ -685,25 +690,26 @@ void SortByBar(CURSOR_POSITION c)
 
 void OpenItemMenu(Item* root)
 {
-    OpenMenu(root, TRUE, s_PtItemListRightClickMenu);
+    OpenMenu(root, TRUE, s_state.s_PtItemListRightClickMenu);
     Good();
 }
 
 void EnterChild(U16 id)
 {
-    s_u16CurrentGroupPathDepth = (U16)std::min<U16>(s_u16CurrentGroupPathDepth + 1, PATH_CELLS);
+    s_state.s_u16CurrentGroupPathDepth =
+        (U16)std::min<U16>(s_state.s_u16CurrentGroupPathDepth + 1, PATH_CELLS);
     if (U_NAV_TWR_bIsRouteId(id))
         (void)T_NAV_GROUP_bEnterRoute(id, NAV_NONE);
     else
         (void)T_NAV_GROUP_bEnterGroup(id, NAV_NONE);
-    s_u16HighlightIndex = s_u16ShowItemsCount ? 0 : NAV_NONE;
+    s_state.s_u16HighlightIndex = s_state.s_u16ShowItemsCount ? 0 : NAV_NONE;
     Good();
 }
 
 void EastInEditGroup(U16 id)
 {
-    const U16 edit = s_u16CurrentEditGroupID;
-    const bool here = s_u16CurrentGroupID == edit;
+    const U16 edit = s_state.s_u16CurrentEditGroupID;
+    const bool here = s_state.s_u16CurrentGroupID == edit;
     if (U_NAV_TWR_bIsGroupId(id))
     {
         T_NAV_GROUP_vOpenDirectory(0);
@@ -727,8 +733,8 @@ void EastInEditGroup(U16 id)
         return;
     }
     const BOOLEAN ok = T_NAV_GROUP_DATA_bAddLink(edit, id);
-    if (ok && s_u32GroupEditUndoListCount <= LIST_MAX - 1)
-        s_GroupEditUndoList[s_u32GroupEditUndoListCount++] = id;
+    if (ok && s_state.s_u32GroupEditUndoListCount <= LIST_MAX - 1)
+        s_state.s_GroupEditUndoList[s_state.s_u32GroupEditUndoListCount++] = id;
     if (!item)
     {
         Good();
@@ -765,20 +771,21 @@ void EastInEditRoute(U16 id)
         Bad();
         return;
     }
-    if (s_u16CurrentGroupID == s_u16CurrentEditGroupID)
+    if (s_state.s_u16CurrentGroupID == s_state.s_u16CurrentEditGroupID)
     {
         OpenItemMenu(&s_RouteEditMenuReorder);
         return;
     }
-    const ROUTE* r = T_NAV_pGetRoute(U_NAV_TWR_u16RouteIndex(s_u16CurrentEditGroupID));
+    const ROUTE* r = T_NAV_pGetRoute(U_NAV_TWR_u16RouteIndex(s_state.s_u16CurrentEditGroupID));
     if (!r || U_NAV_TWR_u32RouteCount(r) > 49 || IsMob(id))
     {
         Bad();
         return;
     }
-    if (T_NAV_GROUP_DATA_bRouteAddLink(s_u16CurrentEditGroupID, id))
+    if (T_NAV_GROUP_DATA_bRouteAddLink(s_state.s_u16CurrentEditGroupID, id))
     {
-        KeyNote(CUR_Waypoint, ItemName(id), WPM_added_to_route, ItemName(s_u16CurrentEditGroupID), false);
+        KeyNote(CUR_Waypoint, ItemName(id), WPM_added_to_route, ItemName(s_state.s_u16CurrentEditGroupID),
+                false);
         Good();
     }
     else
@@ -790,10 +797,10 @@ void EastInEditRoute(U16 id)
 
 void EastInMultiSelect(U16 id)
 {
-    const GROUP_MGR_MULTI_SELECT_MODE p = s_GroupMultiSelectMode;
+    const GROUP_MGR_MULTI_SELECT_MODE p = s_state.s_GroupMultiSelectMode;
     if (U_NAV_TWR_bIsGroupId(id) || U_NAV_TWR_bIsRouteId(id))
     {
-        const bool sel = IsSelected(id, s_u16CurrentGroupID);
+        const bool sel = IsSelected(id, s_state.s_u16CurrentGroupID);
         if (p == GROUP_MULTI_SELECT_SHARE || p == GROUP_MULTI_SELECT_LOCK)
             OpenItemMenu(sel ? &s_MenuMSBDeselectForShareOrLock : &s_MenuMSBSelectForShareOrLock);
         else if (p == GROUP_MULTI_SELECT_DUPLICATE)
@@ -826,14 +833,14 @@ void ItemListEast(void)
     const U16 id = HighlightedId();
     const bool wp = U_NAV_TWR_bIsWaypointId(id), grp = U_NAV_TWR_bIsGroupId(id),
                rt = U_NAV_TWR_bIsRouteId(id);
-    switch (s_GroupMgrMode)
+    switch (s_state.s_GroupMgrMode)
     {
     case MODE_BROWSE:
         if (grp)
             OpenItemMenu(&s_GroupMenuOpen);
         else if (wp)
-            OpenItemMenu(U_NAV_TWR_bIsRouteId(s_u16CurrentGroupID) ? &s_WaypointMenuReorderInRoute
-                                                                   : &s_Wm.edit);
+            OpenItemMenu(U_NAV_TWR_bIsRouteId(s_state.s_u16CurrentGroupID) ? &s_WaypointMenuReorderInRoute
+                                                                           : &s_Wm.edit);
         else if (rt)
             OpenItemMenu(&s_RouteMenuOpen);
         else if (IsOwnTrack(id))
@@ -857,7 +864,7 @@ void ItemListEast(void)
             Bad();
         break;
     case MODE_PASTE:
-        if (grp && !(s_u16SelectedCount > 0 && s_u16SelectedIDs[0] == id))
+        if (grp && !(s_state.s_u16SelectedCount > 0 && s_state.s_u16SelectedIDs[0] == id))
         {
             T_NAV_GROUP_vOpenDirectory(0);
             Good();
@@ -872,7 +879,7 @@ void ItemListEast(void)
         break;
     case MODE_REORDER_WAYPOINT_IN_ROUTE:
         RouteTexts();
-        s_GroupMgrMode = MODE_EDIT_ROUTE;
+        s_state.s_GroupMgrMode = MODE_EDIT_ROUTE;
         Good();
         break;
     default:
@@ -884,9 +891,9 @@ void ItemListEast(void)
 // West: the parent folder with the one left highlighted, or out of a route; FALSE at the root.
 bool OneFolderUp(void)
 {
-    const U16 parent = s_u16ParentGroupID, here = s_u16CurrentGroupID;
+    const U16 parent = s_state.s_u16ParentGroupID, here = s_state.s_u16CurrentGroupID;
     if (!U_NAV_TWR_bIsGroupId(parent) && !U_NAV_TWR_bIsRouteId(here)) return false;
-    if (s_u16CurrentGroupPathDepth > 1) --s_u16CurrentGroupPathDepth;
+    if (s_state.s_u16CurrentGroupPathDepth > 1) --s_state.s_u16CurrentGroupPathDepth;
     if (U_NAV_TWR_bIsGroupId(parent))
         (void)T_NAV_GROUP_bEnterGroup(parent, here);
     else if (U_NAV_TWR_bIsRouteId(parent))
@@ -896,22 +903,22 @@ bool OneFolderUp(void)
 
 void ItemList(CURSOR_POSITION c)
 {
-    const bool reorder = s_GroupMgrMode == MODE_REORDER_WAYPOINT_IN_ROUTE;
-    const S32 at =
-        (S32)s_u16FirstShowItemIndexInList + (s_u16HighlightIndex == NAV_NONE ? 0 : s_u16HighlightIndex);
+    const bool reorder = s_state.s_GroupMgrMode == MODE_REORDER_WAYPOINT_IN_ROUTE;
+    const S32 at = (S32)s_state.s_u16FirstShowItemIndexInList +
+                   (s_state.s_u16HighlightIndex == NAV_NONE ? 0 : s_state.s_u16HighlightIndex);
     switch (c)
     {
     case CURSOR_NORTH:
         if (reorder) T_NAV_GROUP_vRouteEditChangeWaypointOrder(at, TRUE);
-        if (s_u16HighlightIndex != NAV_NONE && s_u16HighlightIndex > 0)
+        if (s_state.s_u16HighlightIndex != NAV_NONE && s_state.s_u16HighlightIndex > 0)
         {
-            --s_u16HighlightIndex;
+            --s_state.s_u16HighlightIndex;
             T_NAV_GROUP_vComputeChartScale();
             Good();
         }
-        else if (s_u16FirstShowItemIndexInList > 0)
+        else if (s_state.s_u16FirstShowItemIndexInList > 0)
         {
-            --s_u16FirstShowItemIndexInList;
+            --s_state.s_u16FirstShowItemIndexInList;
             RefreshWindow();
             T_NAV_GROUP_vComputeChartScale();
             Good();
@@ -920,24 +927,26 @@ void ItemList(CURSOR_POSITION c)
             Good();
         else
         {
-            s_u16HighlightIndex = NAV_NONE;
-            s_InputState = STATE_OPTIONS_MENU;
+            s_state.s_u16HighlightIndex = NAV_NONE;
+            s_state.s_InputState = STATE_OPTIONS_MENU;
             Good();
         }
         break;
     case CURSOR_SOUTH:
         if (reorder) T_NAV_GROUP_vRouteEditChangeWaypointOrder(at, FALSE);
-        if (s_u16ShowItemsCount > 0 &&
-            (s_u16HighlightIndex == NAV_NONE || s_u16HighlightIndex + 1 < s_u16ShowItemsCount))
+        if (s_state.s_u16ShowItemsCount > 0 &&
+            (s_state.s_u16HighlightIndex == NAV_NONE ||
+             s_state.s_u16HighlightIndex + 1 < s_state.s_u16ShowItemsCount))
         {
-            s_u16HighlightIndex = s_u16HighlightIndex == NAV_NONE ? 0 : (U16)(s_u16HighlightIndex + 1);
+            s_state.s_u16HighlightIndex =
+                s_state.s_u16HighlightIndex == NAV_NONE ? 0 : (U16)(s_state.s_u16HighlightIndex + 1);
             T_NAV_GROUP_vComputeChartScale();
             Good();
         }
-        else if (s_u16ShowItemsCount > 0 &&
-                 s_u16FirstShowItemIndexInList + s_u16ShowItemsCount < s_u16ListCount)
+        else if (s_state.s_u16ShowItemsCount > 0 &&
+                 s_state.s_u16FirstShowItemIndexInList + s_state.s_u16ShowItemsCount < s_state.s_u16ListCount)
         {
-            ++s_u16FirstShowItemIndexInList;
+            ++s_state.s_u16FirstShowItemIndexInList;
             RefreshWindow();
             T_NAV_GROUP_vComputeChartScale();
             Good();
@@ -947,7 +956,7 @@ void ItemList(CURSOR_POSITION c)
         break;
     case CURSOR_WEST:
     {
-        if (s_GroupMgrMode == MODE_SEARCH || reorder)
+        if (s_state.s_GroupMgrMode == MODE_SEARCH || reorder)
         {
             Bad();
             break;
@@ -973,19 +982,20 @@ void ItemList(CURSOR_POSITION c)
 BOOLEAN T_NAV_GROUP_bHandleKeys(MSG_KEY_CHANGE* pMsg)
 {
     if (!pMsg) return FALSE;
-    if (s_pPopupAlarmWindow && s_pPopupAlarmWindow->parent.bActive && s_pPopupAlarmWindow->pExitHandleFunc)
-        (void)s_pPopupAlarmWindow->pExitHandleFunc();
-    if (s_InputState == STATE_SLEEP) return FALSE;
-    if (s_pPopupWindow && s_pPopupWindow->bActive && s_pPopupWindow->pKeyHandleFunc)
+    if (s_state.s_pPopupAlarmWindow && s_state.s_pPopupAlarmWindow->parent.bActive &&
+        s_state.s_pPopupAlarmWindow->pExitHandleFunc)
+        (void)s_state.s_pPopupAlarmWindow->pExitHandleFunc();
+    if (s_state.s_InputState == STATE_SLEEP) return FALSE;
+    if (s_state.s_pPopupWindow && s_state.s_pPopupWindow->bActive && s_state.s_pPopupWindow->pKeyHandleFunc)
     {
-        const BOOLEAN r = s_pPopupWindow->pKeyHandleFunc(s_pPopupWindow, pMsg);
+        const BOOLEAN r = s_state.s_pPopupWindow->pKeyHandleFunc(s_state.s_pPopupWindow, pMsg);
         if (r) Redraw();
         return r;
     }
     bool handled = false;
     const BOOLEAN r = HandleFixedKey(pMsg, &handled);
     if (handled) return r;
-    switch (s_InputState)
+    switch (s_state.s_InputState)
     {
     case STATE_OPTIONS_MENU:
     {
@@ -997,7 +1007,7 @@ BOOLEAN T_NAV_GROUP_bHandleKeys(MSG_KEY_CHANGE* pMsg)
     case STATE_ITEM_LIST:
         if (pMsg->key != KEY_BIT_CURSOR)
             Bad();
-        else if (s_InputState == STATE_SORTBY_MENU)
+        else if (s_state.s_InputState == STATE_SORTBY_MENU)
             SortByBar(pMsg->cursor);
         else
             ItemList(pMsg->cursor);
@@ -1018,71 +1028,73 @@ BOOLEAN T_NAV_GROUP_bLowSelectionBarHandleKeys(U32 key, CURSOR_POSITION* pCursor
     switch (*pCursorPosition)
     {
     case CURSOR_NORTH:
-        s_InputState = STATE_SORTBY_MENU;
+        s_state.s_InputState = STATE_SORTBY_MENU;
         Good();
         break;
     case CURSOR_SOUTH:
-        if (s_u16ShowItemsCount == 0)
+        if (s_state.s_u16ShowItemsCount == 0)
         {
             Bad();
             break;
         }
-        if (s_GroupMgrMode == MODE_REORDER_WAYPOINT_IN_ROUTE)
+        if (s_state.s_GroupMgrMode == MODE_REORDER_WAYPOINT_IN_ROUTE)
         {
-            UiText(s_strInstructionText, sizeof s_strInstructionText).text(WPM_Up_Down_to_move);
-            UiText(s_strLowSelectionBarText, sizeof s_strLowSelectionBarText).text(BTR_Options);
+            UiText(s_state.s_strInstructionText, sizeof s_state.s_strInstructionText)
+                .text(WPM_Up_Down_to_move);
+            UiText(s_state.s_strLowSelectionBarText, sizeof s_state.s_strLowSelectionBarText)
+                .text(BTR_Options);
         }
-        s_u16HighlightIndex = 0;
-        s_InputState = STATE_ITEM_LIST;
+        s_state.s_u16HighlightIndex = 0;
+        s_state.s_InputState = STATE_ITEM_LIST;
         T_NAV_GROUP_vComputeChartScale();
         Good();
         break;
     case CURSOR_EAST:
-        switch (s_GroupMgrMode)
+        switch (s_state.s_GroupMgrMode)
         {
         case MODE_BROWSE:
         {
-            OpenMenu(&s_New, FALSE, {s_PtItemListRightClickMenu.x - 3, 385});
+            OpenMenu(&s_New, FALSE, {s_state.s_PtItemListRightClickMenu.x - 3, 385});
             Good();
             break;
         }
         case MODE_EDIT_GROUP:
             T_NAV_GROUP_vSwitchToBrowseMode();
-            s_u16GroupIndexBackupForDelete = NAV_NONE;
+            s_state.s_u16GroupIndexBackupForDelete = NAV_NONE;
             Good();
             break;
         case MODE_EDIT_ROUTE:
         case MODE_REORDER_WAYPOINT_IN_ROUTE:
         {
-            const U16 index = U_NAV_TWR_u16RouteIndex(s_u16CurrentEditGroupID);
+            const U16 index = U_NAV_TWR_u16RouteIndex(s_state.s_u16CurrentEditGroupID);
             if (ROUTE* r = index < NAV_MAX_ROUTES ? T_NAV_pGetRoute(index) : nullptr)
             {
                 ROUTE copy = *r;
                 (void)T_NAV_bSaveRoute(index, &copy, FALSE);
             }
             T_NAV_GROUP_vSwitchToBrowseMode();
-            s_u16RouteIndexBackupForEdit = s_u16RouteIndexBackupForDelete = s_u16NewAddedItemParentGroupID =
-                NAV_NONE;
+            s_state.s_u16RouteIndexBackupForEdit = s_state.s_u16RouteIndexBackupForDelete =
+                s_state.s_u16NewAddedItemParentGroupID = NAV_NONE;
             Good();
             break;
         }
         case MODE_MULTI_SELECT:
         {
-            const GROUP_MGR_MULTI_SELECT_MODE p = s_GroupMultiSelectMode;
-            if (s_FuncPtr_MultiSelectDone)
+            const GROUP_MGR_MULTI_SELECT_MODE p = s_state.s_GroupMultiSelectMode;
+            if (s_state.s_FuncPtr_MultiSelectDone)
             {
-                if (p == GROUP_MULTI_SELECT_SETWAYPOINTICON && s_u16SelectedCount == 0)
+                if (p == GROUP_MULTI_SELECT_SETWAYPOINTICON && s_state.s_u16SelectedCount == 0)
                 {
-                    s_GroupMgrMode = MODE_BROWSE;
+                    s_state.s_GroupMgrMode = MODE_BROWSE;
                     T_NAV_GROUP_vSwitchToBrowseMode();
-                    s_u16HighlightIndex = 0;
-                    s_InputState = STATE_ITEM_LIST;
+                    s_state.s_u16HighlightIndex = 0;
+                    s_state.s_InputState = STATE_ITEM_LIST;
                     ReEnter(NAV_NONE);
                     Good();
                 }
                 else
                 {
-                    s_FuncPtr_MultiSelectDone(0);
+                    s_state.s_FuncPtr_MultiSelectDone(0);
                     if (p == GROUP_MULTI_SELECT_DUPLICATE || p == GROUP_MULTI_SELECT_MOVE)
                     {
                         L_MUTEX_Guard hold(RES_NAV_DATA);
@@ -1091,8 +1103,8 @@ BOOLEAN T_NAV_GROUP_bLowSelectionBarHandleKeys(U32 key, CURSOR_POSITION* pCursor
                     Good();
                 }
             }
-            s_GroupMultiSelectMode = GROUP_MULTI_SELECT_INVALID;
-            s_FuncPtr_MultiSelectDone = nullptr;
+            s_state.s_GroupMultiSelectMode = GROUP_MULTI_SELECT_INVALID;
+            s_state.s_FuncPtr_MultiSelectDone = nullptr;
             break;
         }
         case MODE_SEARCH:
@@ -1112,7 +1124,7 @@ BOOLEAN T_NAV_GROUP_bLowSelectionBarHandleKeys(U32 key, CURSOR_POSITION* pCursor
         break;
     case CURSOR_WEST:
     {
-        if (s_GroupMgrMode == MODE_REORDER_WAYPOINT_IN_ROUTE)
+        if (s_state.s_GroupMgrMode == MODE_REORDER_WAYPOINT_IN_ROUTE)
         {
             Bad();
             break;
@@ -1122,7 +1134,7 @@ BOOLEAN T_NAV_GROUP_bLowSelectionBarHandleKeys(U32 key, CURSOR_POSITION* pCursor
             Bad();
             break;
         }
-        s_InputState = STATE_ITEM_LIST;
+        s_state.s_InputState = STATE_ITEM_LIST;
         Good();
         break;
     }
@@ -1135,15 +1147,17 @@ BOOLEAN T_NAV_GROUP_bLowSelectionBarHandleKeys(U32 key, CURSOR_POSITION* pCursor
 void T_NAV_GROUP_vHandleNewData(MESSAGE_NEW_DATA* pMessage)
 {
     BOOLEAN closed = FALSE;
-    if (s_pPopupAlarmWindow && s_pPopupAlarmWindow->parent.bActive && s_pPopupAlarmWindow->pExitHandleFunc)
-        closed = s_pPopupAlarmWindow->pExitHandleFunc();
-    if (!pMessage || s_InputState == STATE_SLEEP) return;
-    if (s_pPopupWindow && s_pPopupWindow->bActive && s_pPopupWindow->pKeyHandleFunc) return;
+    if (s_state.s_pPopupAlarmWindow && s_state.s_pPopupAlarmWindow->parent.bActive &&
+        s_state.s_pPopupAlarmWindow->pExitHandleFunc)
+        closed = s_state.s_pPopupAlarmWindow->pExitHandleFunc();
+    if (!pMessage || s_state.s_InputState == STATE_SLEEP) return;
+    if (s_state.s_pPopupWindow && s_state.s_pPopupWindow->bActive && s_state.s_pPopupWindow->pKeyHandleFunc)
+        return;
     if (pMessage->FourCharId == FCID("CLWC"))
     {
         U32 v = 0;
         if (!H_DATABASE_bFetchU32(FCID("CLWC"), &v, nullptr, nullptr)) v = pMessage->dbValue.u32Value;
-        s_InputState = STATE_ITEM_LIST;
+        s_state.s_InputState = STATE_ITEM_LIST;
         T_NAV_GROUP_vSetCurrentHighlight((U16)(v & 0xFFFF));
         ReEnter((U16)(v & 0xFFFF));
         Redraw();
@@ -1164,31 +1178,31 @@ void T_NAV_GROUP_vHandleNewData(MESSAGE_NEW_DATA* pMessage)
 
 void T_NAV_GROUP_vNavConfYes(void)
 {
-    if (!s_pConfirmedAction) return;
+    if (!s_state.s_pConfirmedAction) return;
     L_MUTEX_Guard hold(RES_NAV_DATA);
-    void (*f)(void) = s_pConfirmedAction;
-    s_pConfirmedAction = nullptr;
+    void (*f)(void) = s_state.s_pConfirmedAction;
+    s_state.s_pConfirmedAction = nullptr;
     f();
 }
 
 void T_NAV_GROUP_vDiscardChangesConfirm(void)
 {
-    for (U32 i = s_u32GroupEditUndoListCount; i-- > 0;)
+    for (U32 i = s_state.s_u32GroupEditUndoListCount; i-- > 0;)
     {
-        const U16 id = (U16)s_GroupEditUndoList[i];
-        if (U_NAV_TWR_bIsRouteId(s_u16CurrentEditGroupID))
-            (void)T_NAV_GROUP_DATA_bRouteRemoveLink(s_u16CurrentEditGroupID, id);
+        const U16 id = (U16)s_state.s_GroupEditUndoList[i];
+        if (U_NAV_TWR_bIsRouteId(s_state.s_u16CurrentEditGroupID))
+            (void)T_NAV_GROUP_DATA_bRouteRemoveLink(s_state.s_u16CurrentEditGroupID, id);
         else
-            (void)T_NAV_GROUP_DATA_bRemoveLink(s_u16CurrentEditGroupID, id);
+            (void)T_NAV_GROUP_DATA_bRemoveLink(s_state.s_u16CurrentEditGroupID, id);
     }
-    s_u32GroupEditUndoListCount = 0;
-    if (s_GroupMgrMode == MODE_EDIT_ROUTE && s_u16RouteIndexBackupForEdit != NAV_NONE)
+    s_state.s_u32GroupEditUndoListCount = 0;
+    if (s_state.s_GroupMgrMode == MODE_EDIT_ROUTE && s_state.s_u16RouteIndexBackupForEdit != NAV_NONE)
     {
-        const U16 index = U_NAV_TWR_u16RouteIndex(s_u16RouteIndexBackupForEdit);
-        if (index < NAV_MAX_ROUTES) (void)T_NAV_bSaveRoute(index, &s_RouteBackupForEdit, FALSE);
+        const U16 index = U_NAV_TWR_u16RouteIndex(s_state.s_u16RouteIndexBackupForEdit);
+        if (index < NAV_MAX_ROUTES) (void)T_NAV_bSaveRoute(index, &s_state.s_RouteBackupForEdit, FALSE);
     }
     T_NAV_GROUP_vSwitchToBrowseMode();
-    s_InputState = STATE_ITEM_LIST;
+    s_state.s_InputState = STATE_ITEM_LIST;
     ReEnter(NAV_NONE);
     Redraw();
 }
@@ -1197,7 +1211,7 @@ void T_NAV_GROUP_vRemoveItemConfirm(void)
 {
     const U16 id = HighlightedId();
     if (id == NAV_NONE) return;
-    (void)T_NAV_GROUP_DATA_bRemoveLink(s_u16CurrentEditGroupID, id);
+    (void)T_NAV_GROUP_DATA_bRemoveLink(s_state.s_u16CurrentEditGroupID, id);
     ReEnter(NAV_NONE);
     Redraw();
 }

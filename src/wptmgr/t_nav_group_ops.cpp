@@ -85,9 +85,9 @@ bool RouteInPartition(const ROUTE& src, bool bLocked, ROUTE* pOut, bool* pbNew)
 void EndPaste(U16 target)
 {
     T_NAV_GROUP_vSwitchToBrowseMode();
-    s_u16SelectedCount = 0;
-    s_u16HighlightIndex = 0;
-    s_InputState = STATE_ITEM_LIST;
+    s_state.s_u16SelectedCount = 0;
+    s_state.s_u16HighlightIndex = 0;
+    s_state.s_InputState = STATE_ITEM_LIST;
     if (U_NAV_TWR_bIsRouteId(target))
         (void)T_NAV_GROUP_bEnterRoute(target, NAV_NONE);
     else
@@ -114,20 +114,20 @@ bool IsSelfOrAncestor(U16 candidate, U16 group)
 
 void T_NAV_GROUP_vPasteSelectedItems(void)
 {
-    const U16 T = s_u16CurrentGroupID;
+    const U16 T = s_state.s_u16CurrentGroupID;
     const bool toRoute = U_NAV_TWR_bIsRouteId(T);
     if (!toRoute && !U_NAV_TWR_bIsGroupId(T)) return;
     const bool P = TargetLocked(T);
     const U16 root = T_NAV_GROUP_DATA_nGetRootGroup();
     StartBusy();
-    if (!s_bCutSelectedItems)
+    if (!s_state.s_bCutSelectedItems)
     {
         bool metGroup = false;
         int n = 0;
-        for (U16 i = 0; i < s_u16SelectedCount; ++i)
+        for (U16 i = 0; i < s_state.s_u16SelectedCount; ++i)
         {
-            const U16 id = s_u16SelectedIDs[i];
-            if (id == NAV_NONE || s_u16SelectedIDParents[i] == NAV_NONE) continue;
+            const U16 id = s_state.s_u16SelectedIDs[i];
+            if (id == NAV_NONE || s_state.s_u16SelectedIDParents[i] == NAV_NONE) continue;
             if (U_NAV_TWR_bIsGroupId(id))
             {
                 if (!metGroup) Note(WPM_All_items_except_groups, nullptr, 2);
@@ -142,13 +142,13 @@ void T_NAV_GROUP_vPasteSelectedItems(void)
         return;
     }
     // A move into the folder itself or below one of the chosen folders would make a loop.
-    if (s_GroupMgrMode == MODE_PASTE || s_GroupMgrMode == MODE_MULTI_SELECT)
-        for (U16 i = 0; i < s_u16SelectedCount; ++i)
+    if (s_state.s_GroupMgrMode == MODE_PASTE || s_state.s_GroupMgrMode == MODE_MULTI_SELECT)
+        for (U16 i = 0; i < s_state.s_u16SelectedCount; ++i)
         {
-            const U16 id = s_u16SelectedIDs[i];
+            const U16 id = s_state.s_u16SelectedIDs[i];
             if (id == NAV_NONE) continue;
-            const bool loop = id == s_u16ParentGroupID ||
-                              (id == T && s_u16SelectedIDParents[i] == s_u16ParentGroupID) ||
+            const bool loop = id == s_state.s_u16ParentGroupID ||
+                              (id == T && s_state.s_u16SelectedIDParents[i] == s_state.s_u16ParentGroupID) ||
                               (U_NAV_TWR_bIsGroupId(id) && !toRoute && IsSelfOrAncestor(id, T));
             if (loop)
             {
@@ -159,9 +159,9 @@ void T_NAV_GROUP_vPasteSelectedItems(void)
         }
     bool newData = false;
     int moved = 0;
-    for (U16 i = 0; i < s_u16SelectedCount; ++i)
+    for (U16 i = 0; i < s_state.s_u16SelectedCount; ++i)
     {
-        const U16 id = s_u16SelectedIDs[i], parent = s_u16SelectedIDParents[i];
+        const U16 id = s_state.s_u16SelectedIDs[i], parent = s_state.s_u16SelectedIDParents[i];
         if (id == NAV_NONE || parent == NAV_NONE) continue;
         if (toRoute && !U_NAV_TWR_bIsWaypointId(id)) continue;
         U16 link = id;
@@ -306,18 +306,18 @@ void ShareOrLockSelection(bool D)
 {
     StartBusy();
     bool full = false;
-    for (U16 i = 0; i < s_u16SelectedCount && !full; ++i)
+    for (U16 i = 0; i < s_state.s_u16SelectedCount && !full; ++i)
     {
-        const U16 id = s_u16SelectedIDs[i], parent = s_u16SelectedIDParents[i];
+        const U16 id = s_state.s_u16SelectedIDs[i], parent = s_state.s_u16SelectedIDParents[i];
         if (id == NAV_NONE || parent == NAV_NONE) continue;
         full = T_NAV_GROUP_s32HandleShareLockSelectedItem(id, parent, D) < 0;
     }
     const U16 root = T_NAV_GROUP_DATA_nGetRootGroup();
     T_NAV_GROUP_DATA_vScanGroupForGarbageCollection(root);
-    s_InputState = STATE_ITEM_LIST;
+    s_state.s_InputState = STATE_ITEM_LIST;
     T_NAV_GROUP_vSwitchToBrowseMode();
     (void)T_NAV_GROUP_bEnterGroup(root, NAV_NONE);
-    s_u16SelectedCount = 0;
+    s_state.s_u16SelectedCount = 0;
     T_NAV_vStopBusy();
     if (full) FullStoreNote();
 }
@@ -363,7 +363,7 @@ S32 T_NAV_GROUP_s32ChangeAllItemShareOrHide(U16 indexGroup, U32 changeMode)
             {
             case CHANGE_ITEM_TO_SHARE:
             case CHANGE_ITEM_TO_LOCK:
-                s_pItemWait();
+                s_state.s_pItemWait();
                 if (T_NAV_GROUP_s32HandleShareLockSelectedItem(id, indexGroup,
                                                                changeMode == CHANGE_ITEM_TO_LOCK) < 0)
                     return -1;
@@ -411,7 +411,7 @@ void ShareOrLockAll(U32 mode)
     T_NAV_TWR_vStatisticWaypointStore(TRUE);
     T_NAV_TWR_vStatisticRouteStore(TRUE);
     T_NAV_TWR_vSetMultiWaypointFlag(FALSE);
-    s_InputState = STATE_ITEM_LIST;
+    s_state.s_InputState = STATE_ITEM_LIST;
     T_NAV_GROUP_vSwitchToBrowseMode();
     (void)T_NAV_GROUP_bEnterGroup(root, NAV_NONE);
 }
@@ -565,11 +565,11 @@ void T_NAV_GROUP_vRefreshData(void)
 {
     const U16 d = EnterDefault();
     RebuildPath(d);
-    UiText(s_strInstructionText, sizeof s_strInstructionText)
+    UiText(s_state.s_strInstructionText, sizeof s_state.s_strInstructionText)
         .text(WPM_Default_Group)
         .narrow(": ")
         .narrow(ItemName(d));
-    s_u16HighlightIndex = NAV_NONE;
+    s_state.s_u16HighlightIndex = NAV_NONE;
 }
 
 void T_NAV_GROUP_vUpdateDefaultGroup(void)
@@ -601,7 +601,7 @@ void T_NAV_GROUP_vDeleteGroup(void)
         ResetDefaultToRoot();
         T_NAV_GROUP_vSwitchToBrowseMode();
     }
-    (void)T_NAV_GROUP_DATA_bRemoveLink(s_u16CurrentGroupID, id);
+    (void)T_NAV_GROUP_DATA_bRemoveLink(s_state.s_u16CurrentGroupID, id);
     if (GROUP_SLOT* s = T_NAV_pGetGroupSlot(id))
         if (U_NAV_TWR_u8Kind(s->header.u8StatusByte) == NAV_SLOT_GROUP_HEADER)
         {
@@ -616,33 +616,34 @@ void T_NAV_GROUP_vDeleteGroup(void)
 
 void T_NAV_GROUP_vReturnToBrowseState(void)
 {
-    if (s_GroupMgrMode == MODE_SEARCH) T_NAV_GROUP_vExitSearch();
-    s_u16SelectedCount = 0;
-    s_u16HighlightIndex = NAV_NONE;
+    if (s_state.s_GroupMgrMode == MODE_SEARCH) T_NAV_GROUP_vExitSearch();
+    s_state.s_u16SelectedCount = 0;
+    s_state.s_u16HighlightIndex = NAV_NONE;
     T_NAV_GROUP_vSwitchToBrowseMode();
-    if (s_InputState == STATE_SLEEP) return;
-    s_InputState = STATE_ITEM_LIST;
+    if (s_state.s_InputState == STATE_SLEEP) return;
+    s_state.s_InputState = STATE_ITEM_LIST;
     ReEnterCurrent();
 }
 
 void T_NAV_GROUP_vRefreshDirectory(void)
 {
-    if (s_GroupMgrMode == MODE_SEARCH) T_NAV_GROUP_vExitSearch();
+    if (s_state.s_GroupMgrMode == MODE_SEARCH) T_NAV_GROUP_vExitSearch();
     // A bar or its menu was in use when a card import changed the list: nothing stays picked.
-    const bool bBarInUse = s_InputState == STATE_OPTIONS_MENU || s_InputState == STATE_SORTBY_MENU;
-    if (s_InputState != STATE_SLEEP) s_InputState = STATE_ITEM_LIST;
-    const U16 c = s_u16CurrentGroupID;
+    const bool bBarInUse =
+        s_state.s_InputState == STATE_OPTIONS_MENU || s_state.s_InputState == STATE_SORTBY_MENU;
+    if (s_state.s_InputState != STATE_SLEEP) s_state.s_InputState = STATE_ITEM_LIST;
+    const U16 c = s_state.s_u16CurrentGroupID;
     GROUP_HEADER h;
     const bool gone = U_NAV_TWR_bIsRouteId(c) ? !StoredRoute(c) : !grp_bFetchHeader(nullptr, c, &h);
     if (gone)
     {
         RebuildPath(EnterDefault());
-        if (s_InputState != STATE_ITEM_LIST) s_u16HighlightIndex = NAV_NONE;
+        if (s_state.s_InputState != STATE_ITEM_LIST) s_state.s_u16HighlightIndex = NAV_NONE;
     }
     else
     {
         ReEnter(HighlightedId());
-        if (bBarInUse && T_NAV_DATA_vGetMMCLoading()) s_u16HighlightIndex = NAV_NONE;
+        if (bBarInUse && T_NAV_DATA_vGetMMCLoading()) s_state.s_u16HighlightIndex = NAV_NONE;
     }
     Redraw();
 }
@@ -665,7 +666,10 @@ void SaveBarText(const char* name, size_t n)
 {
     char buf[24] = {};
     std::memcpy(buf, name, std::min(n, sizeof buf - 2));
-    UiText(s_strLowSelectionBarText, sizeof s_strLowSelectionBarText).text(Save).narrow(" ").ui(buf);
+    UiText(s_state.s_strLowSelectionBarText, sizeof s_state.s_strLowSelectionBarText)
+        .text(Save)
+        .narrow(" ")
+        .ui(buf);
 }
 } // namespace
 
@@ -675,14 +679,14 @@ void T_NAV_GROUP_vSaveRouteHeader(void* pData, U16 nIndex)
     const ROUTE& R = *static_cast<const ROUTE*>(pData);
     if (NameEndsInBlank(R.sName, sizeof R.sName))
     {
-        s_InputState = STATE_ITEM_LIST;
+        s_state.s_InputState = STATE_ITEM_LIST;
         T_NAV_GROUP_vRefreshDirectory();
-        s_bNewRouteCreated = FALSE;
+        s_state.s_bNewRouteCreated = FALSE;
         return;
     }
     if (nIndex == NAV_NONE)
     {
-        s_bNewRouteCreated = FALSE;
+        s_state.s_bNewRouteCreated = FALSE;
         ROUTE n;
         std::memset(&n, 0, sizeof n);
         n.u32CountWord = R.u32CountWord;
@@ -693,15 +697,16 @@ void T_NAV_GROUP_vSaveRouteHeader(void* pData, U16 nIndex)
         const U16 index = T_NAV_nAddRoute(&n);
         if (index == NAV_NONE) return;
         const U16 id = U_NAV_TWR_u16RouteId(index);
-        (void)T_NAV_GROUP_DATA_bAddLink(s_u16CurrentGroupID, id);
-        s_u16NewAddedItemParentGroupID = s_u16CurrentGroupID;
-        s_u16RouteIndexBackupForDelete = id;
+        (void)T_NAV_GROUP_DATA_bAddLink(s_state.s_u16CurrentGroupID, id);
+        s_state.s_u16NewAddedItemParentGroupID = s_state.s_u16CurrentGroupID;
+        s_state.s_u16RouteIndexBackupForDelete = id;
         ReEnter(id);
-        UiText(s_strInstructionText, sizeof s_strInstructionText).text(WPM_Select_items_and_save);
+        UiText(s_state.s_strInstructionText, sizeof s_state.s_strInstructionText)
+            .text(WPM_Select_items_and_save);
         SaveBarText(R.sName, sizeof R.sName);
-        s_u16CurrentEditGroupID = id;
-        s_InputState = STATE_ITEM_LIST;
-        s_GroupMgrMode = MODE_EDIT_ROUTE;
+        s_state.s_u16CurrentEditGroupID = id;
+        s_state.s_InputState = STATE_ITEM_LIST;
+        s_state.s_GroupMgrMode = MODE_EDIT_ROUTE;
         return;
     }
     const ROUTE* stored = StoredRoute(nIndex);
@@ -723,19 +728,19 @@ void T_NAV_GROUP_vSaveRouteHeader(void* pData, U16 nIndex)
         const U16 made = T_NAV_GROUP_u16CopyRouteContent(&src);
         if (U_NAV_TWR_bIsRouteId(made) && U_NAV_TWR_u16RouteIndex(made) <= 49)
         {
-            if (T_NAV_GROUP_DATA_bAddLink(s_u16CurrentGroupID, made))
-                (void)T_NAV_GROUP_DATA_bRemoveLink(s_u16CurrentGroupID, nIndex);
+            if (T_NAV_GROUP_DATA_bAddLink(s_state.s_u16CurrentGroupID, made))
+                (void)T_NAV_GROUP_DATA_bRemoveLink(s_state.s_u16CurrentGroupID, nIndex);
             id = made;
         }
         T_NAV_GROUP_DATA_vScanGroupForGarbageCollection(T_NAV_GROUP_DATA_nGetRootGroup());
     }
-    s_RouteBackupForEdit = R;
-    s_u16RouteIndexBackupForEdit = id;
+    s_state.s_RouteBackupForEdit = R;
+    s_state.s_u16RouteIndexBackupForEdit = id;
     ReEnter(id);
-    UiText(s_strInstructionText, sizeof s_strInstructionText).text(WPM_Edit_Route);
+    UiText(s_state.s_strInstructionText, sizeof s_state.s_strInstructionText).text(WPM_Edit_Route);
     T_NAV_GROUP_vSwitchToBrowseMode();
-    s_InputState = STATE_ITEM_LIST;
-    s_u16CurrentEditGroupID = id;
+    s_state.s_InputState = STATE_ITEM_LIST;
+    s_state.s_u16CurrentEditGroupID = id;
 }
 
 void T_NAV_GROUP_vSaveGroupHeader(void* pData, U16 nIndex)
@@ -744,35 +749,36 @@ void T_NAV_GROUP_vSaveGroupHeader(void* pData, U16 nIndex)
     const GROUP_HEADER& H = *static_cast<const GROUP_HEADER*>(pData);
     if (NameEndsInBlank(H.sName, sizeof H.sName))
     {
-        s_InputState = STATE_ITEM_LIST;
+        s_state.s_InputState = STATE_ITEM_LIST;
         T_NAV_GROUP_vRefreshDirectory();
-        s_bNewGroupCreated = FALSE;
-        s_u32GroupEditUndoListCount = 0;
+        s_state.s_bNewGroupCreated = FALSE;
+        s_state.s_u32GroupEditUndoListCount = 0;
         return;
     }
     if (nIndex == NAV_NONE)
     {
-        s_bNewGroupCreated = FALSE;
+        s_state.s_bNewGroupCreated = FALSE;
         GROUP_HEADER n;
         std::memset(&n, 0, sizeof n);
         n.u8StatusByte =
             (U8)(NAV_SLOT_GROUP_HEADER | (H.u8StatusByte & (NAV_STATUS_HIDE | NAV_STATUS_NOT_SHARED)));
         n.u8Icon = H.u8Icon;
         n.u32DateTime = H.u32DateTime;
-        n.u16ParentIndex = s_u16CurrentGroupID;
+        n.u16ParentIndex = s_state.s_u16CurrentGroupID;
         n.u16FirstBodyIndex = NAV_NONE;
         std::memcpy(n.sName, H.sName, sizeof n.sName);
         const U16 id = T_NAV_GROUP_DATA_nNewGroup(&n);
         if (id == NAV_NONE) return;
-        (void)T_NAV_GROUP_DATA_bAddLink(s_u16CurrentGroupID, id);
+        (void)T_NAV_GROUP_DATA_bAddLink(s_state.s_u16CurrentGroupID, id);
         ReEnter(id);
-        UiText(s_strInstructionText, sizeof s_strInstructionText).text(WPM_Select_items_and_save);
+        UiText(s_state.s_strInstructionText, sizeof s_state.s_strInstructionText)
+            .text(WPM_Select_items_and_save);
         SaveBarText(H.sName, sizeof H.sName);
-        s_u16CurrentEditGroupID = id;
-        s_u32GroupEditUndoListCount = 0;
-        s_GroupMgrMode = MODE_EDIT_GROUP;
-        s_InputState = STATE_ITEM_LIST;
-        s_u16GroupIndexBackupForDelete = id;
+        s_state.s_u16CurrentEditGroupID = id;
+        s_state.s_u32GroupEditUndoListCount = 0;
+        s_state.s_GroupMgrMode = MODE_EDIT_GROUP;
+        s_state.s_InputState = STATE_ITEM_LIST;
+        s_state.s_u16GroupIndexBackupForDelete = id;
         T_NAV_vActivateUpdateHideStatus();
         return;
     }
@@ -792,19 +798,20 @@ void T_NAV_GROUP_vSaveGroupHeader(void* pData, U16 nIndex)
                                                                  U_NAV_TWR_bNotShared(H.u8StatusByte));
         if (made != NAV_NONE)
         {
-            (void)T_NAV_GROUP_DATA_bRemoveLink(s_u16CurrentGroupID, nIndex);
+            (void)T_NAV_GROUP_DATA_bRemoveLink(s_state.s_u16CurrentGroupID, nIndex);
             id = made;
         }
         ReEnter(made);
     }
     T_NAV_GROUP_vSwitchToBrowseMode();
-    s_u16CurrentEditGroupID = id;
-    s_u32GroupEditUndoListCount = 0;
-    s_InputState = STATE_ITEM_LIST;
+    s_state.s_u16CurrentEditGroupID = id;
+    s_state.s_u32GroupEditUndoListCount = 0;
+    s_state.s_InputState = STATE_ITEM_LIST;
     T_NAV_vActivateUpdateHideStatus();
 }
 
 bool wpm::TargetIsLocked(void)
 {
-    return s_u16CurrentGroupID != T_NAV_GROUP_DATA_nGetRootGroup() && TargetLocked(s_u16CurrentGroupID);
+    return s_state.s_u16CurrentGroupID != T_NAV_GROUP_DATA_nGetRootGroup() &&
+           TargetLocked(s_state.s_u16CurrentGroupID);
 }

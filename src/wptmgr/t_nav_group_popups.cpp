@@ -437,7 +437,7 @@ void OpenEditWindow(POPUP_EDIT_WINDOW& w, EDIT_FIELD* fields, DB_TEXT_TABLE_W ti
     w.pSaveFunc = save;
     w.pData = data;
     w.u32Index = index;
-    s_pPopupWindow = &w.parent;
+    s_state.s_pPopupWindow = &w.parent;
 }
 
 // Category (focused), icon at the icon's place in "All", Save.
@@ -457,8 +457,8 @@ void PickerFields(Picker& p, U8 icon)
 void OpenPicker(Picker& p, BOOLEAN bVessel)
 {
     log_me("[%d]%s: in here\n", __LINE__, __func__);
-    posSavedBeforeMark = {0, 0};
-    if (!T_NAV_vGetPosBeforeMark(&posSavedBeforeMark, bVessel))
+    s_state.posSavedBeforeMark = {0, 0};
+    if (!T_NAV_vGetPosBeforeMark(&s_state.posSavedBeforeMark, bVessel))
     {
         Bad();
         return;
@@ -468,7 +468,7 @@ void OpenPicker(Picker& p, BOOLEAN bVessel)
     PickerFields(p, s_u8WaypointIconUsed);
     OpenEditWindow(p.win, p.fields, WPM_New_Waypoint_Icon, 410, 202, s_apNoFooter,
                    T_NAV_GROUP_vUpdateEditWaypointIcon, T_NAV_GROUP_vSaveWaypointIcon, &p.icon, NAV_NONE);
-    s_bMarkFlag = TRUE;
+    s_state.s_bMarkFlag = TRUE;
 }
 } // namespace
 
@@ -494,9 +494,9 @@ void T_NAV_GROUP_vSaveWaypointIcon(void* pData, U16)
     const auto* icon = static_cast<const WAYPOINT_ICON*>(pData);
     T_NAV_TWR_vTemporarilyEnableCLWCUpdateForAllModels(TRUE);
     T_NAV_vHandleNamedMarkWithoutUpdatingPos(nullptr, icon ? icon->u8WaypointIconUsed : 0,
-                                             &posSavedBeforeMark, nullptr);
+                                             &s_state.posSavedBeforeMark, nullptr);
     T_NAV_TWR_vTemporarilyEnableCLWCUpdateForAllModels(FALSE);
-    posSavedBeforeMark = {0, 0};
+    s_state.posSavedBeforeMark = {0, 0};
     Good();
 }
 
@@ -703,7 +703,7 @@ BOOLEAN wpm::OpenWaypointPopup(U16 nIndex, bool bStandalone)
             List(p.fields[2], ICONCATEGORY_MOB_ARRAY, 1, 0);
         else
             p.fields[2].value = PositionInDefault(w->u8Icon);
-        s_u16CurrentGroupID = NAV_NONE;
+        s_state.s_u16CurrentGroupID = NAV_NONE;
         p.fields[3].value = U_NAV_TWR_bHidden(w->u8StatusByte) ? 0 : 1;
         POSITION deg{};
         (void)nv_MeterToDegr(&w->pt, &deg);
@@ -850,18 +850,18 @@ void SaveSelectionIcon(void* pData, U16)
 {
     const U8 icon = static_cast<const WAYPOINT_ICON*>(pData)->u8WaypointIconUsed;
     L_MUTEX_Guard hold(RES_NAV_DATA);
-    for (U16 i = 0; i < s_u16SelectedCount; ++i)
+    for (U16 i = 0; i < s_state.s_u16SelectedCount; ++i)
     {
-        const U16 id = s_u16SelectedIDs[i];
+        const U16 id = s_state.s_u16SelectedIDs[i];
         const WAYPOINT* w = U_NAV_TWR_bIsWaypointId(id) ? T_NAV_pGetWaypoint(id) : nullptr;
         if (!w || U_NAV_TWR_u8Kind(w->u8StatusByte) != NAV_SLOT_WAYPOINT) continue;
         WAYPOINT copy = *w;
         copy.u8Icon = icon;
         T_NAV_vSaveWaypoint(id, &copy, FALSE, FALSE);
     }
-    s_u16SelectedCount = 0;
+    s_state.s_u16SelectedCount = 0;
     T_NAV_GROUP_vSwitchToBrowseMode();
-    s_InputState = STATE_ITEM_LIST;
+    s_state.s_InputState = STATE_ITEM_LIST;
     ReEnter(NAV_NONE);
     Good();
 }
@@ -885,9 +885,9 @@ void wpm::OpenGroupPopup(U16 id)
         // A new group: the partition of the folder it goes into, the next group number.
         id = NAV_NONE;
         GROUP_HEADER parent;
-        const bool locked = grp_bFetchHeader(nullptr, s_u16CurrentGroupID, &parent) &&
+        const bool locked = grp_bFetchHeader(nullptr, s_state.s_u16CurrentGroupID, &parent) &&
                             U_NAV_TWR_bNotShared(parent.u8StatusByte) &&
-                            s_u16CurrentGroupID != T_NAV_GROUP_DATA_nGetRootGroup();
+                            s_state.s_u16CurrentGroupID != T_NAV_GROUP_DATA_nGetRootGroup();
         p.rec.u8StatusByte = (U8)(NAV_SLOT_GROUP_HEADER | (locked ? NAV_STATUS_NOT_SHARED : 0));
         p.rec.u32DateTime = (U32)std::time(nullptr);
         S32 n = 1;

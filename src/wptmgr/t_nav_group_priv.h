@@ -1,5 +1,6 @@
 // What the waypoint manager's files share and nobody else uses: the slot helpers of the group
-// tree, the visited sets, the depth-first walk over the tree, and the manager's selection.
+// tree, the visited sets, the depth-first walk over the tree, and the manager window's types,
+// state record and helpers.
 // Everything here expects the caller to hold RES_NAV_DATA.
 #pragma once
 #include "lsvc/l_types.h"
@@ -134,12 +135,8 @@ template <class H> bool grp_bWalkTree(U16 top, U16 user, H& h)
 
 // ---- the manager's selection (its window fills it) ------------------------------------------
 
+// Room of the selection, whose ids and parents the manager's state record below keeps.
 constexpr U16 GROUP_SELECTION_MAX = 3100;
-extern U16 s_u16SelectedCount;
-extern U16 s_u16SelectedIDs[GROUP_SELECTION_MAX];
-extern U16 s_u16SelectedIDParents[GROUP_SELECTION_MAX];
-// Entries of s_u16SelectedIDs waiting for the card export.
-extern U16 s_u16SelectedForExportCount;
 
 // ---- copies across the partition ---------------------------------------------------------
 
@@ -292,42 +289,80 @@ constexpr U16 SHOW_MAX = 32;
 constexpr U16 PATH_CELLS = 16;
 constexpr U16 PATH_CELL_BYTES = 20;
 
-extern GROUP_MGR_INPUT_STATE s_InputState;
-extern GROUP_MGR_MODE s_GroupMgrMode;
-extern GROUP_MGR_MULTI_SELECT_MODE s_GroupMultiSelectMode;
-extern void (*s_FuncPtr_MultiSelectDone)(U32);
-extern BOOLEAN s_bWPMWindowUp;
-extern BOOLEAN s_bCutSelectedItems;
-extern U16 s_u16CurrentGroupID, s_u16ParentGroupID, s_u16CurrentEditGroupID;
-extern U16 s_u16CurrentGroupPathDepth;
-extern char s_strGroupPath[PATH_CELLS][PATH_CELL_BYTES];
-extern char s_strInstructionText[256];
-extern char s_strHighSelectionBarText[64];
-extern char s_strLowSelectionBarText[64];
-extern U16 s_u16ListIDs[LIST_MAX], s_u16CurrentParentID[LIST_MAX], s_u16ListCount;
-extern U16 s_u16FirstShowItemIndexInList, s_u16ShowItemsCount, s_u16MaxShowItems;
-extern U16 s_u16ShowItemIDs[SHOW_MAX], s_u16ShowCurrentParentID[SHOW_MAX];
-extern U16 s_u16HighlightIndex;
-extern U16 s_u16NewMarkedWpUid;
-extern U16 s_u16RouteIndexBackupForEdit, s_u16RouteIndexBackupForDelete, s_u16GroupIndexBackupForDelete;
-extern U16 s_u16NewAddedItemParentGroupID;
-extern ROUTE s_RouteBackupForEdit;
-extern BOOLEAN s_bNewRouteCreated, s_bNewGroupCreated;
-extern U32 s_GroupEditUndoList[LIST_MAX];
-extern U32 s_u32GroupEditUndoListCount;
-extern SORTBY_ORDER s_SortByOrder;
-extern S16 s_s16SortByMenuSelection;
-extern POPUP_WINDOW* s_pPopupWindow;
-extern POPUP_ALARMWINDOW* s_pPopupAlarmWindow;
-extern POINT s_PtItemListRightClickMenu;
-extern POINT posSavedBeforeMark;
-extern BOOLEAN s_bMarkFlag;
-// The confirmation's stored action (run by T_NAV_GROUP_vNavConfYes under RES_NAV_DATA).
-extern void (*s_pConfirmedAction)(void);
-// Sees every navigation note the manager shows (its English text and parameter); tests set it.
-extern void (*s_pNoteSeam)(const char* pText, const char* sParam);
-// Waits between the items of a bulk share or lock (3 ms); tests replace it.
-extern void (*s_pItemWait)(void);
+// Waits 3 ms: the pause between the items of a bulk share or lock.
+void Wait3ms(void);
+
+// The manager's state, one record for all its files. No lock: the window runs on the navigation
+// task, which writes all of it, and the two menu actions that open a manager window write it on
+// the menu task; the other writers are named below.
+struct NAV_GROUP_STATE
+{
+    // Input state, mode and multi-select purpose.
+    GROUP_MGR_INPUT_STATE s_InputState = STATE_SLEEP;
+    GROUP_MGR_MODE s_GroupMgrMode = MODE_BROWSE;
+    GROUP_MGR_MULTI_SELECT_MODE s_GroupMultiSelectMode = GROUP_MULTI_SELECT_INVALID;
+    void (*s_FuncPtr_MultiSelectDone)(U32) = nullptr; // completion action of a multi-select
+    BOOLEAN s_bWPMWindowUp = FALSE;                   // the full window is open
+    BOOLEAN s_bCutSelectedItems = FALSE;              // the paste moves the chosen items
+
+    // The folder or route on screen and its path from the root.
+    U16 s_u16CurrentGroupID = NAV_NONE, s_u16ParentGroupID = NAV_NONE, s_u16CurrentEditGroupID = NAV_NONE;
+    U16 s_u16CurrentGroupPathDepth = 0;
+    char s_strGroupPath[PATH_CELLS][PATH_CELL_BYTES] = {};
+
+    // Texts of the instruction line and of the two selection bars.
+    char s_strInstructionText[256] = {};
+    char s_strHighSelectionBarText[64] = {};
+    char s_strLowSelectionBarText[64] = {};
+
+    // The list of the folder or route and the rows shown of it (RefreshWindow keeps them equal).
+    U16 s_u16ListIDs[LIST_MAX] = {}, s_u16CurrentParentID[LIST_MAX] = {}, s_u16ListCount = 0;
+    U16 s_u16FirstShowItemIndexInList = 0, s_u16ShowItemsCount = 0, s_u16MaxShowItems = 6;
+    U16 s_u16ShowItemIDs[SHOW_MAX] = {}, s_u16ShowCurrentParentID[SHOW_MAX] = {};
+    U16 s_u16HighlightIndex = NAV_NONE; // row within the window; NAV_NONE: none
+    // The waypoint the last Mark made (the navigation task, through T_NAV_GROUP_vSetCurrentHighlight).
+    U16 s_u16NewMarkedWpUid = NAV_NONE;
+
+    // The manager's selection: ids and parents in choice order. The count waiting for the card
+    // export is set by the window and taken back to 0 by the export on the card task.
+    U16 s_u16SelectedCount = 0;
+    U16 s_u16SelectedIDs[GROUP_SELECTION_MAX] = {};
+    U16 s_u16SelectedIDParents[GROUP_SELECTION_MAX] = {};
+    U16 s_u16SelectedForExportCount = 0;
+
+    // Backups of a route edit or delete and of a group delete, and what a new item was made in.
+    U16 s_u16RouteIndexBackupForEdit = NAV_NONE, s_u16RouteIndexBackupForDelete = NAV_NONE;
+    U16 s_u16GroupIndexBackupForDelete = NAV_NONE;
+    U16 s_u16NewAddedItemParentGroupID = NAV_NONE;
+    ROUTE s_RouteBackupForEdit = {};
+    BOOLEAN s_bNewRouteCreated = FALSE, s_bNewGroupCreated = FALSE;
+    // Item ids linked during a folder edit.
+    U32 s_GroupEditUndoList[LIST_MAX] = {};
+    U32 s_u32GroupEditUndoListCount = 0;
+
+    // Sorting: the order and the highlighted sort choice.
+    SORTBY_ORDER s_SortByOrder = SORTBY_ATOZ;
+    S16 s_s16SortByMenuSelection = 0;
+
+    // The popup that takes the keys, the one timed note, and where item popups are anchored
+    // (set by the list drawing).
+    POPUP_WINDOW* s_pPopupWindow = nullptr;
+    POPUP_ALARMWINDOW* s_pPopupAlarmWindow = nullptr;
+    POINT s_PtItemListRightClickMenu = {0, 0};
+
+    // The pending mark: where it goes ((0, 0): none) and that its icon picker is open.
+    POINT posSavedBeforeMark = {0, 0};
+    BOOLEAN s_bMarkFlag = FALSE;
+
+    // The confirmation's stored action, run by T_NAV_GROUP_vNavConfYes under RES_NAV_DATA on the
+    // message-box task.
+    void (*s_pConfirmedAction)(void) = nullptr;
+    // Test seams: sees every navigation note the manager shows (its English text and parameter),
+    // and waits between the items of a bulk share or lock.
+    void (*s_pNoteSeam)(const char* pText, const char* sParam) = nullptr;
+    void (*s_pItemWait)(void) = Wait3ms;
+};
+extern NAV_GROUP_STATE s_state; // t_nav_group.cpp
 
 // The highlighted row's id and parent; 0xFFFF for none.
 U16 HighlightedId(void);

@@ -66,22 +66,22 @@ const WAYPOINT* Waypoint(U16 id)
 
 void ShowResults(std::vector<std::pair<U16, U16>> v)
 {
-    s_GroupMgrMode = MODE_SEARCH;
-    s_u16ListCount = (U16)std::min<size_t>(v.size(), LIST_MAX);
-    for (U16 i = 0; i < s_u16ListCount; ++i)
+    s_state.s_GroupMgrMode = MODE_SEARCH;
+    s_state.s_u16ListCount = (U16)std::min<size_t>(v.size(), LIST_MAX);
+    for (U16 i = 0; i < s_state.s_u16ListCount; ++i)
     {
-        s_u16ListIDs[i] = v[i].first;
-        s_u16CurrentParentID[i] = v[i].second;
+        s_state.s_u16ListIDs[i] = v[i].first;
+        s_state.s_u16CurrentParentID[i] = v[i].second;
     }
-    s_u16SearchResultListCount = s_u16ListCount;
+    s_u16SearchResultListCount = s_state.s_u16ListCount;
     s_u16HighLightSearchResultListIndex = 0;
-    s_u16FirstShowItemIndexInList = 0;
+    s_state.s_u16FirstShowItemIndexInList = 0;
     RefreshWindow();
-    s_u16HighlightIndex = s_u16ShowItemsCount ? 0 : NAV_NONE;
-    s_InputState = STATE_ITEM_LIST;
-    UiText(s_strInstructionText, sizeof s_strInstructionText)
-        .text(s_u16ListCount ? WPM_Search_Results : WPM_No_results);
-    UiText(s_strLowSelectionBarText, sizeof s_strLowSelectionBarText).text(WPM_Done);
+    s_state.s_u16HighlightIndex = s_state.s_u16ShowItemsCount ? 0 : NAV_NONE;
+    s_state.s_InputState = STATE_ITEM_LIST;
+    UiText(s_state.s_strInstructionText, sizeof s_state.s_strInstructionText)
+        .text(s_state.s_u16ListCount ? WPM_Search_Results : WPM_No_results);
+    UiText(s_state.s_strLowSelectionBarText, sizeof s_state.s_strLowSelectionBarText).text(WPM_Done);
     T_NAV_GROUP_vGetRootPath();
 }
 
@@ -163,10 +163,10 @@ void T_NAV_GROUP_vSearchByDate(U32)
 
 void T_NAV_GROUP_vGetRootPath(void)
 {
-    const U16 i =
-        (U16)(s_u16FirstShowItemIndexInList + (s_u16HighlightIndex == NAV_NONE ? 0 : s_u16HighlightIndex));
+    const U16 i = (U16)(s_state.s_u16FirstShowItemIndexInList +
+                        (s_state.s_u16HighlightIndex == NAV_NONE ? 0 : s_state.s_u16HighlightIndex));
     s_u16HighLightSearchResultListIndex = i;
-    if (i < s_u16ListCount) RebuildPath(s_u16CurrentParentID[i]);
+    if (i < s_state.s_u16ListCount) RebuildPath(s_state.s_u16CurrentParentID[i]);
 }
 
 void T_NAV_GROUP_vSearchJumpTo(U32)
@@ -174,7 +174,7 @@ void T_NAV_GROUP_vSearchJumpTo(U32)
     const U16 id = HighlightedId(), parent = HighlightedParent();
     if (id == NAV_NONE || parent == NAV_NONE) return;
     T_NAV_GROUP_vSwitchToBrowseMode();
-    s_InputState = STATE_ITEM_LIST;
+    s_state.s_InputState = STATE_ITEM_LIST;
     (void)T_NAV_GROUP_bEnterGroup(parent, id);
     RebuildPath(parent);
 }
@@ -196,7 +196,7 @@ void T_NAV_GROUP_vSearchDeleteEX(U32)
 {
     const U16 id = HighlightedId();
     if (id == NAV_NONE) return;
-    s_pConfirmedAction = DeleteResult;
+    s_state.s_pConfirmedAction = DeleteResult;
     T_MESSAGEBOX_vSetupConfMessageWithTitle(Text(U_NAV_TWR_bIsGroupId(id)   ? WPM_Delete_Group_Q
                                                  : U_NAV_TWR_bIsRouteId(id) ? WPM_Delete_Route_Q
                                                  : U_NAV_TWR_bIsTrackId(id) ? WPM_Delete_Track_Q

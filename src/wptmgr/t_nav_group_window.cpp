@@ -1,6 +1,6 @@
-// The waypoint manager window: its statics, browse texts, entering folders and routes, the
-// path, the sorts, hide and show of one item, copy and cut, the timed notes, the drawing, and
-// the lifecycle of the full window and of the standalone popups.
+// The waypoint manager window: browse texts, entering folders and routes, the path, the sorts,
+// hide and show of one item, copy and cut, the timed notes, the drawing, and the lifecycle of the
+// full window and of the standalone popups.
 #include "chart/t_chart.h"
 #include "graphics/color.h"
 #include "graphics/g_box.h"
@@ -31,47 +31,10 @@
 
 namespace wpm
 {
-GROUP_MGR_INPUT_STATE s_InputState = STATE_SLEEP;
-GROUP_MGR_MODE s_GroupMgrMode = MODE_BROWSE;
-GROUP_MGR_MULTI_SELECT_MODE s_GroupMultiSelectMode = GROUP_MULTI_SELECT_INVALID;
-void (*s_FuncPtr_MultiSelectDone)(U32) = nullptr;
-BOOLEAN s_bWPMWindowUp = FALSE;
-BOOLEAN s_bCutSelectedItems = FALSE;
-U16 s_u16CurrentGroupID = NAV_NONE, s_u16ParentGroupID = NAV_NONE, s_u16CurrentEditGroupID = NAV_NONE;
-U16 s_u16CurrentGroupPathDepth = 0;
-char s_strGroupPath[PATH_CELLS][PATH_CELL_BYTES];
-char s_strInstructionText[256];
-char s_strHighSelectionBarText[64];
-char s_strLowSelectionBarText[64];
-U16 s_u16ListIDs[LIST_MAX], s_u16CurrentParentID[LIST_MAX], s_u16ListCount = 0;
-U16 s_u16FirstShowItemIndexInList = 0, s_u16ShowItemsCount = 0, s_u16MaxShowItems = 6;
-U16 s_u16ShowItemIDs[SHOW_MAX], s_u16ShowCurrentParentID[SHOW_MAX];
-U16 s_u16HighlightIndex = NAV_NONE;
-U16 s_u16NewMarkedWpUid = NAV_NONE;
-U16 s_u16RouteIndexBackupForEdit = NAV_NONE, s_u16RouteIndexBackupForDelete = NAV_NONE;
-U16 s_u16GroupIndexBackupForDelete = NAV_NONE;
-U16 s_u16NewAddedItemParentGroupID = NAV_NONE;
-ROUTE s_RouteBackupForEdit;
-BOOLEAN s_bNewRouteCreated = FALSE, s_bNewGroupCreated = FALSE;
-U32 s_GroupEditUndoList[LIST_MAX];
-U32 s_u32GroupEditUndoListCount = 0;
-SORTBY_ORDER s_SortByOrder = SORTBY_ATOZ;
-S16 s_s16SortByMenuSelection = 0;
-POPUP_WINDOW* s_pPopupWindow = nullptr;
-POPUP_ALARMWINDOW* s_pPopupAlarmWindow = nullptr;
-POINT s_PtItemListRightClickMenu = {0, 0};
-POINT posSavedBeforeMark = {0, 0};
-BOOLEAN s_bMarkFlag = FALSE;
-void (*s_pConfirmedAction)(void) = nullptr;
-
-namespace
-{
 void Wait3ms(void)
 {
     (void)usleep(3000);
 }
-} // namespace
-void (*s_pItemWait)(void) = Wait3ms;
 
 void Good(void)
 {
@@ -135,20 +98,18 @@ std::string Narrow(const char* s)
     return out;
 }
 
-void (*s_pNoteSeam)(const char* pText, const char* sParam) = nullptr;
-
 void Note(DB_TEXT_TABLE_W t, const char* sParam, S32 nCountdown)
 {
     log_me("waypoint manager: note \"%s\"%s%s", Narrow(Text(t)).c_str(), sParam ? " " : "",
            sParam ? sParam : "");
-    if (s_pNoteSeam) s_pNoteSeam(t ? t[0] : "", sParam);
+    if (s_state.s_pNoteSeam) s_state.s_pNoteSeam(t ? t[0] : "", sParam);
     T_NAV_vSetNavUINoteWithTimeout(t, sParam, nCountdown, FALSE);
 }
 
 void NoteUntimed(DB_TEXT_TABLE_W t)
 {
     log_me("waypoint manager: note \"%s\"", Text(t));
-    if (s_pNoteSeam) s_pNoteSeam(t ? t[0] : "", nullptr);
+    if (s_state.s_pNoteSeam) s_state.s_pNoteSeam(t ? t[0] : "", nullptr);
     T_NAV_vSetNavUINote(t, nullptr, FALSE);
 }
 
@@ -170,33 +131,40 @@ void Place(POPUP_WINDOW* p, S32 w, S32 h)
 
 U16 HighlightedId(void)
 {
-    return s_u16HighlightIndex < s_u16ShowItemsCount ? s_u16ShowItemIDs[s_u16HighlightIndex] : NAV_NONE;
+    return s_state.s_u16HighlightIndex < s_state.s_u16ShowItemsCount
+               ? s_state.s_u16ShowItemIDs[s_state.s_u16HighlightIndex]
+               : NAV_NONE;
 }
 U16 HighlightedParent(void)
 {
-    return s_u16HighlightIndex < s_u16ShowItemsCount ? s_u16ShowCurrentParentID[s_u16HighlightIndex]
-                                                     : NAV_NONE;
+    return s_state.s_u16HighlightIndex < s_state.s_u16ShowItemsCount
+               ? s_state.s_u16ShowCurrentParentID[s_state.s_u16HighlightIndex]
+               : NAV_NONE;
 }
 
 void RefreshWindow(void)
 {
-    if (s_u16FirstShowItemIndexInList > s_u16ListCount) s_u16FirstShowItemIndexInList = 0;
-    s_u16ShowItemsCount = (U16)std::min<U32>(std::min<U16>(s_u16MaxShowItems, SHOW_MAX),
-                                             s_u16ListCount - s_u16FirstShowItemIndexInList);
+    if (s_state.s_u16FirstShowItemIndexInList > s_state.s_u16ListCount)
+        s_state.s_u16FirstShowItemIndexInList = 0;
+    s_state.s_u16ShowItemsCount =
+        (U16)std::min<U32>(std::min<U16>(s_state.s_u16MaxShowItems, SHOW_MAX),
+                           s_state.s_u16ListCount - s_state.s_u16FirstShowItemIndexInList);
     for (U16 i = 0; i < SHOW_MAX; ++i)
     {
-        const bool in = i < s_u16ShowItemsCount;
-        s_u16ShowItemIDs[i] = in ? s_u16ListIDs[s_u16FirstShowItemIndexInList + i] : NAV_NONE;
-        s_u16ShowCurrentParentID[i] = in ? s_u16CurrentParentID[s_u16FirstShowItemIndexInList + i] : NAV_NONE;
+        const bool in = i < s_state.s_u16ShowItemsCount;
+        s_state.s_u16ShowItemIDs[i] =
+            in ? s_state.s_u16ListIDs[s_state.s_u16FirstShowItemIndexInList + i] : NAV_NONE;
+        s_state.s_u16ShowCurrentParentID[i] =
+            in ? s_state.s_u16CurrentParentID[s_state.s_u16FirstShowItemIndexInList + i] : NAV_NONE;
     }
 }
 
 void ReEnter(U16 child)
 {
-    if (U_NAV_TWR_bIsRouteId(s_u16CurrentGroupID))
-        (void)T_NAV_GROUP_bEnterRoute(s_u16CurrentGroupID, child);
+    if (U_NAV_TWR_bIsRouteId(s_state.s_u16CurrentGroupID))
+        (void)T_NAV_GROUP_bEnterRoute(s_state.s_u16CurrentGroupID, child);
     else
-        (void)T_NAV_GROUP_bEnterGroup(s_u16CurrentGroupID, child);
+        (void)T_NAV_GROUP_bEnterGroup(s_state.s_u16CurrentGroupID, child);
 }
 
 namespace
@@ -254,9 +222,9 @@ void RebuildPath(U16 group)
         ++n;
         g = s->header.u16ParentIndex;
     }
-    std::memset(s_strGroupPath, 0, sizeof s_strGroupPath);
-    std::memcpy(s_strGroupPath, cells[PATH_CELLS - n], (size_t)n * PATH_CELL_BYTES);
-    s_u16CurrentGroupPathDepth = n;
+    std::memset(s_state.s_strGroupPath, 0, sizeof s_state.s_strGroupPath);
+    std::memcpy(s_state.s_strGroupPath, cells[PATH_CELLS - n], (size_t)n * PATH_CELL_BYTES);
+    s_state.s_u16CurrentGroupPathDepth = n;
 }
 
 namespace
@@ -306,20 +274,20 @@ U16 EnterDefault(void)
 void StartStandalone(void)
 {
     Register(T_NAV_GROUP_vWaypointSettingsRender);
-    s_InputState = STATE_ITEM_LIST;
-    s_GroupMgrMode = MODE_WAYPOINTSETTINGS;
+    s_state.s_InputState = STATE_ITEM_LIST;
+    s_state.s_GroupMgrMode = MODE_WAYPOINTSETTINGS;
     Good();
 }
 
 void CloseWindow(void)
 {
-    s_InputState = STATE_SLEEP;
-    s_pPopupWindow = nullptr;
+    s_state.s_InputState = STATE_SLEEP;
+    s_state.s_pPopupWindow = nullptr;
     T_NAV_GROUP_DATA_vScanGroupForGarbageCollection(T_NAV_GROUP_DATA_nGetRootGroup());
     T_VIEW_vSetLayerCover(NAV_GROUP_MAIN_LAYER, nullptr);
     T_CHART_vEnableChartInPopupWindow(FALSE);
     Unregister();
-    s_bWPMWindowUp = FALSE;
+    s_state.s_bWPMWindowUp = FALSE;
     T_MENU_vUpdateActivateMenu(NO_MENU);
     log_me("waypoint manager: window closed");
 }
@@ -334,25 +302,25 @@ void T_NAV_GROUP_vSwitchToBrowseMode(void)
     const U16 d = T_NAV_GROUP_DATA_nGetDefaultGroup();
     std::string path;
     char save[PATH_CELLS][PATH_CELL_BYTES];
-    const U16 depth = s_u16CurrentGroupPathDepth;
-    std::memcpy(save, s_strGroupPath, sizeof save);
+    const U16 depth = s_state.s_u16CurrentGroupPathDepth;
+    std::memcpy(save, s_state.s_strGroupPath, sizeof save);
     RebuildPath(d);
-    for (U16 i = 0; i < s_u16CurrentGroupPathDepth; ++i)
+    for (U16 i = 0; i < s_state.s_u16CurrentGroupPathDepth; ++i)
     {
-        const std::string name = NameOf(s_strGroupPath[i], PATH_CELL_BYTES);
+        const std::string name = NameOf(s_state.s_strGroupPath[i], PATH_CELL_BYTES);
         if (path.size() + name.size() + 1 > 125) break;
         path += (i ? "/" : "") + name;
     }
-    std::memcpy(s_strGroupPath, save, sizeof save);
-    s_u16CurrentGroupPathDepth = depth;
-    UiText(s_strInstructionText, sizeof s_strInstructionText)
+    std::memcpy(s_state.s_strGroupPath, save, sizeof save);
+    s_state.s_u16CurrentGroupPathDepth = depth;
+    UiText(s_state.s_strInstructionText, sizeof s_state.s_strInstructionText)
         .text(WPM_Default_Group)
         .narrow(": ")
         .narrow(path);
-    UiText(s_strHighSelectionBarText, sizeof s_strHighSelectionBarText)
-        .text(U_NAV_TWR_bIsRouteId(s_u16CurrentGroupID) ? CUR_Reverse : Sort_By);
-    UiText(s_strLowSelectionBarText, sizeof s_strLowSelectionBarText).text(BTR_Options);
-    s_GroupMgrMode = MODE_BROWSE;
+    UiText(s_state.s_strHighSelectionBarText, sizeof s_state.s_strHighSelectionBarText)
+        .text(U_NAV_TWR_bIsRouteId(s_state.s_u16CurrentGroupID) ? CUR_Reverse : Sort_By);
+    UiText(s_state.s_strLowSelectionBarText, sizeof s_state.s_strLowSelectionBarText).text(BTR_Options);
+    s_state.s_GroupMgrMode = MODE_BROWSE;
     T_NAV_vActivateUpdateHideStatus();
 }
 
@@ -361,28 +329,30 @@ namespace
 void SetPathCell(U16 id)
 {
     const std::string name = ItemName(id);
-    const U16 cell = s_u16CurrentGroupPathDepth == 0
+    const U16 cell = s_state.s_u16CurrentGroupPathDepth == 0
                          ? 0
-                         : (U16)std::min<U16>(s_u16CurrentGroupPathDepth - 1, PATH_CELLS - 1);
-    CopyCell(s_strGroupPath[cell], name.c_str(), name.size());
-    if (s_u16CurrentGroupPathDepth == 0) s_u16CurrentGroupPathDepth = 1;
+                         : (U16)std::min<U16>(s_state.s_u16CurrentGroupPathDepth - 1, PATH_CELLS - 1);
+    CopyCell(s_state.s_strGroupPath[cell], name.c_str(), name.size());
+    if (s_state.s_u16CurrentGroupPathDepth == 0) s_state.s_u16CurrentGroupPathDepth = 1;
 }
 
 void Highlight(U16 child)
 {
-    s_u16FirstShowItemIndexInList = 0;
-    s_u16HighlightIndex = s_u16ListCount ? s_u16HighlightIndex : NAV_NONE;
+    s_state.s_u16FirstShowItemIndexInList = 0;
+    s_state.s_u16HighlightIndex = s_state.s_u16ListCount ? s_state.s_u16HighlightIndex : NAV_NONE;
     if (child != NAV_NONE)
-        for (U16 i = 0; i < s_u16ListCount; ++i)
-            if (s_u16ListIDs[i] == child)
+        for (U16 i = 0; i < s_state.s_u16ListCount; ++i)
+            if (s_state.s_u16ListIDs[i] == child)
             {
-                s_u16FirstShowItemIndexInList = i >= s_u16MaxShowItems ? (U16)(i - s_u16MaxShowItems + 1) : 0;
-                s_u16HighlightIndex = (U16)(i - s_u16FirstShowItemIndexInList);
+                s_state.s_u16FirstShowItemIndexInList =
+                    i >= s_state.s_u16MaxShowItems ? (U16)(i - s_state.s_u16MaxShowItems + 1) : 0;
+                s_state.s_u16HighlightIndex = (U16)(i - s_state.s_u16FirstShowItemIndexInList);
                 break;
             }
     RefreshWindow();
-    if (s_u16HighlightIndex != NAV_NONE && s_u16HighlightIndex >= s_u16ShowItemsCount)
-        s_u16HighlightIndex = s_u16ShowItemsCount ? (U16)(s_u16ShowItemsCount - 1) : NAV_NONE;
+    if (s_state.s_u16HighlightIndex != NAV_NONE && s_state.s_u16HighlightIndex >= s_state.s_u16ShowItemsCount)
+        s_state.s_u16HighlightIndex =
+            s_state.s_u16ShowItemsCount ? (U16)(s_state.s_u16ShowItemsCount - 1) : NAV_NONE;
 }
 } // namespace
 
@@ -391,10 +361,10 @@ BOOLEAN T_NAV_GROUP_bEnterGroup(U16 indexGroup, U16 indexChildToHighlight)
     L_MUTEX_Guard hold(RES_NAV_DATA);
     GROUP_HEADER h;
     if (!grp_bFetchHeader(nullptr, indexGroup, &h)) return FALSE;
-    s_u16CurrentGroupID = indexGroup;
-    s_u16ParentGroupID = h.u16ParentIndex;
+    s_state.s_u16CurrentGroupID = indexGroup;
+    s_state.s_u16ParentGroupID = h.u16ParentIndex;
     SetPathCell(indexGroup);
-    s_u16ListCount = 0;
+    s_state.s_u16ListCount = 0;
     GroupIdSet seen;
     for (U16 b = h.u16FirstBodyIndex; b != NAV_NONE && seen.add(b);)
     {
@@ -402,15 +372,16 @@ BOOLEAN T_NAV_GROUP_bEnterGroup(U16 indexGroup, U16 indexChildToHighlight)
         if (!grp_bFetchBody(nullptr, b, &body)) break;
         for (U16 cell : body.u16Item)
         {
-            if (cell == NAV_NONE || s_u16ListCount >= LIST_MAX) continue;
-            if (std::find(s_u16ListIDs, s_u16ListIDs + s_u16ListCount, cell) != s_u16ListIDs + s_u16ListCount)
+            if (cell == NAV_NONE || s_state.s_u16ListCount >= LIST_MAX) continue;
+            if (std::find(s_state.s_u16ListIDs, s_state.s_u16ListIDs + s_state.s_u16ListCount, cell) !=
+                s_state.s_u16ListIDs + s_state.s_u16ListCount)
                 continue;
-            s_u16ListIDs[s_u16ListCount] = cell;
-            s_u16CurrentParentID[s_u16ListCount++] = indexGroup;
+            s_state.s_u16ListIDs[s_state.s_u16ListCount] = cell;
+            s_state.s_u16CurrentParentID[s_state.s_u16ListCount++] = indexGroup;
         }
         b = body.u16NextIndex;
     }
-    T_NAV_GROUP_vSortByOrder(s_SortByOrder);
+    T_NAV_GROUP_vSortByOrder(s_state.s_SortByOrder);
     Highlight(indexChildToHighlight);
     return TRUE;
 }
@@ -422,16 +393,16 @@ BOOLEAN T_NAV_GROUP_bEnterRoute(U16 indexRoute, U16 indexChildToHighlight)
     const ROUTE* r = index < NAV_MAX_ROUTES ? T_NAV_pGetRoute(index) : nullptr;
     if (!r) return FALSE;
     // The route's parent is the folder it was entered from.
-    if (!U_NAV_TWR_bIsRouteId(s_u16CurrentGroupID) && s_u16CurrentGroupID != indexRoute)
-        s_u16ParentGroupID = s_u16CurrentGroupID;
-    s_u16CurrentGroupID = indexRoute;
+    if (!U_NAV_TWR_bIsRouteId(s_state.s_u16CurrentGroupID) && s_state.s_u16CurrentGroupID != indexRoute)
+        s_state.s_u16ParentGroupID = s_state.s_u16CurrentGroupID;
+    s_state.s_u16CurrentGroupID = indexRoute;
     SetPathCell(indexRoute);
-    s_u16ListCount = 0;
+    s_state.s_u16ListCount = 0;
     const U32 n = std::min<U32>(U_NAV_TWR_u32RouteCount(r), NAV_MAX_ROUTE_LEGS);
     for (U32 k = 0; k < n; ++k)
     {
-        s_u16ListIDs[s_u16ListCount] = r->anWaypoint[k];
-        s_u16CurrentParentID[s_u16ListCount++] = indexRoute;
+        s_state.s_u16ListIDs[s_state.s_u16ListCount] = r->anWaypoint[k];
+        s_state.s_u16CurrentParentID[s_state.s_u16ListCount++] = indexRoute;
     }
     Highlight(indexChildToHighlight);
     return TRUE;
@@ -440,8 +411,8 @@ BOOLEAN T_NAV_GROUP_bEnterRoute(U16 indexRoute, U16 indexChildToHighlight)
 void T_NAV_GROUP_vExitSearch(void)
 {
     T_NAV_GROUP_vSwitchToBrowseMode();
-    s_InputState = STATE_ITEM_LIST;
-    s_u16CurrentGroupPathDepth = 1;
+    s_state.s_InputState = STATE_ITEM_LIST;
+    s_state.s_u16CurrentGroupPathDepth = 1;
     (void)T_NAV_GROUP_bEnterGroup(T_NAV_GROUP_DATA_nGetRootGroup(), NAV_NONE);
 }
 
@@ -535,17 +506,17 @@ void T_NAV_GROUP_vComputeChartScale(void)
 void T_NAV_GROUP_vOpenDirectory(U32)
 {
     const U16 id = HighlightedId();
-    const U16 depth = s_u16CurrentGroupPathDepth;
-    s_u16CurrentGroupPathDepth = (U16)std::min<U16>(depth + 1, PATH_CELLS);
+    const U16 depth = s_state.s_u16CurrentGroupPathDepth;
+    s_state.s_u16CurrentGroupPathDepth = (U16)std::min<U16>(depth + 1, PATH_CELLS);
     const BOOLEAN ok = U_NAV_TWR_bIsRouteId(id) ? T_NAV_GROUP_bEnterRoute(id, NAV_NONE)
                                                 : T_NAV_GROUP_bEnterGroup(id, NAV_NONE);
     if (!ok)
     {
-        s_u16CurrentGroupPathDepth = depth;
+        s_state.s_u16CurrentGroupPathDepth = depth;
         return;
     }
-    s_u16HighlightIndex = s_u16ShowItemsCount ? 0 : NAV_NONE;
-    s_InputState = STATE_ITEM_LIST;
+    s_state.s_u16HighlightIndex = s_state.s_u16ShowItemsCount ? 0 : NAV_NONE;
+    s_state.s_InputState = STATE_ITEM_LIST;
     T_NAV_GROUP_vComputeChartScale();
 }
 
@@ -596,7 +567,7 @@ int KindRank(U16 id)
 
 void T_NAV_GROUP_vSortByOrder(S32 sortByOrder)
 {
-    if (U_NAV_TWR_bIsRouteId(s_u16CurrentGroupID)) return; // a route keeps its point order
+    if (U_NAV_TWR_bIsRouteId(s_state.s_u16CurrentGroupID)) return; // a route keeps its point order
     struct Entry
     {
         U16 id, parent;
@@ -605,14 +576,14 @@ void T_NAV_GROUP_vSortByOrder(S32 sortByOrder)
         U32 key;
         double dist;
     };
-    std::vector<Entry> v(s_u16ListCount);
+    std::vector<Entry> v(s_state.s_u16ListCount);
     // Only the distance sort needs the boat: without a fix it says so, the other sorts never do.
     POINT boat{};
     if (sortByOrder == SORTBY_DISTANCE) (void)T_NAV_vGetPosBeforeMark(&boat, TRUE);
-    for (U16 i = 0; i < s_u16ListCount; ++i)
+    for (U16 i = 0; i < s_state.s_u16ListCount; ++i)
     {
-        const U16 id = s_u16ListIDs[i];
-        v[i] = {id, s_u16CurrentParentID[i], KindRank(id), ItemName(id), 0, 0};
+        const U16 id = s_state.s_u16ListIDs[i];
+        v[i] = {id, s_state.s_u16CurrentParentID[i], KindRank(id), ItemName(id), 0, 0};
         if (sortByOrder == SORTBY_NEWEST || sortByOrder == SORTBY_OLDEST) v[i].key = DateOf(id);
         if (sortByOrder == SORTBY_ICON) v[i].key = IconOf(id);
         if (sortByOrder == SORTBY_DISTANCE) v[i].dist = DistanceOf(id, boat);
@@ -640,10 +611,10 @@ void T_NAV_GROUP_vSortByOrder(S32 sortByOrder)
                              return byName(a, b);
                          }
                      });
-    for (U16 i = 0; i < s_u16ListCount; ++i)
+    for (U16 i = 0; i < s_state.s_u16ListCount; ++i)
     {
-        s_u16ListIDs[i] = v[i].id;
-        s_u16CurrentParentID[i] = v[i].parent;
+        s_state.s_u16ListIDs[i] = v[i].id;
+        s_state.s_u16CurrentParentID[i] = v[i].parent;
     }
 }
 
@@ -701,12 +672,13 @@ namespace
 {
 void StartPaste(bool bCut)
 {
-    UiText(s_strLowSelectionBarText, sizeof s_strLowSelectionBarText).text(WPM_Paste_here);
-    UiText(s_strInstructionText, sizeof s_strInstructionText).text(WPM_Select_Directory_to_Paste);
-    s_bCutSelectedItems = bCut ? TRUE : FALSE;
-    s_GroupMgrMode = MODE_PASTE;
-    s_u16HighlightIndex = 0;
-    s_InputState = STATE_ITEM_LIST;
+    UiText(s_state.s_strLowSelectionBarText, sizeof s_state.s_strLowSelectionBarText).text(WPM_Paste_here);
+    UiText(s_state.s_strInstructionText, sizeof s_state.s_strInstructionText)
+        .text(WPM_Select_Directory_to_Paste);
+    s_state.s_bCutSelectedItems = bCut ? TRUE : FALSE;
+    s_state.s_GroupMgrMode = MODE_PASTE;
+    s_state.s_u16HighlightIndex = 0;
+    s_state.s_InputState = STATE_ITEM_LIST;
 }
 } // namespace
 
@@ -741,7 +713,7 @@ void OpenNote(const char* pString, U32 nCountdown, bool bLeft)
     s_NoteWindow.nUINoteCountdown = nCountdown;
     s_NoteWindow.pExitHandleFunc = T_NAV_GROUP_vExitAlarmMessage;
     s_bNoteLeft = bLeft ? TRUE : FALSE;
-    s_pPopupAlarmWindow = &s_NoteWindow;
+    s_state.s_pPopupAlarmWindow = &s_NoteWindow;
     s_u32NoteCloseAt = nCountdown == 0 ? 0 : (s_u32NoteTick + nCountdown) % 0xFFFF;
     if (nCountdown != 0 && s_u32NoteCloseAt == 0) s_u32NoteCloseAt = 1;
     Redraw();
@@ -760,7 +732,8 @@ void T_NAV_GROUP_vSetNavUIRawNoteLeftWithTimeout(char* pString, U32 nUINoteCount
 
 BOOLEAN T_NAV_GROUP_vExitAlarmMessage(void)
 {
-    if (s_pPopupAlarmWindow && s_pPopupAlarmWindow->parent.bActive) s_pPopupAlarmWindow = nullptr;
+    if (s_state.s_pPopupAlarmWindow && s_state.s_pPopupAlarmWindow->parent.bActive)
+        s_state.s_pPopupAlarmWindow = nullptr;
     s_u32NoteCloseAt = 0;
     return TRUE;
 }
@@ -771,7 +744,7 @@ void T_NAV_vHandleUpdateNAVUITimer(void)
     if (s_u32NoteCloseAt != 0 && s_u32NoteTick == s_u32NoteCloseAt)
     {
         s_u32NoteCloseAt = 0;
-        s_pPopupAlarmWindow = nullptr;
+        s_state.s_pPopupAlarmWindow = nullptr;
         log_me("NAVGRP: note closed");
         Redraw();
     }
@@ -779,7 +752,7 @@ void T_NAV_vHandleUpdateNAVUITimer(void)
 
 const char* T_NAV_GROUP_pNoteText(void)
 {
-    return s_pPopupAlarmWindow ? s_pPopupAlarmWindow->pStrMessage : nullptr;
+    return s_state.s_pPopupAlarmWindow ? s_state.s_pPopupAlarmWindow->pStrMessage : nullptr;
 }
 
 // ---- drawing --------------------------------------------------------------------------------
@@ -817,27 +790,27 @@ const char* KindWord(U16 id)
 
 bool Selected(U16 id, U16 parent)
 {
-    for (U16 i = 0; i < s_u16SelectedCount; ++i)
-        if (s_u16SelectedIDs[i] == id && s_u16SelectedIDParents[i] == parent) return true;
+    for (U16 i = 0; i < s_state.s_u16SelectedCount; ++i)
+        if (s_state.s_u16SelectedIDs[i] == id && s_state.s_u16SelectedIDParents[i] == parent) return true;
     return false;
 }
 
 void DrawNote(BITMAP* b)
 {
-    if (!s_pPopupAlarmWindow || !s_pPopupAlarmWindow->parent.bActive) return;
+    if (!s_state.s_pPopupAlarmWindow || !s_state.s_pPopupAlarmWindow->parent.bActive) return;
     POPUP_WINDOW p{};
     Place(&p, 420, 60);
     Panel(b, p.ptAnchor.x, p.ptAnchor.y, p.nWidth, p.nHeight, 238);
-    const U32 w = G_STRING_u32GetWidth(Font(false), (const BYTE*)s_pPopupAlarmWindow->pStrMessage);
+    const U32 w = G_STRING_u32GetWidth(Font(false), (const BYTE*)s_state.s_pPopupAlarmWindow->pStrMessage);
     const S32 x =
         s_bNoteLeft ? p.ptAnchor.x + 10 : p.ptAnchor.x + (p.nWidth - (S32)std::min<U32>(w, 400)) / 2;
-    Put(b, 35, x, p.ptAnchor.y + 22, s_pPopupAlarmWindow->pStrMessage);
+    Put(b, 35, x, p.ptAnchor.y + 22, s_state.s_pPopupAlarmWindow->pStrMessage);
 }
 
 void DrawPopup(BITMAP* b)
 {
-    if (s_pPopupWindow && s_pPopupWindow->bActive && s_pPopupWindow->pDrawFunc)
-        s_pPopupWindow->pDrawFunc(s_pPopupWindow, b);
+    if (s_state.s_pPopupWindow && s_state.s_pPopupWindow->bActive && s_state.s_pPopupWindow->pDrawFunc)
+        s_state.s_pPopupWindow->pDrawFunc(s_state.s_pPopupWindow, b);
 }
 } // namespace
 
@@ -849,33 +822,35 @@ void T_NAV_GROUP_vRender(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec)
     const S32 listW = (800 - x0) / 2;
     Panel(pBitmap, x0, 0, listW, 480, 238);
     std::string path;
-    for (U16 i = 0; i < s_u16CurrentGroupPathDepth; ++i)
-        path += (i ? "/" : "") + NameOf(s_strGroupPath[i], PATH_CELL_BYTES);
+    for (U16 i = 0; i < s_state.s_u16CurrentGroupPathDepth; ++i)
+        path += (i ? "/" : "") + NameOf(s_state.s_strGroupPath[i], PATH_CELL_BYTES);
     char line[512];
     UiText(line, sizeof line).narrow(path);
     Put(pBitmap, 35, x0 + 8, 452, line, true);
-    Put(pBitmap, 35, x0 + 8, 424, s_strInstructionText);
-    const bool sortFocus = s_InputState == STATE_SORTBY_MENU;
+    Put(pBitmap, 35, x0 + 8, 424, s_state.s_strInstructionText);
+    const bool sortFocus = s_state.s_InputState == STATE_SORTBY_MENU;
     Panel(pBitmap, x0 + 4, 380, listW - 8, 32, sortFocus ? 236 : 238);
-    Put(pBitmap, 35, x0 + 12, 389, s_strHighSelectionBarText, true);
+    Put(pBitmap, 35, x0 + 12, 389, s_state.s_strHighSelectionBarText, true);
     const S32 rowH = 48;
-    for (U16 i = 0; i < s_u16ShowItemsCount; ++i)
+    for (U16 i = 0; i < s_state.s_u16ShowItemsCount; ++i)
     {
         const S32 y = 372 - (i + 1) * rowH;
-        const U16 id = s_u16ShowItemIDs[i];
-        const bool hi = s_InputState == STATE_ITEM_LIST && i == s_u16HighlightIndex;
+        const U16 id = s_state.s_u16ShowItemIDs[i];
+        const bool hi = s_state.s_InputState == STATE_ITEM_LIST && i == s_state.s_u16HighlightIndex;
         Panel(pBitmap, x0 + 4, y, listW - 8, rowH - 2, hi ? 236 : 238);
-        std::string row = std::string(Selected(id, s_u16ShowCurrentParentID[i]) ? "* " : "") + KindWord(id);
+        std::string row =
+            std::string(Selected(id, s_state.s_u16ShowCurrentParentID[i]) ? "* " : "") + KindWord(id);
         row += (row.empty() ? "" : " ") + ItemName(id);
         UiText(line, sizeof line).narrow(row);
         Put(pBitmap, 35, x0 + 12, y + 16, line);
     }
-    if (s_u16ShowItemsCount == 0) Put(pBitmap, 35, x0 + 12, 330, Text(WPM_Empty));
-    const bool lowFocus = s_InputState == STATE_OPTIONS_MENU;
+    if (s_state.s_u16ShowItemsCount == 0) Put(pBitmap, 35, x0 + 12, 330, Text(WPM_Empty));
+    const bool lowFocus = s_state.s_InputState == STATE_OPTIONS_MENU;
     Panel(pBitmap, x0 + 4, 8, listW - 8, 32, lowFocus ? 236 : 238);
-    Put(pBitmap, 35, x0 + 12, 17, s_strLowSelectionBarText, true);
-    s_PtItemListRightClickMenu = {
-        x0 + listW - 40, 372 - (S32)(s_u16HighlightIndex == NAV_NONE ? 0 : s_u16HighlightIndex + 1) * rowH};
+    Put(pBitmap, 35, x0 + 12, 17, s_state.s_strLowSelectionBarText, true);
+    s_state.s_PtItemListRightClickMenu = {
+        x0 + listW - 40,
+        372 - (S32)(s_state.s_u16HighlightIndex == NAV_NONE ? 0 : s_state.s_u16HighlightIndex + 1) * rowH};
 
     // The preview: what the highlighted row holds, centred on it; else round the boat.
     if (psWindowSpec)
@@ -914,20 +889,20 @@ void T_NAV_GROUP_vSetup(void)
 {
     T_MENU_vUpdateActivateMenu(MAIN_GRP_MENU);
     T_NAV_GROUP_vSwitchToBrowseMode();
-    s_FuncPtr_MultiSelectDone = nullptr;
-    s_u16HighlightIndex = 0;
-    s_GroupMultiSelectMode = GROUP_MULTI_SELECT_INVALID;
-    s_InputState = STATE_ITEM_LIST;
-    s_u16MaxShowItems = 6;
-    s_u16CurrentGroupPathDepth = 1;
-    s_pPopupWindow = nullptr;
-    s_u16SelectedCount = 0;
+    s_state.s_FuncPtr_MultiSelectDone = nullptr;
+    s_state.s_u16HighlightIndex = 0;
+    s_state.s_GroupMultiSelectMode = GROUP_MULTI_SELECT_INVALID;
+    s_state.s_InputState = STATE_ITEM_LIST;
+    s_state.s_u16MaxShowItems = 6;
+    s_state.s_u16CurrentGroupPathDepth = 1;
+    s_state.s_pPopupWindow = nullptr;
+    s_state.s_u16SelectedCount = 0;
     const U16 d = EnterDefault();
     if (!U_NAV_TWR_bIsRouteId(d)) RebuildPath(d);
-    s_u16HighlightIndex = s_u16ShowItemsCount ? 0 : NAV_NONE;
+    s_state.s_u16HighlightIndex = s_state.s_u16ShowItemsCount ? 0 : NAV_NONE;
     T_NAV_GROUP_vComputeChartScale();
     Register(T_NAV_GROUP_vRender);
-    s_bWPMWindowUp = TRUE;
+    s_state.s_bWPMWindowUp = TRUE;
     T_CHART_vEnableChartInPopupWindow(TRUE);
     // The preview fills its part once the chart draws in it.
     T_VIEW_vSetLayerCover(NAV_GROUP_MAIN_LAYER, CoversPage);
@@ -938,15 +913,15 @@ void T_NAV_GROUP_vSetup(void)
 void T_NAV_GROUP_vReset(U32 u32Priority)
 {
     (void)u32Priority;
-    if (s_InputState == STATE_SLEEP) return;
+    if (s_state.s_InputState == STATE_SLEEP) return;
     CloseWindow();
 }
 
 void T_NAV_GROUP_vShutdown(void)
 {
-    if (s_InputState == STATE_SLEEP) return;
-    s_InputState = STATE_SLEEP;
-    s_pPopupWindow = nullptr;
+    if (s_state.s_InputState == STATE_SLEEP) return;
+    s_state.s_InputState = STATE_SLEEP;
+    s_state.s_pPopupWindow = nullptr;
     Unregister();
     T_CHART_vEnableChartInPopupWindow(FALSE);
 }
@@ -954,29 +929,29 @@ void T_NAV_GROUP_vShutdown(void)
 void T_NAV_GROUP_vExitDialog(POPUP_WINDOW* pWin)
 {
     // A popup of the full window closes alone; its save may have opened the next one.
-    if (s_bWPMWindowUp)
+    if (s_state.s_bWPMWindowUp)
     {
-        if (s_pPopupWindow == pWin) s_pPopupWindow = nullptr;
+        if (s_state.s_pPopupWindow == pWin) s_state.s_pPopupWindow = nullptr;
         return;
     }
-    s_InputState = STATE_SLEEP;
-    s_pPopupWindow = nullptr;
+    s_state.s_InputState = STATE_SLEEP;
+    s_state.s_pPopupWindow = nullptr;
     Unregister();
 }
 
 BOOLEAN T_NAV_GROUP_bIsWPMWindowUp(void)
 {
-    return s_bWPMWindowUp;
+    return s_state.s_bWPMWindowUp;
 }
 
 BOOLEAN T_NAV_GROUP_vWindowExist(void)
 {
-    return s_InputState != STATE_SLEEP;
+    return s_state.s_InputState != STATE_SLEEP;
 }
 
 BOOLEAN T_NAV_GROUP_vKeepInputStateMode(void)
 {
-    return s_InputState == STATE_SLEEP;
+    return s_state.s_InputState == STATE_SLEEP;
 }
 
 BOOLEAN T_NAV_GROUP_vNavGroup(void)
@@ -986,17 +961,17 @@ BOOLEAN T_NAV_GROUP_vNavGroup(void)
 
 void T_NAV_vCheckShowItemExist(U16 Item_in)
 {
-    if (T_NAV_bIsBusyNotice() &&
-        std::find(s_u16ShowItemIDs, s_u16ShowItemIDs + SHOW_MAX, Item_in) != s_u16ShowItemIDs + SHOW_MAX)
+    if (T_NAV_bIsBusyNotice() && std::find(s_state.s_u16ShowItemIDs, s_state.s_u16ShowItemIDs + SHOW_MAX,
+                                           Item_in) != s_state.s_u16ShowItemIDs + SHOW_MAX)
         T_NAV_vSetBusyNotice(FALSE);
 }
 
 GROUP_MGR_MODE T_NAV_GROUP_eGetMode(void)
 {
-    return s_GroupMgrMode;
+    return s_state.s_GroupMgrMode;
 }
 
 void T_NAV_GROUP_vSetMode(GROUP_MGR_MODE eMode)
 {
-    s_GroupMgrMode = eMode;
+    s_state.s_GroupMgrMode = eMode;
 }

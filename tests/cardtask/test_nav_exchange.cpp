@@ -175,12 +175,12 @@ TEST_F(NavExchange, ASelectionIsExportedAsItsOwnSmallTree)
     const U16 route = U_NAV_TWR_u16RouteId(AddRoute({a, b}));
     ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(dock, route));
     const U16 other = U_NAV_TWR_u16TrackId(AddTrack(2), 0x0040 == Unit() ? 0x0080 : 0x0040);
-    s_u16SelectedIDs[0] = dock;
-    s_u16SelectedIDs[1] = other; // another unit's track: not exported
-    s_u16SelectedForExportCount = 2;
+    wpm::s_state.s_u16SelectedIDs[0] = dock;
+    wpm::s_state.s_u16SelectedIDs[1] = other; // another unit's track: not exported
+    wpm::s_state.s_u16SelectedForExportCount = 2;
     ASSERT_TRUE(CardEnv_bInsert(0));
     T_NAV_DATA_vExportSelectedTracksWaypointsRoutes();
-    EXPECT_EQ(0, s_u16SelectedForExportCount);
+    EXPECT_EQ(0, wpm::s_state.s_u16SelectedForExportCount);
     const std::string kwr = Read("LORVAT/DATA.KWR");
     // In slot order: the root, its unreferenced shared body, Dock, the root's body linking Dock,
     // A, Dock's body, B, the locked body at 2999; then the route.
@@ -402,14 +402,14 @@ TEST_F(NavExchange, AnImportDropsTheManagersHighlightOnlyWhenABarWasInUse)
                 {STATE_OPTIONS_MENU, false, 1}};
     for (const auto& r : rows)
     {
-        wpm::s_InputState = r.before;
-        wpm::s_u16HighlightIndex = 1;
+        wpm::s_state.s_InputState = r.before;
+        wpm::s_state.s_u16HighlightIndex = 1;
         if (r.import)
             (void)Import();
         else
             T_NAV_GROUP_vRefreshDirectory();
-        EXPECT_EQ(STATE_ITEM_LIST, wpm::s_InputState);
-        EXPECT_EQ(r.highlight, wpm::s_u16HighlightIndex) << r.before << " " << r.import;
+        EXPECT_EQ(STATE_ITEM_LIST, wpm::s_state.s_InputState);
+        EXPECT_EQ(r.highlight, wpm::s_state.s_u16HighlightIndex) << r.before << " " << r.import;
         EXPECT_FALSE(T_NAV_DATA_vGetMMCLoading());
     }
     T_NAV_GROUP_vReset(0);

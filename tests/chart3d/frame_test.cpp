@@ -151,8 +151,9 @@ class Chart3DDirectory : public ::testing::Test
     // The entry of a file name (other tests' datasets share the cards).
     static int Find(const char* name)
     {
-        for (U32 i = 0; i < s_u32Num3dCharts; ++i)
-            if (std::string(s_Chart3dDirectory[i].filename).find(name) != std::string::npos) return (int)i;
+        for (U32 i = 0; i < g_sChart3D.s_u32Num3dCharts; ++i)
+            if (std::string(g_sChart3D.s_Chart3dDirectory[i].filename).find(name) != std::string::npos)
+                return (int)i;
         return -1;
     }
 };
@@ -175,11 +176,12 @@ TEST_F(Chart3DDirectory, CardsInSlotOrderStrictBoundsAndTheOpenDataset)
     const int e = Find("EAST.DDS"), w = Find("WEST.DDS");
     ASSERT_GE(e, 0);
     ASSERT_GT(w, e);
-    for (U32 i = 1; i < s_u32Num3dCharts; ++i)
-        EXPECT_LE(s_Chart3dDirectory[i - 1].nDevice, s_Chart3dDirectory[i].nDevice) << i;
+    for (U32 i = 1; i < g_sChart3D.s_u32Num3dCharts; ++i)
+        EXPECT_LE(g_sChart3D.s_Chart3dDirectory[i - 1].nDevice, g_sChart3D.s_Chart3dDirectory[i].nDevice)
+            << i;
     EXPECT_EQ(Find("LLLL"), -1);
-    CHART_3D_DIR_ENTRY* const pWest = &s_Chart3dDirectory[w];
-    CHART_3D_DIR_ENTRY* const pEast = &s_Chart3dDirectory[e];
+    CHART_3D_DIR_ENTRY* const pWest = &g_sChart3D.s_Chart3dDirectory[w];
+    CHART_3D_DIR_ENTRY* const pEast = &g_sChart3D.s_Chart3dDirectory[e];
     EXPECT_EQ(pEast->nDevice, 0);
     EXPECT_EQ(pWest->nDevice, 1);
     EXPECT_EQ(pWest->sChartBounds.s32West, 100000);
@@ -192,7 +194,7 @@ TEST_F(Chart3DDirectory, CardsInSlotOrderStrictBoundsAndTheOpenDataset)
     EXPECT_EQ(T_CHART_3D_pGetCurrentChart(&nvi), pWest);
     nvi.ptOffsetCenterMM = {101500, 200500}; // both: the first in directory order
     EXPECT_EQ(T_CHART_3D_pGetCurrentChart(&nvi), pEast);
-    s_pChart3DCurrentChart = pWest; // the open one is kept while it contains it
+    g_sChart3D.s_pChart3DCurrentChart = pWest; // the open one is kept while it contains it
     EXPECT_EQ(T_CHART_3D_pGetCurrentChart(&nvi), pWest);
     nvi.ptOffsetCenterMM = {101500, 202000};
     EXPECT_EQ(T_CHART_3D_pGetCurrentChart(&nvi), nullptr);

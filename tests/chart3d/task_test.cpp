@@ -79,7 +79,7 @@ TEST(Chart3DFrame, TextureCacheKeepsRecentTilesAndSearchesOnlyUndrawnNodes)
     T_CHART_3D_vResetTextureCache();
     EXPECT_EQ(T_CHART_3D_pvCheckTextureCache(0, &loaded, &corners), first);
     EXPECT_TRUE(loaded);
-    EXPECT_EQ(s_CacheList.pHeadNode->s32TileIdx, 0);
+    EXPECT_EQ(g_sChart3D.s_CacheList.pHeadNode->s32TileIdx, 0);
     // Drawn this frame: not found again until the next frame.
     EXPECT_EQ(T_CHART_3D_pvCheckTextureCache(0, &loaded, &corners), nullptr);
     T_CHART_3D_vResetTextureCache();
@@ -197,12 +197,12 @@ TEST_F(Chart3DNewView, ScalesSixteenToTwentyOneRenderAndACentreOnABoundIsOutside
     EXPECT_EQ(m_nvi.nNumTiles, 9);
     EXPECT_EQ(m_nvi.ptDataOrigin.x, OX);
     EXPECT_EQ(m_nvi.nWindowWidth, 800);
-    EXPECT_NE(s_pChart3DCurrentChart, nullptr);
+    EXPECT_NE(g_sChart3D.s_pChart3DCurrentChart, nullptr);
 
     // On the west bound: outside, the dataset closes and its tile list empties.
     Boat(OX, OY + 1500);
     EXPECT_FALSE(T_CHART_3D_bNewOrvaneRender(&m_nvi));
-    EXPECT_EQ(s_pChart3DCurrentChart, nullptr);
+    EXPECT_EQ(g_sChart3D.s_pChart3DCurrentChart, nullptr);
     EXPECT_FALSE(DatasetIsOpen());
     BOX_BOUNDS* bounds = nullptr;
     int count = -1;

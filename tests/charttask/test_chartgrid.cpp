@@ -184,11 +184,11 @@ TEST(ChartCallbacks, EachLinkActsAtItsLayersAndHandsOver)
          GRID,
          {{62, GRID}, {61, PUBLISH}, {61, PUBLISH}, {0x5C, nullptr}}},
     };
-    const S32 style = s_eOverlayStyle;
+    const S32 style = chart_task::s_state.s_eOverlayStyle;
     for (const CASE& c : cases)
     {
         SCOPED_TRACE(c.what);
-        s_eOverlayStyle = c.style;
+        chart_task::s_state.s_eOverlayStyle = c.style;
         PLTK_WINDOWINFO wi{};
         wi.LayerCodeCallback = c.first;
         for (const STEP& s : c.steps)
@@ -198,6 +198,6 @@ TEST(ChartCallbacks, EachLinkActsAtItsLayersAndHandsOver)
             if (!wi.LayerCodeCallback) break;
         }
     }
-    s_eOverlayStyle = style;
+    chart_task::s_state.s_eOverlayStyle = style;
 }
 } // namespace

@@ -81,8 +81,8 @@ class ChartLayerRun : public ChartTaskRun
     static void Clear(PAGE& page, COLOR c) { G_BMP_vSet(page.pBitmap, c); }
     static void Forget(void)
     {
-        s_stateMain.bInvalidateSavedBitmap = TRUE;
-        s_stateLeft.bInvalidateSavedBitmap = TRUE;
+        chart_task::s_state.s_stateMain.bInvalidateSavedBitmap = TRUE;
+        chart_task::s_state.s_stateLeft.bInvalidateSavedBitmap = TRUE;
         OnChart([] { chart_task::prvResetImageCache(); });
     }
 };
@@ -237,8 +237,8 @@ TEST_F(ChartLayerRun, DataBoxesMoveThePaneCentreAndTheScaleBar)
         Tick();
         PAGE page;
         Draw(page);
-        EXPECT_EQ(800 - c.centre, chart_task::s_nBorderPixelsRight);
-        EXPECT_EQ(c.centre - (c.centre == 400 ? 0 : 160), chart_task::s_nBorderPixelsLeft);
+        EXPECT_EQ(800 - c.centre, chart_task::s_state.s_nBorderPixelsRight);
+        EXPECT_EQ(c.centre - (c.centre == 400 ? 0 : 160), chart_task::s_state.s_nBorderPixelsLeft);
         EXPECT_EQ(Entry(104), page.at(c.bar, 240)) << "the bar";
         if (c.bar != 2)
         {
@@ -511,7 +511,7 @@ TEST_F(ChartLayerRun, AnOutlineWhoseReadFailsGivesTheGridAloneAndResumesTheChart
     EXPECT_EQ(0, Count(page, Kit(0), 100, 0, 700, 200)) << "the outline begun is wiped";
     EXPECT_TRUE(Signalled(SEMA_CHART_AWAKE));
     EXPECT_EQ(0, WakeUps());
-    EXPECT_EQ(SBS_COMPLETE, s_stateMain.eSavedBitmapState);
+    EXPECT_EQ(SBS_COMPLETE, chart_task::s_state.s_stateMain.eSavedBitmapState);
 }
 
 TEST_F(ChartLayerRun, TheVesselOffsetFollowsTheSpeedAndHoldsItsDirection)
@@ -629,13 +629,13 @@ TEST_F(ChartLayerRun, ThePopupChartAndTheChartPaneBeneathIt)
     // (the popup's columns) as its own: the land of the chart pane at x 250.
     PutU32("CMNU", 5);
     Draw(page);
-    EXPECT_FALSE(s_bHasChartInPopupWindow);
+    EXPECT_FALSE(chart_task::s_state.s_bHasChartInPopupWindow);
     EXPECT_EQ(0xFFF5, page.at(250, 240));
     // Switched off: both pictures and the cached images go.
     T_CHART_vEnableChartInPopupWindow(TRUE);
     T_CHART_vEnableChartInPopupWindow(FALSE);
-    EXPECT_TRUE(s_stateMain.bInvalidateSavedBitmap);
-    EXPECT_TRUE(s_stateLeft.bInvalidateSavedBitmap);
+    EXPECT_TRUE(chart_task::s_state.s_stateMain.bInvalidateSavedBitmap);
+    EXPECT_TRUE(chart_task::s_state.s_stateLeft.bInvalidateSavedBitmap);
     ChartMail();
     EXPECT_EQ(nullptr, Cached({BOAT_X, BOAT_Y}, 12));
     // Below level 8 the popup shows the grid alone.

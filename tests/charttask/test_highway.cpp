@@ -136,8 +136,8 @@ class HighwayRun : public ChartTaskRun
             PutF("IHDC", 0.0f);
             PutS32("SNBS", 14);
             PutU32("SCSN", 1);
-            s_bInvalidateChartImages = FALSE;
-            ++s_u32ChartContentChanges;
+            chart_task::s_state.s_bInvalidateChartImages = FALSE;
+            ++chart_task::s_state.s_u32ChartContentChanges;
             c.first();
             PAGE first;
             Draw(first);
@@ -146,14 +146,14 @@ class HighwayRun : public ChartTaskRun
             PAGE second;
             Draw(second);
             EXPECT_EQ(c.bRead, chart_task::prvPerspectiveReadings() != before);
-            s_bInvalidateChartImages = FALSE;
-            ++s_u32ChartContentChanges;
+            chart_task::s_state.s_bInvalidateChartImages = FALSE;
+            ++chart_task::s_state.s_u32ChartContentChanges;
             PAGE fresh;
             Draw(fresh);
             EXPECT_EQ(0, memcmp(second.pBitmap->pBuffer, fresh.pBitmap->pBuffer,
                                 sizeof(COLOR) * second.pBitmap->__u32PixelWidthOfBuffer * 480));
         }
-        s_bInvalidateChartImages = FALSE;
+        chart_task::s_state.s_bInvalidateChartImages = FALSE;
     }
     // A perspective view at level 14 turned to a heading, centred on (0, 0), over a page.
     static NAV_VIEW_INFO View(PAGE& page, double heading = 0.0)
@@ -295,7 +295,8 @@ TEST_F(HighwayRun, TheSavedPictureServesOnlyAnUnchangedScene)
         // A redraw the chart layer asks for keeps the chart of an unchanged scene.
         {"units changed", [] { PutU32("SUDS", U_NAUT_MILES); }, true, BIRDS_EYE_VIEW_PRIORITY},
         {"chart images reset", [] { T_CHART_vReRenderAll(); }, false, BIRDS_EYE_VIEW_PRIORITY},
-        {"charts reloaded", [] { ++s_u32ChartContentChanges; }, false, BIRDS_EYE_VIEW_PRIORITY},
+        {"charts reloaded", [] { ++chart_task::s_state.s_u32ChartContentChanges; }, false,
+         BIRDS_EYE_VIEW_PRIORITY},
         {"land colour", [] { gCOLOR_pcolColorTable[COLOR_CHART_KIT_INDEX + 26] ^= 0x0841; }, false,
          BIRDS_EYE_VIEW_PRIORITY},
         {"aids off", [] { PutU32("SCSN", 0); }, false, BIRDS_EYE_VIEW_PRIORITY},
@@ -318,20 +319,20 @@ TEST_F(HighwayRun, TheSavedPictureServesOnlyAnUnchangedScene)
         PutS32("SCON", 0);
         PutU32("SUDS", U_KM);
         PutU32("SCSN", 1);
-        s_bInvalidateChartImages = FALSE;
-        s_bChartsAvailable = TRUE;
-        ++s_u32ChartContentChanges; // the charts back, as a reload counts them
+        chart_task::s_state.s_bInvalidateChartImages = FALSE;
+        chart_task::s_state.s_bChartsAvailable = TRUE;
+        ++chart_task::s_state.s_u32ChartContentChanges; // the charts back, as a reload counts them
         PAGE first;
         Draw(first, c.first);
         ASSERT_EQ(Kit(26), first.at(400, 200));
         c.change();
-        s_bChartsAvailable = FALSE; // a fresh picture has the grid alone
+        chart_task::s_state.s_bChartsAvailable = FALSE; // a fresh picture has the grid alone
         PAGE second;
         Draw(second);
         EXPECT_EQ(c.bReused, second.at(400, 200) == Kit(26));
     }
-    s_bInvalidateChartImages = FALSE;
-    s_bChartsAvailable = TRUE;
+    chart_task::s_state.s_bInvalidateChartImages = FALSE;
+    chart_task::s_state.s_bChartsAvailable = TRUE;
 }
 
 // What the view read of its map context (land, lake, coastline) is kept: a move inside the
@@ -348,7 +349,7 @@ TEST_F(HighwayRun, TheKeptReadingServesAMoveAndIsDroppedWhenItsChartOrContextCha
             {"moved 1 m and turned", [] {}, [] { PutS32("ILAT", BOAT + 1, 7), PutF("IHDC", 20.0f); }, false},
             {"moved into the next unit", [] {}, [] { PutS32("ILON", BOAT + UNIT, 7); }, true},
             {"level 15", [] {}, [] { PutS32("SNBS", 15); }, true},
-            {"charts reloaded", [] {}, [] { ++s_u32ChartContentChanges; }, true},
+            {"charts reloaded", [] {}, [] { ++chart_task::s_state.s_u32ChartContentChanges; }, true},
             {"aids off", [] {}, [] { PutU32("SCSN", 0); }, true},
             {"chart images reset", [] {}, [] { T_CHART_vReRenderAll(); }, true},
         },
@@ -371,11 +372,12 @@ TEST_F(HighwayRun, APictureDrawnFromTheKeptReadingIsSavedWhenItsSceneComesAgain)
     U32 after[3];
     for (int i = 0; i < 3; ++i)
     {
-        s_bChartsAvailable = i < 2 ? TRUE : FALSE; // the charts taken away show the saved picture
+        chart_task::s_state.s_bChartsAvailable =
+            i < 2 ? TRUE : FALSE; // the charts taken away show the saved picture
         Draw(pages[i]);
         after[i] = chart_task::prvSavedPaneWrites() - saves;
     }
-    s_bChartsAvailable = TRUE;
+    chart_task::s_state.s_bChartsAvailable = TRUE;
     EXPECT_EQ(readings, chart_task::prvPerspectiveReadings());
     EXPECT_EQ(0u, after[0]) << "moved: drawn from the kept reading, not saved";
     EXPECT_EQ(1u, after[1]) << "the same scene again: saved";

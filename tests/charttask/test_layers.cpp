@@ -162,13 +162,14 @@ TEST_F(ChartLayers, ALakeChartCardWithPhotosGetsItsLayersAutomatically)
     EXPECT_EQ(2u, U_CHART_GENERIC_u32NumOfRecords());
     EXPECT_EQ(1u, StoreFetchU32(FCID("CLMB")));
     EXPECT_EQ(0, GetS32("CLMO"));
-    EXPECT_EQ(1u, s_LayerSet.u32BaseLayerIndex);
-    EXPECT_EQ(0, s_LayerSet.s32OverlayLayerIndex);
-    EXPECT_EQ(1u, s_LayerSet.u32SatelliteMapOption) << "a 2D chart over photos, depth colours on";
+    EXPECT_EQ(1u, chart_task::s_state.s_LayerSet.u32BaseLayerIndex);
+    EXPECT_EQ(0, chart_task::s_state.s_LayerSet.s32OverlayLayerIndex);
+    EXPECT_EQ(1u, chart_task::s_state.s_LayerSet.u32SatelliteMapOption)
+        << "a 2D chart over photos, depth colours on";
     PutS32("SCOC", -1);
     ChartMail();
-    EXPECT_EQ(2u, s_LayerSet.u32SatelliteMapOption) << "depth colours off";
-    EXPECT_EQ(0u, s_LayerSetR.u32SatelliteMapOption);
+    EXPECT_EQ(2u, chart_task::s_state.s_LayerSet.u32SatelliteMapOption) << "depth colours off";
+    EXPECT_EQ(0u, chart_task::s_state.s_LayerSetR.u32SatelliteMapOption);
     // Without a lake-chart engine the composite's layer cannot be switched to: the render gives
     // up and leaves no render running.
     Boat(BOAT_X, BOAT_Y, 12);

@@ -23,8 +23,8 @@ TEST_F(ChartMailRun, OverlayTransparencyGivesTheAlphaOfEachLayerSet)
         PutU32("CALT", k.u32Percent);
         PutU32("CART", k.u32Percent);
         ChartMail();
-        EXPECT_EQ(k.u8Alpha, s_LayerSet.u8Alpha) << k.u32Percent;
-        EXPECT_EQ(k.u8Alpha, s_LayerSetR.u8Alpha) << k.u32Percent;
+        EXPECT_EQ(k.u8Alpha, chart_task::s_state.s_LayerSet.u8Alpha) << k.u32Percent;
+        EXPECT_EQ(k.u8Alpha, chart_task::s_state.s_LayerSetR.u8Alpha) << k.u32Percent;
         PutU32("CALT", 7); // the next case a change again
         PutU32("CART", 7);
         ChartMail();
@@ -113,15 +113,15 @@ TEST_F(ChartMailRun, AfterAManualZoomAutoZoomAppliesAgainOnTheTwentiethCheck)
 {
     PutS32("KZMC", 1);
     PutS32("KTMC", 0);
-    s_bUpdateAutoZoomScale = FALSE;
+    chart_task::s_state.s_bUpdateAutoZoomScale = FALSE;
     for (int i = 1; i < 20; ++i)
     {
         OnChart([] { T_CHART_vHandleSemaphore(SEMA_CHART_AUTOZOOM_CHECK); });
         ASSERT_EQ(i, GetS32("KTMC"));
     }
-    EXPECT_FALSE(s_bUpdateAutoZoomScale);
+    EXPECT_FALSE(chart_task::s_state.s_bUpdateAutoZoomScale);
     OnChart([] { T_CHART_vHandleSemaphore(SEMA_CHART_AUTOZOOM_CHECK); });
-    EXPECT_TRUE(s_bUpdateAutoZoomScale);
+    EXPECT_TRUE(chart_task::s_state.s_bUpdateAutoZoomScale);
     EXPECT_EQ(0, GetS32("KZMC"));
     EXPECT_EQ(0, GetS32("KTMC"));
 }
@@ -132,12 +132,12 @@ TEST_F(ChartMailRun, CourseUpCapturesTheHeadingWhenChosen)
     PutF("IHDC", 35.0f, 7);
     PutU32("SCOR", 2);
     ChartMail();
-    EXPECT_TRUE(s_bGrabInstaneousHeading);
-    EXPECT_EQ(35.0f, s_fGrabInstaneousHeading) << "the compass first";
+    EXPECT_TRUE(chart_task::s_state.s_bGrabInstaneousHeading);
+    EXPECT_EQ(35.0f, chart_task::s_state.s_fGrabInstaneousHeading) << "the compass first";
     EXPECT_EQ(35, T_CHART_s32GetChartOrientationAngle(FALSE));
     PutU32("SCOR", 0);
     ChartMail();
-    EXPECT_FALSE(s_bGrabInstaneousHeading);
+    EXPECT_FALSE(chart_task::s_state.s_bGrabInstaneousHeading);
 }
 
 TEST_F(ChartMailRun, DefaultsYieldToStoredSettingsUnlessForced)

@@ -186,7 +186,7 @@ TEST_F(ChartPhotos, PhotosThatCannotBeDrawnAreLeftOut)
     // layer.
     for (SINT id = 0; id < 2; ++id)
         if (U_CHART_CACHE_eGetChartFileType(id) == CHART_FILETYPE_AP) U_CHART_CACHE_vCloseChartFile((U32)id);
-    s_stateMain.bInvalidateSavedBitmap = TRUE;
+    chart_task::s_state.s_stateMain.bInvalidateSavedBitmap = TRUE;
     OnChart([] { chart_task::prvResetImageCache(); });
     PAGE cut;
     const std::string cutLog = Logged([&] { Render(cut); });

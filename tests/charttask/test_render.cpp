@@ -105,8 +105,8 @@ TEST_F(ChartRender, LookupsNeedThePathTheScaleAndWithAnOffsetTheRotation)
 TEST_F(ChartRender, AnImageOutsideThePaneMarginsIsTheFallbackOnlyWithinItsOvershootLimit)
 {
     ASSERT_NE(nullptr, RenderAt({BOAT_X, BOAT_Y}));
-    chart_task::s_nBorderPixelsLeft = chart_task::s_nBorderPixelsRight = 400;
-    chart_task::s_nBorderPixelsBottom = chart_task::s_nBorderPixelsTop = 240;
+    chart_task::s_state.s_nBorderPixelsLeft = chart_task::s_state.s_nBorderPixelsRight = 400;
+    chart_task::s_state.s_nBorderPixelsBottom = chart_task::s_state.s_nBorderPixelsTop = 240;
     struct CASE
     {
         S32 dx;
@@ -120,8 +120,8 @@ TEST_F(ChartRender, AnImageOutsideThePaneMarginsIsTheFallbackOnlyWithinItsOversh
         EXPECT_EQ(k.bFound, p != nullptr) << k.dx;
         EXPECT_EQ(k.bCovered, bCovered == TRUE) << k.dx;
     }
-    chart_task::s_nBorderPixelsLeft = chart_task::s_nBorderPixelsRight = 0;
-    chart_task::s_nBorderPixelsBottom = chart_task::s_nBorderPixelsTop = 0;
+    chart_task::s_state.s_nBorderPixelsLeft = chart_task::s_state.s_nBorderPixelsRight = 0;
+    chart_task::s_state.s_nBorderPixelsBottom = chart_task::s_state.s_nBorderPixelsTop = 0;
 }
 
 // Mail that changes the view during a render stops it at the next layer; the image is left
@@ -145,9 +145,10 @@ TEST_F(ChartRender, AViewChangeByMailAbortsTheRenderAtTheNextLayer)
         {
             RESOURCECONTEXT2* pRes = nullptr;
             ASSERT_TRUE(T_CHART_bGetResourceContext(&pRes, p->MapContext.sMapHeader.iChartDeviceId));
-            s_bDetailedRenderingInProgress = TRUE;
-            st = T_CHART_eRenderDetailedMap(&p->MapContext, pRes, chart_task::s_pNVI, CHART_TYPE_MAIN);
-            s_bDetailedRenderingInProgress = FALSE;
+            chart_task::s_state.s_bDetailedRenderingInProgress = TRUE;
+            st =
+                T_CHART_eRenderDetailedMap(&p->MapContext, pRes, chart_task::s_state.s_pNVI, CHART_TYPE_MAIN);
+            chart_task::s_state.s_bDetailedRenderingInProgress = FALSE;
         });
     EXPECT_EQ(0x8100u, st);
 }

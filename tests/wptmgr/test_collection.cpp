@@ -217,14 +217,14 @@ TEST_F(GroupTable, GroupNameCounterAndExportHandOver)
     // More chosen than the record holds: the first 3000, once.
     std::unique_ptr<SELECT_EXPORT_DATA> out(new SELECT_EXPORT_DATA());
     for (U16 i = 0; i < GROUP_SELECTION_MAX; ++i)
-        s_u16SelectedIDs[i] = i;
-    s_u16SelectedCount = s_u16SelectedForExportCount = GROUP_SELECTION_MAX;
+        wpm::s_state.s_u16SelectedIDs[i] = i;
+    wpm::s_state.s_u16SelectedCount = wpm::s_state.s_u16SelectedForExportCount = GROUP_SELECTION_MAX;
     EXPECT_EQ(out.get(), T_NAV_GROUP_vExportSelectedDataItems(out.get()));
     EXPECT_EQ(3000, out->SelectedExportCount);
     EXPECT_EQ(2999, out->SelectedExportIDs[2999]);
     EXPECT_EQ(out.get(), T_NAV_GROUP_vExportSelectedDataItems(out.get()));
     EXPECT_EQ(0, out->SelectedExportCount);
-    s_u16SelectedCount = 0;
+    wpm::s_state.s_u16SelectedCount = 0;
 }
 
 // The navigation task's hide-status tick walks the tree only when a change asked for it.

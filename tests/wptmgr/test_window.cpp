@@ -50,16 +50,16 @@ class Window : public GroupTable
     {
         GroupTable::SetUp();
         g_notes.clear();
-        wpm::s_pNoteSeam = SeeNote;
-        wpm::s_pItemWait = NoWait;
-        wpm::s_SortByOrder = SORTBY_ATOZ;
-        wpm::s_s16SortByMenuSelection = 0;
+        wpm::s_state.s_pNoteSeam = SeeNote;
+        wpm::s_state.s_pItemWait = NoWait;
+        wpm::s_state.s_SortByOrder = SORTBY_ATOZ;
+        wpm::s_state.s_s16SortByMenuSelection = 0;
         Clicks();
     }
     void TearDown() override
     {
         T_NAV_GROUP_vReset(0);
-        wpm::s_pNoteSeam = nullptr;
+        wpm::s_state.s_pNoteSeam = nullptr;
         GroupTable::TearDown();
     }
     static void Clicks()
@@ -96,7 +96,8 @@ class Window : public GroupTable
     }
     static std::vector<U16> Rows()
     {
-        return std::vector<U16>(wpm::s_u16ListIDs, wpm::s_u16ListIDs + wpm::s_u16ListCount);
+        return std::vector<U16>(wpm::s_state.s_u16ListIDs,
+                                wpm::s_state.s_u16ListIDs + wpm::s_state.s_u16ListCount);
     }
     // Moves the highlight onto the row of id (South from the top).
     static void HighlightRow(U16 id)
@@ -104,10 +105,10 @@ class Window : public GroupTable
         const auto rows = Rows();
         const auto at = std::find(rows.begin(), rows.end(), id);
         ASSERT_NE(rows.end(), at);
-        wpm::s_InputState = STATE_ITEM_LIST;
-        wpm::s_u16FirstShowItemIndexInList = 0;
+        wpm::s_state.s_InputState = STATE_ITEM_LIST;
+        wpm::s_state.s_u16FirstShowItemIndexInList = 0;
         wpm::RefreshWindow();
-        wpm::s_u16HighlightIndex = 0;
+        wpm::s_state.s_u16HighlightIndex = 0;
         Pad(CURSOR_SOUTH, (int)(at - rows.begin()));
         ASSERT_EQ(id, wpm::HighlightedId());
     }
@@ -136,15 +137,15 @@ TEST_F(Window, OpensOnTheDefaultGroupAndTwoExitsClose)
     const U16 w = Linked(ROOT, Wpt(0, "Buoy", 5));
     Open();
     EXPECT_TRUE(T_NAV_GROUP_bIsWPMWindowUp());
-    EXPECT_EQ(ROOT, wpm::s_u16CurrentGroupID);
+    EXPECT_EQ(ROOT, wpm::s_state.s_u16CurrentGroupID);
     EXPECT_EQ((std::vector<U16>{f, w}), Rows()) << "folders first, then by name";
-    EXPECT_STREQ("Default Group: Home", wpm::s_strInstructionText);
-    EXPECT_STREQ("Sort By", wpm::s_strHighSelectionBarText);
-    EXPECT_STREQ("Options", wpm::s_strLowSelectionBarText);
-    EXPECT_EQ(0, wpm::s_u16HighlightIndex);
+    EXPECT_STREQ("Default Group: Home", wpm::s_state.s_strInstructionText);
+    EXPECT_STREQ("Sort By", wpm::s_state.s_strHighSelectionBarText);
+    EXPECT_STREQ("Options", wpm::s_state.s_strLowSelectionBarText);
+    EXPECT_EQ(0, wpm::s_state.s_u16HighlightIndex);
 
     EXPECT_TRUE(Key(KEY_BIT_EXIT));
-    EXPECT_EQ(STATE_OPTIONS_MENU, wpm::s_InputState);
+    EXPECT_EQ(STATE_OPTIONS_MENU, wpm::s_state.s_InputState);
     EXPECT_TRUE(Clicked(SEMA_KEYCLICK_GOOD));
     EXPECT_TRUE(Key(KEY_BIT_EXIT));
     EXPECT_FALSE(T_NAV_GROUP_bIsWPMWindowUp());
@@ -190,7 +191,7 @@ TEST_F(Window, OptionsMenuOffersSevenMultipleAndFourAllActionsWithoutShareOrLock
     Linked(ROOT, Wpt(0, "A", 5));
     Open();
     Pad(CURSOR_NORTH); // to the options bar
-    ASSERT_EQ(STATE_OPTIONS_MENU, wpm::s_InputState);
+    ASSERT_EQ(STATE_OPTIONS_MENU, wpm::s_state.s_InputState);
     Pad(CURSOR_EAST);
     EXPECT_EQ((std::vector<std::string>{">New", "Select Multiple and . . .", "Search By",
                                         "Select All and. . .", "Set As Default"}),
@@ -218,19 +219,19 @@ TEST_F(Window, DuplicatingGroupsAndWaypointsNotesOnceAndNoTotal)
     for (int i = 0; i < 3; ++i)
         w.push_back(Linked(ROOT, Wpt(0, ("W" + std::to_string(i)).c_str(), 20 + i)));
     Open();
-    s_u16SelectedCount = 0;
+    wpm::s_state.s_u16SelectedCount = 0;
     for (U16 id : {a, w[0], b, w[1], w[2]})
     {
-        s_u16SelectedIDs[s_u16SelectedCount] = id;
-        s_u16SelectedIDParents[s_u16SelectedCount++] = ROOT;
+        wpm::s_state.s_u16SelectedIDs[wpm::s_state.s_u16SelectedCount] = id;
+        wpm::s_state.s_u16SelectedIDParents[wpm::s_state.s_u16SelectedCount++] = ROOT;
     }
     T_NAV_GROUP_vCopySelectedItems();
     HighlightRow(target);
     Pad(CURSOR_EAST); // into the target
-    ASSERT_EQ(target, wpm::s_u16CurrentGroupID);
+    ASSERT_EQ(target, wpm::s_state.s_u16CurrentGroupID);
     Pad(CURSOR_NORTH); // to the bar (the folder is empty: North leaves the list)
-    ASSERT_EQ(STATE_OPTIONS_MENU, wpm::s_InputState);
-    EXPECT_STREQ("Paste here", wpm::s_strLowSelectionBarText);
+    ASSERT_EQ(STATE_OPTIONS_MENU, wpm::s_state.s_InputState);
+    EXPECT_STREQ("Paste here", wpm::s_state.s_strLowSelectionBarText);
     Pad(CURSOR_EAST);
     EXPECT_EQ((std::vector<std::string>{"All items except groups will be copied"}), g_notes);
     EXPECT_EQ(w, LinksOf(target));
@@ -250,9 +251,9 @@ TEST_F(Window, MovingAFolderIntoItselfOrBelowItIsRefusedAndChangesNothing)
     {
         g_notes.clear();
         Open();
-        s_u16SelectedCount = 1;
-        s_u16SelectedIDs[0] = c.moved;
-        s_u16SelectedIDParents[0] = c.from;
+        wpm::s_state.s_u16SelectedCount = 1;
+        wpm::s_state.s_u16SelectedIDs[0] = c.moved;
+        wpm::s_state.s_u16SelectedIDParents[0] = c.from;
         T_NAV_GROUP_vCutSelectedItems();
         (void)T_NAV_GROUP_bEnterGroup(t, NAV_NONE);
         {
@@ -276,9 +277,9 @@ TEST_F(Window, ALockedFolderMovedIntoASharedOneBecomesOneSharedCopyTree)
     const U16 locked = Folder(2990, ROOT, "L", LOCK);
     const U16 w = Linked(locked, Wpt(LOCK, "In", 9));
     Open();
-    s_u16SelectedCount = 1;
-    s_u16SelectedIDs[0] = locked;
-    s_u16SelectedIDParents[0] = ROOT;
+    wpm::s_state.s_u16SelectedCount = 1;
+    wpm::s_state.s_u16SelectedIDs[0] = locked;
+    wpm::s_state.s_u16SelectedIDParents[0] = ROOT;
     T_NAV_GROUP_vCutSelectedItems();
     (void)T_NAV_GROUP_bEnterGroup(shared, NAV_NONE);
     {
@@ -358,7 +359,7 @@ TEST_F(Window, AFullRouteStoreStopsALockAllAtTheRouteAndStillCollects)
     HighlightRow(sub);
     Pad(CURSOR_EAST);
     Pad(CURSOR_EAST); // "Open"
-    ASSERT_EQ(sub, wpm::s_u16CurrentGroupID);
+    ASSERT_EQ(sub, wpm::s_state.s_u16CurrentGroupID);
     // Every other route slot taken by a route no folder links.
     for (U16 i = 1; i < NAV_MAX_ROUTES; ++i)
         SaveRoute(i, Route({leg}, false, 800 + i, "Spare"));
@@ -384,8 +385,8 @@ TEST_F(Window, AFullRouteStoreStopsALockAllAtTheRouteAndStillCollects)
         spare += !U_NAV_TWR_bRouteFree(T_NAV_pGetRoute(i));
     EXPECT_EQ(1, locked) << "the collection took the route point's copy the route never got";
     EXPECT_EQ(0, spare) << "the collection ran";
-    EXPECT_EQ(ROOT, wpm::s_u16CurrentGroupID);
-    EXPECT_EQ(STATE_ITEM_LIST, wpm::s_InputState);
+    EXPECT_EQ(ROOT, wpm::s_state.s_u16CurrentGroupID);
+    EXPECT_EQ(STATE_ITEM_LIST, wpm::s_state.s_InputState);
 }
 
 // The preview beside the list shows what the highlighted row holds, at a scale that fits it.
@@ -440,9 +441,9 @@ TEST_F(Window, DeletingTheDefaultGroupResetsItToHome)
     const U16 w = Linked(g, Wpt(0, "Only", 4));
     ASSERT_TRUE(T_NAV_GROUP_DATA_bSetDefaultGroup(g));
     Open();
-    ASSERT_EQ(g, wpm::s_u16CurrentGroupID);
+    ASSERT_EQ(g, wpm::s_state.s_u16CurrentGroupID);
     Pad(CURSOR_WEST);
-    ASSERT_EQ(ROOT, wpm::s_u16CurrentGroupID);
+    ASSERT_EQ(ROOT, wpm::s_state.s_u16CurrentGroupID);
     ASSERT_EQ(g, wpm::HighlightedId());
     T_NAV_GROUP_vDeleteGroup();
     EXPECT_EQ((std::vector<std::string>{"The default group will be deleted and reset to Home."}), g_notes);
@@ -460,10 +461,10 @@ TEST_F(Window, ADefaultGroupTwentyLevelsDownShowsItsSixteenNearestLevels)
         parent = Folder((U16)(10 + i), parent, ("L" + std::to_string(i)).c_str());
     ASSERT_TRUE(T_NAV_GROUP_DATA_bSetDefaultGroup(parent));
     T_NAV_GROUP_vRefreshData();
-    EXPECT_EQ(16, wpm::s_u16CurrentGroupPathDepth);
-    EXPECT_STREQ("L4", wpm::s_strGroupPath[0]);
-    EXPECT_STREQ("L19", wpm::s_strGroupPath[15]);
-    EXPECT_STREQ("Default Group: L19", wpm::s_strInstructionText);
+    EXPECT_EQ(16, wpm::s_state.s_u16CurrentGroupPathDepth);
+    EXPECT_STREQ("L4", wpm::s_state.s_strGroupPath[0]);
+    EXPECT_STREQ("L19", wpm::s_state.s_strGroupPath[15]);
+    EXPECT_STREQ("Default Group: L19", wpm::s_state.s_strInstructionText);
 }
 
 TEST_F(Window, KeysRefuseAtTheirLimitsAndATimedNoteClosesOnTheNextKey)
@@ -494,7 +495,7 @@ TEST_F(Window, KeysRefuseAtTheirLimitsAndATimedNoteClosesOnTheNextKey)
     EXPECT_TRUE(Clicked(SEMA_KEYCLICK_BAD)) << "West at the root";
     Pad(CURSOR_EAST);
     Pad(CURSOR_EAST); // "Open"
-    ASSERT_EQ(G(10), wpm::s_u16CurrentGroupID);
+    ASSERT_EQ(G(10), wpm::s_state.s_u16CurrentGroupID);
     Clicks();
     Pad(CURSOR_SOUTH);
     EXPECT_TRUE(Clicked(SEMA_KEYCLICK_BAD)) << "South in an empty folder";
@@ -504,7 +505,7 @@ TEST_F(Window, KeysRefuseAtTheirLimitsAndATimedNoteClosesOnTheNextKey)
     ASSERT_STREQ("A note", T_NAV_GROUP_pNoteText());
     Pad(CURSOR_WEST);
     EXPECT_EQ(nullptr, T_NAV_GROUP_pNoteText());
-    EXPECT_EQ(ROOT, wpm::s_u16CurrentGroupID) << "the key also acted";
+    EXPECT_EQ(ROOT, wpm::s_state.s_u16CurrentGroupID) << "the key also acted";
     T_NAV_GROUP_vSetNavUIRawNoteWithTimeout(note, 2);
     T_NAV_vHandleUpdateNAVUITimer();
     EXPECT_NE(nullptr, T_NAV_GROUP_pNoteText());
@@ -535,7 +536,7 @@ TEST_F(Window, AddingToTheEditedFolderNotesAlreadyThereOnlyWhenItIs)
 
     HighlightRow(G(20));
     Pad(CURSOR_EAST); // a folder opens in this mode
-    ASSERT_EQ(G(20), wpm::s_u16CurrentGroupID);
+    ASSERT_EQ(G(20), wpm::s_state.s_u16CurrentGroupID);
     HighlightRow(500);
     Clicks();
     Pad(CURSOR_EAST);
@@ -555,7 +556,7 @@ TEST_F(Window, PopupsAreCentredRightOfTheDataBoxes)
     (void)H_DATABASE_bUpdateEverythingS32(FCID("ILON"), 1000000, P_NORMAL, D_POSITION_LON_MM, nullptr,
                                           DB_NEVER_EXPIRES);
     T_NAV_GROUP_vSelectWaypointIconForVesselMark();
-    POPUP_WINDOW* p = wpm::s_pPopupWindow;
+    POPUP_WINDOW* p = wpm::s_state.s_pPopupWindow;
     ASSERT_NE(nullptr, p);
     EXPECT_EQ(275, p->ptAnchor.x);
     EXPECT_EQ(139, p->ptAnchor.y);
@@ -568,7 +569,7 @@ TEST_F(Window, PopupsAreCentredRightOfTheDataBoxes)
 
     const U16 mob = Add(Wpt(0, "MOB", 3, 100, NAV_SLOT_MOB));
     ASSERT_TRUE(T_NAV_GROUP_bVerifyAndEditSpecifiedWaypoint_Setup(mob));
-    p = wpm::s_pPopupWindow;
+    p = wpm::s_state.s_pPopupWindow;
     EXPECT_EQ(275, p->ptAnchor.x);
     EXPECT_EQ(11, p->ptAnchor.y);
     auto* wp = reinterpret_cast<POPUP_EDIT_WINDOW*>(p);
@@ -581,7 +582,7 @@ TEST_F(Window, PopupsAreCentredRightOfTheDataBoxes)
 
     SaveRoute(0, Route({mob}, false, 800, "First"));
     ASSERT_TRUE(T_NAV_GROUP_bVerifyAndEditSpecifiedRoute_Setup(0));
-    auto* rp = reinterpret_cast<POPUP_EDIT_WINDOW*>(wpm::s_pPopupWindow);
+    auto* rp = reinterpret_cast<POPUP_EDIT_WINDOW*>(wpm::s_state.s_pPopupWindow);
     EXPECT_EQ(0x8800, rp->u32Index);
     EXPECT_EQ(270, rp->parent.ptAnchor.x);
     EXPECT_EQ(119, rp->parent.ptAnchor.y);
@@ -599,7 +600,7 @@ TEST_F(Window, TheChartPopupRefusesGroupSlotsAndOpensAFreeSlotEmpty)
         EXPECT_FALSE(T_NAV_GROUP_vWindowExist());
     }
     EXPECT_TRUE(T_NAV_GROUP_bVerifyAndEditSpecifiedWaypoint_Setup(200));
-    auto* wp = reinterpret_cast<POPUP_EDIT_WINDOW*>(wpm::s_pPopupWindow);
+    auto* wp = reinterpret_cast<POPUP_EDIT_WINDOW*>(wpm::s_state.s_pPopupWindow);
     EXPECT_STREQ("           ", wp->pEditFields[0].value_string);
     (void)Key(KEY_BIT_EXIT);
     EXPECT_EQ(NAV_SLOT_GROUP_HEADER, Kind(10));
@@ -611,12 +612,13 @@ TEST_F(Window, EditingAWaypointFromTheChartSavesItsNameAndVisibility)
     ASSERT_TRUE(T_NAV_GROUP_bVerifyAndEditSpecifiedWaypoint_Setup(w));
     Pad(CURSOR_EAST, 3); // onto the characters, then to the third
     Pad(CURSOR_NORTH);   // blank -> the next character of the alphabet
-    const char third =
-        wpm::s_pPopupWindow
-            ? reinterpret_cast<POPUP_EDIT_WINDOW*>(wpm::s_pPopupWindow)->pEditFields[0].value_string[2]
-            : 0;
+    const char third = wpm::s_state.s_pPopupWindow
+                           ? reinterpret_cast<POPUP_EDIT_WINDOW*>(wpm::s_state.s_pPopupWindow)
+                                 ->pEditFields[0]
+                                 .value_string[2]
+                           : 0;
     EXPECT_NE(' ', third);
-    auto* win = reinterpret_cast<POPUP_EDIT_WINDOW*>(wpm::s_pPopupWindow);
+    auto* win = reinterpret_cast<POPUP_EDIT_WINDOW*>(wpm::s_state.s_pPopupWindow);
     ASSERT_NE(nullptr, win);
     (void)Key(KEY_BIT_EXIT); // off the characters, onto the name's row
     Pad(CURSOR_SOUTH, 3);    // Icon Category, Icon, Visibility
@@ -692,7 +694,7 @@ TEST_F(Window, TheEditWindowHighlightsTheTextFieldInFocusAndDownLeavesIt)
 {
     const U16 w = Linked(ROOT, Wpt(0, "AB", 4));
     ASSERT_TRUE(T_NAV_GROUP_bVerifyAndEditSpecifiedWaypoint_Setup(w));
-    auto* win = reinterpret_cast<POPUP_EDIT_WINDOW*>(wpm::s_pPopupWindow);
+    auto* win = reinterpret_cast<POPUP_EDIT_WINDOW*>(wpm::s_state.s_pPopupWindow);
     ASSERT_NE(nullptr, win);
     auto focus = [&]
     {
@@ -753,7 +755,7 @@ TEST_F(Window, TheEditWindowHighlightsTheTextFieldInFocusAndDownLeavesIt)
 
     // Walking the characters to the end of Latitude goes on into Longitude's.
     ASSERT_TRUE(T_NAV_GROUP_bVerifyAndEditSpecifiedWaypoint_Setup(w));
-    win = reinterpret_cast<POPUP_EDIT_WINDOW*>(wpm::s_pPopupWindow);
+    win = reinterpret_cast<POPUP_EDIT_WINDOW*>(wpm::s_state.s_pPopupWindow);
     Pad(CURSOR_SOUTH, 4);
     Pad(CURSOR_EAST, win->pEditFields[4].string_len + 1);
     EXPECT_EQ(5, focus());
@@ -802,7 +804,7 @@ TEST_F(Window, NewRouteFromTheOptionsMenuIsStoredEmptyAndFilledThroughKeys)
     ASSERT_EQ((std::vector<std::string>{">New Group", "New Waypoint", "New Route"}), Menu());
     Pad(CURSOR_SOUTH, 2);
     Pad(CURSOR_EAST);
-    auto* win = reinterpret_cast<POPUP_EDIT_WINDOW*>(wpm::s_pPopupWindow);
+    auto* win = reinterpret_cast<POPUP_EDIT_WINDOW*>(wpm::s_state.s_pPopupWindow);
     ASSERT_NE(nullptr, win);
     EXPECT_STREQ("RT001              ", win->pEditFields[0].value_string);
     Pad(CURSOR_SOUTH, 2); // from the name past Visibility to Save
@@ -810,7 +812,7 @@ TEST_F(Window, NewRouteFromTheOptionsMenuIsStoredEmptyAndFilledThroughKeys)
     Pad(CURSOR_EAST);
 
     // Stored with no points, linked here and open for picking them.
-    EXPECT_EQ(nullptr, wpm::s_pPopupWindow);
+    EXPECT_EQ(nullptr, wpm::s_state.s_pPopupWindow);
     const ROUTE* r = T_NAV_pGetRoute(0);
     EXPECT_FALSE(U_NAV_TWR_bRouteFree(r));
     EXPECT_EQ(0u, U_NAV_TWR_u32RouteCount(r));
@@ -819,8 +821,8 @@ TEST_F(Window, NewRouteFromTheOptionsMenuIsStoredEmptyAndFilledThroughKeys)
     EXPECT_EQ(1, Count(LinksOf(ROOT), R(0)));
     EXPECT_EQ(MODE_EDIT_ROUTE, T_NAV_GROUP_eGetMode());
     EXPECT_EQ(R(0), wpm::HighlightedId());
-    EXPECT_STREQ("Select items and save", wpm::s_strInstructionText);
-    EXPECT_STREQ("Save RT001", wpm::s_strLowSelectionBarText);
+    EXPECT_STREQ("Select items and save", wpm::s_state.s_strInstructionText);
+    EXPECT_STREQ("Save RT001", wpm::s_state.s_strLowSelectionBarText);
 
     HighlightRow(a);
     Pad(CURSOR_EAST);
@@ -828,7 +830,7 @@ TEST_F(Window, NewRouteFromTheOptionsMenuIsStoredEmptyAndFilledThroughKeys)
     Pad(CURSOR_EAST);
     EXPECT_STREQ("Waypoint B added to route RT001", T_NAV_GROUP_pNoteText());
     (void)Key(KEY_BIT_EXIT); // to the options bar, which now reads "Save RT001"
-    ASSERT_EQ(STATE_OPTIONS_MENU, wpm::s_InputState);
+    ASSERT_EQ(STATE_OPTIONS_MENU, wpm::s_state.s_InputState);
     Pad(CURSOR_EAST);
     EXPECT_EQ(MODE_BROWSE, T_NAV_GROUP_eGetMode());
     (void)Key(KEY_BIT_EXIT);
@@ -852,10 +854,10 @@ TEST_F(Window, AWideTextLanguageGetsEveryLineInUtf16)
     ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(ROOT, R(1)));
     Open();
     auto wide = [](const char* s) { return s[0] == 0 && s[1] != 0; };
-    EXPECT_TRUE(wide(wpm::s_strInstructionText));
-    EXPECT_EQ("Default Group: Home", wpm::Narrow(wpm::s_strInstructionText));
-    EXPECT_EQ("Sort By", wpm::Narrow(wpm::s_strHighSelectionBarText));
-    EXPECT_EQ("Options", wpm::Narrow(wpm::s_strLowSelectionBarText));
+    EXPECT_TRUE(wide(wpm::s_state.s_strInstructionText));
+    EXPECT_EQ("Default Group: Home", wpm::Narrow(wpm::s_state.s_strInstructionText));
+    EXPECT_EQ("Sort By", wpm::Narrow(wpm::s_state.s_strHighSelectionBarText));
+    EXPECT_EQ("Options", wpm::Narrow(wpm::s_state.s_strLowSelectionBarText));
 
     // "Add/Remove" on the route, then the waypoint: the note and the bar.
     HighlightRow(R(1));
@@ -866,7 +868,7 @@ TEST_F(Window, AWideTextLanguageGetsEveryLineInUtf16)
     Pad(CURSOR_SOUTH, (int)(at - rows.begin()));
     Pad(CURSOR_EAST);
     ASSERT_EQ(MODE_EDIT_ROUTE, T_NAV_GROUP_eGetMode());
-    EXPECT_EQ("Save Trip", wpm::Narrow(wpm::s_strLowSelectionBarText));
+    EXPECT_EQ("Save Trip", wpm::Narrow(wpm::s_state.s_strLowSelectionBarText));
     HighlightRow(a);
     Pad(CURSOR_EAST);
     ASSERT_NE(nullptr, T_NAV_GROUP_pNoteText());
@@ -886,11 +888,12 @@ TEST_F(Window, AWideTextLanguageGetsEveryLineInUtf16)
     // The edit window's values are widened for the drawing too.
     Pad(CURSOR_NORTH);
     wpm::OpenNewRoutePopup();
-    ASSERT_NE(nullptr, wpm::s_pPopupWindow);
-    EXPECT_STREQ("RT01               ",
-                 reinterpret_cast<POPUP_EDIT_WINDOW*>(wpm::s_pPopupWindow)->pEditFields[0].value_string)
+    ASSERT_NE(nullptr, wpm::s_state.s_pPopupWindow);
+    EXPECT_STREQ(
+        "RT01               ",
+        reinterpret_cast<POPUP_EDIT_WINDOW*>(wpm::s_state.s_pPopupWindow)->pEditFields[0].value_string)
         << "the default name, wide in this language, in the 8-bit field";
-    EXPECT_EQ("", wpm::Narrow(wpm::s_pPopupWindow->ppStrFooter[0])) << "no created line yet";
+    EXPECT_EQ("", wpm::Narrow(wpm::s_state.s_pPopupWindow->ppStrFooter[0])) << "no created line yet";
     std::fill(px.begin(), px.end(), 0);
     T_NAV_GROUP_vRender(&page, nullptr);
     EXPECT_TRUE(G_PNG_bWriteRgb565((TestOutputDir() + "/wptmgr_wide_route_popup.png").c_str(), top, 800, 480,
