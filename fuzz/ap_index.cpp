@@ -171,7 +171,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     (void)H_DATABASE_bUpdateEverythingS32(FCID("CVEW"), CHART_VIEW_PRIORITY, P_NORMAL, D_UNKNOWN, nullptr,
                                           DB_NEVER_EXPIRES);
     RunAsTask(CHARTTASK, T_CHART_vInit);
-    s_eOverlayStyle = ORVANE_OVERLAY_LAND; // as the start takes it from SPCO
+    chart_task::s_state.s_eOverlayStyle = ORVANE_OVERLAY_LAND; // as the start takes it from SPCO
     return 0;
 }
 

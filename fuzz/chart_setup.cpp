@@ -116,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)U_CHART_CACHE_bGetChartFilename(id, name);
         RESOURCECONTEXT2* pRes = nullptr;
         bGood =
-            strcmp(name, "GOOD.NV2") == 0 && T_CHART_bGetResourceContext(&pRes, id) && s_nBestChartScale[id];
+            strcmp(name, "GOOD.NV2") == 0 && T_CHART_bGetResourceContext(&pRes, id) && chart_task::s_state.s_nBestChartScale[id];
     }
     if (!T_CHART_bChartsAreLoaded() || !bGood) abort();
     return 0;
