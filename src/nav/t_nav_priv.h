@@ -103,7 +103,7 @@ struct NAV_TASK_STATE
     U16 s_u16MOBWaypoint = NONE16;
 
     // The current track: the navigation task's tick records into it and its start clears it;
-    // the track actions of the menus (menu task) start, stop, clear and save it.
+    // the track actions of the menus (menu task) clear and save it.
     TRACK s_CurrentTrack{};
     BOOLEAN s_bTrackEnable = TRUE; // recording; the Start and Stop Track actions and the defaults
 
@@ -124,8 +124,8 @@ struct NAV_TASK_STATE
     // when it reads the setting.
     BOOLEAN s_bHeadingLine = FALSE;
 
-    // The snapshot preview page and its header, while one is shown: set by the "View" action
-    // (menu task), taken down by the navigation task and the view-key task.
+    // The snapshot preview page and its header, while one is shown: set by the snapshot's
+    // info-menu action (menu task), taken down by the navigation task and the view-key task.
     BITMAP* s_pSnapshotPreview = nullptr;
 
     // ---- the cursor's (namespace nav_cursor) ----
