@@ -7,30 +7,11 @@ constexpr S32 MAX_TIME_TO_GO = 359939; // seconds; more shows as -1
 constexpr TICKS AUTOZOOM_RESTORE_MS = 5000;
 
 // ---- task state ----
-TRACK s_CurrentTrack;
-ROUTE s_CurrentRoute;
-POINT s_ptOWT;
-U32 s_u32TimeOWT = 0;
-U32 s_u32NavStartTime = 0;
-F32 s_fDistTraveled = -1.0f;
+// The module's shared state, one record for every section.
+NAV_TASK_STATE s_state;
 static POINT s_ptLastBoat;
-U16 s_u16MOBWaypoint = NONE16;
-BOOLEAN s_bTrackEnable = TRUE;
-BOOLEAN s_bUpdateHideStatus = TRUE;
-U32 s_u32ZoomKeyDownTime = 0;
 static TIMER_INFO* s_clkAutoZoom = nullptr;
 static TIMER_INFO* s_pUpdateHideStatusTimer = nullptr;
-TIMER_INFO* s_pUpdateTimer = nullptr;
-U32 s_u32CurrentLanguage = 0;
-BOOLEAN s_b_GPSDetected = FALSE;
-BOOLEAN s_bNavKeysRegistered = FALSE;
-BOOLEAN s_bTabsRegistered = FALSE;
-BOOLEAN s_bHeadingLine = FALSE;
-
-// ---- route following ----
-// The stored-route travel shares these with the cursor's route menus (T_NAV_pGetRouteTravel).
-NAV_ROUTE_TRAVEL s_Travel = {nullptr, FALSE, FALSE, -1,    1,  0,  -1,      FALSE, 0,
-                             FALSE,   FALSE, FALSE, FALSE, {}, -1, nullptr, {},    {}};
 
 const SEMA s_aWaitList[] = {SEMA_MBOX_NAV,
                             SEMA_TIMER_NAV,
@@ -158,7 +139,7 @@ bool prvWaypoint(U32 n, POINT* p)
 
 U32 prvCount(void)
 {
-    return U_NAV_TWR_u32RouteCount(&s_CurrentRoute);
+    return U_NAV_TWR_u32RouteCount(&s_state.s_CurrentRoute);
 }
 
 U16 prvDepthCentimetres(void)
@@ -252,31 +233,33 @@ void prvNavigationValues(const POINT& boat, NAV_FLAGS* f)
     for (U32 i = nip; i + 1 < n && i + 1 < NAV_MAX_ROUTE_LEGS; ++i)
     {
         POINT a1{}, b1{};
-        if (!prvWaypoint(s_CurrentRoute.anWaypoint[i], &a1)) continue;
-        if (prvWaypoint(s_CurrentRoute.anWaypoint[i + 1], &b1)) dtf += T_NAV_fDistanceBetweenPoints(&a1, &b1);
+        if (!prvWaypoint(s_state.s_CurrentRoute.anWaypoint[i], &a1)) continue;
+        if (prvWaypoint(s_state.s_CurrentRoute.anWaypoint[i + 1], &b1))
+            dtf += T_NAV_fDistanceBetweenPoints(&a1, &b1);
     }
     prvPubF(FCID("IDTF"), dtf, D_DISTANCE);
     const S32 ttf = prvTimeToGo(dtf, vtd);
     prvPubS32(FCID("ITTF"), ttf, D_TIME);
 
     POINT origin{};
-    if (nip >= 1 && nip - 1 < n && prvWaypoint(s_CurrentRoute.anWaypoint[nip - 1], &origin))
+    if (nip >= 1 && nip - 1 < n && prvWaypoint(s_state.s_CurrentRoute.anWaypoint[nip - 1], &origin))
         prvPubF(FCID("ICMG"), prvBearing(origin, boat), D_HEADING);
-    const bool bMOB = s_u16MOBWaypoint != NONE16;
+    const bool bMOB = s_state.s_u16MOBWaypoint != NONE16;
     prvPubF(FCID("IVMG"), bMOB ? 0.0 : sog * std::cos(prvMod360(cog - trk) * M_PI / 180.0), D_SPEED);
 
     double progress = 0.0;
-    if (nip < n && prvWaypoint(s_CurrentRoute.anWaypoint[nip], nullptr))
+    if (nip < n && prvWaypoint(s_state.s_CurrentRoute.anWaypoint[nip], nullptr))
     {
         double toBoat = 0.0;
-        prvBearingDistance(s_ptOWT, boat, nullptr, &toBoat);
-        const double angle = (prvBearing(s_ptOWT, dest) - prvBearing(s_ptOWT, boat)) * M_PI / 180.0;
+        prvBearingDistance(s_state.s_ptOWT, boat, nullptr, &toBoat);
+        const double angle =
+            (prvBearing(s_state.s_ptOWT, dest) - prvBearing(s_state.s_ptOWT, boat)) * M_PI / 180.0;
         progress = std::cos(angle) * toBoat;
     }
     (void)prvU32(FCID("IDTM"), &now);
-    if (s_u32NavStartTime == 0) s_u32NavStartTime = now;
-    prvPubS32(FCID("IETM"), (S32)(now - s_u32NavStartTime));
-    const S32 e = (S32)(now - s_u32TimeOWT);
+    if (s_state.s_u32NavStartTime == 0) s_state.s_u32NavStartTime = now;
+    prvPubS32(FCID("IETM"), (S32)(now - s_state.s_u32NavStartTime));
+    const S32 e = (S32)(now - s_state.s_u32TimeOWT);
     if (e > 5 && progress > 5)
         prvPubF(FCID("ISMG"), progress / e, D_SPEED);
     else
@@ -414,11 +397,12 @@ void prvTick(void)
     T_NAV_vHandleUpdateNAVUITimer();
     U32 now = 0;
     (void)prvU32(FCID("IDTM"), &now);
-    if (s_u32ZoomKeyDownTime != 0 &&
-        H_TICK_u32ElapsedTime(s_u32ZoomKeyDownTime, H_TICK_u32ReadFreeRunningTimerInMilliSeconds()) > 1799)
+    if (s_state.s_u32ZoomKeyDownTime != 0 &&
+        H_TICK_u32ElapsedTime(s_state.s_u32ZoomKeyDownTime, H_TICK_u32ReadFreeRunningTimerInMilliSeconds()) >
+            1799)
     {
         prvPubB(FCID("KZHD"), TRUE);
-        s_u32ZoomKeyDownTime = 0;
+        s_state.s_u32ZoomKeyDownTime = 0;
     }
     // Only the validity counts: a boat on the equator or the zero meridian navigates too.
     POINT boat{};
@@ -433,17 +417,17 @@ void prvTick(void)
 
     if (prvU32Or(FCID("INIP"), 0) != 0)
     {
-        if (s_fDistTraveled < 0.0f)
-            s_fDistTraveled = 0.0f;
+        if (s_state.s_fDistTraveled < 0.0f)
+            s_state.s_fDistTraveled = 0.0f;
         else
         {
-            s_fDistTraveled += T_NAV_fDistanceBetweenPoints(&s_ptLastBoat, &boat);
-            prvPubF(FCID("IDST"), s_fDistTraveled, D_DISTANCE);
+            s_state.s_fDistTraveled += T_NAV_fDistanceBetweenPoints(&s_ptLastBoat, &boat);
+            prvPubF(FCID("IDST"), s_state.s_fDistTraveled, D_DISTANCE);
         }
         s_ptLastBoat = boat;
     }
     else
-        s_fDistTraveled = -1.0f;
+        s_state.s_fDistTraveled = -1.0f;
 
     NAV_FLAGS f;
     f.bDrift = prvDrift(boat);
@@ -480,7 +464,7 @@ void prvHandleMail(void)
             {
                 {
                     L_MUTEX_Guard lock(RES_NAV_DATA);
-                    U_NAV_vClearTrack(&s_CurrentTrack.sHeader);
+                    U_NAV_vClearTrack(&s_state.s_CurrentTrack.sHeader);
                     T_NAV_vInitTracksWaypointsRoutes();
                 }
                 T_NAV_vInitSimulation();
@@ -490,7 +474,7 @@ void prvHandleMail(void)
             if (prvSimulationState(prvU32Or(FCID("CCST"), 0))) T_NAV_vInitSimulation();
             {
                 L_MUTEX_Guard lock(RES_NAV_DATA);
-                T_NAV_NVRAM_vScanCurrentTrack(&s_CurrentTrack);
+                T_NAV_NVRAM_vScanCurrentTrack(&s_state.s_CurrentTrack);
                 T_NAV_TWR_vInitialScan();
             }
             if (!s_pUpdateHideStatusTimer) s_pUpdateHideStatusTimer = L_TIMER_Allocate();
@@ -535,12 +519,13 @@ void prvGiveBack(TIMER_INFO*& pTimer)
 // and the timers of an earlier start are given back.
 void prvForgetRegistrations(void)
 {
-    s_b_GPSDetected = s_bNavKeysRegistered = s_bTabsRegistered = s_bChartViewKeysRegistered = FALSE;
-    nav_cursor::s_bLastRouteMenuCreated = nav_cursor::s_bCurrentActiveRouteMenuCreated = FALSE;
-    nav_cursor::s_bLastWaypointMenuCreated = nav_cursor::s_bCursorToWaypointMenuCreated = FALSE;
-    nav_cursor::s_bChartCardTabRegistered = nav_cursor::s_bTwoPellandorixCards = FALSE;
-    nav_cursor::s_bPellandorixKnown = nav_cursor::s_bPellandorixAvailable = FALSE;
-    prvGiveBack(s_pUpdateTimer);
+    s_state.s_b_GPSDetected = s_state.s_bNavKeysRegistered = s_state.s_bTabsRegistered =
+        s_state.s_bChartViewKeysRegistered = FALSE;
+    s_state.s_bLastRouteMenuCreated = s_state.s_bCurrentActiveRouteMenuCreated = FALSE;
+    s_state.s_bLastWaypointMenuCreated = s_state.s_bCursorToWaypointMenuCreated = FALSE;
+    s_state.s_bChartCardTabRegistered = s_state.s_bTwoPellandorixCards = FALSE;
+    s_state.s_bPellandorixKnown = s_state.s_bPellandorixAvailable = FALSE;
+    prvGiveBack(s_state.s_pUpdateTimer);
     prvGiveBack(s_clkAutoZoom);
     prvGiveBack(s_pUpdateHideStatusTimer);
 }
@@ -553,12 +538,12 @@ void T_NAV_vInit(void)
     s_clkAutoZoom = L_TIMER_Allocate();
     if (H_DATABASE_bUpdateEverythingU32(FCID("TNAV"), M_NAV, P_NORMAL, D_MAILBOX, nullptr, DB_NEVER_EXPIRES))
         ERROR_FATAL("Somebody else registered the Nav Task Mailbox");
-    s_bUpdateHideStatus = TRUE;
-    s_u32NavStartTime = 0;
-    s_fDistTraveled = -1.0f;
+    s_state.s_bUpdateHideStatus = TRUE;
+    s_state.s_u32NavStartTime = 0;
+    s_state.s_fDistTraveled = -1.0f;
     s_pUpdateHideStatusTimer = L_TIMER_Allocate();
     if (!s_pUpdateHideStatusTimer) ERROR_FATAL("Could allocate waypoint management hide status timer");
-    s_u32CurrentLanguage = prvU32Or(FCID("SLNG"), 0);
+    s_state.s_u32CurrentLanguage = prvU32Or(FCID("SLNG"), 0);
     T_NAV_vSetDefaultSettings(FALSE);
     T_NAV_ALARM_vInit();
     for (FOURCHARID id : {FCID("CVEW"), FCID("CNDA"), FCID("CVAS"), FCID("SCCP"), FCID("IPEN"), FCID("IPPB"),
@@ -578,7 +563,7 @@ void T_NAV_vInit(void)
     prvPubS32(FCID("CSDE"), -1);
     prvPubU32(FCID("CSLR"), 0);
     L_MUTEX_Guard lock(RES_NAV_DATA);
-    U_NAV_vClearTrack(&s_CurrentTrack.sHeader);
+    U_NAV_vClearTrack(&s_state.s_CurrentTrack.sHeader);
     prvClearRoute();
     T_NAV_vInitTracksWaypointsRoutes();
 }
@@ -594,9 +579,9 @@ void T_NAV_vHandleSemaphore(SEMA sema)
         prvTick();
         break;
     case SEMA_TIMER_WAYPOINT_TIMER:
-        if (s_bUpdateHideStatus)
+        if (s_state.s_bUpdateHideStatus)
         {
-            s_bUpdateHideStatus = FALSE;
+            s_state.s_bUpdateHideStatus = FALSE;
             T_NAV_GROUP_vCheckWaypointInVisibleGroup();
         }
         break;
@@ -630,9 +615,6 @@ void T_NAV_vMain(void)
 
 // ==== calls of the store and the screen framework =============================================
 
-// The snapshot preview page and its header, while the navigation task shows one.
-BITMAP* nav_task::s_pSnapshotPreview = nullptr;
-
 BOOLEAN T_NAV_bIsMyInstrumentView(LAYER_ID eView)
 {
     if (eView == UNKNOWN_VIEW) eView = U_VIEW_eCurrentView();
@@ -650,9 +632,9 @@ BOOLEAN T_NAV_bIsMyBirdsEyeCursorView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit)
 
 void T_NAV_vUnRegisterSnapshotPreviewLayer(void)
 {
-    if (!s_pSnapshotPreview) return;
+    if (!s_state.s_pSnapshotPreview) return;
     (void)U_VIEW_bUnRegisterLayer(SNAPSHOT_PREVIEW_LAYER);
-    H_DISPLAY_vFreeDisplayBuffer(s_pSnapshotPreview->pBuffer);
-    G_BUFFERS_vFreeFullScreenBitmapHeader(s_pSnapshotPreview);
-    s_pSnapshotPreview = nullptr;
+    H_DISPLAY_vFreeDisplayBuffer(s_state.s_pSnapshotPreview->pBuffer);
+    G_BUFFERS_vFreeFullScreenBitmapHeader(s_state.s_pSnapshotPreview);
+    s_state.s_pSnapshotPreview = nullptr;
 }

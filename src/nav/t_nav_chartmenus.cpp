@@ -67,9 +67,6 @@ namespace nav_cursor
 U_CHART_GENERIC_CHART_SOURCE_MODE s_eCurrentMapSource = CSM_UNKNOWN;
 // Set on the NMEA task, read by the navigation task and the information dialog.
 std::atomic<BOOLEAN> s_bAISMenusRegistered{FALSE};
-// Fishing-spot cards in a slot (known once the chart information first looked).
-BOOLEAN s_bPellandorixKnown = FALSE;
-BOOLEAN s_bPellandorixAvailable = FALSE;
 
 const DB_TEXT_TABLE s_aLargeSmall[2] = {CUR_Large, CUR_Small};
 const U32 s_aOneZero[2] = {1, 0};
@@ -219,19 +216,19 @@ void T_NAV_vSetupChartInfo(void)
 {
     U32 source = 0;
     const bool bSource = prvU32(FCID("IPCS"), &source, true);
-    if (!s_bPellandorixKnown)
+    if (!s_state.s_bPellandorixKnown)
     {
         // Until a card change was seen no slot counts as a fishing-spot card.
-        s_bPellandorixKnown = TRUE;
-        s_bPellandorixAvailable = FALSE;
+        s_state.s_bPellandorixKnown = TRUE;
+        s_state.s_bPellandorixAvailable = FALSE;
     }
     static DB_TEXT_TABLE items[4]; // read by the menu task later
     U8 n = 0;
     const bool bAis = s_bAISMenusRegistered;
     const bool bLakeOrTiles = bSource && (source == CSM_TARNWOLDEN || source == CSM_TAMRISKBASEMAP);
-    if (s_bPellandorixAvailable && bSource && source == CSM_TARNWOLDEN)
+    if (s_state.s_bPellandorixAvailable && bSource && source == CSM_TARNWOLDEN)
         items[n++] = CUR_Pellandorix;
-    else if (s_bPellandorixAvailable || !bLakeOrTiles)
+    else if (s_state.s_bPellandorixAvailable || !bLakeOrTiles)
     {
         items[n++] = CUR_Nearest_Port;
         items[n++] = CUR_Nearest_Tide_Station;
@@ -325,8 +322,6 @@ void T_NAV_vAisCPALimit(void)
 
 namespace nav_cursor
 {
-BOOLEAN s_bChartCardTabRegistered = FALSE;
-BOOLEAN s_bTwoPellandorixCards = FALSE;
 const MENU_LIMITS s_aWaterLevelLimits[] = {
     {U_METRES, -60, 10, 0.25f}, {U_FEET, -200, 30, 1}, {U_FATHOMS, -33, 5, 1}, {U_NONE, -20, 10, 1}};
 // Every key but Power: what the fishing-spot and chart-select tasks hold while their menus show.
@@ -352,7 +347,7 @@ void prvBaseOverlayResetItem(void)
 
 void prvRegisterChartCardTab(void)
 {
-    if (s_bChartCardTabRegistered) return;
+    if (s_state.s_bChartCardTabRegistered) return;
     // Before the menu task publishes its mailbox nothing is sent: the tab stays to be made.
     if (!U_MENU_bRegisterTab(CUR_JQ_Chart, JQ_CARTOGRAPHY_TAB_PRIORITY, &Veltramore_Cartography_icon,
                              M_BASIC))
@@ -369,7 +364,7 @@ void prvRegisterChartCardTab(void)
                                          M_BASIC);
     (void)U_MENU_bRegisterMainSliderMenu(CUR_Shallow_Water_Highlight, CUR_JQ_Chart, MENU_SAFETY_DEPTH,
                                          FCID("SCHZ"), s_aShallowLimits, nullptr, nullptr, nullptr, M_BASIC);
-    s_bChartCardTabRegistered = TRUE;
+    s_state.s_bChartCardTabRegistered = TRUE;
 }
 
 // The right chart pane's "Overlay Options" of the chart-plus-chart views.
@@ -449,7 +444,7 @@ bool prvFishingSpotMenuCurrent(void)
 
 void prvFishingSpotMenus(void)
 {
-    if (s_bPellandorixAvailable)
+    if (s_state.s_bPellandorixAvailable)
     {
         if (prvFishingSpotMenuCurrent() && U_CHART_GENERIC_nLakeListGetNumberOfRecords(1) > 0)
             T_NAV_vSetupChartInfo();
@@ -468,19 +463,19 @@ void prvFishingSpotCards(void)
     const bool b0 = prvCardPresent(0) && U_SFS_bIsPellandorixCard(0);
     const bool b1 = prvCardPresent(1) && U_SFS_bIsPellandorixCard(1);
     // An open lake-list dialog lists the lakes of the cards as they were.
-    if ((b0 && b1 && !s_bTwoPellandorixCards) || (!prvCardPresent(0) && !prvCardPresent(1)))
+    if ((b0 && b1 && !s_state.s_bTwoPellandorixCards) || (!prvCardPresent(0) && !prvCardPresent(1)))
         T_NAV_EDIT_vResetState();
-    s_bPellandorixKnown = TRUE;
-    s_bTwoPellandorixCards = b0 && b1;
+    s_state.s_bPellandorixKnown = TRUE;
+    s_state.s_bTwoPellandorixCards = b0 && b1;
     if (b0 || b1)
     {
-        s_bPellandorixAvailable = TRUE;
+        s_state.s_bPellandorixAvailable = TRUE;
         (void)U_SFS_bLoadLakeList(b0 && b1 ? BOTH : b0 ? MMC0 : MMC1);
-        if (s_bTwoPellandorixCards) prvDropFishingSpotMenu();
+        if (s_state.s_bTwoPellandorixCards) prvDropFishingSpotMenu();
     }
     else if (!T_PELLANDORIX_bMenuIsUp())
     {
-        s_bPellandorixAvailable = FALSE;
+        s_state.s_bPellandorixAvailable = FALSE;
         Sfs_ClearSearchResult();
     }
 }

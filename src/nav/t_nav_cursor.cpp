@@ -12,18 +12,7 @@ U32 s_nSnapCount = 0;
 POINT s_ptLastSnap = {0, 0};
 U16 s_lastKeyDownDirection = 0;
 // Keys.
-BOOLEAN s_bCursorMoveKeyDown = FALSE;
-BOOLEAN s_bChartSnapEnable = FALSE;
-TIMER_INFO* s_clkChartSnap = nullptr;
-MSG_KEY_CHANGE s_lastCursorKeyChange = {};
-U32 s_MarkKeyDownStartTimer = 0;
 BOOLEAN s_bMarkMenu = FALSE;
-// The thumbnail under the cursor and the drawing's one-shot request to register its layer.
-NAV_SNAPSHOT_STATE s_Snapshot = {nullptr, FALSE};
-// Menus.
-BOOLEAN s_bGoToMenu = FALSE;
-S32 s_aRoutesUnderCursor[5] = {-1, -1, -1, -1, -1};
-BOOLEAN s_aDisplayRoutesMenu[5] = {};
 
 // ---- the store ----
 // The reads and writes are the core's (prvU32, prvPubU32 and their siblings).
@@ -112,9 +101,9 @@ void prvCurrentPane(LAYER_ID* pView, SPLIT_WINDOW_TYPE* pSplit)
 
 void prvRemoveSnapshotThumbnail(void)
 {
-    if (!s_Snapshot.pSnapshotThumbnailPreview) return;
+    if (!s_state.s_Snapshot.pSnapshotThumbnailPreview) return;
     (void)U_VIEW_bUnRegisterLayer(SNAPSHOT_THUMBNAIL_LAYER);
-    s_Snapshot.pSnapshotThumbnailPreview = nullptr;
+    s_state.s_Snapshot.pSnapshotThumbnailPreview = nullptr;
 }
 
 void prvActivate(void)
@@ -560,24 +549,25 @@ void T_NAV_vUpdateCursorWaypoint(U32 nCursorWaypoint)
         (void)U_MENU_bRegisterHotActionListMenu(CUR_Waypoint, nullptr, MENU_MARK, s_aWaypointChoices,
                                                 s_aCursorWaypointFunctions, 5, M_BASIC, view, split,
                                                 FCID("ICWP"), s_aWaypointConfirm);
-        const U32 n = T_NAV_vGetRoutesUsingWaypoint(nCursorWaypoint, s_aRoutesUnderCursor);
+        const U32 n = T_NAV_vGetRoutesUsingWaypoint(nCursorWaypoint, s_state.s_aRoutesUnderCursor);
         for (U32 i = 0; n > 0 && i < 5; ++i)
-            if (s_aRoutesUnderCursor[i] >= 0)
-                T_NAV_vRegister_Routes_Under_Cursor_Menu(view, split, i, (U32)s_aRoutesUnderCursor[i]);
+            if (s_state.s_aRoutesUnderCursor[i] >= 0)
+                T_NAV_vRegister_Routes_Under_Cursor_Menu(view, split, i,
+                                                         (U32)s_state.s_aRoutesUnderCursor[i]);
     }
     // The preview follows the waypoint: a thumbnail taken at its position, if any.
     THUMBNAIL_HEADER_TYPE* t = T_MMC_pFindThumbNailInListByLocation(nCursorWaypoint);
-    if (t != s_Snapshot.pSnapshotThumbnailPreview)
+    if (t != s_state.s_Snapshot.pSnapshotThumbnailPreview)
     {
         prvRemoveSnapshotThumbnail();
-        s_Snapshot.pSnapshotThumbnailPreview = t;
-        s_Snapshot.bRegisterThumbnailLayer = t ? TRUE : FALSE;
+        s_state.s_Snapshot.pSnapshotThumbnailPreview = t;
+        s_state.s_Snapshot.bRegisterThumbnailLayer = t ? TRUE : FALSE;
     }
 }
 
 NAV_SNAPSHOT_STATE* T_NAV_pGetSnapshotState(void)
 {
-    return &nav_cursor::s_Snapshot;
+    return &s_state.s_Snapshot;
 }
 
 // ==== marks and waypoint actions ==============================================================

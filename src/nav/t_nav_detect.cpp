@@ -137,12 +137,12 @@ void prvPublishDataBoxItems(void)
 
 void T_NAV_vHandleGPSDetected(void)
 {
-    s_b_GPSDetected = TRUE;
+    s_state.s_b_GPSDetected = TRUE;
     for (const NAV_VIEW& v : s_aNavViews)
         (void)U_MENU_bRegisterExpressMenu(v.view, v.split);
-    if (s_bTrackEnable) prvTrackHotItems(true);
+    if (s_state.s_bTrackEnable) prvTrackHotItems(true);
     T_NAV_vUpdateCursorToWaypointMenuRegistration();
-    if (!s_bTabsRegistered)
+    if (!s_state.s_bTabsRegistered)
     {
         // The NMEA task files the Nav tab too, by the same record and icon: a tab is found by
         // its record, and registering it again replaces both.
@@ -150,7 +150,7 @@ void T_NAV_vHandleGPSDetected(void)
         (void)U_MENU_bRegisterTab(CUR_Chart, CHART_TAB_PRIORITY, &ChartTab_icon, M_BASIC);
         T_CHART_vCallRegisterChartSelectMenuItem();
         prvRegisterSettingsMenus();
-        s_bTabsRegistered = TRUE;
+        s_state.s_bTabsRegistered = TRUE;
     }
     nav_cursor::prvRegisterChartCardTab();
     T_NAV_vUpdateChartMenu();
@@ -160,15 +160,15 @@ void T_NAV_vHandleGPSDetected(void)
     prvPublishDataBoxItems();
     (void)L_SEMA_Signal(SEMA_INFOBOX_UPDATE);
     prvRegisterChartViews();
-    if (!s_bNavKeysRegistered)
+    if (!s_state.s_bNavKeysRegistered)
     {
         (void)U_KEYBOARD_bRegisterKeys(M_NAV, KEY_BIT_GOTO, KEY_DOWN, FALSE, FALSE, NOT_CURSOR_KEY,
                                        REGISTER_EXCLUSIVE);
         (void)U_KEYBOARD_bRegisterKeys(M_NAV, KEY_BIT_MARK, KEY_CHANGE, FALSE, FALSE, NOT_CURSOR_KEY,
                                        REGISTER_EXCLUSIVE);
-        s_bNavKeysRegistered = TRUE;
+        s_state.s_bNavKeysRegistered = TRUE;
     }
-    if (!s_pUpdateTimer) s_pUpdateTimer = L_TIMER_Start(nullptr, 1000, 1000, SEMA_TIMER_NAV);
+    if (!s_state.s_pUpdateTimer) s_state.s_pUpdateTimer = L_TIMER_Start(nullptr, 1000, 1000, SEMA_TIMER_NAV);
 }
 
 void T_NAV_vRegisterArrivalAlarms(BOOLEAN bRemove)
@@ -187,18 +187,13 @@ void T_NAV_vRegisterArrivalAlarms(BOOLEAN bRemove)
 
 BOOLEAN T_NAV_bGPSDetected(void)
 {
-    return s_b_GPSDetected;
+    return s_state.s_b_GPSDetected;
 }
 
 void T_NAV_vActivateUpdateHideStatus(void)
 {
-    s_bUpdateHideStatus = TRUE;
+    s_state.s_bUpdateHideStatus = TRUE;
 }
-
-namespace nav_task
-{
-BOOLEAN s_bChartViewKeysRegistered = FALSE;
-} // namespace nav_task
 
 namespace
 {
@@ -208,7 +203,7 @@ U32 s_u32TWContourIntervalIndex = 0;
 void prvChartViewKeys(void)
 {
     const bool bMine = T_NAV_bIsMyView(UNKNOWN_VIEW, UNKNOWN_SPLIT) != FALSE;
-    if (bMine && !s_bChartViewKeysRegistered)
+    if (bMine && !s_state.s_bChartViewKeysRegistered)
     {
         (void)U_KEYBOARD_bRegisterKeys(M_NAV, KEY_BIT_ZOOM_IN | KEY_BIT_ZOOM_OUT, KEY_CHANGE, FALSE, FALSE,
                                        NOT_CURSOR_KEY, REGISTER_VIEW);
@@ -216,13 +211,13 @@ void prvChartViewKeys(void)
                                        REGISTER_VIEW);
         (void)U_KEYBOARD_bRegisterKeys(M_NAV, KEY_BIT_CURSOR, KEY_CHANGE, TRUE, TRUE, CURSOR_8,
                                        REGISTER_VIEW);
-        s_bChartViewKeysRegistered = TRUE;
+        s_state.s_bChartViewKeysRegistered = TRUE;
     }
-    else if (!bMine && s_bChartViewKeysRegistered)
+    else if (!bMine && s_state.s_bChartViewKeysRegistered)
     {
         (void)U_KEYBOARD_bUnregisterKeys(M_NAV,
                                          KEY_BIT_ZOOM_IN | KEY_BIT_ZOOM_OUT | KEY_BIT_INFO | KEY_BIT_CURSOR);
-        s_bChartViewKeysRegistered = FALSE;
+        s_state.s_bChartViewKeysRegistered = FALSE;
     }
 }
 
@@ -230,7 +225,7 @@ void prvChartViewKeys(void)
 // travelled, each registered once.
 void prvLastWaypointMenu(void)
 {
-    if (nav_cursor::s_bLastWaypointMenuCreated) return;
+    if (s_state.s_bLastWaypointMenuCreated) return;
     static const DB_TEXT_TABLE s_aChoices[5] = {CUR_Edit, CUR_Delete, GoTo_, CUR_Target, CUR_Grid};
     static MENU_ACTION_FUNCTION* const s_aActions[5] = {T_NAV_vEditLastWaypoint, T_NAV_vDeleteLastWaypoint,
                                                         T_NAV_vGoToLastWaypoint, T_NAV_vTargetLastWaypoint,
@@ -242,12 +237,12 @@ void prvLastWaypointMenu(void)
             bSent |= U_MENU_bRegisterHotActionListMenu(CUR_Waypoint_Last, nullptr, MENU_LAST_CREATED_WYPT,
                                                        s_aChoices, s_aActions, 5, M_BASIC, v.view, v.split,
                                                        FCID("CLWC"), nullptr);
-    nav_cursor::s_bLastWaypointMenuCreated = bSent;
+    s_state.s_bLastWaypointMenuCreated = bSent;
 }
 
 void prvLastRouteMenu(void)
 {
-    if (nav_cursor::s_bLastRouteMenuCreated) return;
+    if (s_state.s_bLastRouteMenuCreated) return;
     static const DB_TEXT_TABLE s_aChoices[4] = {CUR_Travel_Forward, CUR_Travel_Reverse, CUR_Edit, CUR_Delete};
     static MENU_ACTION_FUNCTION* const s_aActions[4] = {
         T_NAV_vTravelForward, T_NAV_vTravelReverse, T_NAV_vEditLastSavedRoute, T_NAV_vDeleteLastSavedRoute};
@@ -257,17 +252,17 @@ void prvLastRouteMenu(void)
         bSent |= U_MENU_bRegisterHotActionListMenu(CUR_Route_Last, nullptr, MENU_LAST_SAVED_ROUTE, s_aChoices,
                                                    s_aActions, 4, M_BASIC, v.view, v.split, FCID("CLRT"),
                                                    s_aConfirm);
-    nav_cursor::s_bLastRouteMenuCreated = bSent;
+    s_state.s_bLastRouteMenuCreated = bSent;
 }
 
 void prvCurrentRouteMenu(S32 s32Route)
 {
-    if (nav_cursor::s_bCurrentActiveRouteMenuCreated || s32Route < 0) return;
+    if (s_state.s_bCurrentActiveRouteMenuCreated || s32Route < 0) return;
     BOOLEAN bSent = FALSE;
     for (const NAV_VIEW& v : s_aNavViews)
         bSent |= U_MENU_bRegisterHotActionMenu(CUR_Reverse, nullptr, MENU_CURRENT_ACTIVE_ROUTE,
                                                T_NAV_vReverseRoute, FALSE, M_BASIC, v.view, v.split);
-    nav_cursor::s_bCurrentActiveRouteMenuCreated = bSent;
+    s_state.s_bCurrentActiveRouteMenuCreated = bSent;
 }
 } // namespace
 
@@ -347,9 +342,9 @@ void T_NAV_vHandleNewData(MESSAGE_NEW_DATA* pMsg)
     if (!pMsg) return;
     const FOURCHARID id = pMsg->FourCharId;
     if (id == FCID("SNHL"))
-        s_bHeadingLine = pMsg->dbValue.u32Value != 0;
+        s_state.s_bHeadingLine = pMsg->dbValue.u32Value != 0;
     else if (id == FCID("SLNG"))
-        s_u32CurrentLanguage = pMsg->dbValue.u32Value;
+        s_state.s_u32CurrentLanguage = pMsg->dbValue.u32Value;
     else if (id == FCID("CNDA"))
     {
         POINT boat{};

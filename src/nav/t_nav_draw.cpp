@@ -4,17 +4,6 @@
 using namespace nav_draw;
 // ---- navigation drawing ----
 
-namespace nav_draw
-{
-
-// The last heading-line setting the boat read.
-// Proximity-flag candidates of this draw.
-S16 s_ProxTable[NAV_MAX_WAYPOINT_SLOTS];
-U32 s_u32WPPCount = 0;
-// The view whose bitmap the proximity flags go to.
-NAV_VIEW_INFO* s_pFlagView = nullptr;
-} // namespace nav_draw
-
 namespace
 {
 
@@ -284,7 +273,7 @@ void T_NAV_vRenderBoat(NAV_VIEW_INFO* pNVI)
     (void)FetchFloat("ISOG", &fSog);
     (void)FetchU32("GPSC", &gpsType);
     const bool bHdc = FetchFloat("IHDC", &fCompass);
-    s_bHeadingLine = FetchU32("SNHL", &heading) ? (BOOLEAN)heading : FALSE;
+    s_state.s_bHeadingLine = FetchU32("SNHL", &heading) ? (BOOLEAN)heading : FALSE;
     (void)FetchBool("IPCD", &bCompass);
     const bool compass = gpsType == 5 || bCompass == TRUE;
     const bool noFix = T_CHART_bGPSNoFix();
@@ -335,7 +324,7 @@ void T_NAV_vRenderBoat(NAV_VIEW_INFO* pNVI)
                                                                    : 2];
     NightBoat night;
     PutTurned(bmp, BoatForPalette(pIcon, Entry(lineColour), night), B, TenDegreeTurn(compass ? c : h));
-    if (s_bHeadingLine == 1 && compass)
+    if (s_state.s_bHeadingLine == 1 && compass)
     {
         const double cr = std::lround(c);
         const POINT bow = PixelAlong(B, cr, boat_icon_stationary.nHeight / 2);
@@ -480,8 +469,8 @@ void T_NAV_vRenderWaypoint(S32 nIndex, WAYPOINT* pWaypoint, NAV_VIEW_INFO* pNVI,
     F32 fWaterSpeed = 0;
     (void)FetchFloat("ISPD", &fWaterSpeed); // no speed sensor: the waypoint is a candidate
     if (IsTrue("SNWP") && pNVI->nChartScale <= 16 && fWaterSpeed <= 15.0f &&
-        s_u32WPPCount < NAV_MAX_WAYPOINT_SLOTS)
-        s_ProxTable[s_u32WPPCount++] = (S16)nIndex;
+        s_state.s_u32WPPCount < NAV_MAX_WAYPOINT_SLOTS)
+        s_state.s_ProxTable[s_state.s_u32WPPCount++] = (S16)nIndex;
     if (hidden) return;
     char shown[20], name[40] = {};
     ShownName(pWaypoint->sName, shown);
@@ -580,8 +569,8 @@ void T_NAV_vFormatProximityDistance(float WP_Dist, UNIT_TYPE eUnits, char* sText
 
 void T_NAV_vDrawProximityFlag(POINT* pt, float WP_Dist)
 {
-    if (!s_pFlagView) return;
-    BITMAP* bmp = s_pFlagView->pBitmap;
+    if (!s_state.s_pFlagView) return;
+    BITMAP* bmp = s_state.s_pFlagView->pBitmap;
     U32 units = U_STAT_MILES;
     (void)FetchU32("SUDS", &units);
     char text[32], wide[64];

@@ -33,14 +33,14 @@ namespace
 {
 void prvResetOutline(void)
 {
-    s_Travel.nRoutePointTarget = 1;
-    s_Travel.nRoutePointUsed = 0;
+    s_state.s_Travel.nRoutePointTarget = 1;
+    s_state.s_Travel.nRoutePointUsed = 0;
 }
 
 void prvAppendOutline(const POINT& p)
 {
-    if (s_Travel.nRoutePointUsed < (S32)NAV_MAX_ROUTE_LEGS)
-        s_Travel.ptRoutePoint[s_Travel.nRoutePointUsed++] = p;
+    if (s_state.s_Travel.nRoutePointUsed < (S32)NAV_MAX_ROUTE_LEGS)
+        s_state.s_Travel.ptRoutePoint[s_state.s_Travel.nRoutePointUsed++] = p;
 }
 
 } // namespace
@@ -49,8 +49,8 @@ namespace nav_task
 {
 void prvClearRoute(void)
 {
-    s_CurrentRoute = ROUTE{};
-    s_CurrentRoute.u32CountWord = ROUTE_NOT_SHARED;
+    s_state.s_CurrentRoute = ROUTE{};
+    s_state.s_CurrentRoute.u32CountWord = ROUTE_NOT_SHARED;
 }
 
 } // namespace nav_task
@@ -62,7 +62,7 @@ void prvPublishLeg(U32 i)
 {
     prvPubU32(FCID("INIP"), i);
     if (i == 0) return;
-    const U16 origin = s_CurrentRoute.anWaypoint[i - 1], dest = s_CurrentRoute.anWaypoint[i];
+    const U16 origin = s_state.s_CurrentRoute.anWaypoint[i - 1], dest = s_state.s_CurrentRoute.anWaypoint[i];
     prvPubU32(FCID("IOWP"), origin, D_WAYPOINT);
     prvPubU32(FCID("IDWP"), dest, D_WAYPOINT);
     POINT a{}, b{};
@@ -76,18 +76,19 @@ void prvRebuildOutline(U32 nip)
     for (U32 i = 0; i < prvCount(); ++i)
     {
         POINT p{};
-        if (prvWaypoint(s_CurrentRoute.anWaypoint[i], &p)) prvAppendOutline(p);
+        if (prvWaypoint(s_state.s_CurrentRoute.anWaypoint[i], &p)) prvAppendOutline(p);
     }
-    s_Travel.nRoutePointTarget = (S32)std::max<U32>(nip, 1);
+    s_state.s_Travel.nRoutePointTarget = (S32)std::max<U32>(nip, 1);
 }
 
 void prvRemoveEntry(U32 i)
 {
     const U32 n = prvCount();
     if (i >= n) return;
-    std::memmove(&s_CurrentRoute.anWaypoint[i], &s_CurrentRoute.anWaypoint[i + 1], (n - i - 1) * sizeof(U16));
-    s_CurrentRoute.anWaypoint[n - 1] = 0;
-    U_NAV_TWR_vSetRouteCount(&s_CurrentRoute, n - 1);
+    std::memmove(&s_state.s_CurrentRoute.anWaypoint[i], &s_state.s_CurrentRoute.anWaypoint[i + 1],
+                 (n - i - 1) * sizeof(U16));
+    s_state.s_CurrentRoute.anWaypoint[n - 1] = 0;
+    U_NAV_TWR_vSetRouteCount(&s_state.s_CurrentRoute, n - 1);
 }
 
 void prvClearCursorWaypointIf(U16 n)
@@ -116,29 +117,31 @@ void prvFinishRoute(void)
 // (A deleted waypoint has left the route already: the store took it out.)
 void prvPassEntry(U32 i, U16 dest)
 {
-    if (i < prvCount() && s_CurrentRoute.anWaypoint[i] == dest) prvRemoveEntry(i);
-    prvPubU32(FCID("IDWP"), s_CurrentRoute.anWaypoint[i], D_WAYPOINT);
+    if (i < prvCount() && s_state.s_CurrentRoute.anWaypoint[i] == dest) prvRemoveEntry(i);
+    prvPubU32(FCID("IDWP"), s_state.s_CurrentRoute.anWaypoint[i], D_WAYPOINT);
     T_NAV_vRecalculate();
-    if (s_Travel.nRoutePointTarget != (S32)NAV_MAX_ROUTE_LEGS && s_Travel.nRoutePointTarget >= 0)
-        s_Travel.ptRoutePoint[s_Travel.nRoutePointTarget++] = s_Travel.ptRecalculateOrigin;
+    if (s_state.s_Travel.nRoutePointTarget != (S32)NAV_MAX_ROUTE_LEGS &&
+        s_state.s_Travel.nRoutePointTarget >= 0)
+        s_state.s_Travel.ptRoutePoint[s_state.s_Travel.nRoutePointTarget++] =
+            s_state.s_Travel.ptRecalculateOrigin;
 }
 
 void prvDeletePartialStart(void)
 {
-    if (s_Travel.s16RouteStartWPIndex >= 0)
-        (void)T_NAV_bDeleteTemporaryWaypoint((U32)s_Travel.s16RouteStartWPIndex);
-    s_Travel.s16RouteStartWPIndex = -1;
+    if (s_state.s_Travel.s16RouteStartWPIndex >= 0)
+        (void)T_NAV_bDeleteTemporaryWaypoint((U32)s_state.s_Travel.s16RouteStartWPIndex);
+    s_state.s_Travel.s16RouteStartWPIndex = -1;
 }
 } // namespace
 
 ROUTE* T_NAV_pGetCurrentRoute(void)
 {
-    return &s_CurrentRoute;
+    return &s_state.s_CurrentRoute;
 }
 
 NAV_ROUTE_OUTLINE* T_NAV_pGetRouteOutline(void)
 {
-    return &s_Travel;
+    return &s_state.s_Travel;
 }
 
 void T_NAV_vUpdateCurrentRouteArray(U16 uCheckWptIndex)
@@ -147,7 +150,7 @@ void T_NAV_vUpdateCurrentRouteArray(U16 uCheckWptIndex)
     const U32 n = std::min<U32>(prvCount(), NAV_MAX_ROUTE_LEGS);
     U32 hit = 0;
     for (U32 i = 1; i < n && hit == 0; ++i)
-        if (s_CurrentRoute.anWaypoint[i] == uCheckWptIndex) hit = i;
+        if (s_state.s_CurrentRoute.anWaypoint[i] == uCheckWptIndex) hit = i;
     if (hit == 0) return;
     prvRemoveEntry(hit);
     U32 nip = 0;
@@ -171,7 +174,7 @@ BOOLEAN T_NAV_bIsRouteActive(U32 u32RteId)
     if (!r || U_NAV_TWR_u32RouteCount(r) == 0) return FALSE;
     L_MUTEX_Guard lock(RES_NAV_DATA);
     for (U32 i = 0; i < U_NAV_TWR_u32RouteCount(r) && i < NAV_MAX_ROUTE_LEGS; ++i)
-        if (T_NAV_bWaypointUsedInRoute(r->anWaypoint[i], &s_CurrentRoute)) return TRUE;
+        if (T_NAV_bWaypointUsedInRoute(r->anWaypoint[i], &s_state.s_CurrentRoute)) return TRUE;
     return FALSE;
 }
 
@@ -180,7 +183,7 @@ BOOLEAN T_NAV_bStartRouteWithWayptOrigin(U32 nIndex, POINT* ptOrigin)
     L_MUTEX_Guard lock(RES_NAV_DATA);
     prvPubB(FCID("IAZR"), !prvBoolOr(FCID("SARS"), FALSE));
     U32 now = 0;
-    s_CurrentRoute.u32DateTime = prvValidU32(FCID("IDTM"), &now) ? now : 0;
+    s_state.s_CurrentRoute.u32DateTime = prvValidU32(FCID("IDTM"), &now) ? now : 0;
 
     U16 origin = T_NAV_nFindWaypointAtPosition(*ptOrigin, TRUE);
     if (origin == NONE16)
@@ -192,15 +195,15 @@ BOOLEAN T_NAV_bStartRouteWithWayptOrigin(U32 nIndex, POINT* ptOrigin)
         prvName(wp.sName, 12, NAV_START);
         origin = T_NAV_nAddWaypoint(&wp, TRUE);
     }
-    if (s_Travel.s16RouteStartWPIndex == -1)
+    if (s_state.s_Travel.s16RouteStartWPIndex == -1)
     {
-        s_Travel.RouteStartWaypoint = WAYPOINT{};
-        s_Travel.RouteStartWaypoint.u8StatusByte = NAV_SLOT_TEMPORARY;
-        s_Travel.RouteStartWaypoint.pt = *ptOrigin;
-        s_Travel.RouteStartWaypoint.u16Depth = prvDepthCentimetres();
-        s_Travel.RouteStartWaypoint.u8Icon = FLAG_ICON;
-        prvName(s_Travel.RouteStartWaypoint.sName, 12, NAV_BEGIN);
-        s_Travel.s16RouteStartWPIndex = origin == NONE16 ? -1 : (S16)origin;
+        s_state.s_Travel.RouteStartWaypoint = WAYPOINT{};
+        s_state.s_Travel.RouteStartWaypoint.u8StatusByte = NAV_SLOT_TEMPORARY;
+        s_state.s_Travel.RouteStartWaypoint.pt = *ptOrigin;
+        s_state.s_Travel.RouteStartWaypoint.u16Depth = prvDepthCentimetres();
+        s_state.s_Travel.RouteStartWaypoint.u8Icon = FLAG_ICON;
+        prvName(s_state.s_Travel.RouteStartWaypoint.sName, 12, NAV_BEGIN);
+        s_state.s_Travel.s16RouteStartWPIndex = origin == NONE16 ? -1 : (S16)origin;
     }
     if (origin == NONE16)
     {
@@ -213,9 +216,9 @@ BOOLEAN T_NAV_bStartRouteWithWayptOrigin(U32 nIndex, POINT* ptOrigin)
     (void)prvWaypoint(origin, &originPt);
     (void)prvWaypoint(nIndex, &dest);
     prvResetOutline();
-    s_CurrentRoute.anWaypoint[0] = origin;
-    s_CurrentRoute.anWaypoint[1] = (U16)nIndex;
-    U_NAV_TWR_vSetRouteCount(&s_CurrentRoute, 2);
+    s_state.s_CurrentRoute.anWaypoint[0] = origin;
+    s_state.s_CurrentRoute.anWaypoint[1] = (U16)nIndex;
+    U_NAV_TWR_vSetRouteCount(&s_state.s_CurrentRoute, 2);
     prvAppendOutline(originPt);
     prvAppendOutline(dest);
 
@@ -223,13 +226,13 @@ BOOLEAN T_NAV_bStartRouteWithWayptOrigin(U32 nIndex, POINT* ptOrigin)
     prvPubB(FCID("IARO"), FALSE);
     prvPubB(FCID("IARA"), TRUE);
     prvPubU32(FCID("IOWP"), origin, D_WAYPOINT);
-    s_ptOWT = originPt;
-    s_u32TimeOWT = s_u32NavStartTime = s_CurrentRoute.u32DateTime;
-    s_fDistTraveled = -1.0f;
+    s_state.s_ptOWT = originPt;
+    s_state.s_u32TimeOWT = s_state.s_u32NavStartTime = s_state.s_CurrentRoute.u32DateTime;
+    s_state.s_fDistTraveled = -1.0f;
     prvPubU32(FCID("IDWP"), nIndex, D_WAYPOINT);
     prvPubF(FCID("ITRK"), prvBearing(*ptOrigin, dest), D_HEADING);
-    s_Travel.bCurrentRouteHasChanged = FALSE;
-    if (!s_bTrackEnable) prvTrackHotItems(false);
+    s_state.s_Travel.bCurrentRouteHasChanged = FALSE;
+    if (!s_state.s_bTrackEnable) prvTrackHotItems(false);
     (void)U_MENU_bRegisterHotActionMenu(NAV_Cancel_Navigation, nullptr, MENU_CANCEL_NAV,
                                         T_NAV_vCancelNavigation, TRUE, M_BASIC, USED_BY_ALL,
                                         SPLIT_FULL_WINDOW);
@@ -255,7 +258,7 @@ BOOLEAN T_NAV_bWaypointToCurrentRoute(U32 nIndex)
     if (n == 0) return T_NAV_bStartCurrentRouteWithWaypt(nIndex);
     if (n == 2)
         prvHotActionInNavViews(NAV_Save_Current_Route, MENU_SAVE_CROUTE, T_NAV_vSaveCurrentRoute, TRUE);
-    if (s_CurrentRoute.anWaypoint[n - 1] == nIndex)
+    if (s_state.s_CurrentRoute.anWaypoint[n - 1] == nIndex)
     {
         prvNote(NAV_Already_In_Route, nIndex);
         return TRUE;
@@ -265,12 +268,12 @@ BOOLEAN T_NAV_bWaypointToCurrentRoute(U32 nIndex)
         T_NAV_vSetNavUIError(NAV_Route_Full);
         return FALSE;
     }
-    s_CurrentRoute.anWaypoint[n] = (U16)nIndex;
-    U_NAV_TWR_vSetRouteCount(&s_CurrentRoute, n + 1);
+    s_state.s_CurrentRoute.anWaypoint[n] = (U16)nIndex;
+    U_NAV_TWR_vSetRouteCount(&s_state.s_CurrentRoute, n + 1);
     POINT p{};
     if (prvWaypoint(nIndex, &p)) prvAppendOutline(p);
     prvNote(NAV_Added_To_Route, nIndex);
-    s_Travel.bCurrentRouteHasChanged = TRUE;
+    s_state.s_Travel.bCurrentRouteHasChanged = TRUE;
     return TRUE;
 }
 
@@ -279,20 +282,20 @@ void T_NAV_vUpdateCurrentRoute(ROUTE* pRoute)
     L_MUTEX_Guard lock(RES_NAV_DATA);
     const U32 n = prvCount();
     if (!pRoute || n != U_NAV_TWR_u32RouteCount(pRoute) + 1) return;
-    const ROUTE old = s_CurrentRoute;
+    const ROUTE old = s_state.s_CurrentRoute;
     for (U32 i = 1; i < n; ++i)
         (void)T_NAV_bClearTemporaryWaypoint(old.anWaypoint[i]);
     // Clearing may have taken entries out: the edited route's legs follow the start entry.
-    s_CurrentRoute.u32DateTime = pRoute->u32DateTime;
-    s_CurrentRoute.anWaypoint[0] = old.anWaypoint[0];
+    s_state.s_CurrentRoute.u32DateTime = pRoute->u32DateTime;
+    s_state.s_CurrentRoute.anWaypoint[0] = old.anWaypoint[0];
     for (U32 i = 1; i < n; ++i)
-        s_CurrentRoute.anWaypoint[i] = pRoute->anWaypoint[i - 1];
-    U_NAV_TWR_vSetRouteCount(&s_CurrentRoute, n);
+        s_state.s_CurrentRoute.anWaypoint[i] = pRoute->anWaypoint[i - 1];
+    U_NAV_TWR_vSetRouteCount(&s_state.s_CurrentRoute, n);
 }
 
 void T_NAV_vDeleteRouteMenuInXPressMenu(ROUTE* pRoute)
 {
-    if (pRoute && T_NAV_bCompareRoutes1(&s_CurrentRoute, pRoute)) T_NAV_vEndNavigationNow();
+    if (pRoute && T_NAV_bCompareRoutes1(&s_state.s_CurrentRoute, pRoute)) T_NAV_vEndNavigationNow();
 }
 
 void T_NAV_vGoToWaypoint(U32 nIndex)
@@ -371,7 +374,7 @@ void T_NAV_vGoToPoint(ST_POINT_TYPE_INDEX* ptSelectedIndex)
 
 void T_NAV_vHandleGoTo_NavData(void)
 {
-    if (s_u16MOBWaypoint != NONE16)
+    if (s_state.s_u16MOBWaypoint != NONE16)
     {
         T_NAV_vSetNavUINoteWithTimeout(NAV_MOB_In_Progress, nullptr, 2, FALSE);
         prvClick(false);
@@ -396,26 +399,26 @@ void T_NAV_vOnArrival(NAV_ALARM_COMPLETE pComplete)
     if (i >= 1 && i + 1 < prvCount())
     {
         prvPubU32(FCID("INIP"), i + 1);
-        ++s_Travel.nRoutePointTarget;
-        prvPubU32(FCID("IOWP"), s_CurrentRoute.anWaypoint[i], D_WAYPOINT);
+        ++s_state.s_Travel.nRoutePointTarget;
+        prvPubU32(FCID("IOWP"), s_state.s_CurrentRoute.anWaypoint[i], D_WAYPOINT);
         POINT boat{};
-        if (prvBoat(&boat)) s_ptOWT = boat;
-        s_u32TimeOWT = prvU32Or(FCID("IDTM"), 0);
-        prvPubU32(FCID("IDWP"), s_CurrentRoute.anWaypoint[i + 1], D_WAYPOINT);
+        if (prvBoat(&boat)) s_state.s_ptOWT = boat;
+        s_state.s_u32TimeOWT = prvU32Or(FCID("IDTM"), 0);
+        prvPubU32(FCID("IDWP"), s_state.s_CurrentRoute.anWaypoint[i + 1], D_WAYPOINT);
         POINT a{}, b{};
-        if (prvWaypoint(s_CurrentRoute.anWaypoint[i], &a) &&
-            prvWaypoint(s_CurrentRoute.anWaypoint[i + 1], &b))
+        if (prvWaypoint(s_state.s_CurrentRoute.anWaypoint[i], &a) &&
+            prvWaypoint(s_state.s_CurrentRoute.anWaypoint[i + 1], &b))
             prvPubF(FCID("ITRK"), prvBearing(a, b), D_HEADING);
         if (pComplete) pComplete();
         prvPubB(FCID("IARO"), FALSE);
     }
     else
     {
-        s_Travel.pEndNavigationComplete = pComplete;
+        s_state.s_Travel.pEndNavigationComplete = pComplete;
         prvFinishRoute();
     }
-    s_Travel.bRecalculate = FALSE;
-    s_Travel.bStartedRouteInMiddle = FALSE;
+    s_state.s_Travel.bRecalculate = FALSE;
+    s_state.s_Travel.bStartedRouteInMiddle = FALSE;
 }
 
 void T_NAV_vSkipCurrentRouteWaypoint(void)
@@ -425,12 +428,12 @@ void T_NAV_vSkipCurrentRouteWaypoint(void)
     if (i < 1) return;
     if (prvCount() == i + 1)
     {
-        s_Travel.pEndNavigationComplete = nullptr;
+        s_state.s_Travel.pEndNavigationComplete = nullptr;
         prvFinishRoute();
-        s_Travel.bRecalculate = FALSE;
+        s_state.s_Travel.bRecalculate = FALSE;
         return;
     }
-    const U16 dest = s_CurrentRoute.anWaypoint[i];
+    const U16 dest = s_state.s_CurrentRoute.anWaypoint[i];
     if (T_NAV_bDeleteTemporaryWaypoint(dest)) prvClearCursorWaypointIf(dest);
     prvPassEntry(i, dest);
 }
@@ -457,11 +460,11 @@ void T_NAV_vUnifiedNextRouteWaypoint(U16 u16RteNdx)
         if (i < 1) return;
         if (prvCount() != i + 1)
         {
-            prvPassEntry(i, s_CurrentRoute.anWaypoint[i]);
+            prvPassEntry(i, s_state.s_CurrentRoute.anWaypoint[i]);
             return;
         }
         pRoute = u16RteNdx == NAV_NONE ? nullptr : T_NAV_pGetRoute(u16RteNdx);
-        bReverse = s_Travel.bCurrentRouteIsInReverse != FALSE;
+        bReverse = s_state.s_Travel.bCurrentRouteIsInReverse != FALSE;
     }
     // At the last entry the boat turns round: the stored route again, the other way, from the
     // boat and past the end it has reached.
@@ -476,9 +479,9 @@ void T_NAV_vRecalculate(void)
     const U32 i = prvU32Or(FCID("INIP"), 0);
     POINT boat{}, dest{};
     if (i == 0 || !prvBoat(&boat)) return;
-    s_Travel.ptRecalculateOrigin = boat;
-    s_Travel.bRecalculate = TRUE;
-    if (i < prvCount() && prvWaypoint(s_CurrentRoute.anWaypoint[i], &dest))
+    s_state.s_Travel.ptRecalculateOrigin = boat;
+    s_state.s_Travel.bRecalculate = TRUE;
+    if (i < prvCount() && prvWaypoint(s_state.s_CurrentRoute.anWaypoint[i], &dest))
         prvPubF(FCID("ITRK"), prvBearing(boat, dest), D_HEADING);
 }
 
@@ -488,15 +491,18 @@ void T_NAV_vResetXTE(void)
     {
         L_MUTEX_Guard lock(RES_NAV_DATA);
         T_NAV_vRecalculate();
-        if (s_Travel.nRoutePointUsed < (S32)NAV_MAX_ROUTE_LEGS && s_Travel.nRoutePointTarget >= 0 &&
-            s_Travel.nRoutePointTarget <= s_Travel.nRoutePointUsed)
+        if (s_state.s_Travel.nRoutePointUsed < (S32)NAV_MAX_ROUTE_LEGS &&
+            s_state.s_Travel.nRoutePointTarget >= 0 &&
+            s_state.s_Travel.nRoutePointTarget <= s_state.s_Travel.nRoutePointUsed)
         {
-            std::memmove(&s_Travel.ptRoutePoint[s_Travel.nRoutePointTarget + 1],
-                         &s_Travel.ptRoutePoint[s_Travel.nRoutePointTarget],
-                         (size_t)(s_Travel.nRoutePointUsed - s_Travel.nRoutePointTarget) * sizeof(POINT));
-            s_Travel.ptRoutePoint[s_Travel.nRoutePointTarget] = s_Travel.ptRecalculateOrigin;
-            ++s_Travel.nRoutePointUsed;
-            ++s_Travel.nRoutePointTarget;
+            std::memmove(&s_state.s_Travel.ptRoutePoint[s_state.s_Travel.nRoutePointTarget + 1],
+                         &s_state.s_Travel.ptRoutePoint[s_state.s_Travel.nRoutePointTarget],
+                         (size_t)(s_state.s_Travel.nRoutePointUsed - s_state.s_Travel.nRoutePointTarget) *
+                             sizeof(POINT));
+            s_state.s_Travel.ptRoutePoint[s_state.s_Travel.nRoutePointTarget] =
+                s_state.s_Travel.ptRecalculateOrigin;
+            ++s_state.s_Travel.nRoutePointUsed;
+            ++s_state.s_Travel.nRoutePointTarget;
         }
     }
     prvClick(TRUE);
@@ -517,44 +523,44 @@ void T_NAV_vEndNavigationNow(void)
     if (nip != 0)
     {
         (void)U_MENU_bUnregisterHotMenuItem(NAV_Cancel_Navigation, USED_BY_ALL, SPLIT_FULL_WINDOW);
-        if (s_u16MOBWaypoint == NONE16) prvHotRemoveFromNavViews(NAV_Save_Current_Route);
-        if (s_bTrackEnable) prvTrackHotItems(true);
+        if (s_state.s_u16MOBWaypoint == NONE16) prvHotRemoveFromNavViews(NAV_Save_Current_Route);
+        if (s_state.s_bTrackEnable) prvTrackHotItems(true);
         // The store takes each deleted waypoint out of the route: walk a copy.
-        const ROUTE route = s_CurrentRoute;
+        const ROUTE route = s_state.s_CurrentRoute;
         for (U32 i = 0; i < U_NAV_TWR_u32RouteCount(&route) && i < NAV_MAX_ROUTE_LEGS; ++i)
         {
             const U16 w = route.anWaypoint[i];
-            if (w == s_u16MOBWaypoint || !T_NAV_bDeleteTemporaryWaypoint(w)) continue;
+            if (w == s_state.s_u16MOBWaypoint || !T_NAV_bDeleteTemporaryWaypoint(w)) continue;
             prvClearCursorWaypointIf(w);
             if (prvU32Or(FCID("ITWP"), NONE32) == w) prvPubU32(FCID("ITWP"), NONE32, D_WAYPOINT);
             if (prvU32Or(FCID("IGWP"), NONE32) == w) prvPubU32(FCID("IGWP"), NONE32, D_WAYPOINT);
         }
         prvResetOutline();
     }
-    if (s_Travel.pEndNavigationComplete)
+    if (s_state.s_Travel.pEndNavigationComplete)
     {
-        NAV_ALARM_COMPLETE fn = s_Travel.pEndNavigationComplete;
-        s_Travel.pEndNavigationComplete = nullptr;
+        NAV_ALARM_COMPLETE fn = s_state.s_Travel.pEndNavigationComplete;
+        s_state.s_Travel.pEndNavigationComplete = nullptr;
         fn();
-        s_Travel.s32MiddleWPIndex = -1;
-        s_Travel.bShortenedRoute = FALSE;
-        s_Travel.bInitialTravelBackwards = FALSE;
+        s_state.s_Travel.s32MiddleWPIndex = -1;
+        s_state.s_Travel.bShortenedRoute = FALSE;
+        s_state.s_Travel.bInitialTravelBackwards = FALSE;
         prvDeletePartialStart();
     }
     prvClearRoute();
-    s_Travel.bCurrentRouteIsInReverse = FALSE;
-    s_Travel.bCurrentRouteHasChanged = FALSE;
+    s_state.s_Travel.bCurrentRouteIsInReverse = FALSE;
+    s_state.s_Travel.bCurrentRouteHasChanged = FALSE;
     prvPubB(FCID("CCNC"), FALSE);
-    if (s_Travel.s16UnifiedRouteSave >= 0)
+    if (s_state.s_Travel.s16UnifiedRouteSave >= 0)
     {
         if (s_bUnifiedTempRoute)
         {
-            if (ROUTE* r = T_NAV_pGetRoute((U32)s_Travel.s16UnifiedRouteSave))
+            if (ROUTE* r = T_NAV_pGetRoute((U32)s_state.s_Travel.s16UnifiedRouteSave))
                 for (U32 i = 0; i < U_NAV_TWR_u32RouteCount(r) && i < NAV_MAX_ROUTE_LEGS; ++i)
                     (void)T_NAV_bDeleteTemporaryWaypoint(r->anWaypoint[i]);
-            (void)T_NAV_bDeleteRoute((U32)s_Travel.s16UnifiedRouteSave, TRUE);
+            (void)T_NAV_bDeleteRoute((U32)s_state.s_Travel.s16UnifiedRouteSave, TRUE);
         }
-        s_Travel.s16UnifiedRouteSave = -1;
+        s_state.s_Travel.s16UnifiedRouteSave = -1;
     }
 }
 
@@ -582,13 +588,13 @@ void T_NAV_vCancelNavigation(void)
     else
     {
         L_MUTEX_Guard lock(RES_NAV_DATA);
-        s_Travel.pEndNavigationComplete = nullptr;
+        s_state.s_Travel.pEndNavigationComplete = nullptr;
         prvFinishRoute();
     }
-    s_Travel.bRecalculate = FALSE;
-    s_Travel.bShortenedRoute = FALSE;
-    s_Travel.bInitialTravelBackwards = FALSE;
-    s_Travel.s32MiddleWPIndex = -1;
+    s_state.s_Travel.bRecalculate = FALSE;
+    s_state.s_Travel.bShortenedRoute = FALSE;
+    s_state.s_Travel.bInitialTravelBackwards = FALSE;
+    s_state.s_Travel.s32MiddleWPIndex = -1;
     prvDeletePartialStart();
     prvClick(TRUE);
 }
@@ -596,7 +602,7 @@ void T_NAV_vCancelNavigation(void)
 void T_NAV_vStopNavigating(BOOLEAN bStopNavConfirm, NAV_ALARM_COMPLETE pComplete)
 {
     L_MUTEX_Guard lock(RES_NAV_DATA);
-    s_Travel.pEndNavigationComplete = pComplete;
+    s_state.s_Travel.pEndNavigationComplete = pComplete;
     if (bStopNavConfirm && prvCount() > 2)
         prvFinishRoute();
     else
@@ -610,8 +616,8 @@ void T_NAV_vSaveChangedRouteAndEndNav(BOOLEAN bConfirm, NAV_ALARM_COMPLETE pComp
                                       BOOLEAN bTempRoute)
 {
     s_bUnifiedTempRoute = bTempRoute;
-    s_Travel.s16UnifiedRouteSave = u16SaveIndex == NONE16 ? -1 : (S16)u16SaveIndex;
-    T_NAV_vStopNavigating(bConfirm && s_Travel.bCurrentRouteHasChanged, pComplete);
+    s_state.s_Travel.s16UnifiedRouteSave = u16SaveIndex == NONE16 ? -1 : (S16)u16SaveIndex;
+    T_NAV_vStopNavigating(bConfirm && s_state.s_Travel.bCurrentRouteHasChanged, pComplete);
 }
 
 void T_NAV_vSaveCurrentRoute(void)
@@ -626,11 +632,11 @@ void T_NAV_vSaveCurrentRoute(void)
     const U32 n = prvCount();
     for (U32 i = 1; i < n; ++i)
     {
-        r.anWaypoint[i - 1] = s_CurrentRoute.anWaypoint[i];
-        T_NAV_vMakeWaypointPermanent(s_CurrentRoute.anWaypoint[i]);
+        r.anWaypoint[i - 1] = s_state.s_CurrentRoute.anWaypoint[i];
+        T_NAV_vMakeWaypointPermanent(s_state.s_CurrentRoute.anWaypoint[i]);
     }
     U_NAV_TWR_vSetRouteCount(&r, n - 1);
-    if (s_Travel.s16UnifiedRouteSave < 0)
+    if (s_state.s_Travel.s16UnifiedRouteSave < 0)
     {
         const char* name = T_NAV_GROUP_pGetDefaultRouteName();
         if (!name)
@@ -640,15 +646,15 @@ void T_NAV_vSaveCurrentRoute(void)
             return;
         }
         U_WSTRING_vAscii2Unicode(r.sName, name, sizeof r.sName, FALSE);
-        std::memcpy(s_CurrentRoute.sName, r.sName, sizeof r.sName);
+        std::memcpy(s_state.s_CurrentRoute.sName, r.sName, sizeof r.sName);
     }
     else
     {
-        std::memcpy(r.sName, s_CurrentRoute.sName, sizeof r.sName);
-        r.u32DateTime = s_CurrentRoute.u32DateTime;
+        std::memcpy(r.sName, s_state.s_CurrentRoute.sName, sizeof r.sName);
+        r.u32DateTime = s_state.s_CurrentRoute.u32DateTime;
     }
     const U16 index = T_NAV_nAddRoute(&r);
-    s_bUpdateHideStatus = TRUE;
+    s_state.s_bUpdateHideStatus = TRUE;
     if (index == NONE16)
     {
         // The stored route a unified save would replace stays when the new one has no room.
@@ -662,10 +668,10 @@ void T_NAV_vSaveCurrentRoute(void)
     std::memcpy(name, r.sName, sizeof r.sName);
     T_NAV_vSetNavUINote(NAV_Route_Saved, name, TRUE);
     prvClick(TRUE);
-    if (s_Travel.s16UnifiedRouteSave >= 0)
+    if (s_state.s_Travel.s16UnifiedRouteSave >= 0)
     {
-        (void)T_NAV_bDeleteRoute((U32)s_Travel.s16UnifiedRouteSave, FALSE);
-        s_Travel.s16UnifiedRouteSave = -1;
+        (void)T_NAV_bDeleteRoute((U32)s_state.s_Travel.s16UnifiedRouteSave, FALSE);
+        s_state.s_Travel.s16UnifiedRouteSave = -1;
     }
 }
 
@@ -675,23 +681,23 @@ void T_NAV_vStartMOBNavigation(void)
 {
     L_MUTEX_Guard lock(RES_NAV_DATA);
     U32 now = 0;
-    s_CurrentRoute.u32DateTime = prvValidU32(FCID("IDTM"), &now) ? now : 0;
+    s_state.s_CurrentRoute.u32DateTime = prvValidU32(FCID("IDTM"), &now) ? now : 0;
     POINT p{};
-    const bool bStored = prvWaypoint(s_u16MOBWaypoint, &p);
+    const bool bStored = prvWaypoint(s_state.s_u16MOBWaypoint, &p);
     prvResetOutline();
-    s_CurrentRoute.anWaypoint[0] = s_u16MOBWaypoint;
-    s_CurrentRoute.anWaypoint[1] = s_u16MOBWaypoint;
-    U_NAV_TWR_vSetRouteCount(&s_CurrentRoute, 2);
+    s_state.s_CurrentRoute.anWaypoint[0] = s_state.s_u16MOBWaypoint;
+    s_state.s_CurrentRoute.anWaypoint[1] = s_state.s_u16MOBWaypoint;
+    U_NAV_TWR_vSetRouteCount(&s_state.s_CurrentRoute, 2);
     prvAppendOutline(p);
     prvAppendOutline(p);
     prvPubU32(FCID("INIP"), 1);
-    prvPubU32(FCID("IOWP"), s_u16MOBWaypoint, D_WAYPOINT);
-    if (bStored) s_ptOWT = p;
-    s_u32TimeOWT = s_u32NavStartTime = s_CurrentRoute.u32DateTime;
-    s_fDistTraveled = -1.0f;
-    prvPubU32(FCID("IDWP"), s_u16MOBWaypoint, D_WAYPOINT);
+    prvPubU32(FCID("IOWP"), s_state.s_u16MOBWaypoint, D_WAYPOINT);
+    if (bStored) s_state.s_ptOWT = p;
+    s_state.s_u32TimeOWT = s_state.s_u32NavStartTime = s_state.s_CurrentRoute.u32DateTime;
+    s_state.s_fDistTraveled = -1.0f;
+    prvPubU32(FCID("IDWP"), s_state.s_u16MOBWaypoint, D_WAYPOINT);
     prvPubF(FCID("ITRK"), 0.0, D_HEADING);
-    if (!s_bTrackEnable) prvTrackHotItems(false);
+    if (!s_state.s_bTrackEnable) prvTrackHotItems(false);
     (void)U_MENU_bRegisterHotActionMenu(NAV_Cancel_MOB_Navigation, nullptr, MENU_CANCEL_NAV, T_NAV_vCancelMOB,
                                         TRUE, M_BASIC, USED_BY_ALL, SPLIT_FULL_WINDOW);
 }
@@ -726,12 +732,12 @@ namespace nav_task
 // The man-overboard point at the boat, named "MOB" and the local month, day, hour and minute.
 void prvMOBRequest(void)
 {
-    if (s_u16MOBWaypoint != NONE16) return;
+    if (s_state.s_u16MOBWaypoint != NONE16) return;
     POINT boat{};
     if (!prvBoat(&boat)) return;
     L_MUTEX_LockWait(RES_NAV_DATA);
     T_NAV_EDIT_vResetState(); // an open edit dialog goes; it takes no lock
-    s_Travel.pEndNavigationComplete = nullptr;
+    s_state.s_Travel.pEndNavigationComplete = nullptr;
     T_NAV_vEndNavigationNow();
     prvRestartAutoZoom();
 
@@ -776,10 +782,10 @@ void prvMOBRequest(void)
         prvClick(FALSE);
         return;
     }
-    s_u16MOBWaypoint = slot;
+    s_state.s_u16MOBWaypoint = slot;
     (void)T_NAV_GROUP_DATA_bAddLink(T_NAV_GROUP_DATA_nGetRootGroup(), slot);
     prvTargetMOB(slot);
-    s_bUpdateHideStatus = TRUE;
+    s_state.s_bUpdateHideStatus = TRUE;
     T_NAV_vStartMOBNavigation();
     L_MUTEX_Unlock(RES_NAV_DATA);
     T_VIEW_vSetBackgroundLayer(CHART_VIEW_PRIORITY);
@@ -792,18 +798,18 @@ void T_NAV_vInitiateMOB(U16 u16MOBIndex)
     POINT p{};
     {
         L_MUTEX_Guard lock(RES_NAV_DATA);
-        s_Travel.pEndNavigationComplete = nullptr;
+        s_state.s_Travel.pEndNavigationComplete = nullptr;
         T_NAV_vEndNavigationNow();
         prvRestartAutoZoom();
-        s_u16MOBWaypoint = u16MOBIndex;
+        s_state.s_u16MOBWaypoint = u16MOBIndex;
         prvTargetMOB(u16MOBIndex);
         if (prvWaypoint(u16MOBIndex, &p)) prvPublishMOBPosition(p);
         T_NAV_vStartMOBNavigation();
         const WAYPOINT* w = T_NAV_pGetWaypoint(u16MOBIndex);
-        if (w && w->u32DateTime < s_u32TimeOWT)
+        if (w && w->u32DateTime < s_state.s_u32TimeOWT)
         {
-            s_u32TimeOWT = s_u32NavStartTime = w->u32DateTime;
-            s_fDistTraveled = -1.0f;
+            s_state.s_u32TimeOWT = s_state.s_u32NavStartTime = w->u32DateTime;
+            s_state.s_fDistTraveled = -1.0f;
         }
     }
     T_VIEW_vSetBackgroundLayer(CHART_VIEW_PRIORITY);
@@ -813,11 +819,11 @@ void T_NAV_vInitiateMOB(U16 u16MOBIndex)
 void T_NAV_vStopMOB(void)
 {
     L_MUTEX_Guard lock(RES_NAV_DATA);
-    s_Travel.pEndNavigationComplete = nullptr;
+    s_state.s_Travel.pEndNavigationComplete = nullptr;
     T_NAV_vEndNavigationNow();
     prvRestartAutoZoom();
     T_NAV_vRemoveTargetNow();
-    s_u16MOBWaypoint = NONE16;
+    s_state.s_u16MOBWaypoint = NONE16;
 }
 
 void T_NAV_vCancelMOB(void)
@@ -831,12 +837,12 @@ void T_NAV_vCancelMOB(void)
 
 BOOLEAN T_NAV_bIsMOBInProgress(void)
 {
-    return s_u16MOBWaypoint != NONE16;
+    return s_state.s_u16MOBWaypoint != NONE16;
 }
 
 U16 T_NAV_u16GetMOBWaypoint(void)
 {
-    return s_u16MOBWaypoint;
+    return s_state.s_u16MOBWaypoint;
 }
 
 BOOLEAN T_NAV_bDoesMyViewShowMOBandWaypoint(LAYER_ID eView)

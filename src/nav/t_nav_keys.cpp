@@ -34,13 +34,13 @@ void prvFinishZoom(void)
     U32 nip = 0;
     if (prvU32(FCID("INIP"), &nip) && nip != 0) prvPubB(FCID("IARO"), TRUE);
     prvClick(true);
-    s_u32ZoomKeyDownTime = 0;
+    s_state.s_u32ZoomKeyDownTime = 0;
 }
 
 void prvZoomRelease(bool bIn)
 {
     prvPubB(FCID("KZHD"), FALSE);
-    if (s_u32ZoomKeyDownTime == 0) return;
+    if (s_state.s_u32ZoomKeyDownTime == 0) return;
     FOURCHARID zoom, step, time;
     const FOURCHARID item = prvScaleItem(&zoom, &step, &time);
     S32 scale = 0;
@@ -65,13 +65,13 @@ void prvZoomRelease(bool bIn)
     else
     {
         prvClick(false);
-        s_u32ZoomKeyDownTime = 0;
+        s_state.s_u32ZoomKeyDownTime = 0;
     }
 }
 
 void prvGoToKey(void)
 {
-    if (s_bGoToMenu)
+    if (s_state.s_bGoToMenu)
     {
         if (prvCursorActive())
         {
@@ -108,7 +108,7 @@ void prvGoToKey(void)
     else if (prvCursor(&cursor))
     {
         const U32 w = prvCursorWaypoint();
-        const U32 n = w != NO_WAYPOINT ? T_NAV_vGetRoutesUsingWaypoint(w, s_aRoutesUnderCursor) : 0;
+        const U32 n = w != NO_WAYPOINT ? T_NAV_vGetRoutesUsingWaypoint(w, s_state.s_aRoutesUnderCursor) : 0;
         if (n > 0)
             T_NAV_vActivateGoToMenu(n);
         else
@@ -124,7 +124,7 @@ void prvGoToKey(void)
 
 void prvInfoKey(void)
 {
-    if (s_Snapshot.pSnapshotThumbnailPreview)
+    if (s_state.s_Snapshot.pSnapshotThumbnailPreview)
     {
         static const DB_TEXT_TABLE s_aItems[2] = {CUR_Chart_Info, CUR_View_Snapshot};
         (void)U_MENU_ActivateInfoMenu(CUR_Waypoint_Info, s_aItems, 2, FALSE, nullptr);
@@ -148,7 +148,7 @@ void T_NAV_vHandleKeys(MSG_KEY_CHANGE* pMsg)
     if (T_NAV_CONF_bHandleKeys(pMsg) || T_NAV_EDIT_bHandleKeys(pMsg) || T_NAV_GROUP_bHandleKeys(pMsg) ||
         T_NAV_INFO_bHandleKeys(pMsg))
         return;
-    if (s_pSnapshotPreview)
+    if (s_state.s_pSnapshotPreview)
     {
         if (pMsg->key == KEY_BIT_EXIT)
         {
@@ -163,7 +163,7 @@ void T_NAV_vHandleKeys(MSG_KEY_CHANGE* pMsg)
     {
     case KEY_BIT_EXIT:
     {
-        s_bChartSnapEnable = FALSE;
+        s_state.s_bChartSnapEnable = FALSE;
         const LAYER_ID view = U_VIEW_eCurrentView();
         if (view == BIRDS_EYE_VIEW_PRIORITY || view == CHART_PLUS_BIRDS_EYE_VIEW_PRIORITY ||
             view == BIG_DIGITS_BIRDS_EYE_VIEW_PRIORITY ||
@@ -183,30 +183,32 @@ void T_NAV_vHandleKeys(MSG_KEY_CHANGE* pMsg)
         log_me("Get cursor message %d\n", (int)H_TICK_u32ReadFreeRunningTimerInMilliSeconds());
         if (pMsg->state == KEY_DOWN)
         {
-            if (s_clkChartSnap) (void)L_TIMER_Stop(s_clkChartSnap);
+            if (s_state.s_clkChartSnap) (void)L_TIMER_Stop(s_state.s_clkChartSnap);
             T_NAV_vHandleCursor(pMsg->cursor, (S32)pMsg->count, pMsg->state);
-            s_bCursorMoveKeyDown = TRUE;
+            s_state.s_bCursorMoveKeyDown = TRUE;
         }
-        else if (s_bCursorMoveKeyDown)
+        else if (s_state.s_bCursorMoveKeyDown)
         {
-            s_bCursorMoveKeyDown = FALSE;
-            s_bChartSnapEnable = TRUE;
-            s_lastCursorKeyChange = *pMsg;
-            if (!s_clkChartSnap) s_clkChartSnap = L_TIMER_Allocate();
-            if (s_clkChartSnap) (void)L_TIMER_Start(s_clkChartSnap, SNAP_DELAY_MS, 0, SEMA_CURSOR_STOP);
+            s_state.s_bCursorMoveKeyDown = FALSE;
+            s_state.s_bChartSnapEnable = TRUE;
+            s_state.s_lastCursorKeyChange = *pMsg;
+            if (!s_state.s_clkChartSnap) s_state.s_clkChartSnap = L_TIMER_Allocate();
+            if (s_state.s_clkChartSnap)
+                (void)L_TIMER_Start(s_state.s_clkChartSnap, SNAP_DELAY_MS, 0, SEMA_CURSOR_STOP);
         }
         break;
     case KEY_BIT_ZOOM_IN:
     case KEY_BIT_ZOOM_OUT:
         if (pMsg->state == KEY_DOWN)
-            s_u32ZoomKeyDownTime = H_TICK_u32ReadFreeRunningTimerInMilliSeconds();
+            s_state.s_u32ZoomKeyDownTime = H_TICK_u32ReadFreeRunningTimerInMilliSeconds();
         else
             prvZoomRelease(pMsg->key == KEY_BIT_ZOOM_IN);
         break;
     case KEY_BIT_MARK:
         if (pMsg->state == KEY_DOWN)
-            (void)L_TIMER_GetElapsed(&s_MarkKeyDownStartTimer);
-        else if (pMsg->state == KEY_UP && L_TIMER_GetElapsed(&s_MarkKeyDownStartTimer) <= MARK_LONGEST_MS)
+            (void)L_TIMER_GetElapsed(&s_state.s_MarkKeyDownStartTimer);
+        else if (pMsg->state == KEY_UP &&
+                 L_TIMER_GetElapsed(&s_state.s_MarkKeyDownStartTimer) <= MARK_LONGEST_MS)
         {
             prvClick(true);
             T_NAV_vHandleMarkKey();
@@ -226,8 +228,8 @@ void T_NAV_vHandleKeys(MSG_KEY_CHANGE* pMsg)
 
 void T_NAV_vHandleCursorStop(void)
 {
-    if (!s_bChartSnapEnable) return;
-    s_bChartSnapEnable = FALSE;
-    T_NAV_vHandleCursor(s_lastCursorKeyChange.cursor, (S32)s_lastCursorKeyChange.count,
-                        s_lastCursorKeyChange.state);
+    if (!s_state.s_bChartSnapEnable) return;
+    s_state.s_bChartSnapEnable = FALSE;
+    T_NAV_vHandleCursor(s_state.s_lastCursorKeyChange.cursor, (S32)s_state.s_lastCursorKeyChange.count,
+                        s_state.s_lastCursorKeyChange.state);
 }

@@ -164,7 +164,7 @@ void prvRegisterNavActions(void)
                                          T_NAV_GROUP_vSetup, FALSE, M_BASIC);
     (void)U_MENU_bRegisterMainActionMenu(NAV_Waypoint_Settings, Nav, MENU_WAYPOINT_SETTINGS,
                                          T_NAV_GROUP_vWaypointSettings_Setup, FALSE, M_BASIC);
-    prvCurrentTrackList(s_bTrackEnable);
+    prvCurrentTrackList(s_state.s_bTrackEnable);
     static const DB_TEXT_TABLE s_aProjection[] = {Hidden, NAV_Standard, NAV_Single_Vector, NAV_COG_SOG};
     (void)U_MENU_bRegisterMainSelectorMenu(NAV_Course_Projection_Line, Nav, MENU_COURSE_PROJECTION_LINE,
                                            FCID("SCCP"), 4, s_aProjection, s_aSettingCounting, M_ADVANCED);

@@ -65,7 +65,6 @@ void AisLabel(const ais_DeviceInfo* p, char* sOut, U32 u32Size)
     if (s[0] == 0) std::snprintf(s, sizeof s, "%ld", (long)p->aisInfo.MMSI);
     Widen(s, sOut, u32Size);
 }
-char sMMSI[512];
 } // namespace nav_draw
 
 namespace
@@ -158,8 +157,8 @@ void DrawAisTargets(NAV_VIEW_INFO* pNVI)
         }
         if (labels)
         {
-            AisLabel(p, sMMSI, sizeof sMMSI);
-            PutText(bmp, Entry(101), POINT{P.x + pIcon->nWidth / 2 + 1, P.y - 9}, Font14(), sMMSI);
+            AisLabel(p, s_state.sMMSI, sizeof s_state.sMMSI);
+            PutText(bmp, Entry(101), POINT{P.x + pIcon->nWidth / 2 + 1, P.y - 9}, Font14(), s_state.sMMSI);
         }
     }
 }
@@ -278,12 +277,12 @@ void ArrivalAndCorridor(NAV_VIEW_INFO* pNVI)
 
 void ProximityFlags(NAV_VIEW_INFO* pNVI, bool bCursor)
 {
-    const U32 n = std::min<U32>(s_u32WPPCount, NAV_MAX_WAYPOINT_SLOTS);
+    const U32 n = std::min<U32>(s_state.s_u32WPPCount, NAV_MAX_WAYPOINT_SLOTS);
     if (n == 0) return;
     U32 used = 0;
     for (U32 i = 0; i < n; ++i)
     {
-        const WAYPOINT* pW = StoredWaypoint((U16)s_ProxTable[i]);
+        const WAYPOINT* pW = StoredWaypoint((U16)s_state.s_ProxTable[i]);
         if (!pW) continue;
         s_aProxRecords[used++] = {GroundDistance(pNVI->ptBoatMM, pW->pt),
                                   GroundDistance(pNVI->ptCenterMM, pW->pt), pW->pt.x, pW->pt.y};
@@ -292,8 +291,8 @@ void ProximityFlags(NAV_VIEW_INFO* pNVI, bool bCursor)
               [bCursor](const PROX_RECORD& a, const PROX_RECORD& b)
               { return bCursor ? a.fCenter < b.fCenter : a.fBoat < b.fBoat; });
     used = std::min<U32>(used, 10);
-    s_u32WPPCount = used;
-    s_pFlagView = pNVI;
+    s_state.s_u32WPPCount = used;
+    s_state.s_pFlagView = pNVI;
     for (U32 i = used; i-- > 0;)
     {
         const PROX_RECORD& r = s_aProxRecords[i];
@@ -338,8 +337,8 @@ void T_NAV_vDrawChartOverlay(NAV_VIEW_INFO* pNVI, BOOLEAN bRenderCursorWaypoint,
 {
     const bool bCursor = IsTrue("ICAC");
     (void)L_MUTEX_LockWait(RES_NAV_DATA);
-    std::fill(std::begin(s_ProxTable), std::end(s_ProxTable), (S16)-1);
-    s_u32WPPCount = 0;
+    std::fill(std::begin(s_state.s_ProxTable), std::end(s_state.s_ProxTable), (S16)-1);
+    s_state.s_u32WPPCount = 0;
     RegisterDrawingResources(&pNVI->GrContext);
     if (IsTrue("SAIS"))
     {
@@ -487,12 +486,12 @@ void T_VIEW_vDrawSnapshotPreviewBorder(BITMAP* pBitmap);
 void T_NAV_vViewSnapshot(void)
 {
     const THUMBNAIL_HEADER_TYPE* pThumb = T_NAV_pGetSnapshotState()->pSnapshotThumbnailPreview;
-    if (pThumb && !pThumb->bWrongSizeThumbnail && !s_pSnapshotPreview)
+    if (pThumb && !pThumb->bWrongSizeThumbnail && !s_state.s_pSnapshotPreview)
     {
         BITMAP* pImage = nullptr;
         if (T_VIEW_bRequestSnapshotImage(&pImage, pThumb->sName, 0) && pImage)
         {
-            s_pSnapshotPreview = pImage;
+            s_state.s_pSnapshotPreview = pImage;
             (void)U_VIEW_bRegisterLayer(T_NAV_vRenderViewSnapshot, SNAPSHOT_PREVIEW_LAYER,
                                         U_VIEW_eCurrentView(), 0, 0, TRUE, nullptr, nullptr, nullptr);
             (void)L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
@@ -505,7 +504,7 @@ void T_NAV_vViewSnapshot(void)
 void T_NAV_vRenderViewSnapshot(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec)
 {
     (void)psWindowSpec;
-    if (BITMAP* pImage = s_pSnapshotPreview) G_BMP_vCopyRegion(pImage, pBitmap, 0, 0, 800);
+    if (BITMAP* pImage = s_state.s_pSnapshotPreview) G_BMP_vCopyRegion(pImage, pBitmap, 0, 0, 800);
     T_VIEW_vDrawSnapshotPreviewBorder(pBitmap);
 }
 

@@ -429,9 +429,10 @@ void T_NAV_vDrawHighwayOverlay(NAV_VIEW_INFO* pNVI)
             const POINT q = Project(pNVI, o, E, pNVI->nPixelsPerMMM);
             const POINT corner = {q.x - (pIcon->nWidth - 1) / 2, q.y};
             G_ICON_vPut(bmp, pIcon, &corner);
-            AisLabel(p, sMMSI, sizeof sMMSI);
-            const S32 w = (S32)TextWidth(Font14(), sMMSI);
-            PutText(bmp, Entry(101), POINT{q.x + 1 - w / 2, q.y + pIcon->nHeight + 1}, Font14(), sMMSI);
+            AisLabel(p, s_state.sMMSI, sizeof s_state.sMMSI);
+            const S32 w = (S32)TextWidth(Font14(), s_state.sMMSI);
+            PutText(bmp, Entry(101), POINT{q.x + 1 - w / 2, q.y + pIcon->nHeight + 1}, Font14(),
+                    s_state.sMMSI);
         }
         (void)L_MUTEX_Unlock(RES_AIS_DATA);
     }

@@ -80,27 +80,95 @@ namespace nav_task
 {
 constexpr U16 NONE16 = 0xFFFF;
 constexpr U32 NONE32 = 0xFFFF;
-// ---- task state (t_nav.cpp) ----
-extern TRACK s_CurrentTrack;
-extern ROUTE s_CurrentRoute;
-extern POINT s_ptOWT;
-extern U32 s_u32TimeOWT;
-extern U32 s_u32NavStartTime;
-extern F32 s_fDistTraveled;
-extern U16 s_u16MOBWaypoint;
-extern BOOLEAN s_bTrackEnable;
-extern BOOLEAN s_bUpdateHideStatus;
-extern U32 s_u32ZoomKeyDownTime;
-extern TIMER_INFO* s_pUpdateTimer;
-extern U32 s_u32CurrentLanguage;
-extern BOOLEAN s_b_GPSDetected;
-extern BOOLEAN s_bNavKeysRegistered;
-extern BOOLEAN s_bTabsRegistered;
-extern BOOLEAN s_bHeadingLine;
-// The stored-route travel shares these with the cursor's route menus (T_NAV_pGetRouteTravel).
-extern NAV_ROUTE_TRAVEL s_Travel;
-// The snapshot preview page and its header, while the navigation task shows one.
-extern BITMAP* s_pSnapshotPreview;
+// ---- the module's shared state (defined once, in t_nav.cpp) ----
+// Each group says which task writes it. The navigation task's own calls run on its thread; the
+// go-to, route, track and store calls are also made directly by other tasks (menu actions on the
+// menu task, the edit dialogs, the waypoint manager, card imports), under RES_NAV_DATA where the
+// call takes it.
+struct NAV_TASK_STATE
+{
+    // The navigation being followed: the route of the go-to or the travelled stored route, its
+    // travel record (handed out by T_NAV_pGetRouteTravel and T_NAV_pGetRouteOutline), the start
+    // of the leg (point and date-time), the navigation's start time and the distance travelled
+    // since (-1: not counting), and the man-overboard slot. The go-to, route and man-overboard
+    // calls write them under RES_NAV_DATA; the navigation task's tick adds the distance and the
+    // default-settings reset ends the man-overboard leg.
+    ROUTE s_CurrentRoute{};
+    NAV_ROUTE_TRAVEL s_Travel = {nullptr, FALSE, FALSE, -1,    1,  0,  -1,      FALSE, 0,
+                                 FALSE,   FALSE, FALSE, FALSE, {}, -1, nullptr, {},    {}};
+    POINT s_ptOWT{};
+    U32 s_u32TimeOWT = 0;
+    U32 s_u32NavStartTime = 0;
+    F32 s_fDistTraveled = -1.0f;
+    U16 s_u16MOBWaypoint = NONE16;
+
+    // The current track: the navigation task's tick records into it and its start clears it;
+    // the track actions of the menus (menu task) clear and save it.
+    TRACK s_CurrentTrack{};
+    BOOLEAN s_bTrackEnable = TRUE; // recording; the Start and Stop Track actions and the defaults
+
+    // The navigation task's own: the one-second timer, the language the menus were made in,
+    // the zoom key's press time, and the once-flags of the detection (receiver found, keys and
+    // tabs registered), which a start of the task clears.
+    TIMER_INFO* s_pUpdateTimer = nullptr;
+    U32 s_u32CurrentLanguage = 0;
+    U32 s_u32ZoomKeyDownTime = 0;
+    BOOLEAN s_b_GPSDetected = FALSE;
+    BOOLEAN s_bNavKeysRegistered = FALSE;
+    BOOLEAN s_bTabsRegistered = FALSE;
+    BOOLEAN s_bChartViewKeysRegistered = FALSE;
+    // The waypoints' hide status wants refreshing at the next tick: set by the navigation task
+    // and the go-to and man-overboard calls, cleared by the tick.
+    BOOLEAN s_bUpdateHideStatus = TRUE;
+    // The heading line (SNHL): the navigation task on its change, the overlay draw (view task)
+    // when it reads the setting.
+    BOOLEAN s_bHeadingLine = FALSE;
+
+    // The snapshot preview page and its header, while one is shown: set by the snapshot's
+    // info-menu action (menu task), taken down by the navigation task and the view-key task.
+    BITMAP* s_pSnapshotPreview = nullptr;
+
+    // ---- the cursor's (namespace nav_cursor) ----
+    // Which single express items exist: set where they are registered (the navigation task on
+    // the first fix and on store changes), cleared where they are removed (also by the store's
+    // calls, on whichever task changes waypoints or routes).
+    BOOLEAN s_bLastRouteMenuCreated = FALSE;
+    BOOLEAN s_bCurrentActiveRouteMenuCreated = FALSE;
+    BOOLEAN s_bLastWaypointMenuCreated = FALSE;
+    BOOLEAN s_bCursorToWaypointMenuCreated = FALSE;
+    // What the card slots last showed (fishing-spot cards in a slot, known once the chart
+    // information first looked) and the chart-card tab's once-flag (navigation task).
+    BOOLEAN s_bChartCardTabRegistered = FALSE;
+    BOOLEAN s_bPellandorixKnown = FALSE;
+    BOOLEAN s_bPellandorixAvailable = FALSE;
+    BOOLEAN s_bTwoPellandorixCards = FALSE;
+    // The cursor keys: the held move key, the snap timer and the key change it replays, the
+    // Mark key's press time (navigation task).
+    BOOLEAN s_bCursorMoveKeyDown = FALSE;
+    BOOLEAN s_bChartSnapEnable = FALSE;
+    TIMER_INFO* s_clkChartSnap = nullptr;
+    MSG_KEY_CHANGE s_lastCursorKeyChange = {};
+    U32 s_MarkKeyDownStartTimer = 0;
+    // The thumbnail under the cursor and the drawing's one-shot request to register its layer
+    // (T_NAV_pGetSnapshotState): the navigation task sets both, the overlay draw (view task)
+    // clears the request.
+    NAV_SNAPSHOT_STATE s_Snapshot = {nullptr, FALSE};
+    // The go-to menu is open: the navigation task opens it, the menu task clears the flag.
+    BOOLEAN s_bGoToMenu = FALSE;
+    // The routes using the cursor waypoint (-1: none) and which of their items are registered:
+    // the navigation task, and the route calls that refresh a slot.
+    S32 s_aRoutesUnderCursor[5] = {-1, -1, -1, -1, -1};
+    BOOLEAN s_aDisplayRoutesMenu[5] = {};
+
+    // ---- the drawing's (namespace nav_draw; view task, during one overlay draw) ----
+    // Proximity-flag candidates of this draw, and the view whose bitmap the flags go to.
+    S16 s_ProxTable[NAV_MAX_WAYPOINT_SLOTS] = {};
+    U32 s_u32WPPCount = 0;
+    NAV_VIEW_INFO* s_pFlagView = nullptr;
+    // The label buffer of the AIS targets, 2D and perspective.
+    char sMMSI[512] = {};
+};
+extern NAV_TASK_STATE s_state;
 
 // ---- store helpers (t_nav.cpp) ----
 void prvPubU32(FOURCHARID id, U32 v, DATA_TYPE t = D_UNKNOWN);
@@ -160,9 +228,6 @@ S32 prvWrapX(S64 x);
 void prvTrackPoint(const POINT& boat, U32 stateAtStart);
 // One step of the simulated boat (SINE steers it by the autopilot items).
 void prvSimulationStep(void);
-
-// ---- GPS detection and store changes (t_nav_detect.cpp) ----
-extern BOOLEAN s_bChartViewKeysRegistered;
 } // namespace nav_task
 
 // The module's files use these names as their own.
@@ -191,25 +256,7 @@ void prvBaseOverlayResetItem(void);
 
 namespace nav_cursor
 {
-// Set where the single express items are registered, cleared where the cursor removes them.
-extern BOOLEAN s_bLastRouteMenuCreated;
-extern BOOLEAN s_bCurrentActiveRouteMenuCreated;
-extern BOOLEAN s_bLastWaypointMenuCreated;
-// What the card slots last showed, and the chart-card tab's once-flag.
-extern BOOLEAN s_bChartCardTabRegistered;
-extern BOOLEAN s_bPellandorixKnown;
-extern BOOLEAN s_bPellandorixAvailable;
-extern BOOLEAN s_bTwoPellandorixCards;
-} // namespace nav_cursor
-
-namespace nav_cursor
-{
 extern const NAV_VIEW s_aCursorToWaypointPanes[15];
-} // namespace nav_cursor
-
-namespace nav_cursor
-{
-extern BOOLEAN s_bCursorToWaypointMenuCreated;
 } // namespace nav_cursor
 
 namespace nav_cursor
@@ -217,17 +264,7 @@ namespace nav_cursor
 constexpr U32 NO_WAYPOINT = 0xFFFF;
 constexpr U32 MARK_LONGEST_MS = 1499;
 constexpr TICKS SNAP_DELAY_MS = 600;
-// The cursor's keys and menus (t_nav_cursor.cpp).
-extern BOOLEAN s_bCursorMoveKeyDown;
-extern BOOLEAN s_bChartSnapEnable;
-extern TIMER_INFO* s_clkChartSnap;
-extern MSG_KEY_CHANGE s_lastCursorKeyChange;
-extern U32 s_MarkKeyDownStartTimer;
-// The thumbnail under the cursor and the drawing's one-shot request to register its layer.
-extern NAV_SNAPSHOT_STATE s_Snapshot;
-extern BOOLEAN s_bGoToMenu;
-extern S32 s_aRoutesUnderCursor[5];
-extern BOOLEAN s_aDisplayRoutesMenu[5];
+// The cursor's helpers (t_nav_cursor.cpp).
 bool prvTrue(FOURCHARID id);
 void prvClick(bool bGood);
 void prvRedraw(void);
@@ -247,11 +284,6 @@ namespace nav_draw
 {
 constexpr S32 DRAW_WORLD_MM = 40076600;
 constexpr S32 DRAW_HALF_WORLD_MM = 20038300;
-// Proximity-flag candidates of this draw.
-extern S16 s_ProxTable[NAV_MAX_WAYPOINT_SLOTS];
-extern U32 s_u32WPPCount;
-// The view whose bitmap the proximity flags go to.
-extern NAV_VIEW_INFO* s_pFlagView;
 // Centre-relative offset of p, x taken the short way across the date line.
 inline POINT Offset(const POINT& p, const POINT& centre)
 {
@@ -486,5 +518,4 @@ int AisVariant(const ais_DeviceInfo* p);
 // The target's position in Mercator metres; FALSE when it has none.
 bool AisPosition(const ais_DeviceInfo* p, POINT* pt);
 void AisLabel(const ais_DeviceInfo* p, char* sOut, U32 u32Size);
-extern char sMMSI[512];
 } // namespace nav_draw

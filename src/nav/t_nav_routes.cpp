@@ -35,11 +35,11 @@ FOURCHARID prvSlotItem(U32 n)
 void prvRegisterSlots(LAYER_ID view, SPLIT_WINDOW_TYPE split)
 {
     const U32 w = prvCursorWaypoint();
-    const U32 n = T_NAV_vGetRoutesUsingWaypoint(w, s_aRoutesUnderCursor);
+    const U32 n = T_NAV_vGetRoutesUsingWaypoint(w, s_state.s_aRoutesUnderCursor);
     log_me("[%d]%s: %d routes using waypoint\n", __LINE__, __func__, (int)n);
     for (U32 i = 0; n > 0 && i < 5; ++i)
-        if (s_aRoutesUnderCursor[i] >= 0)
-            T_NAV_vRegister_Routes_Under_Cursor_Menu(view, split, i, (U32)s_aRoutesUnderCursor[i]);
+        if (s_state.s_aRoutesUnderCursor[i] >= 0)
+            T_NAV_vRegister_Routes_Under_Cursor_Menu(view, split, i, (U32)s_state.s_aRoutesUnderCursor[i]);
 }
 
 // While navigating; only a connected trolling-motor autopilot takes the cancel away, and a
@@ -89,7 +89,7 @@ void T_NAV_vHandleGoTo_Common(BOOLEAN bActiveCursor)
         }
     }
     (void)U_MENU_ActivateFloatingMenu(GoTo_);
-    s_bGoToMenu = TRUE;
+    s_state.s_bGoToMenu = TRUE;
 }
 
 void T_NAV_vActivateGoToMenu(U32 u32RoutesUsingWP)
@@ -104,7 +104,7 @@ void T_NAV_vActivateGoToMenu(U32 u32RoutesUsingWP)
     {
         titles[n++] = CUR_Forward_From_Point;
         titles[n++] = CUR_Reverse_From_Point;
-        if (travelled < 0 || travelled != s_aRoutesUnderCursor[0])
+        if (travelled < 0 || travelled != s_state.s_aRoutesUnderCursor[0])
         {
             titles[n++] = CUR_Travel_Forward;
             titles[n++] = CUR_Travel_Reverse;
@@ -112,8 +112,9 @@ void T_NAV_vActivateGoToMenu(U32 u32RoutesUsingWP)
     }
     else
         for (U32 i = 0; i < 5 && i < u32RoutesUsingWP; ++i)
-            titles[n++] = travelled >= 0 && travelled == s_aRoutesUnderCursor[i] ? s_aTravelledRoutes[i]
-                                                                                 : s_aDisplayedRoutes[i];
+            titles[n++] = travelled >= 0 && travelled == s_state.s_aRoutesUnderCursor[i]
+                              ? s_aTravelledRoutes[i]
+                              : s_aDisplayedRoutes[i];
     titles[n++] = CUR_Nav_Data;
     if (prvCancelOffered()) titles[n++] = NAV_Cancel_Navigation;
     const U32 count = prvCurrentRouteCount();
@@ -123,10 +124,10 @@ void T_NAV_vActivateGoToMenu(U32 u32RoutesUsingWP)
         if (count > 2) titles[n++] = CUR_Skip_Next_Waypoint;
     }
     char altName[MENU_ALT_NAME_SIZE] = {};
-    if (u32RoutesUsingWP == 1 && s_aRoutesUnderCursor[0] >= 0)
+    if (u32RoutesUsingWP == 1 && s_state.s_aRoutesUnderCursor[0] >= 0)
     {
         L_MUTEX_Guard lock(RES_NAV_DATA);
-        if (const ROUTE* r = T_NAV_pGetRoute((U32)s_aRoutesUnderCursor[0]))
+        if (const ROUTE* r = T_NAV_pGetRoute((U32)s_state.s_aRoutesUnderCursor[0]))
             std::memcpy(altName, r->sName, std::min(sizeof altName - 2, sizeof r->sName));
     }
     (void)U_MENU_ActivateInfoMenu(CUR_GoTo_Menu, titles, (U8)n, u32RoutesUsingWP == 1 ? TRUE : FALSE,
@@ -136,7 +137,7 @@ void T_NAV_vActivateGoToMenu(U32 u32RoutesUsingWP)
 
 void T_NAV_vClearGoToMenu(void)
 {
-    s_bGoToMenu = FALSE;
+    s_state.s_bGoToMenu = FALSE;
 }
 
 void T_NAV_vRegister_Routes_Under_Cursor_Menu(U32 u32CurrentView, U32 u32CurrentSplit, U32 u32Index,
@@ -153,7 +154,7 @@ void T_NAV_vRegister_Routes_Under_Cursor_Menu(U32 u32CurrentView, U32 u32Current
     (void)prvS32(FCID("CCRT"), &travelled);
     log_me("[%d]%s: register index %d(route index %d)\n", __LINE__, __func__, (int)u32Index,
            (int)u32RouteIndex);
-    if (s_aDisplayRoutesMenu[u32Index]) return;
+    if (s_state.s_aDisplayRoutesMenu[u32Index]) return;
     const bool bTravelled = travelled >= 0 && (U32)travelled == u32RouteIndex;
     (void)U_MENU_bRegisterHotActionListMenu(
         s_aDisplayedRoutes[u32Index], nullptr, (MENU_PRIORITY)(MENU_CURSORED_ROUTE_0 + u32Index),
@@ -161,17 +162,17 @@ void T_NAV_vRegister_Routes_Under_Cursor_Menu(U32 u32CurrentView, U32 u32Current
         bTravelled ? &s_aSlotFunctions[u32Index][2] : s_aSlotFunctions[u32Index], bTravelled ? 2 : 4, M_BASIC,
         (LAYER_ID)u32CurrentView, (SPLIT_WINDOW_TYPE)u32CurrentSplit, prvSlotItem(u32Index),
         bTravelled ? s_aSlotTravelledConfirm : s_aSlotConfirm);
-    s_aDisplayRoutesMenu[u32Index] = TRUE;
+    s_state.s_aDisplayRoutesMenu[u32Index] = TRUE;
 }
 
 void T_NAV_vUnregister_Routes_Under_Cursor_Menu(U32 u32CurrentView, U32 u32CurrentSplit, S32 s32Index)
 {
     for (S32 i = s32Index < 0 ? 0 : s32Index; i < 5 && (s32Index < 0 || i == s32Index); ++i)
-        if (s_aDisplayRoutesMenu[i])
+        if (s_state.s_aDisplayRoutesMenu[i])
         {
             (void)U_MENU_bUnregisterHotMenuItem(s_aDisplayedRoutes[i], (LAYER_ID)u32CurrentView,
                                                 (SPLIT_WINDOW_TYPE)u32CurrentSplit);
-            s_aDisplayRoutesMenu[i] = FALSE;
+            s_state.s_aDisplayRoutesMenu[i] = FALSE;
         }
 }
 
@@ -183,7 +184,7 @@ void prvRefreshRouteSlot(S32 s32Route)
 {
     if (s32Route < 0) return;
     for (U32 i = 0; i < 5; ++i)
-        if (s_aRoutesUnderCursor[i] == s32Route)
+        if (s_state.s_aRoutesUnderCursor[i] == s32Route)
         {
             LAYER_ID view;
             SPLIT_WINDOW_TYPE split;
@@ -242,15 +243,6 @@ NAV_SLOT_MEMBERS(4)
 
 // ---- single items ----
 
-namespace nav_cursor
-{
-// Which of the single items exist (set where they are registered, on the first fix and on
-// store changes).
-BOOLEAN s_bLastRouteMenuCreated = FALSE;
-BOOLEAN s_bCurrentActiveRouteMenuCreated = FALSE;
-BOOLEAN s_bLastWaypointMenuCreated = FALSE;
-} // namespace nav_cursor
-
 void T_NAV_vUnregister_Last_Saved_Route_Menu(void)
 {
     for (const NAV_VIEW& v : s_aNavViews)
@@ -266,26 +258,25 @@ void T_NAV_vUnregister_Last_Saved_Route_Menu(void)
                 prvRegisterSlots(view, split);
                 break;
             }
-    s_bLastRouteMenuCreated = FALSE;
+    s_state.s_bLastRouteMenuCreated = FALSE;
 }
 
 void T_NAV_vUnregister_Current_Traveling_Route_Menu(void)
 {
     for (const NAV_VIEW& v : s_aNavViews)
         (void)U_MENU_bUnregisterHotMenuItem(CUR_Reverse, v.view, v.split);
-    s_bCurrentActiveRouteMenuCreated = FALSE;
+    s_state.s_bCurrentActiveRouteMenuCreated = FALSE;
 }
 
 void T_NAV_vUnregister_Last_Waypoint_Menu(void)
 {
     for (const NAV_VIEW& v : s_aNavViews)
         (void)U_MENU_bUnregisterHotMenuItem(CUR_Waypoint_Last, v.view, v.split);
-    s_bLastWaypointMenuCreated = FALSE;
+    s_state.s_bLastWaypointMenuCreated = FALSE;
 }
 
 namespace nav_cursor
 {
-BOOLEAN s_bCursorToWaypointMenuCreated = FALSE;
 const NAV_VIEW s_aCursorToWaypointPanes[15] = {
     {CHART_VIEW_PRIORITY, SPLIT_FULL_WINDOW},
     {CHART_ICE_VIEW_PRIORITY, SPLIT_FULL_WINDOW},
@@ -308,7 +299,7 @@ const NAV_VIEW s_aCursorToWaypointPanes[15] = {
 void T_NAV_vUpdateCursorToWaypointMenuRegistration(void)
 {
     const bool bAny = T_NAV_bWaypointsExist();
-    if (bAny && !s_bCursorToWaypointMenuCreated)
+    if (bAny && !s_state.s_bCursorToWaypointMenuCreated)
     {
         // Before the menu task publishes its mailbox nothing is sent: the item stays to be made.
         BOOLEAN bSent = FALSE;
@@ -316,9 +307,9 @@ void T_NAV_vUpdateCursorToWaypointMenuRegistration(void)
             bSent |= U_MENU_bRegisterHotActionMenu(CUR_Cursor_To_Waypoint, nullptr, MENU_CURSOR_WAYPOINT,
                                                    T_NAV_vSelectWaypointToCursorTo, FALSE, M_ADVANCED, v.view,
                                                    v.split);
-        s_bCursorToWaypointMenuCreated = bSent;
+        s_state.s_bCursorToWaypointMenuCreated = bSent;
     }
-    else if (!bAny && s_bCursorToWaypointMenuCreated)
+    else if (!bAny && s_state.s_bCursorToWaypointMenuCreated)
         T_NAV_vUnregister_CursorTo_Waypoint_Menu();
 }
 
@@ -326,12 +317,12 @@ void T_NAV_vUnregister_CursorTo_Waypoint_Menu(void)
 {
     for (const NAV_VIEW& v : s_aCursorToWaypointPanes)
         (void)U_MENU_bUnregisterHotMenuItem(CUR_Cursor_To_Waypoint, v.view, v.split);
-    s_bCursorToWaypointMenuCreated = FALSE;
+    s_state.s_bCursorToWaypointMenuCreated = FALSE;
 }
 
 BOOLEAN T_NAV_bCursorToWaypointMenuCreated(void)
 {
-    return s_bCursorToWaypointMenuCreated;
+    return s_state.s_bCursorToWaypointMenuCreated;
 }
 
 // ==== travelling stored routes ================================================================

@@ -186,13 +186,13 @@ void T_NAV_vSetDefaultSettings(BOOLEAN bForceFactoryDefaults)
     T_NAV_GROUP_vReset(prio);
 
     // End any navigation and man overboard; no target or grid overlay.
-    s_Travel.pEndNavigationComplete = nullptr;
+    s_state.s_Travel.pEndNavigationComplete = nullptr;
     T_NAV_vEndNavigationNow();
     prvRestartAutoZoom();
     // The man-overboard leg's own cancel item goes with it.
-    if (s_u16MOBWaypoint != NONE16)
+    if (s_state.s_u16MOBWaypoint != NONE16)
         (void)U_MENU_bUnregisterHotMenuItem(NAV_Cancel_MOB_Navigation, USED_BY_ALL, SPLIT_FULL_WINDOW);
-    s_u16MOBWaypoint = NONE16;
+    s_state.s_u16MOBWaypoint = NONE16;
     T_NAV_vRemoveGridNow();
     T_NAV_vRemoveTargetNow();
 
@@ -231,7 +231,7 @@ void T_NAV_vSetDefaultSettings(BOOLEAN bForceFactoryDefaults)
         prvPubS32(id, 0);
     T_NAV_INFO_vReset(prio);
 
-    if (s_bTrackEnable)
+    if (s_state.s_bTrackEnable)
         prvPubB(FCID("CTRE"), TRUE);
     else
         T_NAV_vStartTrack();

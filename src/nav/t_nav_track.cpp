@@ -47,7 +47,7 @@ namespace nav_task
 static void prvEmptyTrack(void)
 {
     L_MUTEX_Guard lock(RES_NAV_DATA);
-    U_NAV_vClearTrack(&s_CurrentTrack.sHeader);
+    U_NAV_vClearTrack(&s_state.s_CurrentTrack.sHeader);
     T_NAV_NVRAM_vEraseCurrentTrack();
 }
 
@@ -63,8 +63,8 @@ S32 prvWrapX(S64 x)
 // The memory warning: fewer than 600 seconds of points left at the present interval.
 static void prvCheckTrackMemory(U32 u32Interval)
 {
-    const U32 left = NAV_TRACK_MAX_POINTS > s_CurrentTrack.sHeader.u16Count
-                         ? NAV_TRACK_MAX_POINTS - s_CurrentTrack.sHeader.u16Count
+    const U32 left = NAV_TRACK_MAX_POINTS > s_state.s_CurrentTrack.sHeader.u16Count
+                         ? NAV_TRACK_MAX_POINTS - s_state.s_CurrentTrack.sHeader.u16Count
                          : 0;
     if ((U64)u32Interval * left < 600)
     {
@@ -92,19 +92,19 @@ static void prvCheckTrackMemory(U32 u32Interval)
 // Appends the ring entries from index on to the current-track log (RES_NAV_DATA held).
 static void prvMirrorTrack(int first)
 {
-    const TRACK_HEADER& h = s_CurrentTrack.sHeader;
+    const TRACK_HEADER& h = s_state.s_CurrentTrack.sHeader;
     const U16 newest = (U16)(((int)h.u16FirstDelta + (int)h.u16Count - 2) % (int)TRACK_RING);
     const U16 index = (U16)first;
     if (h.u16Count <= 1 || newest >= TRACK_RING || index >= TRACK_RING)
     {
-        T_NAV_NVRAM_vAddCurrentTrackPoint(&s_CurrentTrack, index, NONE16, FALSE);
+        T_NAV_NVRAM_vAddCurrentTrackPoint(&s_state.s_CurrentTrack, index, NONE16, FALSE);
         return;
     }
     U16 i = index;
     for (U32 guard = 0; guard < TRACK_RING; ++guard)
     {
-        const BOOLEAN gap = U_NAV_bTrackDeltaIsGapPoint(&s_CurrentTrack, i);
-        T_NAV_NVRAM_vAddCurrentTrackPoint(&s_CurrentTrack, i, newest, gap);
+        const BOOLEAN gap = U_NAV_bTrackDeltaIsGapPoint(&s_state.s_CurrentTrack, i);
+        T_NAV_NVRAM_vAddCurrentTrackPoint(&s_state.s_CurrentTrack, i, newest, gap);
         const U32 step = gap ? 3 : 1;
         if ((newest + TRACK_RING - i) % TRACK_RING < step) break;
         i = (U16)((i + step) % TRACK_RING);
@@ -122,7 +122,8 @@ void prvTrackPoint(const POINT& boat, U32 stateAtStart)
     if (!prvValidU32(FCID("IPFI"), &fix) || fix == 0) return;
     prvCheckTrackMemory((U32)std::max<S32>(interval, 1));
 
-    const POINT ref = s_CurrentTrack.sHeader.u16Count ? s_CurrentTrack.sHeader.ptLast : POINT{0, 0};
+    const POINT ref =
+        s_state.s_CurrentTrack.sHeader.u16Count ? s_state.s_CurrentTrack.sHeader.ptLast : POINT{0, 0};
     const POINT d{prvWrapX((S64)ref.x - boat.x), ref.y - boat.y};
     F32 minDist = 5.0f;
     (void)prvF(FCID("SNTD"), &minDist);
@@ -136,11 +137,11 @@ void prvTrackPoint(const POINT& boat, U32 stateAtStart)
     if (locked != 0 && locked != -23) return;
     const BOOLEAN gap = s_bAddPowerOnGapPoint;
     s_bAddPowerOnGapPoint = FALSE;
-    const TRACK_HEADER& h = s_CurrentTrack.sHeader;
+    const TRACK_HEADER& h = s_state.s_CurrentTrack.sHeader;
     const int index = ((int)h.u16FirstDelta + (int)h.u16Count - 1) % (int)TRACK_RING;
-    if (s_bTrackEnable)
+    if (s_state.s_bTrackEnable)
     {
-        U_NAV_vAddTrackPoint(&s_CurrentTrack, boat, prvDepthCentimetres(), gap);
+        U_NAV_vAddTrackPoint(&s_state.s_CurrentTrack, boat, prvDepthCentimetres(), gap);
         U32 state = 0;
         if (stateAtStart != STATE_PLAYBACK && prvU32(FCID("CCST"), &state) && state == STATE_NORMAL_RUN)
             prvMirrorTrack(index);
@@ -282,10 +283,10 @@ void T_NAV_vSaveCurrentTrack(void)
         T_INFO_vFormatTimeAscii((time_t)now, FALSE, TRUE, sTime, sDate, nullptr, FALSE);
         snprintf(name, sizeof name, "%s %s", sDate, sTime);
         name[sizeof(TRACK_HEADER::sName) - 1] = 0;
-        n = T_NAV_nAddTrack(&s_CurrentTrack, now, name, FALSE);
+        n = T_NAV_nAddTrack(&s_state.s_CurrentTrack, now, name, FALSE);
     }
     else
-        n = T_NAV_nAddTrack(&s_CurrentTrack, 0, nullptr, FALSE);
+        n = T_NAV_nAddTrack(&s_state.s_CurrentTrack, 0, nullptr, FALSE);
     if (n == NONE16)
     {
         T_NAV_vSetNavUIError(NAV_Out_Of_Track_Memory);
@@ -308,7 +309,7 @@ void T_NAV_vStopTrack(void)
     prvCurrentTrackList(false);
     prvTrackHotItems(false);
     T_NAV_vSetNavUINote(NAV_Track_Cleared, nullptr, FALSE);
-    s_bTrackEnable = FALSE;
+    s_state.s_bTrackEnable = FALSE;
     prvPubB(FCID("CTRE"), FALSE);
     prvClick(TRUE);
 }
@@ -317,7 +318,7 @@ void T_NAV_vStartTrack(void)
 {
     prvCurrentTrackList(true);
     prvTrackHotItems(true);
-    s_bTrackEnable = TRUE;
+    s_state.s_bTrackEnable = TRUE;
     prvPubB(FCID("CTRE"), TRUE);
     prvClick(TRUE);
 }
@@ -339,7 +340,7 @@ void T_NAV_vSetBoatSimulationStartPosition(void)
 
 TRACK* T_NAV_pGetCurrentTrackPtr(void)
 {
-    return &s_CurrentTrack;
+    return &s_state.s_CurrentTrack;
 }
 
 BOOLEAN T_NAV_bTrackMemoryWarningShown(void)
@@ -360,7 +361,7 @@ void T_NAV_vRestartAutoZoom(void)
 
 NAV_ROUTE_TRAVEL* T_NAV_pGetRouteTravel(void)
 {
-    return &s_Travel;
+    return &s_state.s_Travel;
 }
 
 void T_NAV_vInitSimulation(void)

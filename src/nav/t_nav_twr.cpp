@@ -6,7 +6,8 @@
 
 namespace nav_twr
 {
-TRACK_HEADER s_asTrackHeader[NAV_MAX_TRACKS];
+// The store's shared state, one record for every section.
+NAV_TWR_STATE s_state;
 } // namespace nav_twr
 
 namespace
@@ -76,8 +77,8 @@ bool Overlaps(const TRACK_HEADER& h, const POINT& c, S32 limit)
 void T_NAV_vLoadTrackHeaders(void)
 {
     NavLock lock;
-    std::memset(s_asTrackHeader, 0, sizeof s_asTrackHeader);
-    T_NAV_NVRAM_vScanData(s_asTrackHeader, "tracks", nullptr);
+    std::memset(s_state.s_asTrackHeader, 0, sizeof s_state.s_asTrackHeader);
+    T_NAV_NVRAM_vScanData(s_state.s_asTrackHeader, "tracks", nullptr);
 }
 
 U16 T_NAV_nAddTrack(TRACK* pTrack, U32 u32DateTime, char* sName, BOOLEAN bOverridePointOfSale)
@@ -85,7 +86,7 @@ U16 T_NAV_nAddTrack(TRACK* pTrack, U32 u32DateTime, char* sName, BOOLEAN bOverri
     NavLock lock;
     U16 slot = NAV_NONE;
     for (U16 i = 0; i < NAV_MAX_TRACKS && slot == NAV_NONE; ++i)
-        if (s_asTrackHeader[i].u16Count == 0) slot = i;
+        if (s_state.s_asTrackHeader[i].u16Count == 0) slot = i;
     if (slot == NAV_NONE) return NAV_NONE;
     TRACK_HEADER& h = pTrack->sHeader;
     h.u32DateTime = u32DateTime;
@@ -93,7 +94,7 @@ U16 T_NAV_nAddTrack(TRACK* pTrack, U32 u32DateTime, char* sName, BOOLEAN bOverri
         NameCopy(h.sName, sName);
     else
         DefaultName(h.sName, slot);
-    s_asTrackHeader[slot] = h;
+    s_state.s_asTrackHeader[slot] = h;
     T_NAV_NVRAM_vSaveTrack(pTrack, slot, bOverridePointOfSale);
 
     U32 v = 0;
@@ -108,16 +109,16 @@ void T_NAV_vRenameTrack(U32 n, char* sName)
     if (n >= NAV_MAX_TRACKS) return;
     NavLock lock;
     TRACK* t = T_NAV_NVRAM_pLoadTrack((S32)n);
-    if (t->sHeader.u16Count == 0 && s_asTrackHeader[n].u16Count != 0)
+    if (t->sHeader.u16Count == 0 && s_state.s_asTrackHeader[n].u16Count != 0)
     {
         // No file to load (never written, as in the shop demonstration, or damaged): the
         // header keeps its points and takes only the new name.
-        NameCopy(s_asTrackHeader[n].sName, sName);
+        NameCopy(s_state.s_asTrackHeader[n].sName, sName);
     }
     else
     {
         NameCopy(t->sHeader.sName, sName);
-        s_asTrackHeader[n] = t->sHeader;
+        s_state.s_asTrackHeader[n] = t->sHeader;
         T_NAV_NVRAM_vSaveTrack(t, (U16)n, FALSE);
     }
     T_NAV_NVRAM_vReleaseTrack();
@@ -127,23 +128,24 @@ void T_NAV_vDeleteTrack(U32 n, BOOLEAN bOverridePointOfSale)
 {
     if (n >= NAV_MAX_TRACKS) return;
     NavLock lock;
-    if (s_asTrackHeader[n].u16Count != 0) T_NAV_NVRAM_vDeleteTrack((U16)n, bOverridePointOfSale);
-    std::memset(&s_asTrackHeader[n], 0, sizeof s_asTrackHeader[n]);
+    if (s_state.s_asTrackHeader[n].u16Count != 0) T_NAV_NVRAM_vDeleteTrack((U16)n, bOverridePointOfSale);
+    std::memset(&s_state.s_asTrackHeader[n], 0, sizeof s_state.s_asTrackHeader[n]);
     T_NAV_vSetTrackVisibility(n, TRUE);
 }
 
 TRACK_HEADER* T_NAV_pGetTrackHeader(U32 n)
 {
     if (n >= NAV_MAX_TRACKS) return nullptr;
-    U_WSTRING_vReplaceNarrowWithWide(s_asTrackHeader[n].sName, sizeof s_asTrackHeader[n].sName);
-    return &s_asTrackHeader[n];
+    U_WSTRING_vReplaceNarrowWithWide(s_state.s_asTrackHeader[n].sName,
+                                     sizeof s_state.s_asTrackHeader[n].sName);
+    return &s_state.s_asTrackHeader[n];
 }
 
 void T_NAV_vCopyTrackInfo(U32 n, char* sName, U32 nLimit, U16* pu16Count, U32* pu32DateTime)
 {
     if (n >= NAV_MAX_TRACKS) return;
     NavLock lock;
-    const TRACK_HEADER& h = s_asTrackHeader[n];
+    const TRACK_HEADER& h = s_state.s_asTrackHeader[n];
     if (sName && nLimit > 0)
     {
         char name[sizeof h.sName + 2] = {};
@@ -161,11 +163,12 @@ void T_NAV_vGetTracks(U32* pnCount, U16* pu16Indexes)
     NavLock lock;
     U32 count = 0;
     for (U16 i = 0; i < NAV_MAX_TRACKS; ++i)
-        if (s_asTrackHeader[i].u16Count != 0) pu16Indexes[count++] = i;
+        if (s_state.s_asTrackHeader[i].u16Count != 0) pu16Indexes[count++] = i;
     std::stable_sort(pu16Indexes, pu16Indexes + count,
                      [](U16 a, U16 b)
                      {
-                         return U_WSTRING_s32w_strncmp(s_asTrackHeader[a].sName, s_asTrackHeader[b].sName,
+                         return U_WSTRING_s32w_strncmp(s_state.s_asTrackHeader[a].sName,
+                                                       s_state.s_asTrackHeader[b].sName,
                                                        sizeof(TRACK_HEADER::sName)) < 0;
                      });
     *pnCount = count;
@@ -219,9 +222,9 @@ BOOLEAN T_NAV_bScanVisibleTracks(const POINT* pptCenterMM, S32 nMMClipLimit, S32
         *pnIndex = n;
         U32 v = 0;
         if (Fetch(VisibilityItem((U32)n), &v) && ((v >> (n & 31)) & 1) == 0) continue;
-        if (Overlaps(s_asTrackHeader[n], *pptCenterMM, nMMClipLimit))
+        if (Overlaps(s_state.s_asTrackHeader[n], *pptCenterMM, nMMClipLimit))
         {
-            *ppTrackHeader = &s_asTrackHeader[n];
+            *ppTrackHeader = &s_state.s_asTrackHeader[n];
             return TRUE;
         }
     }
@@ -291,46 +294,28 @@ U16 T_NAV_nAddTrackEX(NAV_DATA_SPACE* pData, TRACK* pTrack, U32 u32DateTime, cha
 
 namespace nav_twr
 {
-
-WAYPOINT s_aWaypoint[SLOTS];
-U16 s_WaypointHashTable[SLOTS];
-S32 s_nMaxUsedWaypointIndex = 0;
-BOOLEAN s_bMultiWaypointAddDelete = FALSE;
-S32 s_bTemporarilyEnableCLWCUpdateForAllModels = 0;
 static S32 s_bTemporarilyDisableCLWCUpdate = 0;
-
-ROUTE s_aRoute[NAV_MAX_ROUTES];
-ROUTE s_RouteBackup[NAV_MAX_ROUTES];
-
-S32 s_nMaxShareWaypointIndex = -1;
-S32 s_nMinLockWaypointIndex = LAST_SLOT;
-S32 s_nSeperateWaypointIndex = -1;
-BOOLEAN s_bDisableShareLockSeperator = FALSE;
-
-S16 s_nMaxShareRouteIndex = -1;
-S16 s_nMinLockRouteIndex = NAV_MAX_ROUTES - 1;
-
 } // namespace nav_twr
 
 WAYPOINT* T_NAV_pGetWaypoint(U32 n)
 {
     if (n >= SLOTS) return nullptr;
-    if (IsWide()) WidenSlotName(&s_aWaypoint[n]);
-    return &s_aWaypoint[n];
+    if (IsWide()) WidenSlotName(&s_state.s_aWaypoint[n]);
+    return &s_state.s_aWaypoint[n];
 }
 
 void T_NAV_vCopyWaypoint(U32 n, WAYPOINT* p)
 {
     if (n >= SLOTS) return;
     NavLock lock;
-    *p = s_aWaypoint[n];
+    *p = s_state.s_aWaypoint[n];
 }
 
 U8 T_NAV_u8GetWaypointIcon(U32 n)
 {
     if (n >= SLOTS) return 0;
     NavLock lock;
-    return s_aWaypoint[n].u8Icon;
+    return s_state.s_aWaypoint[n].u8Icon;
 }
 
 void T_NAV_vCopyWaypointName(U32 n, char* s, U32 nLimit)
@@ -338,7 +323,7 @@ void T_NAV_vCopyWaypointName(U32 n, char* s, U32 nLimit)
     if (n >= SLOTS || !s || nLimit == 0) return;
     NavLock lock;
     char name[sizeof(WAYPOINT::sName) + 2] = {};
-    std::memcpy(name, s_aWaypoint[n].sName, sizeof s_aWaypoint[n].sName);
+    std::memcpy(name, s_state.s_aWaypoint[n].sName, sizeof s_state.s_aWaypoint[n].sName);
     U_WSTRING_vw_strncpy(s, name, nLimit, FALSE);
     s[nLimit - 1] = 0;
     U_WSTRING_vReplaceNarrowWithWide(s, nLimit);
@@ -348,7 +333,7 @@ void T_NAV_vCopyWaypointPoint(U32 n, POINT* p)
 {
     if (n >= SLOTS) return;
     NavLock lock;
-    *p = s_aWaypoint[n].pt;
+    *p = s_state.s_aWaypoint[n].pt;
 }
 
 BOOLEAN T_NAV_bWaypointCompare(WAYPOINT* a, WAYPOINT* b)
@@ -362,12 +347,13 @@ namespace
 // Slot choice for a waypoint of gap g; -1 when no slot is allowed. The lock is held.
 S32 ChooseWaypointSlot(bool locked, S32 g)
 {
-    if (!s_bDisableShareLockSeperator)
+    if (!s_state.s_bDisableShareLockSeperator)
     {
-        if (s_nSeperateWaypointIndex - g == s_nMaxShareWaypointIndex ||
-            s_nSeperateWaypointIndex + g == s_nMinLockWaypointIndex)
+        if (s_state.s_nSeperateWaypointIndex - g == s_state.s_nMaxShareWaypointIndex ||
+            s_state.s_nSeperateWaypointIndex + g == s_state.s_nMinLockWaypointIndex)
             T_NAV_TWR_vStatisticWaypointStore(FALSE);
-        const S32 S = s_nSeperateWaypointIndex, Ms = s_nMaxShareWaypointIndex, Ml = s_nMinLockWaypointIndex;
+        const S32 S = s_state.s_nSeperateWaypointIndex, Ms = s_state.s_nMaxShareWaypointIndex,
+                  Ml = s_state.s_nMinLockWaypointIndex;
         // Overlapping edges refuse every add until a later pass; a man-overboard point must
         // still find a slot.
         if (S >= 0 || g != 0)
@@ -434,7 +420,7 @@ namespace nav_twr
 {
 void RaiseScanLimit(U32 n)
 {
-    if (s_nMaxUsedWaypointIndex < (S32)n + 1) s_nMaxUsedWaypointIndex = (S32)n + 1;
+    if (s_state.s_nMaxUsedWaypointIndex < (S32)n + 1) s_state.s_nMaxUsedWaypointIndex = (S32)n + 1;
 }
 } // namespace nav_twr
 
@@ -447,7 +433,7 @@ U16 T_NAV_u16WaypointAdd(WAYPOINT* p, BOOLEAN bImport, BOOLEAN bFromGateway)
     S32 slot =
         ChooseWaypointSlot(U_NAV_TWR_bNotShared(p->u8StatusByte), kind == NAV_SLOT_MOB ? 0 : WAYPOINT_GAP);
     if (slot < 0) return NAV_NONE;
-    WAYPOINT& w = s_aWaypoint[slot];
+    WAYPOINT& w = s_state.s_aWaypoint[slot];
     w = *p;
     if (!bImport) NewName(&w);
     if (w.u32DateTime == 0) w.u32DateTime = IdtmNow();
@@ -458,7 +444,7 @@ U16 T_NAV_u16WaypointAdd(WAYPOINT* p, BOOLEAN bImport, BOOLEAN bFromGateway)
         WriteClwc((U32)slot);
     }
     RefreshHash((U32)slot);
-    if (!s_bMultiWaypointAddDelete) DeclutterAddSlot((U32)slot);
+    if (!s_state.s_bMultiWaypointAddDelete) DeclutterAddSlot((U32)slot);
     return (U16)slot;
 }
 
@@ -472,7 +458,7 @@ void T_NAV_vSaveWaypoint(U32 n, WAYPOINT* p, BOOLEAN bOverridePointOfSale, BOOLE
     (void)bFromGateway;
     if (n >= SLOTS) return;
     NavLock lock;
-    WAYPOINT& w = s_aWaypoint[n];
+    WAYPOINT& w = s_state.s_aWaypoint[n];
     w = *p;
     if (U_NAV_TWR_u8Kind(w.u8StatusByte) != NAV_SLOT_MOB)
         w.u8StatusByte = U_NAV_TWR_u8WithKind(w.u8StatusByte, NAV_SLOT_WAYPOINT);
@@ -483,10 +469,11 @@ void T_NAV_vSaveWaypoint(U32 n, WAYPOINT* p, BOOLEAN bOverridePointOfSale, BOOLE
 
 void T_NAV_vProcessWaypointDeletion(U32 n, BOOLEAN bUnLock)
 {
-    s_aWaypoint[n].u8StatusByte = U_NAV_TWR_u8WithKind(s_aWaypoint[n].u8StatusByte, NAV_SLOT_FREE);
-    if (s_nMaxUsedWaypointIndex == (S32)n + 1) s_nMaxUsedWaypointIndex = (S32)n;
+    s_state.s_aWaypoint[n].u8StatusByte =
+        U_NAV_TWR_u8WithKind(s_state.s_aWaypoint[n].u8StatusByte, NAV_SLOT_FREE);
+    if (s_state.s_nMaxUsedWaypointIndex == (S32)n + 1) s_state.s_nMaxUsedWaypointIndex = (S32)n;
     DropReferences(n);
-    if (!s_bMultiWaypointAddDelete) DeclutterRescanBoth();
+    if (!s_state.s_bMultiWaypointAddDelete) DeclutterRescanBoth();
     if (bUnLock) (void)L_MUTEX_Unlock(RES_NAV_DATA);
     T_NAV_vUpdateCursorToWaypointMenuRegistration();
 }
@@ -498,7 +485,7 @@ BOOLEAN T_NAV_bDeleteWaypoint(U32 n, BOOLEAN bOverridePointOfSale)
     const bool saved = IsSavedKind(Kind(n));
     if (saved)
     {
-        s_WaypointHashTable[n] = 0;
+        s_state.s_WaypointHashTable[n] = 0;
         T_NAV_NVRAM_vDeleteWaypoint((U16)n, bOverridePointOfSale);
     }
     T_NAV_vProcessWaypointDeletion(n, TRUE);
@@ -512,11 +499,11 @@ BOOLEAN ClearTemporary(U32 n, bool rescan)
     if (n >= SLOTS) return FALSE;
     NavLock lock;
     if (Kind(n) != NAV_SLOT_TEMPORARY) return FALSE;
-    std::memset(&s_aWaypoint[n], 0, sizeof(WAYPOINT));
+    std::memset(&s_state.s_aWaypoint[n], 0, sizeof(WAYPOINT));
     // The entry follows the slot, so duplicates are judged on what is there.
-    s_WaypointHashTable[n] = 0;
+    s_state.s_WaypointHashTable[n] = 0;
     T_NAV_vUpdateCurrentRouteArray((U16)n);
-    if (rescan && !s_bMultiWaypointAddDelete) DeclutterRescanBoth();
+    if (rescan && !s_state.s_bMultiWaypointAddDelete) DeclutterRescanBoth();
     return TRUE;
 }
 } // namespace
@@ -536,8 +523,9 @@ void T_NAV_vMakeWaypointPermanent(U32 n)
     if (n >= SLOTS) return;
     NavLock lock;
     if (Kind(n) != NAV_SLOT_TEMPORARY) return;
-    s_aWaypoint[n].u8StatusByte = U_NAV_TWR_u8WithKind(s_aWaypoint[n].u8StatusByte, NAV_SLOT_WAYPOINT);
-    T_NAV_NVRAM_vSaveWaypoint(&s_aWaypoint[n], (U16)n, FALSE);
+    s_state.s_aWaypoint[n].u8StatusByte =
+        U_NAV_TWR_u8WithKind(s_state.s_aWaypoint[n].u8StatusByte, NAV_SLOT_WAYPOINT);
+    T_NAV_NVRAM_vSaveWaypoint(&s_state.s_aWaypoint[n], (U16)n, FALSE);
     RefreshHash(n);
 }
 
@@ -548,11 +536,11 @@ U16 T_NAV_nFindNearbyWaypoint(POINT ptMM, S32 nWidthMM, S32 nLengthMM, U16 nDire
     const S64 L = std::max(nWidthMM, nLengthMM);
     S64 best = 2 * L + 1;
     U16 answer = NAV_NONE;
-    for (S32 i = 0; i < s_nMaxUsedWaypointIndex; ++i)
+    for (S32 i = 0; i < s_state.s_nMaxUsedWaypointIndex; ++i)
     {
         if (!IsWaypointKind(Kind(i))) continue; // group slots have no place on the chart
-        S64 dx = WrapDx((S64)s_aWaypoint[i].pt.x - ptMM.x);
-        S64 dy = (S64)s_aWaypoint[i].pt.y - ptMM.y;
+        S64 dx = WrapDx((S64)s_state.s_aWaypoint[i].pt.x - ptMM.x);
+        S64 dy = (S64)s_state.s_aWaypoint[i].pt.y - ptMM.y;
         if (std::llabs(dx) > L || std::llabs(dy) > L) continue;
         S64 d = std::llabs(dx) + std::llabs(dy);
         if (d < best)
@@ -568,8 +556,9 @@ U16 T_NAV_nFindWaypointAtPosition(POINT ptMM, BOOLEAN bIncludeNonLocalWaypoints)
 {
     (void)bIncludeNonLocalWaypoints;
     NavLock lock;
-    for (S32 i = 0; i < s_nMaxUsedWaypointIndex; ++i)
-        if (IsWaypointKind(Kind(i)) && s_aWaypoint[i].pt.x == ptMM.x && s_aWaypoint[i].pt.y == ptMM.y)
+    for (S32 i = 0; i < s_state.s_nMaxUsedWaypointIndex; ++i)
+        if (IsWaypointKind(Kind(i)) && s_state.s_aWaypoint[i].pt.x == ptMM.x &&
+            s_state.s_aWaypoint[i].pt.y == ptMM.y)
             return (U16)i;
     return NAV_NONE;
 }
@@ -605,30 +594,30 @@ int T_NAV_TWR_nGetGroupTotalCount(void)
 }
 U16 T_NAV_TWR_u16GetMaxUsedWaypoint(void)
 {
-    return s_nMaxUsedWaypointIndex < 1 ? 0 : (U16)s_nMaxUsedWaypointIndex;
+    return s_state.s_nMaxUsedWaypointIndex < 1 ? 0 : (U16)s_state.s_nMaxUsedWaypointIndex;
 }
 
 BOOLEAN T_NAV_bScanWaypoints(S32* pnIndex, WAYPOINT** ppWaypoint, BOOLEAN bOnlyScanRemote)
 {
     (void)bOnlyScanRemote;
     *pnIndex += 1;
-    if (*pnIndex < 0 || *pnIndex >= s_nMaxUsedWaypointIndex || *pnIndex >= SLOTS) return FALSE;
-    *ppWaypoint = &s_aWaypoint[*pnIndex];
+    if (*pnIndex < 0 || *pnIndex >= s_state.s_nMaxUsedWaypointIndex || *pnIndex >= SLOTS) return FALSE;
+    *ppWaypoint = &s_state.s_aWaypoint[*pnIndex];
     return TRUE;
 }
 
 void T_NAV_TWR_vSetMultiWaypointFlag(BOOLEAN bSet)
 {
-    s_bMultiWaypointAddDelete = bSet;
+    s_state.s_bMultiWaypointAddDelete = bSet;
     if (!bSet) DeclutterRescanBoth();
 }
 BOOLEAN T_NAV_TWR_bGetMultiWaypointFlag(void)
 {
-    return s_bMultiWaypointAddDelete;
+    return s_state.s_bMultiWaypointAddDelete;
 }
 void T_NAV_TWR_vTemporarilyEnableCLWCUpdateForAllModels(BOOLEAN bEnable)
 {
-    s_bTemporarilyEnableCLWCUpdateForAllModels = bEnable;
+    s_state.s_bTemporarilyEnableCLWCUpdateForAllModels = bEnable;
 }
 void T_NAV_TWR_vTemporarilyDisableCLWCUpdate(BOOLEAN bDisable)
 {
@@ -662,14 +651,14 @@ void T_NAV_TWR_vEvalWP(U32 n, double* dLat, double* dLon, float* fDist)
 {
     if (n >= SLOTS) return;
     POSITION pos = {};
-    if (!NV_OK(nv_MeterToDegr(&s_aWaypoint[n].pt, &pos))) return;
+    if (!NV_OK(nv_MeterToDegr(&s_state.s_aWaypoint[n].pt, &pos))) return;
     *dLat = pos.lat;
     *dLon = pos.lon;
     POINT boat;
     POSITION boatPos = {};
     (void)BoatPoint(&boat);
     (void)nv_MeterToDegr(&boat, &boatPos);
-    double d = DistanceNM(boat, boatPos, s_aWaypoint[n].pt);
+    double d = DistanceNM(boat, boatPos, s_state.s_aWaypoint[n].pt);
     *fDist = (float)dConvertToInternal(d < 0 ? 0 : d, D_DISTANCE, U_NAUT_MILES);
 }
 
@@ -679,15 +668,15 @@ BOOLEAN T_NAV_bConvertW2NforWaypointName(const char* pString, int nIndex)
 {
     if (!pString || nIndex < 0 || nIndex >= SLOTS) return FALSE;
     char* out = const_cast<char*>(pString);
-    const char* name = s_aWaypoint[nIndex].sName;
+    const char* name = s_state.s_aWaypoint[nIndex].sName;
     if (!IsWide())
     {
         if (name[2] != 0)
             for (int i = 2; i < 12 && name[i] != 0; ++i)
                 if (name[i] < '0' || name[i] > '9') return FALSE;
         if (name[0] == 0) return FALSE;
-        std::memcpy(out, name, sizeof s_aWaypoint[nIndex].sName);
-        out[sizeof s_aWaypoint[nIndex].sName] = 0;
+        std::memcpy(out, name, sizeof s_state.s_aWaypoint[nIndex].sName);
+        out[sizeof s_state.s_aWaypoint[nIndex].sName] = 0;
         return TRUE;
     }
     const bool japanese = nCurrentLanguage() == 22;
@@ -698,8 +687,8 @@ BOOLEAN T_NAV_bConvertW2NforWaypointName(const char* pString, int nIndex)
         if (hi != 0 || lo < '0' || lo > '9') return FALSE;
     }
     if (name[0] == 0 && name[1] == 0) return FALSE;
-    char wide[sizeof s_aWaypoint[nIndex].sName + 2] = {};
-    std::memcpy(wide, name, sizeof s_aWaypoint[nIndex].sName);
+    char wide[sizeof s_state.s_aWaypoint[nIndex].sName + 2] = {};
+    std::memcpy(wide, name, sizeof s_state.s_aWaypoint[nIndex].sName);
     if (japanese)
         U_WSTRING_vUnicode2Ascii(out, wide, 0, FALSE);
     else
@@ -739,7 +728,7 @@ void T_NAV_vUpdateWaypointCounter(U32 n)
 S32 T_NAV_s32GetMaxWayPointCounter(void)
 {
     S32 best = FetchSwid();
-    for (S32 i = 0; i < s_nMaxUsedWaypointIndex && i < SLOTS; ++i)
+    for (S32 i = 0; i < s_state.s_nMaxUsedWaypointIndex && i < SLOTS; ++i)
         if (IsWaypointKind(Kind(i))) best = std::max(best, NameNumber((U32)i));
     return best;
 }
@@ -765,25 +754,25 @@ void T_NAV_vUpdateWaypointHashTableItem(U16 n)
 
 const U16* T_NAV_TWR_pu16GetWaypointsHash(void)
 {
-    return s_WaypointHashTable;
+    return s_state.s_WaypointHashTable;
 }
 
 void T_NAV_TWR_vHashWaypoints(void)
 {
     NavLock lock;
-    s_nMaxUsedWaypointIndex = 0;
+    s_state.s_nMaxUsedWaypointIndex = 0;
     for (U16 i = 0; i < SLOTS; ++i)
     {
         U8 k = Kind(i);
         if (k == NAV_SLOT_FREE || k == NAV_SLOT_GROUP_HEADER || k == NAV_SLOT_GROUP_BODY)
-            s_WaypointHashTable[i] = 0;
+            s_state.s_WaypointHashTable[i] = 0;
         else
         {
             RefreshHash(i);
-            s_nMaxUsedWaypointIndex = i;
+            s_state.s_nMaxUsedWaypointIndex = i;
         }
     }
-    s_nMaxUsedWaypointIndex += 1;
+    s_state.s_nMaxUsedWaypointIndex += 1;
 }
 
 void T_NAV_vInitTracksWaypointsRoutes(void)
@@ -791,33 +780,33 @@ void T_NAV_vInitTracksWaypointsRoutes(void)
     NavLock lock;
     T_NAV_TWR_vTemporarilyDisableDeclutterWaypointsScan(TRUE);
     for (U16 i = 0; i < NAV_MAX_TRACKS; ++i)
-        U_NAV_vClearTrack(&s_asTrackHeader[i]);
+        U_NAV_vClearTrack(&s_state.s_asTrackHeader[i]);
     for (U16 i = 0; i < SLOTS; ++i)
     {
-        s_aWaypoint[i].u8StatusByte = 0;
-        s_WaypointHashTable[i] = 0;
+        s_state.s_aWaypoint[i].u8StatusByte = 0;
+        s_state.s_WaypointHashTable[i] = 0;
     }
-    s_nMaxUsedWaypointIndex = 0;
-    for (ROUTE& r : s_aRoute)
+    s_state.s_nMaxUsedWaypointIndex = 0;
+    for (ROUTE& r : s_state.s_aRoute)
     {
         U_NAV_TWR_vSetRouteCount(&r, 0);
         r.u32DateTime = 0;
     }
     T_NAV_NVRAM_vInit();
-    T_NAV_NVRAM_vScanData(s_aWaypoint, "wpts", &s_nMaxUsedWaypointIndex);
-    T_NAV_NVRAM_vScanData(s_aRoute, "routes", nullptr);
+    T_NAV_NVRAM_vScanData(s_state.s_aWaypoint, "wpts", &s_state.s_nMaxUsedWaypointIndex);
+    T_NAV_NVRAM_vScanData(s_state.s_aRoute, "routes", nullptr);
     T_NAV_vLoadTrackHeaders();
-    T_NAV_DATA_vRewriteFlaggedWaypoints(s_aWaypoint);
-    for (WAYPOINT& w : s_aWaypoint)
+    T_NAV_DATA_vRewriteFlaggedWaypoints(s_state.s_aWaypoint);
+    for (WAYPOINT& w : s_state.s_aWaypoint)
         if (U_NAV_TWR_u8Kind(w.u8StatusByte) == NAV_SLOT_FREE) std::memset(&w, 0, sizeof w);
-    for (ROUTE& r : s_aRoute)
+    for (ROUTE& r : s_state.s_aRoute)
     {
         // A route file that names more legs than a route holds is cut to its legs.
         if (U_NAV_TWR_u32RouteCount(&r) > NAV_MAX_ROUTE_LEGS)
             U_NAV_TWR_vSetRouteCount(&r, NAV_MAX_ROUTE_LEGS);
         if (U_NAV_TWR_bRouteFree(&r)) std::memset(&r, 0, sizeof r);
     }
-    std::memcpy(s_RouteBackup, s_aRoute, sizeof s_aRoute);
+    std::memcpy(s_state.s_RouteBackup, s_state.s_aRoute, sizeof s_state.s_aRoute);
     S32 counter = std::min<S32>(T_NAV_s32GetMaxWayPointCounter(), 99999);
     if (counter != FetchSwid()) WriteSwid(counter);
     T_NAV_TWR_vHashWaypoints();

@@ -9,23 +9,23 @@ constexpr U32 SLOT_BYTES = sizeof(WAYPOINT), ROUTE_BYTES = sizeof(ROUTE);
 
 U32 SharedSlots(void)
 {
-    return (U32)std::clamp<S32>(s_nMaxShareWaypointIndex + 1, 0, SLOTS);
+    return (U32)std::clamp<S32>(s_state.s_nMaxShareWaypointIndex + 1, 0, SLOTS);
 }
 U32 SharedRoutes(void)
 {
-    return (U32)std::clamp<S32>(s_nMaxShareRouteIndex + 1, 0, NAV_MAX_ROUTES);
+    return (U32)std::clamp<S32>(s_state.s_nMaxShareRouteIndex + 1, 0, NAV_MAX_ROUTES);
 }
 // Big-endian records of slots [0, nSlots) and routes [0, nRoutes) written at out.
 U8* WriteImages(U8* out, U32 nSlots, U32 nRoutes)
 {
     for (U32 i = 0; i < nSlots; ++i, out += SLOT_BYTES)
     {
-        std::memcpy(out, &s_aWaypoint[i], SLOT_BYTES);
+        std::memcpy(out, &s_state.s_aWaypoint[i], SLOT_BYTES);
         T_NAV_DATA_vGNDHostToBigEndian(2, out);
     }
     for (U32 i = 0; i < nRoutes; ++i, out += ROUTE_BYTES)
     {
-        std::memcpy(out, &s_aRoute[i], ROUTE_BYTES);
+        std::memcpy(out, &s_state.s_aRoute[i], ROUTE_BYTES);
         T_NAV_DATA_vGNDHostToBigEndian(3, out);
     }
     return out;
@@ -100,8 +100,9 @@ void T_NAV_vStoreAllSyncedGroupNavDataReceived(WAYPOINT* pNetworkWaypoints, U32 
     NavLock lock;
     // The block replaces the shared items only: one that reaches the locked ones is refused.
     if (nTotalSyncedWpts > SLOTS || nTotalsyncedRoutes > NAV_MAX_ROUTES ||
-        (S32)nTotalSyncedWpts >= s_nMinLockWaypointIndex || (S32)nTotalsyncedRoutes >= s_nMinLockRouteIndex ||
-        (nTotalSyncedWpts && !pNetworkWaypoints) || (nTotalsyncedRoutes && !pNetworkRoutes))
+        (S32)nTotalSyncedWpts >= s_state.s_nMinLockWaypointIndex ||
+        (S32)nTotalsyncedRoutes >= s_state.s_nMinLockRouteIndex || (nTotalSyncedWpts && !pNetworkWaypoints) ||
+        (nTotalsyncedRoutes && !pNetworkRoutes))
     {
         log_me("NAVSYNC: block of %u slots and %u routes reaches the locked items, refused",
                (unsigned)nTotalSyncedWpts, (unsigned)nTotalsyncedRoutes);
@@ -132,25 +133,25 @@ void T_NAV_vStoreAllSyncedGroupNavDataReceived(WAYPOINT* pNetworkWaypoints, U32 
     for (U32 i = 0; i < nTotalSyncedWpts; ++i)
     {
         pNetworkWaypoints[i] = slots[i];
-        s_aWaypoint[i] = slots[i];
-        T_NAV_NVRAM_vSaveWaypoint(&s_aWaypoint[i], (U16)i, FALSE);
+        s_state.s_aWaypoint[i] = slots[i];
+        T_NAV_NVRAM_vSaveWaypoint(&s_state.s_aWaypoint[i], (U16)i, FALSE);
     }
-    for (S32 i = (S32)nTotalSyncedWpts; i <= s_nMaxShareWaypointIndex; ++i)
+    for (S32 i = (S32)nTotalSyncedWpts; i <= s_state.s_nMaxShareWaypointIndex; ++i)
     {
-        std::memset(&s_aWaypoint[i], 0, SLOT_BYTES);
+        std::memset(&s_state.s_aWaypoint[i], 0, SLOT_BYTES);
         T_NAV_NVRAM_vDeleteWaypoint((U16)i, FALSE);
     }
     for (U32 i = 0; i < nTotalsyncedRoutes; ++i)
     {
         pNetworkRoutes[i] = routes[i];
-        s_aRoute[i] = routes[i];
-        T_NAV_NVRAM_vSaveRoute(&s_aRoute[i], (U16)i, FALSE);
-        s_RouteBackup[i] = s_aRoute[i];
+        s_state.s_aRoute[i] = routes[i];
+        T_NAV_NVRAM_vSaveRoute(&s_state.s_aRoute[i], (U16)i, FALSE);
+        s_state.s_RouteBackup[i] = s_state.s_aRoute[i];
     }
-    for (S32 i = (S32)nTotalsyncedRoutes; i <= s_nMaxShareRouteIndex; ++i)
+    for (S32 i = (S32)nTotalsyncedRoutes; i <= s_state.s_nMaxShareRouteIndex; ++i)
     {
-        std::memset(&s_aRoute[i], 0, ROUTE_BYTES);
-        std::memset(&s_RouteBackup[i], 0, ROUTE_BYTES);
+        std::memset(&s_state.s_aRoute[i], 0, ROUTE_BYTES);
+        std::memset(&s_state.s_RouteBackup[i], 0, ROUTE_BYTES);
         T_NAV_NVRAM_vDeleteRoute((U16)i, FALSE);
     }
 }
@@ -160,61 +161,61 @@ BOOLEAN T_NAV_bReplaceSharedNavDataSpace(NAV_DATA_SPACE* pSrcNavData)
     NavLock lock;
     if (!pSrcNavData || !pSrcNavData->pWaypoint || pSrcNavData->u16WaypointCount == 0) return FALSE;
     const bool routes = pSrcNavData->pRoute && pSrcNavData->u16RouteCount;
-    if (pSrcNavData->u16WaypointCount >= s_nMinLockWaypointIndex ||
-        (routes && pSrcNavData->u16RouteCount >= s_nMinLockRouteIndex))
+    if (pSrcNavData->u16WaypointCount >= s_state.s_nMinLockWaypointIndex ||
+        (routes && pSrcNavData->u16RouteCount >= s_state.s_nMinLockRouteIndex))
         return FALSE;
     U32 n = std::min<U32>(pSrcNavData->u16WaypointCount, SLOTS);
-    std::memcpy(s_aWaypoint, pSrcNavData->pWaypoint, n * SLOT_BYTES);
-    s_nMaxShareWaypointIndex = (S32)n - 1;
-    for (S32 i = 0; i <= s_nMaxShareWaypointIndex; ++i)
-        if (Kind(i) != NAV_SLOT_FREE) T_NAV_NVRAM_vSaveWaypoint(&s_aWaypoint[i], (U16)i, FALSE);
+    std::memcpy(s_state.s_aWaypoint, pSrcNavData->pWaypoint, n * SLOT_BYTES);
+    s_state.s_nMaxShareWaypointIndex = (S32)n - 1;
+    for (S32 i = 0; i <= s_state.s_nMaxShareWaypointIndex; ++i)
+        if (Kind(i) != NAV_SLOT_FREE) T_NAV_NVRAM_vSaveWaypoint(&s_state.s_aWaypoint[i], (U16)i, FALSE);
     if (routes)
     {
         U32 m = std::min<U32>(pSrcNavData->u16RouteCount, NAV_MAX_ROUTES);
-        std::memcpy(s_aRoute, pSrcNavData->pRoute, m * ROUTE_BYTES);
-        s_nMaxShareRouteIndex = (S16)(m - 1);
+        std::memcpy(s_state.s_aRoute, pSrcNavData->pRoute, m * ROUTE_BYTES);
+        s_state.s_nMaxShareRouteIndex = (S16)(m - 1);
         for (U32 i = 0; i < m; ++i)
-            if (s_aRoute[i].u32DateTime != 0)
+            if (s_state.s_aRoute[i].u32DateTime != 0)
             {
-                T_NAV_NVRAM_vSaveRoute(&s_aRoute[i], (U16)i, FALSE);
-                s_RouteBackup[i] = s_aRoute[i];
+                T_NAV_NVRAM_vSaveRoute(&s_state.s_aRoute[i], (U16)i, FALSE);
+                s_state.s_RouteBackup[i] = s_state.s_aRoute[i];
             }
     }
     else
-        s_nMaxShareRouteIndex = -1; // no shared route
+        s_state.s_nMaxShareRouteIndex = -1; // no shared route
     return TRUE;
 }
 
 void T_NAV_vSaveGpWpSlot(U16 slotIndex, void* pSlotData)
 {
     if (slotIndex >= SLOTS || !pSlotData) return;
-    std::memcpy(&s_aWaypoint[slotIndex], pSlotData, SLOT_BYTES);
-    T_NAV_DATA_vGNDBigEndianToHost(3, 2, (U8*)&s_aWaypoint[slotIndex]);
-    T_NAV_NVRAM_vSaveWaypoint(&s_aWaypoint[slotIndex], slotIndex, FALSE);
+    std::memcpy(&s_state.s_aWaypoint[slotIndex], pSlotData, SLOT_BYTES);
+    T_NAV_DATA_vGNDBigEndianToHost(3, 2, (U8*)&s_state.s_aWaypoint[slotIndex]);
+    T_NAV_NVRAM_vSaveWaypoint(&s_state.s_aWaypoint[slotIndex], slotIndex, FALSE);
 }
 
 void T_NAV_vSaveRouteSlot(U16 slotIndex, ROUTE* pRoute)
 {
     if (slotIndex >= NAV_MAX_ROUTES || !pRoute) return;
-    s_aRoute[slotIndex] = *pRoute;
-    T_NAV_DATA_vGNDBigEndianToHost(3, 3, (U8*)&s_aRoute[slotIndex]);
-    T_NAV_NVRAM_vSaveRoute(&s_aRoute[slotIndex], slotIndex, FALSE);
-    s_RouteBackup[slotIndex] = s_aRoute[slotIndex];
+    s_state.s_aRoute[slotIndex] = *pRoute;
+    T_NAV_DATA_vGNDBigEndianToHost(3, 3, (U8*)&s_state.s_aRoute[slotIndex]);
+    T_NAV_NVRAM_vSaveRoute(&s_state.s_aRoute[slotIndex], slotIndex, FALSE);
+    s_state.s_RouteBackup[slotIndex] = s_state.s_aRoute[slotIndex];
 }
 
 void T_NAV_vDeleteGpWpSlot(U16 slotIndex)
 {
     if (slotIndex >= SLOTS) return;
     T_NAV_vUpdateCurrentRouteArray(slotIndex);
-    std::memset(&s_aWaypoint[slotIndex], 0, SLOT_BYTES);
+    std::memset(&s_state.s_aWaypoint[slotIndex], 0, SLOT_BYTES);
     T_NAV_NVRAM_vDeleteWaypoint(slotIndex, FALSE);
 }
 
 void T_NAV_vDeleteRouteSlot(U16 slotIndex)
 {
     if (slotIndex >= NAV_MAX_ROUTES) return;
-    std::memset(&s_aRoute[slotIndex], 0, ROUTE_BYTES);
-    std::memset(&s_RouteBackup[slotIndex], 0, ROUTE_BYTES);
+    std::memset(&s_state.s_aRoute[slotIndex], 0, ROUTE_BYTES);
+    std::memset(&s_state.s_RouteBackup[slotIndex], 0, ROUTE_BYTES);
     T_NAV_NVRAM_vDeleteRoute(slotIndex, FALSE);
 }
 
@@ -262,7 +263,7 @@ void T_NAV_vConvertAndSaveItem(U8* pSource)
             if (T_NAV_bSetGroupSlot(U_NAV_TWR_u16GroupId(index), (GROUP_SLOT*)&w))
             {
                 RaiseScanLimit(index);
-                s_WaypointHashTable[index] = 0;
+                s_state.s_WaypointHashTable[index] = 0;
             }
         }
         else
@@ -272,7 +273,7 @@ void T_NAV_vConvertAndSaveItem(U8* pSource)
     case NAV_DATA_TYPE_ROUTE:
     {
         if (index >= NAV_MAX_ROUTES) break;
-        ROUTE r = s_aRoute[index];
+        ROUTE r = s_state.s_aRoute[index];
         if (T_NAV_DATA_nConvertRecord(nullptr, &r, pSource) < 0 || !ValidRoute(r))
         {
             log_me("NAVSYNC: route record %u refused", index);
@@ -291,7 +292,7 @@ void T_NAV_vConvertAndSaveItem(U8* pSource)
         else
         {
             T_NAV_NVRAM_vSaveTrack(t, index, TRUE);
-            s_asTrackHeader[index] = t->sHeader;
+            s_state.s_asTrackHeader[index] = t->sHeader;
             T_NAV_vSetTrackVisibility(index, TRUE);
         }
         T_NAV_NVRAM_vReleaseTrack();
@@ -325,8 +326,8 @@ void DeleteAllTracks(BOOLEAN b)
     for (U16 i = 0; i < NAV_MAX_TRACKS; ++i)
     {
         NavLock lock;
-        if (s_asTrackHeader[i].u16Count != 0) T_NAV_NVRAM_vDeleteTrack(i, b);
-        std::memset(&s_asTrackHeader[i], 0, sizeof(TRACK_HEADER));
+        if (s_state.s_asTrackHeader[i].u16Count != 0) T_NAV_NVRAM_vDeleteTrack(i, b);
+        std::memset(&s_state.s_asTrackHeader[i], 0, sizeof(TRACK_HEADER));
         T_NAV_vSetTrackVisibility(i, TRUE);
     }
 }
@@ -337,16 +338,16 @@ void T_NAV_vDeleteAllTracksWaypointsRoutes(BOOLEAN bOverridePointOfSale)
     bool cursor = false, last = false, target = false, grid = false;
     {
         NavLock lock;
-        s_bMultiWaypointAddDelete = TRUE;
+        s_state.s_bMultiWaypointAddDelete = TRUE;
         DeleteAllTracks(bOverridePointOfSale);
         for (U16 i = 0; i < NAV_MAX_ROUTES; ++i)
         {
-            if (U_NAV_TWR_u32RouteCount(&s_aRoute[i]) != 0)
+            if (U_NAV_TWR_u32RouteCount(&s_state.s_aRoute[i]) != 0)
             {
                 T_NAV_NVRAM_vDeleteRoute(i, bOverridePointOfSale);
-                std::memset(&s_RouteBackup[i], 0, sizeof(ROUTE));
+                std::memset(&s_state.s_RouteBackup[i], 0, sizeof(ROUTE));
             }
-            std::memset(&s_aRoute[i], 0, sizeof(ROUTE));
+            std::memset(&s_state.s_aRoute[i], 0, sizeof(ROUTE));
         }
         T_NAV_TWR_vTemporarilyDisableDeclutterWaypointsScan(TRUE);
         // The flash store is erased whatever the slots hold, so no group file outlives them.
@@ -361,16 +362,17 @@ void T_NAV_vDeleteAllTracksWaypointsRoutes(BOOLEAN bOverridePointOfSale)
             target = target || ItemIs("ITWP", i);
             grid = grid || ItemIs("IGWP", i);
             T_NAV_vUpdateCurrentRouteArray(i);
-            s_aWaypoint[i].u8StatusByte = U_NAV_TWR_u8WithKind(s_aWaypoint[i].u8StatusByte, NAV_SLOT_FREE);
-            s_WaypointHashTable[i] = 0;
+            s_state.s_aWaypoint[i].u8StatusByte =
+                U_NAV_TWR_u8WithKind(s_state.s_aWaypoint[i].u8StatusByte, NAV_SLOT_FREE);
+            s_state.s_WaypointHashTable[i] = 0;
         }
-        s_nMaxUsedWaypointIndex = 0;
+        s_state.s_nMaxUsedWaypointIndex = 0;
         WriteSwid(0);
         (void)T_NAV_GROUP_DATA_bBuildRootGroup();
         if (!T_NAV_GROUP_vKeepInputStateMode()) T_NAV_GROUP_vRefreshData();
         T_NAV_TWR_vStatisticWaypointStore(TRUE);
         T_NAV_TWR_vStatisticRouteStore(TRUE);
-        s_bMultiWaypointAddDelete = FALSE;
+        s_state.s_bMultiWaypointAddDelete = FALSE;
         // The chart must not keep the old waypoints' declutter entries.
         T_NAV_TWR_vTemporarilyDisableDeclutterWaypointsScan(FALSE);
         DeclutterRescanBoth();
@@ -389,10 +391,10 @@ void T_NAV_vDeleteAllTracksWaypointsRoutesForKeepDataOnNetwork(BOOLEAN bOverride
     DeleteAllTracks(bOverridePointOfSale);
     for (U16 i = 0; i < NAV_MAX_ROUTES; ++i)
     {
-        if (U_NAV_TWR_bRouteFree(&s_aRoute[i])) continue;
+        if (U_NAV_TWR_bRouteFree(&s_state.s_aRoute[i])) continue;
         T_NAV_NVRAM_vDeleteRoute(i, bOverridePointOfSale);
-        std::memset(&s_RouteBackup[i], 0, sizeof(ROUTE));
-        std::memset(&s_aRoute[i], 0, sizeof(ROUTE));
+        std::memset(&s_state.s_RouteBackup[i], 0, sizeof(ROUTE));
+        std::memset(&s_state.s_aRoute[i], 0, sizeof(ROUTE));
         T_NAV_TWR_vStatisticRouteStore(TRUE);
         if (ItemIs("CLRT", i)) T_NAV_vUnregister_Last_Saved_Route_Menu();
     }
@@ -413,8 +415,8 @@ BOOLEAN T_NAV_bBackupAllWaypointsRoutes(void)
         if (r) H_MEMORY_vFree(r);
         return FALSE;
     }
-    std::memcpy(w, s_aWaypoint, nSlots * SLOT_BYTES);
-    std::memcpy(r, s_aRoute, nRoutes * ROUTE_BYTES);
+    std::memcpy(w, s_state.s_aWaypoint, nSlots * SLOT_BYTES);
+    std::memcpy(r, s_state.s_aRoute, nRoutes * ROUTE_BYTES);
     s_pBackupWaypoints = w;
     s_pBackupRoutes = r;
     s_nBackupWaypoints = nSlots;
@@ -428,24 +430,24 @@ BOOLEAN T_NAV_bRestoreAllWaypointsRoutes(void)
     if (!s_bBackupHeld) return FALSE;
     for (U32 i = 0; i < s_nBackupWaypoints; ++i)
     {
-        s_aWaypoint[i] = s_pBackupWaypoints[i];
-        T_NAV_NVRAM_vSaveWaypoint(&s_aWaypoint[i], (U16)i, FALSE);
+        s_state.s_aWaypoint[i] = s_pBackupWaypoints[i];
+        T_NAV_NVRAM_vSaveWaypoint(&s_state.s_aWaypoint[i], (U16)i, FALSE);
     }
-    for (S32 i = (S32)s_nBackupWaypoints; i <= s_nMaxShareWaypointIndex; ++i)
+    for (S32 i = (S32)s_nBackupWaypoints; i <= s_state.s_nMaxShareWaypointIndex; ++i)
     {
-        std::memset(&s_aWaypoint[i], 0, SLOT_BYTES);
+        std::memset(&s_state.s_aWaypoint[i], 0, SLOT_BYTES);
         T_NAV_NVRAM_vDeleteWaypoint((U16)i, FALSE);
     }
     for (U32 i = 0; i < s_nBackupRoutes; ++i)
     {
-        s_aRoute[i] = s_pBackupRoutes[i];
-        T_NAV_NVRAM_vSaveRoute(&s_aRoute[i], (U16)i, FALSE);
-        s_RouteBackup[i] = s_aRoute[i];
+        s_state.s_aRoute[i] = s_pBackupRoutes[i];
+        T_NAV_NVRAM_vSaveRoute(&s_state.s_aRoute[i], (U16)i, FALSE);
+        s_state.s_RouteBackup[i] = s_state.s_aRoute[i];
     }
-    for (S32 i = (S32)s_nBackupRoutes; i <= s_nMaxShareRouteIndex; ++i)
+    for (S32 i = (S32)s_nBackupRoutes; i <= s_state.s_nMaxShareRouteIndex; ++i)
     {
-        std::memset(&s_aRoute[i], 0, ROUTE_BYTES);
-        std::memset(&s_RouteBackup[i], 0, ROUTE_BYTES);
+        std::memset(&s_state.s_aRoute[i], 0, ROUTE_BYTES);
+        std::memset(&s_state.s_RouteBackup[i], 0, ROUTE_BYTES);
         T_NAV_NVRAM_vDeleteRoute((U16)i, FALSE);
     }
     T_NAV_TWR_vStatisticWaypointStore(TRUE);
@@ -461,10 +463,10 @@ BOOLEAN T_NAV_bRestoreAllWaypointsRoutes(void)
 void T_NAV_vSolidStoreAllWaypointsRoutes(void)
 {
     for (U16 i = 0; i < SLOTS; ++i)
-        T_NAV_NVRAM_vSaveWaypoint(&s_aWaypoint[i], i, FALSE);
+        T_NAV_NVRAM_vSaveWaypoint(&s_state.s_aWaypoint[i], i, FALSE);
     for (U16 i = 0; i < NAV_MAX_ROUTES; ++i)
     {
-        T_NAV_NVRAM_vSaveRoute(&s_aRoute[i], i, FALSE);
-        s_RouteBackup[i] = s_aRoute[i];
+        T_NAV_NVRAM_vSaveRoute(&s_state.s_aRoute[i], i, FALSE);
+        s_state.s_RouteBackup[i] = s_state.s_aRoute[i];
     }
 }

@@ -16,7 +16,7 @@ void RenumberReferences(U16 oldSlot, U16 newSlot)
 {
     for (U16 r = 0; r < NAV_MAX_ROUTES; ++r)
     {
-        ROUTE& route = s_aRoute[r];
+        ROUTE& route = s_state.s_aRoute[r];
         if (U_NAV_TWR_u32RouteCount(&route) == 0 || route.u32DateTime == 0) continue;
         bool changed = false;
         for (U32 k = 0; k < std::min<U32>(U_NAV_TWR_u32RouteCount(&route), NAV_MAX_ROUTE_LEGS); ++k)
@@ -29,14 +29,14 @@ void RenumberReferences(U16 oldSlot, U16 newSlot)
         {
             WidenRouteName(&route);
             T_NAV_NVRAM_vSaveRoute(&route, r, FALSE);
-            s_RouteBackup[r] = route;
+            s_state.s_RouteBackup[r] = route;
         }
     }
     for (U16 i = 0; i < SLOTS; ++i)
     {
         if (Kind(i) != NAV_SLOT_GROUP_BODY) continue;
         GROUP_BODY body;
-        std::memcpy(&body, &s_aWaypoint[i], sizeof body);
+        std::memcpy(&body, &s_state.s_aWaypoint[i], sizeof body);
         bool changed = false;
         for (U16& cell : body.u16Item)
             if (cell == oldSlot)
@@ -46,8 +46,8 @@ void RenumberReferences(U16 oldSlot, U16 newSlot)
             }
         if (changed)
         {
-            std::memcpy(&s_aWaypoint[i], &body, sizeof body);
-            T_NAV_NVRAM_vSaveWaypoint(&s_aWaypoint[i], i, FALSE);
+            std::memcpy(&s_state.s_aWaypoint[i], &body, sizeof body);
+            T_NAV_NVRAM_vSaveWaypoint(&s_state.s_aWaypoint[i], i, FALSE);
         }
     }
     ROUTE* cur = T_NAV_pGetCurrentRoute();
@@ -63,13 +63,14 @@ void RenumberReferences(U16 oldSlot, U16 newSlot)
 U16 MoveSlot(int n, bool bRenumber)
 {
     if (n < 0 || n >= SLOTS) return NAV_NONE;
-    WidenSlotName(&s_aWaypoint[n]);
+    WidenSlotName(&s_state.s_aWaypoint[n]);
     NavLock lock;
-    S32 target = IsLocked((U32)n) ? HighestFree(LAST_SLOT - 1, s_nMaxShareWaypointIndex + 2)
-                                  : LowestFree(2, std::min<S32>(s_nMinLockWaypointIndex - 2, LAST_SLOT - 2));
+    S32 target = IsLocked((U32)n)
+                     ? HighestFree(LAST_SLOT - 1, s_state.s_nMaxShareWaypointIndex + 2)
+                     : LowestFree(2, std::min<S32>(s_state.s_nMinLockWaypointIndex - 2, LAST_SLOT - 2));
     if (target < 0) return NAV_NONE;
-    WAYPOINT& w = s_aWaypoint[target];
-    w = s_aWaypoint[n];
+    WAYPOINT& w = s_state.s_aWaypoint[target];
+    w = s_state.s_aWaypoint[n];
     if (w.u32DateTime == 0) w.u32DateTime = IdtmNow();
     RaiseScanLimit((U32)target);
     const U8 kind = U_NAV_TWR_u8Kind(w.u8StatusByte);
@@ -79,8 +80,8 @@ U16 MoveSlot(int n, bool bRenumber)
         WriteClwc((U32)target);
     }
     // Both entries follow their slots, so duplicates are judged on what is there.
-    s_WaypointHashTable[target] = U_NAV_TWR_bIsGroupKind(kind) ? 0 : Crc(&w);
-    s_WaypointHashTable[n] = 0;
+    s_state.s_WaypointHashTable[target] = U_NAV_TWR_bIsGroupKind(kind) ? 0 : Crc(&w);
+    s_state.s_WaypointHashTable[n] = 0;
     DeclutterAddSlot((U32)target);
     if (bRenumber) RenumberReferences((U16)n, (U16)target);
     if (IsSavedKind(kind)) T_NAV_NVRAM_vDeleteWaypoint((U16)n, FALSE);
@@ -104,7 +105,8 @@ U16 T_NAV_u16MoveWaypoint(int nOldIndex)
 
 void T_NAV_TWR_vStatisticWaypointStore(BOOLEAN bOnlyStatistic)
 {
-    s_nMaxShareWaypointIndex = s_nMinLockWaypointIndex = s_nSeperateWaypointIndex = -1;
+    s_state.s_nMaxShareWaypointIndex = s_state.s_nMinLockWaypointIndex = s_state.s_nSeperateWaypointIndex =
+        -1;
     NavLock lock;
     std::vector<Moved> locked;
     Moved ring[SHARED_RING];
@@ -117,10 +119,10 @@ void T_NAV_TWR_vStatisticWaypointStore(BOOLEAN bOnlyStatistic)
         if (k == NAV_SLOT_FREE) continue;
         if (IsLocked(i))
         {
-            if (s_nMinLockWaypointIndex < 0) s_nMinLockWaypointIndex = i;
+            if (s_state.s_nMinLockWaypointIndex < 0) s_state.s_nMinLockWaypointIndex = i;
         }
         else
-            s_nMaxShareWaypointIndex = i;
+            s_state.s_nMaxShareWaypointIndex = i;
         if (bOnlyStatistic || k == NAV_SLOT_GROUP_HEADER || k == NAV_SLOT_GROUP_BODY) continue;
         if (IsLocked(i))
             locked.push_back({i, NAV_NONE});
@@ -130,11 +132,12 @@ void T_NAV_TWR_vStatisticWaypointStore(BOOLEAN bOnlyStatistic)
             ringWrite = (ringWrite + 1) % SHARED_RING;
         }
     }
-    if (s_nMinLockWaypointIndex < 0) s_nMinLockWaypointIndex = LAST_SLOT;
+    if (s_state.s_nMinLockWaypointIndex < 0) s_state.s_nMinLockWaypointIndex = LAST_SLOT;
     if (bOnlyStatistic)
     {
-        if (s_nMaxShareWaypointIndex <= s_nMinLockWaypointIndex)
-            s_nSeperateWaypointIndex = (s_nMaxShareWaypointIndex + s_nMinLockWaypointIndex) / 2;
+        if (s_state.s_nMaxShareWaypointIndex <= s_state.s_nMinLockWaypointIndex)
+            s_state.s_nSeperateWaypointIndex =
+                (s_state.s_nMaxShareWaypointIndex + s_state.s_nMinLockWaypointIndex) / 2;
         return;
     }
 
@@ -142,9 +145,9 @@ void T_NAV_TWR_vStatisticWaypointStore(BOOLEAN bOnlyStatistic)
     U32 ringRead = ringWrite;
     bool early = false, movedLocked = false;
     U16 lastLockedNew = NAV_NONE;
-    while (s_nMinLockWaypointIndex <= s_nMaxShareWaypointIndex + 9)
+    while (s_state.s_nMinLockWaypointIndex <= s_state.s_nMaxShareWaypointIndex + 9)
     {
-        if (s_nMaxShareWaypointIndex == -1 || next >= locked.size()) break;
+        if (s_state.s_nMaxShareWaypointIndex == -1 || next >= locked.size()) break;
         U16 target = MoveSlot(locked[next].oldSlot, true);
         if (target != NAV_NONE)
         {
@@ -152,7 +155,7 @@ void T_NAV_TWR_vStatisticWaypointStore(BOOLEAN bOnlyStatistic)
             movedLocked = true;
             lastLockedNew = target;
             ++next;
-            if (next < locked.size()) s_nMinLockWaypointIndex = locked[next].oldSlot;
+            if (next < locked.size()) s_state.s_nMinLockWaypointIndex = locked[next].oldSlot;
             continue;
         }
         ringRead = (ringRead + SHARED_RING - 1) % SHARED_RING;
@@ -176,19 +179,20 @@ void T_NAV_TWR_vStatisticWaypointStore(BOOLEAN bOnlyStatistic)
         }
         ring[ringRead].newSlot = moved;
         Moved before = ring[(ringRead + SHARED_RING - 1) % SHARED_RING];
-        s_nMaxShareWaypointIndex = before.oldSlot == NAV_NONE ? -1 : before.oldSlot;
+        s_state.s_nMaxShareWaypointIndex = before.oldSlot == NAV_NONE ? -1 : before.oldSlot;
     }
     if (early) return;
-    if (movedLocked) s_nMinLockWaypointIndex = lastLockedNew;
-    if (s_nMaxShareWaypointIndex <= s_nMinLockWaypointIndex)
-        s_nSeperateWaypointIndex = (s_nMaxShareWaypointIndex + s_nMinLockWaypointIndex) / 2;
+    if (movedLocked) s_state.s_nMinLockWaypointIndex = lastLockedNew;
+    if (s_state.s_nMaxShareWaypointIndex <= s_state.s_nMinLockWaypointIndex)
+        s_state.s_nSeperateWaypointIndex =
+            (s_state.s_nMaxShareWaypointIndex + s_state.s_nMinLockWaypointIndex) / 2;
 }
 
 BOOLEAN T_NAV_vRoomForWptOrGroup(BOOLEAN bWpNotShared)
 {
-    const S32 S = s_nSeperateWaypointIndex;
+    const S32 S = s_state.s_nSeperateWaypointIndex;
     S32 n;
-    if (!s_bDisableShareLockSeperator)
+    if (!s_state.s_bDisableShareLockSeperator)
     {
         if (!bWpNotShared)
         {
@@ -218,12 +222,12 @@ namespace
 {
 BOOLEAN MoreRoom(BOOLEAN bNotShared, S32 top)
 {
-    const S32 S0 = s_nSeperateWaypointIndex;
-    if (s_nMaxShareWaypointIndex == S0 || s_nMinLockWaypointIndex == S0)
+    const S32 S0 = s_state.s_nSeperateWaypointIndex;
+    if (s_state.s_nMaxShareWaypointIndex == S0 || s_state.s_nMinLockWaypointIndex == S0)
         T_NAV_TWR_vStatisticWaypointStore(FALSE);
-    const S32 S = s_nSeperateWaypointIndex;
-    if (S != 0 && s_nMinLockWaypointIndex != 0 &&
-        (s_nMaxShareWaypointIndex == S || s_nMinLockWaypointIndex == S))
+    const S32 S = s_state.s_nSeperateWaypointIndex;
+    if (S != 0 && s_state.s_nMinLockWaypointIndex != 0 &&
+        (s_state.s_nMaxShareWaypointIndex == S || s_state.s_nMinLockWaypointIndex == S))
         return FALSE;
     S32 n = bNotShared ? HighestFree(top, S) : LowestFree(0, S);
     return n == S ? FALSE : TRUE;
@@ -240,19 +244,19 @@ BOOLEAN T_NAV_bThereIsMoreRoomForGroup(BOOLEAN bNotShared)
 }
 S16 T_NAV_s16GetMaxShareWaypointIndex(void)
 {
-    return (S16)s_nMaxShareWaypointIndex;
+    return (S16)s_state.s_nMaxShareWaypointIndex;
 }
 S16 T_NAV_s16GetMinLockWaypointIndex(void)
 {
-    return (S16)s_nMinLockWaypointIndex;
+    return (S16)s_state.s_nMinLockWaypointIndex;
 }
 S16 T_NAV_s16GetSeperateWaypointIndex(void)
 {
-    return (S16)s_nSeperateWaypointIndex;
+    return (S16)s_state.s_nSeperateWaypointIndex;
 }
 BOOLEAN T_NAV_TWR_bDisableShareLockSeperator(BOOLEAN bDisable)
 {
-    s_bDisableShareLockSeperator = bDisable;
+    s_state.s_bDisableShareLockSeperator = bDisable;
     return TRUE;
 }
 
@@ -293,14 +297,14 @@ static void GroupNote(const char* what)
 U16 T_NAV_nAllocGroupSlot(BOOLEAN bNotShared)
 {
     S32 slot = -1;
-    if (!s_bDisableShareLockSeperator)
+    if (!s_state.s_bDisableShareLockSeperator)
     {
-        S32 S = s_nSeperateWaypointIndex;
-        if (s_nMaxShareWaypointIndex == S || S == s_nMinLockWaypointIndex)
+        S32 S = s_state.s_nSeperateWaypointIndex;
+        if (s_state.s_nMaxShareWaypointIndex == S || S == s_state.s_nMinLockWaypointIndex)
             T_NAV_TWR_vStatisticWaypointStore(FALSE);
-        S = s_nSeperateWaypointIndex;
-        if (S != 0 && s_nMinLockWaypointIndex != 0 &&
-            (s_nMaxShareWaypointIndex == S || s_nMinLockWaypointIndex == S))
+        S = s_state.s_nSeperateWaypointIndex;
+        if (S != 0 && s_state.s_nMinLockWaypointIndex != 0 &&
+            (s_state.s_nMaxShareWaypointIndex == S || s_state.s_nMinLockWaypointIndex == S))
             return NAV_NONE;
         slot = bNotShared ? HighestFree(LAST_SLOT, S + 1) : LowestFree(0, S - 1);
     }
@@ -310,23 +314,24 @@ U16 T_NAV_nAllocGroupSlot(BOOLEAN bNotShared)
         if (slot == 0 || slot >= LAST_SLOT) slot = -1;
     }
     if (slot < 0) return NAV_NONE;
-    std::memset(&s_aWaypoint[slot], 0, sizeof(WAYPOINT));
-    s_aWaypoint[slot].u8StatusByte = NAV_SLOT_GROUP_RESERVED;
-    s_WaypointHashTable[slot] = 0;
+    std::memset(&s_state.s_aWaypoint[slot], 0, sizeof(WAYPOINT));
+    s_state.s_aWaypoint[slot].u8StatusByte = NAV_SLOT_GROUP_RESERVED;
+    s_state.s_WaypointHashTable[slot] = 0;
     if (!bNotShared)
     {
         // The scan limit covers the new slot itself.
         RaiseScanLimit((U32)slot);
-        s_nMaxShareWaypointIndex = std::max(s_nMaxShareWaypointIndex, slot);
+        s_state.s_nMaxShareWaypointIndex = std::max(s_state.s_nMaxShareWaypointIndex, slot);
     }
-    else if (!(s_nMinLockWaypointIndex != 0 && s_nMinLockWaypointIndex < slot))
-        s_nMinLockWaypointIndex = slot;
-    if (!s_bDisableShareLockSeperator)
+    else if (!(s_state.s_nMinLockWaypointIndex != 0 && s_state.s_nMinLockWaypointIndex < slot))
+        s_state.s_nMinLockWaypointIndex = slot;
+    if (!s_state.s_bDisableShareLockSeperator)
     {
-        if (s_nSeperateWaypointIndex == 0 || s_nMinLockWaypointIndex == 0)
-            s_nSeperateWaypointIndex = s_nMaxShareWaypointIndex;
+        if (s_state.s_nSeperateWaypointIndex == 0 || s_state.s_nMinLockWaypointIndex == 0)
+            s_state.s_nSeperateWaypointIndex = s_state.s_nMaxShareWaypointIndex;
         else
-            s_nSeperateWaypointIndex = (s_nMinLockWaypointIndex + s_nMaxShareWaypointIndex) / 2;
+            s_state.s_nSeperateWaypointIndex =
+                (s_state.s_nMinLockWaypointIndex + s_state.s_nMaxShareWaypointIndex) / 2;
     }
     return U_NAV_TWR_u16GroupId((U16)slot);
 }
@@ -350,9 +355,9 @@ void T_NAV_vFreeGroupSlot(U16 id)
 {
     S32 slot = LiveGroupSlot(id);
     if (slot < 0) return;
-    std::memset(&s_aWaypoint[slot], 0, sizeof(WAYPOINT));
-    s_WaypointHashTable[slot] = 0;
-    if (s_nMaxUsedWaypointIndex == slot + 1) s_nMaxUsedWaypointIndex = slot;
+    std::memset(&s_state.s_aWaypoint[slot], 0, sizeof(WAYPOINT));
+    s_state.s_WaypointHashTable[slot] = 0;
+    if (s_state.s_nMaxUsedWaypointIndex == slot + 1) s_state.s_nMaxUsedWaypointIndex = slot;
     T_NAV_vUpdateCurrentRouteArray((U16)slot);
     T_NAV_NVRAM_vDeleteWaypoint((U16)slot, TRUE);
 }
@@ -372,7 +377,7 @@ void T_NAV_vFreeGroupSlotEX(NAV_DATA_SPACE* pData, U16 id)
 GROUP_SLOT* T_NAV_pGetGroupSlot(U16 id)
 {
     S32 slot = LiveGroupSlot(id);
-    return slot < 0 ? nullptr : (GROUP_SLOT*)&s_aWaypoint[slot];
+    return slot < 0 ? nullptr : (GROUP_SLOT*)&s_state.s_aWaypoint[slot];
 }
 
 GROUP_SLOT* T_NAV_pGetGroupSlotEX(NAV_DATA_SPACE* pData, U16 id)
@@ -406,8 +411,8 @@ BOOLEAN T_NAV_bSetGroupSlot(U16 id, GROUP_SLOT* p)
         GroupNote("SLOT LINK ITSELF !!!");
         return FALSE;
     }
-    s_aWaypoint[slot] = rec;
-    T_NAV_NVRAM_vSaveWaypoint(&s_aWaypoint[slot], slot, FALSE);
+    s_state.s_aWaypoint[slot] = rec;
+    T_NAV_NVRAM_vSaveWaypoint(&s_state.s_aWaypoint[slot], slot, FALSE);
     return TRUE;
 }
 
@@ -465,13 +470,13 @@ BOOLEAN T_NAV_bIsNotSharedLinkEX(NAV_DATA_SPACE* pData, U16 id)
     if (U_NAV_TWR_bIsWaypointId(id) || PlainGroupSlot(id) >= 0)
     {
         U16 slot = (U16)(id & 0x3FFF);
-        const WAYPOINT* w = pData ? SpaceSlot(pData, slot) : &s_aWaypoint[slot];
+        const WAYPOINT* w = pData ? SpaceSlot(pData, slot) : &s_state.s_aWaypoint[slot];
         return w && U_NAV_TWR_bNotShared(w->u8StatusByte);
     }
     if (U_NAV_TWR_bIsRouteId(id))
     {
-        const ROUTE* r =
-            pData ? SpaceRouteAt(pData, U_NAV_TWR_u16RouteIndex(id)) : &s_aRoute[U_NAV_TWR_u16RouteIndex(id)];
+        const ROUTE* r = pData ? SpaceRouteAt(pData, U_NAV_TWR_u16RouteIndex(id))
+                               : &s_state.s_aRoute[U_NAV_TWR_u16RouteIndex(id)];
         return r && (r->u32CountWord & ROUTE_NOT_SHARED) != 0;
     }
     return FALSE;
@@ -507,13 +512,13 @@ bool RouteContentEqual(const ROUTE& a, const ROUTE& b)
 static bool SameContent(U16 member, U16 item)
 {
     if (U_NAV_TWR_bIsWaypointId(member) && U_NAV_TWR_bIsWaypointId(item))
-        return T_NAV_bWaypointCompare(&s_aWaypoint[member], &s_aWaypoint[item]) != FALSE;
+        return T_NAV_bWaypointCompare(&s_state.s_aWaypoint[member], &s_state.s_aWaypoint[item]) != FALSE;
     if (U_NAV_TWR_bIsGroupId(member) && U_NAV_TWR_bIsGroupId(item))
-        return T_NAV_bGroupCompare((GROUP_HEADER*)&s_aWaypoint[member & 0x3FFF],
-                                   (GROUP_HEADER*)&s_aWaypoint[item & 0x3FFF]) != FALSE;
+        return T_NAV_bGroupCompare((GROUP_HEADER*)&s_state.s_aWaypoint[member & 0x3FFF],
+                                   (GROUP_HEADER*)&s_state.s_aWaypoint[item & 0x3FFF]) != FALSE;
     if (U_NAV_TWR_bIsRouteId(member) && U_NAV_TWR_bIsRouteId(item))
-        return RouteContentEqual(s_aRoute[U_NAV_TWR_u16RouteIndex(member)],
-                                 s_aRoute[U_NAV_TWR_u16RouteIndex(item)]);
+        return RouteContentEqual(s_state.s_aRoute[U_NAV_TWR_u16RouteIndex(member)],
+                                 s_state.s_aRoute[U_NAV_TWR_u16RouteIndex(item)]);
     U16 unit = T_NAV_GROUP_DATA_u16Getu7UnitID();
     if (U_NAV_TWR_bIsTrackIdOf(member, unit) && U_NAV_TWR_bIsTrackIdOf(item, unit))
         return T_NAV_DATA_bTrackHeaderCompare(T_NAV_pGetTrackHeader(member & 0x3F),
@@ -533,7 +538,7 @@ template <class Visit> static bool WalkMembers(U16 first, bool bFollowRootLocked
         S32 slot = LiveGroupSlot(body);
         if (slot < 0) return false;
         GROUP_BODY b;
-        std::memcpy(&b, &s_aWaypoint[slot], sizeof b);
+        std::memcpy(&b, &s_state.s_aWaypoint[slot], sizeof b);
         for (U16 cell : b.u16Item)
             if (cell != NAV_NONE && visit(cell))
             {
@@ -548,7 +553,7 @@ template <class Visit> static bool WalkMembers(U16 first, bool bFollowRootLocked
 static const GROUP_HEADER* LiveHeader(U16 id)
 {
     S32 slot = LiveGroupSlot(id);
-    return slot < 0 ? nullptr : (const GROUP_HEADER*)&s_aWaypoint[slot];
+    return slot < 0 ? nullptr : (const GROUP_HEADER*)&s_state.s_aWaypoint[slot];
 }
 } // namespace nav_twr
 
@@ -567,7 +572,7 @@ BOOLEAN T_NAV_bHasSameContentLinkInTargetGroup(U16 indexGroup, U16 nUidLinkToAdd
         S32 slot = LiveGroupSlot(body);
         if (slot < 0) return FALSE;
         GROUP_BODY b;
-        std::memcpy(&b, &s_aWaypoint[slot], sizeof b);
+        std::memcpy(&b, &s_state.s_aWaypoint[slot], sizeof b);
         for (U16 cell : b.u16Item)
             if (cell != NAV_NONE && SameContent(cell, nUidLinkToAdd)) found = true;
         if (found) return TRUE;
@@ -581,13 +586,13 @@ BOOLEAN T_NAV_bHasSameContentLinkInTargetRoute(U16 indexRoute, U16 nUidLinkToAdd
 {
     U16 r = U_NAV_TWR_u16RouteIndex(indexRoute);
     if (r == NAV_NONE) return FALSE;
-    ROUTE& route = s_aRoute[r];
+    ROUTE& route = s_state.s_aRoute[r];
     WidenRouteName(&route);
     U32 n = U_NAV_TWR_u32RouteCount(&route);
     if (n == 0 || n > NAV_MAX_ROUTE_LEGS) return FALSE;
     U16 last = route.anWaypoint[n - 1];
     if (!U_NAV_TWR_bIsWaypointId(last) || !U_NAV_TWR_bIsWaypointId(nUidLinkToAdd)) return FALSE;
-    return T_NAV_bWaypointCompare(&s_aWaypoint[last], &s_aWaypoint[nUidLinkToAdd]);
+    return T_NAV_bWaypointCompare(&s_state.s_aWaypoint[last], &s_state.s_aWaypoint[nUidLinkToAdd]);
 }
 
 U16 T_NAV_u16FindInGroup(COMPARE_STYLE compareStyle, void* pDataInMMC, U16 index)
@@ -603,18 +608,20 @@ U16 T_NAV_u16FindInGroup(COMPARE_STYLE compareStyle, void* pDataInMMC, U16 index
         {
         case FIND_GROUPHEADER_IN_GROUP:
             eq = U_NAV_TWR_bIsGroupId(cell) &&
-                 T_NAV_bGroupCompare((GROUP_HEADER*)&s_aWaypoint[cell & 0x3FFF], (GROUP_HEADER*)pDataInMMC);
+                 T_NAV_bGroupCompare((GROUP_HEADER*)&s_state.s_aWaypoint[cell & 0x3FFF],
+                                     (GROUP_HEADER*)pDataInMMC);
             break;
         case FIND_WAYPOINT_IN_GROUP:
             if (U_NAV_TWR_bIsWaypointId(cell))
             {
-                WidenSlotName(&s_aWaypoint[cell]);
-                eq = T_NAV_bWaypointCompare(&s_aWaypoint[cell], (WAYPOINT*)pDataInMMC);
+                WidenSlotName(&s_state.s_aWaypoint[cell]);
+                eq = T_NAV_bWaypointCompare(&s_state.s_aWaypoint[cell], (WAYPOINT*)pDataInMMC);
             }
             break;
         case FIND_ROUTE_IN_GROUP:
-            eq = U_NAV_TWR_bIsRouteId(cell) &&
-                 RouteContentEqual(s_aRoute[U_NAV_TWR_u16RouteIndex(cell)], *(const ROUTE*)pDataInMMC);
+            eq =
+                U_NAV_TWR_bIsRouteId(cell) &&
+                RouteContentEqual(s_state.s_aRoute[U_NAV_TWR_u16RouteIndex(cell)], *(const ROUTE*)pDataInMMC);
             break;
         case FIND_TRACK_IN_GROUP:
             eq = U_NAV_TWR_bIsTrackIdOf(cell, unit) &&
@@ -637,7 +644,8 @@ BOOLEAN T_NAV_bFindRouteInGroup(ROUTE* pDataInMMC, NAV_DATA_SPACE* pData, U16 in
     auto visit = [&](U16 cell)
     {
         return U_NAV_TWR_bIsRouteId(cell) &&
-               T_NAV_bCompareRoutesEX(&s_aRoute[U_NAV_TWR_u16RouteIndex(cell)], pDataInMMC, pData) != FALSE;
+               T_NAV_bCompareRoutesEX(&s_state.s_aRoute[U_NAV_TWR_u16RouteIndex(cell)], pDataInMMC, pData) !=
+                   FALSE;
     };
     bool found = false;
     return WalkMembers(h->u16FirstBodyIndex, true, visit, &found) && found ? TRUE : FALSE;

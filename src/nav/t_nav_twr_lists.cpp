@@ -101,7 +101,7 @@ static bool TakesPart(U32 n)
 {
     U8 k = Kind(n);
     return k != NAV_SLOT_FREE && k != NAV_SLOT_GROUP_HEADER && k != NAV_SLOT_GROUP_BODY &&
-           s_aWaypoint[n].u32DateTime != 0;
+           s_state.s_aWaypoint[n].u32DateTime != 0;
 }
 static U32 FetchScale(FOURCHARID id)
 {
@@ -113,12 +113,12 @@ void DeclutterFillAndRescan(S32* table, FOURCHARID scaleItem)
 {
     std::fill(table, table + SLOTS, NAV_DECLUTTER_NONE);
     U32 scale = FetchScale(scaleItem);
-    for (S32 s = 0; s < s_nMaxUsedWaypointIndex && s < SLOTS; ++s)
+    for (S32 s = 0; s < s_state.s_nMaxUsedWaypointIndex && s < SLOTS; ++s)
         if (TakesPart((U32)s)) T_NAV_TWR_vSetDeclutterFlag((U32)s, (U32)s + 1, scale, table);
 }
 void DeclutterRescanBoth(void)
 {
-    if (s_bMultiWaypointAddDelete || s_bTemporarilyDisableDeclutterScan) return;
+    if (s_state.s_bMultiWaypointAddDelete || s_bTemporarilyDisableDeclutterScan) return;
     DeclutterFillAndRescan(s_bDeclutterWaypoints, FCID("SNCS"));
     DeclutterFillAndRescan(s_bDeclutterWaypointsLeft, FCID("SNCL"));
 }
@@ -136,12 +136,12 @@ void T_NAV_TWR_vSetDeclutterFlag(U32 nSrcIdx, U32 nCompareIdx, U32 nChartScale, 
     const S64 clip = 0x32000000LL / factor;
     const S32 W = (S32)(G_ICON_u32GetWidth(g_NAV_Icons_Large[0]) * 3 / 2);
     const S32 H = (S32)(G_ICON_u32GetHeight(g_NAV_Icons_Large[0]) * 3 / 2);
-    const WAYPOINT& src = s_aWaypoint[nSrcIdx];
-    for (S32 c = (S32)nCompareIdx; c < s_nMaxUsedWaypointIndex && c < SLOTS; ++c)
+    const WAYPOINT& src = s_state.s_aWaypoint[nSrcIdx];
+    for (S32 c = (S32)nCompareIdx; c < s_state.s_nMaxUsedWaypointIndex && c < SLOTS; ++c)
     {
         if ((U32)c == nSrcIdx || !TakesPart((U32)c)) continue;
-        S64 dx = WrapDx((S64)s_aWaypoint[c].pt.x - src.pt.x);
-        S64 dy = (S64)s_aWaypoint[c].pt.y - src.pt.y;
+        S64 dx = WrapDx((S64)s_state.s_aWaypoint[c].pt.x - src.pt.x);
+        S64 dy = (S64)s_state.s_aWaypoint[c].pt.y - src.pt.y;
         if (!(-clip < dx && dx < clip && -clip < dy && dy < clip)) continue;
         POINT pt = {(S32)dx, (S32)dy}, origin = {0, 0};
         U_NAV_vConvertMMToPixelNoRotation(&pt, &origin, (S32)factor);
@@ -204,7 +204,7 @@ void ResetDistances(void)
 double SlotDistance(U16 n)
 {
     if (n >= SLOTS) return -1.0;
-    if (s_adDistance[n] < 0) s_adDistance[n] = DistanceNM(s_ptBoatMM, s_posBoat, s_aWaypoint[n].pt);
+    if (s_adDistance[n] < 0) s_adDistance[n] = DistanceNM(s_ptBoatMM, s_posBoat, s_state.s_aWaypoint[n].pt);
     return s_adDistance[n];
 }
 int Sign(double d)
@@ -215,11 +215,13 @@ int Sign(double d)
 
 int T_NAV_nCompareWaypointsByName(const void* a, const void* b)
 {
-    return NameOrder(s_aWaypoint[*(const U16*)a].sName, s_aWaypoint[*(const U16*)b].sName, 12);
+    return NameOrder(s_state.s_aWaypoint[*(const U16*)a].sName, s_state.s_aWaypoint[*(const U16*)b].sName,
+                     12);
 }
 int T_NAV_nCompareWaypointsByTime(const void* a, const void* b)
 {
-    return (S32)(s_aWaypoint[*(const U16*)b].u32DateTime - s_aWaypoint[*(const U16*)a].u32DateTime);
+    return (S32)(s_state.s_aWaypoint[*(const U16*)b].u32DateTime -
+                 s_state.s_aWaypoint[*(const U16*)a].u32DateTime);
 }
 int T_NAV_nCompareWaypointsByDistance(const void* a, const void* b)
 {
@@ -227,7 +229,7 @@ int T_NAV_nCompareWaypointsByDistance(const void* a, const void* b)
 }
 int T_NAV_nCompareRouteNames(const void* a, const void* b)
 {
-    return NameOrder(s_aRoute[*(const U16*)a].sName, s_aRoute[*(const U16*)b].sName, 20);
+    return NameOrder(s_state.s_aRoute[*(const U16*)a].sName, s_state.s_aRoute[*(const U16*)b].sName, 20);
 }
 int T_NAV_nCompareTracks(const void* a, const void* b)
 {
@@ -244,12 +246,12 @@ void T_NAV_vGetTwrPointName(ST_POINT_TYPE_INDEX* p, char* pBuf, int nBufLen, BOO
     if (nBufLen > 1) pBuf[1] = 0;
     if (T_NAV_u32PointType(p) == TWR_POINT_TYPE_WPT && i < SLOTS)
     {
-        std::memcpy(name, s_aWaypoint[i].sName, 12);
+        std::memcpy(name, s_state.s_aWaypoint[i].sName, 12);
         U_WSTRING_vw_strncpy(pBuf, name, (U32)nBufLen, FALSE);
     }
     else if (T_NAV_u32PointType(p) == TWR_POINT_TYPE_ROUTE && i < NAV_MAX_ROUTES)
     {
-        std::memcpy(name, s_aRoute[i].sName, 20);
+        std::memcpy(name, s_state.s_aRoute[i].sName, 20);
         U_WSTRING_vw_strncpy(pBuf, name, (U32)nBufLen, FALSE);
         U32 end = T_NAV_u32PointRouteEnd(p);
         if (bIncludeStartEnd && (end == 1 || end == 2))
@@ -272,17 +274,17 @@ void T_NAV_vGetTwrPointDateTime(ST_POINT_TYPE_INDEX* p, U32* pu32DateTime, POINT
     U16 i = T_NAV_u16PointIndex(p);
     if (T_NAV_u32PointType(p) == TWR_POINT_TYPE_WPT && i < SLOTS)
     {
-        *pu32DateTime = s_aWaypoint[i].u32DateTime;
-        *pptTWR = s_aWaypoint[i].pt;
+        *pu32DateTime = s_state.s_aWaypoint[i].u32DateTime;
+        *pptTWR = s_state.s_aWaypoint[i].pt;
     }
     else if (T_NAV_u32PointType(p) == TWR_POINT_TYPE_ROUTE && i < NAV_MAX_ROUTES)
     {
-        ROUTE& r = s_aRoute[i];
+        ROUTE& r = s_state.s_aRoute[i];
         WidenRouteName(&r);
         *pu32DateTime = r.u32DateTime;
         U32 n = Legs(&r);
         U16 leg = n == 0 ? NAV_NONE : r.anWaypoint[T_NAV_u32PointRouteEnd(p) == 2 ? n - 1 : 0];
-        if (leg < SLOTS) *pptTWR = s_aWaypoint[leg].pt;
+        if (leg < SLOTS) *pptTWR = s_state.s_aWaypoint[leg].pt;
     }
 }
 
@@ -291,11 +293,11 @@ double T_NAV_dGetTwrPointDistance(ST_POINT_TYPE_INDEX* p)
     U16 i = T_NAV_u16PointIndex(p);
     if (T_NAV_u32PointType(p) == TWR_POINT_TYPE_WPT) return SlotDistance(i);
     if (T_NAV_u32PointType(p) != TWR_POINT_TYPE_ROUTE || i >= NAV_MAX_ROUTES) return -1.0;
-    const ROUTE& r = s_aRoute[i];
+    const ROUTE& r = s_state.s_aRoute[i];
     U32 n = Legs(&r);
     if (n == 0) return -1.0;
     U16 leg = r.anWaypoint[T_NAV_u32PointRouteEnd(p) == 2 ? n - 1 : 0];
-    return leg < SLOTS ? DistanceNM(s_ptBoatMM, s_posBoat, s_aWaypoint[leg].pt) : -1.0;
+    return leg < SLOTS ? DistanceNM(s_ptBoatMM, s_posBoat, s_state.s_aWaypoint[leg].pt) : -1.0;
 }
 
 namespace
@@ -396,24 +398,25 @@ void T_NAV_vGetSortedPointsList(NAV_WPT_SORT_ORDER eSortBy, U32* pnCount, ST_POI
     if (eSortBy == NAV_WPT_SORT_BY_KEELFASTS)
     {
         for (U16 i = 0; i < SLOTS; ++i)
-            if (listed(i) && s_aWaypoint[i].u8Icon == UNAUVO_KEELFAST_ICON)
+            if (listed(i) && s_state.s_aWaypoint[i].u8Icon == UNAUVO_KEELFAST_ICON)
                 patSortedList[n++] = T_NAV_sMakePoint(TWR_POINT_TYPE_WPT, i, 0);
     }
     else if (eSortBy <= NAV_WPT_SORT_BY_WAYPOINTS)
     {
         const bool noKeelfasts = eSortBy == NAV_WPT_SORT_BY_WAYPOINTS;
         for (U16 i = 0; i < SLOTS; ++i)
-            if (Kind(i) == NAV_SLOT_MOB && !(noKeelfasts && s_aWaypoint[i].u8Icon == UNAUVO_KEELFAST_ICON))
+            if (Kind(i) == NAV_SLOT_MOB &&
+                !(noKeelfasts && s_state.s_aWaypoint[i].u8Icon == UNAUVO_KEELFAST_ICON))
                 patSortedList[n++] = T_NAV_sMakePoint(TWR_POINT_TYPE_WPT, i, 0);
         nMob = n;
         for (U16 i = 0; i < SLOTS; ++i)
-            if (listed(i) && !(noKeelfasts && s_aWaypoint[i].u8Icon == UNAUVO_KEELFAST_ICON))
+            if (listed(i) && !(noKeelfasts && s_state.s_aWaypoint[i].u8Icon == UNAUVO_KEELFAST_ICON))
                 patSortedList[n++] = T_NAV_sMakePoint(TWR_POINT_TYPE_WPT, i, 0);
     }
     if (eSortBy <= NAV_WPT_SORT_BY_DISTANCE || eSortBy == NAV_WPT_SORT_BY_ROUTES)
         for (U16 r = 0; r < NAV_MAX_ROUTES; ++r)
         {
-            if (U_NAV_TWR_bRouteFree(&s_aRoute[r])) continue;
+            if (U_NAV_TWR_bRouteFree(&s_state.s_aRoute[r])) continue;
             if (bInclVtrailStartEnd)
             {
                 patSortedList[n++] = T_NAV_sMakePoint(TWR_POINT_TYPE_ROUTE, r, 1);

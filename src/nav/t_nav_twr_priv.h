@@ -43,27 +43,44 @@ constexpr U16 SLOTS = NAV_MAX_WAYPOINT_SLOTS;
 constexpr U16 LAST_SLOT = SLOTS - 1;
 constexpr S32 WAYPOINT_GAP = 6;
 constexpr S32 WORLD_MM = 40076600, HALF_WORLD_WRAP = 20038301;
-// The slot store (t_nav_twr.cpp).
-extern TRACK_HEADER s_asTrackHeader[NAV_MAX_TRACKS];
-extern WAYPOINT s_aWaypoint[SLOTS];
-extern U16 s_WaypointHashTable[SLOTS];
-extern S32 s_nMaxUsedWaypointIndex;
-extern BOOLEAN s_bMultiWaypointAddDelete;
-extern S32 s_bTemporarilyEnableCLWCUpdateForAllModels;
+// The store's shared state (defined once, in t_nav_twr.cpp), guarded by RES_NAV_DATA. The
+// store's calls write it on whichever task makes them: the navigation task (its start-up scan
+// too), the menu task's actions, the edit dialogs, the waypoint manager and the card and PC-link
+// transfers.
+struct NAV_TWR_STATE
+{
+    // The saved tracks' headers.
+    TRACK_HEADER s_asTrackHeader[NAV_MAX_TRACKS] = {};
 
-extern ROUTE s_aRoute[NAV_MAX_ROUTES];
-extern ROUTE s_RouteBackup[NAV_MAX_ROUTES];
+    // The waypoint slots (waypoints and group slots), each slot's CRC-16 and the scan limit:
+    // one past the highest slot ever used.
+    WAYPOINT s_aWaypoint[SLOTS] = {};
+    U16 s_WaypointHashTable[SLOTS] = {};
+    S32 s_nMaxUsedWaypointIndex = 0;
+    // A batch of adds or deletes is running: the declutter rescan waits for its end.
+    BOOLEAN s_bMultiWaypointAddDelete = FALSE;
+    // A new waypoint also becomes the last waypoint (CLWC) on every model.
+    S32 s_bTemporarilyEnableCLWCUpdateForAllModels = 0;
 
-extern S32 s_nMaxShareWaypointIndex;
-extern S32 s_nMinLockWaypointIndex;
-extern S32 s_nSeperateWaypointIndex;
-extern BOOLEAN s_bDisableShareLockSeperator;
+    // The routes, and the routes as last stored (T_NAV_pGetOldRoute).
+    ROUTE s_aRoute[NAV_MAX_ROUTES] = {};
+    ROUTE s_RouteBackup[NAV_MAX_ROUTES] = {};
 
-extern S16 s_nMaxShareRouteIndex;
-extern S16 s_nMinLockRouteIndex;
+    // The share and lock partitions of the waypoint slots: shared up to the first index, locked
+    // from the second, the separator between; the separator's upkeep can be switched off.
+    S32 s_nMaxShareWaypointIndex = -1;
+    S32 s_nMinLockWaypointIndex = LAST_SLOT;
+    S32 s_nSeperateWaypointIndex = -1;
+    BOOLEAN s_bDisableShareLockSeperator = FALSE;
+
+    // The share and lock partitions of the routes.
+    S16 s_nMaxShareRouteIndex = -1;
+    S16 s_nMinLockRouteIndex = NAV_MAX_ROUTES - 1;
+};
+extern NAV_TWR_STATE s_state;
 inline U8 Kind(U32 n)
 {
-    return U_NAV_TWR_u8Kind(s_aWaypoint[n].u8StatusByte);
+    return U_NAV_TWR_u8Kind(s_state.s_aWaypoint[n].u8StatusByte);
 }
 inline bool IsWaypointKind(U8 k)
 {
@@ -75,7 +92,7 @@ inline bool IsSavedKind(U8 k)
 }
 inline bool IsLocked(U32 n)
 {
-    return U_NAV_TWR_bNotShared(s_aWaypoint[n].u8StatusByte);
+    return U_NAV_TWR_bNotShared(s_state.s_aWaypoint[n].u8StatusByte);
 }
 inline bool IsWide()
 {
@@ -107,7 +124,7 @@ inline U16 Crc(const WAYPOINT* p)
 }
 inline void RefreshHash(U32 n)
 {
-    s_WaypointHashTable[n] = Crc(&s_aWaypoint[n]);
+    s_state.s_WaypointHashTable[n] = Crc(&s_state.s_aWaypoint[n]);
 }
 
 inline bool FetchU32(const char* id4, U32* v)
@@ -142,7 +159,7 @@ inline void WriteSwid(S32 v)
 }
 inline void WriteClwc(U32 slot)
 {
-    if (s_bTemporarilyEnableCLWCUpdateForAllModels)
+    if (s_state.s_bTemporarilyEnableCLWCUpdateForAllModels)
         (void)H_DATABASE_bUpdateValueU32(FCID("CLWC"), slot, P_NORMAL);
 }
 

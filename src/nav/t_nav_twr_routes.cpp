@@ -24,16 +24,16 @@ U32 Legs(const ROUTE* p)
 // empty one frees the slot and its file goes with it.
 void StoreRoute(U32 n, const ROUTE* p, BOOLEAN bOverridePointOfSale)
 {
-    s_aRoute[n] = *p;
+    s_state.s_aRoute[n] = *p;
     if (!U_NAV_TWR_bRouteFree(p))
     {
-        T_NAV_NVRAM_vSaveRoute(&s_aRoute[n], (U16)n, bOverridePointOfSale);
-        s_RouteBackup[n] = s_aRoute[n];
+        T_NAV_NVRAM_vSaveRoute(&s_state.s_aRoute[n], (U16)n, bOverridePointOfSale);
+        s_state.s_RouteBackup[n] = s_state.s_aRoute[n];
     }
     else
     {
         T_NAV_NVRAM_vDeleteRoute((U16)n, bOverridePointOfSale);
-        std::memset(&s_RouteBackup[n], 0, sizeof(ROUTE));
+        std::memset(&s_state.s_RouteBackup[n], 0, sizeof(ROUTE));
     }
 }
 } // namespace nav_twr
@@ -47,9 +47,9 @@ U16 T_NAV_u16RouteAdd(ROUTE* p)
     if (r.u32DateTime == 0) r.u32DateTime = IdtmNow();
     // A route with neither legs nor a date-time would leave its slot free: nothing is stored.
     if (U_NAV_TWR_bRouteFree(&r)) return NAV_NONE;
-    s_aRoute[slot] = r;
-    T_NAV_NVRAM_vSaveRoute(&s_aRoute[slot], slot, FALSE);
-    s_RouteBackup[slot] = s_aRoute[slot];
+    s_state.s_aRoute[slot] = r;
+    T_NAV_NVRAM_vSaveRoute(&s_state.s_aRoute[slot], slot, FALSE);
+    s_state.s_RouteBackup[slot] = s_state.s_aRoute[slot];
     return slot;
 }
 
@@ -81,15 +81,15 @@ void T_NAV_vRouteStore(U32 n, ROUTE* p, BOOLEAN bOverridePointOfSale, BOOLEAN bF
 ROUTE* T_NAV_pGetRoute(U32 n)
 {
     if (n >= NAV_MAX_ROUTES) return nullptr;
-    WidenRouteName(&s_aRoute[n]);
-    return &s_aRoute[n];
+    WidenRouteName(&s_state.s_aRoute[n]);
+    return &s_state.s_aRoute[n];
 }
 
 void T_NAV_vCopyRoute(U32 n, ROUTE* p)
 {
     if (n >= NAV_MAX_ROUTES) return;
     NavLock lock;
-    *p = s_aRoute[n];
+    *p = s_state.s_aRoute[n];
 }
 
 BOOLEAN T_NAV_bDeleteRoute(U32 n, BOOLEAN bOverridePointOfSale)
@@ -97,10 +97,10 @@ BOOLEAN T_NAV_bDeleteRoute(U32 n, BOOLEAN bOverridePointOfSale)
     if (n >= NAV_MAX_ROUTES) return FALSE;
     {
         NavLock lock;
-        if (U_NAV_TWR_bRouteFree(&s_aRoute[n])) return FALSE;
+        if (U_NAV_TWR_bRouteFree(&s_state.s_aRoute[n])) return FALSE;
         T_NAV_NVRAM_vDeleteRoute((U16)n, bOverridePointOfSale);
-        std::memset(&s_RouteBackup[n], 0, sizeof(ROUTE));
-        std::memset(&s_aRoute[n], 0, sizeof(ROUTE));
+        std::memset(&s_state.s_RouteBackup[n], 0, sizeof(ROUTE));
+        std::memset(&s_state.s_aRoute[n], 0, sizeof(ROUTE));
         T_NAV_TWR_vStatisticRouteStore(TRUE);
     }
     if (ItemIs("CLRT", n)) T_NAV_vUnregister_Last_Saved_Route_Menu();
@@ -112,16 +112,17 @@ void T_NAV_vGetRoutes(U32* pnCount, U16* pu16Indexes)
     NavLock lock;
     U32 count = 0;
     for (U16 i = 0; i < NAV_MAX_ROUTES; ++i)
-        if (!U_NAV_TWR_bRouteFree(&s_aRoute[i])) pu16Indexes[count++] = i;
+        if (!U_NAV_TWR_bRouteFree(&s_state.s_aRoute[i])) pu16Indexes[count++] = i;
     std::stable_sort(pu16Indexes, pu16Indexes + count,
-                     [](U16 a, U16 b) { return NameOrder(s_aRoute[a].sName, s_aRoute[b].sName, 20) < 0; });
+                     [](U16 a, U16 b)
+                     { return NameOrder(s_state.s_aRoute[a].sName, s_state.s_aRoute[b].sName, 20) < 0; });
     *pnCount = count;
 }
 
 U16 T_NAV_TWR_u16GetMaxUsedRoute(void)
 {
     for (S32 i = NAV_MAX_ROUTES - 1; i >= 0; --i)
-        if (U_NAV_TWR_u32RouteCount(&s_aRoute[i]) != 0) return (U16)(i + 1);
+        if (U_NAV_TWR_u32RouteCount(&s_state.s_aRoute[i]) != 0) return (U16)(i + 1);
     return 0;
 }
 
@@ -129,7 +130,7 @@ BOOLEAN T_NAV_bScanRoutes(S32* pnIndex, ROUTE** ppRoute)
 {
     *pnIndex += 1;
     if (*pnIndex < 0 || *pnIndex >= NAV_MAX_ROUTES) return FALSE;
-    *ppRoute = &s_aRoute[*pnIndex];
+    *ppRoute = &s_state.s_aRoute[*pnIndex];
     return TRUE;
 }
 
@@ -167,7 +168,7 @@ BOOLEAN T_NAV_bCompareRoutesEX(ROUTE* a, ROUTE* b, NAV_DATA_SPACE* pData)
 U16 T_NAV_u16FindRoute(ROUTE* p)
 {
     for (U16 i = 0; i < NAV_MAX_ROUTES; ++i)
-        if (T_NAV_bCompareRoutes(&s_aRoute[i], p)) return i;
+        if (T_NAV_bCompareRoutes(&s_state.s_aRoute[i], p)) return i;
     return NAV_NONE;
 }
 
@@ -175,8 +176,8 @@ U16 T_NAV_u16FindRouteByPts(ROUTE* p)
 {
     for (U16 i = 0; i < NAV_MAX_ROUTES; ++i)
     {
-        if (U_NAV_TWR_u32RouteCount(&s_aRoute[i]) != U_NAV_TWR_u32RouteCount(p)) continue;
-        if (std::memcmp(s_aRoute[i].anWaypoint, p->anWaypoint, Legs(p) * sizeof(U16)) == 0) return i;
+        if (U_NAV_TWR_u32RouteCount(&s_state.s_aRoute[i]) != U_NAV_TWR_u32RouteCount(p)) continue;
+        if (std::memcmp(s_state.s_aRoute[i].anWaypoint, p->anWaypoint, Legs(p) * sizeof(U16)) == 0) return i;
     }
     return NAV_NONE;
 }
@@ -184,7 +185,7 @@ U16 T_NAV_u16FindRouteByPts(ROUTE* p)
 U16 T_NAV_u16FindRouteEx(ROUTE* p, NAV_DATA_SPACE* pData)
 {
     for (U16 i = 0; i < NAV_MAX_ROUTES; ++i)
-        if (T_NAV_bCompareRoutesEX(&s_aRoute[i], p, pData)) return i;
+        if (T_NAV_bCompareRoutesEX(&s_state.s_aRoute[i], p, pData)) return i;
     return NAV_NONE;
 }
 
@@ -197,7 +198,7 @@ BOOLEAN T_NAV_bWaypointUsedInRoute(U32 n, ROUTE* p)
 
 BOOLEAN T_NAV_bWaypointUsedInSavedRoute(U32 n)
 {
-    for (ROUTE& r : s_aRoute)
+    for (ROUTE& r : s_state.s_aRoute)
         if (T_NAV_bWaypointUsedInRoute(n, &r)) return TRUE;
     return FALSE;
 }
@@ -207,10 +208,11 @@ U32 T_NAV_vGetRoutesUsingWaypoint(U32 n, S32* routeList)
     for (int i = 0; i < 5; ++i)
         routeList[i] = -1;
     U32 found = 0;
-    auto dt = [](S32 r) { return s_aRoute[r].u32DateTime; };
+    auto dt = [](S32 r) { return s_state.s_aRoute[r].u32DateTime; };
     for (S32 r = 0; r < NAV_MAX_ROUTES; ++r)
     {
-        if (U_NAV_TWR_u32RouteCount(&s_aRoute[r]) == 0 || !T_NAV_bWaypointUsedInRoute(n, &s_aRoute[r]))
+        if (U_NAV_TWR_u32RouteCount(&s_state.s_aRoute[r]) == 0 ||
+            !T_NAV_bWaypointUsedInRoute(n, &s_state.s_aRoute[r]))
             continue;
         ++found;
         if (routeList[0] < 0)
@@ -239,15 +241,15 @@ namespace
 S32 LastRouteStartingAt(U32 n)
 {
     if (n >= SLOTS) return -1;
-    WidenSlotName(&s_aWaypoint[n]);
+    WidenSlotName(&s_state.s_aWaypoint[n]);
     S32 best = -1;
     for (S32 r = 0; r < NAV_MAX_ROUTES; ++r)
     {
-        const ROUTE& route = s_aRoute[r];
+        const ROUTE& route = s_state.s_aRoute[r];
         if ((route.u32CountWord & ROUTE_HIDE) || U_NAV_TWR_u32RouteCount(&route) == 0 ||
             route.anWaypoint[0] != n)
             continue;
-        if (best < 0 || route.u32DateTime > s_aRoute[best].u32DateTime) best = r;
+        if (best < 0 || route.u32DateTime > s_state.s_aRoute[best].u32DateTime) best = r;
     }
     return best;
 }
@@ -258,9 +260,10 @@ BOOLEAN T_NAV_TWR_bGetNameOfLastRouteStartingAt(U32 n, char* returnString)
     S32 r = LastRouteStartingAt(n);
     if (r < 0) return FALSE;
     if (IsWide())
-        U_WSTRING_vw_strncpy(returnString, s_aRoute[r].sName, sizeof s_aRoute[r].sName, FALSE);
+        U_WSTRING_vw_strncpy(returnString, s_state.s_aRoute[r].sName, sizeof s_state.s_aRoute[r].sName,
+                             FALSE);
     else
-        std::strncpy(returnString, s_aRoute[r].sName, 20);
+        std::strncpy(returnString, s_state.s_aRoute[r].sName, 20);
     return TRUE;
 }
 
@@ -276,7 +279,7 @@ BOOLEAN T_NAV_bStoreOldRoute(U32 n)
 
 ROUTE* T_NAV_pGetOldRoute(U32 n)
 {
-    return n < NAV_MAX_ROUTES ? &s_RouteBackup[n] : nullptr;
+    return n < NAV_MAX_ROUTES ? &s_state.s_RouteBackup[n] : nullptr;
 }
 
 BOOLEAN T_NAV_bCheckCurrentRoute(ROUTE* p)
@@ -288,9 +291,9 @@ BOOLEAN T_NAV_bCheckCurrentRoute(ROUTE* p)
     {
         U16 s = cur->anWaypoint[i], t = p->anWaypoint[i - 1];
         if (s >= SLOTS || Kind(s) != NAV_SLOT_TEMPORARY) continue;
-        WAYPOINT w = s_aWaypoint[s];
+        WAYPOINT w = s_state.s_aWaypoint[s];
         w.u8StatusByte = U_NAV_TWR_u8WithKind(w.u8StatusByte, NAV_SLOT_WAYPOINT);
-        if (t >= SLOTS || std::memcmp(&w, &s_aWaypoint[t], sizeof w) != 0) return FALSE;
+        if (t >= SLOTS || std::memcmp(&w, &s_state.s_aWaypoint[t], sizeof w) != 0) return FALSE;
     }
     return TRUE;
 }
@@ -299,9 +302,9 @@ BOOLEAN T_NAV_bCheckCurrentRoute(ROUTE* p)
 
 U16 T_NAV_u16FindAvailableRoute(BOOLEAN bNotShared)
 {
-    auto isFree = [](S32 i) { return U_NAV_TWR_bRouteFree(&s_aRoute[i]); };
+    auto isFree = [](S32 i) { return U_NAV_TWR_bRouteFree(&s_state.s_aRoute[i]); };
     S32 slot = -1;
-    if (s_bDisableShareLockSeperator)
+    if (s_state.s_bDisableShareLockSeperator)
     {
         for (S32 i = 0; i < NAV_MAX_ROUTES && slot < 0; ++i)
         {
@@ -323,7 +326,7 @@ U16 T_NAV_u16FindAvailableRoute(BOOLEAN bNotShared)
                     break;
                 }
         if (slot < 0) return NAV_NONE;
-        s_nMaxShareRouteIndex = (S16)std::max<S32>(s_nMaxShareRouteIndex, slot);
+        s_state.s_nMaxShareRouteIndex = (S16)std::max<S32>(s_state.s_nMaxShareRouteIndex, slot);
     }
     else
     {
@@ -337,20 +340,20 @@ U16 T_NAV_u16FindAvailableRoute(BOOLEAN bNotShared)
                     break;
                 }
         if (slot < 0) return NAV_NONE;
-        s_nMinLockRouteIndex = (S16)std::min<S32>(s_nMinLockRouteIndex, slot);
+        s_state.s_nMinLockRouteIndex = (S16)std::min<S32>(s_state.s_nMinLockRouteIndex, slot);
     }
-    if (s_nMinLockRouteIndex > s_nMaxShareRouteIndex)
-        s_nSeperateRouteIndex = (S16)((s_nMinLockRouteIndex + s_nMaxShareRouteIndex) / 2);
+    if (s_state.s_nMinLockRouteIndex > s_state.s_nMaxShareRouteIndex)
+        s_nSeperateRouteIndex = (S16)((s_state.s_nMinLockRouteIndex + s_state.s_nMaxShareRouteIndex) / 2);
     return (U16)slot;
 }
 
 S16 T_NAV_s16GetMaxShareRouteIndex(void)
 {
-    return s_nMaxShareRouteIndex;
+    return s_state.s_nMaxShareRouteIndex;
 }
 S16 T_NAV_s16GetMinLockRouteIndex(void)
 {
-    return s_nMinLockRouteIndex;
+    return s_state.s_nMinLockRouteIndex;
 }
 S16 T_NAV_s16GetSeperateRouteIndex(void)
 {
@@ -372,8 +375,8 @@ void ProcessReplacedWaypoints(void)
         U16 w = s_nCheckWptDelete[i];
         if (w >= SLOTS || T_NAV_bWaypointUsedInSavedRoute(w)) continue;
         T_NAV_NVRAM_vDeleteWaypoint(w, FALSE);
-        std::memset(&s_aWaypoint[w], 0, sizeof(WAYPOINT));
-        s_WaypointHashTable[w] = 0;
+        std::memset(&s_state.s_aWaypoint[w], 0, sizeof(WAYPOINT));
+        s_state.s_WaypointHashTable[w] = 0;
         T_NAV_vUpdateCurrentRouteArray(w);
     }
     s_nCheckWptDelCount = 0;
@@ -383,8 +386,8 @@ void ProcessReplacedWaypoints(void)
 BOOLEAN T_NAV_bProcessRouteWaypoints(U16 nOldIndex, U16 nNewIndex)
 {
     if (nOldIndex >= NAV_MAX_ROUTES) return FALSE;
-    WidenRouteName(&s_aRoute[nOldIndex]);
-    ROUTE r = s_aRoute[nOldIndex];
+    WidenRouteName(&s_state.s_aRoute[nOldIndex]);
+    ROUTE r = s_state.s_aRoute[nOldIndex];
     const bool locked = RouteNotShared(&r);
     bool changed = false;
     U16 copies[NAV_MAX_ROUTE_LEGS];
@@ -396,11 +399,12 @@ BOOLEAN T_NAV_bProcessRouteWaypoints(U16 nOldIndex, U16 nNewIndex)
         {
             U16 leg = r.anWaypoint[k];
             if (!U_NAV_TWR_bIsWaypointId(leg)) continue;
-            WidenSlotName(&s_aWaypoint[leg]);
+            WidenSlotName(&s_state.s_aWaypoint[leg]);
             if (IsLocked(leg) == locked) continue;
-            WAYPOINT copy = s_aWaypoint[leg];
-            copy.u8StatusByte = (U8)(NAV_SLOT_WAYPOINT | (s_aWaypoint[leg].u8StatusByte & NAV_STATUS_HIDE) |
-                                     (locked ? NAV_STATUS_NOT_SHARED : 0));
+            WAYPOINT copy = s_state.s_aWaypoint[leg];
+            copy.u8StatusByte =
+                (U8)(NAV_SLOT_WAYPOINT | (s_state.s_aWaypoint[leg].u8StatusByte & NAV_STATUS_HIDE) |
+                     (locked ? NAV_STATUS_NOT_SHARED : 0));
             U16 slot = T_NAV_u16WaypointAdd(&copy, FALSE, FALSE);
             if (slot == NAV_NONE)
             {
@@ -425,11 +429,11 @@ BOOLEAN T_NAV_bProcessRouteWaypoints(U16 nOldIndex, U16 nNewIndex)
     NavLock lock;
     U16 slot = nNewIndex == NAV_NONE ? nOldIndex : nNewIndex;
     if (slot >= NAV_MAX_ROUTES) return FALSE;
-    s_aRoute[slot] = r;
+    s_state.s_aRoute[slot] = r;
     if (!U_NAV_TWR_bRouteFree(&r))
     {
-        T_NAV_NVRAM_vSaveRoute(&s_aRoute[slot], slot, FALSE);
-        s_RouteBackup[slot] = s_aRoute[slot];
+        T_NAV_NVRAM_vSaveRoute(&s_state.s_aRoute[slot], slot, FALSE);
+        s_state.s_RouteBackup[slot] = s_state.s_aRoute[slot];
     }
     return TRUE;
 }
@@ -437,23 +441,23 @@ BOOLEAN T_NAV_bProcessRouteWaypoints(U16 nOldIndex, U16 nNewIndex)
 U16 T_NAV_u16MoveRoute(U16 nOldIndex)
 {
     if (nOldIndex >= NAV_MAX_ROUTES) return NAV_NONE;
-    WidenRouteName(&s_aRoute[nOldIndex]);
+    WidenRouteName(&s_state.s_aRoute[nOldIndex]);
     NavLock lock;
     S32 target = -1;
-    if (RouteNotShared(&s_aRoute[nOldIndex]))
+    if (RouteNotShared(&s_state.s_aRoute[nOldIndex]))
     {
-        for (S32 c = NAV_MAX_ROUTES - 1; c >= s_nMaxShareRouteIndex + 1 && c >= 0; --c)
-            if (U_NAV_TWR_bRouteFree(&s_aRoute[c]))
+        for (S32 c = NAV_MAX_ROUTES - 1; c >= s_state.s_nMaxShareRouteIndex + 1 && c >= 0; --c)
+            if (U_NAV_TWR_bRouteFree(&s_state.s_aRoute[c]))
             {
                 target = c;
                 break;
             }
     }
-    else if (U_NAV_TWR_bRouteFree(&s_aRoute[0]))
+    else if (U_NAV_TWR_bRouteFree(&s_state.s_aRoute[0]))
         target = 0;
     else
-        for (S32 c = 1; c <= std::min<S32>(s_nMinLockRouteIndex - 1, NAV_MAX_ROUTES - 1); ++c)
-            if (U_NAV_TWR_bRouteFree(&s_aRoute[c]))
+        for (S32 c = 1; c <= std::min<S32>(s_state.s_nMinLockRouteIndex - 1, NAV_MAX_ROUTES - 1); ++c)
+            if (U_NAV_TWR_bRouteFree(&s_state.s_aRoute[c]))
             {
                 target = c;
                 break;
@@ -461,14 +465,14 @@ U16 T_NAV_u16MoveRoute(U16 nOldIndex)
     if (target < 0 || target == nOldIndex) return NAV_NONE;
     if (!T_NAV_bProcessRouteWaypoints(nOldIndex, (U16)target)) return NAV_NONE;
     T_NAV_NVRAM_vDeleteRoute(nOldIndex, FALSE);
-    std::memset(&s_RouteBackup[nOldIndex], 0, sizeof(ROUTE));
-    std::memset(&s_aRoute[nOldIndex], 0, sizeof(ROUTE));
+    std::memset(&s_state.s_RouteBackup[nOldIndex], 0, sizeof(ROUTE));
+    std::memset(&s_state.s_aRoute[nOldIndex], 0, sizeof(ROUTE));
     return (U16)target;
 }
 
 void T_NAV_TWR_vStatisticRouteStore(BOOLEAN bOnlyStatistic)
 {
-    s_nMaxShareRouteIndex = s_nMinLockRouteIndex = s_nSeperateRouteIndex = -1;
+    s_state.s_nMaxShareRouteIndex = s_state.s_nMinLockRouteIndex = s_nSeperateRouteIndex = -1;
     constexpr U32 RING = 12;
     std::vector<U16> locked;
     U16 ring[RING];
@@ -477,32 +481,32 @@ void T_NAV_TWR_vStatisticRouteStore(BOOLEAN bOnlyStatistic)
     if (!bOnlyStatistic) s_nCheckWptDelCount = 0;
     for (U16 i = 0; i < NAV_MAX_ROUTES; ++i)
     {
-        const ROUTE& r = s_aRoute[i];
+        const ROUTE& r = s_state.s_aRoute[i];
         U32 n = U_NAV_TWR_u32RouteCount(&r);
         if (!((n >= 1 && n <= NAV_MAX_ROUTE_LEGS) || (n == 0 && r.u32DateTime != 0))) continue;
         if (RouteNotShared(&r))
         {
-            if (s_nMinLockRouteIndex < 0) s_nMinLockRouteIndex = (S16)i;
+            if (s_state.s_nMinLockRouteIndex < 0) s_state.s_nMinLockRouteIndex = (S16)i;
             locked.push_back(i);
         }
         else
         {
-            s_nMaxShareRouteIndex = (S16)i;
+            s_state.s_nMaxShareRouteIndex = (S16)i;
             ring[ringWrite] = i;
             ringWrite = (ringWrite + 1) % RING;
         }
     }
-    if (s_nMinLockRouteIndex < 0) s_nMinLockRouteIndex = NAV_MAX_ROUTES - 1;
+    if (s_state.s_nMinLockRouteIndex < 0) s_state.s_nMinLockRouteIndex = NAV_MAX_ROUTES - 1;
     if (!bOnlyStatistic)
     {
         size_t next = 0;
         U32 ringRead = ringWrite;
         bool lastOk = false, movedLocked = false;
         U16 lastTarget = NAV_NONE;
-        while (s_nMinLockRouteIndex <= s_nMaxShareRouteIndex + 2)
+        while (s_state.s_nMinLockRouteIndex <= s_state.s_nMaxShareRouteIndex + 2)
         {
-            if (s_nMaxShareRouteIndex == -1 || next >= locked.size()) break;
-            if (s_nMinLockRouteIndex > 50 || s_nMaxShareRouteIndex > 50)
+            if (s_state.s_nMaxShareRouteIndex == -1 || next >= locked.size()) break;
+            if (s_state.s_nMinLockRouteIndex > 50 || s_state.s_nMaxShareRouteIndex > 50)
             {
                 T_NAV_GROUP_DATA_vDisplayGroupNavDataError(const_cast<char*>(__FILE__), __LINE__);
                 break;
@@ -513,7 +517,7 @@ void T_NAV_TWR_vStatisticRouteStore(BOOLEAN bOnlyStatistic)
                 lastOk = movedLocked = true;
                 lastTarget = t;
                 ++next;
-                if (next < locked.size()) s_nMinLockRouteIndex = (S16)locked[next];
+                if (next < locked.size()) s_state.s_nMinLockRouteIndex = (S16)locked[next];
                 continue;
             }
             lastOk = false;
@@ -537,13 +541,13 @@ void T_NAV_TWR_vStatisticRouteStore(BOOLEAN bOnlyStatistic)
             lastOk = true;
             lastTarget = m;
             U16 before = ring[(ringRead + RING - 1) % RING];
-            s_nMaxShareRouteIndex = before == NAV_NONE ? -1 : (S16)before;
+            s_state.s_nMaxShareRouteIndex = before == NAV_NONE ? -1 : (S16)before;
         }
-        if (lastOk && movedLocked) s_nMinLockRouteIndex = (S16)lastTarget;
-        for (S32 slot = std::max<S32>(s_nMaxShareRouteIndex, 0); slot < NAV_MAX_ROUTES; ++slot)
+        if (lastOk && movedLocked) s_state.s_nMinLockRouteIndex = (S16)lastTarget;
+        for (S32 slot = std::max<S32>(s_state.s_nMaxShareRouteIndex, 0); slot < NAV_MAX_ROUTES; ++slot)
             (void)T_NAV_bProcessRouteWaypoints((U16)slot, NAV_NONE);
         ProcessReplacedWaypoints();
     }
-    if (s_nMaxShareRouteIndex <= s_nMinLockRouteIndex)
-        s_nSeperateRouteIndex = (S16)((s_nMaxShareRouteIndex + s_nMinLockRouteIndex) / 2);
+    if (s_state.s_nMaxShareRouteIndex <= s_state.s_nMinLockRouteIndex)
+        s_nSeperateRouteIndex = (S16)((s_state.s_nMaxShareRouteIndex + s_state.s_nMinLockRouteIndex) / 2);
 }

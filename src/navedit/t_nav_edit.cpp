@@ -28,14 +28,8 @@
 
 namespace nav_edit
 {
-std::atomic<U32> s_eNavEditState{NAV_EDIT_NONE};
-const char* s_pNavEditTitle = "";
-NAV_EDIT_STATE s_eNavEditStateSaved = NAV_EDIT_NONE;
-BOOLEAN s_bLakeListMode = FALSE, s_bPQLakeListMode = FALSE;
-U16 s_au16SortedIndexes[NAV_EDIT_MAX_ENTRIES];
-U32 s_u32MinMenuWidth = 0;
-bool s_bRemoveMenus = false;
-bool s_bHoldMenuRestore = false;
+// The dialogs' shared state, one record for every section.
+NAV_EDIT_DIALOG_STATE s_state;
 
 namespace
 {
@@ -96,7 +90,7 @@ void prvOpen(NAV_EDIT_STATE eState, const char* pTitle, DRAW_FUNCTION* pDraw)
         (void)U_KEYBOARD_bUnregisterKeys(M_NAV, KEY_MASK_ALL_BUT_POWER);
         (void)U_VIEW_bUnRegisterLayer(NAV_EDIT_LAYER);
     }
-    s_pNavEditTitle = pTitle ? pTitle : "";
+    s_state.s_pNavEditTitle = pTitle ? pTitle : "";
     (void)U_KEYBOARD_bRegisterKeys(M_NAV, KEY_MASK_ALL_BUT_CURSOR, KEY_DOWN, FALSE, FALSE, NOT_CURSOR_KEY,
                                    REGISTER_DIALOG_BOX);
     (void)U_KEYBOARD_bRegisterKeys(M_NAV, KEY_BIT_CURSOR, KEY_DOWN, TRUE, TRUE, CURSOR_4,
@@ -104,15 +98,15 @@ void prvOpen(NAV_EDIT_STATE eState, const char* pTitle, DRAW_FUNCTION* pDraw)
     (void)U_VIEW_bRegisterLayer(pDraw, NAV_EDIT_LAYER, USED_BY_ALL, 0, 0, TRUE, nullptr, nullptr, nullptr);
     if (prvIsSelectList(eState)) prvHideMenus();
     // Last: a reset that sees the state (it takes no lock) gives back what is registered by now.
-    s_eNavEditState.store(eState);
+    s_state.s_eNavEditState.store(eState);
 }
 
 bool prvClose(void)
 {
-    if (s_eNavEditState.exchange(NAV_EDIT_NONE) == NAV_EDIT_NONE) return false;
+    if (s_state.s_eNavEditState.exchange(NAV_EDIT_NONE) == NAV_EDIT_NONE) return false;
     (void)U_KEYBOARD_bUnregisterKeys(M_NAV, KEY_MASK_ALL_BUT_POWER);
     (void)U_VIEW_bUnRegisterLayer(NAV_EDIT_LAYER);
-    if (!s_bHoldMenuRestore) prvRestoreMenus();
+    if (!s_state.s_bHoldMenuRestore) prvRestoreMenus();
     return true;
 }
 
@@ -503,10 +497,10 @@ BOOLEAN T_NAV_EDIT_bHandleKeys(MSG_KEY_CHANGE* pMsg)
         constexpr U32 PASSED = KEY_BIT_MENU | KEY_BIT_VIEW | KEY_BIT_POWER;
         // The dialogs take presses; a release reaching the navigation task is used silently.
         if (pMsg->state == KEY_UP) return eState == NAV_AIS_LIST || !(pMsg->key & PASSED) ? TRUE : FALSE;
-        s_bRemoveMenus = false;
+        s_state.s_bRemoveMenus = false;
         // A choice closes the list before its callback runs, and the callback may close the
         // menus: the hidden menu is shown again only after that, so it never flashes back.
-        s_bHoldMenuRestore = true;
+        s_state.s_bHoldMenuRestore = true;
         if (!prvDialogKeys(eState, pMsg))
         {
             if (pMsg->key & PASSED)
@@ -514,9 +508,9 @@ BOOLEAN T_NAV_EDIT_bHandleKeys(MSG_KEY_CHANGE* pMsg)
             else
                 prvBad();
         }
-        s_bHoldMenuRestore = false;
-        bRemoveMenus = s_bRemoveMenus;
-        s_bRemoveMenus = false;
+        s_state.s_bHoldMenuRestore = false;
+        bRemoveMenus = s_state.s_bRemoveMenus;
+        s_state.s_bRemoveMenus = false;
     }
     // The menu task holds RES_MENU while its actions take RES_NAV_EDIT: never the other way.
     if (bRemoveMenus) T_MENU_vRemoveMenus();
@@ -535,7 +529,7 @@ void T_NAV_EDIT_vRender(BITMAP* pBitmap, WINDOW_SPECIFICATION*)
     if (ePrior == NAV_EDIT_SELECT_TWR_POINT || ePrior == NAV_EDIT_SELECT_TWR_POINT_ACTION)
         T_MENU_vDrawMaskBackground(pBitmap);
     L_MUTEX_Guard lock(RES_NAV_EDIT);
-    s_u32MinMenuWidth = minWidth;
+    s_state.s_u32MinMenuWidth = minWidth;
     const NAV_EDIT_STATE eState = prvState(); // once: a reset may close the dialog meanwhile
     switch (eState)
     {
@@ -594,8 +588,9 @@ void T_NAV_EDIT_vReset(U32 u32Priority)
 void T_NAV_EDIT_vResetState_PointAction(void)
 {
     L_MUTEX_Guard lock(RES_NAV_EDIT);
-    if (prvState() == NAV_EDIT_SELECT_TWR_POINT_ACTION) s_eNavEditState.store(s_eNavEditStateSaved);
-    s_eNavEditStateSaved = NAV_EDIT_NONE;
+    if (prvState() == NAV_EDIT_SELECT_TWR_POINT_ACTION)
+        s_state.s_eNavEditState.store(s_state.s_eNavEditStateSaved);
+    s_state.s_eNavEditStateSaved = NAV_EDIT_NONE;
 }
 
 NAV_EDIT_STATE T_NAV_EDIT_eGetState(void)

@@ -329,7 +329,7 @@ void prvAisLimitsRender(BITMAP* b)
     G_BOX_vDrawFilled(b, prvColour(237), &body, (U32)(W - 2), 163);
     G_BOX_vDrawFilled(b, prvColour(239), &bar, (U32)(W - 2), 40);
     G_BOX_vDraw(b, prvColour(32), &frame, (U32)W, 239 + 40 - 75 + 1);
-    prvPutCentred(b, text, x0 + W / 2, 239 + 13, f, s_pNavEditTitle);
+    prvPutCentred(b, text, x0 + W / 2, 239 + 13, f, s_state.s_pNavEditTitle);
 
     struct ROW
     {

@@ -90,7 +90,7 @@ BOOLEAN T_NAV_EDIT_bSelectTWRPointSetup(void (*pSelect)(ST_POINT_TYPE_INDEX*), D
 {
     (void)bIncludeVtrailStartEnd; // no autopilot tracks in this system
     L_MUTEX_Guard lock(RES_NAV_EDIT);
-    s_bLakeListMode = s_bPQLakeListMode = FALSE;
+    s_state.s_bLakeListMode = s_state.s_bPQLakeListMode = FALSE;
     NAV_TWR_POINT_SELECT& s = s_TwrPointSel;
     s = NAV_TWR_POINT_SELECT{};
     U32 sort = 0;
@@ -165,7 +165,7 @@ bool prvPointListKeys(const MSG_KEY_CHANGE* pMsg)
         }
         else
         {
-            s_bRemoveMenus = true;
+            s_state.s_bRemoveMenus = true;
             prvChoose();
         }
         break;
@@ -180,8 +180,8 @@ bool prvPointActionKeys(const MSG_KEY_CHANGE* pMsg)
 {
     if (pMsg->key == KEY_BIT_EXIT)
     {
-        s_eNavEditState.store(s_eNavEditStateSaved);
-        s_eNavEditStateSaved = NAV_EDIT_NONE;
+        s_state.s_eNavEditState.store(s_state.s_eNavEditStateSaved);
+        s_state.s_eNavEditStateSaved = NAV_EDIT_NONE;
         prvGood();
     }
     return true;
@@ -195,7 +195,7 @@ void T_NAV_vSelectTWRPointRender(BITMAP* b)
     v.nTop = s.nTop;
     v.nPosition = s.nPosition;
     v.nCount = s.nCount;
-    v.pTitle = prvShortTitle(s_pNavEditTitle, s.nLang);
+    v.pTitle = prvShortTitle(s_state.s_pNavEditTitle, s.nLang);
     v.pChoices = s_aSortByChoices;
     v.pValues = s_aSortByValues;
     v.nChoices = v.nMeasured = POINT_SORTS_OFFERED;

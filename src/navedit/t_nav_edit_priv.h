@@ -12,11 +12,34 @@
 namespace nav_edit
 {
 // ---- the frame (t_nav_edit.cpp) ----
-extern std::atomic<U32> s_eNavEditState; // NAV_EDIT_STATE
-extern const char* s_pNavEditTitle;      // the title in the language at opening
-extern NAV_EDIT_STATE s_eNavEditStateSaved;
-extern BOOLEAN s_bLakeListMode, s_bPQLakeListMode;
-extern U16 s_au16SortedIndexes[NAV_EDIT_MAX_ENTRIES];
+// The dialogs' shared state (defined once, in t_nav_edit.cpp). Unless a field says otherwise it
+// is written under RES_NAV_EDIT by the openers (the menu task's actions and the direct calls of
+// other tasks), by the key handlers (the navigation task, which holds the dialogs' keys) and by
+// the resets.
+struct NAV_EDIT_DIALOG_STATE
+{
+    // The open dialog (a NAV_EDIT_STATE), read without the lock through prvState; the title in
+    // the language at opening; the state a point-action list returns to.
+    std::atomic<U32> s_eNavEditState{NAV_EDIT_NONE};
+    const char* s_pNavEditTitle = "";
+    NAV_EDIT_STATE s_eNavEditStateSaved = NAV_EDIT_NONE;
+    // The select list shows the lakes of the lake cards, or of the fishing-spot search; the
+    // list openers set them.
+    BOOLEAN s_bLakeListMode = FALSE, s_bPQLakeListMode = FALSE;
+    // The sorted slot indexes of the open list, filled by the list openers and re-sorts.
+    U16 s_au16SortedIndexes[NAV_EDIT_MAX_ENTRIES] = {};
+    // The menu task's minimum menu width, read by the draw dispatcher (view task) before it
+    // takes RES_NAV_EDIT (the menu task holds RES_MENU while its actions open dialogs) and
+    // stored under it.
+    U32 s_u32MinMenuWidth = 0;
+    // Set by a key handler that closes the open menus: done once RES_NAV_EDIT is released.
+    bool s_bRemoveMenus = false;
+    // While set (under RES_NAV_EDIT), a close leaves the menu a select list hid hidden, for
+    // prvRestoreMenus after the choice's callback: the key dispatch (navigation task) and the
+    // select list's confirmation (message-box task) set it around the choice.
+    bool s_bHoldMenuRestore = false;
+};
+extern NAV_EDIT_DIALOG_STATE s_state;
 
 // Step 3 and on of the setup protocol: title, the dialog keys of the navigation task's
 // mailbox, the layer with pDraw, then the state (an open dialog's keys and layer given back
@@ -27,16 +50,8 @@ void prvOpen(NAV_EDIT_STATE eState, const char* pTitle, DRAW_FUNCTION* pDraw = T
 bool prvClose(void);
 inline NAV_EDIT_STATE prvState(void)
 {
-    return (NAV_EDIT_STATE)s_eNavEditState.load();
+    return (NAV_EDIT_STATE)s_state.s_eNavEditState.load();
 }
-// The menu task's minimum menu width, read by the draw dispatcher before it takes
-// RES_NAV_EDIT (the menu task holds RES_MENU while its actions open dialogs).
-extern U32 s_u32MinMenuWidth;
-// Set by a key handler that closes the open menus: done once RES_NAV_EDIT is released.
-extern bool s_bRemoveMenus;
-// While set (under RES_NAV_EDIT), a close leaves the menu a select list hid hidden, for
-// prvRestoreMenus after the choice's callback.
-extern bool s_bHoldMenuRestore;
 // Shows the menu a select list hid, once no dialog is open any more.
 void prvRestoreMenus(void);
 // The short title of a select list for the known openers' titles, else the title itself.

@@ -384,8 +384,8 @@ void T_NAV_EDIT_vEditRouteSetup(U32 nIndex, void (*pSave)(U32), void (*pCancel)(
     if (H_DATABASE_bFetchU32(FCID("SNWS"), &sort, nullptr, nullptr))
         r.eSortBy = (NAV_WPT_SORT_ORDER)(sort >= 4 ? 3 : sort);
     U32 n = 0;
-    T_NAV_vGetSortedWaypoints(r.eSortBy, &n, s_au16SortedIndexes, FALSE, TRUE);
-    r.au16SortedIndexes = s_au16SortedIndexes;
+    T_NAV_vGetSortedWaypoints(r.eSortBy, &n, s_state.s_au16SortedIndexes, FALSE, TRUE);
+    r.au16SortedIndexes = s_state.s_au16SortedIndexes;
     r.nCount = std::min<U32>(n, NAV_EDIT_MAX_ENTRIES);
     r.nIndex = nIndex;
     T_NAV_vCopyRoute(nIndex, &r.Route);
@@ -487,7 +487,7 @@ void T_NAV_vEditRouteRender(BITMAP* b)
     const COLOR text = prvColour(131);
     const POINT panel{160, 20};
     G_BOX_vDrawRoundedFilled(b, prvColour(128), &panel, 638, 456, 6);
-    prvPut(b, text, 160 + 10, 430, f, s_pNavEditTitle);
+    prvPut(b, text, 160 + 10, 430, f, s_state.s_pNavEditTitle);
 
     // The name row.
     const char* label = prvText(Name, lang);
@@ -718,7 +718,7 @@ void T_NAV_vSelectRouteRender(BITMAP* b)
     const FONT_DEF* f = prvBold17();
     const COLOR text = prvColour(131);
     const U32 lang = s.nLang;
-    T_NAV_vDrawTitleBoxString(b, s_pNavEditTitle);
+    T_NAV_vDrawTitleBoxString(b, s_state.s_pNavEditTitle);
     const POINT box{341, 109};
     G_BOX_vDrawRoundedFilled(b, prvColour(129), &box, 278, 296, 3);
     G_BOX_vDrawRounded(b, prvColour(131), &box, 278, 296, 3);
@@ -819,7 +819,7 @@ void T_NAV_vRouteInfoRender(BITMAP* b)
     const FONT_DEF* f = prvBold17();
     const COLOR text = prvColour(131);
     const U32 lang = i.nLang;
-    T_NAV_vDrawTitleBoxString(b, s_pNavEditTitle);
+    T_NAV_vDrawTitleBoxString(b, s_state.s_pNavEditTitle);
     const POINT box{289, 109};
     G_BOX_vDrawRoundedFilled(b, prvColour(129), &box, 382, 263, 3);
     G_BOX_vDrawRounded(b, prvColour(131), &box, 382, 263, 3);

@@ -33,7 +33,7 @@ const U32 s_aSortByValues[7] = {0, 1, 2, 3, 4, 5, 6};
 
 U32 prvListWidth(const LIST_VIEW& v, U32 u32Min, U32* pu32Kept)
 {
-    U32 w = std::max<U32>(*pu32Kept, std::max<U32>(s_u32MinMenuWidth, u32Min));
+    U32 w = std::max<U32>(*pu32Kept, std::max<U32>(s_state.s_u32MinMenuWidth, u32Min));
     const FONT_DEF* f = prvRegular17();
     U32 widest = 0;
     for (S32 r = std::max<S32>(v.nTop, 0); r < v.nTop + 6 && r < (S32)v.nCount; ++r)
@@ -147,12 +147,12 @@ const U32 s_aLakeValues[5] = {0, 1, 2, 3, 4};
 
 U32 prvLakeType(void)
 {
-    return s_bPQLakeListMode ? 1 : 0;
+    return s_state.s_bPQLakeListMode ? 1 : 0;
 }
 
 bool prvLakeMode(void)
 {
-    return s_bLakeListMode || s_bPQLakeListMode;
+    return s_state.s_bLakeListMode || s_state.s_bPQLakeListMode;
 }
 
 NAV_WPT_SORT_ORDER prvStoredSort(U32 u32Max)
@@ -177,7 +177,7 @@ std::string prvEntryText(U32 i)
     if (prvLakeMode())
     {
         std::string name = prvLakeName(n, prvLakeType());
-        if (s_bLakeListMode && s_WptSel.eSortByLakeList != NAV_LAKELIST_SORT_BY_HI_DEF &&
+        if (s_state.s_bLakeListMode && s_WptSel.eSortByLakeList != NAV_LAKELIST_SORT_BY_HI_DEF &&
             U_CHART_GENERIC_bLakeListIsHiDef(n) && name.size() <= 36)
             name += " (" + std::string(prvText(EDIT_HD, 0)) + ")";
         return prvWiden(name.c_str());
@@ -213,7 +213,7 @@ void prvWaypointDetail(BITMAP* b, S32 x0, S32 bottom, S32 W)
 
 void prvLakeDetail(BITMAP* b, S32 x0, S32 bottom, S32)
 {
-    if (!s_bLakeListMode) return; // the fishing-spot list shows nothing there
+    if (!s_state.s_bLakeListMode) return; // the fishing-spot list shows nothing there
     const U16 n = s_WptSel.au16SortedIndexes[s_WptSel.nPosition];
     const FONT_DEF* f = prvRegular17();
     prvPut(b, prvColour(35), x0 + 11, bottom + 44, f,
@@ -225,7 +225,7 @@ void prvLakeDetail(BITMAP* b, S32 x0, S32 bottom, S32)
 void prvRebuildWaypoints(void)
 {
     U32 n = 0;
-    T_NAV_vGetSortedWaypoints(s_WptSel.eSortBy, &n, s_au16SortedIndexes, TRUE, TRUE);
+    T_NAV_vGetSortedWaypoints(s_WptSel.eSortBy, &n, s_state.s_au16SortedIndexes, TRUE, TRUE);
     s_WptSel.nCount = std::min<U32>(n, NAV_EDIT_MAX_ENTRIES);
 }
 
@@ -234,12 +234,12 @@ bool prvSortStep(bool bRight)
 {
     if (prvLakeMode())
     {
-        const U32 max = s_bLakeListMode ? NAV_LAKELIST_SORT_BY_HI_DEF : NAV_LAKELIST_SORT_BY_S_Z;
+        const U32 max = s_state.s_bLakeListMode ? NAV_LAKELIST_SORT_BY_HI_DEF : NAV_LAKELIST_SORT_BY_S_Z;
         U32 r = s_WptSel.eSortByLakeList;
         if (bRight ? r >= max : r == 0) return false;
         r = bRight ? r + 1 : r - 1;
         s_WptSel.eSortByLakeList = (NAV_LAKELIST_SORT_ORDER)r;
-        T_NAV_EDIT_vGetSortedLakeLists(s_WptSel.eSortByLakeList, s_au16SortedIndexes, prvLakeType(),
+        T_NAV_EDIT_vGetSortedLakeLists(s_WptSel.eSortByLakeList, s_state.s_au16SortedIndexes, prvLakeType(),
                                        &s_WptSel.nCount);
         return true;
     }
@@ -266,9 +266,9 @@ void prvSelect(void)
 {
     if (s_WptSel.nPosition < 0 || s_WptSel.nPosition >= (S32)s_WptSel.nCount) return;
     const U16 n = s_WptSel.au16SortedIndexes[s_WptSel.nPosition];
-    if (s_bPQLakeListMode && s_WptSel.pSelectLake)
+    if (s_state.s_bPQLakeListMode && s_WptSel.pSelectLake)
         s_WptSel.pSelectLake((S32)n);
-    else if (!s_bPQLakeListMode && s_WptSel.pSelect)
+    else if (!s_state.s_bPQLakeListMode && s_WptSel.pSelect)
         s_WptSel.pSelect(n);
     else
         prvGood();
@@ -283,15 +283,15 @@ bool prvOpenLakeList(bool bPQ, void (*pSelect)(U32), void (*pSelectLake)(S32), D
     U32 r = NAV_LAKELIST_SORT_BY_A_F;
     for (; r <= NAV_LAKELIST_SORT_BY_S_Z; ++r)
     {
-        T_NAV_EDIT_vGetSortedLakeLists((NAV_LAKELIST_SORT_ORDER)r, s_au16SortedIndexes, type, &n);
+        T_NAV_EDIT_vGetSortedLakeLists((NAV_LAKELIST_SORT_ORDER)r, s_state.s_au16SortedIndexes, type, &n);
         if (n > 0) break;
     }
     if (n == 0) return false;
-    s_bLakeListMode = bPQ ? FALSE : TRUE;
-    s_bPQLakeListMode = bPQ ? TRUE : FALSE;
+    s_state.s_bLakeListMode = bPQ ? FALSE : TRUE;
+    s_state.s_bPQLakeListMode = bPQ ? TRUE : FALSE;
     NAV_WPT_SELECT& s = s_WptSel;
     s = NAV_WPT_SELECT{};
-    s.au16SortedIndexes = s_au16SortedIndexes;
+    s.au16SortedIndexes = s_state.s_au16SortedIndexes;
     s.nCount = n;
     s.eSortByLakeList = (NAV_LAKELIST_SORT_ORDER)r;
     s.nPosition = s.nTop = -1;
@@ -327,12 +327,12 @@ BOOLEAN T_NAV_EDIT_bSelectWaypointSetup(void (*pSelect)(U32), DB_TEXT_TABLE pCon
     L_MUTEX_Guard lock(RES_NAV_EDIT);
     const NAV_WPT_SORT_ORDER eSortBy = prvStoredSort(NAV_WPT_SORT_BY_WAYPOINTS);
     U32 n = 0;
-    T_NAV_vGetSortedWaypoints(eSortBy, &n, s_au16SortedIndexes, TRUE, bDisplayNetworkedWaypoints);
+    T_NAV_vGetSortedWaypoints(eSortBy, &n, s_state.s_au16SortedIndexes, TRUE, bDisplayNetworkedWaypoints);
     if (n == 0) return FALSE;
-    s_bLakeListMode = s_bPQLakeListMode = FALSE;
+    s_state.s_bLakeListMode = s_state.s_bPQLakeListMode = FALSE;
     NAV_WPT_SELECT& s = s_WptSel;
     s = NAV_WPT_SELECT{};
-    s.au16SortedIndexes = s_au16SortedIndexes;
+    s.au16SortedIndexes = s_state.s_au16SortedIndexes;
     s.nCount = std::min<U32>(n, NAV_EDIT_MAX_ENTRIES);
     s.eSortBy = eSortBy;
     s.nPosition = s.nTop = -1;
@@ -358,10 +358,10 @@ BOOLEAN T_NAV_EDIT_bSelectPQLakeListSetup(void (*pSelect)(S32), DB_TEXT_TABLE pC
 void T_NAV_vSWSelect(void)
 {
     L_MUTEX_Guard lock(RES_NAV_EDIT);
-    s_bHoldMenuRestore = true; // the callback may close the menus the list hid
+    s_state.s_bHoldMenuRestore = true; // the callback may close the menus the list hid
     if (prvState() == NAV_EDIT_SELECT_WAYPOINT) (void)prvClose();
     prvSelect();
-    s_bHoldMenuRestore = false;
+    s_state.s_bHoldMenuRestore = false;
     prvRestoreMenus();
 }
 
@@ -445,12 +445,12 @@ void T_NAV_vSelectWaypointRender(BITMAP* b)
     v.nTop = s.nTop;
     v.nPosition = s.nPosition;
     v.nCount = s.nCount;
-    v.pTitle = prvShortTitle(s_pNavEditTitle, s.nLang);
+    v.pTitle = prvShortTitle(s_state.s_pNavEditTitle, s.nLang);
     if (prvLakeMode())
     {
         v.pChoices = s_aSortByChoicesLakeList;
         v.pValues = s_aLakeValues;
-        v.nChoices = v.nMeasured = s_bLakeListMode ? 5 : 4;
+        v.nChoices = v.nMeasured = s_state.s_bLakeListMode ? 5 : 4;
         v.nCurrent = s.eSortByLakeList;
         v.u32DetailHeight = 72;
         v.detail = prvLakeDetail;

@@ -616,7 +616,7 @@ void prvTrackSettingsRender(BITMAP* b, NAV_EDIT_STATE e)
     G_BOX_vDrawFilled(b, prvColour(237), &body, (U32)(W - 2), (U32)(349 - bottom - 1));
     G_BOX_vDrawFilled(b, prvColour(239), &bar, (U32)(W - 2), 39);
     G_BOX_vDraw(b, prvColour(32), &frame, (U32)W, (U32)(349 + 39 + 1 - bottom));
-    prvPut(b, text, x0 + 10, 349 + 12, f, s_pNavEditTitle);
+    prvPut(b, text, x0 + 10, 349 + 12, f, s_state.s_pNavEditTitle);
 
     S32 y = 294;
     for (const ROW& r : s_aRows)
@@ -702,7 +702,7 @@ void T_NAV_vEditTrackRender(BITMAP* b)
     const COLOR text = prvColour(131);
     const POINT panel{289, 17}, inner{290, 92};
     G_BOX_vDrawRoundedFilled(b, prvColour(128), &panel, 382, 396, 6);
-    T_NAV_vDrawTitleBoxString(b, s_pNavEditTitle);
+    T_NAV_vDrawTitleBoxString(b, s_state.s_pNavEditTitle);
     G_BOX_vDrawRoundedFilled(b, prvColour(129), &inner, 380, 320, 3);
     G_BOX_vDrawRounded(b, prvColour(131), &inner, 380, 320, 3);
 
@@ -774,7 +774,7 @@ void T_NAV_vSelectTrackRender(BITMAP* b)
     const NAV_TRACK_SELECT& s = s_TrkSel;
     const FONT_DEF* f = prvBold17();
     const COLOR text = prvColour(131);
-    T_NAV_vDrawTitleBoxString(b, s_pNavEditTitle);
+    T_NAV_vDrawTitleBoxString(b, s_state.s_pNavEditTitle);
     const POINT box{343, 109};
     G_BOX_vDrawRoundedFilled(b, prvColour(129), &box, 274, 296, 3);
     G_BOX_vDrawRounded(b, prvColour(131), &box, 274, 296, 3);

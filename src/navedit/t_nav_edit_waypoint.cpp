@@ -600,7 +600,7 @@ void T_NAV_vEditWaypointRender(BITMAP* b)
     const U32 lang = e.nLang;
     const bool bMOB = prvMOB();
     prvRoundedFill(b, 128, 289, 23, 382, 394, 6);
-    T_NAV_vDrawTitleBoxString(b, s_pNavEditTitle);
+    T_NAV_vDrawTitleBoxString(b, s_state.s_pNavEditTitle);
     prvRoundedBox(b, 131, 290, 96, 380, 320, 5);
     prvRoundedBox(b, 131, 291, 97, 378, 318, 3);
     prvRoundedFill(b, 129, 292, 98, 376, 316, 3);

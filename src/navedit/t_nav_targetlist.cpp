@@ -175,7 +175,7 @@ bool prvAisListKeys(const MSG_KEY_CHANGE* pMsg)
         break;
     case CURSOR_EAST:
         (void)prvClose();
-        s_bRemoveMenus = true;
+        s_state.s_bRemoveMenus = true;
         if (ais_DeviceInfo* p = prvTarget(l.nSelIndex))
             T_NAV_vCursorToAisPoint(p); // gives its own click
         else
@@ -214,7 +214,7 @@ void T_NAV_vAisRenderTargetList(BITMAP* b, WINDOW_SPECIFICATION*)
     G_BOX_vDrawFilled(b, prvColour(238), &body, (U32)(W - 2), (U32)(h - 2));
     G_BOX_vDrawFilled(b, prvColour(239), &bar, (U32)(W - 2), 39);
     G_BOX_vDraw(b, prvColour(32), &frame, (U32)W, (U32)(h + 40));
-    prvPutCentred(b, text, X0 + W / 2, top + 13, prvBold17(), s_pNavEditTitle);
+    prvPutCentred(b, text, X0 + W / 2, top + 13, prvBold17(), s_state.s_pNavEditTitle);
 
     // Column headings and the lines between the columns.
     struct COLUMN
