@@ -166,8 +166,15 @@ TEST_F(WaypointManagerE2e, TheMarkLeavesThroughAllInstancesAndAMarkThenShowsTheP
         30000));
     tap(DKEY_CURSOR_RIGHT, 1000);
     EXPECT_TRUE(WaitFor([&] { return Marks(wpts).empty(); }, 30000)) << root.output();
-    page = ScreenPicture_vTake(root, "wptmgr_after_delete");
-    EXPECT_NE(hi, ScreenPicture_colAt(page, 20, 340)) << "no row is left";
+    // The list is drawn again without the row before the Exits go in.
+    EXPECT_TRUE(WaitFor(
+        [&]
+        {
+            page = ScreenPicture_vTake(root, "wptmgr_after_delete");
+            return !page.empty() && ScreenPicture_colAt(page, 20, 340) != hi;
+        },
+        30000))
+        << "no row is left";
 
     // Two Exits close the window; MENU then opens the menu.
     tap(DKEY_EXIT);
