@@ -4,6 +4,7 @@
 #include "navedit/navedit_env.h"
 #include "navedit/test_store.h"
 #include "support/temp_dirs.h"
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -18,19 +19,21 @@ class CardImportBounds : public NavDataStore
         NavDataStore::SetUp();
         NavEdit_vFresh();
     }
-    // The import of a card holding DATA.KWR, as the "Yes" of its question runs it: its notes.
-    static std::vector<std::string> Import(const std::string& kwr)
+    // The import of a card holding the files, as the "Yes" of its question runs it: its notes.
+    static std::vector<std::string> Import(const std::vector<std::pair<std::string, std::string>>& files)
     {
         const std::filesystem::path dir = std::filesystem::path(TempDirs_sRoot()) / "mnt/mmc0/LORVAT";
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
-        std::ofstream(dir / "DATA.KWR", std::ios::binary) << kwr;
+        for (const auto& f : files)
+            std::ofstream(dir / f.first, std::ios::binary) << f.second;
         testing::internal::CaptureStdout();
         T_NAV_DATA_vImportFromMMC(0);
         T_NAV_DATA_vDoImportFromMMC();
         (void)testing::internal::GetCapturedStdout();
         return NavEdit_vAlarms();
     }
+    static std::vector<std::string> Import(const std::string& kwr) { return Import({{"DATA.KWR", kwr}}); }
     using Notes = std::vector<std::string>;
 };
 
@@ -66,5 +69,20 @@ TEST_F(CardImportBounds, ItemsAfterACurrentTrackInTheStreamAreRead)
                             SlotItem(5, CardWaypoint(5, "After"));
     Import(kwr);
     EXPECT_EQ(2, T_NAV_TWR_nGetWaypointCount());
+}
+// A card track of one point comes; a track file whose header counts more points than a track
+// holds is refused, whatever its first delta.
+TEST_F(CardImportBounds, ATrackOfOnePointComesAndOneOfTooManyPointsDoesNot)
+{
+    EXPECT_EQ(Notes{"Loaded 1 tracks."}, Import({{"000.QT", TrackFile(0, 1, 1000, 901, "Dot")}}));
+    EXPECT_EQ(1, T_NAV_pGetTrackHeader(0)->u16Count);
+
+    NavEdit_vFresh();
+    std::string big = TrackFile(0, 5, 1000, 902, "Big");
+    const size_t at = 8 + offsetof(TRACK, sHeader) + offsetof(TRACK_HEADER, u16Count);
+    big[at] = (char)0xFF, big[at + 1] = (char)0xFF; // big-endian on the card
+    Import({{"000.QT", big}});
+    for (U16 i = 0; i < NAV_MAX_TRACKS; ++i)
+        EXPECT_EQ(0, T_NAV_pGetTrackHeader(i)->u16Count) << "track " << i;
 }
 } // namespace
