@@ -162,6 +162,8 @@ TEST_F(ChartLayers, ALakeChartCardWithPhotosGetsItsLayersAutomatically)
     EXPECT_EQ(2u, U_CHART_GENERIC_u32NumOfRecords());
     EXPECT_EQ(1u, StoreFetchU32(FCID("CLMB")));
     EXPECT_EQ(0, GetS32("CLMO"));
+    EXPECT_EQ(0, GetS32("CLGO")) << "the group of the overlay";
+    EXPECT_EQ(-1, GetS32("CLGR")) << "the second set has none";
     EXPECT_EQ(1u, s_LayerSet.u32BaseLayerIndex);
     EXPECT_EQ(0, s_LayerSet.s32OverlayLayerIndex);
     EXPECT_EQ(1u, s_LayerSet.u32SatelliteMapOption) << "a 2D chart over photos, depth colours on";

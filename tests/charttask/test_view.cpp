@@ -114,6 +114,20 @@ TEST_F(ChartView, MapsThatCannotBePlacedArePassedOver)
     EXPECT_EQ(13, k.nBest);
 }
 
+// A point just beyond any edge of the only map finds no map, however near.
+TEST_F(ChartView, APointBesideTheMapFindsNone)
+{
+    const nv2::Map m = LevelMap(12, P.x, P.y);
+    nv2::Chart c;
+    c.maps = {m};
+    CardChart("CARD.NV2", nv2::Build(c));
+    Start();
+    ASSERT_EQ(CH2_SUCCESS, Choose(P, 12).st);
+    for (POINT p :
+         {POINT{P.x, m.top + 1}, POINT{P.x, m.bottom - 1}, POINT{m.left - 1, P.y}, POINT{m.right + 1, P.y}})
+        EXPECT_EQ(0x10008108u, Choose(p, 12).st) << p.x << " " << p.y;
+}
+
 TEST_F(ChartView, AMapAcrossTheDateLineHoldsBothEnds)
 {
     nv2::Chart c;
