@@ -167,6 +167,11 @@ TEST_F(ChartLayers, ALakeChartCardWithPhotosGetsItsLayersAutomatically)
     EXPECT_EQ(1u, s_LayerSet.u32BaseLayerIndex);
     EXPECT_EQ(0, s_LayerSet.s32OverlayLayerIndex);
     EXPECT_EQ(1u, s_LayerSet.u32SatelliteMapOption) << "a 2D chart over photos, depth colours on";
+    // A reload (another language, say) sets the same layers up again, the layer type with them.
+    T_CHART_vReloadCharts(0);
+    ChartMail();
+    EXPECT_EQ(0, s_LayerSet.s32OverlayLayerIndex);
+    EXPECT_EQ(1u, s_LayerSet.u32SatelliteMapOption) << "after a reload";
     PutS32("SCOC", -1);
     ChartMail();
     EXPECT_EQ(2u, s_LayerSet.u32SatelliteMapOption) << "depth colours off";
