@@ -128,6 +128,28 @@ TEST_F(ChartView, APointBesideTheMapFindsNone)
         EXPECT_EQ(0x10008108u, Choose(p, 12).st) << p.x << " " << p.y;
 }
 
+// Beside card charts the base map stands in only for a card map that holds the point: an
+// internal map near whose edge the point lies keeps its own (low) suitability.
+TEST_F(ChartView, OnlyACardMapStandsInWithTheBaseMapAroundIt)
+{
+    HostFile("/usr/lorvat/VUVEDAVA/CHARTS/WI.nv2", LevelChart({12}));
+    CardChart("CARD.NV2", LevelChart({12}, {P.x + 65000, P.y}));
+    Start();
+    s_bBaseMapBesideCards = TRUE;
+    // The borders of a full pane, as its draw sets them.
+    chart_task::s_nBorderPixelsLeft = chart_task::s_nBorderPixelsRight = 400;
+    chart_task::s_nBorderPixelsTop = chart_task::s_nBorderPixelsBottom = 240;
+    const POINT nearEdge = {P.x, P.y + 32700};
+    const CHOICE internal = Choose(nearEdge, 12);
+    ASSERT_EQ(CH2_SUCCESS, internal.st);
+    EXPECT_FALSE(internal.bCovered);
+    EXPECT_EQ(12 - 125, internal.nSuitability) << "the internal map, not covering";
+    // Inside the internal map (covered) and near the card map's edge.
+    const CHOICE card = Choose({P.x + 32300, P.y}, 12);
+    ASSERT_EQ(CH2_SUCCESS, card.st);
+    EXPECT_EQ(-24, card.nSuitability) << "the card map with the base map round it";
+}
+
 TEST_F(ChartView, AMapAcrossTheDateLineHoldsBothEnds)
 {
     nv2::Chart c;
