@@ -9,6 +9,7 @@
 #include "support.h"
 #include "ui/t_view.h"
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -152,6 +153,65 @@ TEST_F(ChartLayerRun, AnEmptyCacheShowsTheFastOutlineThenTheCachedImageWithBarAn
     const CHART_IMAGE* pImage = Cached({BOAT_X, BOAT_Y}, 12);
     ASSERT_NE(nullptr, pImage);
     EXPECT_EQ(pImage->nPixelsPerMMM, GetS32("ICPM")) << "the image's pixels per 2^20 m";
+}
+
+// Both panes of a chart-plus-chart view keep their picture until a render brings a new image:
+// then the left pane too takes it in place of its fast outline.
+TEST_F(ChartLayerRun, ARenderedImageReachesTheLeftPaneOfTheSplitView)
+{
+    LandCard();
+    Boat(BOAT_X, BOAT_Y, 12);
+    PutS32("SNCL", 12);
+    PutS32("CVEW", CHART_PLUS_CHART_VIEW_PRIORITY);
+    RunSystem();
+    (void)WakeUps();
+    constexpr WINDOW_LOCATION LEFT = {0, 479, 399, 0};
+    auto left = [&](PAGE& page)
+    { Draw(page, CHART_PLUS_CHART_VIEW_PRIORITY, LEFT, SPLIT_LEFT_WINDOW, SPLIT_LEFT_WINDOW); };
+    PAGE outline, again;
+    left(outline);
+    left(again);
+    EXPECT_TRUE(outline.Png("chart_view_left_outline.png"));
+    EXPECT_EQ(Entry(100), again.at(60, 100)) << "the land not filled yet";
+    Tick();
+    PAGE cached;
+    left(cached);
+    EXPECT_TRUE(cached.Png("chart_view_left_cached.png"));
+    EXPECT_EQ(0xFFF5, cached.at(60, 100)) << "land from the rendered image";
+}
+
+// The cached images are dropped when the view becomes another of the four chart views (a
+// marked pixel is overwritten by the new render), and kept between other views with a chart.
+TEST_F(ChartLayerRun, ImagesAreDroppedOnlyWhenTheViewBecomesAnotherChartView)
+{
+    LandCard();
+    Boat(BOAT_X, BOAT_Y, 12);
+    RunSystem();
+    struct CASE
+    {
+        const char* what;
+        LAYER_ID from, to;
+        bool bDropped;
+    } cases[] = {
+        {"to the ice chart-plus-chart view", CHART_VIEW_PRIORITY, CHART_PLUS_CHART_ICE_VIEW_PRIORITY, true},
+        {"between views of a chart beside other data", CHART_BIG_DIGITS_VIEW_PRIORITY,
+         CHART_INSTRUMENT_VIEW_PRIORITY, false},
+    };
+    constexpr COLOR MARK = 0x1234;
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PutS32("CVEW", c.from);
+        Tick();
+        CHART_IMAGE* p = Cached({BOAT_X, BOAT_Y}, 12);
+        ASSERT_NE(nullptr, p);
+        COLOR* pPixel = (COLOR*)p->pBitmap->pBuffer;
+        *pPixel = MARK;
+        PutS32("CVEW", c.to);
+        Tick();
+        ASSERT_NE(nullptr, Cached({BOAT_X, BOAT_Y}, 12));
+        EXPECT_EQ(c.bDropped, *pPixel != MARK);
+    }
 }
 
 // The saved picture serves while the view moves less than half a pixel, turns less than 5

@@ -6,6 +6,7 @@
 #include "graphics/g_bmp.h"
 #include "info/t_info.h"
 #include "nav/u_nav.h"
+#include "position/nv.h"
 #include "support.h"
 #include <cmath>
 #include <cstring>
@@ -31,7 +32,8 @@ constexpr S32 MID = 32768;
 // `lake` metres around the boat when not 0, and `padding` unused rings before the land's, so
 // that the land's coordinates lie far into the file. With a map unit of `unit` metres, every
 // length but the unit's is `unit` times as long.
-std::vector<uint8_t> HighwayChart(int lake = 0, int padding = 0, bool bNavaids = false, int unit = 1)
+std::vector<uint8_t> HighwayChart(int lake = 0, int padding = 0, bool bNavaids = false, int unit = 1,
+                                  bool bLandPoint = false)
 {
     nv2::Chart c;
     for (int i = 0; i < padding; ++i)
@@ -77,6 +79,13 @@ std::vector<uint8_t> HighwayChart(int lake = 0, int padding = 0, bool bNavaids =
                  nv2::Record(40, 2).u8(BCNLAT).u8(0x0F).attrs({}).u32(MID + 60).u32(MID + 150)});
         aids.masks = {nv2::MaskFor(BOYLAT, {"BOYSHP", "COLOUR"})};
         layers.push_back(aids);
+    }
+    if (bLandPoint)
+    {
+        // A point of the land-points layer 300 m ahead.
+        const U8 BCNLAT = PresentationKit_ucClassCode("BCNLAT");
+        layers.push_back(
+            LayerOf(60, {nv2::Record(40, 2).u8(BCNLAT).u8(0x0F).attrs({}).u32(MID).u32(MID + 300)}));
     }
     c.maps = {SquareMap(0, 0, std::move(layers))};
     c.maps[0].right = c.maps[0].top = 65536 * unit;
@@ -215,6 +224,72 @@ TEST_F(HighwayRun, DataBoxesMoveTheCentreAndGiveFactorEleven)
     U_NAV_vConvertMMToHighwayViewPixel(&boat, 0, nullptr, &nvi.CenterOffset, nvi.nPixelsPerMMM,
                                        nvi.nEyeOffsetMM);
     EXPECT_EQ(103, boat.y);
+}
+
+// Level 8 is the first to show the chart; below it the grid alone.
+TEST_F(HighwayRun, TheChartShowsFromLevelEight)
+{
+    Scene(HighwayChart(), 8);
+    PAGE chart;
+    Draw(chart);
+    EXPECT_EQ(Kit(26), chart.at(400, 200)) << "land at level 8";
+    PutS32("SNBS", 7);
+    PAGE grid;
+    Draw(grid);
+    EXPECT_EQ(Entry(96), grid.at(400, 200)) << "the grid alone at level 7";
+}
+
+// A point of a point layer is one pixel in the lines' colour (kit 27) on the land ahead.
+TEST_F(HighwayRun, APointFeatureIsOnePixelWhereItLies)
+{
+    Scene(HighwayChart(0, 0, false, 1, true));
+    PAGE page;
+    Draw(page);
+    EXPECT_TRUE(page.Png("highway_land_point.png"));
+    ASSERT_NE(Kit(27), Kit(26));
+    std::vector<std::pair<S32, S32>> at; // ahead of the boat's symbol, clear of the grid
+    for (S32 y = 150; y < 370; ++y)
+        for (S32 x = 300; x <= 500; ++x)
+            if (page.at(x, y) != Kit(26)) at.push_back({x, y});
+    ASSERT_GE(at.size(), 1u) << "the point is drawn";
+    EXPECT_LE(at.size(), 2u);
+    for (auto [x, y] : at)
+    {
+        EXPECT_EQ(Kit(27), page.at(x, y));
+        EXPECT_NEAR(400, x, 1) << "straight ahead";
+    }
+}
+
+// The grid alone around a centre 300 m south and 100 m west of a grid crossing: the parallel
+// crosses the view as a row ahead, the meridian runs up towards the horizon right of the centre.
+TEST_F(HighwayRun, TheGridAloneShowsTheParallelAheadAndTheMeridianBeside)
+{
+    PAGE page;
+    G_BMP_vSet(page.pBitmap, 0);
+    NAV_VIEW_INFO nvi = View(page);
+    const double s = chart_task::prvGridStep(14, false);
+    const POSITION crossing = {10 * s, 10 * s};
+    POINT mm;
+    ASSERT_EQ(NV_SUCCESS, nv_DegrToMeter(&crossing, &mm));
+    nvi.ptCenterMM = nvi.ptOffsetCenterMM = {mm.x - 100, mm.y - 300};
+    RunAsTask(VIEWTASK, [&] { T_CHART_vRenderPerspectiveLatLonLines(&nvi); });
+    EXPECT_TRUE(page.Png("highway_grid_alone.png"));
+    auto grid = [&](S32 x, S32 y)
+    {
+        const COLOR c = page.at(x, y);
+        return c == Kit(16) || c == Kit(17) || c == Kit(18);
+    };
+    int parallels = 0, meridianRows = 0;
+    for (S32 y = 0; y < 375; ++y)
+    {
+        int left = 0, right = 0;
+        for (S32 x = 0; x < 800; ++x)
+            (x < 400 ? left : right) += grid(x, y);
+        parallels += left > 100 && right > 100;
+        meridianRows += left == 0 && right > 0 && right < 10;
+    }
+    EXPECT_GE(parallels, 1) << "the parallel 300 m ahead";
+    EXPECT_GE(meridianRows, 50) << "the meridian 100 m east, right of the centre only";
 }
 
 TEST(HighwayGeometry, EyeOffsetAndScaleByLevel)

@@ -162,10 +162,17 @@ TEST_F(ChartLayers, ALakeChartCardWithPhotosGetsItsLayersAutomatically)
     EXPECT_EQ(2u, U_CHART_GENERIC_u32NumOfRecords());
     EXPECT_EQ(1u, StoreFetchU32(FCID("CLMB")));
     EXPECT_EQ(0, GetS32("CLMO"));
+    EXPECT_EQ(0, GetS32("CLGO")) << "the group of the overlay";
+    EXPECT_EQ(-1, GetS32("CLGR")) << "the second set has none";
     EXPECT_EQ(1u, chart_task::s_state.s_LayerSet.u32BaseLayerIndex);
     EXPECT_EQ(0, chart_task::s_state.s_LayerSet.s32OverlayLayerIndex);
     EXPECT_EQ(1u, chart_task::s_state.s_LayerSet.u32SatelliteMapOption)
         << "a 2D chart over photos, depth colours on";
+    // A reload (another language, say) sets the same layers up again, the layer type with them.
+    T_CHART_vReloadCharts(0);
+    ChartMail();
+    EXPECT_EQ(0, chart_task::s_state.s_LayerSet.s32OverlayLayerIndex);
+    EXPECT_EQ(1u, chart_task::s_state.s_LayerSet.u32SatelliteMapOption) << "after a reload";
     PutS32("SCOC", -1);
     ChartMail();
     EXPECT_EQ(2u, chart_task::s_state.s_LayerSet.u32SatelliteMapOption) << "depth colours off";

@@ -114,6 +114,42 @@ TEST_F(ChartView, MapsThatCannotBePlacedArePassedOver)
     EXPECT_EQ(13, k.nBest);
 }
 
+// A point just beyond any edge of the only map finds no map, however near.
+TEST_F(ChartView, APointBesideTheMapFindsNone)
+{
+    const nv2::Map m = LevelMap(12, P.x, P.y);
+    nv2::Chart c;
+    c.maps = {m};
+    CardChart("CARD.NV2", nv2::Build(c));
+    Start();
+    ASSERT_EQ(CH2_SUCCESS, Choose(P, 12).st);
+    for (POINT p :
+         {POINT{P.x, m.top + 1}, POINT{P.x, m.bottom - 1}, POINT{m.left - 1, P.y}, POINT{m.right + 1, P.y}})
+        EXPECT_EQ(0x10008108u, Choose(p, 12).st) << p.x << " " << p.y;
+}
+
+// Beside card charts the base map stands in only for a card map that holds the point: an
+// internal map near whose edge the point lies keeps its own (low) suitability.
+TEST_F(ChartView, OnlyACardMapStandsInWithTheBaseMapAroundIt)
+{
+    HostFile("/usr/lorvat/VUVEDAVA/CHARTS/WI.nv2", LevelChart({12}));
+    CardChart("CARD.NV2", LevelChart({12}, {P.x + 65000, P.y}));
+    Start();
+    s_bBaseMapBesideCards = TRUE;
+    // The borders of a full pane, as its draw sets them.
+    chart_task::s_nBorderPixelsLeft = chart_task::s_nBorderPixelsRight = 400;
+    chart_task::s_nBorderPixelsTop = chart_task::s_nBorderPixelsBottom = 240;
+    const POINT nearEdge = {P.x, P.y + 32700};
+    const CHOICE internal = Choose(nearEdge, 12);
+    ASSERT_EQ(CH2_SUCCESS, internal.st);
+    EXPECT_FALSE(internal.bCovered);
+    EXPECT_EQ(12 - 125, internal.nSuitability) << "the internal map, not covering";
+    // Inside the internal map (covered) and near the card map's edge.
+    const CHOICE card = Choose({P.x + 32300, P.y}, 12);
+    ASSERT_EQ(CH2_SUCCESS, card.st);
+    EXPECT_EQ(-24, card.nSuitability) << "the card map with the base map round it";
+}
+
 TEST_F(ChartView, AMapAcrossTheDateLineHoldsBothEnds)
 {
     nv2::Chart c;
