@@ -135,10 +135,10 @@ TEST_F(ChartView, OnlyACardMapStandsInWithTheBaseMapAroundIt)
     HostFile("/usr/lorvat/VUVEDAVA/CHARTS/WI.nv2", LevelChart({12}));
     CardChart("CARD.NV2", LevelChart({12}, {P.x + 65000, P.y}));
     Start();
-    s_bBaseMapBesideCards = TRUE;
+    chart_task::s_state.s_bBaseMapBesideCards = TRUE;
     // The borders of a full pane, as its draw sets them.
-    chart_task::s_nBorderPixelsLeft = chart_task::s_nBorderPixelsRight = 400;
-    chart_task::s_nBorderPixelsTop = chart_task::s_nBorderPixelsBottom = 240;
+    chart_task::s_state.s_nBorderPixelsLeft = chart_task::s_state.s_nBorderPixelsRight = 400;
+    chart_task::s_state.s_nBorderPixelsTop = chart_task::s_state.s_nBorderPixelsBottom = 240;
     const POINT nearEdge = {P.x, P.y + 32700};
     const CHOICE internal = Choose(nearEdge, 12);
     ASSERT_EQ(CH2_SUCCESS, internal.st);
