@@ -226,9 +226,21 @@ size_t prvStemLength(const char* pcName)
     return pcDot ? (size_t)(pcDot - pcName) : strlen(pcName);
 }
 
-// What the chart reader is handed besides the read callbacks: this cache's file services
-// and the coordinate maths.
-const ZR_IO s_sReaderIo = {U_CHART_CACHE_u32GetFileSize, U_CHART_CACHE_vFailRead, ap_CheckFile};
+// The reads behind the chart reader's read callbacks (below).
+void prvReadBlock(U8* Buffer, SINT NumberOfBytes, CHARTCONTEXT2* pChartContext);
+SINT prvReadByte(CHARTCONTEXT2* pChartContext);
+SINT prvReadWord(CHARTCONTEXT2* pChartContext);
+U32 prvReadLong(CHARTCONTEXT2* pChartContext);
+
+// What the chart reader is handed: this cache's reads and file services and the coordinate
+// maths.
+const ZR_IO s_sReaderIo = {prvReadBlock,
+                           prvReadByte,
+                           prvReadWord,
+                           prvReadLong,
+                           U_CHART_CACHE_u32GetFileSize,
+                           U_CHART_CACHE_vFailRead,
+                           ap_CheckFile};
 const ZR_GEODESY s_sReaderGeodesy = {
     nv_DegrToMeter, nv_MeterToDegr,  nv_MetersToGeographic, nv_GeographicToMeters, nv_AllAround,
     nv_RouteAngle,  nv_CalcDistance, nv_DistCorrection,     nv_FeetMeters,         nv_FathomsMeters};
@@ -468,27 +480,30 @@ void U_CHART_CACHE_vFailRead(void)
 
 // ---- read callbacks ----------------------------------------------------------------------
 
-void ch2_ReadBlock(U8* Buffer, SINT NumberOfBytes, CHARTCONTEXT2* pChartContext)
+namespace
+{
+void prvReadBlock(U8* Buffer, SINT NumberOfBytes, CHARTCONTEXT2* pChartContext)
 {
     if (NumberOfBytes <= 0) return;
     LOCK lock(g_U_CHART_CACHE_mutex);
     prvRead(pChartContext, Buffer, (U32)NumberOfBytes);
 }
 
-SINT ch2_ReadByte(CHARTCONTEXT2* pChartContext)
+SINT prvReadByte(CHARTCONTEXT2* pChartContext)
 {
     return (SINT)prvReadLittle(pChartContext, 1);
 }
 
-SINT ch2_ReadWord(CHARTCONTEXT2* pChartContext)
+SINT prvReadWord(CHARTCONTEXT2* pChartContext)
 {
     return (SINT)prvReadLittle(pChartContext, 2);
 }
 
-U32 ch2_ReadLong(CHARTCONTEXT2* pChartContext)
+U32 prvReadLong(CHARTCONTEXT2* pChartContext)
 {
     return prvReadLittle(pChartContext, 4);
 }
+} // namespace
 
 // The old cursor: the same reads with reading type 5, the advanced address copied back. A
 // failing read leaves the caller's cursor where it was.
@@ -505,24 +520,24 @@ void ch_ReadBlock(CHART_CONTEXT* ChartContext, U32 NumberOfBytes, U8* Buffer)
     (void)prvOldCursor(ChartContext,
                        [&](CHARTCONTEXT2* c)
                        {
-                           ch2_ReadBlock(Buffer, (SINT)NumberOfBytes, c);
+                           prvReadBlock(Buffer, (SINT)NumberOfBytes, c);
                            return 0;
                        });
 }
 
 SINT ch_ReadByte(CHART_CONTEXT* ChartContext)
 {
-    return prvOldCursor(ChartContext, ch2_ReadByte);
+    return prvOldCursor(ChartContext, prvReadByte);
 }
 
 SINT ch_ReadWord(CHART_CONTEXT* ChartContext)
 {
-    return prvOldCursor(ChartContext, ch2_ReadWord);
+    return prvOldCursor(ChartContext, prvReadWord);
 }
 
 U32 ch_GetChUDblWord(CHART_CONTEXT* pChCtx)
 {
-    return prvOldCursor(pChCtx, ch2_ReadLong);
+    return prvOldCursor(pChCtx, prvReadLong);
 }
 
 S32 ch_GetChSDblWord(CHART_CONTEXT* pChCtx)

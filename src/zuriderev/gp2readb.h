@@ -1,5 +1,6 @@
-// Read callbacks through which the chart kit reads chart files, served by the chart block
-// cache (chart/u_chart_cache.cpp). Every value in a chart file is little-endian.
+// Read callbacks through which the chart kit reads chart files, served through the table the
+// program hands over (zr_io.h; the chart block cache, chart/u_chart_cache.cpp). Every value in
+// a chart file is little-endian.
 //
 // A failed read (a chart-file id that is not open, a block beyond the end of the file, a
 // short read, a byte past the file's end, a read of the enciphered stretch) does not return:

@@ -29,6 +29,26 @@ void zr_RegisterIo(const ZR_IO* pIo)
     s_pIo.store(pIo, std::memory_order_release);
 }
 
+void ch2_ReadBlock(U8* Buffer, SINT NumberOfBytes, CHARTCONTEXT2* pChartContext)
+{
+    prvHandedOver(s_pIo, "the file services").pfnReadBlock(Buffer, NumberOfBytes, pChartContext);
+}
+
+SINT ch2_ReadByte(CHARTCONTEXT2* pChartContext)
+{
+    return prvHandedOver(s_pIo, "the file services").pfnReadByte(pChartContext);
+}
+
+SINT ch2_ReadWord(CHARTCONTEXT2* pChartContext)
+{
+    return prvHandedOver(s_pIo, "the file services").pfnReadWord(pChartContext);
+}
+
+U32 ch2_ReadLong(CHARTCONTEXT2* pChartContext)
+{
+    return prvHandedOver(s_pIo, "the file services").pfnReadLong(pChartContext);
+}
+
 U32 zr_FileSize(SINT iChartId)
 {
     return prvHandedOver(s_pIo, "the file services").pfnFileSize(iChartId);
