@@ -32,11 +32,10 @@ FLOORS=(
 )
 # The modules of system that are tasks or program glue: they sit with the task folders and
 # may call up (start-up, the device tasks with their menus and data boxes, the tone task, the
-# in-line tests, the setting profiles of the menus, the platform set-up and Main).
+# in-line tests, the setting profiles of the menus, the platform set-up, Main and the process
+# entry main_entry.cpp that hands Main down to the service layer).
 TASKS=(system/t_startup system/t_acc system/t_battery system/t_speed system/t_temp system/t_tone
        system/h_inlinetest system/u_inlinetest system/h_profile system/h_platform system/main)
-# The program itself (the entry point), above every floor.
-PROGRAM=(lsvc/main.cpp)
 # Placed modules written at build time (not under src/).
 GENERATED=(system/texts)
 
@@ -100,7 +99,6 @@ if [ "$mode" = tasks ]; then
   declare -A uses=()
   while IFS=: read -r file _ line; do
     rel=${file#"$src"/}
-    in_list "$rel" "${PROGRAM[@]}" && continue
     rank_of "$rel"
     [ "$R" -eq "$top" ] || continue
     header_of "$line"
@@ -129,7 +127,6 @@ dirs=()
 for w in "${!folder_rank[@]}"; do dirs+=("$src/$w"); done
 while IFS=: read -r file _ line; do
   rel=${file#"$src"/}
-  in_list "$rel" "${PROGRAM[@]}" && continue
   rank_of "$rel"
   own=$R
   header_of "$line"
