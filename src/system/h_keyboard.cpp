@@ -9,7 +9,7 @@ namespace
 {
 struct H_KEY_STATE
 {
-    KEY_STATE state; // 0 before the first poll
+    std::atomic<KEY_STATE> state{}; // 0 before the first poll; read on other threads too
     CURSOR_POSITION cursor;
     CURSOR_MODE c_mode;
     BOOLEAN changed; // an event is pending
@@ -22,8 +22,6 @@ struct H_KEY_STATE
 } // namespace
 
 static H_KEY_STATE s_keyState[HKEY_NUM_KEYS];
-// Whether each key is down, for readers on other threads than the keyboard task's poll.
-static std::atomic<bool> s_abDown[HKEY_NUM_KEYS];
 static std::atomic<U32> s_keyType{3};
 
 // The simple keys in poll order with their driver slots.
@@ -61,14 +59,12 @@ static BOOLEAN H_KEYBOARD_bCheck(HKEY_ID hKey, BOOLEAN down)
     {
         if (k.state == KEY_UP) return FALSE;
         k.state = KEY_UP;
-        s_abDown[hKey] = false;
         k.changed = TRUE;
         return TRUE;
     }
     if (k.state != KEY_DOWN)
     {
         k.state = KEY_DOWN;
-        s_abDown[hKey] = true;
         k.changed = TRUE;
         if (k.repeat) prvStartRepeat(hKey);
         return TRUE;
@@ -164,7 +160,7 @@ void H_KEYBOARD_vSetCursorKeyMode(U32 hKey)
 BOOLEAN H_KEYBOARD_bIsDown(HKEY_ID hKey)
 {
     if ((int)hKey < 0 || hKey >= HKEY_NUM_KEYS) return FALSE;
-    return s_abDown[hKey] ? TRUE : FALSE;
+    return s_keyState[hKey].state == KEY_DOWN;
 }
 
 BOOLEAN H_KEYBOARD_bIsPowerPressed(void)
