@@ -183,6 +183,7 @@ TEST_F(DateTimeScreen, OpensAtItsPlaceAsksBeforeSavingAndCloses)
     (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
     std::vector<COLOR> page = WaitPixel(X0 + 10, Y0 + 150, panel);
     Picture(page, "datetime_open");
+    EXPECT_TRUE(GoldenMatchesPixels(page.data(), 800, 480, 800, "tests/acc_datetime/ref", "datetime_open"));
     EXPECT_EQ(UiEnv_colAt(page, X0 + 10, Y0 + 150), panel);
     EXPECT_EQ(UiEnv_colAt(page, X0 + 30, Y0 + 178 + 3), highlight);            // the Time row
     EXPECT_EQ(UiEnv_colAt(page, X0 + 10, Y0 + 267 + 60), highlight);           // the title bar
@@ -199,6 +200,8 @@ TEST_F(DateTimeScreen, OpensAtItsPlaceAsksBeforeSavingAndCloses)
     Tap(DKEY_EXIT, HKEY_EXIT, keys);
     page = WaitPixel(480, 255, question);
     Picture(page, "datetime_question");
+    EXPECT_TRUE(
+        GoldenMatchesPixels(page.data(), 800, 480, 800, "tests/acc_datetime/ref", "datetime_question"));
     EXPECT_EQ(UiEnv_colAt(page, 480, 255), question);
     EXPECT_TRUE(U_DATETIME_bIsOpen());
 

@@ -367,6 +367,28 @@ TEST(AccessoryDownload, RefusedImagesAndNoBusTask)
               nullptr);
 }
 
+// A control record the host handed in a state no download is in (zeroed, or past the last
+// block): a good reply does not end it as a success.
+TEST(AccessoryDownload, AGoodReplyToARecordOutOfStateFails)
+{
+    for (int state : {0, 5})
+    {
+        SCOPED_TRACE(state);
+        auto* c = static_cast<ACCESSORY_CODE_UPDATE*>(H_MEMORY_pvMalloc(sizeof(ACCESSORY_CODE_UPDATE)));
+        memset(c, 0, sizeof *c);
+        c->eInternalStatus = (I_STATUS)state;
+        c->u32RetryCount = 2;
+        auto* m = static_cast<MSG_SEND_2_ACCESSORY*>(H_MEMORY_pvMalloc(sizeof(MSG_SEND_2_ACCESSORY)));
+        memset(m, 0, sizeof *m);
+        m->pu8Transmit = m->pu8Receive = U_ACCESSORY_pu8GetTxMessageBuffer(0, 0x23);
+        m->u32TxCount = m->u32RxCount = 7;
+        m->error = ERROR_NO_ERROR;
+        c->pMsgInFlight = m;
+        ASSERT_TRUE(U_ACCESSORY_bTransmitGood(m));
+        EXPECT_EQ(U_ACCESSORY_eProcessProgramming(c, m), DOWNLOAD_FAIL); // both freed
+    }
+}
+
 TEST(AccessoryRequests, WriteAndReadFramesRegistersAndReplies)
 {
     FakeBus bus;

@@ -3,6 +3,7 @@
 #include "accessory/u_authentication.h"
 #include "accessory/u_modularmath.h"
 #include "support/temp_dirs.h"
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -106,5 +107,32 @@ TEST(Authentication, KeyFileReadableByOthersIsRefused)
     WriteKeys(0644);
     U64 one = 5;
     EXPECT_EQ(U_AUTHENTICATION_ullConvertToPlaintext(0, 1, &one), nullptr);
+}
+// The textbook set's known answers, the skipped line named by its number, and draws below
+// the modulus even with a stale EINTR left by an earlier call.
+TEST(Authentication, KnownAnswersSkippedLinesAndStaleErrno)
+{
+    testing::internal::CaptureStdout();
+    WriteKeys(0600);
+    const U64 m[2] = {65, 2790};
+    U64* c = U_AUTHENTICATION_ullConvertToCiphertext(0, 2, m);
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c[0], 2790u);
+    U64* p = U_AUTHENTICATION_ullConvertToPlaintext(0, 1, m + 1);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p[0], 65u);
+    free(c);
+    free(p);
+    // "bad line" is the fourth; the comment and the good sets are not reported.
+    EXPECT_NE(out.find("auth: key file line 4 unreadable, skipped"), std::string::npos) << out;
+    EXPECT_EQ(out.find("unreadable"), out.rfind("unreadable")) << out;
+
+    errno = EINTR;
+    U64* r = U_AUTHENTICATION_ullGetRandomPlaintext(0, 64);
+    ASSERT_NE(r, nullptr);
+    for (int i = 0; i < 64; ++i)
+        EXPECT_LT(r[i], 3233u) << i;
+    free(r);
 }
 } // namespace
