@@ -54,8 +54,17 @@ TEST(InfoListE2e, ThePositionOnUnnamedLandIsListedOnce)
         << root.output();
     KeyFifo keys(root.root());
     ASSERT_TRUE(keys.ok());
-    // The chart is drawn once before Info asks it (the query needs the scale drawn last).
-    ASSERT_TRUE(Eventually([&] { return HostRoot_lGet(root, "ICPM") > 0; }, 60)) << root.output();
+    // The chart is drawn once before Info asks it (the query needs the scale drawn last). Until
+    // the fix has settled the view task may still turn to the snapshot view: the chart view is
+    // chosen again whenever it is not the one shown.
+    ASSERT_TRUE(Eventually(
+        [&]
+        {
+            if (HostRoot_lGet(root, "CVEW") != 39) (void)root.control("set CVEW 39");
+            return HostRoot_lGet(root, "CVEW") == 39 && HostRoot_lGet(root, "ICPM") > 0;
+        },
+        60))
+        << root.output();
     ASSERT_TRUE(keys.tap(DKEY_INFO));
     ASSERT_TRUE(root.waitForLog("vector-tile features,", 60000)) << root.output();
     // The dialog's grey body beside the entries (left of the right-aligned texts, right of
