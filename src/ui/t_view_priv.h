@@ -30,6 +30,9 @@ struct VIEW_TASK_STATE
     // The card task finished a deletion (T_VIEW_vDeleteComplete); lowered once there is
     // something to show again.
     std::atomic<BOOLEAN> s_bAllDeleted{FALSE};
+    // The card task took one entry out of its list: the current entry's neighbour is looked up
+    // again at the next draw.
+    std::atomic<BOOLEAN> s_bLookUpAfterDelete{FALSE};
     // Deletions asked for by the express menu's actions (menu task), sent at the next draw.
     std::atomic<BOOLEAN> s_bDeleteCurrentImage{FALSE};
     std::atomic<BOOLEAN> s_bDeleteAllImages{FALSE};

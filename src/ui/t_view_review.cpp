@@ -70,6 +70,7 @@ void T_VIEW_vRecordingSaveComplete(void)
 void T_VIEW_vDeleteComplete(void)
 {
     s_view.s_bAllDeleted = TRUE;
+    s_view.s_bLookUpAfterDelete = TRUE;
 }
 
 void T_VIEW_vDeleteAllComplete(void)
@@ -762,11 +763,10 @@ void prvPendingDeletions(void)
     }
     if (!s_view.s_bDeleteCurrentImage.exchange(FALSE) || s_psCurrentThumbnail->eType == THUMBNAIL_NONE)
         return;
-    if (auto* m = U_TASKMBOX_pNewMessage<MSG_DELETE_IMAGE>(TMMC, CMD_ID_DELETE_IMAGE, &box))
-    {
-        snprintf(m->FileName, sizeof m->FileName, "%s", s_psCurrentThumbnail->sName);
-        (void)U_TASKMBOX_bPost(m, box);
-    }
+    // The entry that takes its place is looked up before the card task is told: once the card
+    // task has taken the deleted entry out of its list, it has no neighbours to find.
+    char victim[THUMBNAIL_NAME_SIZE];
+    memcpy(victim, s_psCurrentThumbnail->sName, sizeof victim);
     THUMBNAIL_SCROLL_INFO& si = s_ScreenCaptureScrollInfo;
     if (s_psNextThumbnail->eType != THUMBNAIL_NONE)
     {
@@ -788,6 +788,11 @@ void prvPendingDeletions(void)
     }
     else
         prvEmpty(s_psCurrentThumbnail);
+    if (auto* m = U_TASKMBOX_pNewMessage<MSG_DELETE_IMAGE>(TMMC, CMD_ID_DELETE_IMAGE, &box))
+    {
+        snprintf(m->FileName, sizeof m->FileName, "%.*s", (int)sizeof victim, victim);
+        (void)U_TASKMBOX_bPost(m, box);
+    }
     prvUpdateSnapshotMenu();
 }
 
@@ -831,6 +836,8 @@ void prvDrawThumbnails(BITMAP* b)
     prvDrawScrollBar(b);
     si.eScrollState = THUMBNAIL_SCROLL_STATE_NONE;
     prvPendingDeletions();
+    // The neighbour looked up at the deletion may have been the deleted entry itself.
+    if (s_view.s_bLookUpAfterDelete.exchange(FALSE)) prvLookUpPrevious();
     if (s_view.s_bAllDeleted)
     {
         if (s_psCurrentThumbnail->eType != THUMBNAIL_NONE)

@@ -280,6 +280,8 @@ TEST_F(Capture, ReviewListsNewestFirstAndScrollingWrapsAtBothEnds)
     EXPECT_TRUE(WaitLong([] { return !g_pRoot->Exists("dev/mmcblk0p1/SNAPSHOT/S00001.PNG"); }));
     EXPECT_TRUE(g_pRoot->Exists("dev/mmcblk0p1/SNAPSHOT/S00002.PNG"));
     EXPECT_TRUE(WaitLong([] { return T_MMC_u32ThumbNailsInList() == 2; }));
+    // The entry before the deleted last one is current now, not "No Images Found".
+    EXPECT_TRUE(WaitLong([] { return UiEnv_colAt(UiEnv_vShownPage(), 138, 387) == BLUE; }));
     T_VIEW_vReleaseCaptureImage();
     KeepPicture("review_deleted", UiEnv_vShownPage());
 
