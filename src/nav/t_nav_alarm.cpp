@@ -56,14 +56,17 @@ void prvCallArrivalFunction(void)
         fn(T_NAV_vArrivalAlarmCancelledComplete);
 }
 
+BOOLEAN prvSetAlarm(ALARM_PRIORITY AlarmPriority, const char* pMessageString);
+
 // Raises or ends a level alarm (off course, drift).
 void prvLevelAlarm(BOOLEAN bReported, std::atomic<bool>& active, std::atomic<bool>& cleared,
                    ALARM_PRIORITY ePriority)
 {
+    // Raised only once the alarm task took it: a raise it never heard is tried again at the
+    // next fix rather than leaving the alarm silent while the condition lasts.
     if (bReported && !active)
     {
-        active = true;
-        T_NAV_vSetAlarm(ePriority, nullptr);
+        if (prvSetAlarm(ePriority, nullptr)) active = true;
     }
     else if (!bReported && active)
     {
@@ -89,6 +92,13 @@ void prvSendNote(const char* pText, S32 nCountdown, S32 nCountRaise)
 void T_NAV_ALARM_vInit(void) {}
 
 void T_NAV_vSetAlarm(ALARM_PRIORITY AlarmPriority, const char* pMessageString)
+{
+    (void)prvSetAlarm(AlarmPriority, pMessageString);
+}
+
+namespace
+{
+BOOLEAN prvSetAlarm(ALARM_PRIORITY AlarmPriority, const char* pMessageString)
 {
     ALARM_SET_MESSAGE m{};
     m.Priority = AlarmPriority;
@@ -119,10 +129,11 @@ void T_NAV_vSetAlarm(ALARM_PRIORITY AlarmPriority, const char* pMessageString)
         m.pFunctionAlarmCancel = T_NAV_vAisAlarmCancelled;
         break;
     default:
-        return;
+        return FALSE;
     }
-    (void)U_ALARM_bSendText(&m, text, NOTE_BYTES);
+    return U_ALARM_bSendText(&m, text, NOTE_BYTES);
 }
+} // namespace
 
 void T_NAV_vUpdateAlarms(BOOLEAN bOffCourse, BOOLEAN bDrift, BOOLEAN bPastWaypoint, BOOLEAN bArrival,
                          NAV_ARRIVAL_FUNCTION pArrivalFunction)

@@ -18,6 +18,7 @@
 #include "navtask/nav_start.h"
 #include "support/ais_sentence.h"
 #include "support/menu_capture.h"
+#include "system/u_taskmbox.h"
 #include "system/model.h"
 #include "support/services_env.h"
 #include "support/store_fetch.h"
@@ -717,6 +718,25 @@ TEST_F(NavTask, DriftDistanceSetsTheAnchorAtTheBoatAndTheAlarmFollows)
     SetBoat(Mm(10.0, 10.0));
     Tick();
     EXPECT_EQ(1, Count(Alarms(), CMD_ID_CLEAR_ALARM, NAV_DRIFT_ALARM));
+}
+
+// A raise the alarm task never took (its mailbox not there) is sent again at the next fix: the
+// boat outside the circle is never left without its alarm.
+TEST_F(NavTask, ADriftRaiseTheAlarmTaskDidNotTakeIsSentAgain)
+{
+    SetBoat(Mm(10.0, 10.0));
+    SetF("CNDA", 100.0f);
+    ServeMail();
+    (void)Alarms();
+    H_DATABASE_vDeleteEntry(FCID("TALR"));
+    SetBoat(Mm(10.002, 10.0));
+    Tick();
+    EXPECT_EQ(0, Count(Alarms(), CMD_ID_SET_ALARM, NAV_DRIFT_ALARM));
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("TALR"), M_ALARM, P_NORMAL, D_MAILBOX, nullptr,
+                                          DB_NEVER_EXPIRES);
+    ASSERT_NE(0u, (unsigned)U_TASKMBOX_mboxFetch(FCID("TALR")));
+    Tick();
+    EXPECT_EQ(1, Count(Alarms(), CMD_ID_SET_ALARM, NAV_DRIFT_ALARM));
 }
 } // namespace
 
