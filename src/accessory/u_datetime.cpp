@@ -264,12 +264,31 @@ void U_DATETIME_vDrawDateTimeMenu(BITMAP* b, WINDOW_SPECIFICATION*)
 
     const DB_TEXT_TABLE captions[2][3] = {{Hours, Minutes, Seconds_}, {Month, Day, Year}};
     const S32 captionY[2] = {Y0 + 238, Y0 + 133};
+    // A caption is centred over its field but stays inside the panel's inner border; one that
+    // would then run into its left neighbour ("Seconds") takes the regular face.
+    const FONT_DEF* narrow = bWide ? arialuni_size14_font_def_ptr : myriad_pro_size14_font_def_ptr;
     for (int r = 0; r < 2; ++r)
+    {
+        S32 leftEnd = X0;
         for (int k = 0; k < 3; ++k)
         {
             const char* s = prvText(captions[r][k]);
-            prvPut(b, caption, X0 + COLUMNS[k] + Wn / 2 - (S32)prvWidth(caption, s) / 2, captionY[r], s);
+            const FONT_DEF* f = caption;
+            auto place = [&]
+            {
+                return std::min(X0 + COLUMNS[k] + Wn / 2 - (S32)prvWidth(f, s) / 2,
+                                X0 + PANEL_W - 3 - (S32)prvWidth(f, s));
+            };
+            S32 cx = place();
+            if (cx < leftEnd + 4)
+            {
+                f = narrow;
+                cx = place();
+            }
+            prvPut(b, f, cx, captionY[r], s);
+            leftEnd = cx + (S32)prvWidth(f, s);
         }
+    }
 
     const struct
     {

@@ -191,6 +191,11 @@ TEST_F(DateTimeScreen, OpensAtItsPlaceAsksBeforeSavingAndCloses)
     EXPECT_EQ(UiEnv_colAt(page, X0 + 100, Y0 + 1), ScreenPicture_colStandard(67));
     EXPECT_EQ(UiEnv_colAt(page, X0 - 2, Y0 + 100), BACKGROUND);
     EXPECT_NE(UiEnv_colAt(page, X0 + 130, Y0 + 170), highlight); // the hours field
+    int outside = 0; // nothing of the panel (the "Seconds" caption) past its right edge
+    for (S32 y = Y0; y < Y0 + 269; ++y)
+        for (S32 x = X0 + 384; x < X0 + 400; ++x)
+            outside += UiEnv_colAt(page, x, y) != BACKGROUND;
+    EXPECT_EQ(0, outside);
 
     // Right to the hours, up: 16; EXIT asks.
     Tap(DKEY_CURSOR_RIGHT, HKEY_CURSOR, keys);
