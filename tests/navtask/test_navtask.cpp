@@ -1155,3 +1155,20 @@ TEST_F(NavTask, TimeZoneListFollowsTheModel)
     }
 }
 } // namespace
+
+namespace
+{
+// The first mark of a unit (into slot 0) offers "Cursor To Waypoint" and the last-waypoint item.
+TEST_F(NavTask, TheFirstMarkOffersCursorToWaypoint)
+{
+    MenuCapture_Start();
+    SetBoat(Mm(10.0, 10.0));
+    OnNav([] { T_NAV_vHandleMark(); });
+    ServeMail();
+    std::set<std::string> names;
+    for (const MenuRequest& r : MenuCapture_Take())
+        names.insert(MenuCapture_Text(r.name));
+    EXPECT_EQ(1u, names.count("Cursor To Waypoint"));
+    EXPECT_TRUE(T_NAV_bCursorToWaypointMenuCreated());
+}
+} // namespace
