@@ -790,7 +790,9 @@ void prvPendingDeletions(void)
         prvEmpty(s_psCurrentThumbnail);
     if (auto* m = U_TASKMBOX_pNewMessage<MSG_DELETE_IMAGE>(TMMC, CMD_ID_DELETE_IMAGE, &box))
     {
-        snprintf(m->FileName, sizeof m->FileName, "%.*s", (int)sizeof victim, victim);
+        static_assert(sizeof m->FileName == sizeof victim, "the name travels whole");
+        memcpy(m->FileName, victim, sizeof victim);
+        m->FileName[sizeof m->FileName - 1] = 0;
         (void)U_TASKMBOX_bPost(m, box);
     }
     prvUpdateSnapshotMenu();
