@@ -209,3 +209,20 @@ TEST_F(ExchangeGaps, RefusedTrackFilesLeaveTheImageToTheGoodOnes)
     for (U16 i = 0; i < NAV_MAX_TRACKS; ++i)
         EXPECT_EQ(3, T_NAV_pGetTrackHeader(i)->u16Count) << "track " << i;
 }
+
+// A full track (the ring's 21 835 entries after the first point: 21 836 points) comes back
+// whole from the stream the PC link sends, and from a card.
+TEST_F(ExchangeGaps, AFullTrackComesBackFromTheStreamAndFromACard)
+{
+    const U16 t = AddTrack(NAV_TRACK_MAX_POINTS, 100, 700, "Full");
+    Linked(U_NAV_TWR_u16TrackId(t, T_NAV_GROUP_DATA_u16Getu7UnitID()));
+    const Bytes sent = Produce(T_NAV_DATA_u32FillBufferSegment);
+    Receive(sent);
+    EXPECT_EQ(NAV_TRACK_MAX_POINTS, T_NAV_pGetTrackHeader(t)->u16Count);
+    EXPECT_TRUE(sent == Produce(T_NAV_DATA_u32FillBufferSegment)) << "the same store again";
+
+    NavEdit_vFresh();
+    EXPECT_EQ(Notes{"Loaded 1 tracks."},
+              Import({{"000.QT", TrackFile(0, NAV_TRACK_MAX_POINTS, 1000, 901, "Full")}}));
+    EXPECT_EQ(NAV_TRACK_MAX_POINTS, T_NAV_pGetTrackHeader(0)->u16Count);
+}
