@@ -1,7 +1,7 @@
 // The exchange where what comes is not what this unit writes: old tracks over the PC link, a
 // received track copy that comes back short, a stream written again after a writer gave up,
-// a card group whose body chain runs into a slot that is no body, and track files the card
-// import refuses among as many good ones as the import image holds.
+// a card group whose body chain runs into a slot that is no body, track files the card import
+// refuses among as many good ones as the import image holds, and a track of the most points.
 #include "lsvc/l_utils.h"
 #include "nav/t_nav.h"
 #include "nav/t_nav_twr.h"
