@@ -312,7 +312,7 @@ S32 T_NAV_DATA_nConvertRecord(void* pDestHeader, void* pDestData, const U8* pSou
             refused = !ConvertOldTrack(src, (TRACK*)pDestData, NAV_TRACK_V2_DELTAS, 8020);
         else
         {
-            refused = Host16(src) > NAV_TRACK_DELTAS || Host16(src + 2) >= NAV_TRACK_DELTAS;
+            refused = Host16(src) > NAV_TRACK_MAX_POINTS || Host16(src + 2) >= NAV_TRACK_DELTAS;
             if (!refused) std::memcpy(pDestData, src, sizeof(TRACK));
         }
         break;
@@ -360,7 +360,7 @@ void* T_NAV_DATA_pvReadItem(FILE* pFile, NAV_DATA_STRUCTURE_HEADER* pHeader)
     if (plain)
     {
         const TRACK_HEADER* th = (const TRACK_HEADER*)read;
-        if (key == 0x0301 && (th->u16Count > NAV_TRACK_DELTAS || th->u16FirstDelta >= NAV_TRACK_DELTAS))
+        if (key == 0x0301 && (th->u16Count > NAV_TRACK_MAX_POINTS || th->u16FirstDelta >= NAV_TRACK_DELTAS))
         {
             H_MEMORY_vFree(read);
             return nullptr;

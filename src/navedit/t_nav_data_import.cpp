@@ -81,7 +81,7 @@ bool ReadTrackHeader(const std::string& path, TRACK_HEADER* pHeader)
     {
         ok = std::fread(pHeader, 1, sizeof *pHeader, f) == sizeof *pHeader;
         if (ok) T_NAV_DATA_vTrackHeaderToHost(pHeader);
-        ok = ok && pHeader->u16Count <= NAV_TRACK_DELTAS && pHeader->u16FirstDelta < NAV_TRACK_DELTAS;
+        ok = ok && pHeader->u16Count <= NAV_TRACK_MAX_POINTS && pHeader->u16FirstDelta < NAV_TRACK_DELTAS;
     }
     else if (ok)
     {

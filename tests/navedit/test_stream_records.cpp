@@ -251,8 +251,8 @@ TEST(StreamRecords, RecordsNoStoreCanHoldAreRefused)
         S32 size;  // nConvertRecord's answer
         U32 kept;  // the count written, when converted
     } cases[] = {
-        {"current track at the limit", 1, 3, 21835, 21834, 0, 21835},
-        {"current track over it", 1, 3, 21836, 0, -1, 0},
+        {"current track at the limit", 1, 3, 21836, 21834, 0, 21836}, // a full ring and its first point
+        {"current track over it", 1, 3, 21837, 0, -1, 0},
         {"current track, first delta past the ring", 1, 3, 5, 21835, -1, 0},
         {"old track over its deltas", 1, 2, 2500, 0, 0, 1999},
         {"old track, first delta past its ring", 1, 2, 3, 1999, -1, 0},
