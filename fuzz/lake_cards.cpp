@@ -16,8 +16,14 @@
 #include "system/h_database.h"
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -46,12 +52,54 @@ lakecard::Bytes prvGoodMeta(const std::string& slot)
     return lakecard::MetaDataBin(m);
 }
 
-// The good lake of a slot (its files made once).
-void prvGood(const std::string& slot)
+// The good lake of a slot.
+void prvGood(std::map<std::string, lakecard::Bytes>* pFiles, const std::string& slot)
 {
     static const lakecard::Bytes s_aMeta[2] = {prvGoodMeta("mmc0"), prvGoodMeta("mmc1")};
-    lakecard::Write(s_root + "/mnt/" + slot + "/Good/tarnwold/setup.bin", prvSetup());
-    lakecard::Write(s_root + "/mnt/" + slot + "/Good/tarnwold/ABmdata.bin", s_aMeta[slot == "mmc1"]);
+    (*pFiles)[s_root + "/mnt/" + slot + "/Good/tarnwold/setup.bin"] = prvSetup();
+    (*pFiles)[s_root + "/mnt/" + slot + "/Good/tarnwold/ABmdata.bin"] = s_aMeta[slot == "mmc1"];
+}
+
+// The slots' folders as the last input left them: the next input's tree is made from them by
+// writing only the files that differ and removing what it does not have, which gives the same
+// tree as making it afresh at a fifth of the cost.
+std::map<std::string, lakecard::Bytes> s_files;
+std::set<std::string> s_folders;
+
+void prvMakeTree(const std::map<std::string, lakecard::Bytes>& files, const std::set<std::string>& extra)
+{
+    std::set<std::string> folders;
+    auto addFolders = [&](std::string path)
+    {
+        for (size_t cut; (cut = path.rfind('/')) != std::string::npos && cut > s_root.size() + 9;)
+        {
+            path.resize(cut);
+            if (!folders.insert(path).second) break;
+        }
+    };
+    for (const auto& f : files)
+        addFolders(f.first);
+    for (const std::string& d : extra)
+        addFolders(d + "/");
+    for (const auto& f : s_files)
+        if (!files.count(f.first)) (void)unlink(f.first.c_str());
+    // Deepest first, so that each folder is empty when it is removed.
+    std::vector<std::string> gone;
+    for (const std::string& d : s_folders)
+        if (!folders.count(d)) gone.push_back(d);
+    std::sort(gone.begin(), gone.end(),
+              [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    for (const std::string& d : gone)
+        (void)rmdir(d.c_str());
+    for (const std::string& d : folders)
+        if (!s_folders.count(d)) (void)mkdir(d.c_str(), 0755);
+    for (const auto& f : files)
+    {
+        const auto it = s_files.find(f.first);
+        if (it == s_files.end() || it->second != f.second) lakecard::Write(f.first, f.second);
+    }
+    s_files = files;
+    s_folders = std::move(folders);
 }
 } // namespace
 
@@ -67,11 +115,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > MAX_BYTES) return 0;
     if (s_root.empty()) LLVMFuzzerInitialize(nullptr, nullptr);
+    std::map<std::string, lakecard::Bytes> files;
+    std::set<std::string> folders;
     for (const char* slot : {"mmc0", "mmc1"})
-    {
-        std::filesystem::remove_all(s_root + "/mnt/" + slot);
-        prvGood(slot);
-    }
+        prvGood(&files, slot);
     static const char* const s_apcFiles[] = {
         "mmc0/Alpha/tarnwold/setup.bin",      "mmc0/Alpha/tarnwold/ABmdata.bin",
         "mmc0/Alpha/BT/tarnwold/ABmdata.bin", "mmc0/Alpha/P1/tarnwold/partial.txt",
@@ -86,18 +133,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const size_t n = (size_t)data[at] | (size_t)data[at + 1] << 8;
         at += 2;
         if (n > size - at) break;
-        lakecard::Write(s_root + "/mnt/" + name, lakecard::Bytes(data + at, data + at + n));
+        files[s_root + "/mnt/" + name] = lakecard::Bytes(data + at, data + at + n);
         at += n;
     }
     // Slot 1's sub-layer and slot 0's sub-layer read setup.bin like their lakes.
     for (const char* layer : {"mmc0/Alpha/BT/tarnwold", "mmc1/Alpha/tarnwold", "mmc1/Alpha/BT/tarnwold"})
-        lakecard::Write(s_root + "/mnt/" + layer + "/setup.bin", prvSetup());
+        files[s_root + "/mnt/" + layer + "/setup.bin"] = prvSetup();
     const uint8_t flags = at < size ? data[at] : 0;
-    if (flags & 1) lakecard::WriteText(s_root + "/mnt/mmc0/lakes/lakelist.txt", "header\n");
-    if (flags & 2) std::filesystem::create_directories(s_root + "/mnt/mmc1/tarnwold");
-    if (flags & 4) std::filesystem::create_directories(s_root + "/mnt/mmc0/Empty");
-    if (flags & 8)
-        std::filesystem::create_directories(s_root + "/mnt/mmc0/" + std::string(200, 'L') + "/tarnwold");
+    if (flags & 1)
+    {
+        const std::string text = "header\n";
+        files[s_root + "/mnt/mmc0/lakes/lakelist.txt"] = lakecard::Bytes(text.begin(), text.end());
+    }
+    if (flags & 2) folders.insert(s_root + "/mnt/mmc1/tarnwold");
+    if (flags & 4) folders.insert(s_root + "/mnt/mmc0/Empty");
+    if (flags & 8) folders.insert(s_root + "/mnt/mmc0/" + std::string(200, 'L') + "/tarnwold");
+    prvMakeTree(files, folders);
 
     BOOLEAN b[4];
     U_CHART_GENERIC_vSetupChartSelect(1, 1, &b[0], &b[1], &b[2], &b[3]);

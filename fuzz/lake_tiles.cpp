@@ -43,6 +43,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     s_root = FuzzRootOnce();
     FuzzServicesOnce();
+    opt_nolog = TRUE; // the log lines of every input only slow the run
     return 0;
 }
 

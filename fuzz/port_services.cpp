@@ -8,6 +8,7 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzChart_vInitOnce();
+    opt_nolog = TRUE; // the log lines of every input only slow the run
     return 0;
 }
 

@@ -1,7 +1,9 @@
 // The settings files as the NVRAM task finds them at start, of any content and size: the
 // input is cut into the bitmap, sonar, personal and entries files (three 16-bit lengths
 // first, the entries file takes the rest), which are then read as at start and loaded into
-// the store.
+// the store. A walk stops after WALK_STEPS entries: later ones are read by the same code (a
+// sparse bitmap still reaches any slot), and loading a full bitmap's 46 656 entries into the
+// store took a fifth of a second an input.
 #include "system/h_database.h"
 #include "system/h_nvram.h"
 #include "fuzz/support/fuzz_root.h"
@@ -11,6 +13,7 @@
 #include <string>
 
 static std::string s_data;
+constexpr U32 WALK_STEPS = 64;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -49,9 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     NVR_ENTRY e;
     for (U32 i = 0; i < NVR_HEADER_SLOTS; ++i)
         if (H_NVRAM_bReadUnitHeaderEntry(i, &e)) (void)H_DATABASE_bUpdateValue(e.id, e.data, P_NORMAL);
-    for (U32 i = 0; H_NVRAM_bReadFEntry(i, &e); ++i)
+    for (U32 i = 0; i < WALK_STEPS && H_NVRAM_bReadFEntry(i, &e); ++i)
         if (e.id != 0xFFFFFFFFu) (void)H_DATABASE_bUpdateValue(e.id, e.data, P_NORMAL);
-    for (U32 i = 0; H_NVRAM_bReadSEntry(i, &e); ++i)
+    for (U32 i = 0; i < WALK_STEPS && H_NVRAM_bReadSEntry(i, &e); ++i)
         (void)H_DATABASE_bUpdateValue(e.id, e.data, P_NORMAL);
     SONAR_DATA_BLOCK sonar;
     (void)H_NVRAM_bReadSonarData(&sonar);
@@ -59,5 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)H_NVRAM_bReadPersonalizationData(&person);
     e = {FCID("SLNG"), {}};
     (void)H_NVRAM_bGetItemByID(&e);
+    // The next input loads into an empty store, as at start; what this one made goes within it.
+    H_DATABASE_vInit();
     return 0;
 }

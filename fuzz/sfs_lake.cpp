@@ -51,6 +51,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     const std::string root = FuzzRootOnce();
     FuzzServicesOnce();
+    opt_nolog = TRUE; // the log lines of every input only slow the run
     s_lake = root + "/mnt/mmc0/lakes/lake";
     std::filesystem::create_directories(s_lake);
     return 0;

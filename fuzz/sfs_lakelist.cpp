@@ -20,6 +20,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     s_root = FuzzRootOnce();
     FuzzServicesOnce();
+    opt_nolog = TRUE; // the log lines of every input only slow the run
     for (const char* slot : {"mmc0", "mmc1"})
         for (const char* lake : {"a", "b"})
             std::filesystem::create_directories(s_root + "/mnt/" + slot + "/lakes/" + lake);

@@ -2,16 +2,18 @@
 // written as the record of tide and current stations of every kind in a port-services file,
 // primary and secondary, each loaded by its loader through the chart block cache and, when
 // it loads, predicted once (a height or speed and the next extreme or event) and asked its
-// method's day and a 25-hour series.
+// method's day and a series over midnight (two hours from 23:00: a 25-hour one repeats the
+// same steps and took a sixth of the run).
 #include "fixtures/bp_gen.h"
 #include "fuzz/support/chart_input.h"
 #include "ports/tc_methods.h"
 
 namespace
 {
-constexpr U32 WHEN = 789004800; // 2025-01-01
-constexpr UT_DATE DATE = 10125; // the same day
-constexpr SINT HOURS = 25;
+constexpr U32 WHEN = 789004800;         // 2025-01-01
+constexpr UT_DATE DATE = 10125;         // the same day
+constexpr UT_TIME SERIES_FROM = 230000; // hhmmss
+constexpr SINT HOURS = 2;
 constexpr USHORT STEP = 5;
 constexpr int ENTRIES = HOURS * 20 / STEP;
 
@@ -67,12 +69,12 @@ void prvNoaaQueries(TC_GLOBALS* g, bool bCurrent, U32 along, U16 kind)
     {
         tag_currents day;
         (void)tc_NOAADailyCurrents(g, along, kind, DATE, &day);
-        (void)tc_NOAACurrents(g, along, kind, DATE, 0, HOURS, STEP, s_aFlows);
+        (void)tc_NOAACurrents(g, along, kind, DATE, SERIES_FROM, HOURS, STEP, s_aFlows);
         return;
     }
     tag_tides day;
     (void)tc_NOAADailyTides(g, along == 0, DATE, &day);
-    (void)tc_NOAATides(g, along == 0, DATE, 0, HOURS, STEP, s_aSeries);
+    (void)tc_NOAATides(g, along == 0, DATE, SERIES_FROM, HOURS, STEP, s_aSeries);
 }
 
 void prvBaQueries(BA_STATION* s, BA_CURRENT_DATA* c, bool bCurrent, U32 along)
@@ -81,14 +83,14 @@ void prvBaQueries(BA_STATION* s, BA_CURRENT_DATA* c, bool bCurrent, U32 along)
     {
         tag_currents day;
         (void)tc_BADailyCurrents(s, c, DATE, &day);
-        (void)tc_BACurrents(s, c, DATE, 0, HOURS, STEP, s_aFlows);
+        (void)tc_BACurrents(s, c, DATE, SERIES_FROM, HOURS, STEP, s_aFlows);
         return;
     }
     BA_TIDE_PARAM param;
     if (tc_GetTideParamByDate(s, DATE, 0, &param) != TC_SUCCESS) return;
     tag_tides day;
     (void)tc_BADailyTides(s, along == 0, DATE, &day);
-    (void)tc_BATides(s, along == 0, DATE, 0, HOURS, STEP, s_aSeries);
+    (void)tc_BATides(s, along == 0, DATE, SERIES_FROM, HOURS, STEP, s_aSeries);
 }
 
 void prvStations(SINT id)

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 #include <unistd.h>
 
 const FOURCHARID s_4chHeader[NVR_HEADER_SLOTS] = {
@@ -46,6 +47,9 @@ static int lorvat_filehands[FH_COUNT] = {-1, -1, -1, -1};
 // The file could be opened for reading only (a medium or directory that cannot be written).
 static bool s_abReadOnly[FH_COUNT];
 static U32 fcid_statbits[NVR_BITMAP_WORDS];
+// The entries file as far as the bitmap reaches, read once when it is opened and kept in step
+// with every write: a walk over a full bitmap reads tens of thousands of slots.
+static std::vector<U8> s_entries;
 static WALK_STATE s_walk;
 
 static std::string prvPath(int slot)
@@ -64,12 +68,28 @@ static bool prvWriteAll(int fd, const void* p, size_t n, off_t off)
 
 static void prvLoadBitmap(void)
 {
-    U8 raw[NVR_BITMAP_WORDS * 4] = {};
-    ssize_t n = pread(lorvat_filehands[FH_STATBIT], raw, sizeof raw, 0);
-    (void)n; // bytes beyond the end read as 0
-    for (U32 w = 0; w < NVR_BITMAP_WORDS; ++w)
-        fcid_statbits[w] = (U32)raw[4 * w] | ((U32)raw[4 * w + 1] << 8) | ((U32)raw[4 * w + 2] << 16) |
-                           ((U32)raw[4 * w + 3] << 24);
+    memset(fcid_statbits, 0, sizeof fcid_statbits); // bytes beyond the end read as 0
+    ssize_t n = pread(lorvat_filehands[FH_STATBIT], fcid_statbits, sizeof fcid_statbits, 0);
+    (void)n;
+#if __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
+    for (U32& w : fcid_statbits)
+        w = __builtin_bswap32(w); // the file's words are little-endian
+#endif
+}
+
+static void prvLoadEntries(void)
+{
+    s_entries.assign(NVR_BITMAP_WORDS * 32 * 4, 0);
+    size_t got = 0;
+    while (got < s_entries.size())
+    {
+        const ssize_t n =
+            pread(lorvat_filehands[FH_ENTRIES], s_entries.data() + got, s_entries.size() - got, (off_t)got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += (size_t)n;
+    }
+    s_entries.resize(got); // slots past the end of the file are not there
 }
 
 // Moves the file of a handle slot aside (*.bad) with a log line; false when it is still there.
@@ -114,6 +134,7 @@ static bool prvOpen(int slot)
     }
     lorvat_filehands[slot] = fd;
     if (slot == FH_STATBIT) prvLoadBitmap();
+    if (slot == FH_ENTRIES) prvLoadEntries();
     return true;
 }
 
@@ -169,7 +190,8 @@ static void prvNoValue(NVR_ENTRY* p)
 static bool prvReadSlot(U32 slot, NVR_ENTRY* p)
 {
     U32 v;
-    if (!prvReadAll(lorvat_filehands[FH_ENTRIES], &v, sizeof v, (off_t)slot * 4)) return false;
+    if (lorvat_filehands[FH_ENTRIES] < 0 || ((size_t)slot + 1) * 4 > s_entries.size()) return false;
+    memcpy(&v, s_entries.data() + (size_t)slot * 4, sizeof v);
     p->data.u64Raw = 0;
     p->data.u32Value = v;
     return true;
@@ -260,6 +282,9 @@ BOOLEAN H_NVRAM_bWriteFCID(const NVR_ENTRY* pentry)
     if (slot == NVR_NO_VALUE) return FALSE;
     U32 v = pentry->data.u32Value;
     if (!prvWriteAll(lorvat_filehands[FH_ENTRIES], &v, sizeof v, (off_t)slot * 4)) return FALSE;
+    // A slot past the end lengthens the file; the slots skipped over read as zeros there too.
+    if (s_entries.size() < ((size_t)slot + 1) * 4) s_entries.resize(((size_t)slot + 1) * 4, 0);
+    memcpy(s_entries.data() + (size_t)slot * 4, &v, sizeof v);
     U32 w = slot / 32;
     U32 word = fcid_statbits[w] | 1u << (slot % 32);
     U8 le[4] = {(U8)word, (U8)(word >> 8), (U8)(word >> 16), (U8)(word >> 24)};
@@ -356,19 +381,25 @@ static BOOLEAN prvWalk(U32 index, U32 first, U32 end, NVR_ENTRY* pentry)
 {
     if (!pentry || !prvOpenSettings()) return FALSE;
     if (index == 0 || s_walk.u32Next < first || s_walk.u32Next > end) s_walk.u32Next = first;
+    // Both walks begin and end on word boundaries.
     while (s_walk.u32Next < end)
     {
-        U32 slot = s_walk.u32Next;
-        if (slot % 32 == 0 && fcid_statbits[slot / 32] == 0)
+        const U32 from = s_walk.u32Next;
+        const U32 bits = fcid_statbits[from / 32] >> (from % 32);
+        if (bits == 0)
         {
-            s_walk.u32Next += 32; // an empty word is skipped at once
+            s_walk.u32Next = (from / 32 + 1) * 32; // the rest of the word is empty
             continue;
         }
-        ++s_walk.u32Next;
-        // A slot the entries file cannot give (cut short) is passed over, not the end.
-        if (!prvBit(slot) || !prvReadSlot(slot, pentry)) continue;
-        pentry->id = prvIdOfSlot(slot);
-        return TRUE;
+        const U32 slot = from + (U32)__builtin_ctz(bits);
+        s_walk.u32Next = slot + 1;
+        if (prvReadSlot(slot, pentry))
+        {
+            pentry->id = prvIdOfSlot(slot);
+            return TRUE;
+        }
+        // A slot the entries file cannot give (cut short): neither can any after it.
+        s_walk.u32Next = end;
     }
     return FALSE;
 }
@@ -395,6 +426,7 @@ BOOLEAN H_NVRAM_bWriteBlock(U32 u32Index, const void* pData, U32 u32Size)
     int fd = lorvat_filehands[u32Index];
     bool ok = prvWriteAll(fd, pData, u32Size, 0) && fsync(fd) == 0;
     if (u32Index == FH_STATBIT) prvLoadBitmap();
+    if (u32Index == FH_ENTRIES) prvLoadEntries();
     return ok ? TRUE : FALSE;
 }
 
@@ -435,6 +467,7 @@ void H_NVRAM_vCloseFiles(void)
         }
     memset(s_abReadOnly, 0, sizeof s_abReadOnly);
     memset(fcid_statbits, 0, sizeof fcid_statbits);
+    s_entries.clear();
 }
 
 void H_NVRAM_vVersionChangeFindAndSave(FOURCHARID fcid)

@@ -1,8 +1,10 @@
 #include "support/file_bytes.h"
+#include "support/host_root.h"
 #include "support/temp_dirs.h"
 #include "system/h_database.h"
 #include "system/h_nvram.h"
 #include "system/t_nvram.h"
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
@@ -123,6 +125,68 @@ TEST_F(SettingsFiles, CutEntriesFileLosesOnlyTheMissingSlots)
     for (U32 i = 0; H_NVRAM_bReadSEntry(i, &e); ++i)
         ids.push_back(e.id);
     EXPECT_EQ(ids, (std::vector<FOURCHARID>{FCID("S001")}));
+}
+
+// The files stay open for the whole run: every read gives what the last write left.
+TEST_F(SettingsFiles, ReadsFollowEveryWriteWhileTheFilesStayOpen)
+{
+    auto read = [](FOURCHARID id) -> S64
+    {
+        NVR_ENTRY e = {id, {}};
+        return H_NVRAM_bGetItemByID(&e) ? (S64)e.data.u32Value : -1;
+    };
+    ASSERT_TRUE(write(FCID("S005"), 5));
+    ASSERT_TRUE(write(FCID("S005"), 6));
+    EXPECT_EQ(read(FCID("S005")), 6);
+    ASSERT_TRUE(write(FCID("S200"), 7)); // past the end: the file grows
+    EXPECT_EQ(read(FCID("S200")), 7);
+    EXPECT_EQ(read(FCID("S100")), -1);
+    NVR_ENTRY e = {FCID("S100"), {}};
+    ASSERT_TRUE(H_NVRAM_bGetItemByNumber(H_NVRAM_u32SlotOf(FCID("S005")), &e));
+    EXPECT_EQ(e.data.u32Value, 6u);
+    // A block written over the entries file is what the slots hold afterwards.
+    std::vector<U32> block(H_NVRAM_u32SlotOf(FCID("S005")) + 1, 0);
+    block.back() = 9;
+    ASSERT_TRUE(H_NVRAM_bWriteBlock(3, block.data(), (U32)(block.size() * 4)));
+    EXPECT_EQ(read(FCID("S005")), 9);
+    // After the erase this run still reads what it writes (into the removed files).
+    ASSERT_TRUE(H_NVRAM_bScratchNVR(NVR_SCRATCH_CODE1, NVR_SCRATCH_CODE2));
+    ASSERT_TRUE(write(FCID("S005"), 10));
+    EXPECT_EQ(read(FCID("S005")), 10);
+}
+
+// A bitmap of all ones over entries files of several lengths: each walk yields exactly the
+// slots the file holds, in order, across every word boundary.
+TEST_F(SettingsFiles, FullBitmapWalksEverySlotTheEntriesHold)
+{
+    for (U32 slots : {0u, 1u, 31u, 33u, 1000u, 46656u, 46659u})
+    {
+        H_NVRAM_vCloseFiles();
+        ASSERT_TRUE(HostRoot_bWriteFile(statbit(), std::string(NVR_BITMAP_WORDS * 4, '\xFF')));
+        std::string bytes(slots * 4, '\0');
+        for (U32 i = 0; i < slots; ++i)
+            memcpy(&bytes[i * 4], &i, 4);
+        ASSERT_TRUE(HostRoot_bWriteFile(entries(), bytes));
+        NVR_ENTRY e;
+        U32 n = 0;
+        bool inOrder = true;
+        FOURCHARID last = 0;
+        for (U32 i = 0; H_NVRAM_bReadSEntry(i, &e); ++i, ++n)
+        {
+            inOrder = inOrder && e.data.u32Value == n;
+            last = e.id;
+        }
+        EXPECT_EQ(n, std::min(slots, 46656u)) << slots;
+        EXPECT_TRUE(inOrder) << slots;
+        if (slots >= 46656)
+        {
+            EXPECT_EQ(last, FCID("SZZZ"));
+        }
+        std::vector<FOURCHARID> f;
+        for (U32 i = 0; H_NVRAM_bReadFEntry(i, &e); ++i)
+            f.push_back(e.id);
+        EXPECT_EQ(f.size(), slots > 46656 ? slots - 46656 : 0) << slots;
+    }
 }
 
 TEST_F(SettingsFiles, RecordsRoundTripAndEmptyReadFails)
