@@ -320,6 +320,33 @@ TEST_F(WindowActions, TheFollowedRoutesDataRefusesEditAndDeleteWithTheirNotes)
     }
 }
 
+// "Select Multiple and . . ." then "Delete": the items chosen go after Done and Yes, the
+// others stay.
+TEST_F(WindowActions, SelectMultipleAndDeleteTakesTheChosenItemsAfterTheQuestion)
+{
+    const U16 a = Mark(ROOT, "A", 4), b = Mark(ROOT, "B", 5), c = Mark(ROOT, "C", 6);
+    Start();
+    ASSERT_NO_FATAL_FAILURE(Options({"Select Multiple and . . .", "Delete"}));
+    ASSERT_EQ(MODE_MULTI_SELECT, T_NAV_GROUP_eGetMode());
+    EXPECT_STREQ("Select items, then Done", wpm::s_state.s_strInstructionText);
+    for (U16 id : {c, a})
+    {
+        ASSERT_NO_FATAL_FAILURE(Onto(id));
+        Step(CURSOR_EAST);
+    }
+    ASSERT_EQ(2, wpm::s_state.s_u16SelectedCount);
+    Press(KEY_BIT_EXIT);
+    EXPECT_STREQ("Done", wpm::s_state.s_strLowSelectionBarText);
+    Step(CURSOR_EAST);
+    EXPECT_TRUE(Has(LinksOf(ROOT), a)) << "nothing goes before the answer";
+    EXPECT_EQ(0, wpm::s_state.s_u16SelectedCount) << "browsing again: no row marked chosen";
+    T_NAV_GROUP_vNavConfYes(); // "Delete selected items?"
+    EXPECT_EQ((std::vector<U16>{b}), LinksOf(ROOT));
+    EXPECT_EQ(NAV_SLOT_FREE, Kind(a));
+    EXPECT_EQ(NAV_SLOT_FREE, Kind(c));
+    EXPECT_EQ(MODE_BROWSE, T_NAV_GROUP_eGetMode());
+}
+
 // A selection holding its 3100 entries takes no further item (the lists end there) and still
 // lets a chosen one go.
 TEST_F(WindowActions, AFullSelectionTakesNoFurtherItemAndStillLetsOneGo)
