@@ -419,3 +419,80 @@ TEST_F(WindowActions, SavingARouteIntoTheOtherPartitionReplacesItAndTheOldOneGoe
         EXPECT_EQ(bElsewhere, FileExists("routes", 3));
     }
 }
+
+// Travel leaves the manager for the chart and follows the highlighted route, either way.
+TEST_F(WindowActions, TravelClosesTheWindowAndFollowsTheRouteEitherWay)
+{
+    const U16 a = Mark(ROOT, "A", 4), b = Mark(ROOT, "B", 5);
+    const U16 trip = Trip(2, ROOT, {a, b});
+    for (bool bReverse : {false, true})
+    {
+        SCOPED_TRACE(bReverse ? "Reverse" : "Forward");
+        (void)H_DATABASE_bUpdateEverythingS32(FCID("CCRT"), -1, P_NORMAL, D_UNKNOWN, nullptr,
+                                              DB_NEVER_EXPIRES);
+        Start();
+        ASSERT_NO_FATAL_FAILURE(OnRow(trip, {"Travel", bReverse ? "Reverse" : "Forward"}));
+        EXPECT_FALSE(T_NAV_GROUP_bIsWPMWindowUp());
+        S32 followed = -1;
+        (void)H_DATABASE_bFetchS32(FCID("CCRT"), &followed, nullptr, nullptr);
+        EXPECT_EQ(2, followed);
+        EXPECT_EQ((BOOLEAN)bReverse, T_NAV_pGetRouteTravel()->bCurrentRouteIsInReverse);
+        T_NAV_vEndNavigationNow();
+    }
+}
+
+// New Waypoint in a folder other than the default group: the mark is filed in the default
+// group as every mark is, and in the folder on screen, where it is highlighted.
+TEST_F(WindowActions, NewWaypointIsFiledInTheFolderOnScreenToo)
+{
+    const U16 sub = Sub(10, ROOT, "Sub");
+    (void)Mark(sub, "Old", 4);
+    // A fix: its position and time.
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("IDTM"), 1700000000, P_NORMAL, D_DATETIME, nullptr,
+                                          DB_NEVER_EXPIRES);
+    (void)H_DATABASE_bUpdateEverythingS32(FCID("ILAT"), 5000000, P_NORMAL, D_POSITION_LAT_MM, nullptr,
+                                          DB_NEVER_EXPIRES);
+    (void)H_DATABASE_bUpdateEverythingS32(FCID("ILON"), 1000000, P_NORMAL, D_POSITION_LON_MM, nullptr,
+                                          DB_NEVER_EXPIRES);
+    Start();
+    ASSERT_NO_FATAL_FAILURE(OnRow(sub, {"Open"}));
+    ASSERT_NO_FATAL_FAILURE(Options({"New", "New Waypoint"}));
+    const U16 made = (U16)ItemU32("CLWC");
+    ASSERT_TRUE(U_NAV_TWR_bIsWaypointId(made));
+    EXPECT_EQ(1000000, T_NAV_pGetWaypoint(made)->pt.x);
+    EXPECT_TRUE(Has(LinksOf(sub), made));
+    EXPECT_TRUE(Has(LinksOf(ROOT), made));
+    EXPECT_EQ(made, wpm::HighlightedId());
+}
+
+// Save As with no slot left: the note and a bad click, and nothing new in the folder.
+TEST_F(WindowActions, SaveAsWithTheStoreFullNotesItAndIsRefused)
+{
+    const U16 w = Mark(ROOT, "W", 4);
+    const U16 trip = Trip(0, ROOT, {w});
+    const size_t before = LinksOf(ROOT).size();
+    const struct
+    {
+        U16 row;
+        const char* what;
+    } cases[] = {{w, "waypoint"}, {trip, "route"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // Every route slot taken and every waypoint slot the shared part may use, by items no
+        // folder links (the close of the window before collected them).
+        for (U16 i = 1; i < NAV_MAX_ROUTES; ++i)
+            SaveRoute(i, Route({w}, false, 900 + i, "Spare"));
+        for (S32 x = 100; Add(Wpt(0, "F", x, 300 + x)) != NAV_NONE; ++x)
+        {
+        }
+        g_seen.clear();
+        Start();
+        ASSERT_NO_FATAL_FAILURE(OnRow(c.row, {"Save As"}));
+        ASSERT_EQ(1u, g_seen.size());
+        EXPECT_EQ("Out of waypoint/route memory.", g_seen[0].text);
+        EXPECT_TRUE(Took(SEMA_KEYCLICK_BAD));
+        EXPECT_EQ(before, LinksOf(ROOT).size());
+        T_NAV_GROUP_vReset(0);
+    }
+}
