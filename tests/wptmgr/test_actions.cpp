@@ -140,7 +140,7 @@ class WindowActions : public GroupTable
         Step(CURSOR_EAST);
         ASSERT_NO_FATAL_FAILURE(Choose(path));
     }
-    // The options bar, from the list (Exit) or anywhere, and its menu.
+    // The options bar (Exit from the list) and an entry of its menu.
     static void Options(std::initializer_list<const char*> path)
     {
         Press(KEY_BIT_EXIT);
