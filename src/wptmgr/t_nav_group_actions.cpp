@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <utility>
+#include <vector>
 
 using namespace wpm;
 
@@ -63,24 +65,31 @@ void BackToBrowse(void)
 }
 
 // ---- completions of the multi-selections ----
+// The items (id, parent) the delete question asks about: the list goes back to browsing, which
+// clears the selection, before the answer comes.
+std::vector<std::pair<U16, U16>> s_toDelete;
+
 void DeleteSelection(void)
 {
-    for (U16 i = 0; i < s_state.s_u16SelectedCount; ++i)
-        if (s_state.s_u16SelectedIDs[i] != NAV_NONE && s_state.s_u16SelectedIDParents[i] != NAV_NONE)
+    for (const auto& [id, parent] : s_toDelete)
+        if (id != NAV_NONE && parent != NAV_NONE)
         {
-            const U16 id = s_state.s_u16SelectedIDs[i], parent = s_state.s_u16SelectedIDParents[i];
             if (U_NAV_TWR_bIsRouteId(parent))
                 (void)T_NAV_GROUP_DATA_bRouteRemoveLink(parent, id);
             else
                 (void)T_NAV_GROUP_DATA_bRemoveLink(parent, id);
         }
+    s_toDelete.clear();
     T_NAV_GROUP_vUpdateDefaultGroup();
     T_NAV_GROUP_DATA_vScanGroupForGarbageCollection(T_NAV_GROUP_DATA_nGetRootGroup());
     BackToBrowse();
 }
 void DoneDelete(U32)
 {
-    if (s_state.s_u16SelectedCount) Ask(WPM_Delete_selected_Q, DeleteSelection);
+    s_toDelete.clear();
+    for (U16 i = 0; i < s_state.s_u16SelectedCount; ++i)
+        s_toDelete.emplace_back(s_state.s_u16SelectedIDs[i], s_state.s_u16SelectedIDParents[i]);
+    if (!s_toDelete.empty()) Ask(WPM_Delete_selected_Q, DeleteSelection);
     BackToBrowse();
 }
 void DoneExport(U32)

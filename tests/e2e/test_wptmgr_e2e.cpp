@@ -237,3 +237,29 @@ TEST_F(WaypointManagerE2e, NewRouteIsStoredEmptyThenTakesThePickedMark)
     EXPECT_TRUE(root.waitForLog("waypoint manager: window closed")) << root.output();
     EXPECT_EQ(1, legs()) << "the collection at the close kept it";
 }
+
+// "Select Multiple and . . ." then "Delete": the mark chosen in the list, Done on the options
+// bar and Yes to the question take it from the store.
+TEST_F(WaypointManagerE2e, SelectMultipleAndDeleteTakesTheChosenMarkAfterYes)
+{
+    ASSERT_NO_FATAL_FAILURE(MarkAndOpen());
+    const COLOR panel = ScreenPicture_colStandard(238);
+    tap(DKEY_CURSOR_UP);         // the options bar
+    tap(DKEY_CURSOR_RIGHT);      // its menu: ">New"
+    tap(DKEY_CURSOR_DOWN);       // "Select Multiple and . . ."
+    tap(DKEY_CURSOR_RIGHT);      // ">Delete"
+    tap(DKEY_CURSOR_RIGHT, 800); // choosing: the first row, the mark, highlighted
+    tap(DKEY_CURSOR_RIGHT, 800); // chosen
+    (void)ScreenPicture_vTake(root, "wptmgr_multi_delete_chosen");
+    tap(DKEY_EXIT);               // the options bar: "Done"
+    tap(DKEY_CURSOR_RIGHT, 1000); // "Delete selected items?"
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return ScreenPicture_colAt(ScreenPicture_vTake(root, "wptmgr_multi_delete_question"), 250, 230) !=
+                   panel;
+        },
+        30000));
+    ASSERT_EQ(1u, Marks(wpts).size()) << "nothing goes before the answer";
+    tap(DKEY_CURSOR_RIGHT, 1000); // Yes
+    EXPECT_TRUE(WaitFor([&] { return Marks(wpts).empty(); }, 30000)) << root.output();
+}

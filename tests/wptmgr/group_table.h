@@ -132,6 +132,17 @@ inline std::vector<U16> LinksOf(U16 group)
     return Links(Head(group).u16FirstBodyIndex, group == ROOT);
 }
 
+// One press of a key (its first event) handed to the manager as the navigation task hands it.
+inline BOOLEAN PressKey(U32 key, CURSOR_POSITION c = (CURSOR_POSITION)0)
+{
+    MSG_KEY_CHANGE m{};
+    m.key = key;
+    m.state = KEY_DOWN;
+    m.count = 1;
+    m.cursor = c;
+    return T_NAV_GROUP_bHandleKeys(&m);
+}
+
 class GroupTable : public ::testing::Test
 {
   protected:

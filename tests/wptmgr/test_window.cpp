@@ -67,15 +67,7 @@ class Window : public GroupTable
         (void)Clicked(SEMA_KEYCLICK_GOOD);
         (void)Clicked(SEMA_KEYCLICK_BAD);
     }
-    static BOOLEAN Key(U32 key, CURSOR_POSITION c = (CURSOR_POSITION)0)
-    {
-        MSG_KEY_CHANGE m{};
-        m.key = key;
-        m.state = KEY_DOWN;
-        m.count = 1;
-        m.cursor = c;
-        return T_NAV_GROUP_bHandleKeys(&m);
-    }
+    static BOOLEAN Key(U32 key, CURSOR_POSITION c = (CURSOR_POSITION)0) { return PressKey(key, c); }
     static void Pad(CURSOR_POSITION c, int n = 1)
     {
         for (int i = 0; i < n; ++i)
