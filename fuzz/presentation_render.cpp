@@ -5,16 +5,26 @@
 // masks or the records.
 #include "fuzz/support/chart_input.h"
 #include "zuriderev/pl_priv.h"
-#include <vector>
+#include <cstring>
+#include <memory>
 
 namespace
 {
 // Caps that keep a run short on a hostile file; a finding is a fault, not slowness.
 constexpr int MAX_MAPS = 4, MAX_LAYERS = 48;
-const SINT W = 256, H = 256;
+const SINT W = 200, H = 120;
 GL_POLYFILL s_filler;
 FONT s_aFonts[6];
 UINT16 s_aPalette[64];
+
+// A zeroed array on the heap, so that a write either side of it is caught; memset, as a
+// vector's element-wise fill took a third of a run in this build.
+template <class T> std::unique_ptr<T[]> Cleared(size_t n)
+{
+    std::unique_ptr<T[]> p(new T[n]);
+    std::memset(p.get(), 0, n * sizeof(T));
+    return p;
+}
 
 // Every object of the point layers through the single-object queries, the groups kept as
 // the drawing keeps them.
@@ -48,12 +58,13 @@ void Query(PLTK_WINDOWINFO* wi, PLT_CONSTDBASE* settings, MAPCONTEXT2* map, RESO
 
 void Draw(MAPCONTEXT2* map, PL_CHARTDETAIL detail, RESOURCECONTEXT2* texts)
 {
-    std::vector<U32> image((size_t)W / 2 * H);
-    std::vector<SINT> mask((size_t)(W + 31) / 32 * H), inverse(mask.size());
+    const size_t words = (size_t)W / 2 * H, maskWords = (size_t)(W + 31) / 32 * H;
+    const std::unique_ptr<U32[]> image = Cleared<U32>(words);
+    const std::unique_ptr<SINT[]> mask = Cleared<SINT>(maskWords), inverse = Cleared<SINT>(maskWords);
     GR_CONTEXT gc{};
-    gr_InitGC(&gc, W, H, (VSCREENPTR)image.data());
-    gr_PolyFillInit(&s_filler, W, H, mask.data());
-    s_filler.inversefillmask = inverse.data();
+    gr_InitGC(&gc, W, H, (VSCREENPTR)image.get());
+    gr_PolyFillInit(&s_filler, W, H, mask.get());
+    s_filler.inversefillmask = inverse.get();
     GP_ROTCONTEXT rot;
     gr_ResetRotationContext(&rot);
     gr_SetRotationAngle(&rot, detail == PL_DETAILED ? 0 : 30);
