@@ -56,8 +56,9 @@ std::vector<uint8_t> prvGoodChart(void)
 }
 
 // A view of the point rendered as the chart task renders one (its view choice, the detailed
-// render, the map borders and the port-services symbols), into a 200 x 120 image rather than
-// the cache's 1024 x 768: clearing and filling the full image was most of each run.
+// render, the map borders and the port-services symbols). The view is the cache's 1024 x 768,
+// so that the same features are read, but only its middle 200 x 120 is drawn: clearing and
+// filling the full image was most of each run.
 void prvRender(S32 x, S32 y)
 {
     constexpr S32 W = 200, H = 120;
@@ -78,7 +79,7 @@ void prvRender(S32 x, S32 y)
     nvi.nWindowHeight = H;
     nvi.nChartScale = SCALE;
     nvi.ptBoatMM = nvi.ptCenterMM = nvi.ptOffsetCenterMM = {x, y};
-    T_CHART_vInitializeMapContext(&s_map, W, H);
+    T_CHART_vInitializeMapContext(&s_map, T_CHART_IMAGE_WIDTH, T_CHART_IMAGE_HEIGHT);
     if (T_CHART_eChooseView(CHART_FILETYPE_NV2, SCALE, &nvi.ptOffsetCenterMM, &s_map, &nvi.ptCenterRel, 24,
                             nullptr, nullptr, FALSE) != CH2_SUCCESS)
         return;

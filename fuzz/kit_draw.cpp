@@ -5,11 +5,10 @@
 #include "zuriderev/gp_gl.h"
 #include <cstdint>
 #include <cstring>
-#include <memory>
 
 namespace
 {
-const SINT W = 70, H = 45; // odd rows of words, not a multiple of 32
+constexpr SINT W = 70, H = 45; // odd rows of words, not a multiple of 32
 const UCHAR s_aDash[8] = {0x0F, 0x33, 0xFF, 0x01, 0x80, 0x55, 0x00, 0xF0};
 const UCHAR s_aBitmaps[2 * 3 * 4] = {0x12, 0x3F, 0, 0, 0xF4, 0x56, 0, 0, 0xAB, 0xCD, 0, 0,
                                      0x11, 0x22, 0, 0, 0x33, 0x44, 0, 0, 0x55, 0x66, 0, 0};
@@ -56,13 +55,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         gr_AddFont(&font, 1);
     }
     gr_SetColorPalette(s_aPalette);
-    // On the heap, so that a write either side of the image is caught; memset, as an
-    // element-wise fill costs more than the drawing in this build.
-    const size_t words = (size_t)(W + 1) / 2 * H;
-    const std::unique_ptr<U32[]> img(new U32[words]);
-    std::memset(img.get(), 0, words * sizeof(U32));
+    // On the heap, so that a write either side of the image is caught; made once and zeroed
+    // with memset, as making and filling a vector element by element cost more than the drawing
+    // in this build.
+    constexpr size_t WORDS = (size_t)(W + 1) / 2 * H;
+    static U32* const s_pImage = new U32[WORDS];
+    std::memset(s_pImage, 0, WORDS * sizeof *s_pImage);
     GR_CONTEXT gc = {};
-    gr_InitGC(&gc, W, H, (VSCREENPTR)img.get());
+    gr_InitGC(&gc, W, H, (VSCREENPTR)s_pImage);
     gr_SetPatternStatus(&gc, FALSE);
     gr_InitPattern(s_aDash, 1, 64, 1, 8);
     gr_InitPattern(s_aDash, 2, 8, 8, 8);

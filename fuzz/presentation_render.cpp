@@ -6,25 +6,32 @@
 #include "fuzz/support/chart_input.h"
 #include "zuriderev/pl_priv.h"
 #include <cstring>
-#include <memory>
 
 namespace
 {
 // Caps that keep a run short on a hostile file; a finding is a fault, not slowness.
 constexpr int MAX_MAPS = 4, MAX_LAYERS = 48;
-const SINT W = 200, H = 120;
+constexpr SINT W = 200, H = 120;
 GL_POLYFILL s_filler;
 FONT s_aFonts[6];
 UINT16 s_aPalette[64];
 
-// A zeroed array on the heap, so that a write either side of it is caught; memset, as a
-// vector's element-wise fill took a third of a run in this build.
-template <class T> std::unique_ptr<T[]> Cleared(size_t n)
+// The image and its two masks, each on the heap so that a write either side of it is caught;
+// made once and zeroed with memset for each drawing (a vector made and filled element by
+// element for each drawing took a third of a run in this build).
+struct SURFACES
 {
-    std::unique_ptr<T[]> p(new T[n]);
-    std::memset(p.get(), 0, n * sizeof(T));
-    return p;
-}
+    static constexpr size_t WORDS = (size_t)W / 2 * H, MASK_WORDS = (size_t)(W + 31) / 32 * H;
+    U32* const pImage = new U32[WORDS];
+    SINT* const pMask = new SINT[MASK_WORDS];
+    SINT* const pInverse = new SINT[MASK_WORDS];
+    void vClear(void)
+    {
+        std::memset(pImage, 0, WORDS * sizeof *pImage);
+        std::memset(pMask, 0, MASK_WORDS * sizeof *pMask);
+        std::memset(pInverse, 0, MASK_WORDS * sizeof *pInverse);
+    }
+};
 
 // Every object of the point layers through the single-object queries, the groups kept as
 // the drawing keeps them.
@@ -58,13 +65,12 @@ void Query(PLTK_WINDOWINFO* wi, PLT_CONSTDBASE* settings, MAPCONTEXT2* map, RESO
 
 void Draw(MAPCONTEXT2* map, PL_CHARTDETAIL detail, RESOURCECONTEXT2* texts)
 {
-    const size_t words = (size_t)W / 2 * H, maskWords = (size_t)(W + 31) / 32 * H;
-    const std::unique_ptr<U32[]> image = Cleared<U32>(words);
-    const std::unique_ptr<SINT[]> mask = Cleared<SINT>(maskWords), inverse = Cleared<SINT>(maskWords);
+    static SURFACES s_surfaces;
+    s_surfaces.vClear();
     GR_CONTEXT gc{};
-    gr_InitGC(&gc, W, H, (VSCREENPTR)image.get());
-    gr_PolyFillInit(&s_filler, W, H, mask.get());
-    s_filler.inversefillmask = inverse.get();
+    gr_InitGC(&gc, W, H, (VSCREENPTR)s_surfaces.pImage);
+    gr_PolyFillInit(&s_filler, W, H, s_surfaces.pMask);
+    s_filler.inversefillmask = s_surfaces.pInverse;
     GP_ROTCONTEXT rot;
     gr_ResetRotationContext(&rot);
     gr_SetRotationAngle(&rot, detail == PL_DETAILED ? 0 : 30);
