@@ -57,11 +57,11 @@ std::vector<uint8_t> prvGoodChart(void)
 
 // A view of the point rendered as the chart task renders one (its view choice, the detailed
 // render, the map borders and the port-services symbols). The view is the cache's 1024 x 768,
-// so that the same features are read, but only its middle 200 x 120 is drawn: clearing and
+// so that the same features are read, but only its middle 100 x 60 is drawn: clearing and
 // filling the full image was most of each run.
 void prvRender(S32 x, S32 y)
 {
-    constexpr S32 W = 200, H = 120;
+    constexpr S32 W = 100, H = 60;
     static U32 s_aPixels[W / 2 * H];
     static BITMAP s_bmp;
     static MAPCONTEXT2 s_map;
