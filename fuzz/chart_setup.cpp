@@ -7,6 +7,7 @@
 #include "fuzz/support/fuzz_root.h"
 #include "fuzz/support/fuzz_services.h"
 #include "graphics/color.h"
+#include "graphics/g_buffers.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_mbox.h"
 #include "support/presentation_window.h"
@@ -23,12 +24,8 @@ namespace
 constexpr size_t MAX_BYTES = 64 * 1024;
 constexpr S32 GOOD_X = 1032768, GOOD_Y = 1032768; // inside the good chart's map
 constexpr S32 FUZZ_X = 32668, FUZZ_Y = 32768;     // where the seeds' maps lie
+constexpr S32 SCALE = 12;
 std::string s_sCharts;
-
-void prvPut(FOURCHARID id, S32 v)
-{
-    (void)H_DATABASE_bUpdateEverythingS32(id, v, 7, D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
-}
 
 void prvWrite(const std::string& path, const uint8_t* data, size_t size)
 {
@@ -58,11 +55,44 @@ std::vector<uint8_t> prvGoodChart(void)
     return nv2::Build(c);
 }
 
+// A view of the point rendered as the chart task renders one (its view choice, the detailed
+// render, the map borders and the port-services symbols). The view is the cache's 1024 x 768,
+// so that the same features are read, but only its middle 100 x 60 is drawn: clearing and
+// filling the full image was most of each run.
 void prvRender(S32 x, S32 y)
 {
-    prvPut(FCID("ILAT"), y);
-    prvPut(FCID("ILON"), x);
-    T_CHART_vHandleSemaphore(SEMA_CHART_REDRAW);
+    constexpr S32 W = 100, H = 60;
+    static U32 s_aPixels[W / 2 * H];
+    static BITMAP s_bmp;
+    static MAPCONTEXT2 s_map;
+    (void)G_BUFFERS_pCreateBitmap(W, H, &s_bmp, s_aPixels);
+    NAV_VIEW_INFO nvi{};
+    nvi.pBitmap = &s_bmp;
+    (void)gr_InitGC(&nvi.GrContext, W, H, (VSCREENPTR)s_aPixels);
+    (void)gr_SetPatternStatus(&nvi.GrContext, FALSE);
+    (void)gr_SetBitmapZoom(&nvi.GrContext, 1, 1);
+    (void)gr_SetBitmapDirection(&nvi.GrContext, 0);
+    (void)gr_SetTranspAttr(&nvi.GrContext, 0, 15);
+    (void)gr_ResetRotationContext(&nvi.RotContext);
+    nvi.CenterOffset = {W / 2, H / 2};
+    nvi.nWindowWidth = W;
+    nvi.nWindowHeight = H;
+    nvi.nChartScale = SCALE;
+    nvi.ptBoatMM = nvi.ptCenterMM = nvi.ptOffsetCenterMM = {x, y};
+    T_CHART_vInitializeMapContext(&s_map, T_CHART_IMAGE_WIDTH, T_CHART_IMAGE_HEIGHT);
+    if (T_CHART_eChooseView(CHART_FILETYPE_NV2, SCALE, &nvi.ptOffsetCenterMM, &s_map, &nvi.ptCenterRel, 24,
+                            nullptr, nullptr, FALSE) != CH2_SUCCESS)
+        return;
+    nvi.nPixelsPerMMM = chart_task::prvPixelsPerMMM(&s_map);
+    RESOURCECONTEXT2* pRes = nullptr;
+    if (!T_CHART_bGetResourceContext(&pRes, s_map.sMapHeader.iChartDeviceId)) return;
+    chart_task::s_state.s_pNVI = &nvi; // the layer callbacks draw the grid into it
+    if (T_CHART_eRenderDetailedMap(&s_map, pRes, &nvi, CHART_TYPE_MAIN) == CH2_SUCCESS)
+    {
+        T_CHART_vRenderMapBorders(&nvi, chart_task::s_state.s_MapDirectory);
+        (void)T_CHART_eRenderBluePageInfo(&nvi);
+    }
+    chart_task::s_state.s_pNVI = nullptr;
 }
 } // namespace
 
@@ -115,8 +145,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (U_CHART_CACHE_eGetChartFileType(id) != CHART_FILETYPE_NV2) continue;
         (void)U_CHART_CACHE_bGetChartFilename(id, name);
         RESOURCECONTEXT2* pRes = nullptr;
-        bGood =
-            strcmp(name, "GOOD.NV2") == 0 && T_CHART_bGetResourceContext(&pRes, id) && chart_task::s_state.s_nBestChartScale[id];
+        bGood = strcmp(name, "GOOD.NV2") == 0 && T_CHART_bGetResourceContext(&pRes, id) &&
+                chart_task::s_state.s_nBestChartScale[id];
     }
     if (!T_CHART_bChartsAreLoaded() || !bGood) abort();
     return 0;

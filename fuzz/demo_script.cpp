@@ -7,6 +7,7 @@
 #include "graphics/u_fonts.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_mutex.h"
+#include "lsvc/l_sema.h"
 #include "system/h_database.h"
 #include "ui/t_demo.h"
 #include <cstdint>
@@ -47,12 +48,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         L_MUTEX_Guard g(RES_POS_TUTORIAL);
         T_KEYBOARD_vRestartTutorial();
     }
-    // The load, the preamble, then lines until the script stops or has run a while.
+    // The load, the preamble, then lines until the script stops or has run a while. The layer
+    // is drawn as the view task draws it, after a step that asked for a redraw (a balloon, a
+    // view, an error), for the first four such pictures: one no line changed (the restart's
+    // own redraw among them) holds nothing of the script, and a drawing (TrueType text and
+    // alpha fills of the 800 x 480 screen) costs several times the script's steps.
+    (void)L_SEMA_SetPending(SEMA_VIEW_UPDATE);
+    constexpr int MAX_DRAWS = 4;
+    int draws = 0;
     for (int step = 0; step < 120; ++step)
     {
         if (T_DEMO_tStepForTest() < 0 && step > 8) break;
-        if (step % 8 == 0) T_KEYBOARD_vDrawPOSMessage(s_pBitmap, nullptr);
+        if (L_SEMA_WaitTicks(SEMA_VIEW_UPDATE, 0) == 0 && draws++ < MAX_DRAWS)
+            T_KEYBOARD_vDrawPOSMessage(s_pBitmap, nullptr);
     }
-    T_KEYBOARD_vDrawPOSMessage(s_pBitmap, nullptr);
     return 0;
 }

@@ -20,11 +20,14 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 
 namespace
 {
 std::string s_data, s_card;
+// The good installed set: the sample with one segment, made once.
+std::vector<uint8_t> s_goodMain, s_goodSegment;
 
 std::string Bytes(const std::string& path)
 {
@@ -45,11 +48,15 @@ void Put(const char (&id)[5], U32 v)
     (void)H_DATABASE_bUpdateEverythingU32(FCID(id), v, P_NORMAL, D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
 }
 
+// 256 x 192 rather than the screen's 1024 x 768: the image's size says nothing of the reader,
+// and clearing and filling a full image was most of each render.
+constexpr S32 W = 256, H = 192;
+
 void RenderAndAsk(void)
 {
-    static U32 s_pixels[1024 / 2 * 768];
+    static U32 s_pixels[W / 2 * H];
     BITMAP bmp;
-    (void)G_BUFFERS_pCreateBitmap(1024, 768, &bmp, s_pixels);
+    (void)G_BUFFERS_pCreateBitmap(W, H, &bmp, s_pixels);
     U_CHART_GENERIC_vChartCardOpenTamrisk(0, 0, 0, FALSE);
     struct VIEW
     {
@@ -64,7 +71,7 @@ void RenderAndAsk(void)
         NAV_VIEW_INFO nvi = {};
         nvi.pBitmap = &bmp;
         (void)nv_DegrToMeter(&v.centre, &nvi.ptCenterMM);
-        nvi.CenterOffset = {512, 384};
+        nvi.CenterOffset = {W / 2, H / 2};
         nvi.nPixelsPerMMM = v.ppm;
         (void)gr_ResetRotationContext(&nvi.RotContext);
         (void)gr_SetRotationAngle(&nvi.RotContext, v.degrees);
@@ -89,6 +96,11 @@ void RenderAndAsk(void)
 }
 } // namespace
 
+// The update syncs the file systems three times; here that would wait on every disk of the
+// shared machine for each input, while the target's files lie in memory. Calls from the
+// program, linked into this executable, come here instead of to the C library.
+extern "C" void sync(void) noexcept {}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     const std::string& root = FuzzRootOnce();
@@ -105,6 +117,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
                                               DB_NEVER_EXPIRES);
     (void)H_DATABASE_bUpdateEverythingS32(FCID("ICPM"), 32768, P_NORMAL, D_UNKNOWN, nullptr,
                                           DB_NEVER_EXPIRES);
+    kimgen::Set good = kimgen::Sample();
+    good.segments.resize(1);
+    s_goodMain = kimgen::MainFile(good);
+    s_goodSegment = kimgen::SegmentFile(good, 0);
     return 0;
 }
 
@@ -114,15 +130,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     RenderAndAsk();
 
     // The same set on a card, over a good installed one.
-    kimgen::Set good = kimgen::Sample();
-    good.segments.resize(1);
-    for (int n = 1; n <= 99; ++n)
-        (void)remove(kimgen::SegmentName(s_data + "jqbmus", (size_t)n).c_str());
-    if (!kimgen::Write(good, s_data)) return 0;
-    const std::string before = Bytes(s_data + "jqbmus.kim");
+    for (size_t n = 1; n < kim_input::MAX_FILES; ++n)
+        (void)remove(kimgen::SegmentName(s_data + "jqbmus", n).c_str());
+    if (!kimgen::WriteFile(s_data + "jqbmus.kim", s_goodMain) ||
+        !kimgen::WriteFile(s_data + kimgen::SegmentName("jqbmus", 1), s_goodSegment))
+        return 0;
     (void)kim_input::WriteSet(data, size, s_card);
     const U32 kept = U_CHART_GENERIC_u32UpdateTamriskEmbeddedData("/mnt/mmc0");
     if (!U_CHART_GENERIC_bHasTamriskData()) __builtin_trap(); // the set is always whole
-    if (kept != 0 && Bytes(s_data + "jqbmus.kim") != before) __builtin_trap();
+    if (kept != 0 && Bytes(s_data + "jqbmus.kim") != std::string(s_goodMain.begin(), s_goodMain.end()))
+        __builtin_trap();
     return 0;
 }

@@ -5,11 +5,10 @@
 #include "zuriderev/gp_gl.h"
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 namespace
 {
-const SINT W = 70, H = 45; // odd rows of words, not a multiple of 32
+constexpr SINT W = 70, H = 45; // odd rows of words, not a multiple of 32
 const UCHAR s_aDash[8] = {0x0F, 0x33, 0xFF, 0x01, 0x80, 0x55, 0x00, 0xF0};
 const UCHAR s_aBitmaps[2 * 3 * 4] = {0x12, 0x3F, 0, 0, 0xF4, 0x56, 0, 0, 0xAB, 0xCD, 0, 0,
                                      0x11, 0x22, 0, 0, 0x33, 0x44, 0, 0, 0x55, 0x66, 0, 0};
@@ -31,6 +30,13 @@ SINT Near(SINT v)
 {
     return v % 5000;
 }
+
+// Vertices straight into the filler: it walks every row between them, so they are kept to a
+// few hundred pixels past the mask on each side, which is all its clipping can tell apart.
+SINT Around(SINT v)
+{
+    return v % 512;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -49,9 +55,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         gr_AddFont(&font, 1);
     }
     gr_SetColorPalette(s_aPalette);
-    std::vector<U32> img((size_t)(W + 1) / 2 * H, 0);
+    // On the heap, so that a write either side of the image is caught; made once and zeroed
+    // with memset, as making and filling a vector element by element cost more than the drawing
+    // in this build.
+    constexpr size_t WORDS = (size_t)(W + 1) / 2 * H;
+    static U32* const s_pImage = new U32[WORDS];
+    std::memset(s_pImage, 0, WORDS * sizeof *s_pImage);
     GR_CONTEXT gc = {};
-    gr_InitGC(&gc, W, H, (VSCREENPTR)img.data());
+    gr_InitGC(&gc, W, H, (VSCREENPTR)s_pImage);
     gr_SetPatternStatus(&gc, FALSE);
     gr_InitPattern(s_aDash, 1, 64, 1, 8);
     gr_InitPattern(s_aDash, 2, 8, 8, 8);
@@ -107,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             else
             {
                 for (PIXELPOS& p : v)
-                    p = {Near(p.px), Near(p.py)};
+                    p = {Around(p.px), Around(p.py)};
                 gr_PolyFillAddVertices(&pf, v, 5);
             }
             gr_PolyFillProcess(&pf, nullptr);

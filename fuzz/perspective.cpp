@@ -9,6 +9,7 @@
 #include "graphics/g_bmp.h"
 #include "graphics/g_buffers.h"
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -47,7 +48,9 @@ void Perspective(MAPCONTEXT2* pMap, const MAPHEADER2& header, S32 level, double 
     if (!GP_bIsError(ch2_AbsolutePixels(pMap, {1024, 768}, &absolute)) &&
         !GP_bIsError(ch2_PixelToMeter(pMap, absolute, &mm)))
         nvi.ptCenterMM = nvi.ptOffsetCenterMM = mm;
-    G_BMP_vSet(s_pPage, 0);
+    // Black, as G_BMP_vSet(s_pPage, 0) makes it: memset is many times quicker in this build.
+    std::memset(s_pPage->pBuffer, 0,
+                (size_t)s_pPage->__u32PixelHeightOfBuffer * s_pPage->__u32PixelWidthOfBuffer * 2);
     const ERRORCODE land = T_CHART_eRenderPerspectiveLand(pMap, &nvi);
     T_CHART_vRenderPerspectiveLatLonLines(&nvi);
     const ERRORCODE lines = T_CHART_eRenderPerspectiveLandLineAndNavaids(pMap, &nvi, TRUE, TRUE);

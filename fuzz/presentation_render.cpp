@@ -5,16 +5,33 @@
 // masks or the records.
 #include "fuzz/support/chart_input.h"
 #include "zuriderev/pl_priv.h"
-#include <vector>
+#include <cstring>
 
 namespace
 {
 // Caps that keep a run short on a hostile file; a finding is a fault, not slowness.
 constexpr int MAX_MAPS = 4, MAX_LAYERS = 48;
-const SINT W = 256, H = 256;
+constexpr SINT W = 200, H = 120;
 GL_POLYFILL s_filler;
 FONT s_aFonts[6];
 UINT16 s_aPalette[64];
+
+// The image and its two masks, each on the heap so that a write either side of it is caught;
+// made once and zeroed with memset for each drawing (a vector made and filled element by
+// element for each drawing took a third of a run in this build).
+struct SURFACES
+{
+    static constexpr size_t WORDS = (size_t)W / 2 * H, MASK_WORDS = (size_t)(W + 31) / 32 * H;
+    U32* const pImage = new U32[WORDS];
+    SINT* const pMask = new SINT[MASK_WORDS];
+    SINT* const pInverse = new SINT[MASK_WORDS];
+    void vClear(void)
+    {
+        std::memset(pImage, 0, WORDS * sizeof *pImage);
+        std::memset(pMask, 0, MASK_WORDS * sizeof *pMask);
+        std::memset(pInverse, 0, MASK_WORDS * sizeof *pInverse);
+    }
+};
 
 // Every object of the point layers through the single-object queries, the groups kept as
 // the drawing keeps them.
@@ -48,12 +65,12 @@ void Query(PLTK_WINDOWINFO* wi, PLT_CONSTDBASE* settings, MAPCONTEXT2* map, RESO
 
 void Draw(MAPCONTEXT2* map, PL_CHARTDETAIL detail, RESOURCECONTEXT2* texts)
 {
-    std::vector<U32> image((size_t)W / 2 * H);
-    std::vector<SINT> mask((size_t)(W + 31) / 32 * H), inverse(mask.size());
+    static SURFACES s_surfaces;
+    s_surfaces.vClear();
     GR_CONTEXT gc{};
-    gr_InitGC(&gc, W, H, (VSCREENPTR)image.data());
-    gr_PolyFillInit(&s_filler, W, H, mask.data());
-    s_filler.inversefillmask = inverse.data();
+    gr_InitGC(&gc, W, H, (VSCREENPTR)s_surfaces.pImage);
+    gr_PolyFillInit(&s_filler, W, H, s_surfaces.pMask);
+    s_filler.inversefillmask = s_surfaces.pInverse;
     GP_ROTCONTEXT rot;
     gr_ResetRotationContext(&rot);
     gr_SetRotationAngle(&rot, detail == PL_DETAILED ? 0 : 30);

@@ -7,6 +7,8 @@
 #include "support/task_runner.h"
 #include <cstdint>
 #include <cstdlib>
+#include <string>
+#include <sys/mman.h>
 #include <unistd.h>
 
 // Larger inputs only make the walks slower.
@@ -19,19 +21,17 @@ inline void FuzzChart_vInitOnce(void)
     (void)s_done;
 }
 
-// Writes the input as a chart file, opens it and runs fn(chart id) on the chart task.
+// The input as a chart file in memory, opened through the block cache as the unit opens one,
+// with fn(chart id) run on the chart task. One memory file serves the whole run: an input
+// costs no file made or removed on a disk.
 template <class F> void FuzzChart_vRun(const uint8_t* data, size_t size, F fn)
 {
     if (size > FUZZ_CHART_MAX_BYTES) return;
-    char name[] = "/tmp/lorvat-fuzz-chart-XXXXXX";
-    const int fd = mkstemp(name);
-    if (fd < 0) return;
-    const bool bWritten = size == 0 || write(fd, data, size) == (ssize_t)size;
-    close(fd);
-    const U32 id = bWritten ? U_CHART_CACHE_u32OpenChartFile(DEVICE_MOVINAND, name, CHART_FILETYPE_NV2)
-                            : U_CHART_CACHE_NO_FILE;
-    // The open file outlives its name, so nothing is left behind however the run ends.
-    (void)unlink(name);
+    static const int s_fd = memfd_create("lorvat-fuzz-chart", 0);
+    static const std::string s_path = "/proc/self/fd/" + std::to_string(s_fd);
+    if (s_fd < 0 || ftruncate(s_fd, 0) != 0 || (size > 0 && pwrite(s_fd, data, size, 0) != (ssize_t)size))
+        return;
+    const U32 id = U_CHART_CACHE_u32OpenChartFile(DEVICE_MOVINAND, s_path.c_str(), CHART_FILETYPE_NV2);
     if (id == U_CHART_CACHE_NO_FILE) return;
     RunAsTask(CHARTTASK, [&] { (void)U_CHART_CACHE_nArmed([&] { fn((SINT)id); }); });
     U_CHART_CACHE_vCloseChartFile(id);
