@@ -75,14 +75,15 @@ const FONT_DEF* prvSmallFont(void)
     return G_TRUETYPE_pFontBySize(SMALL_FONT_POINT, TTF_STYLE_BOLD);
 }
 
-// The text as the UI draws it: at most 99 bytes, widened in the Unicode languages.
+// The text as the UI draws it: at most 99 bytes, widened in the Unicode languages. The 8-bit
+// text is copied as 8-bit: a wide copy would read it in pairs of bytes past its terminator.
 struct UI_TEXT
 {
     char ac[200];
     explicit UI_TEXT(const char* pText)
     {
         memset(ac, 0, sizeof ac);
-        U_WSTRING_vw_strncpy(ac, pText, 99, FALSE);
+        strncpy(ac, pText, 99);
         U_WSTRING_vReplaceNarrowWithWide(ac, sizeof ac);
     }
     const BYTE* bytes() const { return reinterpret_cast<const BYTE*>(ac); }
