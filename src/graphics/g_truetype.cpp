@@ -200,6 +200,29 @@ inline U16 s_u16Blend(U16 old, U16 r, U16 g, U16 b, U16 a)
     return (U16)((nR << 11) | (nG << 5) | nB);
 }
 
+// The same blend on a pixel held as three 16-bit lanes of a U64 (red, green, blue from bit 0, 16
+// and 32), for pixels blended several times in a row: every lane's sums stay below 2^16, so no
+// carry crosses into the next lane and each lane gets exactly what s_u16Blend gives.
+constexpr U64 LANE_ONES = 0x0000000100010001ull, LANE_BYTES = 0x000000FF00FF00FFull;
+
+inline U64 s_u64Lanes(U16 c)
+{
+    return static_cast<U64>(c >> 11) | static_cast<U64>((c >> 5) & 0x3F) << 16 |
+           static_cast<U64>(c & 0x1F) << 32;
+}
+
+inline U16 s_u16FromLanes(U64 v)
+{
+    return static_cast<U16>((v & 0x1F) << 11 | ((v >> 16) & 0x3F) << 5 | ((v >> 32) & 0x1F));
+}
+
+inline U64 s_u64BlendLanes(U64 v, U64 colourLanes, U32 a)
+{
+    U64 t = a * colourLanes + (255 - a) * v;
+    t += LANE_ONES + ((t >> 8) & LANE_BYTES);
+    return (t >> 8) & LANE_BYTES;
+}
+
 // A glyph row is blended RUN pixels at a time: a run with no coverage keeps its pixels and a
 // fully covered one takes the text colour, as the blend gives them, without blending.
 constexpr S32 RUN = 8;
@@ -503,6 +526,44 @@ void s_vPut(BITMAP* pBmp, const char* pText, POINT* pAnchor, COLOR color, const 
     if (bMove) pAnchor->x = s32Pen;
 }
 
+// A run's glyphs as a kept mask takes them: each covered pixel from the run's anchor (baseline
+// on line 0) in drawing order, and the lines and columns its glyphs span.
+struct MaskSample
+{
+    S32 x, y;
+    U8 a;
+};
+
+struct CollectSink : GlyphSink
+{
+    std::vector<MaskSample> samples;
+    // Columns of the glyphs with pixels, lines of every glyph (each line check ends a text);
+    // empty while lo > hi.
+    S32 xLo = INT32_MAX, xHi = INT32_MIN, yLo = INT32_MAX, yHi = INT32_MIN;
+    BOOLEAN bPut(const Glyph& g, S32 s32Pen) override
+    {
+        const S32 y0 = g.top - g.rows;
+        yLo = std::min(yLo, y0), yHi = std::max(yHi, g.top);
+        if (g.buffer == nullptr) return TRUE;
+        xLo = std::min(xLo, s32Pen), xHi = std::max(xHi, s32Pen + g.width);
+        for (S32 i = 0; i < g.rows; i++)
+            for (S32 c = 0; c < g.width; c++)
+            {
+                const U8 a = g.buffer[(g.rows - 1 - i) * g.pitch + c];
+                if (a != 0) samples.push_back({s32Pen + c, y0 + i, a});
+            }
+        return TRUE;
+    }
+};
+
+// One blend a pass makes at a pixel of a mask, in the order the plain calls make them.
+struct MaskBlend
+{
+    S32 x, y;
+    U32 u32Order;
+    U8 u8Pass, a;
+};
+
 // Rotated labels are drawn into a 32-bit image (records red, green, blue, opacity; rows
 // from the bottom) that the image layer turns onto the bitmap.
 struct LabelImage
@@ -784,6 +845,173 @@ BOOLEAN G_TRUETYPE_bInit(void)
     // The wide-text row: the pitch of style 2, the bold face's digits.
     s_vSetFixedWidths(FACE_WIDE, FACE_BOLD);
     return TRUE;
+}
+
+BOOLEAN G_TRUETYPE_bComposeMask(G_TRUETYPE_MASK* pMask, const G_TRUETYPE_MASK_RUN* pRuns, U32 u32Runs,
+                                const G_TRUETYPE_MASK_PASS* pPasses, U32 u32Passes, BOOLEAN bWide)
+{
+    if (pMask == nullptr) return FALSE;
+    *pMask = G_TRUETYPE_MASK{};
+    if (pRuns == nullptr || pPasses == nullptr || u32Runs == 0 || u32Runs > G_TRUETYPE_MASK_RUNS ||
+        u32Passes == 0 || u32Passes > G_TRUETYPE_MASK_PASSES)
+        return FALSE;
+    for (U32 r = 0; r < u32Runs; r++)
+        if (!s_bUsable(pRuns[r].pText, pRuns[r].pFont)) return FALSE;
+    TextMode m = s_mode();
+    m.bWide = bWide;
+    // Each run laid out once, its coverage copied while its glyphs are held.
+    CollectSink aRun[G_TRUETYPE_MASK_RUNS];
+    S32 as32Width[G_TRUETYPE_MASK_RUNS] = {};
+    {
+        L_MUTEX_Guard lock(RES_TRUETYPE_FONT);
+        for (U32 r = 0; r < u32Runs; r++)
+        {
+            const char* pText = pRuns[r].pText;
+            const U32 u32Len = s_u32Length(pText, m);
+            as32Width[r] = s_s32Layout(pText, u32Len, pRuns[r].pFont, m, nullptr, 0);
+            (void)s_s32Layout(pText, u32Len, pRuns[r].pFont, m, &aRun[r], 0);
+        }
+    }
+    std::vector<MaskBlend> blends;
+    S32 xLo = INT32_MAX, xHi = INT32_MIN, yLo = INT32_MAX, yHi = INT32_MIN;
+    for (U32 p = 0; p < u32Passes; p++)
+        for (U32 r = 0; r < u32Runs; r++)
+        {
+            const S32 dx = pPasses[p].ptOffset.x + pRuns[r].ptOffset.x;
+            const S32 dy = pPasses[p].ptOffset.y + pRuns[r].ptOffset.y;
+            pMask->aDraw[pMask->u32Draws++] = {dx, as32Width[r]};
+            const CollectSink& k = aRun[r];
+            if (k.xLo <= k.xHi) xLo = std::min(xLo, dx + k.xLo), xHi = std::max(xHi, dx + k.xHi);
+            if (k.yLo <= k.yHi) yLo = std::min(yLo, dy + k.yLo), yHi = std::max(yHi, dy + k.yHi);
+            for (const MaskSample& q : k.samples)
+                blends.push_back(
+                    {dx + q.x, dy + q.y, static_cast<U32>(blends.size()), static_cast<U8>(p), q.a});
+        }
+    // No glyphs: an empty box at the anchor.
+    if (xLo > xHi) xLo = xHi = 0;
+    if (yLo > yHi) yLo = yHi = 0;
+    constexpr S32 s32Reach = 32767; // coordinates are kept in 16 bits
+    if (std::max({std::abs(xLo), std::abs(xHi), std::abs(yLo), std::abs(yHi)}) > s32Reach)
+    {
+        *pMask = G_TRUETYPE_MASK{};
+        return FALSE;
+    }
+    pMask->xLo = xLo, pMask->xHi = xHi, pMask->yLo = yLo, pMask->yHi = yHi;
+    for (U32 p = 0; p < u32Passes; p++)
+        pMask->aColor[p] = pPasses[p].color;
+    // Top line first, as memory runs; at each pixel the blends in their order.
+    std::sort(blends.begin(), blends.end(),
+              [](const MaskBlend& a, const MaskBlend& b)
+              {
+                  if (a.y != b.y) return a.y > b.y;
+                  if (a.x != b.x) return a.x < b.x;
+                  return a.u32Order < b.u32Order;
+              });
+    auto channels = [&](U8 u8Pass, U16* r, U16* g, U16* b)
+    {
+        const COLOR c = pMask->aColor[u8Pass];
+        *r = static_cast<U16>(c >> 11), *g = static_cast<U16>((c >> 5) & 0x3F),
+        *b = static_cast<U16>(c & 0x1F);
+    };
+    for (size_t i = 0; i < blends.size();)
+    {
+        size_t j = i;
+        while (j < blends.size() && blends[j].x == blends[i].x && blends[j].y == blends[i].y)
+            j++;
+        // Full coverage gives the pass's colour whatever lay beneath: start from the last one.
+        size_t k0 = i;
+        bool bSolid = false;
+        for (size_t k = i; k < j; k++)
+            if (blends[k].a == 255) k0 = k, bSolid = true;
+        G_TRUETYPE_MASK::PIXEL_BLEND px = {static_cast<S16>(blends[i].x), static_cast<S16>(blends[i].y), 0,
+                                           0};
+        if (bSolid)
+        {
+            U16 v = pMask->aColor[blends[k0].u8Pass];
+            for (size_t k = k0 + 1; k < j; k++)
+            {
+                U16 r, g, b;
+                channels(blends[k].u8Pass, &r, &g, &b);
+                v = s_u16Blend(v, r, g, b, blends[k].a);
+            }
+            px.color = v;
+        }
+        else
+        {
+            px.u16Blends = static_cast<U16>(j - i);
+            for (size_t k = i; k < j; k++)
+                pMask->au8Blends.insert(pMask->au8Blends.end(), {blends[k].u8Pass, blends[k].a});
+        }
+        pMask->pixels.push_back(px);
+        i = j;
+    }
+    pMask->pixels.shrink_to_fit(); // kept for long: without the slack of their growing
+    pMask->au8Blends.shrink_to_fit();
+    pMask->bWide = m.bWide;
+    pMask->bASCII = m.bASCII;
+    pMask->nCharmap = m.nCharmap;
+    return TRUE;
+}
+
+BOOLEAN G_TRUETYPE_bPutMask(BITMAP* pBmp, const G_TRUETYPE_MASK* pMask, const POINT* pAnchor)
+{
+    if (pBmp == nullptr || pBmp->pBuffer == nullptr || pMask == nullptr || pAnchor == nullptr ||
+        pMask->u32Draws == 0)
+        return FALSE;
+    const TextMode m = s_mode();
+    if (m.bASCII != pMask->bASCII || m.nCharmap != pMask->nCharmap) return FALSE;
+    const S32 ax = pAnchor->x, ay = pAnchor->y;
+    // Each plain call draws (its anchor inside the clip columns and the bitmap, the text not
+    // ending at column 0) ...
+    for (U32 d = 0; d < pMask->u32Draws; d++)
+    {
+        const S32 x = ax + pMask->aDraw[d].dx;
+        if (x < pBmp->s32ClipLeft || x > pBmp->s32ClipRight || x >= pBmp->pixels_wide ||
+            x + pMask->aDraw[d].width == 0)
+            return FALSE;
+    }
+    // ... and draws every glyph whole.
+    if (!pMask->pixels.empty() && (ax + pMask->xLo < 0 || ax + pMask->xHi > pBmp->pixels_wide ||
+                                   ay + pMask->yLo < 0 || ay + pMask->yHi >= pBmp->pixels_high))
+        return FALSE;
+    U16* pAnchorPixel =
+        reinterpret_cast<U16*>(pBmp->pBuffer) +
+        static_cast<ptrdiff_t>(pBmp->__u32PixelWidthOfBuffer) * (pBmp->pixels_high_full_screen - 1 - ay) + ax;
+    const ptrdiff_t stride = pBmp->__u32PixelWidthOfBuffer;
+    U64 au64Colour[G_TRUETYPE_MASK_PASSES];
+    for (U32 p = 0; p < G_TRUETYPE_MASK_PASSES; p++)
+        au64Colour[p] = s_u64Lanes(pMask->aColor[p]);
+    // The mask's lines lie far apart in memory: ask for all of them before a blend waits for one.
+    for (S32 y = pMask->yHi - 1; y >= pMask->yLo; y--)
+    {
+        const char* pcLine = reinterpret_cast<const char*>(pAnchorPixel - stride * y + pMask->xLo);
+        const char* pcEnd = reinterpret_cast<const char*>(pAnchorPixel - stride * y + pMask->xHi);
+        for (; pcLine < pcEnd; pcLine += 64)
+            __builtin_prefetch(pcLine, 1);
+        __builtin_prefetch(pcEnd - 1, 1);
+    }
+    const U8* pu8Blend = pMask->au8Blends.data();
+    for (const G_TRUETYPE_MASK::PIXEL_BLEND& px : pMask->pixels)
+    {
+        U16* pDst = pAnchorPixel - stride * px.y + px.x;
+        if (px.u16Blends == 0)
+        {
+            *pDst = px.color;
+            continue;
+        }
+        U64 v = s_u64Lanes(*pDst);
+        for (U16 k = 0; k < px.u16Blends; k++, pu8Blend += 2)
+            v = s_u64BlendLanes(v, au64Colour[pu8Blend[0]], pu8Blend[1]);
+        *pDst = s_u16FromLanes(v);
+    }
+    return TRUE;
+}
+
+U32 G_TRUETYPE_u32MaskBytes(const G_TRUETYPE_MASK* pMask)
+{
+    if (pMask == nullptr) return 0;
+    return static_cast<U32>(sizeof *pMask + pMask->pixels.capacity() * sizeof pMask->pixels[0] +
+                            pMask->au8Blends.capacity());
 }
 
 void G_TRUETYPE_vBlendCoverage(COLOR* pDst, const U8* pu8Coverage, S32 s32Count, COLOR color)
