@@ -11,10 +11,12 @@
 #include FT_CACHE_H
 #include FT_MODULE_H
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 #include "graphics/font_files.h"
 #include "graphics/g_image.h"
 #include "graphics/u_unicode.h"
@@ -570,12 +572,15 @@ struct LabelImage
 {
     U8* pu8Records;
     S32 s32Width, s32Height;
+    // The records written so far: columns xLo .. xHi, lines yLo .. yHi (none while xLo > xHi).
+    mutable S32 xLo = INT32_MAX, xHi = INT32_MIN, yLo = INT32_MAX, yHi = INT32_MIN;
 
     // Writes one record, or blends it over a record already painted (outline, background),
     // so that anti-aliased edges never punch holes into what lies beneath. Outside: nothing.
     void vPut(S32 x, S32 y, COLOR c, U32 a) const
     {
         if (x < 0 || y < 0 || x >= s32Width || y >= s32Height || a == 0) return;
+        xLo = std::min(xLo, x), xHi = std::max(xHi, x), yLo = std::min(yLo, y), yHi = std::max(yHi, y);
         U8* p = pu8Records + 4 * (static_cast<size_t>(y) * s32Width + x);
         U32 r = (c >> 11) << 3, g = ((c >> 5) & 0x3F) << 2, b = (c & 0x1F) << 3;
         if (p[3] == 0 || a == 255)
@@ -643,6 +648,47 @@ struct LabelStyle
     const FONT_DEF* pDecimal; // depth labels
 };
 
+// Turns a label image onto the bitmap as G_IMAGE32_vPutRotated turns it, through only the
+// records written and a margin of two transparent ones: transparent records add nothing to a
+// pixel, and the margin keeps every pixel the written ones reach inside the smaller image's
+// turned box. The whole image's box (the same sums as the turning's) bounds the clip, so that
+// no pixel outside it is touched.
+void s_vTurnLabel(BITMAP* pBmp, const LabelImage& img, const POINT* pptAnchor, const POINT& center,
+                  double dAngle)
+{
+    if (img.xLo > img.xHi) return; // nothing written: nothing to draw
+    const double c = std::cos(dAngle), s = std::sin(dAngle);
+    const S64 ax = pptAnchor->x, ay = pptAnchor->y, cx = center.x, cy = center.y;
+    double xMin = 1e18, xMax = -1e18, yMin = 1e18, yMax = -1e18;
+    for (S32 px : {0, img.s32Width})
+        for (S32 py : {0, img.s32Height})
+        {
+            const double x = ax + c * (px - cx) - s * (py - cy), y = ay + s * (px - cx) + c * (py - cy);
+            xMin = std::min(xMin, x), xMax = std::max(xMax, x), yMin = std::min(yMin, y),
+            yMax = std::max(yMax, y);
+        }
+    BITMAP clipped = *pBmp;
+    const S64 bx0 = std::clamp<S64>((S64)xMin - 1, 0, pBmp->pixels_wide),
+              bx1 = std::clamp<S64>((S64)xMax + 2, 0, pBmp->pixels_wide);
+    const S64 by0 = std::clamp<S64>((S64)yMin - 1, 0, pBmp->pixels_high),
+              by1 = std::clamp<S64>((S64)yMax + 2, 0, pBmp->pixels_high);
+    clipped.s32ClipLeft = std::max<S64>(pBmp->s32ClipLeft, bx0);
+    clipped.s32ClipRight = std::min<S64>(pBmp->s32ClipRight, bx1 - 1);
+    clipped.s32ClipBottom = std::max<S64>(pBmp->s32ClipBottom, by0);
+    clipped.s32ClipTop = std::min<S64>(pBmp->s32ClipTop, by1 - 1);
+    if (clipped.s32ClipLeft > clipped.s32ClipRight || clipped.s32ClipBottom > clipped.s32ClipTop) return;
+
+    const S32 ox = img.xLo - 2, oy = img.yLo - 2, w = img.xHi - img.xLo + 5, h = img.yHi - img.yLo + 5;
+    std::vector<U8> records(static_cast<size_t>(w) * h * 4, 0);
+    for (S32 y = img.yLo; y <= img.yHi; y++)
+        std::memcpy(&records[(static_cast<size_t>(y - oy) * w + (img.xLo - ox)) * 4],
+                    img.pu8Records + (static_cast<size_t>(y) * img.s32Width + img.xLo) * 4,
+                    static_cast<size_t>(img.xHi - img.xLo + 1) * 4);
+    const IMAGE32 part = {records.data(), nullptr, w, h, 0};
+    const POINT partCenter = {center.x - ox, center.y - oy};
+    G_IMAGE32_vPutRotated(&clipped, &part, pptAnchor, &partCenter, dAngle);
+}
+
 void s_vDrawLabel(BITMAP* pBmp, const char* pText, const POINT* pptAnchor, COLOR color, const FONT_DEF* pFont,
                   const LabelStyle& st, const POINT* pptCenter, double dAngle)
 {
@@ -694,9 +740,8 @@ void s_vDrawLabel(BITMAP* pBmp, const char* pText, const POINT* pptAnchor, COLOR
         LabelSink decimals(img, pBmp, st.s32Base - 6, color, st.nOutline > 0, st.outline);
         (void)s_s32Layout(pcDec, static_cast<U32>(std::strlen(pcDec)), st.pDecimal, m, &decimals, s32Pen);
     }
-    IMAGE32 image = {img.pu8Records, nullptr, img.s32Width, img.s32Height, 0};
-    POINT center = {pptCenter->x, pptCenter->y + 32};
-    G_IMAGE32_vPutRotated(pBmp, &image, pptAnchor, &center, dAngle);
+    const POINT center = {pptCenter->x, pptCenter->y + 32};
+    s_vTurnLabel(pBmp, img, pptAnchor, center, dAngle);
     H_MEMORY_vFree(img.pu8Records);
 }
 
