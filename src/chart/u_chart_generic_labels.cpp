@@ -503,6 +503,25 @@ bool prvSounding(double dValueInMeter, UNIT_TYPE eTargetUnit, const TamriskTextS
     return true;
 }
 
+// A sounding's whole part and decimal digit with the whole part's baseline anchor at (x0, y0),
+// the outline one pixel in four directions first (whatever the thickness): from its kept look
+// where one stands for it, else text by text.
+void prvPutSounding(BITMAP* pBitmap, int x0, int y0, const char* pcInt, const char* pcDec, int wI,
+                    const TamriskTextStyle& s, const TamriskQuillonTextStyle& f, LOOK* pLook)
+{
+    if (pLook && prvPutLook(pLook, pBitmap, x0, y0)) return;
+    const FONT_DEF* pSmall = prvSmallFont();
+    auto put = [&](int dx, int dy, COLOR color)
+    {
+        prvPut(pBitmap, color, x0 + dx, y0 + dy, f.font, pcInt);
+        if (pcDec[0]) prvPut(pBitmap, color, x0 + dx + wI, y0 + dy - DECIMAL_DROP, pSmall, pcDec);
+    };
+    if (s.uOutlineThickness != 0)
+        for (const POINT d : {POINT{-1, -1}, POINT{1, 1}, POINT{-1, 1}, POINT{1, -1}})
+            put(d.x, d.y, s.outlineColor);
+    put(0, 0, s.textColor);
+}
+
 // The whole part and the decimal digit of a sounding centred on its point; nothing when the
 // depth has no text.
 void vDrawSpotSoundingAtPoint(int startX, int startY, int s32Offset, NAV_VIEW_INFO* pNVI,
@@ -513,28 +532,19 @@ void vDrawSpotSoundingAtPoint(int startX, int startY, int s32Offset, NAV_VIEW_IN
     SOUNDING snd;
     if (!prvInside(pNVI->pBitmap, startX, startY) || !prvSounding(dValueInMeter, eTargetUnit, s, f, &snd))
         return;
-    const int x0 = startX - (snd.wI + snd.wD) / 2, y0 = startY - f.s32FontHeight / 2;
-    BITMAP* pBitmap = pNVI->pBitmap;
-    if (snd.pLook && prvPutLook(snd.pLook, pBitmap, x0, y0)) return;
-    const FONT_DEF* pSmall = prvSmallFont();
-    auto put = [&](int dx, int dy, COLOR color)
-    {
-        prvPut(pBitmap, color, x0 + dx, y0 + dy, f.font, snd.acInt);
-        if (snd.acDec[0]) prvPut(pBitmap, color, x0 + dx + snd.wI, y0 + dy - DECIMAL_DROP, pSmall, snd.acDec);
-    };
-    if (s.uOutlineThickness != 0)
-        for (const POINT d : {POINT{-1, -1}, POINT{1, 1}, POINT{-1, 1}, POINT{1, -1}})
-            put(d.x, d.y, s.outlineColor);
-    put(0, 0, s.textColor);
+    prvPutSounding(pNVI->pBitmap, startX - (snd.wI + snd.wD) / 2, startY - f.s32FontHeight / 2, snd.acInt,
+                   snd.acDec, snd.wI, s, f, snd.pLook);
 }
 
-void vAddSpotSoundingBoundary(int startX, int startY, double dValueInMeter, UNIT_TYPE eTargetUnit,
-                              const TamriskTextStyle& s, const TamriskQuillonTextStyle& f)
+// Records a sounding's box; its kept look (NULL without one) goes back for its drawing.
+LOOK* vAddSpotSoundingBoundary(int startX, int startY, double dValueInMeter, UNIT_TYPE eTargetUnit,
+                               const TamriskTextStyle& s, const TamriskQuillonTextStyle& f)
 {
     SOUNDING snd;
-    if (!prvSounding(dValueInMeter, eTargetUnit, s, f, &snd)) return;
+    if (!prvSounding(dValueInMeter, eTargetUnit, s, f, &snd)) return nullptr;
     const int xMin = startX - (snd.wI + snd.wD) / 2, yMin = startY - f.s32FontHeight / 2;
     vAddLabelPosition(xMin, xMin + snd.wI + snd.wD, yMin, yMin + f.s32FontHeight);
+    return snd.pLook;
 }
 
 void vDrawIconAtPoint(int startX, int startY, const POINT* ptOffsetInPixel, NAV_VIEW_INFO* pNVI,
@@ -561,6 +571,7 @@ struct LABEL_PHASE
     NAV_VIEW_INFO* pNVI;
     UNIT_TYPE eUnit;
     std::vector<TamriskQuillonTextStyle> fonts;
+    std::vector<LOOK*> soundingLooks; // by item: the look its reservation found, for its drawing
 
     STYLE_CHECK style(const TamriskRenderItem& it) const
     {
@@ -588,7 +599,8 @@ struct LABEL_PHASE
             const TamriskRenderItem& it = t.renderItems[i];
             if (!it.bRenderThisItem || style(it) != STYLE_OK || !sounding(it)) continue;
             if (!prvInside(pNVI->pBitmap, p(it, 0).x, p(it, 0).y)) continue;
-            vAddSpotSoundingBoundary(p(it, 0).x, p(it, 0).y, *it.depth, eUnit, ts(it), fs(it));
+            soundingLooks[i] =
+                vAddSpotSoundingBoundary(p(it, 0).x, p(it, 0).y, *it.depth, eUnit, ts(it), fs(it));
         }
     }
 
@@ -622,7 +634,13 @@ struct LABEL_PHASE
             TamriskRenderItem& it = t.renderItems[i];
             if (!it.bRenderThisItem || !sounding(it) || style(it) != STYLE_OK || it.bItemRendered) continue;
             it.bItemRendered = TRUE;
-            vDrawSpotSoundingAtPoint(p(it, 0).x, p(it, 0).y, 0, pNVI, *it.depth, eUnit, ts(it), fs(it));
+            // A look found while reserving holds the texts and widths: no second formatting.
+            if (LOOK* pLook = soundingLooks[i])
+                prvPutSounding(pNVI->pBitmap, p(it, 0).x - (pLook->w + pLook->wDecimal) / 2,
+                               p(it, 0).y - fs(it).s32FontHeight / 2, pLook->key.acText, pLook->key.acDecimal,
+                               pLook->w, ts(it), fs(it), pLook);
+            else
+                vDrawSpotSoundingAtPoint(p(it, 0).x, p(it, 0).y, 0, pNVI, *it.depth, eUnit, ts(it), fs(it));
         }
     }
 
@@ -727,7 +745,12 @@ void vDrawTextAtPoint(int startX, int startY, NAV_VIEW_INFO* pNVI, char* pText,
     const TamriskQuillonTextStyle& f = eFontStyle;
     if (!prvInside(pNVI->pBitmap, startX, startY)) return;
     prvUpperCase(s, pText);
-    const int w = prvWidth(f.font, pText);
+    LOOK_KEY key;
+    LOOK* pLook =
+        prvLookKey(&key, pText, "", f.font, nullptr, s.textColor, s.outlineColor, s.uOutlineThickness)
+            ? prvLook(key)
+            : nullptr;
+    const int w = pLook ? pLook->w : prvWidth(f.font, pText);
     const POINT a = prvPointAnchor(s, f, startX, startY, w);
     BITMAP* pBitmap = pNVI->pBitmap;
     if (s.uBackground)
@@ -735,6 +758,7 @@ void vDrawTextAtPoint(int startX, int startY, NAV_VIEW_INFO* pNVI, char* pText,
         const POINT lowerLeft = {a.x - 2, a.y - 2};
         G_BOX_vDrawFilled(pBitmap, s.backgroundColor, &lowerLeft, (U32)(w + 4), (U32)(f.s32FontHeight + 4));
     }
+    if (pLook && prvPutLook(pLook, pBitmap, a.x, a.y)) return;
     if (s.uOutlineThickness > 0)
     {
         const int o = s.uOutlineThickness;
@@ -769,7 +793,7 @@ void prvDrawRenderItems(TamriskInstance* pInstance, NAV_VIEW_INFO* pNVI, UNIT_TY
     if (bWide != s_looks.bWide) s_looks.clear();
     s_looks.bWide = bWide;
     s_looks.u32Render++;
-    LABEL_PHASE phase = {t, pNVI, eDepthUnit, {}};
+    LABEL_PHASE phase = {t, pNVI, eDepthUnit, {}, std::vector<LOOK*>(t.nRenderItemCount, nullptr)};
     phase.fonts.reserve(t.nTextStyleCount);
     for (U32 i = 0; i < t.nTextStyleCount; ++i)
         phase.fonts.push_back(prvFontRow(t.textStyles[i]));
