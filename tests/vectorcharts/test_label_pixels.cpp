@@ -3,12 +3,14 @@
 // channel names turned along their lines with outline and background, point texts with wide
 // outlines and backgrounds, linked and lone icons; each view drawn twice in a row, so the second
 // draws from whatever the first kept, and the views in turn change unit, theme, turn and the
-// language's text form between them.
+// language's text form between them. And a kept mask of an outlined text against its plain
+// draws on a background of noise, inside the image and at its edges and clip columns.
 #include "chart/u_chart_generic_priv.h"
 #include "fixtures/kim_gen.h"
 #include "graphics/g_buffers.h"
 #include "graphics/g_pixel.h"
 #include "graphics/g_truetype.h"
+#include "graphics/u_fonts.h"
 #include "graphics/u_wstring.h"
 #include "nav/t_nav.h"
 #include "position/nv.h"
@@ -193,4 +195,112 @@ TEST(VectorLabelPixels, BusyChartsDrawAsTheKeptPictures)
         }
     }
     SetLanguage(0);
+}
+
+// Every pixel of a background of noise is blended differently: a mask drawn over it must give
+// what the plain draws give, pass by pass and run by run, or refuse and leave it to them.
+TEST(VectorLabelPixels, AKeptMaskDrawsAsItsPlainDrawsOrRefuses)
+{
+    constexpr S32 W = 120, H = 48;
+    struct CASE
+    {
+        const char* name;
+        const char *text, *digit; // digit NULL for one run
+        const FONT_DEF *font, *small;
+        int outline; // offset of the outline passes, 0 for none
+        BOOLEAN bWide;
+        POINT anchor;
+        bool bMask; // the mask stands for the draws here
+    };
+    const FONT_DEF* regular14 = myriad_pro_size14_font_def_ptr;
+    const FONT_DEF* bold9 = myriad_pro_bold_size9_font_def_ptr;
+    const FONT_DEF* bold16 = myriad_pro_bold_size16_font_def_ptr;
+    const CASE cases[] = {
+        {"sounding", "12", "5", regular14, bold9, 1, FALSE, {30, 20}, true},
+        {"no outline", "47", nullptr, regular14, nullptr, 0, FALSE, {30, 20}, true},
+        {"wide outline", "HAFEN", nullptr, bold16, nullptr, 2, FALSE, {10, 20}, true},
+        {"kerned pairs", "AVAWA", nullptr, bold16, nullptr, 1, FALSE, {10, 20}, true},
+        {"wide text",
+         "\0"
+         "3\0"
+         "8\0",
+         "\0"
+         "2\0",
+         arialuni_size14_font_def_ptr,
+         arialuni_size9_font_def_ptr,
+         1,
+         TRUE,
+         {30, 20},
+         true},
+        {"left edge", "12", "5", regular14, bold9, 1, FALSE, {0, 20}, false},
+        {"right edge", "12", "5", regular14, bold9, 1, FALSE, {W - 14, 20}, false},
+        {"bottom edge", "12", "5", regular14, bold9, 1, FALSE, {30, 2}, false},
+        {"top edge", "12", "5", regular14, bold9, 1, FALSE, {30, H - 12}, false},
+        {"past the right", "12", "5", regular14, bold9, 1, FALSE, {W + 3, 20}, false},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<U32> plainPixels((size_t)W / 2 * H), maskPixels;
+        BITMAP plain = {}, masked = {};
+        (void)G_BUFFERS_pCreateBitmap(W, H, &plain, plainPixels.data());
+        for (S32 y = 0; y < H; ++y)
+            for (S32 x = 0; x < W; ++x)
+                *G_PIXEL_pcolLogical(&plain, x, y) = (COLOR)(65536 * Spread(x, y));
+        maskPixels = plainPixels;
+        (void)G_BUFFERS_pCreateBitmap(W, H, &masked, maskPixels.data());
+        const int o = c.outline;
+        std::vector<G_TRUETYPE_MASK_PASS> passes;
+        if (o)
+            for (const POINT d : {POINT{-o, -o}, POINT{o, o}, POINT{-o, o}, POINT{o, -o}})
+                passes.push_back({d, 0xFFFF});
+        passes.push_back({{0, 0}, 0x0841});
+        G_TRUETYPE_vSetASCIIMode(TRUE);
+        const int w = (int)G_TRUETYPE_M_u32GetWidthAs(c.text, c.font, c.bWide);
+        const bool bDigit = c.digit != nullptr;
+        const G_TRUETYPE_MASK_RUN runs[2] = {{c.text, c.font, {0, 0}}, {c.digit, c.small, {w, -6}}};
+        auto drawPlain = [&](BITMAP* pBmp)
+        {
+            for (const G_TRUETYPE_MASK_PASS& p : passes)
+                for (int r = 0; r < (bDigit ? 2 : 1); ++r)
+                {
+                    POINT a = {c.anchor.x + p.ptOffset.x + runs[r].ptOffset.x,
+                               c.anchor.y + p.ptOffset.y + runs[r].ptOffset.y};
+                    G_TRUETYPE_M_vPutAs(pBmp, runs[r].pText, &a, p.color, runs[r].pFont, c.bWide);
+                }
+        };
+        drawPlain(&plain);
+        G_TRUETYPE_MASK mask;
+        ASSERT_TRUE(
+            G_TRUETYPE_bComposeMask(&mask, runs, bDigit ? 2 : 1, passes.data(), (U32)passes.size(), c.bWide));
+        const bool bDrawn = G_TRUETYPE_bPutMask(&masked, &mask, &c.anchor);
+        EXPECT_EQ(c.bMask, bDrawn);
+        if (!bDrawn) drawPlain(&masked);
+        G_TRUETYPE_vSetASCIIMode(FALSE);
+        int changed = 0;
+        for (S32 y = 0; y < H; ++y)
+            for (S32 x = 0; x < W; ++x)
+            {
+                const COLOR want = *G_PIXEL_pcolLogical(&plain, x, y),
+                            got = *G_PIXEL_pcolLogical(&masked, x, y);
+                ASSERT_EQ(want, got) << "at (" << x << ", " << y << ")";
+                changed += want != (COLOR)(65536 * Spread(x, y));
+            }
+        if (c.bMask)
+        {
+            EXPECT_GT(changed, 40) << "the text was drawn";
+        }
+    }
+    // Composed in one ASCII mode, refused in the other (its glyphs came from another map).
+    G_TRUETYPE_vSetASCIIMode(TRUE);
+    const G_TRUETYPE_MASK_RUN run = {"12", regular14, {0, 0}};
+    const G_TRUETYPE_MASK_PASS pass = {{0, 0}, 0};
+    G_TRUETYPE_MASK mask;
+    ASSERT_TRUE(G_TRUETYPE_bComposeMask(&mask, &run, 1, &pass, 1, FALSE));
+    G_TRUETYPE_vSetASCIIMode(FALSE);
+    std::vector<U32> pixels((size_t)W / 2 * H);
+    BITMAP bmp = {};
+    (void)G_BUFFERS_pCreateBitmap(W, H, &bmp, pixels.data());
+    const POINT anchor = {30, 20};
+    EXPECT_FALSE(G_TRUETYPE_bPutMask(&bmp, &mask, &anchor));
 }
