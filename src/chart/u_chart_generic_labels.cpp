@@ -627,6 +627,21 @@ struct LABEL_PHASE
         }
     }
 
+    // The bitmap lines of the first sounding from item i on that has a mask, asked for while the
+    // soundings before it are drawn: they lie far apart in memory.
+    void prefetchSounding(U32 i) const
+    {
+        for (; i < t.nRenderItemCount; ++i)
+            if (const LOOK* pLook = soundingLooks[i])
+            {
+                const TamriskRenderItem& it = t.renderItems[i];
+                const POINT a = {p(it, 0).x - (pLook->w + pLook->wDecimal) / 2,
+                                 p(it, 0).y - fs(it).s32FontHeight / 2};
+                if (pLook->u32Bytes) G_TRUETYPE_vPrefetchMask(pNVI->pBitmap, &pLook->mask, &a);
+                return;
+            }
+    }
+
     void drawSoundings()
     {
         for (U32 i = 0; i < t.nRenderItemCount; ++i)
@@ -634,6 +649,7 @@ struct LABEL_PHASE
             TamriskRenderItem& it = t.renderItems[i];
             if (!it.bRenderThisItem || !sounding(it) || style(it) != STYLE_OK || it.bItemRendered) continue;
             it.bItemRendered = TRUE;
+            prefetchSounding(i + 1);
             // A look found while reserving holds the texts and widths: no second formatting.
             if (LOOK* pLook = soundingLooks[i])
                 prvPutSounding(pNVI->pBitmap, p(it, 0).x - (pLook->w + pLook->wDecimal) / 2,

@@ -892,6 +892,26 @@ BOOLEAN G_TRUETYPE_bInit(void)
     return TRUE;
 }
 
+namespace
+{
+// The mask's pixels of K blends each from px on (K 0: all the rest, of any count), each blended
+// in turn from the old pixel; px and pu8Blend move past them.
+template <U32 K>
+void s_vBlendMaskPixels(U16* pAnchorPixel, ptrdiff_t stride, const G_TRUETYPE_MASK::PIXEL_BLEND*& px,
+                        const G_TRUETYPE_MASK::PIXEL_BLEND* pEnd, const U8*& pu8Blend, const U64* pu64Colour)
+{
+    for (; px < pEnd && (K == 0 || px->u16Blends == K); px++)
+    {
+        U16* pDst = pAnchorPixel + px->x - stride * px->y;
+        U64 v = s_u64Lanes(*pDst);
+        const U32 n = K ? K : px->u16Blends;
+        for (U32 k = 0; k < n; k++, pu8Blend += 2)
+            v = s_u64BlendLanes(v, pu64Colour[pu8Blend[0]], pu8Blend[1]);
+        *pDst = s_u16FromLanes(v);
+    }
+}
+} // namespace
+
 BOOLEAN G_TRUETYPE_bComposeMask(G_TRUETYPE_MASK* pMask, const G_TRUETYPE_MASK_RUN* pRuns, U32 u32Runs,
                                 const G_TRUETYPE_MASK_PASS* pPasses, U32 u32Passes, BOOLEAN bWide)
 {
@@ -958,6 +978,9 @@ BOOLEAN G_TRUETYPE_bComposeMask(G_TRUETYPE_MASK* pMask, const G_TRUETYPE_MASK_RU
         *r = static_cast<U16>(c >> 11), *g = static_cast<U16>((c >> 5) & 0x3F),
         *b = static_cast<U16>(c & 0x1F);
     };
+    // Each pixel once: a colour where a pass covers it fully, else its blends in order.
+    std::vector<G_TRUETYPE_MASK::PIXEL_BLEND> pixels;
+    std::vector<U32> au32First; // each pixel's first blend in blends
     for (size_t i = 0; i < blends.size();)
     {
         size_t j = i;
@@ -982,13 +1005,25 @@ BOOLEAN G_TRUETYPE_bComposeMask(G_TRUETYPE_MASK* pMask, const G_TRUETYPE_MASK_RU
             px.color = v;
         }
         else
-        {
             px.u16Blends = static_cast<U16>(j - i);
-            for (size_t k = i; k < j; k++)
-                pMask->au8Blends.insert(pMask->au8Blends.end(), {blends[k].u8Pass, blends[k].a});
-        }
-        pMask->pixels.push_back(px);
+        pixels.push_back(px);
+        au32First.push_back(static_cast<U32>(i));
         i = j;
+    }
+    // Pixels of as many blends side by side: their drawing loops then never guess wrong. Each
+    // pixel is written once, so the order of pixels does not matter.
+    std::vector<U32> order(pixels.size());
+    for (U32 i = 0; i < order.size(); i++)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](U32 a, U32 b) { return pixels[a].u16Blends < pixels[b].u16Blends; });
+    pMask->pixels.reserve(pixels.size());
+    for (U32 i : order)
+    {
+        pMask->pixels.push_back(pixels[i]);
+        for (U32 k = 0; k < pixels[i].u16Blends; k++)
+            pMask->au8Blends.insert(pMask->au8Blends.end(),
+                                    {blends[au32First[i] + k].u8Pass, blends[au32First[i] + k].a});
     }
     pMask->pixels.shrink_to_fit(); // kept for long: without the slack of their growing
     pMask->au8Blends.shrink_to_fit();
@@ -996,6 +1031,22 @@ BOOLEAN G_TRUETYPE_bComposeMask(G_TRUETYPE_MASK* pMask, const G_TRUETYPE_MASK_RU
     pMask->bASCII = m.bASCII;
     pMask->nCharmap = m.nCharmap;
     return TRUE;
+}
+
+void G_TRUETYPE_vPrefetchMask(const BITMAP* pBmp, const G_TRUETYPE_MASK* pMask, const POINT* pAnchor)
+{
+    if (pBmp == nullptr || pBmp->pBuffer == nullptr || pMask == nullptr || pAnchor == nullptr) return;
+    const ptrdiff_t stride = pBmp->__u32PixelWidthOfBuffer;
+    // Addresses only: a prefetch never faults, so lines off the bitmap do no harm.
+    const uintptr_t uAnchor = reinterpret_cast<uintptr_t>(pBmp->pBuffer) +
+                              2 * (stride * (pBmp->pixels_high_full_screen - 1 - pAnchor->y) + pAnchor->x);
+    for (S32 y = pMask->yHi - 1; y >= pMask->yLo; y--)
+    {
+        const uintptr_t uLine = uAnchor - 2 * stride * y;
+        for (uintptr_t u = uLine + 2 * pMask->xLo; u < uLine + 2 * pMask->xHi; u += 64)
+            __builtin_prefetch(reinterpret_cast<const void*>(u), 1);
+        __builtin_prefetch(reinterpret_cast<const void*>(uLine + 2 * pMask->xHi - 1), 1);
+    }
 }
 
 BOOLEAN G_TRUETYPE_bPutMask(BITMAP* pBmp, const G_TRUETYPE_MASK* pMask, const POINT* pAnchor)
@@ -1026,29 +1077,16 @@ BOOLEAN G_TRUETYPE_bPutMask(BITMAP* pBmp, const G_TRUETYPE_MASK* pMask, const PO
     U64 au64Colour[G_TRUETYPE_MASK_PASSES];
     for (U32 p = 0; p < G_TRUETYPE_MASK_PASSES; p++)
         au64Colour[p] = s_u64Lanes(pMask->aColor[p]);
-    // The mask's lines lie far apart in memory: ask for all of them before a blend waits for one.
-    for (S32 y = pMask->yHi - 1; y >= pMask->yLo; y--)
-    {
-        const char* pcLine = reinterpret_cast<const char*>(pAnchorPixel - stride * y + pMask->xLo);
-        const char* pcEnd = reinterpret_cast<const char*>(pAnchorPixel - stride * y + pMask->xHi);
-        for (; pcLine < pcEnd; pcLine += 64)
-            __builtin_prefetch(pcLine, 1);
-        __builtin_prefetch(pcEnd - 1, 1);
-    }
+    const G_TRUETYPE_MASK::PIXEL_BLEND* px = pMask->pixels.data();
+    const G_TRUETYPE_MASK::PIXEL_BLEND* const pEnd = px + pMask->pixels.size();
+    for (; px < pEnd && px->u16Blends == 0; px++)
+        pAnchorPixel[px->x - stride * px->y] = px->color;
     const U8* pu8Blend = pMask->au8Blends.data();
-    for (const G_TRUETYPE_MASK::PIXEL_BLEND& px : pMask->pixels)
-    {
-        U16* pDst = pAnchorPixel - stride * px.y + px.x;
-        if (px.u16Blends == 0)
-        {
-            *pDst = px.color;
-            continue;
-        }
-        U64 v = s_u64Lanes(*pDst);
-        for (U16 k = 0; k < px.u16Blends; k++, pu8Blend += 2)
-            v = s_u64BlendLanes(v, au64Colour[pu8Blend[0]], pu8Blend[1]);
-        *pDst = s_u16FromLanes(v);
-    }
+    s_vBlendMaskPixels<1>(pAnchorPixel, stride, px, pEnd, pu8Blend, au64Colour);
+    s_vBlendMaskPixels<2>(pAnchorPixel, stride, px, pEnd, pu8Blend, au64Colour);
+    s_vBlendMaskPixels<3>(pAnchorPixel, stride, px, pEnd, pu8Blend, au64Colour);
+    s_vBlendMaskPixels<4>(pAnchorPixel, stride, px, pEnd, pu8Blend, au64Colour);
+    s_vBlendMaskPixels<0>(pAnchorPixel, stride, px, pEnd, pu8Blend, au64Colour);
     return TRUE;
 }
 

@@ -331,5 +331,8 @@ BOOLEAN G_TRUETYPE_bComposeMask(G_TRUETYPE_MASK* pMask, const G_TRUETYPE_MASK_RU
 // text) or the calling thread's text form is not the mask's: the caller then makes the calls
 // itself. Takes no lock: the mask holds no glyph of the engine's.
 BOOLEAN G_TRUETYPE_bPutMask(BITMAP* pBmp, const G_TRUETYPE_MASK* pMask, const POINT* pAnchor);
+// Asks the memory for the bitmap lines a mask drawn at this anchor will write, so that a caller
+// drawing many masks can ask for the next one's while it draws this one. Draws nothing.
+void G_TRUETYPE_vPrefetchMask(const BITMAP* pBmp, const G_TRUETYPE_MASK* pMask, const POINT* pAnchor);
 // The bytes a mask holds, for callers that keep them within a budget.
 U32 G_TRUETYPE_u32MaskBytes(const G_TRUETYPE_MASK* pMask);
