@@ -170,18 +170,43 @@ struct LOOK
     U32 u32Render; // the render that drew it last
 };
 
+// Depths drawn before, to their look without formatting them again: one slot per depth value,
+// unit and style (by the value's bits), good while no look has been given up since it was set.
+constexpr size_t DEPTH_MEMOS = 1024;
+struct DEPTH_MEMO
+{
+    U64 u64Depth; // the depth's bits
+    UNIT_TYPE eUnit;
+    const FONT_DEF* pFont;
+    COLOR text, outline;
+    U8 u8Outline;
+    U32 u32GivenUp; // the count of looks given up when it was set
+    std::list<LOOK>::iterator look;
+    bool bSet;
+};
+
 struct LOOKS
 {
     std::list<LOOK> order; // the most recently drawn first
     std::unordered_map<LOOK_KEY, std::list<LOOK>::iterator, LOOK_KEY_HASH> index;
     U32 u32Bytes = 0;
     U32 u32Render = 0;
+    U32 u32GivenUp = 0; // looks given up so far: the depth memos before it are void
     BOOLEAN bWide = FALSE;
+    std::vector<DEPTH_MEMO> depths = std::vector<DEPTH_MEMO>(DEPTH_MEMOS);
 
+    // Marks a look the most recently drawn, drawn in this render.
+    LOOK* touch(std::list<LOOK>::iterator it)
+    {
+        order.splice(order.begin(), order, it);
+        it->u32Render = u32Render;
+        return &*it;
+    }
     void clear()
     {
         order.clear();
         index.clear();
+        u32GivenUp++;
         u32Bytes = 0;
     }
     // Gives up looks not drawn in this render until u32Looks more looks and u32Need more bytes
@@ -195,6 +220,7 @@ struct LOOKS
             u32Bytes -= last.u32Bytes;
             index.erase(last.key);
             order.pop_back();
+            u32GivenUp++;
         }
         return order.size() + u32Looks <= LOOK_COUNT && u32Bytes + u32Need <= LOOK_BYTES;
     }
@@ -226,12 +252,7 @@ bool prvLookKey(LOOK_KEY* pKey, const char* pText, const char* pDecimal, const F
 LOOK* prvLook(const LOOK_KEY& key)
 {
     const auto found = s_looks.index.find(key);
-    if (found != s_looks.index.end())
-    {
-        s_looks.order.splice(s_looks.order.begin(), s_looks.order, found->second);
-        found->second->u32Render = s_looks.u32Render;
-        return &*found->second;
-    }
+    if (found != s_looks.index.end()) return s_looks.touch(found->second);
     if (!s_looks.makeRoom(1, 0)) return nullptr;
     s_looks.order.emplace_front();
     LOOK& look = s_looks.order.front();
@@ -490,16 +511,41 @@ struct SOUNDING
 bool prvSounding(double dValueInMeter, UNIT_TYPE eTargetUnit, const TamriskTextStyle& s,
                  const TamriskQuillonTextStyle& f, SOUNDING* p)
 {
+    // One pixel of outline, whatever the thickness.
+    const U8 u8Outline = s.uOutlineThickness != 0 ? 1 : 0;
+    const COLOR outline = u8Outline ? s.outlineColor : 0;
+    U64 u64Depth;
+    memcpy(&u64Depth, &dValueInMeter, sizeof u64Depth);
+    DEPTH_MEMO& m =
+        s_looks.depths[(u64Depth ^ (u64Depth >> 29) ^ (U64)eTargetUnit * 0x9E3779B9u) % DEPTH_MEMOS];
+    if (m.bSet && m.u32GivenUp == s_looks.u32GivenUp && m.u64Depth == u64Depth && m.eUnit == eTargetUnit &&
+        m.pFont == f.font && m.text == s.textColor && m.outline == outline && m.u8Outline == u8Outline)
+    {
+        p->pLook = s_looks.touch(m.look);
+        memcpy(p->acInt, p->pLook->key.acText, sizeof p->pLook->key.acText);
+        memcpy(p->acDec, p->pLook->key.acDecimal, sizeof p->acDec);
+        p->wI = p->pLook->w;
+        p->wD = p->pLook->wDecimal;
+        return true;
+    }
     if (!prvSoundingText(dValueInMeter, eTargetUnit, p->acInt, p->acDec)) return false;
     const FONT_DEF* pSmall = prvSmallFont();
     LOOK_KEY key;
-    // One pixel of outline, whatever the thickness.
-    p->pLook = prvLookKey(&key, p->acInt, p->acDec, f.font, pSmall, s.textColor, s.outlineColor,
-                          s.uOutlineThickness != 0 ? 1 : 0)
+    p->pLook = prvLookKey(&key, p->acInt, p->acDec, f.font, pSmall, s.textColor, s.outlineColor, u8Outline)
                    ? prvLook(key)
                    : nullptr;
     p->wI = p->pLook ? p->pLook->w : prvWidth(f.font, p->acInt);
     p->wD = p->pLook ? p->pLook->wDecimal : p->acDec[0] ? prvWidth(pSmall, p->acDec) : 0;
+    if (p->pLook)
+        m = {u64Depth,
+             eTargetUnit,
+             f.font,
+             s.textColor,
+             outline,
+             u8Outline,
+             s_looks.u32GivenUp,
+             s_looks.index.find(p->pLook->key)->second,
+             true};
     return true;
 }
 
