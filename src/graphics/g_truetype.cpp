@@ -894,20 +894,32 @@ BOOLEAN G_TRUETYPE_bInit(void)
 
 namespace
 {
-// The mask's pixels of K blends each from px on (K 0: all the rest, of any count), each blended
-// in turn from the old pixel; px and pu8Blend move past them.
+// What a mask pixel's n blends (from pu8Blend) make of an old colour.
+inline U16 s_u16BlendMaskPixel(U16 old, U32 n, const U8* pu8Blend, const U64* pu64Colour)
+{
+    U64 v = s_u64Lanes(old);
+    for (U32 k = 0; k < n; k++, pu8Blend += 2)
+        v = s_u64BlendLanes(v, pu64Colour[pu8Blend[0]], pu8Blend[1]);
+    return s_u16FromLanes(v);
+}
+
+// The mask's pixels of K blends each from px on (K 0: all the rest, of any count); px and
+// pu8Blend move past them.
 template <U32 K>
-void s_vBlendMaskPixels(U16* pAnchorPixel, ptrdiff_t stride, const G_TRUETYPE_MASK::PIXEL_BLEND*& px,
+void s_vBlendMaskPixels(U16* pAnchorPixel, ptrdiff_t stride, G_TRUETYPE_MASK::PIXEL_BLEND*& px,
                         const G_TRUETYPE_MASK::PIXEL_BLEND* pEnd, const U8*& pu8Blend, const U64* pu64Colour)
 {
     for (; px < pEnd && (K == 0 || px->u16Blends == K); px++)
     {
         U16* pDst = pAnchorPixel + px->x - stride * px->y;
-        U64 v = s_u64Lanes(*pDst);
         const U32 n = K ? K : px->u16Blends;
-        for (U32 k = 0; k < n; k++, pu8Blend += 2)
-            v = s_u64BlendLanes(v, pu64Colour[pu8Blend[0]], pu8Blend[1]);
-        *pDst = s_u16FromLanes(v);
+        if (*pDst != px->old)
+        {
+            px->old = *pDst;
+            px->color = s_u16BlendMaskPixel(px->old, n, pu8Blend, pu64Colour);
+        }
+        *pDst = px->color;
+        pu8Blend += 2 * n;
     }
 }
 } // namespace
@@ -991,7 +1003,7 @@ BOOLEAN G_TRUETYPE_bComposeMask(G_TRUETYPE_MASK* pMask, const G_TRUETYPE_MASK_RU
         bool bSolid = false;
         for (size_t k = i; k < j; k++)
             if (blends[k].a == 255) k0 = k, bSolid = true;
-        G_TRUETYPE_MASK::PIXEL_BLEND px = {static_cast<S16>(blends[i].x), static_cast<S16>(blends[i].y), 0,
+        G_TRUETYPE_MASK::PIXEL_BLEND px = {static_cast<S16>(blends[i].x), static_cast<S16>(blends[i].y), 0, 0,
                                            0};
         if (bSolid)
         {
@@ -1018,12 +1030,20 @@ BOOLEAN G_TRUETYPE_bComposeMask(G_TRUETYPE_MASK* pMask, const G_TRUETYPE_MASK_RU
     std::stable_sort(order.begin(), order.end(),
                      [&](U32 a, U32 b) { return pixels[a].u16Blends < pixels[b].u16Blends; });
     pMask->pixels.reserve(pixels.size());
+    U64 au64Colour[G_TRUETYPE_MASK_PASSES];
+    for (U32 p = 0; p < G_TRUETYPE_MASK_PASSES; p++)
+        au64Colour[p] = s_u64Lanes(pMask->aColor[p]);
     for (U32 i : order)
     {
-        pMask->pixels.push_back(pixels[i]);
+        const size_t first = pMask->au8Blends.size();
         for (U32 k = 0; k < pixels[i].u16Blends; k++)
             pMask->au8Blends.insert(pMask->au8Blends.end(),
                                     {blends[au32First[i] + k].u8Pass, blends[au32First[i] + k].a});
+        // A blended pixel starts out knowing what it makes of black.
+        if (pixels[i].u16Blends != 0)
+            pixels[i].color =
+                s_u16BlendMaskPixel(0, pixels[i].u16Blends, &pMask->au8Blends[first], au64Colour);
+        pMask->pixels.push_back(pixels[i]);
     }
     pMask->pixels.shrink_to_fit(); // kept for long: without the slack of their growing
     pMask->au8Blends.shrink_to_fit();
@@ -1049,7 +1069,7 @@ void G_TRUETYPE_vPrefetchMask(const BITMAP* pBmp, const G_TRUETYPE_MASK* pMask, 
     }
 }
 
-BOOLEAN G_TRUETYPE_bPutMask(BITMAP* pBmp, const G_TRUETYPE_MASK* pMask, const POINT* pAnchor)
+BOOLEAN G_TRUETYPE_bPutMask(BITMAP* pBmp, G_TRUETYPE_MASK* pMask, const POINT* pAnchor)
 {
     if (pBmp == nullptr || pBmp->pBuffer == nullptr || pMask == nullptr || pAnchor == nullptr ||
         pMask->u32Draws == 0)
@@ -1077,7 +1097,7 @@ BOOLEAN G_TRUETYPE_bPutMask(BITMAP* pBmp, const G_TRUETYPE_MASK* pMask, const PO
     U64 au64Colour[G_TRUETYPE_MASK_PASSES];
     for (U32 p = 0; p < G_TRUETYPE_MASK_PASSES; p++)
         au64Colour[p] = s_u64Lanes(pMask->aColor[p]);
-    const G_TRUETYPE_MASK::PIXEL_BLEND* px = pMask->pixels.data();
+    G_TRUETYPE_MASK::PIXEL_BLEND* px = pMask->pixels.data();
     const G_TRUETYPE_MASK::PIXEL_BLEND* const pEnd = px + pMask->pixels.size();
     for (; px < pEnd && px->u16Blends == 0; px++)
         pAnchorPixel[px->x - stride * px->y] = px->color;

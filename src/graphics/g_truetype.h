@@ -299,8 +299,9 @@ struct G_TRUETYPE_MASK
     struct PIXEL_BLEND
     {
         S16 x, y;      // from the anchor, logical (y up)
-        COLOR color;   // the pixel's colour when u16Blends is 0
+        COLOR color;   // the pixel's colour when u16Blends is 0, else what the blends last gave
         U16 u16Blends; // else this many blends of the old pixel, taken in turn from au8Blends
+        COLOR old;     // the old pixel they last blended: a background drawn on again gives the same
     };
     std::vector<PIXEL_BLEND> pixels;
     std::vector<U8> au8Blends; // pairs: pass, coverage (1 .. 254)
@@ -329,8 +330,10 @@ BOOLEAN G_TRUETYPE_bComposeMask(G_TRUETYPE_MASK* pMask, const G_TRUETYPE_MASK_RU
 // Draws a composed mask at the anchor. FALSE, drawing nothing, where the plain calls would not
 // all be drawn whole (an anchor outside the clip columns, a glyph cut by an edge or ending the
 // text) or the calling thread's text form is not the mask's: the caller then makes the calls
-// itself. Takes no lock: the mask holds no glyph of the engine's.
-BOOLEAN G_TRUETYPE_bPutMask(BITMAP* pBmp, const G_TRUETYPE_MASK* pMask, const POINT* pAnchor);
+// itself. Each blended pixel keeps the old colour it last met and what its blends made of it,
+// and gives that again without blending. Takes no lock: the mask holds no glyph of the engine's;
+// one thread at a time draws a mask.
+BOOLEAN G_TRUETYPE_bPutMask(BITMAP* pBmp, G_TRUETYPE_MASK* pMask, const POINT* pAnchor);
 // Asks the memory for the bitmap lines a mask drawn at this anchor will write, so that a caller
 // drawing many masks can ask for the next one's while it draws this one. Draws nothing.
 void G_TRUETYPE_vPrefetchMask(const BITMAP* pBmp, const G_TRUETYPE_MASK* pMask, const POINT* pAnchor);
