@@ -673,29 +673,29 @@ struct LABEL_PHASE
         }
     }
 
-    // The bitmap lines of the first sounding from item i on that has a mask, asked for while the
-    // soundings before it are drawn: they lie far apart in memory.
+    // Asks for the bitmap lines of the sounding of item i: they lie far apart in memory, so the
+    // next sounding's are asked for while one is drawn.
     void prefetchSounding(U32 i) const
     {
-        for (; i < t.nRenderItemCount; ++i)
-            if (const LOOK* pLook = soundingLooks[i])
-            {
-                const TamriskRenderItem& it = t.renderItems[i];
-                const POINT a = {p(it, 0).x - (pLook->w + pLook->wDecimal) / 2,
-                                 p(it, 0).y - fs(it).s32FontHeight / 2};
-                if (pLook->u32Bytes) G_TRUETYPE_vPrefetchMask(pNVI->pBitmap, &pLook->mask, &a);
-                return;
-            }
+        const LOOK* pLook = soundingLooks[i];
+        if (!pLook || !pLook->u32Bytes) return;
+        const TamriskRenderItem& it = t.renderItems[i];
+        const POINT a = {p(it, 0).x - (pLook->w + pLook->wDecimal) / 2,
+                         p(it, 0).y - fs(it).s32FontHeight / 2};
+        G_TRUETYPE_vPrefetchMask(pNVI->pBitmap, &pLook->mask, &a);
     }
 
     void drawSoundings()
     {
+        U32 next = 0; // the next item after the one drawn with a look
         for (U32 i = 0; i < t.nRenderItemCount; ++i)
         {
             TamriskRenderItem& it = t.renderItems[i];
             if (!it.bRenderThisItem || !sounding(it) || style(it) != STYLE_OK || it.bItemRendered) continue;
             it.bItemRendered = TRUE;
-            prefetchSounding(i + 1);
+            for (next = std::max(next, i + 1); next < t.nRenderItemCount && !soundingLooks[next];)
+                ++next;
+            if (next < t.nRenderItemCount) prefetchSounding(next);
             // A look found while reserving holds the texts and widths: no second formatting.
             if (LOOK* pLook = soundingLooks[i])
                 prvPutSounding(pNVI->pBitmap, p(it, 0).x - (pLook->w + pLook->wDecimal) / 2,
