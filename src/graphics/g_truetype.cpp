@@ -1029,12 +1029,22 @@ BOOLEAN G_TRUETYPE_bComposeMask(G_TRUETYPE_MASK* pMask, const G_TRUETYPE_MASK_RU
         order[i] = i;
     std::stable_sort(order.begin(), order.end(),
                      [&](U32 a, U32 b) { return pixels[a].u16Blends < pixels[b].u16Blends; });
-    pMask->pixels.reserve(pixels.size());
     U64 au64Colour[G_TRUETYPE_MASK_PASSES];
     for (U32 p = 0; p < G_TRUETYPE_MASK_PASSES; p++)
         au64Colour[p] = s_u64Lanes(pMask->aColor[p]);
     for (U32 i : order)
     {
+        // Covered pixels come first, line by line from the left: neighbours join one run.
+        if (pixels[i].u16Blends == 0)
+        {
+            G_TRUETYPE_MASK::SOLID_RUN* pRun = pMask->runs.empty() ? nullptr : &pMask->runs.back();
+            if (pRun && pRun->y == pixels[i].y && pRun->x + pRun->n == pixels[i].x)
+                pRun->n++;
+            else
+                pMask->runs.push_back({pixels[i].x, pixels[i].y, 1});
+            pMask->solid.push_back(pixels[i].color);
+            continue;
+        }
         const size_t first = pMask->au8Blends.size();
         for (U32 k = 0; k < pixels[i].u16Blends; k++)
             pMask->au8Blends.insert(pMask->au8Blends.end(),
@@ -1046,6 +1056,8 @@ BOOLEAN G_TRUETYPE_bComposeMask(G_TRUETYPE_MASK* pMask, const G_TRUETYPE_MASK_RU
         pMask->pixels.push_back(pixels[i]);
     }
     pMask->pixels.shrink_to_fit(); // kept for long: without the slack of their growing
+    pMask->runs.shrink_to_fit();
+    pMask->solid.shrink_to_fit();
     pMask->au8Blends.shrink_to_fit();
     pMask->bWide = m.bWide;
     pMask->bASCII = m.bASCII;
@@ -1087,8 +1099,9 @@ BOOLEAN G_TRUETYPE_bPutMask(BITMAP* pBmp, G_TRUETYPE_MASK* pMask, const POINT* p
             return FALSE;
     }
     // ... and draws every glyph whole.
-    if (!pMask->pixels.empty() && (ax + pMask->xLo < 0 || ax + pMask->xHi > pBmp->pixels_wide ||
-                                   ay + pMask->yLo < 0 || ay + pMask->yHi >= pBmp->pixels_high))
+    if ((!pMask->pixels.empty() || !pMask->runs.empty()) &&
+        (ax + pMask->xLo < 0 || ax + pMask->xHi > pBmp->pixels_wide || ay + pMask->yLo < 0 ||
+         ay + pMask->yHi >= pBmp->pixels_high))
         return FALSE;
     U16* pAnchorPixel =
         reinterpret_cast<U16*>(pBmp->pBuffer) +
@@ -1097,10 +1110,14 @@ BOOLEAN G_TRUETYPE_bPutMask(BITMAP* pBmp, G_TRUETYPE_MASK* pMask, const POINT* p
     U64 au64Colour[G_TRUETYPE_MASK_PASSES];
     for (U32 p = 0; p < G_TRUETYPE_MASK_PASSES; p++)
         au64Colour[p] = s_u64Lanes(pMask->aColor[p]);
+    const COLOR* pcolSolid = pMask->solid.data();
+    for (const G_TRUETYPE_MASK::SOLID_RUN& run : pMask->runs)
+    {
+        std::memcpy(pAnchorPixel + run.x - stride * run.y, pcolSolid, run.n * sizeof *pcolSolid);
+        pcolSolid += run.n;
+    }
     G_TRUETYPE_MASK::PIXEL_BLEND* px = pMask->pixels.data();
     const G_TRUETYPE_MASK::PIXEL_BLEND* const pEnd = px + pMask->pixels.size();
-    for (; px < pEnd && px->u16Blends == 0; px++)
-        pAnchorPixel[px->x - stride * px->y] = px->color;
     const U8* pu8Blend = pMask->au8Blends.data();
     s_vBlendMaskPixels<1>(pAnchorPixel, stride, px, pEnd, pu8Blend, au64Colour);
     s_vBlendMaskPixels<2>(pAnchorPixel, stride, px, pEnd, pu8Blend, au64Colour);
@@ -1114,7 +1131,8 @@ U32 G_TRUETYPE_u32MaskBytes(const G_TRUETYPE_MASK* pMask)
 {
     if (pMask == nullptr) return 0;
     return static_cast<U32>(sizeof *pMask + pMask->pixels.capacity() * sizeof pMask->pixels[0] +
-                            pMask->au8Blends.capacity());
+                            pMask->runs.capacity() * sizeof pMask->runs[0] +
+                            pMask->solid.capacity() * sizeof pMask->solid[0] + pMask->au8Blends.capacity());
 }
 
 void G_TRUETYPE_vBlendCoverage(COLOR* pDst, const U8* pu8Coverage, S32 s32Count, COLOR color)

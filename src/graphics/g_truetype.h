@@ -299,11 +299,18 @@ struct G_TRUETYPE_MASK
     struct PIXEL_BLEND
     {
         S16 x, y;      // from the anchor, logical (y up)
-        COLOR color;   // the pixel's colour when u16Blends is 0, else what the blends last gave
-        U16 u16Blends; // else this many blends of the old pixel, taken in turn from au8Blends
+        COLOR color;   // what the blends last gave
+        U16 u16Blends; // this many blends of the old pixel, taken in turn from au8Blends
         COLOR old;     // the old pixel they last blended: a background drawn on again gives the same
     };
-    std::vector<PIXEL_BLEND> pixels;
+    std::vector<PIXEL_BLEND> pixels; // the blended ones; the fully covered ones are in runs:
+    struct SOLID_RUN
+    {
+        S16 x, y; // its first pixel, from the anchor
+        U16 n;    // pixels side by side along the line, their colours taken in turn from solid
+    };
+    std::vector<SOLID_RUN> runs;
+    std::vector<COLOR> solid;
     std::vector<U8> au8Blends; // pairs: pass, coverage (1 .. 254)
     COLOR aColor[G_TRUETYPE_MASK_PASSES];
     // Each plain call, for the tests that decide whether it would have been drawn whole.
