@@ -894,6 +894,22 @@ BOOLEAN G_TRUETYPE_bInit(void)
 
 namespace
 {
+// Copies a run's n colours. Runs are a few pixels long: copies of fixed sizes stay inline where
+// a library copy would cost more than the run (a last block of four overlaps the one before).
+inline void s_vCopyRun(U16* pDst, const U16* pSrc, U32 n)
+{
+    if (n >= 4)
+    {
+        U32 k = 0;
+        for (; k + 4 <= n; k += 4)
+            std::memcpy(pDst + k, pSrc + k, 8);
+        if (k < n) std::memcpy(pDst + n - 4, pSrc + n - 4, 8);
+        return;
+    }
+    if (n & 2) std::memcpy(pDst, pSrc, 4);
+    if (n & 1) pDst[n - 1] = pSrc[n - 1];
+}
+
 // What a mask pixel's n blends (from pu8Blend) make of an old colour.
 inline U16 s_u16BlendMaskPixel(U16 old, U32 n, const U8* pu8Blend, const U64* pu64Colour)
 {
@@ -1113,7 +1129,7 @@ BOOLEAN G_TRUETYPE_bPutMask(BITMAP* pBmp, G_TRUETYPE_MASK* pMask, const POINT* p
     const COLOR* pcolSolid = pMask->solid.data();
     for (const G_TRUETYPE_MASK::SOLID_RUN& run : pMask->runs)
     {
-        std::memcpy(pAnchorPixel + run.x - stride * run.y, pcolSolid, run.n * sizeof *pcolSolid);
+        s_vCopyRun(pAnchorPixel + run.x - stride * run.y, pcolSolid, run.n);
         pcolSolid += run.n;
     }
     G_TRUETYPE_MASK::PIXEL_BLEND* px = pMask->pixels.data();
