@@ -130,8 +130,7 @@ bool prvInside(const BITMAP* pBitmap, int x, int y)
 // up to ten times). At most LOOK_COUNT looks and LOOK_BYTES of masks are kept; the look drawn
 // least recently is given up first, but none drawn in the render under way, so that a render
 // of more texts than that draws the rest the plain way instead of each giving up the next.
-// Emptied when the language's text form (8-bit or wide) changes. Chart task only, under
-// RES_CHART_GENERIC.
+// Emptied when the language changes. Chart task only, under RES_CHART_GENERIC.
 constexpr size_t LOOK_COUNT = 512;
 constexpr U32 LOOK_BYTES = 2u << 20;
 constexpr size_t LOOK_TEXT = 16; // longer texts are not kept
@@ -191,8 +190,9 @@ struct LOOKS
     std::unordered_map<LOOK_KEY, std::list<LOOK>::iterator, LOOK_KEY_HASH> index;
     U32 u32Bytes = 0;
     U32 u32Render = 0;
-    U32 u32GivenUp = 0; // looks given up so far: the depth memos before it are void
-    BOOLEAN bWide = FALSE;
+    U32 u32GivenUp = 0;    // looks given up so far: the depth memos before it are void
+    BOOLEAN bWide = FALSE; // the text form and the language the looks were made in
+    int nLanguage = -1;
     std::vector<DEPTH_MEMO> depths = std::vector<DEPTH_MEMO>(DEPTH_MEMOS);
 
     // Marks a look the most recently drawn, drawn in this render.
@@ -852,8 +852,10 @@ void prvDrawRenderItems(TamriskInstance* pInstance, NAV_VIEW_INFO* pNVI, UNIT_TY
     vResetLabelFilter();
     G_TRUETYPE_vSetASCIIMode(TRUE);
     const BOOLEAN bWide = U_WSTRING_bIsUnicodeLanguage();
-    if (bWide != s_looks.bWide) s_looks.clear();
+    const int nLanguage = U_WSTRING_nCurrentLanguage();
+    if (bWide != s_looks.bWide || nLanguage != s_looks.nLanguage) s_looks.clear();
     s_looks.bWide = bWide;
+    s_looks.nLanguage = nLanguage;
     s_looks.u32Render++;
     LABEL_PHASE phase = {t, pNVI, eDepthUnit, {}, std::vector<LOOK*>(t.nRenderItemCount, nullptr)};
     phase.fonts.reserve(t.nTextStyleCount);

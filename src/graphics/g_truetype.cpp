@@ -1102,8 +1102,10 @@ BOOLEAN G_TRUETYPE_bPutMask(BITMAP* pBmp, G_TRUETYPE_MASK* pMask, const POINT* p
     if (pBmp == nullptr || pBmp->pBuffer == nullptr || pMask == nullptr || pAnchor == nullptr ||
         pMask->u32Draws == 0)
         return FALSE;
+    // The glyphs of 8-bit text follow the ASCII mode and, out of it, the character map.
     const TextMode m = s_mode();
-    if (m.bASCII != pMask->bASCII || m.nCharmap != pMask->nCharmap) return FALSE;
+    if (!pMask->bWide && (m.bASCII != pMask->bASCII || (!m.bASCII && m.nCharmap != pMask->nCharmap)))
+        return FALSE;
     const S32 ax = pAnchor->x, ay = pAnchor->y;
     // Each plain call draws (its anchor inside the clip columns and the bitmap, the text not
     // ending at column 0) ...
