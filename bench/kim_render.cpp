@@ -2,7 +2,8 @@
 // render items) of a busy generated set: 120 areas of 400 points (each with a hole), 300 lines
 // of 60 points, 2 000 soundings and 300 labelled points over the view and round it, in three
 // segments. North up, and turned 30 degrees; and north up with the adapter's labels placed and
-// drawn after the engine's work (soundings, depth labels, texts and icons), in the same run.
+// drawn after the engine's work (soundings, depth labels, texts and icons), in the same run, and
+// the label phase alone (the engine's work of each render untimed).
 #include "chart/u_chart_generic_priv.h"
 #include "fixtures/kim_gen.h"
 #include "graphics/g_truetype.h"
@@ -88,7 +89,14 @@ KimFileH prvSet()
     return s_h;
 }
 
-void Render(benchmark::State& state, double degrees, bool bLabels = false)
+enum LABELS
+{
+    NO_LABELS,
+    WITH_LABELS,
+    LABELS_ONLY // the engine's work untimed: the label phase alone, against the render without it
+};
+
+void Render(benchmark::State& state, double degrees, LABELS eLabels = NO_LABELS)
 {
     static std::once_flag text;
     std::call_once(text,
@@ -115,11 +123,15 @@ void Render(benchmark::State& state, double degrees, bool bLabels = false)
     U32 items = 0;
     for (auto _ : state)
     {
+        if (eLabels == LABELS_ONLY) state.PauseTiming();
         (void)KimFile_FindBoundaries(&inst);
         (void)KimFile_DrawPolygonsAndLines(&inst, &bmp);
         items = inst.nRenderItemCount;
-        if (bLabels) chart_generic::prvDrawRenderItems(&inst, &nvi, U_METRES, TRUE);
+        if (eLabels == LABELS_ONLY) state.ResumeTiming();
+        if (eLabels != NO_LABELS) chart_generic::prvDrawRenderItems(&inst, &nvi, U_METRES, TRUE);
+        if (eLabels == LABELS_ONLY) state.PauseTiming();
         KimFile_FreeLists(&inst);
+        if (eLabels == LABELS_ONLY) state.ResumeTiming();
     }
     state.counters["images/s"] = benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate);
     state.counters["items"] = items;
@@ -140,6 +152,12 @@ BENCHMARK(BM_KimRenderTurned)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 static void BM_KimRenderNorthUpWithLabels(benchmark::State& state)
 {
-    Render(state, 0, true);
+    Render(state, 0, WITH_LABELS);
 }
 BENCHMARK(BM_KimRenderNorthUpWithLabels)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+static void BM_KimRenderNorthUpLabelsOnly(benchmark::State& state)
+{
+    Render(state, 0, LABELS_ONLY);
+}
+BENCHMARK(BM_KimRenderNorthUpLabelsOnly)->UseRealTime()->Unit(benchmark::kMillisecond);

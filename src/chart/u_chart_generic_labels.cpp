@@ -15,6 +15,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <list>
+#include <unordered_map>
 #include <vector>
 
 namespace chart_generic
@@ -75,14 +77,15 @@ const FONT_DEF* prvSmallFont(void)
     return G_TRUETYPE_pFontBySize(SMALL_FONT_POINT, TTF_STYLE_BOLD);
 }
 
-// The text as the UI draws it: at most 99 bytes, widened in the Unicode languages.
+// The text as the UI draws it: at most 99 bytes, widened in the Unicode languages. The 8-bit
+// text is copied as 8-bit: a wide copy would read it in pairs of bytes past its terminator.
 struct UI_TEXT
 {
     char ac[200];
     explicit UI_TEXT(const char* pText)
     {
         memset(ac, 0, sizeof ac);
-        U_WSTRING_vw_strncpy(ac, pText, 99, FALSE);
+        memcpy(ac, pText, strnlen(pText, 99));
         U_WSTRING_vReplaceNarrowWithWide(ac, sizeof ac);
     }
     const BYTE* bytes() const { return reinterpret_cast<const BYTE*>(ac); }
@@ -118,6 +121,185 @@ void prvUpperCase(const TamriskTextStyle& s, char* pText)
 bool prvInside(const BITMAP* pBitmap, int x, int y)
 {
     return x >= 0 && x <= pBitmap->pixels_wide && y >= 0 && y <= pBitmap->pixels_high;
+}
+
+// ---- texts drawn again ---------------------------------------------------------------------------
+// The labels of one view come back at every render, and soundings repeat their few depth texts:
+// a text's look is kept, by its text, fonts, colours and outline, with the widths of its parts
+// and its outline and text composed into one mask (one blend a pixel where five draws blended
+// up to ten times). At most LOOK_COUNT looks and LOOK_BYTES of masks are kept; the look drawn
+// least recently is given up first, but none drawn in the render under way, so that a render
+// of more texts than that draws the rest the plain way instead of each giving up the next.
+// Emptied when the language changes. Chart task only, under RES_CHART_GENERIC.
+constexpr size_t LOOK_COUNT = 512;
+constexpr U32 LOOK_BYTES = 2u << 20;
+constexpr size_t LOOK_TEXT = 16; // longer texts are not kept
+
+struct LOOK_KEY
+{
+    const FONT_DEF* pFont;  // the text's font
+    const FONT_DEF* pSmall; // the digit's, or NULL without one
+    char acText[LOOK_TEXT]; // the (whole) text, 8-bit
+    char acDecimal[2];      // a sounding's decimal digit, or empty
+    COLOR text, outline;    // outline 0 without one
+    U8 u8Outline;           // the outline's offset in pixels, 0 for none
+    U8 u8Zero;              // no padding: keys compare and hash by their bytes
+    bool operator==(const LOOK_KEY& o) const { return memcmp(this, &o, sizeof o) == 0; }
+};
+static_assert(sizeof(LOOK_KEY) == 2 * sizeof(void*) + LOOK_TEXT + 8, "a key without padding");
+struct LOOK_KEY_HASH
+{
+    size_t operator()(const LOOK_KEY& k) const
+    {
+        size_t h = 14695981039346656037ull; // FNV-1a over the key's bytes
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(&k);
+        for (size_t i = 0; i < sizeof k; ++i)
+            h = (h ^ p[i]) * 1099511628211ull;
+        return h;
+    }
+};
+
+struct LOOK
+{
+    LOOK_KEY key;
+    int w, wDecimal; // widths of the text and of the digit (0 without one)
+    bool bComposed;  // the mask was tried: mask holds it, or nothing where composing failed
+    G_TRUETYPE_MASK mask;
+    U32 u32Bytes;  // what mask holds
+    U32 u32Render; // the render that drew it last
+};
+
+// Depths drawn before, to their look without formatting them again: one slot per depth value,
+// unit and style (by the value's bits), good while no look has been given up since it was set.
+constexpr size_t DEPTH_MEMOS = 1024;
+struct DEPTH_MEMO
+{
+    U64 u64Depth; // the depth's bits
+    UNIT_TYPE eUnit;
+    const FONT_DEF* pFont;
+    COLOR text, outline;
+    U8 u8Outline;
+    U32 u32GivenUp; // the count of looks given up when it was set
+    std::list<LOOK>::iterator look;
+    bool bSet;
+};
+
+struct LOOKS
+{
+    std::list<LOOK> order; // the most recently drawn first
+    std::unordered_map<LOOK_KEY, std::list<LOOK>::iterator, LOOK_KEY_HASH> index;
+    U32 u32Bytes = 0;
+    U32 u32Render = 0;
+    U32 u32GivenUp = 0;    // looks given up so far: the depth memos before it are void
+    BOOLEAN bWide = FALSE; // the text form and the language the looks were made in
+    int nLanguage = -1;
+    std::vector<DEPTH_MEMO> depths = std::vector<DEPTH_MEMO>(DEPTH_MEMOS);
+
+    // Marks a look the most recently drawn, drawn in this render.
+    LOOK* touch(std::list<LOOK>::iterator it)
+    {
+        order.splice(order.begin(), order, it);
+        it->u32Render = u32Render;
+        return &*it;
+    }
+    void clear()
+    {
+        order.clear();
+        index.clear();
+        u32GivenUp++;
+        u32Bytes = 0;
+    }
+    // Gives up looks not drawn in this render until u32Looks more looks and u32Need more bytes
+    // fit; FALSE when they do not.
+    bool makeRoom(size_t u32Looks, U32 u32Need)
+    {
+        while (!order.empty() && (order.size() + u32Looks > LOOK_COUNT || u32Bytes + u32Need > LOOK_BYTES))
+        {
+            const LOOK& last = order.back();
+            if (last.u32Render == u32Render) return false;
+            u32Bytes -= last.u32Bytes;
+            index.erase(last.key);
+            order.pop_back();
+            u32GivenUp++;
+        }
+        return order.size() + u32Looks <= LOOK_COUNT && u32Bytes + u32Need <= LOOK_BYTES;
+    }
+};
+LOOKS s_looks;
+
+// A key filled with zeros, so that its bytes compare and hash alike; FALSE for a text too long.
+bool prvLookKey(LOOK_KEY* pKey, const char* pText, const char* pDecimal, const FONT_DEF* pFont,
+                const FONT_DEF* pSmall, COLOR text, COLOR outline, int s32Outline)
+{
+    memset(pKey, 0, sizeof *pKey);
+    const size_t n = strlen(pText);
+    // Empty or non-ASCII texts take other roads through the string calls: not kept.
+    if (n == 0 || n >= LOOK_TEXT || prvHasTopBit(pText) || prvHasTopBit(pDecimal) || s32Outline < 0 ||
+        s32Outline > 255)
+        return false;
+    memcpy(pKey->acText, pText, n);
+    pKey->acDecimal[0] = pDecimal[0];
+    pKey->pFont = pFont;
+    pKey->pSmall = pDecimal[0] ? pSmall : nullptr;
+    pKey->text = text;
+    pKey->outline = s32Outline ? outline : 0;
+    pKey->u8Outline = (U8)s32Outline;
+    return true;
+}
+
+// The look of a text, its widths measured when it is new; NULL where it is not kept (the cache
+// holds only looks of this render): the caller measures and draws the plain way.
+LOOK* prvLook(const LOOK_KEY& key)
+{
+    const auto found = s_looks.index.find(key);
+    if (found != s_looks.index.end()) return s_looks.touch(found->second);
+    if (!s_looks.makeRoom(1, 0)) return nullptr;
+    s_looks.order.emplace_front();
+    LOOK& look = s_looks.order.front();
+    look.key = key;
+    look.w = prvWidth(key.pFont, key.acText);
+    look.wDecimal = key.acDecimal[0] ? prvWidth(key.pSmall, key.acDecimal) : 0;
+    look.bComposed = false;
+    look.u32Bytes = 0;
+    look.u32Render = s_looks.u32Render;
+    s_looks.index.emplace(key, s_looks.order.begin());
+    return &look;
+}
+
+// Draws a look with its baseline anchor at (x, y): the outline in four directions, then the
+// text, each the whole text and then the digit at (w, -DECIMAL_DROP). The mask is composed at
+// its first drawing. FALSE, drawing nothing, where no mask stands for those draws (near an edge
+// of the image, or no room): the caller makes them.
+bool prvPutLook(LOOK* pLook, BITMAP* pBitmap, int x, int y)
+{
+    if (!pLook->bComposed)
+    {
+        pLook->bComposed = true;
+        const LOOK_KEY& k = pLook->key;
+        const UI_TEXT text(k.acText), digit(k.acDecimal);
+        const G_TRUETYPE_MASK_RUN runs[2] = {{text.ac, k.pFont, {0, 0}},
+                                             {digit.ac, k.pSmall, {pLook->w, -DECIMAL_DROP}}};
+        const int o = k.u8Outline;
+        G_TRUETYPE_MASK_PASS passes[G_TRUETYPE_MASK_PASSES];
+        U32 n = 0;
+        if (o)
+            for (const POINT d : {POINT{-o, -o}, POINT{o, o}, POINT{-o, o}, POINT{o, -o}})
+                passes[n++] = {d, k.outline};
+        passes[n++] = {{0, 0}, k.text};
+        G_TRUETYPE_MASK mask;
+        if (G_TRUETYPE_bComposeMask(&mask, runs, k.acDecimal[0] ? 2 : 1, passes, n, s_looks.bWide))
+        {
+            const U32 u32Bytes = G_TRUETYPE_u32MaskBytes(&mask);
+            if (s_looks.makeRoom(0, u32Bytes))
+            {
+                pLook->mask = std::move(mask);
+                pLook->u32Bytes = u32Bytes;
+                s_looks.u32Bytes += u32Bytes;
+            }
+        }
+    }
+    const POINT anchor = {x, y};
+    return pLook->u32Bytes != 0 && G_TRUETYPE_bPutMask(pBitmap, &pLook->mask, &anchor);
 }
 
 // ---- depth texts -------------------------------------------------------------------------------
@@ -317,6 +499,75 @@ void vDrawDepthFollowLine(int startX, int startY, int endX, int endY, BITMAP* pB
                      s.uOutlineThickness, s.outlineColor, s.uBackground ? TRUE : FALSE, s.backgroundColor);
 }
 
+// A sounding's texts, the widths of its whole part and decimal digit, and its kept look (NULL
+// where none is kept); FALSE when the depth has no text.
+struct SOUNDING
+{
+    char acInt[100], acDec[2];
+    int wI, wD;
+    LOOK* pLook;
+};
+
+bool prvSounding(double dValueInMeter, UNIT_TYPE eTargetUnit, const TamriskTextStyle& s,
+                 const TamriskQuillonTextStyle& f, SOUNDING* p)
+{
+    // One pixel of outline, whatever the thickness.
+    const U8 u8Outline = s.uOutlineThickness != 0 ? 1 : 0;
+    const COLOR outline = u8Outline ? s.outlineColor : 0;
+    U64 u64Depth;
+    memcpy(&u64Depth, &dValueInMeter, sizeof u64Depth);
+    DEPTH_MEMO& m =
+        s_looks.depths[(u64Depth ^ (u64Depth >> 29) ^ (U64)eTargetUnit * 0x9E3779B9u) % DEPTH_MEMOS];
+    if (m.bSet && m.u32GivenUp == s_looks.u32GivenUp && m.u64Depth == u64Depth && m.eUnit == eTargetUnit &&
+        m.pFont == f.font && m.text == s.textColor && m.outline == outline && m.u8Outline == u8Outline)
+    {
+        p->pLook = s_looks.touch(m.look);
+        memcpy(p->acInt, p->pLook->key.acText, sizeof p->pLook->key.acText);
+        memcpy(p->acDec, p->pLook->key.acDecimal, sizeof p->acDec);
+        p->wI = p->pLook->w;
+        p->wD = p->pLook->wDecimal;
+        return true;
+    }
+    if (!prvSoundingText(dValueInMeter, eTargetUnit, p->acInt, p->acDec)) return false;
+    const FONT_DEF* pSmall = prvSmallFont();
+    LOOK_KEY key;
+    p->pLook = prvLookKey(&key, p->acInt, p->acDec, f.font, pSmall, s.textColor, s.outlineColor, u8Outline)
+                   ? prvLook(key)
+                   : nullptr;
+    p->wI = p->pLook ? p->pLook->w : prvWidth(f.font, p->acInt);
+    p->wD = p->pLook ? p->pLook->wDecimal : p->acDec[0] ? prvWidth(pSmall, p->acDec) : 0;
+    if (p->pLook)
+        m = {u64Depth,
+             eTargetUnit,
+             f.font,
+             s.textColor,
+             outline,
+             u8Outline,
+             s_looks.u32GivenUp,
+             s_looks.index.find(p->pLook->key)->second,
+             true};
+    return true;
+}
+
+// A sounding's whole part and decimal digit with the whole part's baseline anchor at (x0, y0),
+// the outline one pixel in four directions first (whatever the thickness): from its kept look
+// where one stands for it, else text by text.
+void prvPutSounding(BITMAP* pBitmap, int x0, int y0, const char* pcInt, const char* pcDec, int wI,
+                    const TamriskTextStyle& s, const TamriskQuillonTextStyle& f, LOOK* pLook)
+{
+    if (pLook && prvPutLook(pLook, pBitmap, x0, y0)) return;
+    const FONT_DEF* pSmall = prvSmallFont();
+    auto put = [&](int dx, int dy, COLOR color)
+    {
+        prvPut(pBitmap, color, x0 + dx, y0 + dy, f.font, pcInt);
+        if (pcDec[0]) prvPut(pBitmap, color, x0 + dx + wI, y0 + dy - DECIMAL_DROP, pSmall, pcDec);
+    };
+    if (s.uOutlineThickness != 0)
+        for (const POINT d : {POINT{-1, -1}, POINT{1, 1}, POINT{-1, 1}, POINT{1, -1}})
+            put(d.x, d.y, s.outlineColor);
+    put(0, 0, s.textColor);
+}
+
 // The whole part and the decimal digit of a sounding centred on its point; nothing when the
 // depth has no text.
 void vDrawSpotSoundingAtPoint(int startX, int startY, int s32Offset, NAV_VIEW_INFO* pNVI,
@@ -324,34 +575,22 @@ void vDrawSpotSoundingAtPoint(int startX, int startY, int s32Offset, NAV_VIEW_IN
                               const TamriskQuillonTextStyle& f)
 {
     (void)s32Offset;
-    char acInt[100], acDec[2];
-    if (!prvInside(pNVI->pBitmap, startX, startY) ||
-        !prvSoundingText(dValueInMeter, eTargetUnit, acInt, acDec))
+    SOUNDING snd;
+    if (!prvInside(pNVI->pBitmap, startX, startY) || !prvSounding(dValueInMeter, eTargetUnit, s, f, &snd))
         return;
-    const FONT_DEF* pSmall = prvSmallFont();
-    const int wI = prvWidth(f.font, acInt), wD = acDec[0] ? prvWidth(pSmall, acDec) : 0;
-    const int x0 = startX - (wI + wD) / 2, y0 = startY - f.s32FontHeight / 2;
-    BITMAP* pBitmap = pNVI->pBitmap;
-    auto put = [&](int dx, int dy, COLOR color)
-    {
-        prvPut(pBitmap, color, x0 + dx, y0 + dy, f.font, acInt);
-        if (acDec[0]) prvPut(pBitmap, color, x0 + dx + wI, y0 + dy - DECIMAL_DROP, pSmall, acDec);
-    };
-    // One pixel of outline, whatever the thickness.
-    if (s.uOutlineThickness != 0)
-        for (const POINT d : {POINT{-1, -1}, POINT{1, 1}, POINT{-1, 1}, POINT{1, -1}})
-            put(d.x, d.y, s.outlineColor);
-    put(0, 0, s.textColor);
+    prvPutSounding(pNVI->pBitmap, startX - (snd.wI + snd.wD) / 2, startY - f.s32FontHeight / 2, snd.acInt,
+                   snd.acDec, snd.wI, s, f, snd.pLook);
 }
 
-void vAddSpotSoundingBoundary(int startX, int startY, double dValueInMeter, UNIT_TYPE eTargetUnit,
-                              const TamriskQuillonTextStyle& f)
+// Records a sounding's box; its kept look (NULL without one) goes back for its drawing.
+LOOK* vAddSpotSoundingBoundary(int startX, int startY, double dValueInMeter, UNIT_TYPE eTargetUnit,
+                               const TamriskTextStyle& s, const TamriskQuillonTextStyle& f)
 {
-    char acInt[100], acDec[2];
-    if (!prvSoundingText(dValueInMeter, eTargetUnit, acInt, acDec)) return;
-    const int wI = prvWidth(f.font, acInt), wD = acDec[0] ? prvWidth(prvSmallFont(), acDec) : 0;
-    const int xMin = startX - (wI + wD) / 2, yMin = startY - f.s32FontHeight / 2;
-    vAddLabelPosition(xMin, xMin + wI + wD, yMin, yMin + f.s32FontHeight);
+    SOUNDING snd;
+    if (!prvSounding(dValueInMeter, eTargetUnit, s, f, &snd)) return nullptr;
+    const int xMin = startX - (snd.wI + snd.wD) / 2, yMin = startY - f.s32FontHeight / 2;
+    vAddLabelPosition(xMin, xMin + snd.wI + snd.wD, yMin, yMin + f.s32FontHeight);
+    return snd.pLook;
 }
 
 void vDrawIconAtPoint(int startX, int startY, const POINT* ptOffsetInPixel, NAV_VIEW_INFO* pNVI,
@@ -378,6 +617,7 @@ struct LABEL_PHASE
     NAV_VIEW_INFO* pNVI;
     UNIT_TYPE eUnit;
     std::vector<TamriskQuillonTextStyle> fonts;
+    std::vector<LOOK*> soundingLooks; // by item: the look its reservation found, for its drawing
 
     STYLE_CHECK style(const TamriskRenderItem& it) const
     {
@@ -405,7 +645,8 @@ struct LABEL_PHASE
             const TamriskRenderItem& it = t.renderItems[i];
             if (!it.bRenderThisItem || style(it) != STYLE_OK || !sounding(it)) continue;
             if (!prvInside(pNVI->pBitmap, p(it, 0).x, p(it, 0).y)) continue;
-            vAddSpotSoundingBoundary(p(it, 0).x, p(it, 0).y, *it.depth, eUnit, fs(it));
+            soundingLooks[i] =
+                vAddSpotSoundingBoundary(p(it, 0).x, p(it, 0).y, *it.depth, eUnit, ts(it), fs(it));
         }
     }
 
@@ -432,14 +673,36 @@ struct LABEL_PHASE
         }
     }
 
+    // Asks for the bitmap lines of the sounding of item i: they lie far apart in memory, so the
+    // next sounding's are asked for while one is drawn.
+    void prefetchSounding(U32 i) const
+    {
+        const LOOK* pLook = soundingLooks[i];
+        if (!pLook || !pLook->u32Bytes) return;
+        const TamriskRenderItem& it = t.renderItems[i];
+        const POINT a = {p(it, 0).x - (pLook->w + pLook->wDecimal) / 2,
+                         p(it, 0).y - fs(it).s32FontHeight / 2};
+        G_TRUETYPE_vPrefetchMask(pNVI->pBitmap, &pLook->mask, &a);
+    }
+
     void drawSoundings()
     {
+        U32 next = 0; // the next item after the one drawn with a look
         for (U32 i = 0; i < t.nRenderItemCount; ++i)
         {
             TamriskRenderItem& it = t.renderItems[i];
             if (!it.bRenderThisItem || !sounding(it) || style(it) != STYLE_OK || it.bItemRendered) continue;
             it.bItemRendered = TRUE;
-            vDrawSpotSoundingAtPoint(p(it, 0).x, p(it, 0).y, 0, pNVI, *it.depth, eUnit, ts(it), fs(it));
+            for (next = std::max(next, i + 1); next < t.nRenderItemCount && !soundingLooks[next];)
+                ++next;
+            if (next < t.nRenderItemCount) prefetchSounding(next);
+            // A look found while reserving holds the texts and widths: no second formatting.
+            if (LOOK* pLook = soundingLooks[i])
+                prvPutSounding(pNVI->pBitmap, p(it, 0).x - (pLook->w + pLook->wDecimal) / 2,
+                               p(it, 0).y - fs(it).s32FontHeight / 2, pLook->key.acText, pLook->key.acDecimal,
+                               pLook->w, ts(it), fs(it), pLook);
+            else
+                vDrawSpotSoundingAtPoint(p(it, 0).x, p(it, 0).y, 0, pNVI, *it.depth, eUnit, ts(it), fs(it));
         }
     }
 
@@ -544,7 +807,12 @@ void vDrawTextAtPoint(int startX, int startY, NAV_VIEW_INFO* pNVI, char* pText,
     const TamriskQuillonTextStyle& f = eFontStyle;
     if (!prvInside(pNVI->pBitmap, startX, startY)) return;
     prvUpperCase(s, pText);
-    const int w = prvWidth(f.font, pText);
+    LOOK_KEY key;
+    LOOK* pLook =
+        prvLookKey(&key, pText, "", f.font, nullptr, s.textColor, s.outlineColor, s.uOutlineThickness)
+            ? prvLook(key)
+            : nullptr;
+    const int w = pLook ? pLook->w : prvWidth(f.font, pText);
     const POINT a = prvPointAnchor(s, f, startX, startY, w);
     BITMAP* pBitmap = pNVI->pBitmap;
     if (s.uBackground)
@@ -552,6 +820,7 @@ void vDrawTextAtPoint(int startX, int startY, NAV_VIEW_INFO* pNVI, char* pText,
         const POINT lowerLeft = {a.x - 2, a.y - 2};
         G_BOX_vDrawFilled(pBitmap, s.backgroundColor, &lowerLeft, (U32)(w + 4), (U32)(f.s32FontHeight + 4));
     }
+    if (pLook && prvPutLook(pLook, pBitmap, a.x, a.y)) return;
     if (s.uOutlineThickness > 0)
     {
         const int o = s.uOutlineThickness;
@@ -582,7 +851,13 @@ void prvDrawRenderItems(TamriskInstance* pInstance, NAV_VIEW_INFO* pNVI, UNIT_TY
     TamriskInstance& t = *pInstance;
     vResetLabelFilter();
     G_TRUETYPE_vSetASCIIMode(TRUE);
-    LABEL_PHASE phase = {t, pNVI, eDepthUnit, {}};
+    const BOOLEAN bWide = U_WSTRING_bIsUnicodeLanguage();
+    const int nLanguage = U_WSTRING_nCurrentLanguage();
+    if (bWide != s_looks.bWide || nLanguage != s_looks.nLanguage) s_looks.clear();
+    s_looks.bWide = bWide;
+    s_looks.nLanguage = nLanguage;
+    s_looks.u32Render++;
+    LABEL_PHASE phase = {t, pNVI, eDepthUnit, {}, std::vector<LOOK*>(t.nRenderItemCount, nullptr)};
     phase.fonts.reserve(t.nTextStyleCount);
     for (U32 i = 0; i < t.nTextStyleCount; ++i)
         phase.fonts.push_back(prvFontRow(t.textStyles[i]));

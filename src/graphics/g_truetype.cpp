@@ -11,10 +11,12 @@
 #include FT_CACHE_H
 #include FT_MODULE_H
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 #include "graphics/font_files.h"
 #include "graphics/g_image.h"
 #include "graphics/u_unicode.h"
@@ -198,6 +200,29 @@ inline U16 s_u16Blend(U16 old, U16 r, U16 g, U16 b, U16 a)
     const U16 nR = s_u16Div255((U16)(a * r + na * oR)), nG = s_u16Div255((U16)(a * g + na * oG)),
               nB = s_u16Div255((U16)(a * b + na * oB));
     return (U16)((nR << 11) | (nG << 5) | nB);
+}
+
+// The same blend on a pixel held as three 16-bit lanes of a U64 (red, green, blue from bit 0, 16
+// and 32), for pixels blended several times in a row: every lane's sums stay below 2^16, so no
+// carry crosses into the next lane and each lane gets exactly what s_u16Blend gives.
+constexpr U64 LANE_ONES = 0x0000000100010001ull, LANE_BYTES = 0x000000FF00FF00FFull;
+
+inline U64 s_u64Lanes(U16 c)
+{
+    return static_cast<U64>(c >> 11) | static_cast<U64>((c >> 5) & 0x3F) << 16 |
+           static_cast<U64>(c & 0x1F) << 32;
+}
+
+inline U16 s_u16FromLanes(U64 v)
+{
+    return static_cast<U16>((v & 0x1F) << 11 | ((v >> 16) & 0x3F) << 5 | ((v >> 32) & 0x1F));
+}
+
+inline U64 s_u64BlendLanes(U64 v, U64 colourLanes, U32 a)
+{
+    U64 t = a * colourLanes + (255 - a) * v;
+    t += LANE_ONES + ((t >> 8) & LANE_BYTES);
+    return (t >> 8) & LANE_BYTES;
 }
 
 // A glyph row is blended RUN pixels at a time: a run with no coverage keeps its pixels and a
@@ -503,18 +528,59 @@ void s_vPut(BITMAP* pBmp, const char* pText, POINT* pAnchor, COLOR color, const 
     if (bMove) pAnchor->x = s32Pen;
 }
 
+// A run's glyphs as a kept mask takes them: each covered pixel from the run's anchor (baseline
+// on line 0) in drawing order, and the lines and columns its glyphs span.
+struct MaskSample
+{
+    S32 x, y;
+    U8 a;
+};
+
+struct CollectSink : GlyphSink
+{
+    std::vector<MaskSample> samples;
+    // Columns of the glyphs with pixels, lines of every glyph (each line check ends a text);
+    // empty while lo > hi.
+    S32 xLo = INT32_MAX, xHi = INT32_MIN, yLo = INT32_MAX, yHi = INT32_MIN;
+    BOOLEAN bPut(const Glyph& g, S32 s32Pen) override
+    {
+        const S32 y0 = g.top - g.rows;
+        yLo = std::min(yLo, y0), yHi = std::max(yHi, g.top);
+        if (g.buffer == nullptr) return TRUE;
+        xLo = std::min(xLo, s32Pen), xHi = std::max(xHi, s32Pen + g.width);
+        for (S32 i = 0; i < g.rows; i++)
+            for (S32 c = 0; c < g.width; c++)
+            {
+                const U8 a = g.buffer[(g.rows - 1 - i) * g.pitch + c];
+                if (a != 0) samples.push_back({s32Pen + c, y0 + i, a});
+            }
+        return TRUE;
+    }
+};
+
+// One blend a pass makes at a pixel of a mask, in the order the plain calls make them.
+struct MaskBlend
+{
+    S32 x, y;
+    U32 u32Order;
+    U8 u8Pass, a;
+};
+
 // Rotated labels are drawn into a 32-bit image (records red, green, blue, opacity; rows
 // from the bottom) that the image layer turns onto the bitmap.
 struct LabelImage
 {
     U8* pu8Records;
     S32 s32Width, s32Height;
+    // The records written so far: columns xLo .. xHi, lines yLo .. yHi (none while xLo > xHi).
+    mutable S32 xLo = INT32_MAX, xHi = INT32_MIN, yLo = INT32_MAX, yHi = INT32_MIN;
 
     // Writes one record, or blends it over a record already painted (outline, background),
     // so that anti-aliased edges never punch holes into what lies beneath. Outside: nothing.
     void vPut(S32 x, S32 y, COLOR c, U32 a) const
     {
         if (x < 0 || y < 0 || x >= s32Width || y >= s32Height || a == 0) return;
+        xLo = std::min(xLo, x), xHi = std::max(xHi, x), yLo = std::min(yLo, y), yHi = std::max(yHi, y);
         U8* p = pu8Records + 4 * (static_cast<size_t>(y) * s32Width + x);
         U32 r = (c >> 11) << 3, g = ((c >> 5) & 0x3F) << 2, b = (c & 0x1F) << 3;
         if (p[3] == 0 || a == 255)
@@ -582,6 +648,47 @@ struct LabelStyle
     const FONT_DEF* pDecimal; // depth labels
 };
 
+// Turns a label image onto the bitmap as G_IMAGE32_vPutRotated turns it, through only the
+// records written and a margin of two transparent ones: transparent records add nothing to a
+// pixel, and the margin keeps every pixel the written ones reach inside the smaller image's
+// turned box. The whole image's box (the same sums as the turning's) bounds the clip, so that
+// no pixel outside it is touched.
+void s_vTurnLabel(BITMAP* pBmp, const LabelImage& img, const POINT* pptAnchor, const POINT& center,
+                  double dAngle)
+{
+    if (img.xLo > img.xHi) return; // nothing written: nothing to draw
+    const double c = std::cos(dAngle), s = std::sin(dAngle);
+    const S64 ax = pptAnchor->x, ay = pptAnchor->y, cx = center.x, cy = center.y;
+    double xMin = 1e18, xMax = -1e18, yMin = 1e18, yMax = -1e18;
+    for (S32 px : {0, img.s32Width})
+        for (S32 py : {0, img.s32Height})
+        {
+            const double x = ax + c * (px - cx) - s * (py - cy), y = ay + s * (px - cx) + c * (py - cy);
+            xMin = std::min(xMin, x), xMax = std::max(xMax, x), yMin = std::min(yMin, y),
+            yMax = std::max(yMax, y);
+        }
+    BITMAP clipped = *pBmp;
+    const S64 bx0 = std::clamp<S64>((S64)xMin - 1, 0, pBmp->pixels_wide),
+              bx1 = std::clamp<S64>((S64)xMax + 2, 0, pBmp->pixels_wide);
+    const S64 by0 = std::clamp<S64>((S64)yMin - 1, 0, pBmp->pixels_high),
+              by1 = std::clamp<S64>((S64)yMax + 2, 0, pBmp->pixels_high);
+    clipped.s32ClipLeft = std::max<S64>(pBmp->s32ClipLeft, bx0);
+    clipped.s32ClipRight = std::min<S64>(pBmp->s32ClipRight, bx1 - 1);
+    clipped.s32ClipBottom = std::max<S64>(pBmp->s32ClipBottom, by0);
+    clipped.s32ClipTop = std::min<S64>(pBmp->s32ClipTop, by1 - 1);
+    if (clipped.s32ClipLeft > clipped.s32ClipRight || clipped.s32ClipBottom > clipped.s32ClipTop) return;
+
+    const S32 ox = img.xLo - 2, oy = img.yLo - 2, w = img.xHi - img.xLo + 5, h = img.yHi - img.yLo + 5;
+    std::vector<U8> records(static_cast<size_t>(w) * h * 4, 0);
+    for (S32 y = img.yLo; y <= img.yHi; y++)
+        std::memcpy(&records[(static_cast<size_t>(y - oy) * w + (img.xLo - ox)) * 4],
+                    img.pu8Records + (static_cast<size_t>(y) * img.s32Width + img.xLo) * 4,
+                    static_cast<size_t>(img.xHi - img.xLo + 1) * 4);
+    const IMAGE32 part = {records.data(), nullptr, w, h, 0};
+    const POINT partCenter = {center.x - ox, center.y - oy};
+    G_IMAGE32_vPutRotated(&clipped, &part, pptAnchor, &partCenter, dAngle);
+}
+
 void s_vDrawLabel(BITMAP* pBmp, const char* pText, const POINT* pptAnchor, COLOR color, const FONT_DEF* pFont,
                   const LabelStyle& st, const POINT* pptCenter, double dAngle)
 {
@@ -633,9 +740,8 @@ void s_vDrawLabel(BITMAP* pBmp, const char* pText, const POINT* pptAnchor, COLOR
         LabelSink decimals(img, pBmp, st.s32Base - 6, color, st.nOutline > 0, st.outline);
         (void)s_s32Layout(pcDec, static_cast<U32>(std::strlen(pcDec)), st.pDecimal, m, &decimals, s32Pen);
     }
-    IMAGE32 image = {img.pu8Records, nullptr, img.s32Width, img.s32Height, 0};
-    POINT center = {pptCenter->x, pptCenter->y + 32};
-    G_IMAGE32_vPutRotated(pBmp, &image, pptAnchor, &center, dAngle);
+    const POINT center = {pptCenter->x, pptCenter->y + 32};
+    s_vTurnLabel(pBmp, img, pptAnchor, center, dAngle);
     H_MEMORY_vFree(img.pu8Records);
 }
 
@@ -784,6 +890,267 @@ BOOLEAN G_TRUETYPE_bInit(void)
     // The wide-text row: the pitch of style 2, the bold face's digits.
     s_vSetFixedWidths(FACE_WIDE, FACE_BOLD);
     return TRUE;
+}
+
+namespace
+{
+// Copies a run's n colours. Runs are a few pixels long: copies of fixed sizes stay inline where
+// a library copy would cost more than the run (a last block of four overlaps the one before).
+inline void s_vCopyRun(U16* pDst, const U16* pSrc, U32 n)
+{
+    if (n >= 4)
+    {
+        U32 k = 0;
+        for (; k + 4 <= n; k += 4)
+            std::memcpy(pDst + k, pSrc + k, 8);
+        if (k < n) std::memcpy(pDst + n - 4, pSrc + n - 4, 8);
+        return;
+    }
+    if (n & 2) std::memcpy(pDst, pSrc, 4);
+    if (n & 1) pDst[n - 1] = pSrc[n - 1];
+}
+
+// What a mask pixel's n blends (from pu8Blend) make of an old colour.
+inline U16 s_u16BlendMaskPixel(U16 old, U32 n, const U8* pu8Blend, const U64* pu64Colour)
+{
+    U64 v = s_u64Lanes(old);
+    for (U32 k = 0; k < n; k++, pu8Blend += 2)
+        v = s_u64BlendLanes(v, pu64Colour[pu8Blend[0]], pu8Blend[1]);
+    return s_u16FromLanes(v);
+}
+
+// The mask's pixels of K blends each from px on (K 0: all the rest, of any count); px and
+// pu8Blend move past them.
+template <U32 K>
+void s_vBlendMaskPixels(U16* pAnchorPixel, ptrdiff_t stride, G_TRUETYPE_MASK::PIXEL_BLEND*& px,
+                        const G_TRUETYPE_MASK::PIXEL_BLEND* pEnd, const U8*& pu8Blend, const U64* pu64Colour)
+{
+    for (; px < pEnd && (K == 0 || px->u16Blends == K); px++)
+    {
+        U16* pDst = pAnchorPixel + px->x - stride * px->y;
+        const U32 n = K ? K : px->u16Blends;
+        if (*pDst != px->old)
+        {
+            px->old = *pDst;
+            px->color = s_u16BlendMaskPixel(px->old, n, pu8Blend, pu64Colour);
+        }
+        *pDst = px->color;
+        pu8Blend += 2 * n;
+    }
+}
+} // namespace
+
+BOOLEAN G_TRUETYPE_bComposeMask(G_TRUETYPE_MASK* pMask, const G_TRUETYPE_MASK_RUN* pRuns, U32 u32Runs,
+                                const G_TRUETYPE_MASK_PASS* pPasses, U32 u32Passes, BOOLEAN bWide)
+{
+    if (pMask == nullptr) return FALSE;
+    *pMask = G_TRUETYPE_MASK{};
+    if (pRuns == nullptr || pPasses == nullptr || u32Runs == 0 || u32Runs > G_TRUETYPE_MASK_RUNS ||
+        u32Passes == 0 || u32Passes > G_TRUETYPE_MASK_PASSES)
+        return FALSE;
+    for (U32 r = 0; r < u32Runs; r++)
+        if (!s_bUsable(pRuns[r].pText, pRuns[r].pFont)) return FALSE;
+    TextMode m = s_mode();
+    m.bWide = bWide;
+    // Each run laid out once, its coverage copied while its glyphs are held.
+    CollectSink aRun[G_TRUETYPE_MASK_RUNS];
+    S32 as32Width[G_TRUETYPE_MASK_RUNS] = {};
+    {
+        L_MUTEX_Guard lock(RES_TRUETYPE_FONT);
+        for (U32 r = 0; r < u32Runs; r++)
+        {
+            const char* pText = pRuns[r].pText;
+            const U32 u32Len = s_u32Length(pText, m);
+            as32Width[r] = s_s32Layout(pText, u32Len, pRuns[r].pFont, m, nullptr, 0);
+            (void)s_s32Layout(pText, u32Len, pRuns[r].pFont, m, &aRun[r], 0);
+        }
+    }
+    std::vector<MaskBlend> blends;
+    S32 xLo = INT32_MAX, xHi = INT32_MIN, yLo = INT32_MAX, yHi = INT32_MIN;
+    for (U32 p = 0; p < u32Passes; p++)
+        for (U32 r = 0; r < u32Runs; r++)
+        {
+            const S32 dx = pPasses[p].ptOffset.x + pRuns[r].ptOffset.x;
+            const S32 dy = pPasses[p].ptOffset.y + pRuns[r].ptOffset.y;
+            pMask->aDraw[pMask->u32Draws++] = {dx, as32Width[r]};
+            const CollectSink& k = aRun[r];
+            if (k.xLo <= k.xHi) xLo = std::min(xLo, dx + k.xLo), xHi = std::max(xHi, dx + k.xHi);
+            if (k.yLo <= k.yHi) yLo = std::min(yLo, dy + k.yLo), yHi = std::max(yHi, dy + k.yHi);
+            for (const MaskSample& q : k.samples)
+                blends.push_back(
+                    {dx + q.x, dy + q.y, static_cast<U32>(blends.size()), static_cast<U8>(p), q.a});
+        }
+    // No glyphs: an empty box at the anchor.
+    if (xLo > xHi) xLo = xHi = 0;
+    if (yLo > yHi) yLo = yHi = 0;
+    constexpr S32 s32Reach = 32767; // coordinates are kept in 16 bits
+    if (std::max({std::abs(xLo), std::abs(xHi), std::abs(yLo), std::abs(yHi)}) > s32Reach)
+    {
+        *pMask = G_TRUETYPE_MASK{};
+        return FALSE;
+    }
+    pMask->xLo = xLo, pMask->xHi = xHi, pMask->yLo = yLo, pMask->yHi = yHi;
+    for (U32 p = 0; p < u32Passes; p++)
+        pMask->aColor[p] = pPasses[p].color;
+    // Top line first, as memory runs; at each pixel the blends in their order.
+    std::sort(blends.begin(), blends.end(),
+              [](const MaskBlend& a, const MaskBlend& b)
+              {
+                  if (a.y != b.y) return a.y > b.y;
+                  if (a.x != b.x) return a.x < b.x;
+                  return a.u32Order < b.u32Order;
+              });
+    auto channels = [&](U8 u8Pass, U16* r, U16* g, U16* b)
+    {
+        const COLOR c = pMask->aColor[u8Pass];
+        *r = static_cast<U16>(c >> 11), *g = static_cast<U16>((c >> 5) & 0x3F),
+        *b = static_cast<U16>(c & 0x1F);
+    };
+    // Each pixel once: a colour where a pass covers it fully, else its blends in order.
+    std::vector<G_TRUETYPE_MASK::PIXEL_BLEND> pixels;
+    std::vector<U32> au32First; // each pixel's first blend in blends
+    for (size_t i = 0; i < blends.size();)
+    {
+        size_t j = i;
+        while (j < blends.size() && blends[j].x == blends[i].x && blends[j].y == blends[i].y)
+            j++;
+        // Full coverage gives the pass's colour whatever lay beneath: start from the last one.
+        size_t k0 = i;
+        bool bSolid = false;
+        for (size_t k = i; k < j; k++)
+            if (blends[k].a == 255) k0 = k, bSolid = true;
+        G_TRUETYPE_MASK::PIXEL_BLEND px = {static_cast<S16>(blends[i].x), static_cast<S16>(blends[i].y), 0, 0,
+                                           0};
+        if (bSolid)
+        {
+            U16 v = pMask->aColor[blends[k0].u8Pass];
+            for (size_t k = k0 + 1; k < j; k++)
+            {
+                U16 r, g, b;
+                channels(blends[k].u8Pass, &r, &g, &b);
+                v = s_u16Blend(v, r, g, b, blends[k].a);
+            }
+            px.color = v;
+        }
+        else
+            px.u16Blends = static_cast<U16>(j - i);
+        pixels.push_back(px);
+        au32First.push_back(static_cast<U32>(i));
+        i = j;
+    }
+    // Pixels of as many blends side by side: their drawing loops then never guess wrong. Each
+    // pixel is written once, so the order of pixels does not matter.
+    std::vector<U32> order(pixels.size());
+    for (U32 i = 0; i < order.size(); i++)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](U32 a, U32 b) { return pixels[a].u16Blends < pixels[b].u16Blends; });
+    U64 au64Colour[G_TRUETYPE_MASK_PASSES];
+    for (U32 p = 0; p < G_TRUETYPE_MASK_PASSES; p++)
+        au64Colour[p] = s_u64Lanes(pMask->aColor[p]);
+    for (U32 i : order)
+    {
+        // Covered pixels come first, line by line from the left: neighbours join one run.
+        if (pixels[i].u16Blends == 0)
+        {
+            G_TRUETYPE_MASK::SOLID_RUN* pRun = pMask->runs.empty() ? nullptr : &pMask->runs.back();
+            if (pRun && pRun->y == pixels[i].y && pRun->x + pRun->n == pixels[i].x)
+                pRun->n++;
+            else
+                pMask->runs.push_back({pixels[i].x, pixels[i].y, 1});
+            pMask->solid.push_back(pixels[i].color);
+            continue;
+        }
+        const size_t first = pMask->au8Blends.size();
+        for (U32 k = 0; k < pixels[i].u16Blends; k++)
+            pMask->au8Blends.insert(pMask->au8Blends.end(),
+                                    {blends[au32First[i] + k].u8Pass, blends[au32First[i] + k].a});
+        // A blended pixel starts out knowing what it makes of black.
+        if (pixels[i].u16Blends != 0)
+            pixels[i].color =
+                s_u16BlendMaskPixel(0, pixels[i].u16Blends, &pMask->au8Blends[first], au64Colour);
+        pMask->pixels.push_back(pixels[i]);
+    }
+    pMask->pixels.shrink_to_fit(); // kept for long: without the slack of their growing
+    pMask->runs.shrink_to_fit();
+    pMask->solid.shrink_to_fit();
+    pMask->au8Blends.shrink_to_fit();
+    pMask->bWide = m.bWide;
+    pMask->bASCII = m.bASCII;
+    pMask->nCharmap = m.nCharmap;
+    return TRUE;
+}
+
+void G_TRUETYPE_vPrefetchMask(const BITMAP* pBmp, const G_TRUETYPE_MASK* pMask, const POINT* pAnchor)
+{
+    if (pBmp == nullptr || pBmp->pBuffer == nullptr || pMask == nullptr || pAnchor == nullptr) return;
+    const ptrdiff_t stride = pBmp->__u32PixelWidthOfBuffer;
+    // Addresses only: a prefetch never faults, so lines off the bitmap do no harm.
+    const uintptr_t uAnchor = reinterpret_cast<uintptr_t>(pBmp->pBuffer) +
+                              2 * (stride * (pBmp->pixels_high_full_screen - 1 - pAnchor->y) + pAnchor->x);
+    for (S32 y = pMask->yHi - 1; y >= pMask->yLo; y--)
+    {
+        const uintptr_t uLine = uAnchor - 2 * stride * y;
+        for (uintptr_t u = uLine + 2 * pMask->xLo; u < uLine + 2 * pMask->xHi; u += 64)
+            __builtin_prefetch(reinterpret_cast<const void*>(u), 1);
+        __builtin_prefetch(reinterpret_cast<const void*>(uLine + 2 * pMask->xHi - 1), 1);
+    }
+}
+
+BOOLEAN G_TRUETYPE_bPutMask(BITMAP* pBmp, G_TRUETYPE_MASK* pMask, const POINT* pAnchor)
+{
+    if (pBmp == nullptr || pBmp->pBuffer == nullptr || pMask == nullptr || pAnchor == nullptr ||
+        pMask->u32Draws == 0)
+        return FALSE;
+    // The glyphs of 8-bit text follow the ASCII mode and, out of it, the character map.
+    const TextMode m = s_mode();
+    if (!pMask->bWide && (m.bASCII != pMask->bASCII || (!m.bASCII && m.nCharmap != pMask->nCharmap)))
+        return FALSE;
+    const S32 ax = pAnchor->x, ay = pAnchor->y;
+    // Each plain call draws (its anchor inside the clip columns and the bitmap, the text not
+    // ending at column 0) ...
+    for (U32 d = 0; d < pMask->u32Draws; d++)
+    {
+        const S32 x = ax + pMask->aDraw[d].dx;
+        if (x < pBmp->s32ClipLeft || x > pBmp->s32ClipRight || x >= pBmp->pixels_wide ||
+            x + pMask->aDraw[d].width == 0)
+            return FALSE;
+    }
+    // ... and draws every glyph whole.
+    if ((!pMask->pixels.empty() || !pMask->runs.empty()) &&
+        (ax + pMask->xLo < 0 || ax + pMask->xHi > pBmp->pixels_wide || ay + pMask->yLo < 0 ||
+         ay + pMask->yHi >= pBmp->pixels_high))
+        return FALSE;
+    U16* pAnchorPixel =
+        reinterpret_cast<U16*>(pBmp->pBuffer) +
+        static_cast<ptrdiff_t>(pBmp->__u32PixelWidthOfBuffer) * (pBmp->pixels_high_full_screen - 1 - ay) + ax;
+    const ptrdiff_t stride = pBmp->__u32PixelWidthOfBuffer;
+    U64 au64Colour[G_TRUETYPE_MASK_PASSES];
+    for (U32 p = 0; p < G_TRUETYPE_MASK_PASSES; p++)
+        au64Colour[p] = s_u64Lanes(pMask->aColor[p]);
+    const COLOR* pcolSolid = pMask->solid.data();
+    for (const G_TRUETYPE_MASK::SOLID_RUN& run : pMask->runs)
+    {
+        s_vCopyRun(pAnchorPixel + run.x - stride * run.y, pcolSolid, run.n);
+        pcolSolid += run.n;
+    }
+    G_TRUETYPE_MASK::PIXEL_BLEND* px = pMask->pixels.data();
+    const G_TRUETYPE_MASK::PIXEL_BLEND* const pEnd = px + pMask->pixels.size();
+    const U8* pu8Blend = pMask->au8Blends.data();
+    s_vBlendMaskPixels<1>(pAnchorPixel, stride, px, pEnd, pu8Blend, au64Colour);
+    s_vBlendMaskPixels<2>(pAnchorPixel, stride, px, pEnd, pu8Blend, au64Colour);
+    s_vBlendMaskPixels<3>(pAnchorPixel, stride, px, pEnd, pu8Blend, au64Colour);
+    s_vBlendMaskPixels<4>(pAnchorPixel, stride, px, pEnd, pu8Blend, au64Colour);
+    s_vBlendMaskPixels<0>(pAnchorPixel, stride, px, pEnd, pu8Blend, au64Colour);
+    return TRUE;
+}
+
+U32 G_TRUETYPE_u32MaskBytes(const G_TRUETYPE_MASK* pMask)
+{
+    if (pMask == nullptr) return 0;
+    return static_cast<U32>(sizeof *pMask + pMask->pixels.capacity() * sizeof pMask->pixels[0] +
+                            pMask->runs.capacity() * sizeof pMask->runs[0] +
+                            pMask->solid.capacity() * sizeof pMask->solid[0] + pMask->au8Blends.capacity());
 }
 
 void G_TRUETYPE_vBlendCoverage(COLOR* pDst, const U8* pu8Coverage, S32 s32Count, COLOR color)

@@ -12,6 +12,7 @@
 #include FT_FREETYPE_H
 #include FT_CACHE_H
 #include "graphics/g_fonts.h"
+#include <vector>
 
 // Nominal sizes N = 0..161 (pixel size N x 60 / 44); TTF_SIZE_COUNT is every table's length.
 enum TTF_SIZE_TYPE
@@ -268,3 +269,80 @@ void vDrawRotateDepth(BITMAP* pBmp, const char* pText, const POINT* pptAnchor, C
 
 // The font a size-and-style choice gives now, or NULL.
 const FONT_DEF* G_TRUETYPE_pFontBySize(U32 u32Size, U32 u32FontStyle);
+
+// ---- kept texts ----------------------------------------------------------------------------
+// A text drawn in passes (an outline drawn four times, then the text over it), each pass one or
+// two runs of text side by side, composed once into a kept mask: for every pixel the passes
+// touch, the blends they make there in their order. A pixel that a pass covers fully takes that
+// pass's colour whatever lay beneath, so the mask keeps the one colour the blends after it give;
+// elsewhere it keeps the blends. Drawn, the mask lays nothing out and touches each pixel once,
+// and gives exactly the pixels of the plain calls (G_TRUETYPE_M_vPutAs) made pass by pass, run by
+// run at the pass's and run's offsets from the anchor, in the text form it was composed in.
+constexpr U32 G_TRUETYPE_MASK_RUNS = 2;
+constexpr U32 G_TRUETYPE_MASK_PASSES = 5;
+
+struct G_TRUETYPE_MASK_RUN
+{
+    const char* pText;     // in the form bWide of the composition gives
+    const FONT_DEF* pFont; // its font
+    POINT ptOffset;        // its anchor from the mask's, in pixels
+};
+
+struct G_TRUETYPE_MASK_PASS
+{
+    POINT ptOffset; // every run moved by this much
+    COLOR color;
+};
+
+struct G_TRUETYPE_MASK
+{
+    struct PIXEL_BLEND
+    {
+        S16 x, y;      // from the anchor, logical (y up)
+        COLOR color;   // what the blends last gave
+        U16 u16Blends; // this many blends of the old pixel, taken in turn from au8Blends
+        COLOR old;     // the old pixel they last blended: a background drawn on again gives the same
+    };
+    std::vector<PIXEL_BLEND> pixels; // the blended ones; the fully covered ones are in runs:
+    struct SOLID_RUN
+    {
+        S16 x, y; // its first pixel, from the anchor
+        U16 n;    // pixels side by side along the line, their colours taken in turn from solid
+    };
+    std::vector<SOLID_RUN> runs;
+    std::vector<COLOR> solid;
+    std::vector<U8> au8Blends; // pairs: pass, coverage (1 .. 254)
+    COLOR aColor[G_TRUETYPE_MASK_PASSES];
+    // Each plain call, for the tests that decide whether it would have been drawn whole.
+    struct DRAW
+    {
+        S32 dx;    // its anchor's x from the mask's
+        S32 width; // its text's width
+    } aDraw[G_TRUETYPE_MASK_PASSES * G_TRUETYPE_MASK_RUNS];
+    U32 u32Draws;
+    // The glyphs' boxes over every call, from the anchor: columns xLo .. xHi - 1, lines yLo ..
+    // yHi - 1 (a glyph without pixels counts with its lines).
+    S32 xLo, xHi, yLo, yHi;
+    // The text form it was laid out in.
+    BOOLEAN bWide, bASCII;
+    int nCharmap;
+};
+
+// Composes the passes of the runs (in order: pass by pass, each pass run by run) into *pMask.
+// FALSE, leaving *pMask empty, when the engine is not set up, a run has no text or font, a
+// count is 0 or above its limit, or the text reaches past 32 767 pixels from the anchor. Any
+// thread; takes RES_TRUETYPE_FONT.
+BOOLEAN G_TRUETYPE_bComposeMask(G_TRUETYPE_MASK* pMask, const G_TRUETYPE_MASK_RUN* pRuns, U32 u32Runs,
+                                const G_TRUETYPE_MASK_PASS* pPasses, U32 u32Passes, BOOLEAN bWide);
+// Draws a composed mask at the anchor. FALSE, drawing nothing, where the plain calls would not
+// all be drawn whole (an anchor outside the clip columns, a glyph cut by an edge or ending the
+// text) or the calling thread's text form is not the mask's: the caller then makes the calls
+// itself. Each blended pixel keeps the old colour it last met and what its blends made of it,
+// and gives that again without blending. Takes no lock: the mask holds no glyph of the engine's;
+// one thread at a time draws a mask.
+BOOLEAN G_TRUETYPE_bPutMask(BITMAP* pBmp, G_TRUETYPE_MASK* pMask, const POINT* pAnchor);
+// Asks the memory for the bitmap lines a mask drawn at this anchor will write, so that a caller
+// drawing many masks can ask for the next one's while it draws this one. Draws nothing.
+void G_TRUETYPE_vPrefetchMask(const BITMAP* pBmp, const G_TRUETYPE_MASK* pMask, const POINT* pAnchor);
+// The bytes a mask holds, for callers that keep them within a budget.
+U32 G_TRUETYPE_u32MaskBytes(const G_TRUETYPE_MASK* pMask);
