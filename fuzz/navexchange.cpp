@@ -4,8 +4,8 @@
 // then a byte whose low bit commits it, then the bytes cut into 1024-byte blocks) through
 // the receiver; and a card record (3: header and record as a file holds them) through the
 // reader and the conversion to the current version.
+#include "fuzz/support/fuzz_root.h"
 #include "fuzz/support/fuzz_services.h"
-#include "nav/t_nav_nvram.h"
 #include "nav/t_nav_twr.h"
 #include "navedit/t_nav_data.h"
 #include "system/h_memory.h"
@@ -16,33 +16,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
-
-namespace
-{
-std::string s_root;
-
-void RemoveRoot(void)
-{
-    T_NAV_NVRAM_vErase();
-    rmdir(s_root.c_str());
-}
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    char dir[] = "/tmp/lorvat-fuzz-navexchange-XXXXXX";
-    if (mkdtemp(dir) == nullptr) std::abort();
-    s_root = dir;
-    setenv("LORVAT_CWD", dir, 1); // before the data directory is first asked for
+    // Every store writes and syncs a file: the data directory lies in the fuzz root, in memory
+    // where the machine has it.
+    (void)FuzzRootOnce();
+    opt_nolog = TRUE;
     FuzzServicesOnce();
     H_DATABASE_vInit();
     (void)H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, 2);
     T_NAV_vInitTracksWaypointsRoutes();
-    std::atexit(RemoveRoot);
     return 0;
 }
 
