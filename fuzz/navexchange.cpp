@@ -20,13 +20,14 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // Every store writes and syncs a file: the data directory lies in the fuzz root, in memory
-    // where the machine has it.
+    // The data directory lies in the fuzz root, in memory where the machine has it; the state of
+    // the shop demonstration keeps the store from writing (and syncing) a record file for each
+    // slot an input stores or deletes: the live store takes the same records.
     (void)FuzzRootOnce();
     opt_nolog = TRUE;
     FuzzServicesOnce();
     H_DATABASE_vInit();
-    (void)H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, 2);
+    (void)H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_POINT_OF_SALE, 2);
     T_NAV_vInitTracksWaypointsRoutes();
     return 0;
 }
