@@ -40,14 +40,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     --size;
     if (which == 2)
     {
+        if (size < 2) return 0; // no commit byte
         const bool commit = data[1] & 1;
         T_NAV_DATA_vSaveBufferInit();
-        std::vector<U8> block(1024);
+        U8 block[1024];
         for (size_t at = 2; at < size; at += 1024)
         {
-            std::fill(block.begin(), block.end(), 0);
-            std::memcpy(block.data(), data + at, std::min<size_t>(1024, size - at));
-            T_NAV_DATA_vSaveBufferSegment(1024, block.data(), nullptr);
+            // The last block's tail is zeros.
+            const size_t n = std::min<size_t>(sizeof block, size - at);
+            std::memcpy(block, data + at, n);
+            std::memset(block + n, 0, sizeof block - n);
+            T_NAV_DATA_vSaveBufferSegment(sizeof block, block, nullptr);
         }
         if (commit) T_NAV_DATA_vSaveBufferCommit();
         T_NAV_DATA_vSaveBufferFree();
