@@ -83,6 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         }
     }
+    // Drawn as the fill leaves the dialog: its lines, without the constant "retrieving" box.
+    s_navinfo.s_Info.bRetrievingData = FALSE;
     T_NAV_INFO_vRender(s_pBmp, nullptr);
     T_NAV_INFO_vReset(0);
     return 0;
