@@ -1,7 +1,9 @@
 // Any bytes as the aerial-photo index of a chart card beside its chart: every query walks it
-// (the view and all-photo walks in whole series, the chart information), then the chart task
-// renders the chart with its photo layer on. A damaged index is refused (a log line) and the
-// chart still comes out whole, without photos; no walk may loop.
+// (the view and all-photo walks in whole series, the chart information), then the chart's photo
+// layer runs on the view of the chart image rendered at the start (its search, widened or
+// narrowed, the names and areas of the photos it finds, their decoding). A damaged index is
+// refused (a log line); no walk may loop. The rest of a render reads nothing of the index: the
+// chart is rendered whole, with its photo layer, once.
 #include "chart/t_chart_priv.h"
 #include "chart3d/t_chart_3d.h"
 #include "fixtures/nv2_gen.h"
@@ -24,6 +26,9 @@ namespace
 constexpr size_t MAX_BYTES = 64 * 1024;
 constexpr S32 X = 32668, Y = 32768; // on the land of the chart
 constexpr int MAX_CALLS = 2000;     // calls of one series: far more than a 64 KB index can page
+// The chart kit's layer code of depth areas: in the land overlay the photos are drawn at it,
+// and the fill of unfilled areas that follows them leaves it.
+constexpr UCHAR DEPTH_AREAS = 38;
 std::string s_sCharts;
 
 void prvWrite(const std::string& path, const uint8_t* data, size_t size)
@@ -136,11 +141,23 @@ void prvQueries(SINT id)
     AP_CHARTINFO info;
     (void)U_CHART_CACHE_nArmed([&] { (void)ap_ChartInfo(id, &info); });
 }
+
+// The chart image of the view at the chart's land, when it is complete.
+const CHART_IMAGE* prvImage(void)
+{
+    POINT p = {X, Y}, rel;
+    BOOLEAN bCovered = FALSE;
+    char path[8] = "";
+    const CHART_IMAGE* pImage =
+        T_CHART_pGetChartImage(&p, 0, 12, &rel, &bCovered, FALSE, path, 0, CHART_TYPE_MAIN, FALSE);
+    return pImage && pImage->bRenderComplete ? pImage : nullptr;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     const std::string& root = FuzzRootOnce();
+    opt_nolog = TRUE;
     FuzzServicesOnce();
     U_CONVERT_vInitialiseConversionUtility();
     U_CHART_CACHE_vInit();
@@ -172,6 +189,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
                                           DB_NEVER_EXPIRES);
     RunAsTask(CHARTTASK, T_CHART_vInit);
     chart_task::s_state.s_eOverlayStyle = ORVANE_OVERLAY_LAND; // as the start takes it from SPCO
+    // The chart image whose view the photo layer takes for every input.
+    RunAsTask(CHARTTASK,
+              []
+              {
+                  T_CHART_vReloadCharts(0);
+                  T_CHART_vHandleSemaphore(SEMA_MBOX_CHART);
+                  T_CHART_vHandleSemaphore(SEMA_MBOX_CHART);
+                  T_CHART_vHandleSemaphore(SEMA_CHART_REDRAW);
+              });
+    if (!prvImage() || !chart_task::s_state.s_pNVI || chart_task::s_state.s_pChartImage != prvImage())
+        abort();
     return 0;
 }
 
@@ -190,15 +218,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                       if (U_CHART_CACHE_eGetChartFileType(id) == CHART_FILETYPE_AP) ap = id;
                   // The set-up refuses a file too short for its mark.
                   if (ap >= 0) prvQueries(ap);
-                  chart_task::prvResetImageCache();
-                  T_CHART_vHandleSemaphore(SEMA_CHART_REDRAW);
+                  PLTK_WINDOWINFO wi{};
+                  T_CHART_vLayerCodeCallbackDrawAerialPhotos(&wi, DEPTH_AREAS);
               });
-    // The chart comes out whole whatever the index holds.
-    POINT p = {X, Y}, rel;
-    BOOLEAN bCovered = FALSE;
-    char path[8] = "";
-    const CHART_IMAGE* pImage =
-        T_CHART_pGetChartImage(&p, 0, 12, &rel, &bCovered, FALSE, path, 0, CHART_TYPE_MAIN, FALSE);
-    if (!pImage || !pImage->bRenderComplete) abort();
     return 0;
 }

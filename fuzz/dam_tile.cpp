@@ -4,13 +4,13 @@
 // to 12 so that a full refinement stays small; everything else is the input's.
 #include "chart3d/ZedAre.h"
 #include "fuzz/support/dam_one_tile.h"
+#include "fuzz/support/fuzz_root.h"
 #include "fuzz/support/fuzz_services.h"
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 static std::string s_dir;
@@ -21,17 +21,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     if (s_tried) return 0;
     s_tried = true;
     FuzzServicesOnce();
-    char tmpl[] = "/tmp/lorvat-dam-tile-fuzz-XXXXXX";
-    if (mkdtemp(tmpl) == nullptr) return 0;
-    s_dir = tmpl;
-    atexit(
-        []
-        {
-            ShutDownZedAre();
-            unlink((s_dir + "/x.DDS").c_str());
-            unlink((s_dir + "/T.dam").c_str());
-            rmdir(s_dir.c_str());
-        });
+    // The files lie in the fuzz root, in memory where the machine has it.
+    s_dir = FuzzRootOnce();
+    atexit([] { ShutDownZedAre(); });
     const std::vector<uint8_t> info = DamOneTileInfo();
     FILE* f = std::fopen((s_dir + "/x.DDS").c_str(), "wb");
     if (f == nullptr) return 0;

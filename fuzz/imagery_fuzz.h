@@ -1,17 +1,17 @@
 // Shared by the picture fuzz targets: the services, the image toolkit over buffers of the
 // 3D task's sizes, and a scratch file the input is written to (the readers take paths).
 #pragma once
+#include "fuzz/support/fuzz_root.h"
 #include "fuzz/support/fuzz_services.h"
 #include "imagery/iit.h"
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 inline void FuzzImagery_vInit(void)
 {
+    (void)FuzzRootOnce();
     FuzzServicesOnce();
     static std::vector<unsigned char> s_load(3145728), s_c0(IitCacheBufferBytes(256, 64)),
         s_c1(IitCacheBufferBytes(128, 128)), s_c2(IitCacheBufferBytes(64, 256));
@@ -20,24 +20,11 @@ inline void FuzzImagery_vInit(void)
     (void)iitInitToolkit(s_load.data(), (int)s_load.size(), 3, sizes, counts, buffers);
 }
 
-// Writes the input to a file of this process named with the extension; its path.
+// Writes the input to a file of this process named with the extension; its path. The file
+// lies in the fuzz root, in memory where the machine has it (the readers take paths).
 inline std::string FuzzImagery_sFile(const uint8_t* data, size_t size, const char* ext)
 {
-    static std::string s_dir;
-    if (s_dir.empty())
-    {
-        char tmpl[] = "/tmp/lorvat-iit-fuzz-XXXXXX";
-        s_dir = mkdtemp(tmpl) ? tmpl : "/tmp";
-        // No run leaves its scratch file behind.
-        atexit(
-            []
-            {
-                for (const char* e : {"tpg", "jpg", "jp2"})
-                    unlink((s_dir + "/in." + e).c_str());
-                rmdir(s_dir.c_str());
-            });
-    }
-    std::string path = s_dir + "/in." + ext;
+    std::string path = FuzzRootOnce() + "/in." + ext;
     FILE* f = fopen(path.c_str(), "wb");
     if (f)
     {

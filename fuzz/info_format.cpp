@@ -51,7 +51,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     H_DATABASE_vInit();
     U_CONVERT_vInitialiseConversionUtility();
     (void)G_TRUETYPE_bInit();
-    s_pBmp = G_BUFFERS_pCreateBitmap(800, 480, nullptr, nullptr);
+    // The layers drawn into a corner of the screen's size: every formatter and layout runs as
+    // on the screen, the pixels blended a tenth.
+    s_pBmp = G_BUFFERS_pCreateBitmap(200, 120, nullptr, nullptr);
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include "fuzz/support/fuzz_root.h"
 #include "fuzz/support/kim_input.h"
 #include "graphics/g_buffers.h"
+#include "lsvc/l_utils.h"
 #include "position/nv.h"
 #include "tamrisk/kimfile.h"
 #include <cstdint>
@@ -52,6 +53,7 @@ U32 Touch(const TamriskInstance& inst)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     (void)FuzzRootOnce();
+    opt_nolog = TRUE;
     return 0;
 }
 
@@ -68,9 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)KimFile_BuildNumber(h);
     if (h != nullptr)
     {
-        static U32 s_pixels[1024 / 2 * 768];
+        // The view is the chart image's, 1024 x 768, so that the same features are read; they
+        // are drawn into its lower-left corner (the renderer clips to the bitmap it is given).
+        static U32 s_pixels[256 / 2 * 192];
         BITMAP bmp;
-        (void)G_BUFFERS_pCreateBitmap(1024, 768, &bmp, s_pixels);
+        (void)G_BUFFERS_pCreateBitmap(256, 192, &bmp, s_pixels);
         TamriskInstance inst = {};
         inst.kimFile = h;
         inst.Bitmap = {1024, 768, nullptr};

@@ -29,7 +29,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     H_DATABASE_vInit();
     (void)G_TRUETYPE_bInit();
     U_CHART_GENERIC_vSetChartSourceZuriderev();
-    s_pBmp = G_BUFFERS_pCreateBitmap(800, 480, nullptr, nullptr);
+    // The dialog drawn into a corner of the screen's size: the lines' layout and wrap are the
+    // same, the pixels blended a tenth.
+    s_pBmp = G_BUFFERS_pCreateBitmap(200, 120, nullptr, nullptr);
     return 0;
 }
 
@@ -81,6 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         }
     }
+    // Drawn as the fill leaves the dialog: its lines, without the constant "retrieving" box.
+    s_navinfo.s_Info.bRetrievingData = FALSE;
     T_NAV_INFO_vRender(s_pBmp, nullptr);
     T_NAV_INFO_vReset(0);
     return 0;

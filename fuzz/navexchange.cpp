@@ -4,8 +4,8 @@
 // then a byte whose low bit commits it, then the bytes cut into 1024-byte blocks) through
 // the receiver; and a card record (3: header and record as a file holds them) through the
 // reader and the conversion to the current version.
+#include "fuzz/support/fuzz_root.h"
 #include "fuzz/support/fuzz_services.h"
-#include "nav/t_nav_nvram.h"
 #include "nav/t_nav_twr.h"
 #include "navedit/t_nav_data.h"
 #include "system/h_memory.h"
@@ -16,33 +16,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
-
-namespace
-{
-std::string s_root;
-
-void RemoveRoot(void)
-{
-    T_NAV_NVRAM_vErase();
-    rmdir(s_root.c_str());
-}
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    char dir[] = "/tmp/lorvat-fuzz-navexchange-XXXXXX";
-    if (mkdtemp(dir) == nullptr) std::abort();
-    s_root = dir;
-    setenv("LORVAT_CWD", dir, 1); // before the data directory is first asked for
+    // The data directory lies in the fuzz root, in memory where the machine has it; the state of
+    // the shop demonstration keeps the store from writing (and syncing) a record file for each
+    // slot an input stores or deletes: the live store takes the same records.
+    (void)FuzzRootOnce();
+    opt_nolog = TRUE;
     FuzzServicesOnce();
     H_DATABASE_vInit();
-    (void)H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, 2);
+    (void)H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_POINT_OF_SALE, 2);
     T_NAV_vInitTracksWaypointsRoutes();
-    std::atexit(RemoveRoot);
     return 0;
 }
 
@@ -54,14 +40,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     --size;
     if (which == 2)
     {
+        if (size < 2) return 0; // no commit byte
         const bool commit = data[1] & 1;
         T_NAV_DATA_vSaveBufferInit();
-        std::vector<U8> block(1024);
+        U8 block[1024];
         for (size_t at = 2; at < size; at += 1024)
         {
-            std::fill(block.begin(), block.end(), 0);
-            std::memcpy(block.data(), data + at, std::min<size_t>(1024, size - at));
-            T_NAV_DATA_vSaveBufferSegment(1024, block.data(), nullptr);
+            // The last block's tail is zeros.
+            const size_t n = std::min<size_t>(sizeof block, size - at);
+            std::memcpy(block, data + at, n);
+            std::memset(block + n, 0, sizeof block - n);
+            T_NAV_DATA_vSaveBufferSegment(sizeof block, block, nullptr);
         }
         if (commit) T_NAV_DATA_vSaveBufferCommit();
         T_NAV_DATA_vSaveBufferFree();

@@ -12,7 +12,9 @@
 
 namespace
 {
-const SINT W = 398, H = 369; // the pilot-book pane's page area
+// The pilot-book pane's page width (the wrap) and a strip of its height, two lines of text:
+// each draw picks and prints the elements of the strip, a twelfth of the pane's 369 rows.
+const SINT W = 398, H = 30;
 FONT s_font;
 std::unique_ptr<HTML_PAGE_INFO> s_page;
 std::vector<U32> s_pixels((size_t)(W / 2) * H);

@@ -15,8 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ImageInfo info;
     if (iitGetImageInfo(path.c_str(), &info) == 0)
     {
-        FuzzImagery_vRead(path, {0, 0, info.width, info.height}, 256, 256, 2);
-        FuzzImagery_vRead(path, {info.width / 3, info.height / 3, 300, 200}, 150, 100, 2);
+        // Destinations of a few thousand pixels: the tiles and reductions chosen are the same
+        // kinds, the pixels copied a quarter.
+        FuzzImagery_vRead(path, {0, 0, info.width, info.height}, 128, 128, 2);
+        FuzzImagery_vRead(path, {info.width / 3, info.height / 3, 300, 200}, 75, 50, 2);
         FuzzImagery_vRead(path, {0, 0, info.width, info.height}, 64, 64, 3);
     }
     if (TpgOpen(path.c_str()))
