@@ -87,6 +87,8 @@ int prvScaled(int64_t n, uint64_t k)
 // One axis of one rectangle against its image; the other rectangle follows by k.
 bool prvClipAxis(int& pos, int& len, int limit, int& otherPos, int& otherLen)
 {
+    // An earlier axis's clip may have scaled a side down to nothing.
+    if (len <= 0 || otherLen <= 0) return false;
     uint64_t k = ((uint64_t)otherLen << 18) / (uint64_t)len;
     if (pos < 0)
     {

@@ -59,6 +59,10 @@ TEST(Itl, CheckRectsClipsAndKeepsScale)
     EXPECT_EQ(itlCheckRects(&src.im, &dst.im, &s2, &d2), 0);
     ItlRect s3 = {0, 0, 0, 10}, d3 = {0, 0, 10, 10};
     EXPECT_EQ(itlCheckRects(&src.im, &dst.im, &s3, &d3), 0);
+    // The source's clip scales a one-pixel destination down to nothing: no copy, and the next
+    // clip does not divide by the side it left at zero.
+    ItlRect s4 = {0, 0, 1000, 10}, d4 = {0, 0, 1, 10};
+    EXPECT_EQ(itlCheckRects(&src.im, &dst.im, &s4, &d4), 0);
 }
 
 TEST(Itl, CheckRectsOfHugeValuesDoNotWrap)
