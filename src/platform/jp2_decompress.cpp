@@ -129,6 +129,65 @@ struct Session
     }
 };
 
+uint64_t prvBe(const unsigned char* p, int n)
+{
+    uint64_t v = 0;
+    for (int i = 0; i < n; ++i)
+        v = v << 8 | p[i];
+    return v;
+}
+
+// Where the codestream starts: at once for a bare one, in the "jp2c" box of a JP2 file.
+bool prvCodestreamStart(JP2_Decomp* d, uint64_t* pAt)
+{
+    if (d->format == OPJ_CODEC_J2K)
+    {
+        *pAt = 0;
+        return true;
+    }
+    uint64_t pos = 0;
+    for (int box = 0; box < 64 && pos < d->length; ++box)
+    {
+        unsigned char b[16];
+        if (prvRead(d, b, pos, 8) != 8) return false;
+        uint64_t len = prvBe(b, 4), head = 8;
+        if (len == 1)
+        {
+            if (prvRead(d, b + 8, pos + 8, 8) != 8) return false;
+            len = prvBe(b + 8, 8);
+            head = 16;
+        }
+        else if (len == 0)
+            len = d->length - pos;
+        if (memcmp(b + 4, "jp2c", 4) == 0)
+        {
+            *pAt = pos + head;
+            return true;
+        }
+        if (len < head || len > d->length - pos) return false;
+        pos += len;
+    }
+    return false;
+}
+
+// Every tile of a codestream has at least one tile-part, its SOT segment and SOD marker (14
+// bytes): a stream too short for the tiles its size segment declares is damaged. Refused
+// before the decoder sets up every declared tile (60 000 tiles of a 719-byte file took 930 MB).
+bool prvTilesFitTheStream(JP2_Decomp* d)
+{
+    uint64_t at = 0;
+    unsigned char siz[40];
+    if (!prvCodestreamStart(d, &at) || at > d->length || prvRead(d, siz, at, sizeof siz) != (long)sizeof siz)
+        return false;
+    if (siz[0] != 0xFF || siz[1] != 0x4F || siz[2] != 0xFF || siz[3] != 0x51) return false;
+    const uint64_t xs = prvBe(siz + 8, 4), ys = prvBe(siz + 12, 4), xts = prvBe(siz + 24, 4),
+                   yts = prvBe(siz + 28, 4), xto = prvBe(siz + 32, 4), yto = prvBe(siz + 36, 4);
+    if (xts == 0 || yts == 0 || xto >= xs || yto >= ys) return false;
+    const uint64_t across = (xs - xto + xts - 1) / xts, down = (ys - yto + yts - 1) / yts;
+    const uint64_t most = (d->length - at) / 14;
+    return across <= most && down <= most / across;
+}
+
 int prvLevels(int reduction)
 {
     int levels = 0;
@@ -232,7 +291,7 @@ int JP2_Decompress_Start(JP2_Decomp_Handle* handle, JP2_Callback_Malloc pfnMallo
     else
         return JP2_ERROR;
     d->length = prvLength(d);
-    return prvHeader(d) ? JP2_OK : JP2_ERROR;
+    return prvTilesFitTheStream(d) && prvHeader(d) ? JP2_OK : JP2_ERROR;
 }
 
 int JP2_Decompress_GetProp(JP2_Decomp_Handle d, int id, int* value, int, int)

@@ -162,3 +162,32 @@ TEST(LwMemOpen, FileLargerThanTheLoadBufferIsRefused)
     EXPECT_EQ(info.tileWidth, 200);
     LwMemClose();
 }
+
+// A picture whose size segment declares more tiles than its file could hold is damaged: it is
+// refused at the open, in a bare codestream and in a JP2 file alike, while the same file with
+// its own tile size opens.
+TEST(LwMemOpen, APictureDeclaringMoreTilesThanItsFileHoldsIsRefused)
+{
+    Toolkit_vSetUp();
+    for (bool bCodestream : {true, false})
+    {
+        SCOPED_TRACE(bCodestream ? "codestream" : "JP2 file");
+        const std::string path = Toolkit_sPath(bCodestream ? "tiles.j2k" : "tiles.jp2");
+        ASSERT_TRUE(Fix_WriteJp2(path, Fix_Photo(64, 64), 64, 64, 32, 3, bCodestream));
+        ASSERT_EQ(LwMemOpen(path.c_str()), 1);
+        LwMemClose();
+        Bytes b = Fix_ReadFile(path);
+        size_t siz = 0;
+        while (siz + 1 < b.size() && !(b[siz] == 0xFF && b[siz + 1] == 0x51))
+            ++siz;
+        ASSERT_LT(siz + 30, b.size());
+        for (size_t at : {siz + 22, siz + 26}) // XTsiz, YTsiz: one-pixel tiles, 4 096 of them
+        {
+            b[at] = b[at + 1] = b[at + 2] = 0;
+            b[at + 3] = 1;
+        }
+        ASSERT_TRUE(Fix_WriteFile(path, b));
+        EXPECT_EQ(LwMemOpen(path.c_str()), 0);
+        EXPECT_EQ(LwHeldBytes(), 0);
+    }
+}
