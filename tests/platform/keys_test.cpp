@@ -182,6 +182,9 @@ TEST_F(Keys, APressReleasedBeforeThePollIsSeenOnce)
     ASSERT_EQ(seen.size(), 1u) << "the tap was lost";
     EXPECT_EQ(seen[0].key, HKEY_INFO);
     EXPECT_EQ(seen[0].state, KEY_DOWN);
+    // The reader may have applied only the press when that poll ran: the release comes at the
+    // next poll once it is applied.
+    ASSERT_TRUE(WaitFor([] { return !Slot(DKEY_INFO); }));
     seen = Poll(0);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].state, KEY_UP);
