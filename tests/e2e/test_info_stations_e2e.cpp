@@ -107,7 +107,8 @@ TEST(InfoStationsE2e, NearestTideAndCurrentStationsOpenTheirLinesWithTheShipAndT
     ASSERT_TRUE(HostRoot_bStartNewUnit(root, {"set SAIS 1"})) << root.output();
     ASSERT_TRUE(root.waitForLog("T_NAV_vInit: LWP ID")) << root.output();
     // The card was in its slot at power-on: the host layer mounts it as the unit starts.
-    ASSERT_TRUE(HostRoot_bWaitFor([&] { return std::filesystem::exists(root.path("mnt/mmc0/VUVEDAVA")); }, 30000))
+    ASSERT_TRUE(
+        HostRoot_bWaitFor([&] { return std::filesystem::exists(root.path("mnt/mmc0/VUVEDAVA")); }, 30000))
         << root.output();
     ASSERT_TRUE(HostRoot_bWaitFor(
         [&]
@@ -115,7 +116,8 @@ TEST(InfoStationsE2e, NearestTideAndCurrentStationsOpenTheirLinesWithTheShipAndT
             if (HostRoot_lGet(root, "CVEW") != 39) (void)root.control("set CVEW 39");
             return HostRoot_lGet(root, "CVEW") == 39 && HostRoot_lGet(root, "ILAT") == b.y &&
                    HostRoot_lGet(root, "ICPM") > 0;
-        }, 90000))
+        },
+        90000))
         << root.output();
     KeyFifo keys(root.root());
     ASSERT_TRUE(keys.ok());
@@ -135,7 +137,8 @@ TEST(InfoStationsE2e, NearestTideAndCurrentStationsOpenTheirLinesWithTheShipAndT
             {
                 tap(DKEY_INFO, 100);
                 return HostRoot_bWaitFor([&] { return HostRoot_lGet(root, "CMNU") == INFO_MENU; }, 5000);
-            }, 30000))
+            },
+            30000))
             << root.output();
         std::this_thread::sleep_for(std::chrono::milliseconds(700));
         for (int i = 0; i < downs; ++i)
@@ -152,7 +155,8 @@ TEST(InfoStationsE2e, NearestTideAndCurrentStationsOpenTheirLinesWithTheShipAndT
             {
                 page = ScreenPicture_vTake(root, name);
                 return LongestColumnRun(page, marker) >= 100;
-            }, 60000))
+            },
+            60000))
             << "no graph with its now marker; " << root.output();
     };
 
@@ -170,7 +174,8 @@ TEST(InfoStationsE2e, NearestTideAndCurrentStationsOpenTheirLinesWithTheShipAndT
                 {
                     after = ScreenPicture_vTake(root, "info_stations_tide_scrolled");
                     return !after.empty() && after != before;
-                }, 8000))
+                },
+                8000))
             break;
         ++scrolled, before = after;
     }
@@ -183,7 +188,8 @@ TEST(InfoStationsE2e, NearestTideAndCurrentStationsOpenTheirLinesWithTheShipAndT
             if (HostRoot_lGet(root, "ICAC") != 1) return true;
             tap(DKEY_EXIT, 500);
             return false;
-        }, 30000))
+        },
+        30000))
         << root.output();
 
     openNearest(2, b.y - STATION_OFF, "info_stations_current");
