@@ -153,8 +153,9 @@ bool prvNextElement(MAPCONTEXT2* pMap, LAYERCONTEXT2* pLayer, FEATURECONTEXT2* p
         const S32 dx = ch2_ReadWord(c), dy = ch2_ReadWord(c);
         if (c->Address <= start || c->Address > pFeat->ulEndOfRecord) return false;
         pLayer->ulAddressOfNextFeature = c->Address;
-        info.lLongitudeCoordinates = pFeat->slLowerLeftLonInMercatorMeters + dx;
-        info.lLatitudeCoordinates = pFeat->slLowerLeftLatInMercatorMeters + dy;
+        // A corner near the end of the range (a damaged file) wraps like the box's far corner.
+        info.lLongitudeCoordinates = (S32)((U32)pFeat->slLowerLeftLonInMercatorMeters + (U32)dx);
+        info.lLatitudeCoordinates = (S32)((U32)pFeat->slLowerLeftLatInMercatorMeters + (U32)dy);
         if (!pFeat->bCheckWithinView)
         {
             ch2_PointWithoutFilter(pMap, pFeat);
@@ -227,14 +228,14 @@ ERRORCODE ch2_GetLayer(MAPCONTEXT2* pMap, LAYERCONTEXT2* pLayer, SINT first)
         pMap->usCurrentLayerNumber = 1;
         pMap->ulAddrOfTheNextMapLayerRec = pMap->sMapHeader.ulAddrOfTheFirstMapLayerRec;
         pLayer->iCurrentDepthLayerNumber = 0;
-        pLayer->ulLayerSteps = 0;
+        pMap->ulLayerWalkSteps = 0;
     }
     else
         pMap->usCurrentLayerNumber += 1;
     c->ChartId = pMap->sMapHeader.iChartDeviceId;
     for (;;)
     {
-        prvStep(&pLayer->ulLayerSteps, c->ChartId);
+        prvStep(&pMap->ulLayerWalkSteps, c->ChartId);
         SetRecordPointer(pRec, pMap->ulAddrOfTheNextMapLayerRec);
         SetRecordReadingType(pRec, READ_LAYERS);
         const SINT type = GetRecordTypeAndLength(pRec);

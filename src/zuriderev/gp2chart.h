@@ -169,6 +169,9 @@ typedef struct MapContext2_tag
     U32 ulLayerOnOffFlags[8];
     S32 slDepthValuesList[4];
     VIDEOMEMORYSIZE2 sVideoSize;
+    // Records passed in this walk of the layer chain, kept here because callers may hand
+    // each step a fresh layer context; more than the file holds means a loop.
+    U32 ulLayerWalkSteps;
 } MAPCONTEXT2;
 
 ERRORCODE ch2_ClearMapDirectory(MAPDIRECTORY2* pDir);
@@ -337,9 +340,9 @@ typedef struct layercontext2_tag
     MAPLAYER2 sLayerInformation;
     U32 ulAddressOfNextFeature;
     PROCESSSTATE2 usCurrentState;
-    // Records passed in this walk of the layer chain and of the current layer's features;
-    // more than the file holds means a loop.
-    U32 ulLayerSteps, ulFeatureSteps;
+    // Records passed in this walk of the current layer's features; more than the file holds
+    // means a loop.
+    U32 ulFeatureSteps;
 } LAYERCONTEXT2;
 
 typedef struct featureinfo2_tag

@@ -33,10 +33,11 @@ class ChartMap : public ::testing::Test
     MAPCONTEXT2 map = {};
 
     // Opens the chart and loads its maps; true when that worked.
-    bool Open(const nv2::Chart& c)
+    bool Open(const nv2::Chart& c) { return OpenBytes(nv2::Build(c)); }
+    bool OpenBytes(const std::vector<uint8_t>& bytes)
     {
         const char* path = "/usr/lorvat/VUVEDAVA/CHARTS/FEAT.NV2";
-        ChartFiles_vWrite(path, nv2::Build(c));
+        ChartFiles_vWrite(path, bytes);
         iChart = (SINT)U_CHART_CACHE_u32OpenChartFile(DEVICE_MOVINAND, path, CHART_FILETYPE_NV2);
         if (iChart == (SINT)U_CHART_CACHE_NO_FILE) return false;
         headers.assign(4, MAPHEADER2{});

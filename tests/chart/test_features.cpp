@@ -588,6 +588,34 @@ TEST_F(ChartFeatures, LoopsInChainsAndListsFailLikeAFailedRead)
     FEATURECONTEXT2 f = {};
     LAYERCONTEXT2 none = {};
     EXPECT_EQ(ch2_GetFeature(&map, &none, &f, 0), CH2_ERR_NO_LAYER);
+
+    // A layer record whose length leads back to itself, walked as the plotter walks the chain,
+    // with a fresh layer context for each layer: the walk still ends in a failed read.
+    ChartFiles_vReset();
+    nv2::Chart loop;
+    loop.maps = {MetreMap({LayerOf(20, {}), LayerOf(20, {})})};
+    std::vector<uint8_t> bytes = nv2::Build(loop);
+    ASSERT_TRUE(OpenBytes(bytes));
+    const U32 a = headers[0].ulAddrOfTheFirstMapLayerRec;
+    ASSERT_LT(a + 6, bytes.size());
+    ASSERT_EQ((bytes[a] >> 6) & 3, 2) << "a layer record with a four-byte length";
+    const U32 back = (U32)-6; // the header word and the length itself
+    for (int i = 0; i < 4; ++i)
+        bytes[a + 2 + i] = (uint8_t)(back >> (8 * i));
+    ChartFiles_vReset();
+    ASSERT_TRUE(OpenBytes(bytes));
+    View(14);
+    int layers = 0;
+    EXPECT_FALSE(OnTask(
+        [&]
+        {
+            for (int first = 1; layers < 100000; first = 0, ++layers)
+            {
+                LAYERCONTEXT2 fresh = {};
+                if (ch2_GetLayer(&map, &fresh, first) != CH2_SUCCESS) return;
+            }
+        }))
+        << layers << " layers";
 }
 
 TEST_F(ChartFeatures, TheSampleChartOfEveryRecordType)
