@@ -71,8 +71,8 @@ TEST(ChartInfoE2e, InfoOpensChartInfoNoTideStationIsNotedNearestPortMovesTheCurs
     ASSERT_TRUE(root.start({}, how));
     ASSERT_TRUE(root.waitForLog("startup: system running", STARTED_MS)) << root.output();
     ASSERT_TRUE(root.waitForLog("T_NAV_vInit: LWP ID")) << root.output();
-    ASSERT_EQ(0, symlink(root.path("dev/mmcblk0p1").c_str(), root.path("mnt/mmc0").c_str()));
-    ASSERT_TRUE(root.control("set CSD0 1"));
+    // The card was in its slot at power-on: the card task mounts it as the unit starts.
+    ASSERT_TRUE(HostRoot_bCardMounted(root, 0)) << root.output();
     bool bShown = false;
     for (int i = 0; i < 60 && !bShown; ++i)
     {

@@ -1,5 +1,5 @@
 // The chart view in the whole program on a host root, with a chart card in slot 0 (its folder
-// ROOT/dev/mmcblk0p1, ROOT/mnt/mmc0 linking to it as the host layer mounts it, then CSD0): the
+// ROOT/dev/mmcblk0p1 at power-on, mounted by the card task, ROOT/mnt/mmc0 linking to it): the
 // coast card's chart, an aerial-photo index of 12 photos on its land and their pictures in
 // TOPDOWN/, a receiver reporting a boat still on that land. At level 17 an empty cache shows the
 // fast outline, the next render tick the cached image with the scale bar and, with the grid on,
@@ -120,9 +120,9 @@ TEST(ChartViewE2e, OutlineThenImageWithBarAndGridTheGridAloneAtLevel7AndPhotosOn
     ASSERT_TRUE(root.start({}, how));
     ASSERT_TRUE(root.waitForLog("startup: system running", STARTED_MS)) << root.output();
     ASSERT_TRUE(root.waitForLog("T_NAV_vInit: LWP ID")) << root.output();
-    // The card comes as the card task brings one; its photos are announced (IPEN).
-    ASSERT_EQ(0, symlink(card.c_str(), root.path("mnt/mmc0").c_str()));
-    ASSERT_TRUE(root.control("set CSD0 1"));
+    // The card was in its slot at power-on: the card task mounts it as the unit starts, and
+    // its photos are announced (IPEN).
+    ASSERT_TRUE(HostRoot_bCardMounted(root, 0)) << root.output();
     EXPECT_TRUE(WaitFor([&] { return HostRoot_lGet(root, "IPEN") == 1; }, 20000)) << root.output();
     // The chart view exists from the first fix on. Asked for before it is registered, the view
     // task falls back from it a moment later: it must still be shown a second on.

@@ -106,10 +106,8 @@ TEST(InfoStationsE2e, NearestTideAndCurrentStationsOpenTheirLinesWithTheShipAndT
     ais.start();
     ASSERT_TRUE(HostRoot_bStartNewUnit(root, {"set SAIS 1"})) << root.output();
     ASSERT_TRUE(root.waitForLog("T_NAV_vInit: LWP ID")) << root.output();
-    // The card was in its slot at power-on: the host layer mounts it as the unit starts.
-    ASSERT_TRUE(
-        HostRoot_bWaitFor([&] { return std::filesystem::exists(root.path("mnt/mmc0/VUVEDAVA")); }, 30000))
-        << root.output();
+    // The card was in its slot at power-on: the card task mounts it as the unit starts.
+    ASSERT_TRUE(HostRoot_bCardMounted(root, 0)) << root.output();
     ASSERT_TRUE(HostRoot_bWaitFor(
         [&]
         {

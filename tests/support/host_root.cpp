@@ -200,6 +200,18 @@ long HostRoot_lFileSize(const std::string& path)
     return stat(path.c_str(), &st) == 0 ? (long)st.st_size : -1;
 }
 
+bool HostRoot_bCardMounted(HostRoot& root, int slot, int ms)
+{
+    const std::string mount = root.path("mnt/mmc" + std::to_string(slot)), id = "CSD" + std::to_string(slot);
+    return HostRoot_bWaitFor(
+        [&]
+        {
+            struct stat st;
+            return lstat(mount.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && HostRoot_lGet(root, id) == 1;
+        },
+        ms);
+}
+
 bool HostRoot_bWriteFile(const std::string& path, const std::string& contents)
 {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);

@@ -80,6 +80,10 @@ long HostRoot_lFileSize(const std::string& path);
 // The value the program's "get" logs for an item (waits up to 3 s), or -1 when it logs none.
 long HostRoot_lGet(HostRoot& root, const std::string& id);
 
+// A card in slot 0 or 1 at power-on (its directory ROOT/dev/mmcblk0p1 or mmcblk2p1): true once
+// the card task has mounted it (ROOT/mnt/mmcN links to it) and announced it (CSDN 1) within ms.
+bool HostRoot_bCardMounted(HostRoot& root, int slot, int ms = 30000);
+
 // Asks ok() every 100 ms until it holds or ms pass; its last answer (ok() may ask the
 // program, so a yes is never asked again).
 template <class F> bool HostRoot_bWaitFor(F ok, int ms)
