@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <vector>
 
 namespace
 {
@@ -21,12 +22,11 @@ constexpr PREFIX s_aPrefixes[] = {
     {"/usr/lorvat/", true},
 };
 
-// The entry of folder sDir named like sName without regard to case; sName when the exact
-// name exists or nothing matches.
-std::string prvMatch(const std::string& sDir, const std::string& sName)
+// The first entry of folder sDir named like sName without regard to case; sName when nothing
+// matches. *pbFound tells whether one did.
+std::string prvReadFolder(const std::string& sDir, const std::string& sName, bool* pbFound)
 {
-    struct stat st;
-    if (sName == "." || sName == ".." || lstat((sDir + "/" + sName).c_str(), &st) == 0) return sName;
+    *pbFound = false;
     DIR* pDir = opendir(sDir.c_str());
     if (pDir == nullptr) return sName;
     std::string sFound = sName;
@@ -35,11 +35,65 @@ std::string prvMatch(const std::string& sDir, const std::string& sName)
         if (strcasecmp(pEnt->d_name, sName.c_str()) == 0)
         {
             sFound = pEnt->d_name;
+            *pbFound = true;
             break;
         }
     }
     closedir(pDir);
     return sFound;
+}
+
+// sName when the exact name exists, else as prvReadFolder.
+std::string prvMatch(const std::string& sDir, const std::string& sName, bool* pbFound)
+{
+    struct stat st;
+    *pbFound = true;
+    if (sName == "." || sName == ".." || lstat((sDir + "/" + sName).c_str(), &st) == 0) return sName;
+    return prvReadFolder(sDir, sName, pbFound);
+}
+
+bool prvExists(const std::string& sPath)
+{
+    struct stat st;
+    return lstat(sPath.c_str(), &st) == 0;
+}
+
+// The components of pc (empty ones dropped) matched one at a time below sBase.
+std::string prvResolveBelow(std::string sBase, const char* pc)
+{
+    std::vector<std::string> names;
+    while (*pc != '\0')
+    {
+        const char* pcEnd = strchr(pc, '/');
+        const size_t n = pcEnd ? (size_t)(pcEnd - pc) : strlen(pc);
+        if (n > 0) names.emplace_back(pc, n);
+        if (pcEnd == nullptr) break;
+        pc = pcEnd + 1;
+    }
+    if (names.empty()) return sBase;
+    // Most lookups name a path that exists as written, or a missing file in a folder that
+    // does: one or two lstat calls answer those.
+    std::string sParent = sBase;
+    for (size_t i = 0; i + 1 < names.size(); ++i)
+        sParent += "/" + names[i];
+    const std::string sWhole = sParent + "/" + names.back();
+    if (prvExists(sWhole)) return sWhole;
+    bool bFound = false;
+    if (names.size() == 1 || prvExists(sParent))
+        return sParent + "/" + prvReadFolder(sParent, names.back(), &bFound);
+    std::string sOut = std::move(sBase);
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        sOut += "/" + prvMatch(sOut, names[i], &bFound);
+        // Nothing lies below a folder that is not there: the rest stays as given.
+        if (!bFound)
+        {
+            for (++i; i < names.size(); ++i)
+                sOut += "/" + names[i];
+            break;
+        }
+    }
+    return sOut;
 }
 } // namespace
 
@@ -50,26 +104,15 @@ std::string DD_PATH_sResolve(const char* pcPath)
     {
         const size_t len = strlen(p.pcPrefix);
         // The prefix itself without its closing '/' names the same folder.
-        if (strncmp(pcPath, p.pcPrefix, len) != 0 && !(strncmp(pcPath, p.pcPrefix, len - 1) == 0 && pcPath[len - 1] == 0))
+        if (strncmp(pcPath, p.pcPrefix, len) != 0 &&
+            !(strncmp(pcPath, p.pcPrefix, len - 1) == 0 && pcPath[len - 1] == 0))
             continue;
         if (pcPath[len - 1] == 0)
             return p.bDataDir ? std::string(L_UTILS_cpGetPathnamePtr())
                               : DD_ROOT_Path(std::string(p.pcPrefix, len - 1).c_str());
-        std::string sOut;
-        if (p.bDataDir)
-            sOut = L_UTILS_cpGetPathnamePtr();
-        else
-            sOut = DD_ROOT_Path(std::string(p.pcPrefix, len - 1).c_str());
-        const char* pc = pcPath + len;
-        while (*pc != '\0')
-        {
-            const char* pcEnd = strchr(pc, '/');
-            const size_t n = pcEnd ? (size_t)(pcEnd - pc) : strlen(pc);
-            if (n > 0) sOut += "/" + prvMatch(sOut, std::string(pc, n));
-            if (pcEnd == nullptr) break;
-            pc = pcEnd + 1;
-        }
-        return sOut;
+        return prvResolveBelow(p.bDataDir ? std::string(L_UTILS_cpGetPathnamePtr())
+                                          : DD_ROOT_Path(std::string(p.pcPrefix, len - 1).c_str()),
+                               pcPath + len);
     }
     return pcPath;
 }
