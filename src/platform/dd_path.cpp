@@ -95,24 +95,59 @@ std::string prvResolveBelow(std::string sBase, const char* pc)
     }
     return sOut;
 }
+
+// The prefix pcPath starts with (the prefix itself without its closing '/' names the same
+// folder), or nullptr.
+const PREFIX* prvPrefix(const char* pcPath)
+{
+    for (const PREFIX& p : s_aPrefixes)
+    {
+        const size_t len = strlen(p.pcPrefix);
+        if (strncmp(pcPath, p.pcPrefix, len) == 0 ||
+            (strncmp(pcPath, p.pcPrefix, len - 1) == 0 && pcPath[len - 1] == 0))
+            return &p;
+    }
+    return nullptr;
+}
 } // namespace
 
 std::string DD_PATH_sResolve(const char* pcPath)
 {
     if (pcPath == nullptr) return "";
-    for (const PREFIX& p : s_aPrefixes)
+    const PREFIX* p = prvPrefix(pcPath);
+    if (p == nullptr) return pcPath;
+    const size_t len = strlen(p->pcPrefix);
+    const std::string sBase = p->bDataDir ? std::string(L_UTILS_cpGetPathnamePtr())
+                                          : DD_ROOT_Path(std::string(p->pcPrefix, len - 1).c_str());
+    return pcPath[len - 1] == 0 ? sBase : prvResolveBelow(sBase, pcPath + len);
+}
+
+std::vector<std::string> DD_PATH_vResolveIn(const char* pcFolder, const std::vector<std::string>& names)
+{
+    std::vector<std::string> out(names.size());
+    if (pcFolder == nullptr) return out;
+    const std::string sFolder = DD_PATH_sResolve(pcFolder);
+    DIR* pDir = opendir(sFolder.c_str());
+    if (pDir == nullptr) return out;
+    std::vector<std::string> entries;
+    while (struct dirent* pEnt = readdir(pDir))
+        entries.emplace_back(pEnt->d_name);
+    closedir(pDir);
+    // Other folders than the cards' and the data directory's match exactly only.
+    const bool bCaseBlind = prvPrefix(pcFolder) != nullptr;
+    for (size_t i = 0; i < names.size(); ++i)
     {
-        const size_t len = strlen(p.pcPrefix);
-        // The prefix itself without its closing '/' names the same folder.
-        if (strncmp(pcPath, p.pcPrefix, len) != 0 &&
-            !(strncmp(pcPath, p.pcPrefix, len - 1) == 0 && pcPath[len - 1] == 0))
-            continue;
-        if (pcPath[len - 1] == 0)
-            return p.bDataDir ? std::string(L_UTILS_cpGetPathnamePtr())
-                              : DD_ROOT_Path(std::string(p.pcPrefix, len - 1).c_str());
-        return prvResolveBelow(p.bDataDir ? std::string(L_UTILS_cpGetPathnamePtr())
-                                          : DD_ROOT_Path(std::string(p.pcPrefix, len - 1).c_str()),
-                               pcPath + len);
+        // The exact name first, then the first entry that matches without regard to case.
+        const std::string* pFound = nullptr;
+        for (const std::string& e : entries)
+            if (e == names[i])
+            {
+                pFound = &e;
+                break;
+            }
+        for (size_t k = 0; bCaseBlind && pFound == nullptr && k < entries.size(); ++k)
+            if (strcasecmp(entries[k].c_str(), names[i].c_str()) == 0) pFound = &entries[k];
+        if (pFound != nullptr) out[i] = sFolder + "/" + *pFound;
     }
-    return pcPath;
+    return out;
 }
