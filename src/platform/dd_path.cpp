@@ -43,12 +43,13 @@ std::string prvReadFolder(const std::string& sDir, const std::string& sName, boo
     return sFound;
 }
 
-// sName when the exact name exists, else as prvReadFolder.
-std::string prvMatch(const std::string& sDir, const std::string& sName, bool* pbFound)
+// sName when the exact name exists (known not to when bExactMissing), else as prvReadFolder.
+std::string prvMatch(const std::string& sDir, const std::string& sName, bool bExactMissing, bool* pbFound)
 {
     struct stat st;
     *pbFound = true;
-    if (sName == "." || sName == ".." || lstat((sDir + "/" + sName).c_str(), &st) == 0) return sName;
+    if (sName == "." || sName == "..") return sName;
+    if (!bExactMissing && lstat((sDir + "/" + sName).c_str(), &st) == 0) return sName;
     return prvReadFolder(sDir, sName, pbFound);
 }
 
@@ -61,37 +62,38 @@ bool prvExists(const std::string& sPath)
 // The components of pc (empty ones dropped) matched one at a time below sBase.
 std::string prvResolveBelow(std::string sBase, const char* pc)
 {
-    std::vector<std::string> names;
-    while (*pc != '\0')
+    // The path as written, built in one buffer: most lookups name a path that exists as
+    // written, or a missing file in a folder that does, and one or two lstat calls answer those.
+    std::string sWhole = sBase;
+    sWhole.reserve(sBase.size() + strlen(pc) + 1);
+    size_t lastAt = std::string::npos, count = 0;
+    for (const char* p = pc; *p != '\0';)
     {
-        const char* pcEnd = strchr(pc, '/');
-        const size_t n = pcEnd ? (size_t)(pcEnd - pc) : strlen(pc);
-        if (n > 0) names.emplace_back(pc, n);
-        if (pcEnd == nullptr) break;
-        pc = pcEnd + 1;
-    }
-    if (names.empty()) return sBase;
-    // Most lookups name a path that exists as written, or a missing file in a folder that
-    // does: one or two lstat calls answer those.
-    std::string sParent = sBase;
-    for (size_t i = 0; i + 1 < names.size(); ++i)
-        sParent += "/" + names[i];
-    const std::string sWhole = sParent + "/" + names.back();
-    if (prvExists(sWhole)) return sWhole;
-    bool bFound = false;
-    if (names.size() == 1 || prvExists(sParent))
-        return sParent + "/" + prvReadFolder(sParent, names.back(), &bFound);
-    std::string sOut = std::move(sBase);
-    for (size_t i = 0; i < names.size(); ++i)
-    {
-        sOut += "/" + prvMatch(sOut, names[i], &bFound);
-        // Nothing lies below a folder that is not there: the rest stays as given.
-        if (!bFound)
+        const char* pcEnd = strchrnul(p, '/');
+        if (pcEnd > p)
         {
-            for (++i; i < names.size(); ++i)
-                sOut += "/" + names[i];
-            break;
+            lastAt = sWhole.size();
+            sWhole.append("/").append(p, (size_t)(pcEnd - p));
+            ++count;
         }
+        p = *pcEnd != '\0' ? pcEnd + 1 : pcEnd;
+    }
+    if (count == 0 || prvExists(sWhole)) return sWhole;
+    // The deepest folder of the path that exists as written keeps its components as they are;
+    // the component after it is not there under its exact name.
+    size_t at = lastAt;
+    while (at > sBase.size() && !prvExists(sWhole.substr(0, at)))
+        at = sWhole.rfind('/', at - 1);
+    std::string sOut = sWhole.substr(0, at);
+    bool bFound = true, bExactMissing = true;
+    for (const char* p = sWhole.c_str() + at + 1; *p != '\0';)
+    {
+        const char* pcEnd = strchrnul(p, '/');
+        const std::string sName(p, (size_t)(pcEnd - p));
+        p = *pcEnd != '\0' ? pcEnd + 1 : pcEnd;
+        // Nothing lies below a folder that is not there: the rest stays as given.
+        sOut += "/" + (!bFound ? sName : prvMatch(sOut, sName, bExactMissing, &bFound));
+        bExactMissing = false;
     }
     return sOut;
 }

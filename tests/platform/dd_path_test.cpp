@@ -53,6 +53,7 @@ TEST_F(DdPath, ResolvesEachComponentCaseBlindAndLeavesTheRestAsGiven)
         {"/mnt/mmc1/ddpath/NoSuch/abc.nv2", "@/mnt/mmc1/DdPath/NoSuch/abc.nv2"},
         {"/mnt/mmc1/ddpath/empty/Charts/abc.nv2", "@/mnt/mmc1/DdPath/Empty/Charts/abc.nv2"},
         {"/mnt/mmc1/nothing/charts", "@/mnt/mmc1/nothing/charts"},
+        {"/mnt/mmc1/DdPath/charts/NoSuch/Deeper/abc.nv2", "@/mnt/mmc1/DdPath/Charts/NoSuch/Deeper/abc.nv2"},
         // below a file nothing matches
         {"/mnt/mmc1/ddpath/charts/abc.nv2/x", "@/mnt/mmc1/DdPath/Charts/Abc.NV2/x"},
         // "." and ".." stay, and what follows them is matched in the folder they name
