@@ -10,6 +10,7 @@
 #include "platform/dd_path.h"
 #include "system/h_database.h"
 #include "tamrisk/kimfile.h"
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -112,9 +113,12 @@ void U_CHART_GENERIC_vChartCardOpenTamrisk(U32 u32Index, U32 nMapX, U32 nMapY, B
                     (int)KimFile_PartNumberMinor(t.kimFile));
             fprintf(stderr, "build number is %s\n", pcBuild ? pcBuild : "** not defined **");
             t.Bitmap = {TARGET_WIDTH, TARGET_HEIGHT, s_acolTamriskTarget};
-            const COLOR fill = gCOLOR_pcolColorTable[34];
-            for (COLOR& c : s_acolTamriskTarget)
-                c = fill;
+            // One row filled and copied down: an element-wise fill of the 1.5 MB image was
+            // most of an open in the instrumented builds.
+            std::fill_n(s_acolTamriskTarget, TARGET_WIDTH, gCOLOR_pcolColorTable[34]);
+            for (int y = 1; y < TARGET_HEIGHT; ++y)
+                memcpy(s_acolTamriskTarget + y * TARGET_WIDTH, s_acolTamriskTarget,
+                       sizeof(COLOR) * TARGET_WIDTH);
         }
         prvSetKind(CSM_TAMRISKBASEMAP);
         prvNudgeZoom();
