@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
+#include <vector>
 
 extern DevRoot* g_pRoot;
 
@@ -81,5 +83,27 @@ TEST_F(DdPath, ResolvesEachComponentCaseBlindAndLeavesTheRestAsGiven)
         EXPECT_EQ(DD_PATH_sResolve(c.pcPath), expected) << c.pcPath;
     }
     EXPECT_EQ(DD_PATH_sResolve(nullptr), "");
+}
+
+// A whole file set looked up from one read of its folder gives what each lookup alone gives.
+TEST_F(DdPath, ANameListAnswersAsEachLookupWould)
+{
+    const std::vector<std::string> names = {"abc.nv2", "Abc.NV2", "DUP.NV2", "dup.nv2", "new.nv2"};
+    for (const char* folder : {"/mnt/mmc1/ddpath/CHARTS/", "/mnt/mmc1/DdPath/Charts",
+                               "/mnt/mmc1/DdPath/Empty/", "/mnt/mmc1/NoSuch/", "/usr/lorvat/ddpath/lakes"})
+    {
+        const std::vector<std::string> got = DD_PATH_vResolveIn(folder, names);
+        ASSERT_EQ(got.size(), names.size());
+        for (size_t i = 0; i < names.size(); ++i)
+        {
+            const std::string one = DD_PATH_sResolve((std::string(folder) + "/" + names[i]).c_str());
+            struct stat st;
+            EXPECT_EQ(got[i], lstat(one.c_str(), &st) == 0 ? one : "") << folder << names[i];
+        }
+    }
+    // Outside the cards and the data directory names match exactly only, as they are opened.
+    const std::string host = g_pRoot->Path("mnt/mmc1/DdPath/Charts");
+    EXPECT_EQ(DD_PATH_vResolveIn(host.c_str(), {"Abc.NV2", "abc.nv2"}),
+              (std::vector<std::string>{host + "/Abc.NV2", ""}));
 }
 } // namespace
