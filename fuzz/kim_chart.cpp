@@ -18,6 +18,7 @@
 #include "system/h_database.h"
 #include "system/u_convert.h"
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -110,6 +111,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     (void)mkdir(s_card.c_str(), 0755);
     FuzzServicesOnce();
     opt_nolog = TRUE; // the log lines of every input only slow the run
+    // and so do the update's lines of each file removed and copied (libFuzzer writes to stderr)
+    if (freopen("/dev/null", "w", stdout) == nullptr) return 0;
     H_DATABASE_vInit();
     (void)G_TRUETYPE_bInit();
     U_CONVERT_vInitialiseConversionUtility();

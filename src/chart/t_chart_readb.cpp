@@ -12,6 +12,8 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -232,12 +234,20 @@ S32 T_CHART_READB_nInitCharts(CHARTCONFIG2* pChartList, MAPDIRECTORY2** pMapDire
     }
     if (j > 0) s_bZuriderevDataFromSdCard = TRUE;
     if (j >= T_CHART_READB_ENTRIES) return T_CHART_READB_ENTRIES;
+    // One read of the internal chart folder says which of the set's names it holds: a lookup of
+    // each name the unit does not have would read the folder again for every one.
+    static const char INTERNAL_DIR[] = "/usr/lorvat/VUVEDAVA/CHARTS/";
+    std::vector<std::string> names;
+    for (const NAND_CHART_CONFIG* r = s_NandChartConfig; r->sNANDChartName; ++r)
+        names.emplace_back(r->sNANDChartName);
+    const std::vector<std::string> held = DD_PATH_vResolveIn(INTERNAL_DIR, names);
     S32 internal = 0;
     for (const NAND_CHART_CONFIG* r = s_NandChartConfig;
          r->sNANDChartName && internal < T_CHART_READB_INTERNAL_CHARTS && j < T_CHART_READB_ENTRIES; ++r)
     {
+        if (held[(size_t)(r - s_NandChartConfig)].empty()) continue; // the open would fail
         char path[96];
-        snprintf(path, sizeof path, "/usr/lorvat/VUVEDAVA/CHARTS/%s", r->sNANDChartName);
+        snprintf(path, sizeof path, "%s%s", INTERNAL_DIR, r->sNANDChartName);
         const U32 id = U_CHART_CACHE_u32OpenChartFile(DEVICE_MOVINAND, path, CHART_FILETYPE_NV2);
         if (id == U_CHART_CACHE_NO_FILE) continue;
         CHARTCONFIG2* pEntry = &pChartList[j++];

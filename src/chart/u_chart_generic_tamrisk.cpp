@@ -10,6 +10,7 @@
 #include "platform/dd_path.h"
 #include "system/h_database.h"
 #include "tamrisk/kimfile.h"
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace chart_generic;
 
@@ -65,20 +67,28 @@ std::string prvBuiltIn(void)
     return prvSetFile(TAMRISK_DIRECTORY, TAMRISK_BASE_NAME);
 }
 
-bool prvRemove(const std::string& path)
+// The host paths of the set's files that folder pcDir ("/usr/lorvat/") holds, the main file
+// at 0 and segment n at n, "" for those it lacks: one read of the folder for the whole set
+// rather than a lookup of each of the 100 names.
+std::vector<std::string> prvSetFilesIn(const char* pcDir, const char* pcBase)
 {
-    const std::string host = DD_PATH_sResolve(path.c_str());
-    struct stat st;
-    if (stat(host.c_str(), &st) != 0) return false;
-    printf("delete file %s\n", path.c_str());
-    return unlink(host.c_str()) == 0;
+    std::vector<std::string> names;
+    for (int n = 0; n <= SEGMENT_LIMIT; ++n)
+        names.push_back(prvSetFile("", pcBase, n));
+    return DD_PATH_vResolveIn(pcDir, names);
 }
+
 // The main file and every segment number (gaps do not stop it).
 void prvRemoveSet(const char* pcDir, const char* pcBase)
 {
-    (void)prvRemove(prvSetFile(pcDir, pcBase));
-    for (int n = 1; n <= SEGMENT_LIMIT; ++n)
-        (void)prvRemove(prvSetFile(pcDir, pcBase, n));
+    const std::vector<std::string> hosts = prvSetFilesIn(pcDir, pcBase);
+    for (int n = 0; n <= SEGMENT_LIMIT; ++n)
+    {
+        struct stat st;
+        if (hosts[n].empty() || stat(hosts[n].c_str(), &st) != 0) continue;
+        printf("delete file %s\n", prvSetFile(pcDir, pcBase, n).c_str());
+        (void)unlink(hosts[n].c_str());
+    }
 }
 
 // Opens the built-in set into the instance when none is open (RES_CHART_GENERIC held).
@@ -103,9 +113,12 @@ void U_CHART_GENERIC_vChartCardOpenTamrisk(U32 u32Index, U32 nMapX, U32 nMapY, B
                     (int)KimFile_PartNumberMinor(t.kimFile));
             fprintf(stderr, "build number is %s\n", pcBuild ? pcBuild : "** not defined **");
             t.Bitmap = {TARGET_WIDTH, TARGET_HEIGHT, s_acolTamriskTarget};
-            const COLOR fill = gCOLOR_pcolColorTable[34];
-            for (COLOR& c : s_acolTamriskTarget)
-                c = fill;
+            // One row filled and copied down: an element-wise fill of the 1.5 MB image was
+            // most of an open in the instrumented builds.
+            std::fill_n(s_acolTamriskTarget, TARGET_WIDTH, gCOLOR_pcolColorTable[34]);
+            for (int y = 1; y < TARGET_HEIGHT; ++y)
+                memcpy(s_acolTamriskTarget + y * TARGET_WIDTH, s_acolTamriskTarget,
+                       sizeof(COLOR) * TARGET_WIDTH);
         }
         prvSetKind(CSM_TAMRISKBASEMAP);
         prvNudgeZoom();
@@ -350,12 +363,13 @@ bool prvInstallStaged(void)
 {
     prvRemoveSet(TAMRISK_DIRECTORY, TAMRISK_BASE_NAME);
     bool bOk = true;
-    auto move = [&bOk](int n)
+    const std::vector<std::string> staged = prvSetFilesIn(TAMRISK_STAGING, TAMRISK_BASE_NAME);
+    auto move = [&bOk, &staged](int n)
     {
-        const std::string from = DD_PATH_sResolve(prvSetFile(TAMRISK_STAGING, TAMRISK_BASE_NAME, n).c_str());
-        const std::string to = DD_PATH_sResolve(prvSetFile(TAMRISK_DIRECTORY, TAMRISK_BASE_NAME, n).c_str());
+        const std::string& from = staged[n];
         struct stat st;
-        if (stat(from.c_str(), &st) != 0) return;
+        if (from.empty() || stat(from.c_str(), &st) != 0) return;
+        const std::string to = DD_PATH_sResolve(prvSetFile(TAMRISK_DIRECTORY, TAMRISK_BASE_NAME, n).c_str());
         if (rename(from.c_str(), to.c_str()) == 0) return;
         log_me("[%d]%s: %s not moved in: %s", __LINE__, __func__, to.c_str(), strerror(errno));
         bOk = false;
@@ -372,8 +386,9 @@ S32 U_CHART_GENERIC_CopyAllChartFile(const char* inDirectoryPath)
     if (!inDirectoryPath) return -1;
     int count = 0;
     struct stat st;
-    for (int n = 0; n <= SEGMENT_LIMIT; ++n)
-        if (stat(DD_PATH_sResolve(prvFolderFile(inDirectoryPath, n).c_str()).c_str(), &st) == 0) ++count;
+    for (const std::string& host :
+         prvSetFilesIn((std::string(inDirectoryPath) + "/").c_str(), TAMRISK_BASE_NAME))
+        if (!host.empty() && stat(host.c_str(), &st) == 0) ++count;
     prvSetProgress(0);
     const std::string staging = DD_PATH_sResolve(TAMRISK_STAGING);
     prvRemoveSet(TAMRISK_STAGING, TAMRISK_BASE_NAME); // what an earlier update left

@@ -2,6 +2,7 @@
 // the host's folders do not, so every card and data-directory lookup goes through here.
 #pragma once
 #include <string>
+#include <vector>
 
 // "/mnt/mmc0/..." and "/mnt/mmc1/..." get the host root in front (DD_ROOT_Path),
 // "/usr/lorvat/..." becomes the data directory (LORVAT_CWD); then each following component
@@ -11,3 +12,8 @@
 // "/mnt/mmc1/vuvedava/charts/abc.nv2" -> "$LORVAT_ROOT/mnt/mmc1/VUVEDAVA/CHARTS/ABC.NV2".
 // Any thread; reads the folders it passes through.
 std::string DD_PATH_sResolve(const char* pcPath);
+
+// What DD_PATH_sResolve gives for "<pcFolder>/<name>", for each of names (plain file names),
+// from one read of the folder; "" for a name the folder holds no entry for. For callers that
+// look up a whole numbered file set at once.
+std::vector<std::string> DD_PATH_vResolveIn(const char* pcFolder, const std::vector<std::string>& names);

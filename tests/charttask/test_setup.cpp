@@ -274,6 +274,36 @@ TEST_F(ChartSetup, TheChartListReadsCardsThenTheInternalSet)
     EXPECT_FALSE(T_CHART_READB_bIsChartCard(0));
 }
 
+// The internal chart folder and its files are found whatever their letter case, as the
+// card's are, and in the order of the built-in list.
+TEST_F(ChartSetup, TheInternalSetIsFoundInAnyLetterCase)
+{
+    static CHARTCONFIG2 s_aList[T_CHART_MAX_CHARTS];
+    static MAPDIRECTORY2* s_apDir[T_CHART_MAX_CHARTS];
+    std::filesystem::remove_all(HostPath("/usr/lorvat/VUVEDAVA"));
+    const std::vector<uint8_t> land = nv2::Build(LandChart());
+    HostFile("/usr/lorvat/vuvedava/Charts/wi.NV2", land);
+    HostFile("/usr/lorvat/vuvedava/Charts/ar-al.nv2", land);
+    HostFile("/usr/lorvat/vuvedava/Charts/Other.nv2", land); // not in the list
+    S32 n = 0;
+    OnChart(
+        [&]
+        {
+            chart_task::prvCloseCharts();
+            n = T_CHART_READB_nInitCharts(s_aList, s_apDir);
+        });
+    ASSERT_EQ(2, n);
+    char name[256];
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(CHART_SELECT_INTERNAL, s_aList[i].ucChartSelectFileType) << i;
+        ASSERT_TRUE(U_CHART_CACHE_bGetChartFilename(s_aList[i].iChartId, name));
+        EXPECT_STREQ(i == 0 ? "AR-AL.nv2" : "WI.nv2", name);
+    }
+    OnChart(chart_task::prvCloseCharts);
+    std::filesystem::remove_all(HostPath("/usr/lorvat/vuvedava"));
+}
+
 // A damaged chart is refused with a line naming it; the others stay set up, and the set-up
 // does not start again for ever over a chart it cannot read.
 TEST_F(ChartSetup, AChartWhoseTextsCannotBeReadIsRefusedAndTheOthersStaySetUp)

@@ -13,6 +13,7 @@
 #include "system/h_database.h"
 #include "system/t_startup.h"
 #include <filesystem>
+#include <cctype>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -207,6 +208,33 @@ TEST_F(VectorData, AnUpdateReplacesTheSetWithItsProgress)
     EXPECT_NE(std::string::npos, out.find("delete file /usr/lorvat/jqbmus.k05")) << out;
     EXPECT_EQ(590702u, U_CHART_GENERIC_u32GetCurrentTamriskDataPartNumber()) << "the new file opens";
     EXPECT_EQ(std::string("1.004"), U_CHART_GENERIC_pcGetTamriskDataCurrentSoftwareNumber());
+}
+
+// The card is FAT and the set's names are matched without regard to case, on the card and in
+// the data directory alike.
+TEST_F(VectorData, AnUpdateFindsTheSetsFilesInAnyLetterCase)
+{
+    ASSERT_TRUE(kimgen::Write(Edition(3, 5), TempDirs_sData()));
+    fs::rename(TempDirs_sData() + "/jqbmus.k05", TempDirs_sData() + "/JQBMUS.K05");
+    ASSERT_TRUE(kimgen::Write(Edition(4), Card()));
+    for (const char* name : {"jqbmus.kim", "jqbmus.k01", "jqbmus.k02", "jqbmus.k03"})
+    {
+        std::string upper = name;
+        for (char& c : upper)
+            c = (char)toupper((unsigned char)c);
+        fs::rename(Card() + "/" + name, Card() + "/" + upper);
+    }
+    U_CHART_GENERIC_u32InitUpdateMapdata();
+    U32 result = 9;
+    const std::string out =
+        Stdout([&] { result = U_CHART_GENERIC_u32UpdateTamriskEmbeddedData("/mnt/mmc0"); });
+    EXPECT_EQ(0u, result) << out;
+    EXPECT_NE(std::string::npos, out.find("update 75%")) << out;
+    EXPECT_EQ(4, InstalledMinor());
+    EXPECT_TRUE(U_CHART_GENERIC_bHasTamriskData());
+    for (const char* gone : {"jqbmus.k04", "JQBMUS.K05", "jqbmus.new"})
+        EXPECT_FALSE(fs::exists(TempDirs_sData() + "/" + gone)) << gone;
+    EXPECT_NE(std::string::npos, out.find("delete file /usr/lorvat/jqbmus.k05")) << out;
 }
 
 // A card whose set cannot replace the installed one: the installed set stays whole, the staged

@@ -1,0 +1,109 @@
+// Card path lookup on the host root: FAT matches names without regard to case, the host's
+// folders do not, and every card or data-directory open goes through this lookup.
+#include "platform/dd_path.h"
+#include "support/dev_root.h"
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+extern DevRoot* g_pRoot;
+
+namespace
+{
+class DdPath : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        for (const char* dir : {"mnt/mmc1/DdPath/Charts", "mnt/mmc1/DdPath/Empty", "usr/lorvat/DdPath/Lakes"})
+            ASSERT_EQ(system(("mkdir -p '" + g_pRoot->Path(dir) + "'").c_str()), 0);
+        for (const char* file : {"mnt/mmc1/DdPath/Charts/Abc.NV2", "mnt/mmc1/DdPath/Charts/lower.nv2",
+                                 "mnt/mmc1/DdPath/Charts/Dup.nv2", "mnt/mmc1/DdPath/Charts/DUP.NV2",
+                                 "usr/lorvat/DdPath/Lakes/GRID.TXT"})
+            g_pRoot->Write(file, "x");
+    }
+    void TearDown() override
+    {
+        (void)system(
+            ("rm -rf '" + g_pRoot->Path("mnt/mmc1") + "' '" + g_pRoot->Path("usr/lorvat/DdPath") + "'")
+                .c_str());
+    }
+};
+
+TEST_F(DdPath, ResolvesEachComponentCaseBlindAndLeavesTheRestAsGiven)
+{
+    struct CASE
+    {
+        const char* pcPath;
+        const char* pcExpected; // "@" stands for the host root, "%" for the data directory
+    };
+    const CASE aCases[] = {
+        // exact, and case-different at each depth and at all of them
+        {"/mnt/mmc1/DdPath/Charts/Abc.NV2", "@/mnt/mmc1/DdPath/Charts/Abc.NV2"},
+        {"/mnt/mmc1/DdPath/Charts/abc.nv2", "@/mnt/mmc1/DdPath/Charts/Abc.NV2"},
+        {"/mnt/mmc1/DDPATH/Charts/lower.nv2", "@/mnt/mmc1/DdPath/Charts/lower.nv2"},
+        {"/mnt/mmc1/ddpath/CHARTS/ABC.nv2", "@/mnt/mmc1/DdPath/Charts/Abc.NV2"},
+        {"/usr/lorvat/ddpath/lakes/grid.txt", "%/DdPath/Lakes/GRID.TXT"},
+        // the exact name wins over a sibling that differs only in case
+        {"/mnt/mmc1/ddpath/charts/Dup.nv2", "@/mnt/mmc1/DdPath/Charts/Dup.nv2"},
+        {"/mnt/mmc1/ddpath/charts/DUP.NV2", "@/mnt/mmc1/DdPath/Charts/DUP.NV2"},
+        // a missing name stays as given: in a folder that exists, under a missing folder, first
+        {"/mnt/mmc1/DdPath/Charts/new.nv2", "@/mnt/mmc1/DdPath/Charts/new.nv2"},
+        {"/mnt/mmc1/DDPATH/CHARTS/new.nv2", "@/mnt/mmc1/DdPath/Charts/new.nv2"},
+        {"/mnt/mmc1/ddpath/NoSuch/abc.nv2", "@/mnt/mmc1/DdPath/NoSuch/abc.nv2"},
+        {"/mnt/mmc1/ddpath/empty/Charts/abc.nv2", "@/mnt/mmc1/DdPath/Empty/Charts/abc.nv2"},
+        {"/mnt/mmc1/nothing/charts", "@/mnt/mmc1/nothing/charts"},
+        {"/mnt/mmc1/DdPath/charts/NoSuch/Deeper/abc.nv2", "@/mnt/mmc1/DdPath/Charts/NoSuch/Deeper/abc.nv2"},
+        // below a file nothing matches
+        {"/mnt/mmc1/ddpath/charts/abc.nv2/x", "@/mnt/mmc1/DdPath/Charts/Abc.NV2/x"},
+        // "." and ".." stay, and what follows them is matched in the folder they name
+        {"/mnt/mmc1/ddpath/./charts/../CHARTS/abc.nv2", "@/mnt/mmc1/DdPath/./Charts/../Charts/Abc.NV2"},
+        {"/mnt/mmc1/DdPath/Charts/../Charts/Abc.NV2", "@/mnt/mmc1/DdPath/Charts/../Charts/Abc.NV2"},
+        // empty components and a closing '/' go
+        {"/mnt/mmc1//ddpath//charts/", "@/mnt/mmc1/DdPath/Charts"},
+        {"/mnt/mmc1/DdPath//Charts/Abc.NV2", "@/mnt/mmc1/DdPath/Charts/Abc.NV2"},
+        // the prefix alone, with and without its '/'
+        {"/mnt/mmc1", "@/mnt/mmc1"},
+        {"/mnt/mmc1/", "@/mnt/mmc1"},
+        {"/usr/lorvat", "%"},
+        {"/usr/lorvat/", "%"},
+        // other paths are not touched
+        {"/mnt/mmc10/ddpath", "/mnt/mmc10/ddpath"},
+        {"/mnt/mmc", "/mnt/mmc"},
+        {"/tmp/DdPath", "/tmp/DdPath"},
+        {"ddpath/charts", "ddpath/charts"},
+    };
+    for (const CASE& c : aCases)
+    {
+        std::string expected = c.pcExpected;
+        if (expected[0] == '@') expected = g_pRoot->Dir() + expected.substr(1);
+        if (expected[0] == '%') expected = g_pRoot->Path("usr/lorvat") + expected.substr(1);
+        EXPECT_EQ(DD_PATH_sResolve(c.pcPath), expected) << c.pcPath;
+    }
+    EXPECT_EQ(DD_PATH_sResolve(nullptr), "");
+}
+
+// A whole file set looked up from one read of its folder gives what each lookup alone gives.
+TEST_F(DdPath, ANameListAnswersAsEachLookupWould)
+{
+    const std::vector<std::string> names = {"abc.nv2", "Abc.NV2", "DUP.NV2", "dup.nv2", "new.nv2"};
+    for (const char* folder : {"/mnt/mmc1/ddpath/CHARTS/", "/mnt/mmc1/DdPath/Charts",
+                               "/mnt/mmc1/DdPath/Empty/", "/mnt/mmc1/NoSuch/", "/usr/lorvat/ddpath/lakes"})
+    {
+        const std::vector<std::string> got = DD_PATH_vResolveIn(folder, names);
+        ASSERT_EQ(got.size(), names.size());
+        for (size_t i = 0; i < names.size(); ++i)
+        {
+            const std::string one = DD_PATH_sResolve((std::string(folder) + "/" + names[i]).c_str());
+            struct stat st;
+            EXPECT_EQ(got[i], lstat(one.c_str(), &st) == 0 ? one : "") << folder << names[i];
+        }
+    }
+    // Outside the cards and the data directory names match exactly only, as they are opened.
+    const std::string host = g_pRoot->Path("mnt/mmc1/DdPath/Charts");
+    EXPECT_EQ(DD_PATH_vResolveIn(host.c_str(), {"Abc.NV2", "abc.nv2"}),
+              (std::vector<std::string>{host + "/Abc.NV2", ""}));
+}
+} // namespace
