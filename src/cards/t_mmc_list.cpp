@@ -394,31 +394,52 @@ int prvPaeth(int a, int b, int c)
     return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
 }
 
-// Undoes the row's filter in place (3 bytes a pixel); false for an unknown filter type.
+// Undoes the row's filter in place (3 bytes a pixel); false for an unknown filter type. The
+// first pixel, whose left neighbours are 0, is done apart so the loops test nothing per byte.
 bool prvUnfilter(U8* row, const U8* prev)
 {
     U8* x = row + 1;
     const U8* up = prev + 1;
-    const U32 n = ROW_BYTES - 1;
+    U8* const end = row + ROW_BYTES;
     switch (row[0])
     {
     case 0:
         return true;
     case 1:
-        for (U32 i = 3; i < n; ++i)
-            x[i] = (U8)(x[i] + x[i - 3]);
+        for (U8* p = x + 3; p < end; p += 3)
+        {
+            p[0] = (U8)(p[0] + p[-3]);
+            p[1] = (U8)(p[1] + p[-2]);
+            p[2] = (U8)(p[2] + p[-1]);
+        }
         return true;
     case 2:
-        for (U32 i = 0; i < n; ++i)
-            x[i] = (U8)(x[i] + up[i]);
+        // Eight bytes at a time: each byte's sum without the carry into its neighbour.
+        for (U8* p = x; p < end; p += 8, up += 8)
+        {
+            U64 a, b;
+            memcpy(&a, p, 8);
+            memcpy(&b, up, 8);
+            const U64 low = 0x7F7F7F7F7F7F7F7Full;
+            a = ((a & low) + (b & low)) ^ ((a ^ b) & ~low);
+            memcpy(p, &a, 8);
+        }
         return true;
     case 3:
-        for (U32 i = 0; i < n; ++i)
-            x[i] = (U8)(x[i] + (((i >= 3 ? x[i - 3] : 0) + up[i]) >> 1));
+        for (int i = 0; i < 3; ++i)
+            x[i] = (U8)(x[i] + (up[i] >> 1));
+        for (U8* p = x + 3; p < end; p += 3, up += 3)
+        {
+            p[0] = (U8)(p[0] + ((p[-3] + up[3]) >> 1));
+            p[1] = (U8)(p[1] + ((p[-2] + up[4]) >> 1));
+            p[2] = (U8)(p[2] + ((p[-1] + up[5]) >> 1));
+        }
         return true;
     case 4:
-        for (U32 i = 0; i < n; ++i)
-            x[i] = (U8)(x[i] + prvPaeth(i >= 3 ? x[i - 3] : 0, up[i], i >= 3 ? up[i - 3] : 0));
+        for (int i = 0; i < 3; ++i)
+            x[i] = (U8)(x[i] + up[i]); // with a and c 0 the predictor is b
+        for (U8* p = x + 3; p < end; ++p, ++up)
+            *p = (U8)(*p + prvPaeth(p[-3], up[3], up[0]));
         return true;
     default:
         return false;
@@ -520,8 +541,8 @@ BOOLEAN T_MMC_bDecodePng(const MMC_PNG_SOURCE& src, void (*pfnRow)(void* pCtx, i
         if (!ok || !prvUnfilter(row.data(), prev.data())) ok = false;
         if (!ok) break;
         const U8* p = row.data() + 1;
-        for (U32 x = 0; x < IMG_W; ++x, p += 3)
-            pixels[x] = prvRgb565(p[0], p[1], p[2]);
+        for (COLOR *c = pixels.data(), *e = c + IMG_W; c < e; ++c, p += 3)
+            *c = prvRgb565(p[0], p[1], p[2]);
         pfnRow(pRowCtx, (int)k, pixels.data());
         row.swap(prev);
     }
