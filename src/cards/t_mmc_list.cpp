@@ -394,53 +394,72 @@ int prvPaeth(int a, int b, int c)
     return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
 }
 
+// Bytewise sum and floor average of the bytes of two words, no carry between bytes.
+U64 prvAddBytes(U64 a, U64 b)
+{
+    const U64 low = 0x7F7F7F7F7F7F7F7Full;
+    return ((a & low) + (b & low)) ^ ((a ^ b) & ~low);
+}
+U64 prvAverageBytes(U64 a, U64 b)
+{
+    return (a & b) + (((a ^ b) & 0xFEFEFEFEFEFEFEFEull) >> 1);
+}
+
 // Undoes the row's filter in place (3 bytes a pixel); false for an unknown filter type. The
-// first pixel, whose left neighbours are 0, is done apart so the loops test nothing per byte.
+// loops step a pixel at a time (Up eight bytes), Sub, Up and Average on the bytes of one word,
+// with the left neighbours of the first pixel 0: nothing is tested per byte.
 bool prvUnfilter(U8* row, const U8* prev)
 {
     U8* x = row + 1;
     const U8* up = prev + 1;
     U8* const end = row + ROW_BYTES;
+    U64 left = 0, cur = 0, above = 0;
     switch (row[0])
     {
     case 0:
         return true;
     case 1:
-        for (U8* p = x + 3; p < end; p += 3)
+        for (U8* p = x; p < end; p += 3)
         {
-            p[0] = (U8)(p[0] + p[-3]);
-            p[1] = (U8)(p[1] + p[-2]);
-            p[2] = (U8)(p[2] + p[-1]);
+            memcpy(&cur, p, 3);
+            left = prvAddBytes(cur, left);
+            memcpy(p, &left, 3);
         }
         return true;
     case 2:
-        // Eight bytes at a time: each byte's sum without the carry into its neighbour.
         for (U8* p = x; p < end; p += 8, up += 8)
         {
-            U64 a, b;
-            memcpy(&a, p, 8);
-            memcpy(&b, up, 8);
-            const U64 low = 0x7F7F7F7F7F7F7F7Full;
-            a = ((a & low) + (b & low)) ^ ((a ^ b) & ~low);
-            memcpy(p, &a, 8);
+            memcpy(&cur, p, 8);
+            memcpy(&above, up, 8);
+            cur = prvAddBytes(cur, above);
+            memcpy(p, &cur, 8);
         }
         return true;
     case 3:
-        for (int i = 0; i < 3; ++i)
-            x[i] = (U8)(x[i] + (up[i] >> 1));
-        for (U8* p = x + 3; p < end; p += 3, up += 3)
+        for (U8* p = x; p < end; p += 3, up += 3)
         {
-            p[0] = (U8)(p[0] + ((p[-3] + up[3]) >> 1));
-            p[1] = (U8)(p[1] + ((p[-2] + up[4]) >> 1));
-            p[2] = (U8)(p[2] + ((p[-1] + up[5]) >> 1));
+            memcpy(&cur, p, 3);
+            memcpy(&above, up, 3);
+            left = prvAddBytes(cur, prvAverageBytes(left, above));
+            memcpy(p, &left, 3);
         }
         return true;
     case 4:
-        for (int i = 0; i < 3; ++i)
-            x[i] = (U8)(x[i] + up[i]); // with a and c 0 the predictor is b
-        for (U8* p = x + 3; p < end; ++p, ++up)
-            *p = (U8)(*p + prvPaeth(p[-3], up[3], up[0]));
+    {
+        // The left and upper-left pixels carried along; 0 left of the first.
+        int a0 = 0, a1 = 0, a2 = 0, c0 = 0, c1 = 0, c2 = 0;
+        for (U8* p = x; p < end; p += 3, up += 3)
+        {
+            const int b0 = up[0], b1 = up[1], b2 = up[2];
+            a0 = p[0] = (U8)(p[0] + prvPaeth(a0, b0, c0));
+            a1 = p[1] = (U8)(p[1] + prvPaeth(a1, b1, c1));
+            a2 = p[2] = (U8)(p[2] + prvPaeth(a2, b2, c2));
+            c0 = b0;
+            c1 = b1;
+            c2 = b2;
+        }
         return true;
+    }
     default:
         return false;
     }
