@@ -407,7 +407,7 @@ U64 prvAverageBytes(U64 a, U64 b)
 
 // Undoes the row's filter in place (3 bytes a pixel); false for an unknown filter type. The
 // loops step a pixel at a time (Up eight bytes), Sub, Up and Average on the bytes of one word,
-// with the left neighbours of the first pixel 0: nothing is tested per byte.
+// with the left neighbours of the first pixel 0, so no byte's place is tested.
 bool prvUnfilter(U8* row, const U8* prev)
 {
     U8* x = row + 1;
