@@ -1,5 +1,5 @@
-// JPEG decode and encode over libjpeg: an error manager that returns to the call, the
-// memory source and destination, and the file and memory entry points.
+// JPEG decode and encode over libjpeg: an error manager that returns to the call, the file
+// and memory sources, the memory destination, and the file and memory entry points.
 #include "imagery/jpeg_interface.h"
 #include "imagery/iit_limits.h"
 #include <algorithm>
