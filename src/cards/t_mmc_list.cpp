@@ -394,32 +394,72 @@ int prvPaeth(int a, int b, int c)
     return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
 }
 
-// Undoes the row's filter in place (3 bytes a pixel); false for an unknown filter type.
+// Bytewise sum and floor average of the bytes of two words, no carry between bytes.
+U64 prvAddBytes(U64 a, U64 b)
+{
+    const U64 low = 0x7F7F7F7F7F7F7F7Full;
+    return ((a & low) + (b & low)) ^ ((a ^ b) & ~low);
+}
+U64 prvAverageBytes(U64 a, U64 b)
+{
+    return (a & b) + (((a ^ b) & 0xFEFEFEFEFEFEFEFEull) >> 1);
+}
+
+// Undoes the row's filter in place (3 bytes a pixel); false for an unknown filter type. The
+// loops step a pixel at a time (Up eight bytes), Sub, Up and Average on the bytes of one word,
+// with the left neighbours of the first pixel 0, so no byte's place is tested.
 bool prvUnfilter(U8* row, const U8* prev)
 {
     U8* x = row + 1;
     const U8* up = prev + 1;
-    const U32 n = ROW_BYTES - 1;
+    U8* const end = row + ROW_BYTES;
+    U64 left = 0, cur = 0, above = 0;
     switch (row[0])
     {
     case 0:
         return true;
     case 1:
-        for (U32 i = 3; i < n; ++i)
-            x[i] = (U8)(x[i] + x[i - 3]);
+        for (U8* p = x; p < end; p += 3)
+        {
+            memcpy(&cur, p, 3);
+            left = prvAddBytes(cur, left);
+            memcpy(p, &left, 3);
+        }
         return true;
     case 2:
-        for (U32 i = 0; i < n; ++i)
-            x[i] = (U8)(x[i] + up[i]);
+        for (U8* p = x; p < end; p += 8, up += 8)
+        {
+            memcpy(&cur, p, 8);
+            memcpy(&above, up, 8);
+            cur = prvAddBytes(cur, above);
+            memcpy(p, &cur, 8);
+        }
         return true;
     case 3:
-        for (U32 i = 0; i < n; ++i)
-            x[i] = (U8)(x[i] + (((i >= 3 ? x[i - 3] : 0) + up[i]) >> 1));
+        for (U8* p = x; p < end; p += 3, up += 3)
+        {
+            memcpy(&cur, p, 3);
+            memcpy(&above, up, 3);
+            left = prvAddBytes(cur, prvAverageBytes(left, above));
+            memcpy(p, &left, 3);
+        }
         return true;
     case 4:
-        for (U32 i = 0; i < n; ++i)
-            x[i] = (U8)(x[i] + prvPaeth(i >= 3 ? x[i - 3] : 0, up[i], i >= 3 ? up[i - 3] : 0));
+    {
+        // The left and upper-left pixels carried along; 0 left of the first.
+        int a0 = 0, a1 = 0, a2 = 0, c0 = 0, c1 = 0, c2 = 0;
+        for (U8* p = x; p < end; p += 3, up += 3)
+        {
+            const int b0 = up[0], b1 = up[1], b2 = up[2];
+            a0 = p[0] = (U8)(p[0] + prvPaeth(a0, b0, c0));
+            a1 = p[1] = (U8)(p[1] + prvPaeth(a1, b1, c1));
+            a2 = p[2] = (U8)(p[2] + prvPaeth(a2, b2, c2));
+            c0 = b0;
+            c1 = b1;
+            c2 = b2;
+        }
         return true;
+    }
     default:
         return false;
     }
@@ -520,8 +560,8 @@ BOOLEAN T_MMC_bDecodePng(const MMC_PNG_SOURCE& src, void (*pfnRow)(void* pCtx, i
         if (!ok || !prvUnfilter(row.data(), prev.data())) ok = false;
         if (!ok) break;
         const U8* p = row.data() + 1;
-        for (U32 x = 0; x < IMG_W; ++x, p += 3)
-            pixels[x] = prvRgb565(p[0], p[1], p[2]);
+        for (COLOR *c = pixels.data(), *e = c + IMG_W; c < e; ++c, p += 3)
+            *c = prvRgb565(p[0], p[1], p[2]);
         pfnRow(pRowCtx, (int)k, pixels.data());
         row.swap(prev);
     }

@@ -1,10 +1,11 @@
-// JPEG decode and encode over libjpeg: an error manager that returns to the call, the
-// memory source and destination, and the file and memory entry points.
+// JPEG decode and encode over libjpeg: an error manager that returns to the call, the file
+// and memory sources, the memory destination, and the file and memory entry points.
 #include "imagery/jpeg_interface.h"
 #include "imagery/iit_limits.h"
 #include <algorithm>
 #include <csetjmp>
 #include <cstring>
+#include <jerror.h>
 
 FILE* gJpgFileStream = nullptr;
 
@@ -55,6 +56,73 @@ void prvDestTerm(j_compress_ptr cinfo)
 {
     MemDest* d = reinterpret_cast<MemDest*>(cinfo->dest);
     d->written = d->capacity - d->pub.free_in_buffer;
+}
+
+// libjpeg source over the open file, as the library's own but for the end: once the file is
+// used up every fill supplies the end-of-image marker without reading again (a cut picture
+// asks once for every row still to come).
+struct FileSource
+{
+    struct jpeg_source_mgr pub;
+    FILE* file;
+    bool bStarted; // a fill has been made
+    bool bEnd;     // the file is used up
+    JOCTET* buffer;
+};
+constexpr size_t FILE_BUFFER = 4096;
+void prvFileInit(j_decompress_ptr cinfo)
+{
+    FileSource* s = reinterpret_cast<FileSource*>(cinfo->src);
+    s->bStarted = false;
+    s->bEnd = false;
+}
+void prvFileTerm(j_decompress_ptr) {}
+boolean prvFileFill(j_decompress_ptr cinfo)
+{
+    FileSource* s = reinterpret_cast<FileSource*>(cinfo->src);
+    size_t n = s->bEnd ? 0 : fread(s->buffer, 1, FILE_BUFFER, s->file);
+    if (n == 0)
+    {
+        if (!s->bStarted) ERREXIT(cinfo, JERR_INPUT_EMPTY);
+        WARNMS(cinfo, JWRN_JPEG_EOF);
+        s->bEnd = true;
+        s->buffer[0] = 0xFF;
+        s->buffer[1] = JPEG_EOI;
+        n = 2;
+    }
+    s->bStarted = true;
+    s->pub.next_input_byte = s->buffer;
+    s->pub.bytes_in_buffer = n;
+    return TRUE;
+}
+void prvFileSkip(j_decompress_ptr cinfo, long count)
+{
+    if (count <= 0) return;
+    FileSource* s = reinterpret_cast<FileSource*>(cinfo->src);
+    while ((size_t)count > s->pub.bytes_in_buffer)
+    {
+        count -= (long)s->pub.bytes_in_buffer;
+        s->pub.bytes_in_buffer = 0;
+        if (s->bEnd) return; // past the end: the next fill gives the end marker
+        (void)prvFileFill(cinfo);
+    }
+    s->pub.next_input_byte += count;
+    s->pub.bytes_in_buffer -= (size_t)count;
+}
+void prvFileSrc(j_decompress_ptr cinfo, FileSource* s, FILE* file)
+{
+    s->pub.init_source = prvFileInit;
+    s->pub.fill_input_buffer = prvFileFill;
+    s->pub.skip_input_data = prvFileSkip;
+    s->pub.resync_to_restart = jpeg_resync_to_restart;
+    s->pub.term_source = prvFileTerm;
+    s->pub.next_input_byte = nullptr;
+    s->pub.bytes_in_buffer = 0;
+    s->file = file;
+    // From the decompressor's pool, as the library's own source: task stacks are small.
+    s->buffer =
+        static_cast<JOCTET*>((*cinfo->mem->alloc_small)((j_common_ptr)cinfo, JPOOL_PERMANENT, FILE_BUFFER));
+    cinfo->src = &s->pub;
 }
 
 FILE* prvOpen(const char* path)
@@ -110,6 +178,7 @@ int JpegReadStreamInfo(FILE* file, TJpegParams* p)
     ReturningError err;
     struct jpeg_decompress_struct cinfo;
     IitMemSource src;
+    FileSource fileSrc;
     prvInstall(err, (j_common_ptr)&cinfo);
     if (setjmp(err.back))
     {
@@ -118,7 +187,7 @@ int JpegReadStreamInfo(FILE* file, TJpegParams* p)
     }
     jpeg_create_decompress(&cinfo);
     if (file)
-        jpeg_stdio_src(&cinfo, file);
+        prvFileSrc(&cinfo, &fileSrc, file);
     else
     {
         src.start = p->source;
@@ -143,6 +212,7 @@ int JpegDecodeStream(FILE* file, TJpegParams* p, int num, int denom, JpegChecks 
     ReturningError err;
     struct jpeg_decompress_struct cinfo;
     IitMemSource src;
+    FileSource fileSrc;
     prvInstall(err, (j_common_ptr)&cinfo);
     if (setjmp(err.back))
     {
@@ -151,7 +221,7 @@ int JpegDecodeStream(FILE* file, TJpegParams* p, int num, int denom, JpegChecks 
     }
     jpeg_create_decompress(&cinfo);
     if (file)
-        jpeg_stdio_src(&cinfo, file);
+        prvFileSrc(&cinfo, &fileSrc, file);
     else
     {
         src.start = p->source;

@@ -299,6 +299,10 @@ TEST_F(Snapshots, ImagesLoadExactlyOrFailLeavingTheEmptyPicture)
         bool ok, cut;
     } cases[] = {
         {"a libpng PNG with adaptive filters", adaptive, "", true, false},
+        {"every row Sub", LibpngFile(800, 480, PNG_FILTER_SUB, PNG_INTERLACE_NONE, 7), "", true, false},
+        {"every row Up", LibpngFile(800, 480, PNG_FILTER_UP, PNG_INTERLACE_NONE, 7), "", true, false},
+        {"every row Average", LibpngFile(800, 480, PNG_FILTER_AVG, PNG_INTERLACE_NONE, 7), "", true, false},
+        {"every row Paeth", LibpngFile(800, 480, PNG_FILTER_PAETH, PNG_INTERLACE_NONE, 7), "", true, false},
         {"the BMP when there is no PNG", "", Bmp(800, 480, want), true, false},
         {"an interlaced PNG", LibpngFile(800, 480, PNG_ALL_FILTERS, PNG_INTERLACE_ADAM7, 7), "", false,
          false},

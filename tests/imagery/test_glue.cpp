@@ -128,6 +128,42 @@ TEST(JpegGlue, CorruptStreamsFailWithoutEndingTheProcess)
     EXPECT_EQ(gJpgFileStream, nullptr);
 }
 
+// Read calls this thread has made so far.
+long ReadCalls()
+{
+    FILE* f = fopen("/proc/thread-self/io", "r");
+    long n = -1;
+    char line[64];
+    while (f && fgets(line, sizeof line, f))
+        if (sscanf(line, "syscr: %ld", &n) == 1) break;
+    if (f) fclose(f);
+    return n;
+}
+
+TEST(JpegGlue, ACutFileDecodesAsItsBytesInMemoryWithoutReadingOnPastItsEnd)
+{
+    const Bytes good = Fix_Jpeg(Fix_Photo(320, 480), 320, 480);
+    const std::string path = Toolkit_sPath("cut.jpg");
+    // Cut inside the first segment's length (its skip runs past the end), in the body and just
+    // before the end marker.
+    for (size_t keep : {(size_t)4, (size_t)700, good.size() / 2, good.size() - 2})
+    {
+        const Bytes cut(good.begin(), good.begin() + (long)keep);
+        ASSERT_TRUE(Fix_WriteFile(path, cut));
+        std::vector<unsigned char> fromFile(320 * 480 * 3, 1), fromMemory(fromFile.size(), 2);
+        TJpegParams p = {
+            320, 480, 3, 0, cut.data(), (unsigned)cut.size(), fromMemory.data(), (unsigned)fromMemory.size(),
+            0};
+        const int memoryResult = TJpegDecompress(&p);
+        p.destination = fromFile.data();
+        const long before = ReadCalls();
+        EXPECT_EQ(JpegFileDecompress(path.c_str(), &p), memoryResult) << keep;
+        EXPECT_LT(ReadCalls() - before, 20) << keep; // the file is a few 4 KB blocks
+        EXPECT_EQ(gJpgFileStream, nullptr);
+        EXPECT_TRUE(!memoryResult || fromFile == fromMemory) << keep;
+    }
+}
+
 TEST(JpegGlue, CompressIntoTooSmallABufferFails)
 {
     Bytes rgb = Fix_Photo(64, 64);
