@@ -19,6 +19,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -965,4 +966,101 @@ TEST_F(NavStore, CollectionMergesDuplicatesAndDeletesWhatNoGroupReaches)
     T_NAV_GROUP_DATA_vScanGroupForGarbageCollection(0xC000);
     EXPECT_EQ(nullptr, T_NAV_pGetGroupSlot(group));
     EXPECT_FALSE(FileExists("wpts", group & 0x3FFF));
+}
+
+// The figures other tasks ask of the table (any waypoint at all, how many are kept, the highest
+// default-name number, the root) after each kind of change, the waypoint at the top of the
+// locked partition included: each is read over the whole table, not kept beside it.
+TEST_F(NavStore, FiguresFollowEveryChangeOfTheTable)
+{
+    U16 locked = NAV_NONE, mob = NAV_NONE, temp = NAV_NONE;
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        bool exists;
+        int kept;
+        S32 counter;
+    } steps[] = {
+        {"fresh store", [] {}, false, 0, 0},
+        {"temporary waypoint", [&] { temp = Temp(false); }, true, 0,
+         1}, // a name not of the WP or IC form counts as 1
+        {"temporary waypoint cleared", [&] { EXPECT_TRUE(T_NAV_bClearTemporaryWaypoint(temp)); }, false, 0,
+         0},
+        {"locked waypoint at the top",
+         [&]
+         {
+             locked = Add(Wpt(NAV_SLOT_WAYPOINT, true, 1, 1, "WP007"));
+             EXPECT_EQ(2998, locked);
+             EXPECT_TRUE(T_NAV_GROUP_DATA_bAddLink(0xC000, locked)); // a restart keeps what the tree links
+         },
+         true, 1, 7},
+        {"man-overboard point",
+         [&]
+         {
+             mob = Add(Wpt(NAV_SLOT_MOB, false, 2, 2, "WP012"));
+             EXPECT_TRUE(T_NAV_GROUP_DATA_bAddLink(0xC000, mob));
+         },
+         true, 2, 12},
+        {"restart from the files", [] { T_NAV_vInitTracksWaypointsRoutes(); }, true, 2, 12},
+        {"man-overboard point deleted", [&] { EXPECT_TRUE(T_NAV_bDeleteWaypoint(mob, FALSE)); }, true, 1, 12},
+        {"rebuild without a root",
+         []
+         {
+             for (U16 slot : {0, 1, 2999})
+                 T_NAV_NVRAM_vDeleteWaypoint(slot, FALSE);
+             T_NAV_vInitTracksWaypointsRoutes();
+         },
+         true, 1, 12},
+        {"the last waypoint deleted", [&] { EXPECT_TRUE(T_NAV_bDeleteWaypoint(locked, FALSE)); }, false, 0,
+         12},
+        {"imported waypoint", [&] { locked = Add(Wpt(NAV_SLOT_WAYPOINT, false, 3, 3, "WP020")); }, true, 1,
+         20},
+        {"delete-all", [] { T_NAV_vDeleteAllTracksWaypointsRoutes(FALSE); }, false, 0, 0},
+    };
+    for (const Step& s : steps)
+    {
+        s.change();
+        EXPECT_EQ(s.exists, T_NAV_bWaypointsExist() != FALSE) << s.what;
+        EXPECT_EQ(s.kept, T_NAV_TWR_nGetWaypointCount()) << s.what;
+        EXPECT_EQ(s.counter, T_NAV_s32GetMaxWayPointCounter()) << s.what;
+        EXPECT_NE(NAV_NONE, T_NAV_GROUP_DATA_nGetRootGroup()) << s.what;
+    }
+}
+
+// The default-name test and the counter it feeds, in an 8-bit, the Japanese and another wide
+// language: the counter's scan asks the language once for all slots.
+TEST_F(NavStore, DefaultFormNamesInEachKindOfLanguage)
+{
+    struct Case
+    {
+        U32 language;
+        std::vector<U8> name;
+        bool defaultForm;
+        const char* text;
+        S32 counter; // with SWID 5
+    } cases[] = {
+        {0, {'W', 'P', '0', '4', '2'}, true, "WP042", 42},
+        {0, {'W', 'P', 'X', '1'}, false, "", 5},
+        {0, {'I', 'C', '9', '9', '9', '9', '9'}, true, "IC99999", 5}, // above 9999: counts as 1
+        {22, {0, '4', 0, '2'}, true, "42", 5},
+        {22, {0, '4', 0, 'X'}, false, "", 5},
+        {23, {0xFD, 0xFF, 0, '4', 0, '2'}, true, "42", 5},
+        {23, {0xFD, 0xFF, 0, 'A'}, false, "", 5},
+    };
+    for (const Case& c : cases)
+    {
+        SetLanguage(c.language);
+        WAYPOINT w = Wpt(NAV_SLOT_WAYPOINT, false, 0, 0, "");
+        std::memcpy(w.sName, c.name.data(), c.name.size());
+        T_NAV_vSaveWaypoint(5, &w, FALSE, FALSE);
+        H_DATABASE_bUpdateEverythingS32(FCID("SWID"), 5, 2, D_UNKNOWN, nullptr, 0xFFFFFFFFu);
+        char text[40] = {};
+        EXPECT_EQ(c.defaultForm, T_NAV_bConvertW2NforWaypointName(text, 5) != FALSE) << c.text;
+        if (c.defaultForm)
+        {
+            EXPECT_STREQ(c.text, text);
+        }
+        EXPECT_EQ(c.counter, T_NAV_s32GetMaxWayPointCounter()) << c.language << " " << c.text;
+    }
 }
