@@ -74,8 +74,8 @@ std::vector<ERC> Pool(void)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // The state of the shop demonstration keeps the store from writing a record file for each
-    // slot, route and track an import stores (the tables take the same records), and so the
-    // delete-all each input starts from from removing them again.
+    // slot, route and track an import stores (the tables take the same records), so the
+    // delete-all that each input starts from has none to remove.
     const std::string& root = FuzzRootOnce();
     opt_nolog = TRUE;
     FuzzServicesOnce();
