@@ -529,6 +529,53 @@ TEST_F(NavStore, DeclutterTables)
     T_NAV_TWR_vTemporarilyDisableDeclutterWaypointsScan(FALSE);
 }
 
+// The full rescan compares every pair of taking-part slots once: the same tables as each such
+// slot compared with every slot after it, on a store where they lie scattered among slots that
+// take no part (group slots, undated waypoints, free slots) up to the top of the table.
+TEST_F(NavStore, TheFullRescanComparesEveryPairOfTakingPartSlotsOnce)
+{
+    H_DATABASE_bUpdateValueU32(FCID("SNCS"), 18, 2);
+    H_DATABASE_bUpdateValueU32(FCID("SNCL"), 14, 2);
+    T_NAV_TWR_vSetMultiWaypointFlag(TRUE);
+    std::vector<U16> slots;
+    for (int i = 0; i < 40; ++i)
+    {
+        // Rows of waypoints 300 m apart, every fifth one undated, a few on the same spot.
+        const bool locked = i % 3 == 0;
+        const U32 dt = i % 5 == 4 ? 0 : 100;
+        WAYPOINT w =
+            Wpt(NAV_SLOT_WAYPOINT, locked, (i % 8) * 300 + (i % 7 == 0 ? 0 : 40), (i / 8) * 120, "W", dt);
+        slots.push_back(Add(w));
+        if (dt == 0) T_NAV_pGetWaypoint(slots.back())->u32DateTime = 0; // the add stamped it
+    }
+    ASSERT_NE(NAV_NONE, SubGroup("Between", false));
+    T_NAV_TWR_vSetMultiWaypointFlag(FALSE);
+    long overlaps = 0, distances = 0;
+    for (DCLTR_TABLE pane : {DCLTR_TABLE_RIGHT, DCLTR_TABLE_LEFT})
+    {
+        T_NAV_TWR_vDeclutterWaypointsScan(pane);
+        const bool left = pane == DCLTR_TABLE_LEFT;
+        std::vector<S32> want(NAV_MAX_WAYPOINT_SLOTS, NAV_DECLUTTER_NONE);
+        const U32 scale = left ? 14 : 18;
+        for (U16 s = 0; s < T_NAV_TWR_u16GetMaxUsedWaypoint(); ++s)
+        {
+            const WAYPOINT* w = T_NAV_pGetWaypoint(s);
+            const U8 kind = U_NAV_TWR_u8Kind(w->u8StatusByte);
+            if (kind != NAV_SLOT_FREE && kind != NAV_SLOT_GROUP_HEADER && kind != NAV_SLOT_GROUP_BODY &&
+                w->u32DateTime != 0)
+                T_NAV_TWR_vSetDeclutterFlag(s, s + 1u, scale, want.data());
+        }
+        const S32* got = T_NAV_TWR_pGetDeclutterWaypointTable(left ? TRUE : FALSE);
+        EXPECT_EQ(want, std::vector<S32>(got, got + NAV_MAX_WAYPOINT_SLOTS)) << (left ? "left" : "right");
+        overlaps += std::count(got, got + NAV_MAX_WAYPOINT_SLOTS, NAV_DECLUTTER_OVERLAP);
+        distances +=
+            std::count_if(got, got + NAV_MAX_WAYPOINT_SLOTS, [](S32 v) { return v > 0 && v < 1000; });
+    }
+    // Zoomed in the icons crowd each other; zoomed out each keeps the room to its neighbour.
+    EXPECT_GT(overlaps, 0);
+    EXPECT_GT(distances, 0);
+}
+
 TEST_F(NavStore, ChartRescanWaitsForTheStoreLock)
 {
     std::atomic<bool> done{false};
