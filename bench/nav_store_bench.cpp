@@ -108,3 +108,16 @@ static void BM_RootSearchOfASpaceWithoutARoot(benchmark::State& state)
         benchmark::DoNotOptimize(T_NAV_vGetRootGroupIDEx(&space));
 }
 BENCHMARK(BM_RootSearchOfASpaceWithoutARoot);
+
+// The same rescan when the store keeps one slot in thirty of the full store's (the last one
+// near the top of the table, so that the scan limit stays): the slots between take no part.
+// Last, as it thins the full store out for good.
+static void BM_DeclutterRescanOfASparseStore(benchmark::State& state)
+{
+    prvFullStore();
+    for (U16 i = 0; i < 2990; ++i)
+        if (i % 30 != 0) (void)T_NAV_bDeleteTemporaryWaypoint(i);
+    for (auto _ : state)
+        T_NAV_TWR_vDeclutterWaypointsScan(DCLTR_TABLE_BOTH);
+}
+BENCHMARK(BM_DeclutterRescanOfASparseStore)->Unit(benchmark::kMicrosecond);

@@ -1061,8 +1061,8 @@ TEST_F(NavStore, FiguresFollowEveryChangeOfTheTable)
          true, 1, 12},
         {"the last waypoint deleted", [&] { EXPECT_TRUE(T_NAV_bDeleteWaypoint(locked, FALSE)); }, false, 0,
          12},
-        {"imported waypoint", [&] { locked = Add(Wpt(NAV_SLOT_WAYPOINT, false, 3, 3, "WP020")); }, true, 1,
-         20},
+        {"waypoint stored as the import stores it",
+         [&] { locked = Add(Wpt(NAV_SLOT_WAYPOINT, false, 3, 3, "WP020")); }, true, 1, 20},
         {"delete-all", [] { T_NAV_vDeleteAllTracksWaypointsRoutes(FALSE); }, false, 0, 0},
     };
     for (const Step& s : steps)
