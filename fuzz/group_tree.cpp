@@ -32,6 +32,13 @@ void RemoveRoot(void)
     rmdir(s_root.c_str());
 }
 
+// The live slot table, one array of slots: the target's own passes read it without asking the
+// store (and the language) for each slot.
+WAYPOINT* Live(void)
+{
+    return T_NAV_pGetWaypoint(0);
+}
+
 bool IsWaypointKind(U8 k)
 {
     return k == NAV_SLOT_WAYPOINT || k == NAV_SLOT_TEMPORARY || k == NAV_SLOT_MOB;
@@ -50,8 +57,9 @@ struct Counts
 Counts Count(void)
 {
     Counts c;
+    const WAYPOINT* live = Live();
     for (U16 i = 0; i < NAV_MAX_WAYPOINT_SLOTS; ++i)
-        c.waypoints += IsWaypointKind(U_NAV_TWR_u8Kind(T_NAV_pGetWaypoint(i)->u8StatusByte));
+        c.waypoints += IsWaypointKind(U_NAV_TWR_u8Kind(live[i].u8StatusByte));
     for (U16 r = 0; r < NAV_MAX_ROUTES; ++r)
         c.routes += !U_NAV_TWR_bRouteFree(T_NAV_pGetRoute(r));
     for (U16 t = 0; t < NAV_MAX_TRACKS; ++t)
@@ -76,10 +84,11 @@ std::vector<bool> RootLinks(U16 root)
 }
 bool HasRoot(void)
 {
+    const WAYPOINT* live = Live();
     for (U16 i = 0; i < NAV_MAX_WAYPOINT_SLOTS; ++i)
     {
         GROUP_HEADER h;
-        std::memcpy(&h, T_NAV_pGetWaypoint(i), sizeof h);
+        std::memcpy(&h, &live[i], sizeof h);
         if (U_NAV_TWR_u8Kind(h.u8StatusByte) == NAV_SLOT_GROUP_HEADER && h.u16ParentIndex == NAV_NONE)
             return true;
     }
@@ -89,7 +98,9 @@ bool HasRoot(void)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // Every store writes and syncs a file: in memory where the machine has it.
+    // The data directory in memory where the machine has it; the state of the shop
+    // demonstration keeps the store from writing, removing and syncing a record file for each
+    // slot an input stores or frees (the slots take the same records).
     char shm[] = "/dev/shm/lorvat-fuzz-group-tree-XXXXXX", tmp[] = "/tmp/lorvat-fuzz-group-tree-XXXXXX";
     const char* dir = mkdtemp(shm);
     if (dir == nullptr) dir = mkdtemp(tmp);
@@ -99,7 +110,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     opt_nolog = TRUE;
     FuzzServicesOnce();
     H_DATABASE_vInit();
-    (void)H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, 2);
+    (void)H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_POINT_OF_SALE, 2);
     T_NAV_vInitTracksWaypointsRoutes();
     std::atexit(RemoveRoot);
     return 0;
@@ -137,11 +148,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (WAYPOINT& w : s_table)
         if (U_NAV_TWR_u8Kind(w.u8StatusByte) == NAV_SLOT_FREE) std::memset(&w, 0, sizeof w);
 
-    // The table as the store's start leaves it, then the group start-up.
+    // The table as the store's start leaves it, then the group start-up, with the declutter
+    // scans suspended around both as the store's start has them. The start-up's adds (a
+    // rebuild's waypoint copies) go as a bulk: each would compare its slot with every slot for
+    // the chart's declutter tables, which the navigation task fills afresh after the start;
+    // the same comparisons run in the collections' rescans below.
+    T_NAV_TWR_vTemporarilyDisableDeclutterWaypointsScan(TRUE);
+    T_NAV_TWR_vSetMultiWaypointFlag(TRUE);
     {
         std::memset(T_NAV_pGetCurrentRoute(), 0, sizeof(ROUTE));
-        for (U16 i = 0; i < NAV_MAX_WAYPOINT_SLOTS; ++i)
-            *T_NAV_pGetWaypoint(i) = s_table[i];
+        std::memcpy(Live(), s_table.data(), s_table.size() * sizeof(WAYPOINT));
         for (U16 r = 0; r < NAV_MAX_ROUTES; ++r)
             *T_NAV_pGetRoute(r) = s_routes[r];
         for (U16 t = 0; t < NAV_MAX_TRACKS; ++t)
@@ -151,6 +167,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool rebuild = !HasRoot();
     const Counts before = Count();
     T_NAV_GROUP_DATA_vInitGroups();
+    T_NAV_TWR_vSetMultiWaypointFlag(FALSE); // rescans only where the collection resumed them
+    T_NAV_TWR_vTemporarilyDisableDeclutterWaypointsScan(FALSE);
     const U16 root = T_NAV_GROUP_DATA_nGetRootGroup();
     // Room for the root's bodies: every item linked, none left out.
     const bool room = before.waypoints + (before.waypoints + 100) / 12 + 20 < NAV_MAX_WAYPOINT_SLOTS;
@@ -160,9 +178,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (root != NAV_NONE && room)
         {
             const std::vector<bool> linked = RootLinks(root);
+            const WAYPOINT* live = Live();
             for (U16 i = 0; i < NAV_MAX_WAYPOINT_SLOTS; ++i)
-                if (IsWaypointKind(U_NAV_TWR_u8Kind(T_NAV_pGetWaypoint(i)->u8StatusByte)) && !linked[i])
-                    std::abort();
+                if (IsWaypointKind(U_NAV_TWR_u8Kind(live[i].u8StatusByte)) && !linked[i]) std::abort();
             for (U16 r = 0; r < NAV_MAX_ROUTES; ++r)
             {
                 const ROUTE* p = T_NAV_pGetRoute(r);

@@ -8,6 +8,7 @@
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_mbox.h"
 #include "lsvc/l_mem.h"
+#include "lsvc/l_utils.h"
 #include "nav/t_nav_twr.h"
 #include "navedit/t_nav_data.h"
 #include "system/h_database.h"
@@ -45,6 +46,21 @@ std::string Note(void)
     }
     return note;
 }
+// The live slot and route tables: what an import that found nothing must leave as it was (their
+// hash covers the same bytes, turned big-endian first). One buffer serves the whole run.
+constexpr size_t SLOT_BYTES = NAV_MAX_WAYPOINT_SLOTS * sizeof(WAYPOINT),
+                 ROUTE_BYTES = NAV_MAX_ROUTES * sizeof(ROUTE);
+std::vector<U8> s_before(SLOT_BYTES + ROUTE_BYTES);
+void KeepTables(void)
+{
+    std::memcpy(s_before.data(), T_NAV_pGetWaypoint(0), SLOT_BYTES);
+    std::memcpy(s_before.data() + SLOT_BYTES, T_NAV_pGetRoute(0), ROUTE_BYTES);
+}
+bool TablesKept(void)
+{
+    return std::memcmp(s_before.data(), T_NAV_pGetWaypoint(0), SLOT_BYTES) == 0 &&
+           std::memcmp(s_before.data() + SLOT_BYTES, T_NAV_pGetRoute(0), ROUTE_BYTES) == 0;
+}
 // Free blocks of each of the eight partitions.
 std::vector<ERC> Pool(void)
 {
@@ -57,10 +73,14 @@ std::vector<ERC> Pool(void)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    // The state of the shop demonstration keeps the store from writing a record file for each
+    // slot, route and track an import stores (the tables take the same records), so the
+    // delete-all that each input starts from has none to remove.
     const std::string& root = FuzzRootOnce();
+    opt_nolog = TRUE;
     FuzzServicesOnce();
     H_DATABASE_vInit();
-    (void)H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, 2);
+    (void)H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_POINT_OF_SALE, 2);
     (void)H_DATABASE_bUpdateEverythingU32(FCID("TALR"), M_ALARM, 2, D_MAILBOX, nullptr, DB_NEVER_EXPIRES);
     T_NAV_vInitTracksWaypointsRoutes();
     s_dir = root + "/mnt/mmc0/LORVAT";
@@ -71,8 +91,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 3 || size > 300000) return 0;
-    std::filesystem::remove_all(s_dir);
-    std::filesystem::create_directories(s_dir);
+    // Only the two files an input may write are taken away again.
+    std::remove((s_dir + "/DATA.KWR").c_str());
+    std::remove((s_dir + "/000.QT").c_str());
     const uint8_t which = data[0] % 3;
     if (which == 0)
         Put("DATA.KWR", data + 1, size - 1);
@@ -84,14 +105,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Put("DATA.KWR", data + 3, cut);
         Put("000.QT", data + 3 + cut, size - 3 - cut);
     }
-    T_NAV_vDeleteAllTracksWaypointsRoutes(TRUE);
-    const U32 before = T_NAV_u32HashAllNavData();
+    T_NAV_vDeleteAllTracksWaypointsRoutes(FALSE);
+    KeepTables();
     const std::vector<ERC> pool = Pool();
     T_NAV_DATA_vImportFromMMC(0);
     // Answered, the question leaves the message-box queue, as the message-box task takes it off.
     T_MESSAGEBOX_vRemoveAllMatching(Load_data_confirm[nCurrentLanguage()]);
     T_NAV_DATA_vDoImportFromMMC();
-    if (Note() == "No new nav data found." && T_NAV_u32HashAllNavData() != before)
+    if (Note() == "No new nav data found." && !TablesKept())
     {
         std::fprintf(stderr, "navcard: the store changed though nothing was imported\n");
         std::abort();

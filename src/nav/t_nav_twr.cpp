@@ -578,7 +578,11 @@ int CountKinds(std::initializer_list<U8> kinds)
 
 BOOLEAN T_NAV_bWaypointsExist(void)
 {
-    return CountKinds({NAV_SLOT_WAYPOINT, NAV_SLOT_TEMPORARY, NAV_SLOT_MOB}) > 0;
+    // Asked after every deletion: the first waypoint answers it.
+    NavLock lock;
+    for (U16 i = 0; i < SLOTS; ++i)
+        if (IsWaypointKind(Kind(i))) return TRUE;
+    return FALSE;
 }
 int T_NAV_TWR_nGetWaypointCount(void)
 {
@@ -664,49 +668,71 @@ void T_NAV_TWR_vEvalWP(U32 n, double* dLat, double* dLon, float* fDist)
 
 // ---- default-name counter -------------------------------------------------------------------
 
-BOOLEAN T_NAV_bConvertW2NforWaypointName(const char* pString, int nIndex)
+namespace
 {
-    if (!pString || nIndex < 0 || nIndex >= SLOTS) return FALSE;
-    char* out = const_cast<char*>(pString);
-    const char* name = s_state.s_aWaypoint[nIndex].sName;
-    if (!IsWide())
+// The default-name test of slot n in the language given: a whole scan asks the language once.
+bool ConvertDefaultName(char* out, int n, bool wide, bool japanese)
+{
+    const char* name = s_state.s_aWaypoint[n].sName;
+    constexpr size_t NAME = sizeof s_state.s_aWaypoint[n].sName;
+    if (!wide)
     {
         if (name[2] != 0)
-            for (int i = 2; i < 12 && name[i] != 0; ++i)
-                if (name[i] < '0' || name[i] > '9') return FALSE;
-        if (name[0] == 0) return FALSE;
-        std::memcpy(out, name, sizeof s_state.s_aWaypoint[nIndex].sName);
-        out[sizeof s_state.s_aWaypoint[nIndex].sName] = 0;
-        return TRUE;
+            for (size_t i = 2; i < NAME && name[i] != 0; ++i)
+                if (name[i] < '0' || name[i] > '9') return false;
+        if (name[0] == 0) return false;
+        std::memcpy(out, name, NAME);
+        out[NAME] = 0;
+        return true;
     }
-    const bool japanese = nCurrentLanguage() == 22;
     for (int i = japanese ? 0 : 2; i < 6; i += 2)
     {
         U8 hi = (U8)name[i], lo = (U8)name[i + 1];
         if (hi == 0 && lo == 0) break;
-        if (hi != 0 || lo < '0' || lo > '9') return FALSE;
+        if (hi != 0 || lo < '0' || lo > '9') return false;
     }
-    if (name[0] == 0 && name[1] == 0) return FALSE;
-    char wide[sizeof s_state.s_aWaypoint[nIndex].sName + 2] = {};
-    std::memcpy(wide, name, sizeof s_state.s_aWaypoint[nIndex].sName);
+    if (name[0] == 0 && name[1] == 0) return false;
+    char text[NAME + 2] = {};
+    std::memcpy(text, name, NAME);
     if (japanese)
-        U_WSTRING_vUnicode2Ascii(out, wide, 0, FALSE);
+        U_WSTRING_vUnicode2Ascii(out, text, 0, FALSE);
     else
-        U_WSTRING_vUnicode2Ascii(out, wide + 2, 12, TRUE);
-    return TRUE;
+        U_WSTRING_vUnicode2Ascii(out, text + 2, 12, TRUE);
+    return true;
+}
+bool JapaneseIfWide(bool wide)
+{
+    return wide && nCurrentLanguage() == 22;
+}
+} // namespace
+
+BOOLEAN T_NAV_bConvertW2NforWaypointName(const char* pString, int nIndex)
+{
+    if (!pString || nIndex < 0 || nIndex >= SLOTS) return FALSE;
+    const bool wide = IsWide();
+    return ConvertDefaultName(const_cast<char*>(pString), nIndex, wide, JapaneseIfWide(wide)) ? TRUE : FALSE;
 }
 
 namespace
 {
-// The counter of a default-form name: its number, 1 when it has none or one above 9999.
-S32 NameNumber(U32 n)
+// The counter of a default-form name: its number, 1 when it has none or one above 9999; -1
+// for a name not of the default form.
+S32 NameNumber(U32 n, bool wide, bool japanese)
 {
     char text[40] = {};
-    if (!T_NAV_bConvertW2NforWaypointName(text, (int)n)) return -1;
+    if (!ConvertDefaultName(text, (int)n, wide, japanese)) return -1;
     int c = 0;
-    if (std::sscanf(text, "WP%010d", &c) != 1 && std::sscanf(text, "IC%010d", &c) != 1) c = 1;
+    // Only a name that begins with the letters can match their format.
+    const bool wp = text[0] == 'W' && text[1] == 'P', ic = text[0] == 'I' && text[1] == 'C';
+    if (!(wp && std::sscanf(text, "WP%010d", &c) == 1) && !(ic && std::sscanf(text, "IC%010d", &c) == 1))
+        c = 1;
     if (c > 9999) c = 1;
     return c;
+}
+S32 NameNumber(U32 n)
+{
+    const bool wide = IsWide();
+    return NameNumber(n, wide, JapaneseIfWide(wide));
 }
 } // namespace
 
@@ -728,8 +754,9 @@ void T_NAV_vUpdateWaypointCounter(U32 n)
 S32 T_NAV_s32GetMaxWayPointCounter(void)
 {
     S32 best = FetchSwid();
+    const bool wide = IsWide(), japanese = JapaneseIfWide(wide);
     for (S32 i = 0; i < s_state.s_nMaxUsedWaypointIndex && i < SLOTS; ++i)
-        if (IsWaypointKind(Kind(i))) best = std::max(best, NameNumber((U32)i));
+        if (IsWaypointKind(Kind(i))) best = std::max(best, NameNumber((U32)i, wide, japanese));
     return best;
 }
 

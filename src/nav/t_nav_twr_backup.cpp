@@ -333,12 +333,25 @@ void DeleteAllTracks(BOOLEAN b)
 }
 } // namespace
 
+namespace
+{
+// A slot the navigation task refers to through a store item, noted once before the slots go.
+struct SlotItem
+{
+    explicit SlotItem(const char* id4) : known(FetchU32(id4, &slot)) {}
+    bool Is(U32 n) const { return known && slot == n; }
+    U32 slot = 0;
+    bool known;
+};
+} // namespace
+
 void T_NAV_vDeleteAllTracksWaypointsRoutes(BOOLEAN bOverridePointOfSale)
 {
     bool cursor = false, last = false, target = false, grid = false;
     {
         NavLock lock;
         s_state.s_bMultiWaypointAddDelete = TRUE;
+        const SlotItem cursorItem("ICWP"), lastItem("CLWC"), targetItem("ITWP"), gridItem("IGWP");
         DeleteAllTracks(bOverridePointOfSale);
         for (U16 i = 0; i < NAV_MAX_ROUTES; ++i)
         {
@@ -357,10 +370,10 @@ void T_NAV_vDeleteAllTracksWaypointsRoutes(BOOLEAN bOverridePointOfSale)
         for (U16 i = 0; i < SLOTS; ++i)
         {
             if (Kind(i) == NAV_SLOT_FREE) continue;
-            cursor = cursor || ItemIs("ICWP", i);
-            last = last || ItemIs("CLWC", i);
-            target = target || ItemIs("ITWP", i);
-            grid = grid || ItemIs("IGWP", i);
+            cursor = cursor || cursorItem.Is(i);
+            last = last || lastItem.Is(i);
+            target = target || targetItem.Is(i);
+            grid = grid || gridItem.Is(i);
             T_NAV_vUpdateCurrentRouteArray(i);
             s_state.s_aWaypoint[i].u8StatusByte =
                 U_NAV_TWR_u8WithKind(s_state.s_aWaypoint[i].u8StatusByte, NAV_SLOT_FREE);

@@ -438,9 +438,9 @@ static bool IsRoot(const WAYPOINT& w)
 {
     GROUP_HEADER h;
     std::memcpy(&h, &w, sizeof h);
-    const char* home = Home[nCurrentLanguage()];
+    // The language is asked only for a top-level header: a search passes every slot.
     return U_NAV_TWR_u8Kind(h.u8StatusByte) == NAV_SLOT_GROUP_HEADER && h.u16ParentIndex == NAV_NONE &&
-           U_WSTRING_s32w_strncmp(h.sName, home, sizeof h.sName) == 0;
+           U_WSTRING_s32w_strncmp(h.sName, Home[nCurrentLanguage()], sizeof h.sName) == 0;
 }
 S32 FindRoot(const WAYPOINT* slots, U32 count)
 {

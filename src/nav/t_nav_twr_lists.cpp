@@ -109,12 +109,48 @@ static U32 FetchScale(FOURCHARID id)
     if (!H_DATABASE_bFetchU32(id, &v, nullptr, nullptr)) v = 0;
     return v;
 }
+// The measures of one chart scale the comparisons use.
+struct DeclutterScale
+{
+    explicit DeclutterScale(U32 scale)
+        : factor((S64)1 << (32 - scale)), clip(0x32000000LL / factor),
+          W((S32)(G_ICON_u32GetWidth(g_NAV_Icons_Large[0]) * 3 / 2)),
+          H((S32)(G_ICON_u32GetHeight(g_NAV_Icons_Large[0]) * 3 / 2))
+    {
+    }
+    S64 factor, clip;
+    S32 W, H;
+};
+// One pair of taking-part slots: s and a slot c of the comparison's range.
+static void DeclutterPair(U32 s, U32 c, const DeclutterScale& k, S32* table)
+{
+    const WAYPOINT& src = s_state.s_aWaypoint[s];
+    S64 dx = WrapDx((S64)s_state.s_aWaypoint[c].pt.x - src.pt.x);
+    S64 dy = (S64)s_state.s_aWaypoint[c].pt.y - src.pt.y;
+    if (!(-k.clip < dx && dx < k.clip && -k.clip < dy && dy < k.clip)) return;
+    POINT pt = {(S32)dx, (S32)dy}, origin = {0, 0};
+    U_NAV_vConvertMMToPixelNoRotation(&pt, &origin, (S32)k.factor);
+    const S32 px = std::abs(pt.x), py = std::abs(pt.y);
+    if (px < k.W && py < k.H) table[c] = table[s] = NAV_DECLUTTER_OVERLAP;
+    if (dx >= 0 && py < k.H && table[s] != NAV_DECLUTTER_OVERLAP) table[s] = (S32)std::min<S64>(table[s], dx);
+    if (dx > 0) return;
+    if (py < k.H && table[c] != NAV_DECLUTTER_OVERLAP) table[c] = (S32)std::min<S64>(table[c], -dx);
+}
 void DeclutterFillAndRescan(S32* table, FOURCHARID scaleItem)
 {
     std::fill(table, table + SLOTS, NAV_DECLUTTER_NONE);
     U32 scale = FetchScale(scaleItem);
+    if (scale > 32) return;
+    // Every pair of taking-part slots once, as each one compared with the slots after it; the
+    // taking-part slots are listed first, so the pairs do not pass the others again.
+    U16 part[SLOTS];
+    U32 n = 0;
     for (S32 s = 0; s < s_state.s_nMaxUsedWaypointIndex && s < SLOTS; ++s)
-        if (TakesPart((U32)s)) T_NAV_TWR_vSetDeclutterFlag((U32)s, (U32)s + 1, scale, table);
+        if (TakesPart((U32)s)) part[n++] = (U16)s;
+    const DeclutterScale k(scale);
+    for (U32 i = 0; i < n; ++i)
+        for (U32 j = i + 1; j < n; ++j)
+            DeclutterPair(part[i], part[j], k, table);
 }
 void DeclutterRescanBoth(void)
 {
@@ -132,26 +168,9 @@ void DeclutterAddSlot(U32 n)
 void T_NAV_TWR_vSetDeclutterFlag(U32 nSrcIdx, U32 nCompareIdx, U32 nChartScale, S32* table)
 {
     if (nSrcIdx >= SLOTS || nChartScale > 32) return;
-    const S64 factor = (S64)1 << (32 - nChartScale);
-    const S64 clip = 0x32000000LL / factor;
-    const S32 W = (S32)(G_ICON_u32GetWidth(g_NAV_Icons_Large[0]) * 3 / 2);
-    const S32 H = (S32)(G_ICON_u32GetHeight(g_NAV_Icons_Large[0]) * 3 / 2);
-    const WAYPOINT& src = s_state.s_aWaypoint[nSrcIdx];
+    const DeclutterScale k(nChartScale);
     for (S32 c = (S32)nCompareIdx; c < s_state.s_nMaxUsedWaypointIndex && c < SLOTS; ++c)
-    {
-        if ((U32)c == nSrcIdx || !TakesPart((U32)c)) continue;
-        S64 dx = WrapDx((S64)s_state.s_aWaypoint[c].pt.x - src.pt.x);
-        S64 dy = (S64)s_state.s_aWaypoint[c].pt.y - src.pt.y;
-        if (!(-clip < dx && dx < clip && -clip < dy && dy < clip)) continue;
-        POINT pt = {(S32)dx, (S32)dy}, origin = {0, 0};
-        U_NAV_vConvertMMToPixelNoRotation(&pt, &origin, (S32)factor);
-        const S32 px = std::abs(pt.x), py = std::abs(pt.y);
-        if (px < W && py < H) table[c] = table[nSrcIdx] = NAV_DECLUTTER_OVERLAP;
-        if (dx >= 0 && py < H && table[nSrcIdx] != NAV_DECLUTTER_OVERLAP)
-            table[nSrcIdx] = (S32)std::min<S64>(table[nSrcIdx], dx);
-        if (dx > 0) continue;
-        if (py < H && table[c] != NAV_DECLUTTER_OVERLAP) table[c] = (S32)std::min<S64>(table[c], -dx);
-    }
+        if ((U32)c != nSrcIdx && TakesPart((U32)c)) DeclutterPair(nSrcIdx, (U32)c, k, table);
 }
 
 void T_NAV_TWR_vDeclutterWaypointsScan(DCLTR_TABLE eTable)

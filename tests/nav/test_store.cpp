@@ -19,6 +19,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -528,6 +529,53 @@ TEST_F(NavStore, DeclutterTables)
     T_NAV_TWR_vTemporarilyDisableDeclutterWaypointsScan(FALSE);
 }
 
+// The full rescan compares every pair of taking-part slots once: the same tables as each such
+// slot compared with every slot after it, on a store where they lie scattered among slots that
+// take no part (group slots, undated waypoints, free slots) up to the top of the table.
+TEST_F(NavStore, TheFullRescanComparesEveryPairOfTakingPartSlotsOnce)
+{
+    H_DATABASE_bUpdateValueU32(FCID("SNCS"), 18, 2);
+    H_DATABASE_bUpdateValueU32(FCID("SNCL"), 14, 2);
+    T_NAV_TWR_vSetMultiWaypointFlag(TRUE);
+    std::vector<U16> slots;
+    for (int i = 0; i < 40; ++i)
+    {
+        // Rows of waypoints 300 m apart, every fifth one undated, a few on the same spot.
+        const bool locked = i % 3 == 0;
+        const U32 dt = i % 5 == 4 ? 0 : 100;
+        WAYPOINT w =
+            Wpt(NAV_SLOT_WAYPOINT, locked, (i % 8) * 300 + (i % 7 == 0 ? 0 : 40), (i / 8) * 120, "W", dt);
+        slots.push_back(Add(w));
+        if (dt == 0) T_NAV_pGetWaypoint(slots.back())->u32DateTime = 0; // the add stamped it
+    }
+    ASSERT_NE(NAV_NONE, SubGroup("Between", false));
+    T_NAV_TWR_vSetMultiWaypointFlag(FALSE);
+    long overlaps = 0, distances = 0;
+    for (DCLTR_TABLE pane : {DCLTR_TABLE_RIGHT, DCLTR_TABLE_LEFT})
+    {
+        T_NAV_TWR_vDeclutterWaypointsScan(pane);
+        const bool left = pane == DCLTR_TABLE_LEFT;
+        std::vector<S32> want(NAV_MAX_WAYPOINT_SLOTS, NAV_DECLUTTER_NONE);
+        const U32 scale = left ? 14 : 18;
+        for (U16 s = 0; s < T_NAV_TWR_u16GetMaxUsedWaypoint(); ++s)
+        {
+            const WAYPOINT* w = T_NAV_pGetWaypoint(s);
+            const U8 kind = U_NAV_TWR_u8Kind(w->u8StatusByte);
+            if (kind != NAV_SLOT_FREE && kind != NAV_SLOT_GROUP_HEADER && kind != NAV_SLOT_GROUP_BODY &&
+                w->u32DateTime != 0)
+                T_NAV_TWR_vSetDeclutterFlag(s, s + 1u, scale, want.data());
+        }
+        const S32* got = T_NAV_TWR_pGetDeclutterWaypointTable(left ? TRUE : FALSE);
+        EXPECT_EQ(want, std::vector<S32>(got, got + NAV_MAX_WAYPOINT_SLOTS)) << (left ? "left" : "right");
+        overlaps += std::count(got, got + NAV_MAX_WAYPOINT_SLOTS, NAV_DECLUTTER_OVERLAP);
+        distances +=
+            std::count_if(got, got + NAV_MAX_WAYPOINT_SLOTS, [](S32 v) { return v > 0 && v < 1000; });
+    }
+    // Zoomed in the icons crowd each other; zoomed out each keeps the room to its neighbour.
+    EXPECT_GT(overlaps, 0);
+    EXPECT_GT(distances, 0);
+}
+
 TEST_F(NavStore, ChartRescanWaitsForTheStoreLock)
 {
     std::atomic<bool> done{false};
@@ -965,4 +1013,101 @@ TEST_F(NavStore, CollectionMergesDuplicatesAndDeletesWhatNoGroupReaches)
     T_NAV_GROUP_DATA_vScanGroupForGarbageCollection(0xC000);
     EXPECT_EQ(nullptr, T_NAV_pGetGroupSlot(group));
     EXPECT_FALSE(FileExists("wpts", group & 0x3FFF));
+}
+
+// The figures other tasks ask of the table (any waypoint at all, how many are kept, the highest
+// default-name number, the root) after each kind of change, the waypoint at the top of the
+// locked partition included: each is read over the whole table, not kept beside it.
+TEST_F(NavStore, FiguresFollowEveryChangeOfTheTable)
+{
+    U16 locked = NAV_NONE, mob = NAV_NONE, temp = NAV_NONE;
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        bool exists;
+        int kept;
+        S32 counter;
+    } steps[] = {
+        {"fresh store", [] {}, false, 0, 0},
+        {"temporary waypoint", [&] { temp = Temp(false); }, true, 0,
+         1}, // a name not of the WP or IC form counts as 1
+        {"temporary waypoint cleared", [&] { EXPECT_TRUE(T_NAV_bClearTemporaryWaypoint(temp)); }, false, 0,
+         0},
+        {"locked waypoint at the top",
+         [&]
+         {
+             locked = Add(Wpt(NAV_SLOT_WAYPOINT, true, 1, 1, "WP007"));
+             EXPECT_EQ(2998, locked);
+             EXPECT_TRUE(T_NAV_GROUP_DATA_bAddLink(0xC000, locked)); // a restart keeps what the tree links
+         },
+         true, 1, 7},
+        {"man-overboard point",
+         [&]
+         {
+             mob = Add(Wpt(NAV_SLOT_MOB, false, 2, 2, "WP012"));
+             EXPECT_TRUE(T_NAV_GROUP_DATA_bAddLink(0xC000, mob));
+         },
+         true, 2, 12},
+        {"restart from the files", [] { T_NAV_vInitTracksWaypointsRoutes(); }, true, 2, 12},
+        {"man-overboard point deleted", [&] { EXPECT_TRUE(T_NAV_bDeleteWaypoint(mob, FALSE)); }, true, 1, 12},
+        {"rebuild without a root",
+         []
+         {
+             for (U16 slot : {0, 1, 2999})
+                 T_NAV_NVRAM_vDeleteWaypoint(slot, FALSE);
+             T_NAV_vInitTracksWaypointsRoutes();
+         },
+         true, 1, 12},
+        {"the last waypoint deleted", [&] { EXPECT_TRUE(T_NAV_bDeleteWaypoint(locked, FALSE)); }, false, 0,
+         12},
+        {"waypoint stored as the import stores it",
+         [&] { locked = Add(Wpt(NAV_SLOT_WAYPOINT, false, 3, 3, "WP020")); }, true, 1, 20},
+        {"delete-all", [] { T_NAV_vDeleteAllTracksWaypointsRoutes(FALSE); }, false, 0, 0},
+    };
+    for (const Step& s : steps)
+    {
+        s.change();
+        EXPECT_EQ(s.exists, T_NAV_bWaypointsExist() != FALSE) << s.what;
+        EXPECT_EQ(s.kept, T_NAV_TWR_nGetWaypointCount()) << s.what;
+        EXPECT_EQ(s.counter, T_NAV_s32GetMaxWayPointCounter()) << s.what;
+        EXPECT_NE(NAV_NONE, T_NAV_GROUP_DATA_nGetRootGroup()) << s.what;
+    }
+}
+
+// The default-name test and the counter it feeds, in an 8-bit, the Japanese and another wide
+// language: the counter's scan asks the language once for all slots.
+TEST_F(NavStore, DefaultFormNamesInEachKindOfLanguage)
+{
+    struct Case
+    {
+        U32 language;
+        std::vector<U8> name;
+        bool defaultForm;
+        const char* text;
+        S32 counter; // with SWID 5
+    } cases[] = {
+        {0, {'W', 'P', '0', '4', '2'}, true, "WP042", 42},
+        {0, {'W', 'P', 'X', '1'}, false, "", 5},
+        {0, {'I', 'C', '9', '9', '9', '9', '9'}, true, "IC99999", 5}, // above 9999: counts as 1
+        {22, {0, '4', 0, '2'}, true, "42", 5},
+        {22, {0, '4', 0, 'X'}, false, "", 5},
+        {23, {0xFD, 0xFF, 0, '4', 0, '2'}, true, "42", 5},
+        {23, {0xFD, 0xFF, 0, 'A'}, false, "", 5},
+    };
+    for (const Case& c : cases)
+    {
+        SetLanguage(c.language);
+        WAYPOINT w = Wpt(NAV_SLOT_WAYPOINT, false, 0, 0, "");
+        std::memcpy(w.sName, c.name.data(), c.name.size());
+        T_NAV_vSaveWaypoint(5, &w, FALSE, FALSE);
+        H_DATABASE_bUpdateEverythingS32(FCID("SWID"), 5, 2, D_UNKNOWN, nullptr, 0xFFFFFFFFu);
+        char text[40] = {};
+        EXPECT_EQ(c.defaultForm, T_NAV_bConvertW2NforWaypointName(text, 5) != FALSE) << c.text;
+        if (c.defaultForm)
+        {
+            EXPECT_STREQ(c.text, text);
+        }
+        EXPECT_EQ(c.counter, T_NAV_s32GetMaxWayPointCounter()) << c.language << " " << c.text;
+    }
 }
