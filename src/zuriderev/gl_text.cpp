@@ -45,17 +45,61 @@ static bool prvGlyphDot(GR_CONTEXT* gc, SINT x, SINT row, bool on, GL_COLOUR fg)
     return true;
 }
 
+// Bits from..to (inclusive) of a glyph row.
+static inline UINT32 prvRowBits(const UCHAR* row, SINT from, SINT to, SINT byte)
+{
+    const UINT32 b = row[byte];
+    const SINT lo = std::max(from - 8 * byte, (SINT)0), hi = std::min(to - 8 * byte, (SINT)7);
+    return lo > hi ? 0 : b & ((0xFFu << lo) & (0xFFu >> (7 - hi)));
+}
+
+// Whether printing columns from..to of a row would set a pixel: any column when opaque.
+static bool prvAnyDrawn(const UCHAR* row, SINT from, SINT to, bool transparent)
+{
+    if (from > to) return false;
+    if (!transparent) return true;
+    for (SINT byte = from >> 3; byte <= to >> 3; ++byte)
+        if (prvRowBits(row, from, to, byte)) return true;
+    return false;
+}
+
+// The glyph's cell is clipped once; its rows are then walked without a test for each pixel.
 ERRORCODE gf_PrintFastChar(GR_CONTEXT* gc, UCHAR code)
 {
     const FONT* f = gc->fntattrib.Fptr;
     if (!f) return GR_ERR_FONT_SLOT;
     const GLYPH g = prvGlyph(f, code);
-    const GL_COLOUR fg = gc->colour;
+    const GL_COLOUR fg = gc->colour, bg = gl_pucPalette[0];
+    const bool transparent = gc->transpflag != 0;
     const SINT X = gc->cp.px, Y = gc->cp.py;
+    // Glyph columns a..b lie in the clip.
+    const SINT a = std::max(gc->cliporig.px - X, (SINT)0), b = std::min(gc->cliplim.px - X, g.w - 1);
     ERRORCODE result = GR_SUCCESS;
     for (SINT j = 0; j < f->PixHeight; ++j)
-        for (SINT i = 0; i < g.w; ++i)
-            if (!prvGlyphDot(gc, X + i, Y - j, prvBit(f, g, i, j), fg)) result = GR_WARN_CLIPPED;
+    {
+        const SINT row = Y - j;
+        const UCHAR* bits = g.rows + (size_t)j * f->RowSize;
+        if (row < gc->cliporig.py || row > gc->cliplim.py || a > b)
+        {
+            if (prvAnyDrawn(bits, 0, g.w - 1, transparent)) result = GR_WARN_CLIPPED;
+            continue;
+        }
+        if (prvAnyDrawn(bits, 0, a - 1, transparent) || prvAnyDrawn(bits, b + 1, g.w - 1, transparent))
+            result = GR_WARN_CLIPPED;
+        if (transparent)
+        {
+            gc->colour = fg;
+            for (SINT byte = a >> 3; byte <= b >> 3; ++byte)
+                for (UINT32 m = prvRowBits(bits, a, b, byte); m; m &= m - 1)
+                    gf_PutPixel(gc, X + 8 * byte + __builtin_ctz(m), row);
+            continue;
+        }
+        for (SINT i = a; i <= b; ++i)
+        {
+            gc->colour = (bits[i >> 3] >> (i & 7)) & 1 ? fg : bg;
+            gf_PutPixel(gc, X + i, row);
+        }
+    }
     gc->colour = fg;
     gc->cp.px += g.w;
     return result;
