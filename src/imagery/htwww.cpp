@@ -607,7 +607,6 @@ class PAGE_PARSER
         }
         BOOL present[HT_MAX_ATTRIBUTES] = {};
         const char* value[HT_MAX_ATTRIBUTES] = {};
-        std::string values[HT_MAX_ATTRIBUTES];
         for (int k = 0; e->attributes && atts && e->attributes[k]; ++k)
             for (const xmlChar** a = atts; a[0]; a += 2)
                 if (strcasecmp(reinterpret_cast<const char*>(a[0]), e->attributes[k]) == 0)
@@ -615,8 +614,9 @@ class PAGE_PARSER
                     present[k] = TRUE;
                     if (a[1])
                     {
-                        prvAppendLatin1(values[k], a[1], strlen(reinterpret_cast<const char*>(a[1])));
-                        value[k] = values[k].c_str();
+                        m_values[k].clear();
+                        prvAppendLatin1(m_values[k], a[1], strlen(reinterpret_cast<const char*>(a[1])));
+                        value[k] = m_values[k].c_str();
                     }
                     break; // libxml2 keeps the first of a repeated attribute
                 }
@@ -757,7 +757,8 @@ class PAGE_PARSER
     std::string m_run; // character data not passed on yet (ISO-8859-1)
     std::string m_swallowName;
     bool m_bSwallowSemicolon = false;
-    std::vector<TOKEN> m_ends; // of the last walk
+    std::vector<TOKEN> m_ends;               // of the last walk
+    std::string m_values[HT_MAX_ATTRIBUTES]; // of the start tag being passed on
     struct END_AT
     {
         size_t scan, to, limit;

@@ -9,6 +9,7 @@
 #include "zuriderev/gp_gl.h"
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace
@@ -45,25 +46,25 @@ static bool prvGlyphDot(GR_CONTEXT* gc, SINT x, SINT row, bool on, GL_COLOUR fg)
     return true;
 }
 
-// Bits from..to (inclusive) of a glyph row.
-static inline UINT32 prvRowBits(const UCHAR* row, SINT from, SINT to, SINT byte)
+// Columns from..to (inclusive) of the 64 from base, as bits.
+static inline uint64_t prvColumns(SINT from, SINT to, SINT base)
 {
-    const UINT32 b = row[byte];
-    const SINT lo = std::max(from - 8 * byte, (SINT)0), hi = std::min(to - 8 * byte, (SINT)7);
-    return lo > hi ? 0 : b & ((0xFFu << lo) & (0xFFu >> (7 - hi)));
+    from = std::max(from - base, (SINT)0);
+    to = std::min(to - base, (SINT)63);
+    return from > to ? 0 : (~0ull >> (63 - to)) & (~0ull << from);
 }
 
-// Whether printing columns from..to of a row would set a pixel: any column when opaque.
-static bool prvAnyDrawn(const UCHAR* row, SINT from, SINT to, bool transparent)
+// The 64 columns of a glyph row from base (a multiple of 64), the leftmost in bit 0.
+static inline uint64_t prvRowWord(const UCHAR* row, SINT rowSize, SINT base)
 {
-    if (from > to) return false;
-    if (!transparent) return true;
-    for (SINT byte = from >> 3; byte <= to >> 3; ++byte)
-        if (prvRowBits(row, from, to, byte)) return true;
-    return false;
+    uint64_t w = 0;
+    for (SINT k = 0, byte = base >> 3; k < 8 && byte + k < rowSize; ++k)
+        w |= (uint64_t)row[byte + k] << (8 * k);
+    return w;
 }
 
-// The glyph's cell is clipped once; its rows are then walked without a test for each pixel.
+// The glyph's cell is clipped once; each row is then drawn from its bits, 64 columns at a
+// time, without a test for each pixel.
 ERRORCODE gf_PrintFastChar(GR_CONTEXT* gc, UCHAR code)
 {
     const FONT* f = gc->fntattrib.Fptr;
@@ -79,25 +80,20 @@ ERRORCODE gf_PrintFastChar(GR_CONTEXT* gc, UCHAR code)
     {
         const SINT row = Y - j;
         const UCHAR* bits = g.rows + (size_t)j * f->RowSize;
-        if (row < gc->cliporig.py || row > gc->cliplim.py || a > b)
+        const bool bRowIn = row >= gc->cliporig.py && row <= gc->cliplim.py;
+        for (SINT base = 0; base < g.w; base += 64)
         {
-            if (prvAnyDrawn(bits, 0, g.w - 1, transparent)) result = GR_WARN_CLIPPED;
-            continue;
-        }
-        if (prvAnyDrawn(bits, 0, a - 1, transparent) || prvAnyDrawn(bits, b + 1, g.w - 1, transparent))
-            result = GR_WARN_CLIPPED;
-        if (transparent)
-        {
-            gc->colour = fg;
-            for (SINT byte = a >> 3; byte <= b >> 3; ++byte)
-                for (UINT32 m = prvRowBits(bits, a, b, byte); m; m &= m - 1)
-                    gf_PutPixel(gc, X + 8 * byte + __builtin_ctz(m), row);
-            continue;
-        }
-        for (SINT i = a; i <= b; ++i)
-        {
-            gc->colour = (bits[i >> 3] >> (i & 7)) & 1 ? fg : bg;
-            gf_PutPixel(gc, X + i, row);
+            const uint64_t cell = prvColumns(0, g.w - 1, base);
+            const uint64_t in = bRowIn ? prvColumns(a, b, base) : 0;
+            const uint64_t on = prvRowWord(bits, f->RowSize, base) & cell;
+            // A pixel the clip kept out: a 1 bit, or any of the cell when opaque.
+            if ((transparent ? on : cell) & ~in) result = GR_WARN_CLIPPED;
+            for (uint64_t m = transparent ? on & in : in; m; m &= m - 1)
+            {
+                const int i = __builtin_ctzll(m);
+                gc->colour = (on >> i) & 1 ? fg : bg;
+                gf_PutPixel(gc, X + base + i, row);
+            }
         }
     }
     gc->colour = fg;
