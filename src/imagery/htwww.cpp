@@ -519,6 +519,7 @@ class PAGE_PARSER
             else if (at(i) == '>')
                 ++i;
         }
+        ++m_nWalks;
         m_ends.clear();
         while (i < to)
         {
@@ -541,29 +542,42 @@ class PAGE_PARSER
         TOKEN stop{TOKEN_TEXT, 0, 0, {}};
         if (!prvWalk(to, pfnStop, &stop)) return false;
         if (pStop && pfnStop) *pStop = stop.start;
-        for (const TOKEN& t : m_ends) // the callbacks never walk
-            prvEndTag(t.name);
-        m_bAfterStart = false;
+        prvPassOnEnds();
         return true;
     }
 
+    // The end tags of the last walk.
+    void prvPassOnEnds()
+    {
+        for (const TOKEN& t : m_ends) // the callbacks never walk
+            prvEndTag(t.name);
+        m_bAfterStart = false;
+    }
+
     // The name of the end tag that ends at `to` on the walk from the accounted position, empty
-    // when none. The parser closes a run of elements at one place and each close asks the
-    // same: the answer is kept while the position, the text and `to` stay.
-    const std::string& prvEndTagAt(size_t to)
+    // when none, and in m_ends the end tags before it. The parser closes a run of elements at
+    // one place and each close asks the same: the answer is kept while the position, the text
+    // and `to` stay, and walked again only for its list when another walk came since.
+    const std::string& prvEndTagAt(size_t to, bool bEnds)
     {
         const END_AT key = {m_scan, to, limit(), m_bAfterStart};
-        if (!m_bEndAt || key.scan != m_endAt.scan || key.to != m_endAt.to || key.limit != m_endAt.limit ||
-            key.bAfterStart != m_endAt.bAfterStart)
+        const bool bKept = m_bEndAt && key.scan == m_endAt.scan && key.to == m_endAt.to &&
+                           key.limit == m_endAt.limit && key.bAfterStart == m_endAt.bAfterStart;
+        if (!bKept || (bEnds && m_nEndsWalk != m_nWalks))
         {
             auto endsAtTo = [to](const TOKEN& t) { return t.kind == TOKEN_END && t.end == to; };
             TOKEN t{TOKEN_TEXT, 0, 0, {}};
-            m_endAtName = prvWalk(to, &endsAtTo, &t) ? t.name : std::string();
+            if (prvWalk(to, &endsAtTo, &t))
+                m_endAtName.swap(t.name);
+            else
+                m_endAtName.clear();
             m_endAt = key;
             m_bEndAt = true;
+            m_nEndsWalk = m_nWalks;
         }
         return m_endAtName;
     }
+
     void prvAccount(size_t to, std::nullptr_t)
     {
         bool (*none)(const TOKEN&) = nullptr;
@@ -706,9 +720,9 @@ class PAGE_PARSER
         const size_t now = p.pos();
         if (n == ROOT_NAME || now == 0 || p.at(now - 1) != '>') return;
         // The end tag just read, and written for this element.
-        if (p.prvEndTagAt(now) != n) return; // closed by the parser itself
-        auto own = [&](const TOKEN& t) { return t.kind == TOKEN_END && t.end == now && t.name == n; };
-        if (!p.prvAccount(now, &own)) return;
+        if (p.prvEndTagAt(now, false) != n) return; // closed by the parser itself
+        (void)p.prvEndTagAt(now, true);             // the list of end tags before it, for this walk
+        p.prvPassOnEnds();
         p.prvEndTag(n);
         p.m_scan = now;
     }
@@ -766,6 +780,7 @@ class PAGE_PARSER
     } m_endAt = {};
     bool m_bEndAt = false;
     std::string m_endAtName;
+    size_t m_nWalks = 0, m_nEndsWalk = 0; // walks made; the one m_ends of the kept answer is from
 };
 
 // Fills of at most 512 bytes until one of 0 bytes at the end of the file.
