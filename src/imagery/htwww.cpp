@@ -506,11 +506,10 @@ class PAGE_PARSER
         return t; // a '<' that is text
     }
 
-    // Walks the tokens from the accounted position up to `to`, passing on the end tags the
-    // parser read without an event, and stops at the first token pfnStop accepts (its start
-    // in *pStop) or at `to`. Nothing is passed on when pfnStop is given and accepts none:
-    // the event was not the page's.
-    template <class F> bool prvAccount(size_t to, F* pfnStop, size_t* pStop = nullptr)
+    // Walks the tokens from the accounted position up to `to`, the end tags on the way into
+    // m_ends, and stops at the first token pfnStop accepts (into *pStop) or at `to`; false
+    // when pfnStop is given and accepts none.
+    template <class F> bool prvWalk(size_t to, F* pfnStop, TOKEN* pStop)
     {
         size_t i = m_scan;
         if (m_bAfterStart)
@@ -520,26 +519,65 @@ class PAGE_PARSER
             else if (at(i) == '>')
                 ++i;
         }
-        std::vector<TOKEN> ends;
-        bool found = pfnStop == nullptr;
+        ++m_nWalks;
+        m_ends.clear();
         while (i < to)
         {
             TOKEN t = prvToken(i, to);
             if (pfnStop && (*pfnStop)(t))
             {
-                found = true;
-                if (pStop) *pStop = t.start;
-                break;
+                *pStop = std::move(t);
+                return true;
             }
-            if (t.kind == TOKEN_END) ends.push_back(t);
+            if (t.kind == TOKEN_END) m_ends.push_back(std::move(t));
             i = std::max(t.end, i + 1);
         }
-        if (!found) return false;
-        for (const TOKEN& t : ends)
-            prvEndTag(t.name);
-        m_bAfterStart = false;
+        return pfnStop == nullptr;
+    }
+
+    // The walk, then the end tags the parser read without an event are passed on. Nothing is
+    // passed on when pfnStop accepts no token: the event was not the page's.
+    template <class F> bool prvAccount(size_t to, F* pfnStop, size_t* pStop = nullptr)
+    {
+        TOKEN stop{TOKEN_TEXT, 0, 0, {}};
+        if (!prvWalk(to, pfnStop, &stop)) return false;
+        if (pStop && pfnStop) *pStop = stop.start;
+        prvPassOnEnds();
         return true;
     }
+
+    // The end tags of the last walk.
+    void prvPassOnEnds()
+    {
+        for (const TOKEN& t : m_ends) // the callbacks never walk
+            prvEndTag(t.name);
+        m_bAfterStart = false;
+    }
+
+    // The name of the end tag that ends at `to` on the walk from the accounted position, empty
+    // when none, and in m_ends the end tags before it. The parser closes a run of elements at
+    // one place and each close asks the same: the answer is kept while the position, the text
+    // and `to` stay, and walked again only for its list when another walk came since.
+    const std::string& prvEndTagAt(size_t to, bool bEnds)
+    {
+        const END_AT key = {m_scan, to, limit(), m_bAfterStart};
+        const bool bKept = m_bEndAt && key.scan == m_endAt.scan && key.to == m_endAt.to &&
+                           key.limit == m_endAt.limit && key.bAfterStart == m_endAt.bAfterStart;
+        if (!bKept || (bEnds && m_nEndsWalk != m_nWalks))
+        {
+            auto endsAtTo = [to](const TOKEN& t) { return t.kind == TOKEN_END && t.end == to; };
+            TOKEN t{TOKEN_TEXT, 0, 0, {}};
+            if (prvWalk(to, &endsAtTo, &t))
+                m_endAtName.swap(t.name);
+            else
+                m_endAtName.clear();
+            m_endAt = key;
+            m_bEndAt = true;
+            m_nEndsWalk = m_nWalks;
+        }
+        return m_endAtName;
+    }
+
     void prvAccount(size_t to, std::nullptr_t)
     {
         bool (*none)(const TOKEN&) = nullptr;
@@ -583,7 +621,6 @@ class PAGE_PARSER
         }
         BOOL present[HT_MAX_ATTRIBUTES] = {};
         const char* value[HT_MAX_ATTRIBUTES] = {};
-        std::string values[HT_MAX_ATTRIBUTES];
         for (int k = 0; e->attributes && atts && e->attributes[k]; ++k)
             for (const xmlChar** a = atts; a[0]; a += 2)
                 if (strcasecmp(reinterpret_cast<const char*>(a[0]), e->attributes[k]) == 0)
@@ -591,8 +628,9 @@ class PAGE_PARSER
                     present[k] = TRUE;
                     if (a[1])
                     {
-                        prvAppendLatin1(values[k], a[1], strlen(reinterpret_cast<const char*>(a[1])));
-                        value[k] = values[k].c_str();
+                        m_values[k].clear();
+                        prvAppendLatin1(m_values[k], a[1], strlen(reinterpret_cast<const char*>(a[1])));
+                        value[k] = m_values[k].c_str();
                     }
                     break; // libxml2 keeps the first of a repeated attribute
                 }
@@ -682,8 +720,9 @@ class PAGE_PARSER
         const size_t now = p.pos();
         if (n == ROOT_NAME || now == 0 || p.at(now - 1) != '>') return;
         // The end tag just read, and written for this element.
-        auto own = [&](const TOKEN& t) { return t.kind == TOKEN_END && t.end == now && t.name == n; };
-        if (!p.prvAccount(now, &own)) return; // closed by the parser itself
+        if (p.prvEndTagAt(now, false) != n) return; // closed by the parser itself
+        (void)p.prvEndTagAt(now, true);             // the list of end tags before it, for this walk
+        p.prvPassOnEnds();
         p.prvEndTag(n);
         p.m_scan = now;
     }
@@ -732,6 +771,16 @@ class PAGE_PARSER
     std::string m_run; // character data not passed on yet (ISO-8859-1)
     std::string m_swallowName;
     bool m_bSwallowSemicolon = false;
+    std::vector<TOKEN> m_ends;               // of the last walk
+    std::string m_values[HT_MAX_ATTRIBUTES]; // of the start tag being passed on
+    struct END_AT
+    {
+        size_t scan, to, limit;
+        bool bAfterStart;
+    } m_endAt = {};
+    bool m_bEndAt = false;
+    std::string m_endAtName;
+    size_t m_nWalks = 0, m_nEndsWalk = 0; // walks made; the one m_ends of the kept answer is from
 };
 
 // Fills of at most 512 bytes until one of 0 bytes at the end of the file.

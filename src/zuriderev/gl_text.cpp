@@ -9,6 +9,7 @@
 #include "zuriderev/gp_gl.h"
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace
@@ -45,17 +46,56 @@ static bool prvGlyphDot(GR_CONTEXT* gc, SINT x, SINT row, bool on, GL_COLOUR fg)
     return true;
 }
 
+// Columns from..to (inclusive) of the 64 from base, as bits.
+static inline uint64_t prvColumns(SINT from, SINT to, SINT base)
+{
+    from = std::max(from - base, (SINT)0);
+    to = std::min(to - base, (SINT)63);
+    return from > to ? 0 : (~0ull >> (63 - to)) & (~0ull << from);
+}
+
+// The 64 columns of a glyph row from base (a multiple of 64), the leftmost in bit 0.
+static inline uint64_t prvRowWord(const UCHAR* row, SINT rowSize, SINT base)
+{
+    uint64_t w = 0;
+    for (SINT k = 0, byte = base >> 3; k < 8 && byte + k < rowSize; ++k)
+        w |= (uint64_t)row[byte + k] << (8 * k);
+    return w;
+}
+
+// The glyph's cell is clipped once; each row is then drawn from its bits, 64 columns at a
+// time, without a test for each pixel.
 ERRORCODE gf_PrintFastChar(GR_CONTEXT* gc, UCHAR code)
 {
     const FONT* f = gc->fntattrib.Fptr;
     if (!f) return GR_ERR_FONT_SLOT;
     const GLYPH g = prvGlyph(f, code);
-    const GL_COLOUR fg = gc->colour;
+    const GL_COLOUR fg = gc->colour, bg = gl_pucPalette[0];
+    const bool transparent = gc->transpflag != 0;
     const SINT X = gc->cp.px, Y = gc->cp.py;
+    // Glyph columns a..b lie in the clip.
+    const SINT a = std::max(gc->cliporig.px - X, (SINT)0), b = std::min(gc->cliplim.px - X, g.w - 1);
     ERRORCODE result = GR_SUCCESS;
     for (SINT j = 0; j < f->PixHeight; ++j)
-        for (SINT i = 0; i < g.w; ++i)
-            if (!prvGlyphDot(gc, X + i, Y - j, prvBit(f, g, i, j), fg)) result = GR_WARN_CLIPPED;
+    {
+        const SINT row = Y - j;
+        const UCHAR* bits = g.rows + (size_t)j * f->RowSize;
+        const bool bRowIn = row >= gc->cliporig.py && row <= gc->cliplim.py;
+        for (SINT base = 0; base < g.w; base += 64)
+        {
+            const uint64_t cell = prvColumns(0, g.w - 1, base);
+            const uint64_t in = bRowIn ? prvColumns(a, b, base) : 0;
+            const uint64_t on = prvRowWord(bits, f->RowSize, base) & cell;
+            // A pixel the clip kept out: a 1 bit, or any of the cell when opaque.
+            if ((transparent ? on : cell) & ~in) result = GR_WARN_CLIPPED;
+            for (uint64_t m = transparent ? on & in : in; m; m &= m - 1)
+            {
+                const int i = __builtin_ctzll(m);
+                gc->colour = (on >> i) & 1 ? fg : bg;
+                gf_PutPixel(gc, X + base + i, row);
+            }
+        }
+    }
     gc->colour = fg;
     gc->cp.px += g.w;
     return result;

@@ -438,19 +438,8 @@ INSTANTIATE_TEST_SUITE_P(Years, NavInfoTideDay, ::testing::Values(1751371200u, 2
 // A card whose port at the boat names the page; what the opener asked the HTML task to load.
 std::string NavInfo::OpenPilotBook(const std::string& page)
 {
-    bpgen::Data d;
-    d.languages = {{1, "English", {"Water", "Pages"}}};
-    d.modes = {{1, 4, {{1, {0, 0}}}}};
-    d.groups = {{1, 1, 0}};
-    d.items = {{1, 1, 1}, {1, 2, 1}};
-    d.itemMap = {{16, 2}};
-    d.fileNames = {page};
-    bpgen::Site s;
-    s.name = "Abc Marina", s.x = BOAT_X, s.y = BOAT_Y, s.kind = bpgen::K_PORT;
-    s.services = {{2, {16, 0}}};
-    d.sites = {s};
     CardChart("ABCD1234.NV2", nv2::Build(LandChart()));
-    HostFile(kCharts + "ABCD1234.BP2", bpgen::Build(d));
+    HostFile(kCharts + "ABCD1234.BP2", bpgen::Build(bpgen::OnePort("Abc Marina", BOAT_X, BOAT_Y, page)));
     Start();
     PutB("IPPB", TRUE);
     PutU32("CVEW", CHART_VIEW_PRIORITY);

@@ -2,7 +2,8 @@
 // coast card's chart and a port-services file of one port 2 km north of the boat, a receiver
 // reporting the boat. On the chart view INFO opens the "Chart Info" menu; "Nearest Tide Station"
 // finds none and shows its note; "Nearest Port" moves the cursor onto the port and opens the
-// info dialog for it (a port with neither pilot-book page nor photo).
+// info dialog for it (a port with neither pilot-book page nor photo). On a new unit, a port with
+// a pilot-book page offers its menu, whose "Pilot Book" shows the page.
 #include "fixtures/bp_gen.h"
 #include "fixtures/coast_card.h"
 #include "position/nv.h"
@@ -45,24 +46,25 @@ void Tap(KeyFifo& keys, DKEY_ID key)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
 }
 
-TEST(ChartInfoE2e, InfoOpensChartInfoNoTideStationIsNotedNearestPortMovesTheCursorOntoThePort)
+// The coast card in slot 0: its chart beside the boat and one port PORT_NORTH north of it, the
+// port naming the pilot-book page given (if one is). The boat in chart metres.
+POINT CoastCard(const HostRoot& root, const std::string& page)
 {
-    HostRoot root;
     const POSITION boat = {0.5, 0.5};
-    POINT b;
-    ASSERT_EQ(NV_SUCCESS, nv_DegrToMeter(&boat, &b));
+    POINT b = {0, 0};
+    EXPECT_EQ(NV_SUCCESS, nv_DegrToMeter(&boat, &b));
     const std::string charts = root.path("dev/mmcblk0p1") + "/VUVEDAVA/CHARTS/";
     Write(charts + "COAST.NV2", coastcard::Build(b.x + 6400, b.y, PresentationKit_ucClassCode("LNDARE"),
                                                  PresentationKit_ucClassCode("COALNE")));
-    bpgen::Data d;
-    d.languages = {{1, "English", {"Water"}}};
-    d.modes = {{1, 4, {{1, {0, 0}}}}};
-    d.groups = {{1, 1, 0}};
-    d.items = {{1, 1, 1}};
-    bpgen::Site port;
-    port.name = "Alpha", port.x = b.x, port.y = b.y + PORT_NORTH;
-    d.sites = {port};
-    Write(charts + "COAST.BP2", bpgen::Build(d));
+    Write(charts + "COAST.BP2", bpgen::Build(bpgen::OnePort("Alpha", b.x, b.y + PORT_NORTH, page)));
+    return b;
+}
+
+TEST(ChartInfoE2e, InfoOpensChartInfoNoTideStationIsNotedNearestPortMovesTheCursorOntoThePort)
+{
+    HostRoot root;
+    const POINT b = CoastCard(root, "");
+    const POINT port = {b.x, b.y + PORT_NORTH};
 
     GpsLine gps(root, Fix);
     gps.start();
@@ -122,5 +124,96 @@ TEST(ChartInfoE2e, InfoOpensChartInfoNoTideStationIsNotedNearestPortMovesTheCurs
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const std::vector<COLOR> atPort = ScreenPicture_vTake(root, "chart_info_e2e_nearest_port");
     ASSERT_FALSE(atPort.empty());
+}
+} // namespace
+
+namespace
+{
+constexpr long NO_INFO_CHART_VIEW = 48, PILOT_BOOK_VIEW = 49, SNAPSHOT_VIEW = 155;
+constexpr COLOR PAGE_TEXT = 0xFFFF;
+
+// A new unit, its chart card's port naming a pilot-book page: INFO, Nearest Port puts the
+// cursor on the port and offers the port's menu, whose Pilot Book item turns the chart and
+// pilot-book view on and shows the port's page in the pane.
+TEST(ChartInfoE2e, ANewUnitOpensThePortsPilotBookPageFromNearestPort)
+{
+    HostRoot root;
+    const POINT b = CoastCard(root, "\\PORTS\\ALPHA.HTM");
+    const POINT port = {b.x, b.y + PORT_NORTH};
+    const std::string charts = root.path("dev/mmcblk0p1") + "/VUVEDAVA/CHARTS/";
+    auto text = [](const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); };
+    Write(charts + "PB/INDEX.PBP", text("<H1>Costa Verde</H1><P>Approaches and harbours.</P>"));
+    // The port's page runs down the pane, the home page (which the task shows first) does not.
+    std::string alpha =
+        "<TITLE>Alpha</TITLE><H1>Alpha</H1><P>Enter from the south on the leading lights.</P>";
+    for (int i = 1; i <= 12; ++i)
+        alpha += "Berth " + std::to_string(i) + ": 3 m alongside.<BR>";
+    Write(charts + "PB/PORTS/ALPHA.PBP", text(alpha));
+
+    GpsLine gps(root, Fix);
+    gps.start();
+    ASSERT_TRUE(HostRoot_bStartNewUnit(root)) << root.output();
+    ASSERT_TRUE(root.waitForLog("T_NAV_vInit: LWP ID")) << root.output();
+    // The card task mounts the card of slot 0 at its first scan.
+    ASSERT_TRUE(root.waitForLog("CSD0 to TRUE", STARTED_MS)) << root.output();
+    ASSERT_TRUE(HostRoot_bWaitFor([&] { return HostRoot_lGet(root, "ILAT") == b.y; }, 20000))
+        << root.output();
+    ASSERT_TRUE(HostRoot_bGet(root, "IPPB", 1, 20000)) << root.output();
+    EXPECT_EQ(0, HostRoot_lGet(root, "SVCH")) << "a new unit has the pilot-book view off";
+    KeyFifo keys(root.root());
+    ASSERT_TRUE(keys.ok());
+    // A new unit shows the snapshot view first; VIEW steps to the chart without data boxes.
+    long view = -1;
+    for (int i = 0; i < 60 && view != NO_INFO_CHART_VIEW; ++i)
+    {
+        Tap(keys, DKEY_VIEW);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        view = HostRoot_lGet(root, "CVEW");
+        if (view == SNAPSHOT_VIEW) std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    }
+    ASSERT_EQ(NO_INFO_CHART_VIEW, view) << root.output();
+
+    // INFO, Right: Nearest Port; the port has a page, so its menu comes (Port Information, Pilot Book).
+    bool bMenu = false;
+    for (int i = 0; i < 5 && !bMenu; ++i)
+    {
+        Tap(keys, DKEY_INFO);
+        bMenu = HostRoot_bWaitFor([&] { return HostRoot_lGet(root, "CMNU") == INFO_MENU; }, 3000);
+    }
+    ASSERT_TRUE(bMenu) << root.output();
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    Tap(keys, DKEY_CURSOR_RIGHT);
+    EXPECT_TRUE(HostRoot_bWaitFor(
+        [&] { return HostRoot_lGet(root, "ICLT") == port.y && HostRoot_lGet(root, "ICLN") == port.x; }, 5000))
+        << root.output();
+    ASSERT_TRUE(HostRoot_bWaitFor([&] { return HostRoot_lGet(root, "CMNU") == INFO_MENU; }, 5000))
+        << root.output();
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    const std::vector<COLOR> menu = ScreenPicture_vTake(root, "chart_info_e2e_port_menu");
+    ASSERT_FALSE(menu.empty());
+    Tap(keys, DKEY_CURSOR_DOWN);
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    Tap(keys, DKEY_CURSOR_RIGHT);
+
+    // The port's page in the chart and pilot-book view, the view switched on for it.
+    EXPECT_TRUE(root.waitForLog("nav info: pilot book at", 10000)) << root.output();
+    EXPECT_TRUE(HostRoot_bGet(root, "CVEW", PILOT_BOOK_VIEW, 10000)) << root.output();
+    EXPECT_EQ(1, HostRoot_lGet(root, "SVCH"));
+    // The berths' lines in the lower half of the pane: the port's page, not the home page.
+    auto berths = [](const std::vector<COLOR>& page)
+    {
+        for (int y = 100; y < 240; ++y)
+            for (int x = 417; x < 500; ++x)
+                if (ScreenPicture_colAt(page, x, y) == PAGE_TEXT) return true;
+        return false;
+    };
+    std::vector<COLOR> page;
+    for (int i = 0; i < 100 && !berths(page); ++i)
+    {
+        page = ScreenPicture_vTake(root, "chart_info_e2e_pilot_book");
+        if (!berths(page)) std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    EXPECT_TRUE(berths(page)) << root.output();
+    EXPECT_EQ(ScreenPicture_colStandard(238), ScreenPicture_colAt(page, 408, 300)) << "the page's background";
 }
 } // namespace

@@ -149,6 +149,30 @@ TEST(PilotBookLoad, LoadsAreSynchronousAndFillsDoNotSplitText)
     EXPECT_EQ("done -1\n", PB_sEvents("/mnt/mmc0/no/such.pbp"));
 }
 
+// The parser closes a run of elements at one end tag; only the ends written reach the
+// callbacks, each where it stands, also when the run's first closes were none of the page's.
+TEST(PilotBookLoad, EndsReachTheCallbacksAsWritten)
+{
+    struct CASE
+    {
+        std::string page, events;
+    };
+    const CASE cases[] = {
+        {"<B><I>x</B>y", "begin 6 B\nbegin 43 I\ntext \"x\"\nend 6 B\ntext \"y\"\n"},
+        {"<U><B><I>x</U></I>y</B>",
+         "begin 89 U\nbegin 6 B\nbegin 43 I\ntext \"x\"\nend 89 U\nend 43 I\ntext \"y\"\nend 6 B\n"},
+        {"<B><U><B>x</B></U></B>",
+         "begin 6 B\nbegin 89 U\nbegin 6 B\ntext \"x\"\nend 6 B\nend 89 U\nend 6 B\n"},
+        {"<H1><FONT SIZE=2><B>t</H1>u",
+         "begin 34 H1\nbegin 30 FONT [6=\"2\"]\nbegin 6 B\ntext \"t\"\nend 34 H1\ntext \"u\"\n"},
+        // The end tags across the first 512-byte fill's end.
+        {std::string(508, 'w') + "<B><I>x</I></B>",
+         "text \"" + std::string(508, 'w') + "\"\nbegin 6 B\nbegin 43 I\ntext \"x\"\nend 43 I\nend 6 B\n"},
+    };
+    for (const CASE& c : cases)
+        EXPECT_EQ(c.events + "done 200\n", PB_sEvents(PB_sPage(c.page))) << c.page.substr(0, 40);
+}
+
 // The DTD table: alphabetical (the parser searches it so) and numbered by row; every element
 // written as a start tag reaches beginElement with its number, but HTML, HEAD and BODY.
 TEST(PilotBookLoad, EveryElementOfTheTableIsReportedByItsNumber)

@@ -255,6 +255,55 @@ TEST(KitText, ClippedCharactersGoOn)
         EXPECT_LE(q.first, 8);
 }
 
+// The fast printing (zoom 1, no turn) against the general one, pixel by pixel and character
+// by character, with the clip cutting glyph cells on every side, opaque and transparent, in
+// the replace and XOR modes, over a background that shows what a mode does.
+TEST(KitText, FastPrintingDrawsWhatTheGeneralPrintingDraws)
+{
+    struct
+    {
+        SINT x, y, w, h;
+    } clips[] = {
+        {0, 0, 80, 40},  // the whole surface
+        {9, 0, 80, 40},  // through the first glyphs' columns
+        {0, 0, 30, 40},  // through a later glyph's columns
+        {0, 12, 80, 9},  // through every glyph's rows, top and bottom
+        {0, 0, 80, 5},   // the descender rows alone
+        {60, 30, 10, 5}, // beside the text: nothing drawn
+        {14, 16, 1, 1},  // one pixel
+    };
+    const char text[] = "Mg \xC4j_";
+    for (SINT slot : {2, 5})
+        for (auto& c : clips)
+            for (SINT transparent : {0, 1})
+                for (UCHAR mode : {GR_MODE_REPLACE, GR_MODE_XOR})
+                {
+                    TextSurface fast(80, 40, slot), general(80, 40, slot);
+                    std::vector<ERRORCODE> fastCodes, generalCodes;
+                    for (TextSurface* s : {&fast, &general})
+                    {
+                        gr_SetColor(&s->gc, 9);
+                        (void)gr_DrawRectangle(&s->gc, 0, 0, 80, 20);
+                        gr_SetColor(&s->gc, 5);
+                        (void)gr_SetClipArea(&s->gc, c.x, c.y, c.w, c.h);
+                        gr_SetTranspAttr(&s->gc, transparent, 15);
+                        gr_SetGMode(&s->gc, mode);
+                        gr_SetAbsPenPos(&s->gc, 3, 8);
+                        for (const char* p = text; *p; ++p)
+                            (s == &fast ? fastCodes : generalCodes)
+                                .push_back(s == &fast ? gf_PrintFastChar(&s->gc, (UCHAR)*p)
+                                                      : gf_PrintChar(&s->gc, (UCHAR)*p));
+                    }
+                    const std::string what = "slot " + std::to_string(slot) + " clip " + std::to_string(c.x) +
+                                             "," + std::to_string(c.y) + " transparent " +
+                                             std::to_string(transparent) + " mode " + std::to_string(mode);
+                    EXPECT_EQ(fast.mem, general.mem) << what;
+                    EXPECT_EQ(fastCodes, generalCodes) << what;
+                    EXPECT_EQ(fast.gc.cp.px, general.gc.cp.px) << what;
+                    EXPECT_EQ(fast.gc.colour, general.gc.colour) << what;
+                }
+}
+
 TEST(KitText, Scene)
 {
     // A chart-like picture of every kit primitive, for a person to look at.
