@@ -403,12 +403,16 @@ bool s_bMemoHolds(const LayoutMemo& memo, const char* pText, U32 u32Len, const F
 }
 
 // Lays out u32Len bytes of a text from pen x s32Pen, giving each glyph to pSink (when one is
-// given). Returns the pen x after the text, or where the sink ended it.
+// given). Returns the pen x after the text, or where the sink ended it. With pu32Widths (and
+// no sink), pu32Widths[k] gets the width of the first k characters, k = 0 .. the text's
+// characters, as measuring the text ended there gives it. Such a layout is not kept: the memo
+// holds no widths between characters.
 S32 s_s32Layout(const char* pText, U32 u32Len, const FONT_DEF* pFont, const TextMode& m, GlyphSink* pSink,
-                S32 s32Pen)
+                S32 s32Pen, U32* pu32Widths = nullptr)
 {
-    LayoutMemo& memo = s_memoSlot(pText, u32Len, pFont);
-    if (s_bMemoHolds(memo, pText, u32Len, pFont, m))
+    static LayoutMemo s_unkept; // stays empty: a layout with pens keeps nothing in it
+    LayoutMemo& memo = pu32Widths != nullptr ? s_unkept : s_memoSlot(pText, u32Len, pFont);
+    if (pu32Widths == nullptr && s_bMemoHolds(memo, pText, u32Len, pFont, m))
     {
         for (U32 k = 0; k < memo.u32Glyphs; k++)
             if (pSink != nullptr && !pSink->bPut(memo.aGlyph[k], s32Pen + memo.as32Pen[k]))
@@ -416,7 +420,7 @@ S32 s_s32Layout(const char* pText, U32 u32Len, const FONT_DEF* pFont, const Text
         return s32Pen + memo.s32End;
     }
     s_vForgetMemo(memo);
-    bool bKeep = u32Len <= MEMO_BYTES;
+    bool bKeep = pu32Widths == nullptr && u32Len <= MEMO_BYTES;
     const S32 s32Start = s32Pen;
     const FontInfo* pInfo = pFont->pFontInfo;
     FTC_ScalerRec scaler = pInfo->scaler;
@@ -429,8 +433,11 @@ S32 s_s32Layout(const char* pText, U32 u32Len, const FONT_DEF* pFont, const Text
     FT_UInt prev = 0;
     FT_Face prevFace = nullptr;
     unsigned uSizedRows = 1u << nRow; // faces whose size for this text is current
-    for (U32 i = 0; i + u32Step <= u32Len; i += u32Step)
+    U32 i = 0;
+    for (; i + u32Step <= u32Len; i += u32Step)
     {
+        if (pu32Widths != nullptr)
+            pu32Widths[i / u32Step] = static_cast<U32>(std::max<S32>(0, s32Pen - s32Start));
         FT_ULong ch = m.bWide ? (static_cast<U8>(pText[i]) << 8) | static_cast<U8>(pText[i + 1])
                               : static_cast<U8>(pText[i]);
         if (ch == 0x20 || (m.bWide && ch == IDEOGRAPHIC_SPACE))
@@ -479,6 +486,8 @@ S32 s_s32Layout(const char* pText, U32 u32Len, const FONT_DEF* pFont, const Text
         prevFace = glyphFace;
         prev = gi;
     }
+    if (pu32Widths != nullptr)
+        pu32Widths[i / u32Step] = static_cast<U32>(std::max<S32>(0, s32Pen - s32Start));
     if (!bKeep)
     {
         s_vForgetMemo(memo);
@@ -1199,6 +1208,23 @@ void G_TRUETYPE_M_vPutAs(BITMAP* pBmp, const char* pText, POINT* pAnchor, COLOR 
     TextMode m = s_mode();
     m.bWide = bWide;
     s_vPut(pBmp, pText, pAnchor, colorText, pFontPtr, m, TRUE);
+}
+
+void G_TRUETYPE_M_vGetPrefixWidthsAs(const char* pText, U32 u32Chars, const FONT_DEF* pFontPtr, BOOLEAN bWide,
+                                     U32* pu32Widths)
+{
+    if (pu32Widths == nullptr) return;
+    std::fill_n(pu32Widths, u32Chars + 1, 0u);
+    TextMode m = s_mode();
+    m.bWide = bWide;
+    if (!s_bUsable(pText, pFontPtr)) return;
+    L_MUTEX_Guard lock(RES_TRUETYPE_FONT);
+    const U32 u32Step = bWide ? 2 : 1;
+    const U32 u32Have = s_u32Length(pText, m) / u32Step;
+    const U32 n = std::min(u32Chars, u32Have);
+    (void)s_s32Layout(pText, n * u32Step, pFontPtr, m, nullptr, 0, pu32Widths);
+    // Ended past its end, the text is the whole text.
+    std::fill(pu32Widths + n + 1, pu32Widths + u32Chars + 1, pu32Widths[n]);
 }
 
 const FONT_DEF* G_TRUETYPE_pFontBySize(U32 u32Size, U32 u32FontStyle)
