@@ -21,7 +21,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     FuzzServicesOnce();
     H_DATABASE_vInit();
     (void)G_TRUETYPE_bInit();
-    s_pBmp = G_BUFFERS_pCreateBitmap(320, 120, nullptr, nullptr);
+    // Narrow: the texts run past its right edge from the first few glyphs on, so every draw
+    // still lays out the whole text and cuts it at that edge, over half the pixels of 320.
+    s_pBmp = G_BUFFERS_pCreateBitmap(160, 120, nullptr, nullptr);
     return 0;
 }
 

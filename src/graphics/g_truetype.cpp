@@ -184,22 +184,33 @@ BOOLEAN s_bGlyph(const FontInfo* pInfo, FT_UInt gi, Glyph* g, FTC_Node* pNode)
     return TRUE;
 }
 
-// x / 255 for 0 <= x < 65535, exactly, without a division.
-inline U16 s_u16Div255(U16 x)
+// Eight pixels of 16 bits side by side (the compilers' vector extension): one vector register,
+// each lane computed as the 16-bit scalar is.
+typedef U16 U16x8 __attribute__((vector_size(16)));
+typedef U8 U8x8 __attribute__((vector_size(8)));
+
+// x / 255 for 0 <= x < 65535, exactly, without a division; T is U16 or U16x8.
+template <typename T> inline T s_tDiv255(T x)
 {
-    return (U16)((U16)(x + 1 + (x >> 8)) >> 8);
+    return static_cast<T>(static_cast<T>(x + 1 + (x >> 8)) >> 8);
 }
 
 // RGB565 blend by coverage a: (a x text + (255 - a) x old) / 255 per channel, which keeps the
 // old pixel at 0 and gives the text colour at 255. Every step fits 16 bits (at most 255 x 63),
-// so the compiler runs eight pixels at a time.
+// so eight pixels blend at a time in the lanes of a U16x8.
+template <typename T> inline T s_tBlend(T old, U16 r, U16 g, U16 b, T a)
+{
+    const T na = static_cast<T>(255 - a);
+    const T oR = static_cast<T>(old >> 11), oG = static_cast<T>((old >> 5) & 0x3F),
+            oB = static_cast<T>(old & 0x1F);
+    const T nR = s_tDiv255(static_cast<T>(a * r + na * oR)), nG = s_tDiv255(static_cast<T>(a * g + na * oG)),
+            nB = s_tDiv255(static_cast<T>(a * b + na * oB));
+    return static_cast<T>((nR << 11) | (nG << 5) | nB);
+}
+
 inline U16 s_u16Blend(U16 old, U16 r, U16 g, U16 b, U16 a)
 {
-    const U16 na = (U16)(255 - a);
-    const U16 oR = (U16)(old >> 11), oG = (U16)((old >> 5) & 0x3F), oB = (U16)(old & 0x1F);
-    const U16 nR = s_u16Div255((U16)(a * r + na * oR)), nG = s_u16Div255((U16)(a * g + na * oG)),
-              nB = s_u16Div255((U16)(a * b + na * oB));
-    return (U16)((nR << 11) | (nG << 5) | nB);
+    return s_tBlend<U16>(old, r, g, b, a);
 }
 
 // The same blend on a pixel held as three 16-bit lanes of a U64 (red, green, blue from bit 0, 16
@@ -229,14 +240,16 @@ inline U64 s_u64BlendLanes(U64 v, U64 colourLanes, U32 a)
 // fully covered one takes the text colour, as the blend gives them, without blending.
 constexpr S32 RUN = 8;
 
-// Blends one run of pixels by its coverages into out; the compiler runs it as one vector.
+// Blends one run of pixels by its coverages into out, as one vector.
 inline void s_vBlendRun(U16* out, const U16* old, const U8* cov, U16 r, U16 g, U16 b)
 {
-    U16 au16Cov[RUN];
-    for (S32 k = 0; k < RUN; k++)
-        au16Cov[k] = cov[k];
-    for (S32 k = 0; k < RUN; k++)
-        out[k] = s_u16Blend(old[k], r, g, b, au16Cov[k]);
+    static_assert(sizeof(U16x8) == RUN * sizeof(U16) && sizeof(U8x8) == RUN, "a run is one vector");
+    U8x8 c8;
+    U16x8 o;
+    std::memcpy(&c8, cov, sizeof c8);
+    std::memcpy(&o, old, sizeof o);
+    const U16x8 v = s_tBlend<U16x8>(o, r, g, b, __builtin_convertvector(c8, U16x8));
+    std::memcpy(out, &v, sizeof v);
 }
 
 // s_au8Keep[k] keeps the coverages of a run from its k-th on.
@@ -252,18 +265,18 @@ constexpr U8 s_au8Keep[RUN][RUN] = {{255, 255, 255, 255, 255, 255, 255, 255},
 // One run of a glyph row; its first skip pixels are left as they are (coverage 0).
 inline void s_vPutRun(U16* dst, const U8* cov, S32 skip, COLOR color, U16 r, U16 g, U16 b)
 {
-    U8 au8Cov[RUN];
-    std::memcpy(au8Cov, cov, RUN);
-    for (S32 k = 0; k < RUN; k++)
-        au8Cov[k] &= s_au8Keep[skip][k];
-    U64 u64Cov;
-    std::memcpy(&u64Cov, au8Cov, RUN);
+    U64 u64Cov, u64Keep;
+    std::memcpy(&u64Cov, cov, RUN);
+    std::memcpy(&u64Keep, s_au8Keep[skip], RUN);
+    u64Cov &= u64Keep; // the run's bytes in memory order, whatever the byte order
     if (u64Cov == 0) return;
     if (u64Cov == ~(U64)0)
     {
         std::fill_n(dst, RUN, color);
         return;
     }
+    U8 au8Cov[RUN];
+    std::memcpy(au8Cov, &u64Cov, RUN);
     U16 au16Out[RUN];
     s_vBlendRun(au16Out, dst, au8Cov, r, g, b);
     std::memcpy(dst, au16Out, sizeof au16Out);
@@ -603,6 +616,23 @@ struct LabelImage
         p[2] = static_cast<U8>((a * b + (255 - a) * p[2]) / 255);
         p[3] = static_cast<U8>(std::max<U32>(a, p[3]));
     }
+
+    // Writes columns x0 .. x1 of lines y0 .. y1 (inside the image) opaque in c, as vPut does each.
+    void vFill(S32 x0, S32 y0, S32 x1, S32 y1, COLOR c) const
+    {
+        x0 = std::max(x0, 0), y0 = std::max(y0, 0);
+        x1 = std::min(x1, s32Width - 1), y1 = std::min(y1, s32Height - 1);
+        if (x0 > x1 || y0 > y1) return;
+        xLo = std::min(xLo, x0), xHi = std::max(xHi, x1), yLo = std::min(yLo, y0), yHi = std::max(yHi, y1);
+        const U8 au8Record[4] = {static_cast<U8>((c >> 11) << 3), static_cast<U8>(((c >> 5) & 0x3F) << 2),
+                                 static_cast<U8>((c & 0x1F) << 3), 255};
+        U8* pLine = pu8Records + 4 * (static_cast<size_t>(y0) * s32Width + x0);
+        for (S32 x = x0; x <= x1; x++)
+            std::memcpy(pLine + 4 * (x - x0), au8Record, 4);
+        for (S32 y = y0 + 1; y <= y1; y++)
+            std::memcpy(pLine + 4 * static_cast<size_t>(s32Width) * (y - y0), pLine,
+                        4 * static_cast<size_t>(x1 - x0 + 1));
+    }
 };
 
 // Glyphs into a label image, baseline on image row s32Base; with an outline every covered
@@ -737,10 +767,7 @@ void s_vDrawLabel(BITMAP* pBmp, const char* pText, const POINT* pptAnchor, COLOR
         return;
     }
     std::memset(img.pu8Records, 0, u32Bytes);
-    if (st.bBack)
-        for (S32 y = 32; y <= n + 33; y++)
-            for (S32 x = 0; x <= s32Width + 3; x++)
-                img.vPut(x, y, st.back, 255);
+    if (st.bBack) img.vFill(0, 32, s32Width + 3, n + 33, st.back);
 
     LabelSink sink(img, pBmp, st.s32Base, color, st.nOutline > 0, st.outline);
     S32 s32Pen = s_s32Layout(pText, u32Int, pFont, m, &sink, st.s32Pen0);
