@@ -655,20 +655,47 @@ struct LabelSink : GlyphSink
         if (g.top + (s32Base - 32) >= pBmp->pixels_high) return FALSE;
         if (g.buffer == nullptr) return TRUE;
         const S32 y0 = s32Base + g.top - g.rows;
-        static const POINT s_aDiagonals[4] = {{-1, -1}, {1, 1}, {-1, 1}, {1, -1}};
-        for (int nPass = bOutline ? 0 : 1; nPass < 2; nPass++)
-            for (S32 i = 0; i < g.rows; i++)
-                for (S32 c = 0; c < g.width; c++)
-                {
-                    U32 a = g.buffer[(g.rows - 1 - i) * g.pitch + c];
-                    if (a == 0) continue;
-                    if (nPass == 0)
-                        for (const POINT& d : s_aDiagonals)
-                            img.vPut(s32Pen + c + d.x, y0 + i + d.y, outline, 255);
-                    else
-                        img.vPut(s32Pen + c, y0 + i, color, a);
-                }
+        if (bOutline) vOutline(g, s32Pen, y0);
+        for (S32 i = 0; i < g.rows; i++)
+            for (S32 c = 0; c < g.width; c++)
+            {
+                U32 a = g.buffer[(g.rows - 1 - i) * g.pitch + c];
+                if (a != 0) img.vPut(s32Pen + c, y0 + i, color, a);
+            }
         return TRUE;
+    }
+
+    // Every covered pixel's four diagonal neighbours opaque in the outline colour, before the
+    // glyph itself. Each such record is written once, in runs along the lines: a record
+    // written opaque again would come out the same.
+    void vOutline(const Glyph& g, S32 s32Pen, S32 y0) const
+    {
+        const S32 w = g.width + 2, h = g.rows + 2; // the glyph's box grown by one all round
+        static std::vector<U8> s_au8Marks;         // under RES_TRUETYPE_FONT
+        s_au8Marks.assign(static_cast<size_t>(w) * h, 0);
+        for (S32 i = 0; i < g.rows; i++)
+            for (S32 c = 0; c < g.width; c++)
+                if (g.buffer[(g.rows - 1 - i) * g.pitch + c] != 0)
+                {
+                    U8* pMark = &s_au8Marks[static_cast<size_t>(i) * w + c]; // (c - 1, i - 1)
+                    pMark[0] = pMark[2] = pMark[2 * w] = pMark[2 * w + 2] = 1;
+                }
+        for (S32 i = 0; i < h; i++)
+        {
+            const U8* pLine = &s_au8Marks[static_cast<size_t>(i) * w];
+            for (S32 c = 0; c < w;)
+            {
+                if (pLine[c] == 0)
+                {
+                    c++;
+                    continue;
+                }
+                const S32 c0 = c;
+                while (c < w && pLine[c] != 0)
+                    c++;
+                img.vFill(s32Pen + c0 - 1, y0 + i - 1, s32Pen + c - 2, y0 + i - 1, outline);
+            }
+        }
     }
 };
 
