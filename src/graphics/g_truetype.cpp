@@ -656,11 +656,13 @@ struct LabelSink : GlyphSink
         if (g.buffer == nullptr) return TRUE;
         const S32 y0 = s32Base + g.top - g.rows;
         if (bOutline) vOutline(g, s32Pen, y0);
+        const LabelImage& image = img; // members read once, not for every pixel
+        const COLOR c0 = color;
         for (S32 i = 0; i < g.rows; i++)
             for (S32 c = 0; c < g.width; c++)
             {
                 U32 a = g.buffer[(g.rows - 1 - i) * g.pitch + c];
-                if (a != 0) img.vPut(s32Pen + c, y0 + i, color, a);
+                if (a != 0) image.vPut(s32Pen + c, y0 + i, c0, a);
             }
         return TRUE;
     }
