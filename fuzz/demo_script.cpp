@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <sys/prctl.h>
 
 namespace
 {
@@ -34,6 +35,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     (void)H_DATABASE_bUpdateEverythingBoolean(FCID("SDBV"), TRUE, P_NORMAL, D_UNKNOWN, nullptr,
                                               DB_NEVER_EXPIRES);
     s_pBitmap = G_BUFFERS_pCreateFullScreenBitmap();
+    // The redraw poll below waits 0 ticks, a deadline of now: with the kernel's default timer
+    // slack (50 us) each poll slept until the slack ran out, most of an input's time.
+    (void)prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     return 0;
 }
 
@@ -50,17 +54,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     // The load, the preamble, then lines until the script stops or has run a while. The layer
     // is drawn as the view task draws it, after a step that asked for a redraw (a balloon, a
-    // view, an error), for the first four such pictures: one no line changed (the restart's
-    // own redraw among them) holds nothing of the script, and a drawing (TrueType text and
-    // alpha fills of the 800 x 480 screen) costs several times the script's steps.
+    // view, an error), for the first three such pictures of the script: one no line changed
+    // holds nothing of the script, and a drawing (TrueType text and alpha fills of the 800 x 480
+    // screen) costs several times the script's steps. The restart's own redraw, after the
+    // load, shows the exit box alone, the same for every input, unless the load refused the
+    // script: only then is it drawn.
     (void)L_SEMA_SetPending(SEMA_VIEW_UPDATE);
-    constexpr int MAX_DRAWS = 4;
+    constexpr int MAX_DRAWS = 3;
     int draws = 0;
     for (int step = 0; step < 120; ++step)
     {
         if (T_DEMO_tStepForTest() < 0 && step > 8) break;
-        if (L_SEMA_WaitTicks(SEMA_VIEW_UPDATE, 0) == 0 && draws++ < MAX_DRAWS)
-            T_KEYBOARD_vDrawPOSMessage(s_pBitmap, nullptr);
+        if (L_SEMA_WaitTicks(SEMA_VIEW_UPDATE, 0) != 0) continue;
+        if (step == 0 && T_DEMO_eScriptErrorForTest() == NO_ERROR) continue;
+        if (draws++ < MAX_DRAWS) T_KEYBOARD_vDrawPOSMessage(s_pBitmap, nullptr);
     }
     return 0;
 }

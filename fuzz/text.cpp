@@ -15,13 +15,20 @@
 #include <vector>
 
 static BITMAP* s_pBmp = nullptr;
+static BITMAP* s_pLabelBmp = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzServicesOnce();
     H_DATABASE_vInit();
     (void)G_TRUETYPE_bInit();
-    s_pBmp = G_BUFFERS_pCreateBitmap(320, 120, nullptr, nullptr);
+    // Narrow: a text of a few glyphs runs past its right edge, so a draw still lays out the
+    // whole text and cuts it there, over half the pixels of 320.
+    s_pBmp = G_BUFFERS_pCreateBitmap(160, 120, nullptr, nullptr);
+    // The rotated labels are turned onto a bitmap of their own: a label turns every pixel of
+    // the bitmap it covers, so the bitmap's size is that work. 64 lines keep the glyphs of every
+    // size drawn here (a glyph whose top bearing reaches the height drops the rest of a label).
+    s_pLabelBmp = G_BUFFERS_pCreateBitmap(80, 64, nullptr, nullptr);
     return 0;
 }
 
@@ -55,9 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (n8 < 64)
     {
         G_TRUETYPE_vPutNumWidthFixed(s_pBmp, pc, &pt, 0x001F, u32Size, 1);
-        const POINT c = {160, 60};
-        vDrawRotateText(s_pBmp, pc, &pt, 0, pFont, &c, 0.3, 1, 0xFFFF, TRUE, 0x8410);
-        vDrawRotateDepth(s_pBmp, pc, &pt, 0, pFont, myriad_pro_bold_size12_font_def_ptr, &c, -0.2, 0, 0,
+        const POINT c = {160, 60}, at = {2, 32};
+        vDrawRotateText(s_pLabelBmp, pc, &at, 0, pFont, &c, 0.3, 1, 0xFFFF, TRUE, 0x8410);
+        vDrawRotateDepth(s_pLabelBmp, pc, &at, 0, pFont, myriad_pro_bold_size12_font_def_ptr, &c, -0.2, 0, 0,
                          FALSE, 0);
     }
 

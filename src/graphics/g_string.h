@@ -13,6 +13,10 @@ void G_STRING_vPutWithOutline(BITMAP* pDest, COLOR colorFont, POINT* pAnchor, co
                               const BYTE* pString, COLOR colorOutline);
 // Pixel width as G_STRING_vPut lays it out; 0 for a NULL or empty string.
 U32 G_STRING_u32GetWidth(const FONT_DEF* pFont, const BYTE* pString);
+// The widths of a string's first 0, 1, .. u32Chars characters (bytes in 8-bit text, units in
+// UTF-16) in one layout: pu32Widths[k] (u32Chars + 1 entries) is what G_STRING_u32GetWidth gives
+// for a copy of the string ended after k characters.
+void G_STRING_vGetPrefixWidths(const FONT_DEF* pFont, const BYTE* pString, U32 u32Chars, U32* pu32Widths);
 // The line height of G_FONTS_u32GetHeight.
 U32 G_STRING_u32GetHeight(const FONT_DEF* pFont);
 

@@ -184,22 +184,33 @@ BOOLEAN s_bGlyph(const FontInfo* pInfo, FT_UInt gi, Glyph* g, FTC_Node* pNode)
     return TRUE;
 }
 
-// x / 255 for 0 <= x < 65535, exactly, without a division.
-inline U16 s_u16Div255(U16 x)
+// Eight pixels of 16 bits side by side (the compilers' vector extension): one vector register,
+// each lane computed as the 16-bit scalar is.
+typedef U16 U16x8 __attribute__((vector_size(16)));
+typedef U8 U8x8 __attribute__((vector_size(8)));
+
+// x / 255 for 0 <= x < 65535, exactly, without a division; T is U16 or U16x8.
+template <typename T> inline T s_tDiv255(T x)
 {
-    return (U16)((U16)(x + 1 + (x >> 8)) >> 8);
+    return static_cast<T>(static_cast<T>(x + 1 + (x >> 8)) >> 8);
 }
 
 // RGB565 blend by coverage a: (a x text + (255 - a) x old) / 255 per channel, which keeps the
 // old pixel at 0 and gives the text colour at 255. Every step fits 16 bits (at most 255 x 63),
-// so the compiler runs eight pixels at a time.
+// so eight pixels blend at a time in the lanes of a U16x8.
+template <typename T> inline T s_tBlend(T old, U16 r, U16 g, U16 b, T a)
+{
+    const T na = static_cast<T>(255 - a);
+    const T oR = static_cast<T>(old >> 11), oG = static_cast<T>((old >> 5) & 0x3F),
+            oB = static_cast<T>(old & 0x1F);
+    const T nR = s_tDiv255(static_cast<T>(a * r + na * oR)), nG = s_tDiv255(static_cast<T>(a * g + na * oG)),
+            nB = s_tDiv255(static_cast<T>(a * b + na * oB));
+    return static_cast<T>((nR << 11) | (nG << 5) | nB);
+}
+
 inline U16 s_u16Blend(U16 old, U16 r, U16 g, U16 b, U16 a)
 {
-    const U16 na = (U16)(255 - a);
-    const U16 oR = (U16)(old >> 11), oG = (U16)((old >> 5) & 0x3F), oB = (U16)(old & 0x1F);
-    const U16 nR = s_u16Div255((U16)(a * r + na * oR)), nG = s_u16Div255((U16)(a * g + na * oG)),
-              nB = s_u16Div255((U16)(a * b + na * oB));
-    return (U16)((nR << 11) | (nG << 5) | nB);
+    return s_tBlend<U16>(old, r, g, b, a);
 }
 
 // The same blend on a pixel held as three 16-bit lanes of a U64 (red, green, blue from bit 0, 16
@@ -229,14 +240,16 @@ inline U64 s_u64BlendLanes(U64 v, U64 colourLanes, U32 a)
 // fully covered one takes the text colour, as the blend gives them, without blending.
 constexpr S32 RUN = 8;
 
-// Blends one run of pixels by its coverages into out; the compiler runs it as one vector.
+// Blends one run of pixels by its coverages into out, as one vector.
 inline void s_vBlendRun(U16* out, const U16* old, const U8* cov, U16 r, U16 g, U16 b)
 {
-    U16 au16Cov[RUN];
-    for (S32 k = 0; k < RUN; k++)
-        au16Cov[k] = cov[k];
-    for (S32 k = 0; k < RUN; k++)
-        out[k] = s_u16Blend(old[k], r, g, b, au16Cov[k]);
+    static_assert(sizeof(U16x8) == RUN * sizeof(U16) && sizeof(U8x8) == RUN, "a run is one vector");
+    U8x8 c8;
+    U16x8 o;
+    std::memcpy(&c8, cov, sizeof c8);
+    std::memcpy(&o, old, sizeof o);
+    const U16x8 v = s_tBlend<U16x8>(o, r, g, b, __builtin_convertvector(c8, U16x8));
+    std::memcpy(out, &v, sizeof v);
 }
 
 // s_au8Keep[k] keeps the coverages of a run from its k-th on.
@@ -252,18 +265,18 @@ constexpr U8 s_au8Keep[RUN][RUN] = {{255, 255, 255, 255, 255, 255, 255, 255},
 // One run of a glyph row; its first skip pixels are left as they are (coverage 0).
 inline void s_vPutRun(U16* dst, const U8* cov, S32 skip, COLOR color, U16 r, U16 g, U16 b)
 {
-    U8 au8Cov[RUN];
-    std::memcpy(au8Cov, cov, RUN);
-    for (S32 k = 0; k < RUN; k++)
-        au8Cov[k] &= s_au8Keep[skip][k];
-    U64 u64Cov;
-    std::memcpy(&u64Cov, au8Cov, RUN);
+    U64 u64Cov, u64Keep;
+    std::memcpy(&u64Cov, cov, RUN);
+    std::memcpy(&u64Keep, s_au8Keep[skip], RUN);
+    u64Cov &= u64Keep; // the run's bytes in memory order, whatever the byte order
     if (u64Cov == 0) return;
     if (u64Cov == ~(U64)0)
     {
         std::fill_n(dst, RUN, color);
         return;
     }
+    U8 au8Cov[RUN];
+    std::memcpy(au8Cov, &u64Cov, RUN);
     U16 au16Out[RUN];
     s_vBlendRun(au16Out, dst, au8Cov, r, g, b);
     std::memcpy(dst, au16Out, sizeof au16Out);
@@ -403,12 +416,16 @@ bool s_bMemoHolds(const LayoutMemo& memo, const char* pText, U32 u32Len, const F
 }
 
 // Lays out u32Len bytes of a text from pen x s32Pen, giving each glyph to pSink (when one is
-// given). Returns the pen x after the text, or where the sink ended it.
+// given). Returns the pen x after the text, or where the sink ended it. With pu32Widths (and
+// no sink), pu32Widths[k] gets the width of the first k characters, k = 0 .. the text's
+// characters, as measuring the text ended there gives it. Such a layout is not kept: the memo
+// holds no widths between characters.
 S32 s_s32Layout(const char* pText, U32 u32Len, const FONT_DEF* pFont, const TextMode& m, GlyphSink* pSink,
-                S32 s32Pen)
+                S32 s32Pen, U32* pu32Widths = nullptr)
 {
-    LayoutMemo& memo = s_memoSlot(pText, u32Len, pFont);
-    if (s_bMemoHolds(memo, pText, u32Len, pFont, m))
+    static LayoutMemo s_unkept; // stays empty: a layout with pens keeps nothing in it
+    LayoutMemo& memo = pu32Widths != nullptr ? s_unkept : s_memoSlot(pText, u32Len, pFont);
+    if (pu32Widths == nullptr && s_bMemoHolds(memo, pText, u32Len, pFont, m))
     {
         for (U32 k = 0; k < memo.u32Glyphs; k++)
             if (pSink != nullptr && !pSink->bPut(memo.aGlyph[k], s32Pen + memo.as32Pen[k]))
@@ -416,7 +433,7 @@ S32 s_s32Layout(const char* pText, U32 u32Len, const FONT_DEF* pFont, const Text
         return s32Pen + memo.s32End;
     }
     s_vForgetMemo(memo);
-    bool bKeep = u32Len <= MEMO_BYTES;
+    bool bKeep = pu32Widths == nullptr && u32Len <= MEMO_BYTES;
     const S32 s32Start = s32Pen;
     const FontInfo* pInfo = pFont->pFontInfo;
     FTC_ScalerRec scaler = pInfo->scaler;
@@ -429,8 +446,11 @@ S32 s_s32Layout(const char* pText, U32 u32Len, const FONT_DEF* pFont, const Text
     FT_UInt prev = 0;
     FT_Face prevFace = nullptr;
     unsigned uSizedRows = 1u << nRow; // faces whose size for this text is current
-    for (U32 i = 0; i + u32Step <= u32Len; i += u32Step)
+    U32 i = 0;
+    for (; i + u32Step <= u32Len; i += u32Step)
     {
+        if (pu32Widths != nullptr)
+            pu32Widths[i / u32Step] = static_cast<U32>(std::max<S32>(0, s32Pen - s32Start));
         FT_ULong ch = m.bWide ? (static_cast<U8>(pText[i]) << 8) | static_cast<U8>(pText[i + 1])
                               : static_cast<U8>(pText[i]);
         if (ch == 0x20 || (m.bWide && ch == IDEOGRAPHIC_SPACE))
@@ -479,6 +499,8 @@ S32 s_s32Layout(const char* pText, U32 u32Len, const FONT_DEF* pFont, const Text
         prevFace = glyphFace;
         prev = gi;
     }
+    if (pu32Widths != nullptr)
+        pu32Widths[i / u32Step] = static_cast<U32>(std::max<S32>(0, s32Pen - s32Start));
     if (!bKeep)
     {
         s_vForgetMemo(memo);
@@ -594,6 +616,23 @@ struct LabelImage
         p[2] = static_cast<U8>((a * b + (255 - a) * p[2]) / 255);
         p[3] = static_cast<U8>(std::max<U32>(a, p[3]));
     }
+
+    // Writes columns x0 .. x1 of lines y0 .. y1 (inside the image) opaque in c, as vPut does each.
+    void vFill(S32 x0, S32 y0, S32 x1, S32 y1, COLOR c) const
+    {
+        x0 = std::max(x0, 0), y0 = std::max(y0, 0);
+        x1 = std::min(x1, s32Width - 1), y1 = std::min(y1, s32Height - 1);
+        if (x0 > x1 || y0 > y1) return;
+        xLo = std::min(xLo, x0), xHi = std::max(xHi, x1), yLo = std::min(yLo, y0), yHi = std::max(yHi, y1);
+        const U8 au8Record[4] = {static_cast<U8>((c >> 11) << 3), static_cast<U8>(((c >> 5) & 0x3F) << 2),
+                                 static_cast<U8>((c & 0x1F) << 3), 255};
+        U8* pLine = pu8Records + 4 * (static_cast<size_t>(y0) * s32Width + x0);
+        for (S32 x = x0; x <= x1; x++)
+            std::memcpy(pLine + 4 * (x - x0), au8Record, 4);
+        for (S32 y = y0 + 1; y <= y1; y++)
+            std::memcpy(pLine + 4 * static_cast<size_t>(s32Width) * (y - y0), pLine,
+                        4 * static_cast<size_t>(x1 - x0 + 1));
+    }
 };
 
 // Glyphs into a label image, baseline on image row s32Base; with an outline every covered
@@ -616,20 +655,49 @@ struct LabelSink : GlyphSink
         if (g.top + (s32Base - 32) >= pBmp->pixels_high) return FALSE;
         if (g.buffer == nullptr) return TRUE;
         const S32 y0 = s32Base + g.top - g.rows;
-        static const POINT s_aDiagonals[4] = {{-1, -1}, {1, 1}, {-1, 1}, {1, -1}};
-        for (int nPass = bOutline ? 0 : 1; nPass < 2; nPass++)
-            for (S32 i = 0; i < g.rows; i++)
-                for (S32 c = 0; c < g.width; c++)
-                {
-                    U32 a = g.buffer[(g.rows - 1 - i) * g.pitch + c];
-                    if (a == 0) continue;
-                    if (nPass == 0)
-                        for (const POINT& d : s_aDiagonals)
-                            img.vPut(s32Pen + c + d.x, y0 + i + d.y, outline, 255);
-                    else
-                        img.vPut(s32Pen + c, y0 + i, color, a);
-                }
+        if (bOutline) vOutline(g, s32Pen, y0);
+        const LabelImage& image = img; // members read once, not for every pixel
+        const COLOR c0 = color;
+        for (S32 i = 0; i < g.rows; i++)
+            for (S32 c = 0; c < g.width; c++)
+            {
+                U32 a = g.buffer[(g.rows - 1 - i) * g.pitch + c];
+                if (a != 0) image.vPut(s32Pen + c, y0 + i, c0, a);
+            }
         return TRUE;
+    }
+
+    // Every covered pixel's four diagonal neighbours opaque in the outline colour, before the
+    // glyph itself. Each such record is written once, in runs along the lines: a record
+    // written opaque again would come out the same.
+    void vOutline(const Glyph& g, S32 s32Pen, S32 y0) const
+    {
+        const S32 w = g.width + 2, h = g.rows + 2; // the glyph's box grown by one all round
+        static std::vector<U8> s_au8Marks;         // under RES_TRUETYPE_FONT
+        s_au8Marks.assign(static_cast<size_t>(w) * h, 0);
+        for (S32 i = 0; i < g.rows; i++)
+            for (S32 c = 0; c < g.width; c++)
+                if (g.buffer[(g.rows - 1 - i) * g.pitch + c] != 0)
+                {
+                    U8* pMark = &s_au8Marks[static_cast<size_t>(i) * w + c]; // (c - 1, i - 1)
+                    pMark[0] = pMark[2] = pMark[2 * w] = pMark[2 * w + 2] = 1;
+                }
+        for (S32 i = 0; i < h; i++)
+        {
+            const U8* pLine = &s_au8Marks[static_cast<size_t>(i) * w];
+            for (S32 c = 0; c < w;)
+            {
+                if (pLine[c] == 0)
+                {
+                    c++;
+                    continue;
+                }
+                const S32 c0 = c;
+                while (c < w && pLine[c] != 0)
+                    c++;
+                img.vFill(s32Pen + c0 - 1, y0 + i - 1, s32Pen + c - 2, y0 + i - 1, outline);
+            }
+        }
     }
 };
 
@@ -728,10 +796,7 @@ void s_vDrawLabel(BITMAP* pBmp, const char* pText, const POINT* pptAnchor, COLOR
         return;
     }
     std::memset(img.pu8Records, 0, u32Bytes);
-    if (st.bBack)
-        for (S32 y = 32; y <= n + 33; y++)
-            for (S32 x = 0; x <= s32Width + 3; x++)
-                img.vPut(x, y, st.back, 255);
+    if (st.bBack) img.vFill(0, 32, s32Width + 3, n + 33, st.back);
 
     LabelSink sink(img, pBmp, st.s32Base, color, st.nOutline > 0, st.outline);
     S32 s32Pen = s_s32Layout(pText, u32Int, pFont, m, &sink, st.s32Pen0);
@@ -1199,6 +1264,23 @@ void G_TRUETYPE_M_vPutAs(BITMAP* pBmp, const char* pText, POINT* pAnchor, COLOR 
     TextMode m = s_mode();
     m.bWide = bWide;
     s_vPut(pBmp, pText, pAnchor, colorText, pFontPtr, m, TRUE);
+}
+
+void G_TRUETYPE_M_vGetPrefixWidthsAs(const char* pText, U32 u32Chars, const FONT_DEF* pFontPtr, BOOLEAN bWide,
+                                     U32* pu32Widths)
+{
+    if (pu32Widths == nullptr) return;
+    std::fill_n(pu32Widths, u32Chars + 1, 0u);
+    TextMode m = s_mode();
+    m.bWide = bWide;
+    if (!s_bUsable(pText, pFontPtr)) return;
+    L_MUTEX_Guard lock(RES_TRUETYPE_FONT);
+    const U32 u32Step = bWide ? 2 : 1;
+    const U32 u32Have = s_u32Length(pText, m) / u32Step;
+    const U32 n = std::min(u32Chars, u32Have);
+    (void)s_s32Layout(pText, n * u32Step, pFontPtr, m, nullptr, 0, pu32Widths);
+    // Ended past its end, the text is the whole text.
+    std::fill(pu32Widths + n + 1, pu32Widths + u32Chars + 1, pu32Widths[n]);
 }
 
 const FONT_DEF* G_TRUETYPE_pFontBySize(U32 u32Size, U32 u32FontStyle)

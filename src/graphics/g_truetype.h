@@ -234,6 +234,11 @@ void G_TRUETYPE_M_vPut(BITMAP* pBmp, const char* pText, POINT* pAnchor, COLOR co
 U32 G_TRUETYPE_M_u32GetWidthAs(const char* pText, const FONT_DEF* pFontPtr, BOOLEAN bWide);
 void G_TRUETYPE_M_vPutAs(BITMAP* pBmp, const char* pText, POINT* pAnchor, COLOR colorText,
                          const FONT_DEF* pFontPtr, BOOLEAN bWide);
+// The widths of a text's first 0, 1, .. u32Chars characters in one layout: pu32Widths[k] (u32Chars
+// + 1 entries) is what G_TRUETYPE_M_u32GetWidthAs gives for the text ended after k characters,
+// the whole text's width where k is past its end. For callers that look for where a text fits.
+void G_TRUETYPE_M_vGetPrefixWidthsAs(const char* pText, U32 u32Chars, const FONT_DEF* pFontPtr, BOOLEAN bWide,
+                                     U32* pu32Widths);
 // The same in the font chosen by size (1..161) and style (1 regular, else bold; the wide
 // face in wide-text mode); the anchor is not moved, and wide text above 130 is drawn at 130.
 U32 G_TRUETYPE_u32GetWidth(const char* pText, U32 u32Size, U32 u32FontStyle);

@@ -76,11 +76,14 @@ char* prvCopy(const char* s, U32 u32Bytes)
     return p;
 }
 
+// A span is measured in its first SPAN_BYTES bytes at most.
+constexpr U32 SPAN_BYTES = NAV_INFO_LINE_BLOCK * 4 - 2;
+
 // Width of the bytes [s, s + n) of a UI text.
 U32 prvSpanWidth(const char* s, U32 n)
 {
-    char tmp[NAV_INFO_LINE_BLOCK * 4];
-    if (n > sizeof tmp - 2) n = sizeof tmp - 2;
+    char tmp[SPAN_BYTES + 2];
+    if (n > SPAN_BYTES) n = SPAN_BYTES;
     std::memcpy(tmp, s, n);
     tmp[n] = 0, tmp[n + 1] = 0;
     return G_STRING_u32GetWidth(nav_info::Font(), (const BYTE*)tmp);
@@ -128,22 +131,35 @@ U32 prvSegment(const char* p, U32 x, U32 W)
         while (!prvIsEnd(p + end, unit) && !prvIsSpace(p + end, unit))
             end += unit;
         if (!prvIsEnd(p + end, unit)) end += unit; // the space belongs to the word
-        const U32 w = prvSpanWidth(p + taken, end - taken);
-        if (width + w < W)
+        if (taken != 0)
         {
+            const U32 w = prvSpanWidth(p + taken, end - taken);
+            if (width + w >= W) break;
             width += w;
             taken = end;
             continue;
         }
-        if (taken == 0)
+        // The first word: its width and, should it alone be too wide, those of its first
+        // characters, from one layout (widths[k]: the first k characters, as prvSpanWidth
+        // measures them).
+        U32 widths[SPAN_BYTES + 1];
+        char tmp[SPAN_BYTES + 2];
+        const U32 n = end < SPAN_BYTES ? end : SPAN_BYTES;
+        std::memcpy(tmp, p, n);
+        tmp[n] = 0, tmp[n + 1] = 0;
+        G_STRING_vGetPrefixWidths(nav_info::Font(), (const BYTE*)tmp, n / unit, widths);
+        auto span = [&](U32 bytes) { return widths[(bytes < SPAN_BYTES ? bytes : SPAN_BYTES) / unit]; };
+        if (width + span(end) < W)
         {
-            // The word alone is too wide: as many of its characters as fit, at least one.
-            U32 cut = unit;
-            while (cut + unit <= end && x + prvSpanWidth(p, cut + unit) < W)
-                cut += unit;
-            return cut;
+            width += span(end);
+            taken = end;
+            continue;
         }
-        break;
+        // The word alone is too wide: as many of its characters as fit, at least one.
+        U32 cut = unit;
+        while (cut + unit <= end && x + span(cut + unit) < W)
+            cut += unit;
+        return cut;
     }
     return taken;
 }

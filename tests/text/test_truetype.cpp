@@ -1,8 +1,10 @@
 // The TrueType engine, the font calls and the string calls, drawn into off-screen bitmaps.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 #include "graphics/g_fonts.h"
 #include "graphics/g_string.h"
 #include "graphics/g_truetype.h"
@@ -514,6 +516,58 @@ TEST_F(TrueType, WaypointSymbolPrefixAndOutline)
     G_STRING_vPutWithOutline(outlined.bmp, BLACK, &b, WIDE17, abWithName, 0xF800);
     EXPECT_EQ(a.x, b.x);
     EXPECT_GT(outlined.Inked().count, plain.Inked().count);
+}
+
+// One layout gives every prefix's width as measuring that prefix alone does: kerned pairs,
+// spaces, bytes without a glyph, the waypoint-symbol prefix, and counts past the text's end.
+TEST_F(TrueType, PrefixWidthsAreTheWidthsOfTheTextEndedThere)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<char> text; // its terminator included
+        bool bWide;
+        U32 u32Chars;
+    };
+    auto wide = [](std::initializer_list<U16> units)
+    {
+        std::vector<char> v;
+        for (U16 u : units)
+            v.push_back((char)(u >> 8)), v.push_back((char)(u & 0xFF));
+        v.push_back(0), v.push_back(0);
+        return v;
+    };
+    const char acKerned[] = "AVAWAY To.\x01W  Ty";
+    const std::vector<Case> cases = {
+        {"kerned 8-bit", std::vector<char>(acKerned, acKerned + sizeof acKerned), false, 16},
+        {"past the end", {'T', 'o', 'W', 0}, false, 7},
+        {"empty", {0, 0}, false, 3},
+        {"wide", wide({0x65E5, 0x0020, 0x0041, 0x0056, 0x3000, 0x30A2, 0x0054, 0x006F}), true, 8},
+        {"symbol and name", wide({0xFDD1, 0x0041, 0x0056, 0x0041}), true, 6},
+        {"symbol only", wide({0xFDD1}), true, 3},
+        {"no such symbol", wide({0xFD00, 0x0078, 0x0079}), true, 3},
+    };
+    for (const Case& c : cases)
+    {
+        SetLanguage(c.bWide ? LANGUAGE_JAPANESE : LANGUAGE_ENGLISH);
+        const FONT_DEF* pFont = c.bWide ? WIDE17 : BOLD17;
+        const U32 unit = c.bWide ? 2 : 1;
+        std::vector<U32> widths(c.u32Chars + 1, 12345);
+        G_STRING_vGetPrefixWidths(pFont, reinterpret_cast<const BYTE*>(c.text.data()), c.u32Chars,
+                                  widths.data());
+        const U32 u32Len = U_WSTRING_u32w_strlen(c.text.data(), c.bWide);
+        for (U32 k = 0; k <= c.u32Chars; k++)
+        {
+            std::vector<char> copy(c.text.begin(), c.text.begin() + std::min(k * unit, u32Len));
+            copy.insert(copy.end(), 2, 0);
+            EXPECT_EQ(widths[k], G_STRING_u32GetWidth(pFont, reinterpret_cast<const BYTE*>(copy.data())))
+                << c.name << ", " << k << " characters";
+        }
+    }
+    SetLanguage(LANGUAGE_ENGLISH);
+    U32 au32Widths[3] = {7, 7, 7};
+    G_STRING_vGetPrefixWidths(BOLD17, nullptr, 2, au32Widths);
+    EXPECT_EQ(au32Widths[0] + au32Widths[1] + au32Widths[2], 0u);
 }
 } // namespace
 
