@@ -42,18 +42,37 @@ double prvDouble(const lakecard::Bytes& b, size_t at)
 
 // The folder made from the last input's: only the files that differ are written and those the
 // input does not have removed, which leaves the same folder as making it afresh (the readers
-// only read it).
+// only read it). The last input's files are kept in slots whose storage is reused, so that an
+// input frees as much as it allocates and libFuzzer does not run it again to look for a leak.
+struct FILE_SLOT
+{
+    bool bUsed;
+    std::string name;
+    lakecard::Bytes bytes;
+};
+FILE_SLOT s_aLast[12]; // more than the nine names an input can give
+
 void prvMakeFolder(const std::string& dir, const std::map<std::string, lakecard::Bytes>& files)
 {
-    static std::map<std::string, lakecard::Bytes> s_last;
-    for (const auto& f : s_last)
-        if (!files.count(f.first)) (void)unlink((dir + f.first).c_str());
+    for (const FILE_SLOT& f : s_aLast)
+        if (f.bUsed && !files.count(f.name)) (void)unlink((dir + f.name).c_str());
     for (const auto& f : files)
     {
-        const auto it = s_last.find(f.first);
-        if (it == s_last.end() || it->second != f.second) lakecard::Write(dir + f.first, f.second);
+        const FILE_SLOT* last = nullptr;
+        for (const FILE_SLOT& s : s_aLast)
+            if (s.bUsed && s.name == f.first) last = &s;
+        if (!last || last->bytes != f.second) lakecard::Write(dir + f.first, f.second);
     }
-    s_last = files;
+    size_t i = 0;
+    for (const auto& f : files)
+    {
+        FILE_SLOT& s = s_aLast[i++];
+        s.bUsed = true;
+        s.name.assign(f.first);
+        s.bytes.assign(f.second.begin(), f.second.end());
+    }
+    for (; i < sizeof s_aLast / sizeof s_aLast[0]; ++i)
+        s_aLast[i].bUsed = false;
 }
 } // namespace
 
@@ -144,16 +163,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)ClReleaseHeap(&p);
     }
 
-    // The shoreline: a 100 m box about grid 12's middle when there is one (the seeds' four cells
-    // about it; a larger box only reads more of the same tiles).
+    // The shoreline: a 50 m box north-east of grid 12's middle when there is one, in one cell of
+    // the seeds (a box of more cells only reads and classifies more of the same tiles; mutated
+    // grids of smaller cells give boxes of many).
     if (U_TZWSLWRAPPER_bLoadQZNilvardaCardTzw("/mnt/mmc0/"))
     {
         const size_t g = 4 + 12 * 44;
         const double cx = prvLE32(grids, g + 4) + 0.5 * prvLE32(grids, g + 24) * prvLE32(grids, g + 28);
         const double cy = prvLE32(grids, g + 8) + 0.5 * prvLE32(grids, g + 24) * prvLE32(grids, g + 32);
         double lat0 = 0, lon0 = 0, lat1 = 0, lon1 = 0;
-        UTMtoLL(23, cy - 50, cx - 50, zone, 1, &lat0, &lon0);
-        UTMtoLL(23, cy + 50, cx + 50, zone, 1, &lat1, &lon1);
+        UTMtoLL(23, cy + 1, cx + 1, zone, 1, &lat0, &lon0);
+        UTMtoLL(23, cy + 51, cx + 51, zone, 1, &lat1, &lon1);
         if (U_TZWSLWRAPPER_bPrepareSLTiling(std::fmin(lat0, lat1), std::fmax(lat0, lat1),
                                             std::fmin(lon0, lon1), std::fmax(lon0, lon1)))
         {
