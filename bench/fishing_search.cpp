@@ -1,6 +1,6 @@
 // The fishing-spot species search over a 4096 x 4096 lake (a record every 8th cell, 2 M
 // records), beside a plain loop over every cell that tests the same conditions on the records
-// read in step with it.
+// read in step with it; and a small lake's load and search.
 #include "bench_root.h"
 #include "fishing/cfishsearch.h"
 #include "fishing/sfs.h"
@@ -132,4 +132,45 @@ void BM_PlainLoopOverEveryCell(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PlainLoopOverEveryCell)->Unit(benchmark::kMillisecond);
+
+// A 4 x 4 lake of three cells with one species loaded from the card and searched, as a user
+// choosing one small lake after another: the load replaces the unit copy of the large lake, so
+// this runs after the benchmarks above.
+void BM_SmallLakeLoadAndSearch(benchmark::State& state)
+{
+    prvSetUp();
+    const std::string lake = std::string(getenv("LORVAT_ROOT")) + "/mnt/mmc0/lakes/small";
+    std::filesystem::create_directories(lake);
+    unsigned char dec[3 * 16] = {};
+    dec[16] = 6, dec[32] = 9; // cells 0, 6 and 15
+    for (int i = 0; i < 3; ++i)
+        dec[16 * i + 2] = 10, dec[16 * i + 4] = 0x11, dec[16 * i + 5] = 0x11, dec[16 * i + 12] = 0x11;
+    uLongf n = compressBound(sizeof dec);
+    std::vector<unsigned char> z(n);
+    compress2(z.data(), &n, dec, sizeof dec, 6);
+    unsigned char h[12] = {};
+    const uint32_t c = (uint32_t)n, u = sizeof dec;
+    std::memcpy(h, &c, 4), std::memcpy(h + 4, &u, 4);
+    h[8] = 4, h[10] = 4;
+    std::ofstream f(lake + "/data.pq", std::ios::binary);
+    f.write((const char*)h, 12).write((const char*)z.data(), (std::streamsize)n);
+    f.close();
+    std::ofstream(lake + "/grid.txt")
+        << "g_numberRows,4\r\ng_numberCols,4\r\ng_xllCenter,500000\r\n"
+           "g_yllCenter,5000000\r\ng_cellSize,5\r\ng_projeciton,+proj=utm +zone=15\r\n";
+    std::ofstream(lake + "/fish.xml")
+        << "<fish><species name=\"Walleye\"><season name=\"Spring\"><time_of_day "
+           "name=\"Morning\"><condition name=\"none\"><str name=\"a\">4,12,1,5,1,"
+           "5,1,5,6,1,3,4</str></condition></time_of_day></season></species></fish>";
+    const FISH_INFO_SPECIES_SEARCH_INFO info = prvConditions();
+    for (auto _ : state)
+    {
+        if (!Sfs_LoadLakeData(const_cast<char*>("/mnt/mmc0/lakes"), const_cast<char*>("small"),
+                              const_cast<char*>("Small")) ||
+            !Sfs_SearchLakeBySpieces(const_cast<FISH_INFO_SPECIES_SEARCH_INFO*>(&info)))
+            abort();
+        benchmark::DoNotOptimize(Sfs_GetTotalSearchResultPoints());
+    }
+}
+BENCHMARK(BM_SmallLakeLoadAndSearch)->Unit(benchmark::kMillisecond);
 } // namespace

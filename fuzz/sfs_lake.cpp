@@ -29,11 +29,11 @@ static void prvWrite(const std::string& path, const void* p, size_t n)
 static void prvPut(const std::string& path, const void* p, size_t n)
 {
     static std::map<std::string, std::string> s_last;
-    const std::string bytes(static_cast<const char*>(p), n);
+    std::string bytes(static_cast<const char*>(p), n);
     auto it = s_last.find(path);
     if (it != s_last.end() && it->second == bytes) return;
     prvWrite(path, p, n);
-    s_last[path] = bytes;
+    s_last[path] = std::move(bytes);
 }
 
 // A 4 x 4 lake of five cells, one behind an escape record.
