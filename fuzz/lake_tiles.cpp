@@ -1,6 +1,6 @@
 // A lake-chart directory of any content through the lake-chart engine (instance, a render of
-// the first grid's middle at its own scale, turned, the object texts) and the shoreline reader
-// (load, the cells of a box about grid 12's middle, the points).
+// the cell north-east of the first grid's middle at its own scale, turned, the object texts) and
+// the shoreline reader (load, the cells of a box north-east of grid 12's middle, the points).
 //
 // Input: chunks of a 16-bit little-endian length and that many bytes: setup.bin, grddef.bin,
 // the extents file, the tile file, symls2.bin, texts.txt (a chunk that is not there leaves its
@@ -125,13 +125,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     files["qz20A.bin"] = {};
     prvMakeFolder(dir, files);
 
-    // The engine: the first grid's middle, at its scale.
+    // The engine: the middle of the cell north-east of the first grid's middle, at its scale. The
+    // seeds' view lies in that one tile; a view across more tiles reads and draws each the same way
+    // (mutated scales and cells give them).
     if (ClSetHeap(s_heap.data(), (U32)s_heap.size()))
     {
         if (ClInstanceHandle h = ClCreateInstance("/mnt/mmc0/"))
         {
-            const double cx = prvLE32(grids, 8) + 0.5 * prvLE32(grids, 28) * prvLE32(grids, 32);
-            const double cy = prvLE32(grids, 12) + 0.5 * prvLE32(grids, 28) * prvLE32(grids, 36);
+            const double cx = prvLE32(grids, 8) + 0.5 * prvLE32(grids, 28) * (prvLE32(grids, 32) + 1.0);
+            const double cy = prvLE32(grids, 12) + 0.5 * prvLE32(grids, 28) * (prvLE32(grids, 36) + 1.0);
             double lat = 0, lon = 0;
             UTMtoLL(23, cy, cx, zone, 1, &lat, &lon);
             ClRenderChartParams p = {};
