@@ -3,7 +3,10 @@
 #include "fishing/sfs.h"
 #include "lake_fixture.h"
 #include "support/services_env.h"
+#include "lsvc/gen/lsvc.h"
+#include "lsvc/l_mbox.h"
 #include "system/h_database.h"
+#include "system/h_memory.h"
 #include <gtest/gtest.h>
 
 extern unsigned char SfsResult[1024][10240]; // the result map
@@ -272,6 +275,27 @@ TEST_F(LakeLoad, ACardFileLargerThanTheMapIsNotCopied)
             EXPECT_FALSE(std::filesystem::exists(copy)) << bytes;
         EXPECT_EQ(0, MarkedInWholeMap()) << bytes;
     }
+}
+
+// The chart task hears CSMR change only: a request over a TRUE it never took (written before it
+// subscribed) must still reach it, as a change.
+TEST_F(LakeLoad, ARedrawRequestOverOneNobodyTookIsStillHeard)
+{
+    (void)H_DATABASE_bUpdateValueBoolean(FCID("CSMR"), TRUE, P_NORMAL); // before the subscription
+    (void)L_MBOX_DefineSema(M_CHART, SEMA_MBOX_CHART);
+    (void)H_DATABASE_bRegisterForDataWithConditions(FCID("CSMR"), M_CHART, TRUE, FALSE, FALSE);
+    Sfs_ClearSearchResult();
+    std::vector<U32> values;
+    while (GENERIC_MESSAGE* m = L_MBOX_Receive(M_CHART))
+    {
+        if (m->Cmd == CMD_ID_NEW_DATA)
+            values.push_back(reinterpret_cast<MESSAGE_NEW_DATA*>(m)->dbValue.u32Value);
+        H_MEMORY_vDumpMail(m);
+    }
+    H_DATABASE_vUnregisterMailbox(FCID("CSMR"), M_CHART);
+    ASSERT_FALSE(values.empty()) << "the request went unheard";
+    EXPECT_EQ(1u, values.back());
+    EXPECT_TRUE(Csmr());
 }
 
 TEST(LakeGrid, KeysValuesAndTheProjection)
