@@ -1,6 +1,6 @@
 // The fishing-spot species search over a 4096 x 4096 lake (a record every 8th cell, 2 M
 // records), beside a plain loop over every cell that tests the same conditions on the records
-// read in step with it.
+// read in step with it; and a small lake's load and search.
 #include "bench_root.h"
 #include "fishing/cfishsearch.h"
 #include "fishing/sfs.h"
@@ -31,6 +31,29 @@ FISH_INFO_SPECIES_SEARCH_INFO prvConditions()
 
 std::string s_dec;
 
+// A card lake of side x side cells: "data.pq" of the ".dec" bytes, "grid.txt" and "fish.xml".
+void prvWriteLake(const std::string& lake, const std::vector<unsigned char>& dec, int side, int level,
+                  const std::string& xml)
+{
+    std::filesystem::create_directories(lake);
+    uLongf n = compressBound(dec.size());
+    std::vector<unsigned char> z(n);
+    compress2(z.data(), &n, dec.data(), dec.size(), level);
+    unsigned char h[12] = {};
+    const uint32_t c = (uint32_t)n, u = (uint32_t)dec.size();
+    std::memcpy(h, &c, 4), std::memcpy(h + 4, &u, 4);
+    h[8] = (unsigned char)side, h[9] = (unsigned char)(side >> 8);
+    h[10] = (unsigned char)side, h[11] = (unsigned char)(side >> 8);
+    std::ofstream f(lake + "/data.pq", std::ios::binary);
+    f.write((const char*)h, 12).write((const char*)z.data(), (std::streamsize)n);
+    f.close();
+    const std::string sideText = std::to_string(side);
+    std::ofstream(lake + "/grid.txt") << "g_numberRows," << sideText << "\r\ng_numberCols," << sideText
+                                      << "\r\ng_xllCenter,500000\r\ng_yllCenter,5000000\r\ng_cellSize,5\r\n"
+                                         "g_projeciton,+proj=utm +zone=15\r\n";
+    std::ofstream(lake + "/fish.xml") << xml;
+}
+
 void prvSetUp()
 {
     static std::once_flag s_once;
@@ -40,8 +63,6 @@ void prvSetUp()
                        const std::string root = BenchRoot_sLayOut();
                        L_UTILS_vInitServices();
                        H_DATABASE_vInit();
-                       const std::string lake = root + "/mnt/mmc0/lakes/big";
-                       std::filesystem::create_directories(lake);
                        std::vector<unsigned char> dec((size_t)SIDE * SIDE / EVERY * 16);
                        for (size_t i = 0; i < dec.size() / 16; ++i)
                        {
@@ -53,20 +74,7 @@ void prvSetUp()
                            r[9] = (unsigned char)(i % 3);
                            r[12] = (unsigned char)((i % 5) << 4);
                        }
-                       uLongf n = compressBound(dec.size());
-                       std::vector<unsigned char> z(n);
-                       compress2(z.data(), &n, dec.data(), dec.size(), 1);
-                       unsigned char h[12] = {};
-                       const uint32_t c = (uint32_t)n, u = (uint32_t)dec.size();
-                       std::memcpy(h, &c, 4), std::memcpy(h + 4, &u, 4);
-                       h[9] = SIDE >> 8, h[11] = SIDE >> 8;
-                       std::ofstream f(lake + "/data.pq", std::ios::binary);
-                       f.write((const char*)h, 12).write((const char*)z.data(), (std::streamsize)n);
-                       f.close();
-                       std::ofstream(lake + "/grid.txt")
-                           << "g_numberRows,4096\r\ng_numberCols,4096\r\ng_xllCenter,500000\r\n"
-                              "g_yllCenter,5000000\r\ng_cellSize,5\r\ng_projeciton,+proj=utm +zone=15\r\n";
-                       std::ofstream(lake + "/fish.xml") << "<fish/>";
+                       prvWriteLake(root + "/mnt/mmc0/lakes/big", dec, SIDE, 1, "<fish/>");
                        if (!Sfs_LoadLakeData(const_cast<char*>("/mnt/mmc0/lakes"), const_cast<char*>("big"),
                                              const_cast<char*>("Big")))
                            abort();
@@ -132,4 +140,30 @@ void BM_PlainLoopOverEveryCell(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PlainLoopOverEveryCell)->Unit(benchmark::kMillisecond);
+
+// A 4 x 4 lake of three cells with one species loaded from the card and searched, as a user
+// choosing one small lake after another: the load replaces the unit copy of the large lake, so
+// this runs after the benchmarks above.
+void BM_SmallLakeLoadAndSearch(benchmark::State& state)
+{
+    prvSetUp();
+    std::vector<unsigned char> dec(3 * 16);
+    dec[16] = 6, dec[32] = 9; // cells 0, 6 and 15
+    for (int i = 0; i < 3; ++i)
+        dec[16 * i + 2] = 10, dec[16 * i + 4] = 0x11, dec[16 * i + 5] = 0x11, dec[16 * i + 12] = 0x11;
+    prvWriteLake(std::string(getenv("LORVAT_ROOT")) + "/mnt/mmc0/lakes/small", dec, 4, 6,
+                 "<fish><species name=\"Walleye\"><season name=\"Spring\"><time_of_day name=\"Morning\">"
+                 "<condition name=\"none\"><str name=\"a\">4,12,1,5,1,5,1,5,6,1,3,4</str></condition>"
+                 "</time_of_day></season></species></fish>");
+    const FISH_INFO_SPECIES_SEARCH_INFO info = prvConditions();
+    for (auto _ : state)
+    {
+        if (!Sfs_LoadLakeData(const_cast<char*>("/mnt/mmc0/lakes"), const_cast<char*>("small"),
+                              const_cast<char*>("Small")) ||
+            !Sfs_SearchLakeBySpieces(const_cast<FISH_INFO_SPECIES_SEARCH_INFO*>(&info)))
+            abort();
+        benchmark::DoNotOptimize(Sfs_GetTotalSearchResultPoints());
+    }
+}
+BENCHMARK(BM_SmallLakeLoadAndSearch)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -1,8 +1,11 @@
 // The lake-chart render path: the engine's render of a 1024 x 768 view of a generated card (its
 // tiles cached after the first), and the adapter's conversion of the 8-bit image into the
 // RGB565 chart image beside a plain palette lookup over the same pixels, for a rendered image
-// (runs of equal indices) and for one of random indices.
+// (runs of equal indices) and for one of random indices. And the shoreline reader's points of
+// one tile whose southern half is shore.
 #include "chart/u_chart_generic_priv.h"
+#include "chart/u_tzwslwrapper.h"
+#include "fishing/latlong_utmconversion.h"
 #include "fixtures/lakecard_gen.h"
 #include "graphics/g_buffers.h"
 #include "lakechart/chart.h"
@@ -133,3 +136,52 @@ static void BM_PlainPaletteLookup(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * W * H);
 }
 BENCHMARK(BM_PlainPaletteLookup)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A shoreline card of zoom 20 or 80 in the bench root: its grid's middle cell holds a tile whose
+// southern half is a shore symbol and northern half water; the points of the box inside that
+// cell (one tile read, decoded and classified, every shore pixel and its band a point).
+static void BM_ShorelinePoints(benchmark::State& state)
+{
+    SETUP& s = prvSetup();
+    const int zoom = (int)state.range(0);
+    const std::string card = "/mnt/mmc1/z" + std::to_string(zoom) + "/", dir = s.root + card + "Tarnwold/";
+    std::vector<lakecard::Grid> grids(13);
+    grids[10].id = 80, grids[10].cell = 800, grids[10].cols = grids[10].rows = 3;
+    grids[12].id = 20;
+    const lakecard::Grid& g = grids[zoom == 20 ? 12 : 10];
+    const int32_t cell = zoom == 20 ? 55 : 4, x0 = g.minX + g.cell * (cell % g.cols),
+                  y0 = g.minY + g.cell * (cell / g.cols);
+    lakecard::Tile tile = lakecard::HalvesTile();
+    const uint8_t symbol[3] = {5, 128, 254}, water[3] = {0x00, 0x80, 0xFB};
+    memcpy(tile.palette[1], symbol, 3);
+    memcpy(tile.palette[2], water, 3);
+    lakecard::Bytes symbols = {0xFE, 0xFF, 0x09, 0x00}; // codes -2 to 9, code 5 without depths
+    for (int i = -2; i <= 9; ++i)
+        for (int v : {i == 5 ? 0 : 1, i == 5 ? 0 : 2})
+            symbols.push_back((uint8_t)v), symbols.push_back(0);
+    lakecard::Write(dir + "setup.bin", lakecard::SetupBin(lakecard::SetupFile()));
+    lakecard::Write(dir + "ABgrddef.bin", lakecard::GridDefBin(grids));
+    lakecard::Write(dir + "ABsymls2.bin", symbols);
+    lakecard::WriteText(dir + "qz" + std::to_string(zoom) + "A.bin", "");
+    lakecard::Write(
+        dir + "AB" + std::to_string(zoom) + "X.bin",
+        lakecard::ExtentsBin({{g.minX, g.minY, g.minX + g.cell * g.cols, g.minY + g.cell * g.rows}}));
+    lakecard::Write(dir + "AB" + std::to_string(zoom) + "A.bin",
+                    lakecard::TileFileBin({{cell, lakecard::CompressTile(tile)}}, 2));
+    if (!U_TZWSLWRAPPER_bLoadQZNilvardaCardTzw(card.c_str())) abort();
+    double lat0 = 0, lon0 = 0, lat1 = 0, lon1 = 0;
+    UTMtoLL(23, y0 + 1, x0 + 1, 15, 1, &lat0, &lon0);
+    UTMtoLL(23, y0 + g.cell - 1, x0 + g.cell - 1, 15, 1, &lat1, &lon1);
+    const S32 room = 70000;
+    std::vector<double> plat(room), plon(room);
+    std::vector<float> pd(room), pb(room);
+    S32 n = 0;
+    for (auto _ : state)
+    {
+        if (!U_TZWSLWRAPPER_bPrepareSLTiling(lat0, lat1, lon0, lon1)) abort();
+        n = U_TZWSLWRAPPER_s32GetSL(plat.data(), plon.data(), pd.data(), pb.data(), 0, room);
+        benchmark::DoNotOptimize(n);
+    }
+    state.counters["points"] = n;
+}
+BENCHMARK(BM_ShorelinePoints)->Arg(20)->Arg(80)->Unit(benchmark::kMicrosecond);

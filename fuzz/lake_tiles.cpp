@@ -1,6 +1,6 @@
 // A lake-chart directory of any content through the lake-chart engine (instance, a render of
-// the first grid's middle at its own scale, turned, the object texts) and the shoreline reader
-// (load, the cells of a box about grid 12's middle, the points).
+// the cell north-east of the first grid's middle at its own scale, turned, the object texts) and
+// the shoreline reader (load, the cells of a box north-east of grid 12's middle, the points).
 //
 // Input: chunks of a 16-bit little-endian length and that many bytes: setup.bin, grddef.bin,
 // the extents file, the tile file, symls2.bin, texts.txt (a chunk that is not there leaves its
@@ -16,7 +16,9 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -37,6 +39,41 @@ double prvDouble(const lakecard::Bytes& b, size_t at)
     if (at + 8 <= b.size()) memcpy(&d, b.data() + at, 8);
     return d;
 }
+
+// The folder made from the last input's: only the files that differ are written and those the
+// input does not have removed, which leaves the same folder as making it afresh (the readers
+// only read it). The last input's files are kept in slots whose storage is reused, so that an
+// input frees as much as it allocates and libFuzzer does not run it again to look for a leak.
+struct FILE_SLOT
+{
+    bool bUsed;
+    std::string name;
+    lakecard::Bytes bytes;
+};
+FILE_SLOT s_aLast[12]; // more than the nine names an input can give
+
+void prvMakeFolder(const std::string& dir, const std::map<std::string, lakecard::Bytes>& files)
+{
+    for (const FILE_SLOT& f : s_aLast)
+        if (f.bUsed && !files.count(f.name)) (void)unlink((dir + f.name).c_str());
+    for (const auto& f : files)
+    {
+        const FILE_SLOT* last = nullptr;
+        for (const FILE_SLOT& s : s_aLast)
+            if (s.bUsed && s.name == f.first) last = &s;
+        if (!last || last->bytes != f.second) lakecard::Write(dir + f.first, f.second);
+    }
+    size_t i = 0;
+    for (const auto& f : files)
+    {
+        FILE_SLOT& s = s_aLast[i++];
+        s.bUsed = true;
+        s.name.assign(f.first);
+        s.bytes.assign(f.second.begin(), f.second.end());
+    }
+    for (; i < sizeof s_aLast / sizeof s_aLast[0]; ++i)
+        s_aLast[i].bUsed = false;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -52,7 +89,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > MAX_BYTES) return 0;
     if (s_root.empty()) LLVMFuzzerInitialize(nullptr, nullptr);
     const std::string dir = s_root + "/mnt/mmc0/Tarnwold/";
-    std::filesystem::remove_all(s_root + "/mnt/mmc0");
     std::vector<lakecard::Bytes> chunks;
     size_t at = 0;
     while (chunks.size() < 6 && at + 2 <= size)
@@ -71,10 +107,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const S32 zone = prvLE32(setup, 0) >= 1 && prvLE32(setup, 0) <= 60 ? prvLE32(setup, 0) : 15;
     const lakecard::Bytes& grids = chunks[1];
     const S32 gridId = prvLE32(grids, 4);
+    std::map<std::string, lakecard::Bytes> files;
     auto put = [&](const std::string& name, const lakecard::Bytes& b)
     {
         if (!b.empty() && name.find('/') == std::string::npos && name.find('\0') == std::string::npos)
-            lakecard::Write(dir + name, b);
+            files[name] = b;
     };
     put("setup.bin", setup);
     put(prefix + "grddef.bin", grids);
@@ -85,15 +122,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     put(prefix + "symls2.bin", chunks[4]);
     put(prefix + "texts.txt", chunks[5]);
-    lakecard::WriteText(dir + "qz20A.bin", "");
+    files["qz20A.bin"] = {};
+    prvMakeFolder(dir, files);
 
-    // The engine: the first grid's middle, at its scale.
+    // The engine: the middle of the cell north-east of the first grid's middle, at its scale. The
+    // seeds' view lies in that one tile; a view across more tiles reads and draws each the same way
+    // (mutated scales and cells give them).
     if (ClSetHeap(s_heap.data(), (U32)s_heap.size()))
     {
         if (ClInstanceHandle h = ClCreateInstance("/mnt/mmc0/"))
         {
-            const double cx = prvLE32(grids, 8) + 0.5 * prvLE32(grids, 28) * prvLE32(grids, 32);
-            const double cy = prvLE32(grids, 12) + 0.5 * prvLE32(grids, 28) * prvLE32(grids, 36);
+            const double cx = prvLE32(grids, 8) + 0.5 * prvLE32(grids, 28) * (prvLE32(grids, 32) + 1.0);
+            const double cy = prvLE32(grids, 12) + 0.5 * prvLE32(grids, 28) * (prvLE32(grids, 36) + 1.0);
             double lat = 0, lon = 0;
             UTMtoLL(23, cy, cx, zone, 1, &lat, &lon);
             ClRenderChartParams p = {};
@@ -125,15 +165,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)ClReleaseHeap(&p);
     }
 
-    // The shoreline: a 400 m box about grid 12's middle when there is one.
+    // The shoreline: a 50 m box north-east of grid 12's middle when there is one, in one cell of
+    // the seeds (a box of more cells only reads and classifies more of the same tiles; mutated
+    // grids of smaller cells give boxes of many).
     if (U_TZWSLWRAPPER_bLoadQZNilvardaCardTzw("/mnt/mmc0/"))
     {
         const size_t g = 4 + 12 * 44;
         const double cx = prvLE32(grids, g + 4) + 0.5 * prvLE32(grids, g + 24) * prvLE32(grids, g + 28);
         const double cy = prvLE32(grids, g + 8) + 0.5 * prvLE32(grids, g + 24) * prvLE32(grids, g + 32);
         double lat0 = 0, lon0 = 0, lat1 = 0, lon1 = 0;
-        UTMtoLL(23, cy - 200, cx - 200, zone, 1, &lat0, &lon0);
-        UTMtoLL(23, cy + 200, cx + 200, zone, 1, &lat1, &lon1);
+        UTMtoLL(23, cy + 1, cx + 1, zone, 1, &lat0, &lon0);
+        UTMtoLL(23, cy + 51, cx + 51, zone, 1, &lat1, &lon1);
         if (U_TZWSLWRAPPER_bPrepareSLTiling(std::fmin(lat0, lat1), std::fmax(lat0, lat1),
                                             std::fmin(lon0, lon1), std::fmax(lon0, lon1)))
         {

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <zlib.h>
 
@@ -21,6 +22,18 @@ static std::string s_lake;
 static void prvWrite(const std::string& path, const void* p, size_t n)
 {
     std::ofstream(path, std::ios::binary).write(static_cast<const char*>(p), (std::streamsize)n);
+}
+
+// A card file written only when it differs from the last input's: the loads only read the card,
+// and most inputs change one of its files.
+static void prvPut(const std::string& path, const void* p, size_t n)
+{
+    static std::map<std::string, std::string> s_last;
+    std::string bytes(static_cast<const char*>(p), n);
+    auto it = s_last.find(path);
+    if (it != s_last.end() && it->second == bytes) return;
+    prvWrite(path, p, n);
+    s_last[path] = std::move(bytes);
 }
 
 // A 4 x 4 lake of five cells, one behind an escape record.
@@ -62,23 +75,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1 || size > 1 << 18) return 0;
     if (s_lake.empty()) LLVMFuzzerInitialize(nullptr, nullptr);
     const int which = data[0] % 5;
-    const std::string pq = prvDataPq();
-    const std::string grid =
+    static const std::string pq = prvDataPq();
+    static const std::string grid =
         "g_numberRows,4\r\ng_numberCols,4\r\ng_xllCenter,500000\r\ng_yllCenter,5000000\r\n"
         "g_cellSize,5\r\ng_projeciton,+proj=utm +zone=15 +ellps=WGS84\r\n";
-    const std::string xml =
+    static const std::string xml =
         "<fish><species name=\"Walleye\"><season name=\"Spring\"><time_of_day name=\"Morning\">"
         "<condition name=\"none\"><str name=\"a\">0,99,0,15,0,15,0,15,99,0,0,15</str>"
         "</condition></time_of_day></season></species></fish>";
     const unsigned char bmp[58] = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  40,
                                    0,   0,   0,  1, 0, 0, 0, 1, 0, 0, 0,  1, 0, 24, 0};
-    prvWrite(s_lake + "/grid.txt", which == 0 ? data + 1 : (const uint8_t*)grid.data(),
-             which == 0 ? size - 1 : grid.size());
-    prvWrite(s_lake + "/data.pq", which == 1 ? data + 1 : (const uint8_t*)pq.data(),
-             which == 1 ? size - 1 : pq.size());
-    prvWrite(s_lake + "/fish.xml", which == 2 ? data + 1 : (const uint8_t*)xml.data(),
-             which == 2 ? size - 1 : xml.size());
-    prvWrite(s_lake + "/preview.bmp", which == 3 ? data + 1 : bmp, which == 3 ? size - 1 : sizeof bmp);
+    prvPut(s_lake + "/grid.txt", which == 0 ? data + 1 : (const uint8_t*)grid.data(),
+           which == 0 ? size - 1 : grid.size());
+    prvPut(s_lake + "/data.pq", which == 1 ? data + 1 : (const uint8_t*)pq.data(),
+           which == 1 ? size - 1 : pq.size());
+    prvPut(s_lake + "/fish.xml", which == 2 ? data + 1 : (const uint8_t*)xml.data(),
+           which == 2 ? size - 1 : xml.size());
+    prvPut(s_lake + "/preview.bmp", which == 3 ? data + 1 : bmp, which == 3 ? size - 1 : sizeof bmp);
     (void)Sfs_LoadLakeData(const_cast<char*>("/mnt/mmc0/lakes"), const_cast<char*>("lake"),
                            const_cast<char*>("Lake"));
     if (which == 4)

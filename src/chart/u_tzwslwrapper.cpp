@@ -115,24 +115,64 @@ void prvColours(const U8* pTile, S32* pShore, S32* pWater)
     }
 }
 
+// One row of a tile as bits, pixel x at bit x % 64 of word x / 64.
+typedef U64 ROW_BITS[TZW_TILE_SIDE / 64];
+
+// The row moved by d pixels (bit x to x + d, |d| < 64); what passes an end is dropped.
+void prvShift(const ROW_BITS in, S32 d, ROW_BITS out)
+{
+    const S32 W = TZW_TILE_SIDE / 64;
+    for (S32 w = 0; w < W; ++w)
+        out[w] = d > 0   ? in[w] << d | (w > 0 ? in[w - 1] >> (64 - d) : 0)
+                 : d < 0 ? in[w] >> -d | (w + 1 < W ? in[w + 1] << (64 + d) : 0)
+                         : in[w];
+}
+
 // Classes of the tile's pixels: 1 shore, 2 water, 3 the band next to the shore and the edges.
+// The band is each unknown pixel that a shore pixel's window (rows and columns from low before
+// it to high - 1 after it) covers: the shore's bits widened along each row, then each row the OR
+// of the rows whose windows reach it, instead of a window walked for every shore pixel.
 void prvClassify(const U8* pTile, S32 shore, S32 water, S32 low, S32 high)
 {
     const U8* px = pTile + TZW_TILE_PIXELS;
-    const S32 N = TZW_TILE_SIDE;
+    const S32 N = TZW_TILE_SIDE, W = N / 64;
+    static ROW_BITS s_aShore[TZW_TILE_SIDE], s_aWide[TZW_TILE_SIDE];
+    U8 aClassOf[256];
+    for (S32 v = 0; v < 256; ++v)
+        aClassOf[v] = v == shore ? 1 : v == water ? 2 : 0;
     for (S32 y = 0; y < N; ++y)
+    {
+        ROW_BITS& bits = s_aShore[y];
+        for (S32 w = 0; w < W; ++w)
+            bits[w] = 0;
+        const U8* row = px + (N - 1 - y) * N;
         for (S32 x = 0; x < N; ++x)
         {
-            const S32 v = px[(N - 1 - y) * N + x];
-            s_aClass[y][x] = v == shore ? 1 : v == water ? 2 : 0;
+            const U8 c = aClassOf[row[x]];
+            s_aClass[y][x] = c;
+            bits[x / 64] |= (U64)(c & 1) << (x % 64); // class 1, the shore, is the only odd one
         }
-    for (S32 y = 0; y < N; ++y)
-        for (S32 x = 0; x < N; ++x)
+        for (S32 w = 0; w < W; ++w)
+            s_aWide[y][w] = 0;
+        for (S32 d = -low; d < high; ++d)
         {
-            if (s_aClass[y][x] != 1) continue;
-            for (S32 yy = std::max(0, y - low); yy < std::min(N, y + high); ++yy)
-                for (S32 xx = std::max(0, x - low); xx < std::min(N, x + high); ++xx)
-                    if (s_aClass[yy][xx] == 0) s_aClass[yy][xx] = 3;
+            ROW_BITS moved;
+            prvShift(bits, d, moved);
+            for (S32 w = 0; w < W; ++w)
+                s_aWide[y][w] |= moved[w];
+        }
+    }
+    for (S32 y = 0; y < N; ++y)
+        for (S32 w = 0; w < W; ++w)
+        {
+            U64 band = 0;
+            for (S32 from = std::max(0, y - high + 1); from <= std::min(N - 1, y + low); ++from)
+                band |= s_aWide[from][w];
+            for (; band; band &= band - 1)
+            {
+                U8& c = s_aClass[y][64 * w + __builtin_ctzll(band)];
+                if (c == 0) c = 3;
+            }
         }
     // Each edge inwards while the pixels are unknown, at most low + 1 of them.
     for (S32 i = 0; i < N; ++i)

@@ -4,6 +4,7 @@
 #include "fishing/latlong_utmconversion.h"
 #include "platform/dd_path.h"
 #include "system/h_tick.h"
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,9 @@ const char* const pcLakeTestPath = "/usr/lorvat/pqtest";
 // The result map, also the work buffer for copies and "fish.xml" during a load: cell (x, y) is
 // bit 7 - x % 8 of byte (x / 8) * 10240 + y.
 alignas(64) unsigned char SfsResult[1024][10240];
+// The bytes from the start of the map that may be non-zero; past them it is all zero, so a
+// clear touches what the last lake and file reads used, not all 10 MiB each time.
+static size_t s_uMapUsed = 0;
 static unsigned char in[16384];
 static unsigned char out[16384];
 alignas(4) unsigned char bitmapBuffer32[SFS_PREVIEW_PIXELS * 4];
@@ -158,13 +162,27 @@ void CFishSearch::vInitLakeData()
     m_bPreviewBitmapLoaded = false;
     m_pcCurrentLakePathName[0] = 0;
     m_pcCurrentLakeName[0] = 0;
-    std::memset(SfsResult, 0, sizeof SfsResult);
+    vClearMap();
+}
+
+void CFishSearch::vClearMap()
+{
+    std::memset(SfsResult, 0, s_uMapUsed);
+    s_uMapUsed = 0;
+}
+
+size_t CFishSearch::uReadIntoWorkBuffer(FILE* f, bool* pbWhole)
+{
+    const size_t n = fread(SfsResult, 1, (size_t)SFS_WORK_BYTES, f);
+    s_uMapUsed = std::max(s_uMapUsed, n);
+    *pbWhole = fgetc(f) == EOF;
+    return n;
 }
 
 void CFishSearch::vClearSearchResult()
 {
     m_bLakeSearchFinished = false;
-    std::memset(SfsResult, 0, sizeof SfsResult);
+    vClearMap();
     m_s32MatchCount = 0;
     vClearSearchStatusKeepResult();
 }
@@ -190,6 +208,7 @@ int CFishSearch::s32WriteMatchPixel(int posX, int posY)
     const unsigned char bit = (unsigned char)(0x80 >> (posX & 7));
     if (b & bit) return 0;
     b |= bit;
+    s_uMapUsed = std::max(s_uMapUsed, (size_t)(posX >> 3) * SFS_MAP_ROWS + (size_t)posY + 1);
     return 1;
 }
 
@@ -301,9 +320,10 @@ void CFishSearch::vCopyFile(const char* pSourcePath, const char* pTargetPath, co
     printf("cOriginalFilePath %s, %s, size %d\n", src.c_str(), dst.c_str(), 0);
     FILE* f = fopen(src.c_str(), "rb");
     if (!f) return;
-    const size_t n = fread(SfsResult, 1, (size_t)MAX_FILE_BYTES + 1, f);
+    bool bWhole = false;
+    const size_t n = uReadIntoWorkBuffer(f, &bWhole);
     fclose(f);
-    if (n > (size_t)MAX_FILE_BYTES) return;
+    if (!bWhole) return; // larger than the work buffer
     if (FILE* o = fopen(dst.c_str(), "wb"))
     {
         (void)fwrite(SfsResult, 1, n, o);

@@ -210,6 +210,9 @@ class CFishSearch
     void vClearAdvancedTables();
     bool bDecPath(char* pPath, size_t n) const;
     bool bLakeFilesFit(const char* path, const char* lake);
+    // The result map's storage as a file buffer: the bytes read, *pbWhole when the file ended.
+    static size_t uReadIntoWorkBuffer(FILE* f, bool* pbWhole);
+    static void vClearMap();
 
     static CFishSearch* m_Instance;
 

@@ -5,6 +5,7 @@
 // Entries that do not fit (full level, empty or too long name) are dropped; what lies inside
 // them goes to the entry stored last at that level.
 #include "fishing/cfishsearch.h"
+#include <algorithm>
 #include <cstring>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -191,6 +192,15 @@ void prvParseSeasons(xmlDocPtr doc, xmlNodePtr species)
         }
     }
 }
+
+// Empties the table as clearing all of it would: the parser zeroes each entry it adds and each
+// one it takes back, so only the species counted can hold anything (the table is 9 MB).
+void prvClearTable(SFS_FISH_SEARCH_INFO* t)
+{
+    const int n = std::clamp(t->s32MaxFishInfo, 0, SFS_MAX_SPECIES);
+    std::memset(t->sFishInfo, 0, (size_t)n * sizeof t->sFishInfo[0]);
+    t->s32MaxFishInfo = 0;
+}
 } // namespace
 
 // "Walleye1" to "Walleye15", any letter case: placeholders a lake file may carry.
@@ -206,11 +216,11 @@ bool bCheckInvalidSpecies(const char* pFish)
 
 bool CFishSearch::bParseXmlFile(const char* pGpxFilename)
 {
-    std::memset(m_sFishSearchInfo, 0, sizeof *m_sFishSearchInfo);
+    prvClearTable(m_sFishSearchInfo);
     FILE* f = fopen(pGpxFilename, "rb");
     if (!f) return true;
-    const size_t n = fread(SfsResult, 1, (size_t)SFS_WORK_BYTES, f);
-    const bool bWhole = fgetc(f) == EOF;
+    bool bWhole = false;
+    const size_t n = uReadIntoWorkBuffer(f, &bWhole);
     fclose(f);
     if (!bWhole || n == 0) return true; // larger than the work buffer: refused by the load
     xmlDocPtr doc = xmlReadMemory((const char*)SfsResult, (int)n, "fish.xml", nullptr,

@@ -3,8 +3,13 @@
 #include "fishing/sfs.h"
 #include "lake_fixture.h"
 #include "support/services_env.h"
+#include "lsvc/gen/lsvc.h"
+#include "lsvc/l_mbox.h"
 #include "system/h_database.h"
+#include "system/h_memory.h"
 #include <gtest/gtest.h>
+
+extern unsigned char SfsResult[1024][10240]; // the result map
 
 namespace
 {
@@ -192,6 +197,105 @@ TEST_F(LakeLoad, ABrokenStreamOrAMissingSpeciesFileLoadsNoLake)
     std::filesystem::remove(lake.folder() / "fish.xml");
     EXPECT_FALSE(Load(lake)) << "the unit copy lacks fish.xml: the lake does not load, and the load says so";
     EXPECT_FALSE(Sfs_IsLakeLoaded());
+}
+
+// The cells marked anywhere in the whole 10 MiB map.
+long MarkedInWholeMap()
+{
+    long n = 0;
+    for (const auto& row : SfsResult)
+        for (unsigned char b : row)
+            n += __builtin_popcount(b);
+    return n;
+}
+
+// A small lake after a large one: the map holds only the small lake's matches, as on a fresh
+// unit; neither the large lake's marks nor the files a load reads through the map stay.
+TEST_F(LakeLoad, ASmallLakeAfterALargeOneHoldsOnlyItsOwnMatches)
+{
+    const std::string xml =
+        LakeXml({"0,100,0,15,0,15,0,15,99,0,0,15"}) + "<!--" + std::string(300000, 'x') + "-->";
+    LakeCard large;
+    large.dir = "large";
+    large.width = 3000, large.height = 4000;
+    large.cells = {
+        {0, LakeCell(5)}, {2999, LakeCell(5)}, {3999 * 3000, LakeCell(5)}, {3000 * 4000 - 1, LakeCell(5)}};
+    large.xml = xml;
+    LakeCard small;
+    small.dir = "small";
+    small.cells = {{0, LakeCell(5)}, {6, LakeCell(5)}, {15, LakeCell(5)}};
+    small.xml = xml;
+    large.write();
+    small.write();
+    FISH_INFO_SPECIES_SEARCH_INFO all = {};
+    all.s32SearchInfo = 1;
+    all.sSearchInfo[0] = {0, 100, 0, 15, 0, 15, 0, 15, 99, 0, 0, 15};
+
+    ASSERT_TRUE(Load(large));
+    EXPECT_EQ(0, MarkedInWholeMap()) << "a load leaves no file bytes in the map";
+    ASSERT_TRUE(Sfs_SearchLakeBySpieces(&all));
+    EXPECT_EQ(4, Sfs_GetTotalSearchResultPoints());
+    EXPECT_EQ(4, MarkedInWholeMap());
+    EXPECT_TRUE(CFishSearch::instance()->bIsMatchPixel(2999, 0));
+
+    ASSERT_TRUE(Load(small));
+    EXPECT_EQ(0, MarkedInWholeMap());
+    ASSERT_TRUE(Sfs_SearchLakeBySpieces(&all));
+    EXPECT_EQ(3, Sfs_GetTotalSearchResultPoints());
+    EXPECT_EQ(3, MarkedInWholeMap());
+    for (const auto& cell : {std::make_pair(0, 3), std::make_pair(2, 2), std::make_pair(3, 0)})
+        EXPECT_TRUE(CFishSearch::instance()->bIsMatchPixel(cell.first, cell.second))
+            << cell.first << " " << cell.second;
+
+    // A load from the unit and a clear leave the map as empty.
+    ASSERT_TRUE(Sfs_SearchLakeBySpieces(&all));
+    Sfs_LoadLakeDataFromInternal();
+    ASSERT_TRUE(Sfs_IsLakeLoaded());
+    EXPECT_EQ(0, MarkedInWholeMap());
+    ASSERT_TRUE(Sfs_SearchLakeBySpieces(&all));
+    Sfs_ClearSearchResult();
+    EXPECT_EQ(0, MarkedInWholeMap());
+}
+
+// A file copied onto the unit goes through the 10 MiB map: one of exactly that size is copied,
+// a larger one is not (and is not read past the map).
+TEST_F(LakeLoad, ACardFileLargerThanTheMapIsNotCopied)
+{
+    for (const size_t bytes : {(size_t)10485760, (size_t)10485761})
+    {
+        LakeCard lake;
+        lake.cells = {{0, LakeCell(5)}};
+        lake.write();
+        LakeWrite(lake.folder() / "preview.png", std::string(bytes, 'p'));
+        ASSERT_TRUE(Load(lake)) << bytes;
+        const std::filesystem::path copy = LakeUnit("test_lake/preview.png");
+        if (bytes == 10485760)
+            EXPECT_EQ(bytes, std::filesystem::file_size(copy));
+        else
+            EXPECT_FALSE(std::filesystem::exists(copy)) << bytes;
+        EXPECT_EQ(0, MarkedInWholeMap()) << bytes;
+    }
+}
+
+// The chart task hears CSMR change only: a request over a TRUE it never took (written before it
+// subscribed) must still reach it, as a change.
+TEST_F(LakeLoad, ARedrawRequestOverOneNobodyTookIsStillHeard)
+{
+    (void)H_DATABASE_bUpdateValueBoolean(FCID("CSMR"), TRUE, P_NORMAL); // before the subscription
+    (void)L_MBOX_DefineSema(M_CHART, SEMA_MBOX_CHART);
+    (void)H_DATABASE_bRegisterForDataWithConditions(FCID("CSMR"), M_CHART, TRUE, FALSE, FALSE);
+    Sfs_ClearSearchResult();
+    std::vector<U32> values;
+    while (GENERIC_MESSAGE* m = L_MBOX_Receive(M_CHART))
+    {
+        if (m->Cmd == CMD_ID_NEW_DATA)
+            values.push_back(reinterpret_cast<MESSAGE_NEW_DATA*>(m)->dbValue.u32Value);
+        H_MEMORY_vDumpMail(m);
+    }
+    H_DATABASE_vUnregisterMailbox(FCID("CSMR"), M_CHART);
+    ASSERT_FALSE(values.empty()) << "the request went unheard";
+    EXPECT_EQ(1u, values.back());
+    EXPECT_TRUE(Csmr());
 }
 
 TEST(LakeGrid, KeysValuesAndTheProjection)

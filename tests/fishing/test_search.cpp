@@ -94,6 +94,43 @@ TEST_F(Search, SpeciesDefinitionsDropPlaceholdersEmptyEntriesAndWhatDoesNotFit)
     EXPECT_EQ(0, pGetSearchCondition()->s32MaxFishInfo);
 }
 
+// The table after a lake of many species is the one a fresh unit parses for the next lake,
+// to the last byte: nothing of the earlier species stays behind the counts.
+TEST_F(Search, ASpeciesFileAfterALargerOneGivesTheTableOfAFreshUnit)
+{
+    std::string many = "<fish>";
+    for (const char* name : {"Walleye", "Crappie", "Bluegill"})
+    {
+        many += std::string("<species name=\"") + name + "\">";
+        for (const char* season : {"Spring", "Summer", "Fall"})
+            many += std::string("<season name=\"") + season +
+                    "\"><time_of_day name=\"Morning\"><condition name=\"none\"><str name=\"c\">"
+                    "1,2,3,4,5,6,7,8,9,10,11,12</str></condition><condition name=\"Windy\">"
+                    "<str name=\"changeInDepth\">-3</str></condition></time_of_day></season>";
+        many += "</species>";
+    }
+    many += "</fish>";
+    const std::string one = LakeXml({"4,12,1,5,1,5,1,5,6,1,3,4"}, "Perch");
+    const auto table = [](const std::string& xml)
+    {
+        LakeCard lake;
+        lake.cells = {{0, LakeCell(5)}};
+        lake.xml = xml;
+        LoadLake(lake);
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(pGetSearchCondition());
+        return std::vector<unsigned char>(p, p + sizeof(SFS_FISH_SEARCH_INFO));
+    };
+    const std::vector<unsigned char> fresh = table(one), empty = table("<fish/>");
+    ASSERT_EQ(0, pGetSearchCondition()->s32MaxFishInfo);
+    Sfs_vResetForTest();
+    (void)table(many);
+    ASSERT_EQ(3, pGetSearchCondition()->s32MaxFishInfo);
+    ASSERT_EQ(3, pGetSearchCondition()->sFishInfo[2].s32FishSeason);
+    EXPECT_TRUE(table(one) == fresh) << "one species after three";
+    (void)table(many);
+    EXPECT_TRUE(table("<fish/>") == empty) << "no species after three";
+}
+
 TEST_F(Search, SpeciesConditionsMatchAnyOneAndMarkTheirRow)
 {
     // Row 0 is the northernmost: its cells are marked in the top map row (H - 1).

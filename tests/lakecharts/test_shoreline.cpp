@@ -150,6 +150,52 @@ TEST_F(Shoreline, UnknownPixelsBesideTheShoreAndAtTheEdgesAreShore)
     EXPECT_EQ(256 + 512 + 1024 + 996, p.Get(0, 5000));
 }
 
+// The band reaches `low` pixels (1, 2, 3 at zoom 20, 40, 80) every way from a shore pixel, up to
+// the tile's edge and across the tile's 64-pixel column groups, and no further. A tile of water
+// holding three shore pixels (at a corner, beside column 64, in the edge row), each amid unknown
+// pixels one wider than the band; those the edges' own band would take are water.
+Tile BandTile(int low)
+{
+    Tile t = ShoreTile(true);
+    for (int r = 0; r < 256; ++r)
+        t.at(128, r) = 2;
+    const int shore[3][2] = {{0, 0}, {63, 30}, {192, 255}}; // column, row from the south
+    for (const auto& c : shore)
+    {
+        for (int r = std::max(0, c[1] - low - 1); r <= std::min(255, c[1] + low + 1); ++r)
+            for (int x = std::max(0, c[0] - low - 1); x <= std::min(255, c[0] + low + 1); ++x)
+            {
+                const bool bBand = std::abs(r - c[1]) <= low && std::abs(x - c[0]) <= low;
+                const bool bEdge = std::min({r, x, 255 - r, 255 - x}) <= low;
+                t.at(x, r) = bBand || !bEdge ? 0 : 2;
+            }
+        t.at(c[0], c[1]) = 1;
+    }
+    return t;
+}
+
+TEST_F(Shoreline, TheBandReachesItsWidthEveryWayFromAShorePixel)
+{
+    struct CASE
+    {
+        int zoom;
+        double cellWest, cellSouth, cell;
+        int low;
+    } cases[] = {{20, 500000, 4983000, 200, 1}, {40, 499800, 4982800, 400, 2}, {80, 499800, 4982800, 800, 3}};
+    for (const CASE& c : cases)
+    {
+        Card(c.zoom, BandTile(c.low));
+        ASSERT_TRUE(U_TZWSLWRAPPER_bLoadQZNilvardaCardTzw("/mnt/mmc0/")) << c.zoom;
+        const BOXDEG b =
+            Box(c.cellWest - 10, c.cellSouth - 10, c.cellWest + c.cell + 10, c.cellSouth + c.cell + 10);
+        ASSERT_TRUE(U_TZWSLWRAPPER_bPrepareSLTiling(b.latMin, b.latMax, b.lonMin, b.lonMax)) << c.zoom;
+        POINTS p;
+        // The three shore pixels; the corner's quarter, the full square, the edge row's half.
+        const int w = 2 * c.low + 1, h = c.low + 1;
+        EXPECT_EQ(3 + (h * h - 1) + (w * w - 1) + (w * h - 1), p.Get(0, 5000)) << c.zoom;
+    }
+}
+
 TEST_F(Shoreline, TheOutputEndsAtItsRoom)
 {
     Card(20, ShoreTile(true));
