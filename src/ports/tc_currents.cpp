@@ -33,7 +33,16 @@ struct CurrentSet
 void prvSetupCurrent(const PRIMARY_CURRENT_DATA* station, fixed* ratios, CurrentSet* set, U32 t)
 {
     setup_primary_current(station, ratios, &set->plain, t);
-    setup_derivative(station, ratios, &set->derivative, t);
+    set_derivative_terms(station, &set->plain, ratios, &set->derivative);
+}
+
+// The 16.16 speed of a harmonic sum without the mean.
+fixed prvSpeed(const PRIMARY_CURRENT_DATA* s, fixed sum)
+{
+    const fixed mean = int_to_fixed(s->mean_level);
+    if (!s->hydraulic) return fixed_add(sum, mean);
+    const fixed root = sum >= 0 ? fixed_square_root(sum) : fixed_minus(fixed_square_root(fixed_minus(sum)));
+    return fixed_multiply_int(fixed_add(fixed_multiply(root, 0xA0000), mean), 10);
 }
 
 void prvEntry(extreme_entry* entry, S32 type, U32 time, S32 value, S32 direction)
@@ -83,11 +92,7 @@ void prvFlow(const ROTARY_CURRENT_DATA* rotary, const local_tide_data* first, co
 fixed evaluate_primary_current(const void* station, void*, void* local, U32 t)
 {
     const PRIMARY_CURRENT_DATA* s = prvCurrent(station);
-    const fixed sum = sum_variable_components(s, static_cast<const local_tide_data*>(local), t);
-    const fixed mean = int_to_fixed(s->mean_level);
-    if (!s->hydraulic) return fixed_add(sum, mean);
-    const fixed root = sum >= 0 ? fixed_square_root(sum) : fixed_minus(fixed_square_root(fixed_minus(sum)));
-    return fixed_multiply_int(fixed_add(fixed_multiply(root, 0xA0000), mean), 10);
+    return prvSpeed(s, sum_variable_components(s, static_cast<const local_tide_data*>(local), t));
 }
 
 void setup_primary_current(const void* station, void*, void* local, U32 t)
@@ -132,20 +137,27 @@ void next_primary_current(tide_extreme* result, const PRIMARY_CURRENT_DATA* stat
         prvSetupCurrent(station, ratios, &set, at);
         nodal = at;
     };
-    auto speed = [&](U32 at) { return evaluate_primary_current(station, ratios, &set.plain, at); };
-    auto slope = [&](U32 at) { return compute_primary_derivative(station, &set.derivative, at); };
-    while ((speed(t) == 0 || slope(t) == 0) && (U64)t + SKIP < start + EVENT_WINDOW)
+    fixed V = 0, D = 0; // speed and derivative at the last probe
+    auto probe = [&](U32 at)
+    {
+        fixed sum = 0;
+        sum_with_derivative(station, &set.plain, &set.derivative, at, &sum, &D);
+        V = prvSpeed(station, sum);
+    };
+    probe(t);
+    while ((V == 0 || D == 0) && (U64)t + SKIP < start + EVENT_WINDOW)
     {
         t += SKIP;
         refresh(t);
+        probe(t);
     }
     U32 s = t;
-    fixed Vs = speed(t), Ds = slope(t);
+    fixed Vs = V, Ds = D;
     do
     {
         t = s + PROBE;
         refresh(t);
-        const fixed V = speed(t);
+        probe(t);
         const S32 slack = Vs > 0 ? TC_SLACK_BEFORE_EBB : TC_SLACK_BEFORE_FLOOD;
         if (V == 0)
         {
@@ -161,7 +173,6 @@ void next_primary_current(tide_extreme* result, const PRIMARY_CURRENT_DATA* stat
                                               setup_primary_current, evaluate_primary_current)};
             return;
         }
-        const fixed D = slope(t);
         const S32 strongest = Ds > 0 ? TC_MAX_EBB : TC_MAX_FLOOD;
         if (D == 0)
         {
@@ -242,24 +253,20 @@ void setup_rotary(const void* rotary, void* ratios, void* work, U32 t)
     rotary_working_set* w = static_cast<rotary_working_set*>(work);
     const fixed* q = static_cast<const fixed*>(ratios);
     compute_primary_rotary_data(r, &w->first, &w->second, t);
-    w->first_derivative = w->first;
-    w->second_derivative = w->second;
-    const S32 n1 = r->first_axis->count;
-    for (S32 k = 0; k < n1; ++k)
-        w->first_derivative.term[k].amplitude = fixed_multiply(w->first.term[k].amplitude, q[k]);
-    for (S32 k = 0; k < r->second_axis->count; ++k)
-        w->second_derivative.term[k].amplitude = fixed_multiply(w->second.term[k].amplitude, q[n1 + k]);
+    set_derivative_terms(r->first_axis, &w->first, q, &w->first_derivative);
+    set_derivative_terms(r->second_axis, &w->second, q + r->first_axis->count, &w->second_derivative);
 }
 
 fixed evaluate_rotary_current_derivative(const void* rotary, void*, void* work, U32 t)
 {
     const ROTARY_CURRENT_DATA* r = prvRotary(rotary);
     const rotary_working_set* w = static_cast<const rotary_working_set*>(work);
-    const fixed s1 = fixed_scale(sum_components(r->first_axis, &w->first, t), 128);
-    const fixed s2 = fixed_scale(sum_components(r->second_axis, &w->second, t), 128);
-    const fixed d1 = fixed_scale(compute_primary_derivative(r->first_axis, &w->first_derivative, t), 128);
-    const fixed d2 = fixed_scale(compute_primary_derivative(r->second_axis, &w->second_derivative, t), 128);
-    return fixed_add(fixed_multiply(d1, s1), fixed_multiply(d2, s2));
+    fixed s1 = 0, s2 = 0, d1 = 0, d2 = 0;
+    sum_with_derivative(r->first_axis, &w->first, &w->first_derivative, t, &s1, &d1);
+    sum_with_derivative(r->second_axis, &w->second, &w->second_derivative, t, &s2, &d2);
+    s1 = fixed_scale(fixed_add(int_to_fixed(r->first_axis->mean_level), s1), 128);
+    s2 = fixed_scale(fixed_add(int_to_fixed(r->second_axis->mean_level), s2), 128);
+    return fixed_add(fixed_multiply(fixed_scale(d1, 128), s1), fixed_multiply(fixed_scale(d2, 128), s2));
 }
 
 namespace

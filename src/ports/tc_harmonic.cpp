@@ -209,14 +209,15 @@ ERRORCODE compute_global_tide_data(global_tide_data* g, U32 t)
 {
     fixed* s = g->slot;
     fixed* u = g->slot + TC_ARGUMENTS;
-    for (int k = 0; k < TC_GLOBAL_SLOTS; ++k)
-        s[k] = k < TC_ARGUMENTS ? FIXED_ONE : 0;
     if (t >= TC_NODE_END)
     {
         // Neutral node data: factors 1.0, arguments 0 (raw angles 0, -nu' as 1.0).
+        for (int k = 0; k < TC_GLOBAL_SLOTS; ++k)
+            s[k] = k < TC_ARGUMENTS ? FIXED_ONE : 0;
         s[37] = s[38] = s[39] = s[41] = s[42] = 0;
         return TC_WARN_DATE_RANGE;
     }
+    // Every slot is written below: the searches ask for node data at each probe.
     for (const COEFFICIENT& c : coefficient_table)
         s[c.slot] = prvSample(c.table, t, 21);
     for (const COEFFICIENT& c : coefficient_large_table)
@@ -294,6 +295,31 @@ fixed sum_variable_components(const PRIMARY_TIDE_DATA* station, const local_tide
 fixed sum_components(const PRIMARY_TIDE_DATA* station, const local_tide_data* local, U32 t)
 {
     return fixed_add(int_to_fixed(station->mean_level), sum_variable_components(station, local, t));
+}
+
+void sum_with_derivative(const PRIMARY_TIDE_DATA* station, const local_tide_data* local,
+                         const local_tide_data* derivative, U32 t, fixed* pSum, fixed* pDerivative)
+{
+    fixed sum = 0, slope = 0;
+    for (S32 k = 0; k < station->count; ++k)
+    {
+        // Both terms of a component share its phase, so one angle serves the two sums.
+        const fixed angle = compute_angle(prvRow(station->components[k]), local->term[k].phase, t);
+        sum = fixed_add(sum, fixed_multiply(local->term[k].amplitude, fixed_positive_cos(angle)));
+        slope = fixed_add(slope, fixed_multiply(derivative->term[k].amplitude, fixed_positive_sin(angle)));
+    }
+    *pSum = sum;
+    *pDerivative = slope;
+}
+
+void set_derivative_terms(const PRIMARY_TIDE_DATA* station, const local_tide_data* local, const fixed* ratios,
+                          local_tide_data* derivative)
+{
+    for (S32 k = 0; k < station->count; ++k)
+    {
+        derivative->term[k].amplitude = fixed_multiply(local->term[k].amplitude, ratios[k]);
+        derivative->term[k].phase = local->term[k].phase;
+    }
 }
 
 fixed compute_primary_derivative(const PRIMARY_TIDE_DATA* station, const local_tide_data* local, U32 t)
