@@ -70,6 +70,64 @@ bool prvStronger(S32 type, S32 speed, S32 than)
     return type == 0 ? speed > than : speed < than;
 }
 
+// What the live memo of this thread holds: results by start time (searches) and by time
+// (flows) in open-addressed tables; a full table keeps no more.
+constexpr U32 MEMO_SLOTS = 512;
+constexpr U32 MEMO_KEEP = MEMO_SLOTS * 3 / 4;
+
+struct MemoSearch
+{
+    U32 start;
+    S32 direction; // +1 next, -1 previous; 0 a free slot
+    tide_extreme result;
+};
+
+struct MemoFlow
+{
+    U32 time;
+    bool bUsed;
+    current_data flow;
+};
+
+struct Memo
+{
+    const ROTARY_CURRENT_DATA* rotary = nullptr;
+    U32 searches = 0, flows = 0;
+    MemoSearch search[MEMO_SLOTS];
+    MemoFlow flow[MEMO_SLOTS];
+};
+
+thread_local Memo s_memo;
+
+bool prvMemoFor(const ROTARY_CURRENT_DATA* rotary)
+{
+    return s_memo.rotary != nullptr && s_memo.rotary == rotary;
+}
+
+U32 prvSlot(U32 key)
+{
+    return (key * 2654435761u) >> 23; // 9 bits: MEMO_SLOTS
+}
+
+// The slot of a search: its entry, or the free slot where it goes.
+MemoSearch* prvSearchSlot(U32 start, S32 direction)
+{
+    for (U32 i = prvSlot(start);; i = (i + 1) % MEMO_SLOTS)
+    {
+        MemoSearch& m = s_memo.search[i];
+        if (m.direction == 0 || (m.start == start && m.direction == direction)) return &m;
+    }
+}
+
+MemoFlow* prvFlowSlot(U32 time)
+{
+    for (U32 i = prvSlot(time);; i = (i + 1) % MEMO_SLOTS)
+    {
+        MemoFlow& m = s_memo.flow[i];
+        if (!m.bUsed || m.time == time) return &m;
+    }
+}
+
 // Speed and direction from the two component sums: the first along the reference direction,
 // the second 90 degrees clockwise of it; no direction without speed.
 void prvFlow(const ROTARY_CURRENT_DATA* rotary, const local_tide_data* first, const local_tide_data* second,
@@ -86,6 +144,22 @@ void prvFlow(const ROTARY_CURRENT_DATA* rotary, const local_tide_data* first, co
     result->direction = direction;
 }
 } // namespace
+
+tc::RotaryMemo::RotaryMemo(const ROTARY_CURRENT_DATA* rotary) : m_bOwner(s_memo.rotary == nullptr)
+{
+    if (!m_bOwner) return;
+    s_memo.rotary = rotary;
+    s_memo.searches = s_memo.flows = 0;
+    for (MemoSearch& m : s_memo.search)
+        m.direction = 0;
+    for (MemoFlow& m : s_memo.flow)
+        m.bUsed = false;
+}
+
+tc::RotaryMemo::~RotaryMemo()
+{
+    if (m_bOwner) s_memo.rotary = nullptr;
+}
 
 // ---- reversing currents -----------------------------------------------------------------------
 
@@ -224,9 +298,20 @@ void compute_primary_rotary_data(const ROTARY_CURRENT_DATA* rotary, local_tide_d
 
 void compute_primary_rotary(current_data* result, const ROTARY_CURRENT_DATA* rotary, U32 t)
 {
+    MemoFlow* m = prvMemoFor(rotary) ? prvFlowSlot(t) : nullptr;
+    if (m && m->bUsed)
+    {
+        *result = m->flow;
+        return;
+    }
     local_tide_data first, second;
     compute_primary_rotary_data(rotary, &first, &second, t);
     prvFlow(rotary, &first, &second, t, result);
+    if (m && s_memo.flows < MEMO_KEEP)
+    {
+        *m = {t, true, *result};
+        ++s_memo.flows;
+    }
 }
 
 void compute_primary_rotary_array(const ROTARY_CURRENT_DATA* rotary, U32 t0, S32 step, S32 n,
@@ -282,9 +367,6 @@ struct RotarySearch
 
     RotarySearch(const ROTARY_CURRENT_DATA* r, fixed* q, U32 t) : rotary(r), ratios(q), nodal(t)
     {
-        const S32 m = min_period_index(search_min_period(r->first_axis), search_min_period(r->second_axis));
-        compute_component_ratios(r->first_axis, m, ratios);
-        compute_component_ratios(r->second_axis, m, ratios + r->first_axis->count);
         setup_rotary(rotary, ratios, &set, t);
     }
     fixed at(U32 t)
@@ -303,6 +385,34 @@ struct RotarySearch
     }
 };
 
+// Both components' speed ratios relative to the faster of their fastest rows.
+void prvRotaryRatios(const ROTARY_CURRENT_DATA* r, fixed* ratios)
+{
+    const S32 m = min_period_index(search_min_period(r->first_axis), search_min_period(r->second_axis));
+    compute_component_ratios(r->first_axis, m, ratios);
+    compute_component_ratios(r->second_axis, m, ratios + r->first_axis->count);
+}
+
+// A local-extreme search through the memo; the ratios are left as the search leaves them.
+template <class F>
+void prvMemoSearch(tide_extreme* result, const ROTARY_CURRENT_DATA* rotary, U32 t, S32 direction,
+                   fixed* ratios, F search)
+{
+    prvRotaryRatios(rotary, ratios);
+    MemoSearch* m = prvMemoFor(rotary) ? prvSearchSlot(t, direction) : nullptr;
+    if (m && m->direction != 0)
+    {
+        *result = m->result;
+        return;
+    }
+    search(result);
+    if (m && s_memo.searches < MEMO_KEEP)
+    {
+        *m = {t, direction, *result};
+        ++s_memo.searches;
+    }
+}
+
 // A local extreme with its direction and speed.
 rotary_extreme prvWithFlow(const ROTARY_CURRENT_DATA* rotary, const tide_extreme& e)
 {
@@ -316,13 +426,10 @@ rotary_extreme prvWithFlow(const ROTARY_CURRENT_DATA* rotary, const tide_extreme
 }
 } // namespace
 
-void next_local_primary_rotary(tide_extreme* result, const ROTARY_CURRENT_DATA* rotary, U32 t, fixed* ratios)
+namespace
 {
-    if (t > 0u - EVENT_WINDOW - 1)
-    {
-        *result = {TC_NO_CURRENT_EVENT, t};
-        return;
-    }
+void prvNextLocal(tide_extreme* result, const ROTARY_CURRENT_DATA* rotary, U32 t, fixed* ratios)
+{
     RotarySearch search(rotary, ratios, t);
     const U32 w = t + EVENT_WINDOW;
     fixed R = search.at(t);
@@ -360,14 +467,8 @@ void next_local_primary_rotary(tide_extreme* result, const ROTARY_CURRENT_DATA* 
     *result = {TC_NO_CURRENT_EVENT, t};
 }
 
-void previous_local_primary_rotary(tide_extreme* result, const ROTARY_CURRENT_DATA* rotary, U32 t,
-                                   fixed* ratios)
+void prvPreviousLocal(tide_extreme* result, const ROTARY_CURRENT_DATA* rotary, U32 t, fixed* ratios)
 {
-    if (t <= EVENT_WINDOW - 1)
-    {
-        *result = {TC_NO_CURRENT_EVENT, t};
-        return;
-    }
     RotarySearch search(rotary, ratios, t);
     const U32 w = t - EVENT_WINDOW;
     fixed R = search.at(t);
@@ -403,6 +504,30 @@ void previous_local_primary_rotary(tide_extreme* result, const ROTARY_CURRENT_DA
         Re = R;
     } while (t > w);
     *result = {TC_NO_CURRENT_EVENT, t};
+}
+
+} // namespace
+
+void next_local_primary_rotary(tide_extreme* result, const ROTARY_CURRENT_DATA* rotary, U32 t, fixed* ratios)
+{
+    if (t > 0u - EVENT_WINDOW - 1)
+    {
+        *result = {TC_NO_CURRENT_EVENT, t};
+        return;
+    }
+    prvMemoSearch(result, rotary, t, 1, ratios, [&](tide_extreme* r) { prvNextLocal(r, rotary, t, ratios); });
+}
+
+void previous_local_primary_rotary(tide_extreme* result, const ROTARY_CURRENT_DATA* rotary, U32 t,
+                                   fixed* ratios)
+{
+    if (t <= EVENT_WINDOW - 1)
+    {
+        *result = {TC_NO_CURRENT_EVENT, t};
+        return;
+    }
+    prvMemoSearch(result, rotary, t, -1, ratios,
+                  [&](tide_extreme* r) { prvPreviousLocal(r, rotary, t, ratios); });
 }
 
 S32 identify_rotary_event(const rotary_extreme* event, const ROTARY_CURRENT_DATA* rotary, fixed* ratios)

@@ -2,6 +2,7 @@
 // an instant and the sums, derivative and speed ratios of a station's constituents, all in
 // integer and 16.16 arithmetic.
 #include "ports/tc_engine.h"
+#include <cstring>
 
 // Period numerator, shift, node-factor slot, V0 (turns, 2000-01-01 00:00 UT), nodal-argument
 // slot; the comment names the row and its speed in degrees per hour. Rows 65, 68, 69 and 70
@@ -157,24 +158,6 @@ const COEFFICIENT coefficient_large_table[4] = {
 
 namespace
 {
-// Node-factor slots computed from others, in order: destination, a, b (a x b).
-struct Product
-{
-    U8 dst, a, b;
-};
-const Product s_aProducts[] = {
-    {14, 3, 6},   {15, 14, 6},  {16, 14, 12}, {17, 15, 6},  {18, 6, 10},  {19, 6, 11}, {20, 6, 12},
-    {21, 20, 12}, {22, 18, 12}, {25, 24, 10}, {26, 24, 11}, {27, 24, 12}, {29, 24, 6}, {30, 29, 10},
-    {31, 29, 11}, {32, 29, 12}, {34, 33, 10}, {35, 33, 11}, {36, 29, 24},
-};
-// Nodal arguments of compound constituents, in order: u[dst] = u[a] + u[b].
-const Product s_aSums[] = {
-    {10, 2, 2},   {11, 6, 6},   {12, 1, 2},   {13, 8, 2},   {14, 13, 4}, {15, 13, 6},  {16, 15, 6},
-    {17, 8, 8},   {18, 13, 8},  {19, 13, 13}, {20, 18, 6},  {21, 13, 7}, {22, 19, 4},  {23, 15, 13},
-    {24, 7, 15},  {25, 19, 8},  {26, 19, 13}, {27, 19, 7},  {28, 26, 4}, {29, 19, 15}, {30, 26, 8},
-    {31, 19, 19}, {32, 26, 14}, {33, 26, 7},  {34, 31, 13}, {35, 31, 7},
-};
-
 // T[i] + x (T[i+1] - T[i]) / 2^bits, rounded half away from zero.
 fixed prvSample(const S32* table, U32 t, int bits)
 {
@@ -207,17 +190,17 @@ S32 prvRow(const tide_component& c)
 
 ERRORCODE compute_global_tide_data(global_tide_data* g, U32 t)
 {
-    fixed* s = g->slot;
-    fixed* u = g->slot + TC_ARGUMENTS;
     if (t >= TC_NODE_END)
     {
         // Neutral node data: factors 1.0, arguments 0 (raw angles 0, -nu' as 1.0).
         for (int k = 0; k < TC_GLOBAL_SLOTS; ++k)
-            s[k] = k < TC_ARGUMENTS ? FIXED_ONE : 0;
-        s[37] = s[38] = s[39] = s[41] = s[42] = 0;
+            g->slot[k] = k < TC_ARGUMENTS ? FIXED_ONE : 0;
+        g->slot[37] = g->slot[38] = g->slot[39] = g->slot[41] = g->slot[42] = 0;
         return TC_WARN_DATE_RANGE;
     }
-    // Every slot is written below: the searches ask for node data at each probe.
+    // The searches ask for node data at every probe: every slot is written once, in a local
+    // copy whose fixed indices need no checks.
+    fixed s[TC_ARGUMENTS], u[TC_GLOBAL_SLOTS - TC_ARGUMENTS];
     for (const COEFFICIENT& c : coefficient_table)
         s[c.slot] = prvSample(c.table, t, 21);
     for (const COEFFICIENT& c : coefficient_large_table)
@@ -227,8 +210,25 @@ ERRORCODE compute_global_tide_data(global_tide_data* g, U32 t)
     s[13] = fixed_square(s[3]);
     s[24] = fixed_square(s[6]);
     s[33] = fixed_square(s[24]);
-    for (const Product& p : s_aProducts)
-        s[p.dst] = fixed_multiply(s[p.a], s[p.b]);
+    s[14] = fixed_multiply(s[3], s[6]);
+    s[15] = fixed_multiply(s[14], s[6]);
+    s[16] = fixed_multiply(s[14], s[12]);
+    s[17] = fixed_multiply(s[15], s[6]);
+    s[18] = fixed_multiply(s[6], s[10]);
+    s[19] = fixed_multiply(s[6], s[11]);
+    s[20] = fixed_multiply(s[6], s[12]);
+    s[21] = fixed_multiply(s[20], s[12]);
+    s[22] = fixed_multiply(s[18], s[12]);
+    s[25] = fixed_multiply(s[24], s[10]);
+    s[26] = fixed_multiply(s[24], s[11]);
+    s[27] = fixed_multiply(s[24], s[12]);
+    s[29] = fixed_multiply(s[24], s[6]);
+    s[30] = fixed_multiply(s[29], s[10]);
+    s[31] = fixed_multiply(s[29], s[11]);
+    s[32] = fixed_multiply(s[29], s[12]);
+    s[34] = fixed_multiply(s[33], s[10]);
+    s[35] = fixed_multiply(s[33], s[11]);
+    s[36] = fixed_multiply(s[29], s[24]);
     s[23] = fixed_multiply(s[19], fixed_square(s[11]));
     s[28] = fixed_square(s[20]);
     const fixed xi = s[37], nu = s[38], xi2 = fixed_multiply_int(xi, 2);
@@ -242,14 +242,40 @@ ERRORCODE compute_global_tide_data(global_tide_data* g, U32 t)
     u[7] = s[41];
     u[8] = fixed_add(FIXED_ONE, fixed_subtract(xi2, nu));
     u[9] = fixed_subtract(2 * FIXED_ONE, u[8]);
-    for (const Product& p : s_aSums)
-        u[p.dst] = fixed_add(u[p.a], u[p.b]);
+    u[10] = fixed_add(u[2], u[2]);
+    u[11] = fixed_add(u[6], u[6]);
+    u[12] = fixed_add(u[1], u[2]);
+    u[13] = fixed_add(u[8], u[2]);
+    u[14] = fixed_add(u[13], u[4]);
+    u[15] = fixed_add(u[13], u[6]);
+    u[16] = fixed_add(u[15], u[6]);
+    u[17] = fixed_add(u[8], u[8]);
+    u[18] = fixed_add(u[13], u[8]);
+    u[19] = fixed_add(u[13], u[13]);
+    u[20] = fixed_add(u[18], u[6]);
+    u[21] = fixed_add(u[13], u[7]);
+    u[22] = fixed_add(u[19], u[4]);
+    u[23] = fixed_add(u[15], u[13]);
+    u[24] = fixed_add(u[7], u[15]);
+    u[25] = fixed_add(u[19], u[8]);
+    u[26] = fixed_add(u[19], u[13]);
+    u[27] = fixed_add(u[19], u[7]);
+    u[28] = fixed_add(u[26], u[4]);
+    u[29] = fixed_add(u[19], u[15]);
+    u[30] = fixed_add(u[26], u[8]);
+    u[31] = fixed_add(u[19], u[19]);
+    u[32] = fixed_add(u[26], u[14]);
+    u[33] = fixed_add(u[26], u[7]);
+    u[34] = fixed_add(u[31], u[13]);
+    u[35] = fixed_add(u[31], u[7]);
     u[36] = fixed_subtract(3 * FIXED_ONE, u[13]);
     u[37] = fixed_add(u[36], u[6]);
     u[38] = fixed_add(u[14], fixed_multiply_int(u[4], 2));
     u[39] = fixed_subtract(fixed_add(u[13], xi), nu);
     u[40] = fixed_add(2 * FIXED_ONE, fixed_subtract(u[19], u[4]));
     u[41] = fixed_add(FIXED_ONE, fixed_subtract(u[19], u[11]));
+    std::memcpy(g->slot, s, sizeof s);
+    std::memcpy(g->slot + TC_ARGUMENTS, u, sizeof u);
     return TC_SUCCESS;
 }
 
