@@ -164,8 +164,10 @@ fixed prvSample(const S32* table, U32 t, int bits)
     const U32 i = t >> bits;
     const S32 x = (S32)(t & ((1u << bits) - 1));
     const S32 p = x * (table[i + 1] - table[i]);
-    const S32 half = 1 << (bits - 1);
-    return p >= 0 ? table[i] + ((p + half) >> bits) : table[i] - ((half - p) >> bits);
+    // Sign and magnitude by mask (all ones for a negative product), without a branch.
+    const U32 m = (U32)(p >> 31);
+    const U32 rounded = ((((U32)p ^ m) - m) + (1u << (bits - 1))) >> bits;
+    return (fixed)((U32)table[i] + ((rounded ^ m) - m));
 }
 
 // The numerator of a period with the larger shift brought down by d shifts, rounded half up.
