@@ -188,6 +188,16 @@ S32 prvRow(const tide_component& c)
 {
     return c.index < TC_CONSTITUENTS ? (S32)c.index : 65; // a placeholder for a row unknown
 }
+
+// A component's argument fraction at t plus its phase term. Its row's period is at least 1 and
+// its shift at most 17, so compute_angle's guards never apply here: the sums call this for
+// every component at every probe.
+fixed prvAngle(const tide_component& c, fixed phase, U32 t)
+{
+    const CONSTITUENT& row = constituent_table[prvRow(c)];
+    const U32 r = (U32)((((U64)(t % row.period)) << row.shift) % row.period);
+    return fixed_add(fixed_long_ratio(r, row.period), phase);
+}
 } // namespace
 
 ERRORCODE compute_global_tide_data(global_tide_data* g, U32 t)
@@ -314,7 +324,7 @@ fixed sum_variable_components(const PRIMARY_TIDE_DATA* station, const local_tide
     for (S32 k = 0; k < station->count; ++k)
     {
         const local_tide_term& term = local->term[k];
-        const fixed angle = compute_angle(prvRow(station->components[k]), term.phase, t);
+        const fixed angle = prvAngle(station->components[k], term.phase, t);
         sum = fixed_add(sum, fixed_multiply(term.amplitude, fixed_positive_cos(angle)));
     }
     return sum;
@@ -332,7 +342,7 @@ void sum_with_derivative(const PRIMARY_TIDE_DATA* station, const local_tide_data
     for (S32 k = 0; k < station->count; ++k)
     {
         // Both terms of a component share its phase, so one angle serves the two sums.
-        const fixed angle = compute_angle(prvRow(station->components[k]), local->term[k].phase, t);
+        const fixed angle = prvAngle(station->components[k], local->term[k].phase, t);
         sum = fixed_add(sum, fixed_multiply(local->term[k].amplitude, fixed_positive_cos(angle)));
         slope = fixed_add(slope, fixed_multiply(derivative->term[k].amplitude, fixed_positive_sin(angle)));
     }
@@ -356,7 +366,7 @@ fixed compute_primary_derivative(const PRIMARY_TIDE_DATA* station, const local_t
     for (S32 k = 0; k < station->count; ++k)
     {
         const local_tide_term& term = local->term[k];
-        const fixed angle = compute_angle(prvRow(station->components[k]), term.phase, t);
+        const fixed angle = prvAngle(station->components[k], term.phase, t);
         sum = fixed_add(sum, fixed_multiply(term.amplitude, fixed_positive_sin(angle)));
     }
     return sum;
