@@ -72,7 +72,7 @@ bool prvStronger(S32 type, S32 speed, S32 than)
 
 // What the live memo of this thread holds: results by start time (searches) and by time
 // (flows) in open-addressed tables; a full table keeps no more.
-constexpr U32 MEMO_SLOTS = 512;
+constexpr U32 MEMO_SLOTS = 256; // a day asks for about 70 searches, a day series a few
 constexpr U32 MEMO_KEEP = MEMO_SLOTS * 3 / 4;
 
 struct MemoSearch
@@ -106,7 +106,7 @@ bool prvMemoFor(const ROTARY_CURRENT_DATA* rotary)
 
 U32 prvSlot(U32 key)
 {
-    return (key * 2654435761u) >> 23; // 9 bits: MEMO_SLOTS
+    return (key * 2654435761u) >> 24; // 8 bits: MEMO_SLOTS
 }
 
 // The slot of a search: its entry, or the free slot where it goes.
