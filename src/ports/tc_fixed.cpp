@@ -9,7 +9,7 @@ namespace
 // branches: the sums of every search run through it for each component.
 U32 prvSignMask(S32 a)
 {
-    return (U32)(a >> 31);
+    return 0u - ((U32)a >> 31);
 }
 
 U32 prvMagnitude(fixed a)

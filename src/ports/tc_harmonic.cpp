@@ -165,7 +165,7 @@ fixed prvSample(const S32* table, U32 t, int bits)
     const S32 x = (S32)(t & ((1u << bits) - 1));
     const S32 p = x * (table[i + 1] - table[i]);
     // Sign and magnitude by mask (all ones for a negative product), without a branch.
-    const U32 m = (U32)(p >> 31);
+    const U32 m = 0u - ((U32)p >> 31);
     const U32 rounded = ((((U32)p ^ m) - m) + (1u << (bits - 1))) >> bits;
     return (fixed)((U32)table[i] + ((rounded ^ m) - m));
 }
@@ -210,8 +210,8 @@ ERRORCODE compute_global_tide_data(global_tide_data* g, U32 t)
         g->slot[37] = g->slot[38] = g->slot[39] = g->slot[41] = g->slot[42] = 0;
         return TC_WARN_DATE_RANGE;
     }
-    // The searches ask for node data at every probe: every slot is written once, in a local
-    // copy whose fixed indices need no checks.
+    // The searches ask for node data at every probe: each slot is written once, into a local
+    // copy handed out at the end.
     fixed s[TC_ARGUMENTS], u[TC_GLOBAL_SLOTS - TC_ARGUMENTS];
     for (const COEFFICIENT& c : coefficient_table)
         s[c.slot] = prvSample(c.table, t, 21);
