@@ -71,7 +71,7 @@ void Collect(const char* what, const std::vector<SINT>& codes, DayFn dayFn, Seri
     {
         for (const UT_DATE date : s_aDays)
         {
-            Day day;
+            Day day{};
             const ERRORCODE st = PortsCard_eQuery([&] { return dayFn(code, date, &day); });
             std::string line = Line(what, code, date, st);
             for (const Entry& e : Entries(day))
@@ -82,7 +82,7 @@ void Collect(const char* what, const std::vector<SINT>& codes, DayFn dayFn, Seri
         {
             UT_DATETIME start{};
             ASSERT_EQ(ut_mkdatetime(&start, date, 230000), UT_OK);
-            Entry series[HOURS * 20 / STEP];
+            Entry series[HOURS * 20 / STEP]{};
             const ERRORCODE st = PortsCard_eQuery([&] { return seriesFn(code, start, series); });
             std::string line = Line("series", code, date, st);
             for (const Entry& e : series)
