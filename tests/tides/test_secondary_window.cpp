@@ -137,3 +137,24 @@ TEST_F(TideRotarySecondary, ItsStrongestStreamsKeepItsOwnDirectionsAndItsSlacksT
     EXPECT_GE(strongest, 6);
     EXPECT_GE(slacks, 4);
 }
+
+TEST_F(TideCardTest, AStationOfCurrentKindFourAndItsSecondaryHaveNoDay)
+{
+    // Outer Bank's record as kind 4, which is laid out as a rotary one, and Outer Shoal of it.
+    PortsCard_vReset();
+    bpgen::Data d = TideCard_WithShoal();
+    d.stations[14][2].value = 0x0004;
+    const S32 id = PortsCard_s32Open("KIND4.BP2", bpgen::Build(d), CHART_FILETYPE_BP2);
+    ASSERT_EQ(PortsTable_eSetUp3(&table, id), BP_SUCCESS);
+    for (const SINT code : {(SINT)bpgen::TC_OUTER_BANK, SHOAL})
+    {
+        tag_currents day;
+        EXPECT_EQ(Query([&] { return tc_DailyCurrentsByPortCode(&table, code, MARCH_2025, &day); }),
+                  TC_ERR_SEARCH)
+            << code;
+    }
+    // The card's other stations keep their days.
+    tag_currents day;
+    EXPECT_EQ(Query([&] { return tc_DailyCurrentsByPortCode(&table, bpgen::TC_NARROWS, MARCH_2025, &day); }),
+              TC_SUCCESS);
+}
