@@ -2,7 +2,8 @@
 // the engine's array call in 16.16 arithmetic beside the plain harmonic sum in double. And a
 // year of days: the tide card's NOAA station and British Admiralty port asked day by day
 // through the interface (each day's search, merging and minute rounding), beside the plain sum
-// and the plain curve evaluated every minute of the same year and scanned for their extremes.
+// and the plain curve evaluated every minute of the same year and scanned for their extremes;
+// and a year of days of the card's rotary and reversing current stations.
 #include "chart/u_chart_cache.h"
 #include "fixtures/bp_gen.h"
 #include "support/ba_reference.h"
@@ -76,7 +77,8 @@ BPTABLE& prvCard()
     return s_table;
 }
 
-void prvDays(benchmark::State& state, SINT code)
+// A year of days of a station through the interface: tides, or currents with bCurrent.
+void prvDays(benchmark::State& state, SINT code, bool bCurrent = false)
 {
     BPTABLE& t = prvCard();
     for (auto _ : state)
@@ -89,8 +91,11 @@ void prvDays(benchmark::State& state, SINT code)
             UT_TIME unused = 0;
             (void)ut_time2date(m, &date, &unused, 0);
             tag_tides day;
-            if (tc_DailyTidesByPortCode(&t, code, date, &day) != TC_SUCCESS) abort();
-            benchmark::DoNotOptimize(day.Tide[0].Time);
+            tag_currents currents;
+            const ERRORCODE st = bCurrent ? tc_DailyCurrentsByPortCode(&t, code, date, &currents)
+                                          : tc_DailyTidesByPortCode(&t, code, date, &day);
+            if (st != TC_SUCCESS) abort();
+            benchmark::DoNotOptimize(bCurrent ? currents.Curr[0].Time : day.Tide[0].Time);
         }
     }
     state.SetItemsProcessed(state.iterations() * YEAR_DAYS);
@@ -137,6 +142,20 @@ void BM_TidesBaDaysYear(benchmark::State& state)
     prvDays(state, bpgen::TC_BRAVO);
 }
 BENCHMARK(BM_TidesBaDaysYear)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The rotary current Outer Bank and the reversing Narrows: each day's events are extreme
+// searches of the speed (a rotary one merging near extremes and typing each by the next).
+void BM_TidesRotaryDaysYear(benchmark::State& state)
+{
+    prvDays(state, bpgen::TC_OUTER_BANK, true);
+}
+BENCHMARK(BM_TidesRotaryDaysYear)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TidesCurrentDaysYear(benchmark::State& state)
+{
+    prvDays(state, bpgen::TC_NARROWS, true);
+}
+BENCHMARK(BM_TidesCurrentDaysYear)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_TidesBaPlainScanYear(benchmark::State& state)
 {

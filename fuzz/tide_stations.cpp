@@ -162,13 +162,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 2 || size > 4096) return 0;
     const U16 own = (U16)(data[0] | data[1] << 8);
     const std::vector<uint8_t> record(data + 2, data + size);
-    bpgen::Data d;
-    d.languages = {{1, "English", {"a"}}};
-    d.modes = {{1, 4, {{1, {0, 0}}}}};
-    d.groups = {{1, 1, 0}};
-    d.items = {{1, 1, 1}, {1, 1, 1}};
-    d.itemMap = {{13, 1}, {14, 2}};
-    d.common = {{0, {0xD0, 0x07, 0, 0, 3, 0, 0, 0, 37, 0, 0, 0}}};
+    // The file's other tables are the same for every input.
+    static bpgen::Data d = []
+    {
+        bpgen::Data base;
+        base.languages = {{1, "English", {"a"}}};
+        base.modes = {{1, 4, {{1, {0, 0}}}}};
+        base.groups = {{1, 1, 0}};
+        base.items = {{1, 1, 1}, {1, 1, 1}};
+        base.itemMap = {{13, 1}, {14, 2}};
+        base.common = {{0, {0xD0, 0x07, 0, 0, 3, 0, 0, 0, 37, 0, 0, 0}}};
+        return base;
+    }();
     d.stations[13] = prvTable(s_aTides, 6, own, record);
     d.stations[14] = prvTable(s_aCurrents, 6, own, record);
     const std::vector<uint8_t> file = bpgen::Build(d);

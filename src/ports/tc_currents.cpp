@@ -33,7 +33,16 @@ struct CurrentSet
 void prvSetupCurrent(const PRIMARY_CURRENT_DATA* station, fixed* ratios, CurrentSet* set, U32 t)
 {
     setup_primary_current(station, ratios, &set->plain, t);
-    setup_derivative(station, ratios, &set->derivative, t);
+    set_derivative_terms(station, &set->plain, ratios, &set->derivative);
+}
+
+// The 16.16 speed of a harmonic sum without the mean.
+fixed prvSpeed(const PRIMARY_CURRENT_DATA* s, fixed sum)
+{
+    const fixed mean = int_to_fixed(s->mean_level);
+    if (!s->hydraulic) return fixed_add(sum, mean);
+    const fixed root = sum >= 0 ? fixed_square_root(sum) : fixed_minus(fixed_square_root(fixed_minus(sum)));
+    return fixed_multiply_int(fixed_add(fixed_multiply(root, 0xA0000), mean), 10);
 }
 
 void prvEntry(extreme_entry* entry, S32 type, U32 time, S32 value, S32 direction)
@@ -61,6 +70,64 @@ bool prvStronger(S32 type, S32 speed, S32 than)
     return type == 0 ? speed > than : speed < than;
 }
 
+// What the live memo of this thread holds: results by start time (searches) and by time
+// (flows) in open-addressed tables; a full table keeps no more.
+constexpr U32 MEMO_SLOTS = 256; // a day asks for about 70 searches, a day series a few
+constexpr U32 MEMO_KEEP = MEMO_SLOTS * 3 / 4;
+
+struct MemoSearch
+{
+    U32 start;
+    S32 direction; // +1 next, -1 previous; 0 a free slot
+    tide_extreme result;
+};
+
+struct MemoFlow
+{
+    U32 time;
+    bool bUsed;
+    current_data flow;
+};
+
+struct Memo
+{
+    const ROTARY_CURRENT_DATA* rotary = nullptr;
+    U32 searches = 0, flows = 0;
+    MemoSearch search[MEMO_SLOTS];
+    MemoFlow flow[MEMO_SLOTS];
+};
+
+thread_local Memo s_memo;
+
+bool prvMemoFor(const ROTARY_CURRENT_DATA* rotary)
+{
+    return s_memo.rotary != nullptr && s_memo.rotary == rotary;
+}
+
+U32 prvSlot(U32 key)
+{
+    return (key * 2654435761u) >> 24; // 8 bits: MEMO_SLOTS
+}
+
+// The slot of a search: its entry, or the free slot where it goes.
+MemoSearch* prvSearchSlot(U32 start, S32 direction)
+{
+    for (U32 i = prvSlot(start);; i = (i + 1) % MEMO_SLOTS)
+    {
+        MemoSearch& m = s_memo.search[i];
+        if (m.direction == 0 || (m.start == start && m.direction == direction)) return &m;
+    }
+}
+
+MemoFlow* prvFlowSlot(U32 time)
+{
+    for (U32 i = prvSlot(time);; i = (i + 1) % MEMO_SLOTS)
+    {
+        MemoFlow& m = s_memo.flow[i];
+        if (!m.bUsed || m.time == time) return &m;
+    }
+}
+
 // Speed and direction from the two component sums: the first along the reference direction,
 // the second 90 degrees clockwise of it; no direction without speed.
 void prvFlow(const ROTARY_CURRENT_DATA* rotary, const local_tide_data* first, const local_tide_data* second,
@@ -78,16 +145,28 @@ void prvFlow(const ROTARY_CURRENT_DATA* rotary, const local_tide_data* first, co
 }
 } // namespace
 
+tc::RotaryMemo::RotaryMemo(const ROTARY_CURRENT_DATA* rotary) : m_bOwner(s_memo.rotary == nullptr)
+{
+    if (!m_bOwner) return;
+    s_memo.rotary = rotary;
+    s_memo.searches = s_memo.flows = 0;
+    for (MemoSearch& m : s_memo.search)
+        m.direction = 0;
+    for (MemoFlow& m : s_memo.flow)
+        m.bUsed = false;
+}
+
+tc::RotaryMemo::~RotaryMemo()
+{
+    if (m_bOwner) s_memo.rotary = nullptr;
+}
+
 // ---- reversing currents -----------------------------------------------------------------------
 
 fixed evaluate_primary_current(const void* station, void*, void* local, U32 t)
 {
     const PRIMARY_CURRENT_DATA* s = prvCurrent(station);
-    const fixed sum = sum_variable_components(s, static_cast<const local_tide_data*>(local), t);
-    const fixed mean = int_to_fixed(s->mean_level);
-    if (!s->hydraulic) return fixed_add(sum, mean);
-    const fixed root = sum >= 0 ? fixed_square_root(sum) : fixed_minus(fixed_square_root(fixed_minus(sum)));
-    return fixed_multiply_int(fixed_add(fixed_multiply(root, 0xA0000), mean), 10);
+    return prvSpeed(s, sum_variable_components(s, static_cast<const local_tide_data*>(local), t));
 }
 
 void setup_primary_current(const void* station, void*, void* local, U32 t)
@@ -132,20 +211,27 @@ void next_primary_current(tide_extreme* result, const PRIMARY_CURRENT_DATA* stat
         prvSetupCurrent(station, ratios, &set, at);
         nodal = at;
     };
-    auto speed = [&](U32 at) { return evaluate_primary_current(station, ratios, &set.plain, at); };
-    auto slope = [&](U32 at) { return compute_primary_derivative(station, &set.derivative, at); };
-    while ((speed(t) == 0 || slope(t) == 0) && (U64)t + SKIP < start + EVENT_WINDOW)
+    fixed V = 0, D = 0; // speed and derivative at the last probe
+    auto probe = [&](U32 at)
+    {
+        fixed sum = 0;
+        sum_with_derivative(station, &set.plain, &set.derivative, at, &sum, &D);
+        V = prvSpeed(station, sum);
+    };
+    probe(t);
+    while ((V == 0 || D == 0) && (U64)t + SKIP < start + EVENT_WINDOW)
     {
         t += SKIP;
         refresh(t);
+        probe(t);
     }
     U32 s = t;
-    fixed Vs = speed(t), Ds = slope(t);
+    fixed Vs = V, Ds = D;
     do
     {
         t = s + PROBE;
         refresh(t);
-        const fixed V = speed(t);
+        probe(t);
         const S32 slack = Vs > 0 ? TC_SLACK_BEFORE_EBB : TC_SLACK_BEFORE_FLOOD;
         if (V == 0)
         {
@@ -161,7 +247,6 @@ void next_primary_current(tide_extreme* result, const PRIMARY_CURRENT_DATA* stat
                                               setup_primary_current, evaluate_primary_current)};
             return;
         }
-        const fixed D = slope(t);
         const S32 strongest = Ds > 0 ? TC_MAX_EBB : TC_MAX_FLOOD;
         if (D == 0)
         {
@@ -213,9 +298,20 @@ void compute_primary_rotary_data(const ROTARY_CURRENT_DATA* rotary, local_tide_d
 
 void compute_primary_rotary(current_data* result, const ROTARY_CURRENT_DATA* rotary, U32 t)
 {
+    MemoFlow* m = prvMemoFor(rotary) ? prvFlowSlot(t) : nullptr;
+    if (m && m->bUsed)
+    {
+        *result = m->flow;
+        return;
+    }
     local_tide_data first, second;
     compute_primary_rotary_data(rotary, &first, &second, t);
     prvFlow(rotary, &first, &second, t, result);
+    if (m && s_memo.flows < MEMO_KEEP)
+    {
+        *m = {t, true, *result};
+        ++s_memo.flows;
+    }
 }
 
 void compute_primary_rotary_array(const ROTARY_CURRENT_DATA* rotary, U32 t0, S32 step, S32 n,
@@ -242,24 +338,20 @@ void setup_rotary(const void* rotary, void* ratios, void* work, U32 t)
     rotary_working_set* w = static_cast<rotary_working_set*>(work);
     const fixed* q = static_cast<const fixed*>(ratios);
     compute_primary_rotary_data(r, &w->first, &w->second, t);
-    w->first_derivative = w->first;
-    w->second_derivative = w->second;
-    const S32 n1 = r->first_axis->count;
-    for (S32 k = 0; k < n1; ++k)
-        w->first_derivative.term[k].amplitude = fixed_multiply(w->first.term[k].amplitude, q[k]);
-    for (S32 k = 0; k < r->second_axis->count; ++k)
-        w->second_derivative.term[k].amplitude = fixed_multiply(w->second.term[k].amplitude, q[n1 + k]);
+    set_derivative_terms(r->first_axis, &w->first, q, &w->first_derivative);
+    set_derivative_terms(r->second_axis, &w->second, q + r->first_axis->count, &w->second_derivative);
 }
 
 fixed evaluate_rotary_current_derivative(const void* rotary, void*, void* work, U32 t)
 {
     const ROTARY_CURRENT_DATA* r = prvRotary(rotary);
     const rotary_working_set* w = static_cast<const rotary_working_set*>(work);
-    const fixed s1 = fixed_scale(sum_components(r->first_axis, &w->first, t), 128);
-    const fixed s2 = fixed_scale(sum_components(r->second_axis, &w->second, t), 128);
-    const fixed d1 = fixed_scale(compute_primary_derivative(r->first_axis, &w->first_derivative, t), 128);
-    const fixed d2 = fixed_scale(compute_primary_derivative(r->second_axis, &w->second_derivative, t), 128);
-    return fixed_add(fixed_multiply(d1, s1), fixed_multiply(d2, s2));
+    fixed s1 = 0, s2 = 0, d1 = 0, d2 = 0;
+    sum_with_derivative(r->first_axis, &w->first, &w->first_derivative, t, &s1, &d1);
+    sum_with_derivative(r->second_axis, &w->second, &w->second_derivative, t, &s2, &d2);
+    s1 = fixed_scale(fixed_add(int_to_fixed(r->first_axis->mean_level), s1), 128);
+    s2 = fixed_scale(fixed_add(int_to_fixed(r->second_axis->mean_level), s2), 128);
+    return fixed_add(fixed_multiply(fixed_scale(d1, 128), s1), fixed_multiply(fixed_scale(d2, 128), s2));
 }
 
 namespace
@@ -275,9 +367,6 @@ struct RotarySearch
 
     RotarySearch(const ROTARY_CURRENT_DATA* r, fixed* q, U32 t) : rotary(r), ratios(q), nodal(t)
     {
-        const S32 m = min_period_index(search_min_period(r->first_axis), search_min_period(r->second_axis));
-        compute_component_ratios(r->first_axis, m, ratios);
-        compute_component_ratios(r->second_axis, m, ratios + r->first_axis->count);
         setup_rotary(rotary, ratios, &set, t);
     }
     fixed at(U32 t)
@@ -296,6 +385,34 @@ struct RotarySearch
     }
 };
 
+// Both components' speed ratios relative to the faster of their fastest rows.
+void prvRotaryRatios(const ROTARY_CURRENT_DATA* r, fixed* ratios)
+{
+    const S32 m = min_period_index(search_min_period(r->first_axis), search_min_period(r->second_axis));
+    compute_component_ratios(r->first_axis, m, ratios);
+    compute_component_ratios(r->second_axis, m, ratios + r->first_axis->count);
+}
+
+// A local-extreme search through the memo; the ratios are left as the search leaves them.
+template <class F>
+void prvMemoSearch(tide_extreme* result, const ROTARY_CURRENT_DATA* rotary, U32 t, S32 direction,
+                   fixed* ratios, F search)
+{
+    prvRotaryRatios(rotary, ratios);
+    MemoSearch* m = prvMemoFor(rotary) ? prvSearchSlot(t, direction) : nullptr;
+    if (m && m->direction != 0)
+    {
+        *result = m->result;
+        return;
+    }
+    search(result);
+    if (m && s_memo.searches < MEMO_KEEP)
+    {
+        *m = {t, direction, *result};
+        ++s_memo.searches;
+    }
+}
+
 // A local extreme with its direction and speed.
 rotary_extreme prvWithFlow(const ROTARY_CURRENT_DATA* rotary, const tide_extreme& e)
 {
@@ -309,13 +426,10 @@ rotary_extreme prvWithFlow(const ROTARY_CURRENT_DATA* rotary, const tide_extreme
 }
 } // namespace
 
-void next_local_primary_rotary(tide_extreme* result, const ROTARY_CURRENT_DATA* rotary, U32 t, fixed* ratios)
+namespace
 {
-    if (t > 0u - EVENT_WINDOW - 1)
-    {
-        *result = {TC_NO_CURRENT_EVENT, t};
-        return;
-    }
+void prvNextLocal(tide_extreme* result, const ROTARY_CURRENT_DATA* rotary, U32 t, fixed* ratios)
+{
     RotarySearch search(rotary, ratios, t);
     const U32 w = t + EVENT_WINDOW;
     fixed R = search.at(t);
@@ -353,14 +467,8 @@ void next_local_primary_rotary(tide_extreme* result, const ROTARY_CURRENT_DATA* 
     *result = {TC_NO_CURRENT_EVENT, t};
 }
 
-void previous_local_primary_rotary(tide_extreme* result, const ROTARY_CURRENT_DATA* rotary, U32 t,
-                                   fixed* ratios)
+void prvPreviousLocal(tide_extreme* result, const ROTARY_CURRENT_DATA* rotary, U32 t, fixed* ratios)
 {
-    if (t <= EVENT_WINDOW - 1)
-    {
-        *result = {TC_NO_CURRENT_EVENT, t};
-        return;
-    }
     RotarySearch search(rotary, ratios, t);
     const U32 w = t - EVENT_WINDOW;
     fixed R = search.at(t);
@@ -396,6 +504,30 @@ void previous_local_primary_rotary(tide_extreme* result, const ROTARY_CURRENT_DA
         Re = R;
     } while (t > w);
     *result = {TC_NO_CURRENT_EVENT, t};
+}
+
+} // namespace
+
+void next_local_primary_rotary(tide_extreme* result, const ROTARY_CURRENT_DATA* rotary, U32 t, fixed* ratios)
+{
+    if (t > 0u - EVENT_WINDOW - 1)
+    {
+        *result = {TC_NO_CURRENT_EVENT, t};
+        return;
+    }
+    prvMemoSearch(result, rotary, t, 1, ratios, [&](tide_extreme* r) { prvNextLocal(r, rotary, t, ratios); });
+}
+
+void previous_local_primary_rotary(tide_extreme* result, const ROTARY_CURRENT_DATA* rotary, U32 t,
+                                   fixed* ratios)
+{
+    if (t <= EVENT_WINDOW - 1)
+    {
+        *result = {TC_NO_CURRENT_EVENT, t};
+        return;
+    }
+    prvMemoSearch(result, rotary, t, -1, ratios,
+                  [&](tide_extreme* r) { prvPreviousLocal(r, rotary, t, ratios); });
 }
 
 S32 identify_rotary_event(const rotary_extreme* event, const ROTARY_CURRENT_DATA* rotary, fixed* ratios)

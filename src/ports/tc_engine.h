@@ -79,6 +79,13 @@ fixed sum_components(const PRIMARY_TIDE_DATA* station, const local_tide_data* lo
 // Sum of amplitude x sine: with the derivative terms -(dh/dt) over the fastest component's
 // angular speed; positive while the value falls.
 fixed compute_primary_derivative(const PRIMARY_TIDE_DATA* station, const local_tide_data* local, U32 t);
+// The plain sum without the mean and the derivative sum at t, in one pass: the derivative terms
+// have the plain terms' phases (set_derivative_terms).
+void sum_with_derivative(const PRIMARY_TIDE_DATA* station, const local_tide_data* local,
+                         const local_tide_data* derivative, U32 t, fixed* pSum, fixed* pDerivative);
+// Derivative terms from the plain ones: each amplitude times its speed ratio.
+void set_derivative_terms(const PRIMARY_TIDE_DATA* station, const local_tide_data* local, const fixed* ratios,
+                          local_tide_data* derivative);
 // Row of the station's fastest constituent (0 for a station without constituents).
 S32 search_min_period(const PRIMARY_TIDE_DATA* station);
 S32 min_period_index(S32 a, S32 b);

@@ -5,22 +5,31 @@
 
 namespace
 {
-U32 prvMagnitude(fixed a)
+// The sign and magnitude work is done with masks (all ones for a negative value) rather than
+// branches: the sums of every search run through it for each component.
+U32 prvSignMask(S32 a)
 {
-    return a < 0 ? 0u - (U32)a : (U32)a;
+    return 0u - ((U32)a >> 31);
 }
 
-fixed prvSigned(U32 magnitude, bool bNegative)
+U32 prvMagnitude(fixed a)
 {
-    return bNegative ? (fixed)(0u - magnitude) : (fixed)magnitude;
+    const U32 m = prvSignMask(a);
+    return ((U32)a ^ m) - m;
+}
+
+// The magnitude negated where the mask is all ones.
+fixed prvSigned(U32 magnitude, U32 mask)
+{
+    return (fixed)((magnitude ^ mask) - mask);
 }
 
 // T[k] + f (T[k+1] - T[k]) / 2^bits, the fraction's product rounded half away from zero.
 S32 prvInterpolate(S32 lower, S32 upper, S32 f, int bits)
 {
     const S32 d = (upper - lower) * f;
-    const S32 half = 1 << (bits - 1);
-    return d >= 0 ? lower + ((d + half) >> bits) : lower - ((half - d) >> bits);
+    const U32 rounded = (prvMagnitude(d) + (1u << (bits - 1))) >> bits;
+    return (S32)((U32)lower + (U32)prvSigned(rounded, prvSignMask(d)));
 }
 
 // The two tables indexed by a ratio 0 .. 1.0 in steps of 1/128.
@@ -53,8 +62,7 @@ U32 prvRootTable(U32 a)
 
 S32 round_fixed_to_int(fixed a)
 {
-    if (a >= 0) return (S32)(((U32)a + 0x8000u) >> 16);
-    return -(S32)((0x8000u - (U32)a) >> 16);
+    return prvSigned((prvMagnitude(a) + 0x8000u) >> 16, prvSignMask(a));
 }
 
 fixed fixed_minus(fixed a)
@@ -104,8 +112,7 @@ fixed fixed_multiply(fixed a, fixed b)
     const U32 ma = prvMagnitude(a), mb = prvMagnitude(b);
     const U32 ah = ma >> 8, al = ma & 0xFF, bh = mb >> 8, bl = mb & 0xFF;
     const U32 m = ah * bh + ((ah * bl + al * bh + 128) >> 8);
-    if (m == 0) return 0;
-    return prvSigned(m, (a < 0) != (b < 0));
+    return prvSigned(m, prvSignMask(a ^ b));
 }
 
 fixed fixed_square(fixed a)
@@ -147,8 +154,7 @@ fixed fixed_divide(fixed a, fixed b)
     const U32 ma = prvMagnitude(a), mb = prvMagnitude(b);
     if (mb == 0) return 0;
     const U32 m = ((ma / mb) << 16) + (U32)fixed_long_ratio(ma % mb, mb);
-    if (m == 0) return 0;
-    return prvSigned(m, (a < 0) != (b < 0));
+    return prvSigned(m, prvSignMask(a ^ b));
 }
 
 fixed fixed_square_root(fixed a)

@@ -2,6 +2,7 @@
 // an instant and the sums, derivative and speed ratios of a station's constituents, all in
 // integer and 16.16 arithmetic.
 #include "ports/tc_engine.h"
+#include <cstring>
 
 // Period numerator, shift, node-factor slot, V0 (turns, 2000-01-01 00:00 UT), nodal-argument
 // slot; the comment names the row and its speed in degrees per hour. Rows 65, 68, 69 and 70
@@ -157,32 +158,16 @@ const COEFFICIENT coefficient_large_table[4] = {
 
 namespace
 {
-// Node-factor slots computed from others, in order: destination, a, b (a x b).
-struct Product
-{
-    U8 dst, a, b;
-};
-const Product s_aProducts[] = {
-    {14, 3, 6},   {15, 14, 6},  {16, 14, 12}, {17, 15, 6},  {18, 6, 10},  {19, 6, 11}, {20, 6, 12},
-    {21, 20, 12}, {22, 18, 12}, {25, 24, 10}, {26, 24, 11}, {27, 24, 12}, {29, 24, 6}, {30, 29, 10},
-    {31, 29, 11}, {32, 29, 12}, {34, 33, 10}, {35, 33, 11}, {36, 29, 24},
-};
-// Nodal arguments of compound constituents, in order: u[dst] = u[a] + u[b].
-const Product s_aSums[] = {
-    {10, 2, 2},   {11, 6, 6},   {12, 1, 2},   {13, 8, 2},   {14, 13, 4}, {15, 13, 6},  {16, 15, 6},
-    {17, 8, 8},   {18, 13, 8},  {19, 13, 13}, {20, 18, 6},  {21, 13, 7}, {22, 19, 4},  {23, 15, 13},
-    {24, 7, 15},  {25, 19, 8},  {26, 19, 13}, {27, 19, 7},  {28, 26, 4}, {29, 19, 15}, {30, 26, 8},
-    {31, 19, 19}, {32, 26, 14}, {33, 26, 7},  {34, 31, 13}, {35, 31, 7},
-};
-
 // T[i] + x (T[i+1] - T[i]) / 2^bits, rounded half away from zero.
 fixed prvSample(const S32* table, U32 t, int bits)
 {
     const U32 i = t >> bits;
     const S32 x = (S32)(t & ((1u << bits) - 1));
     const S32 p = x * (table[i + 1] - table[i]);
-    const S32 half = 1 << (bits - 1);
-    return p >= 0 ? table[i] + ((p + half) >> bits) : table[i] - ((half - p) >> bits);
+    // Sign and magnitude by mask (all ones for a negative product), without a branch.
+    const U32 m = 0u - ((U32)p >> 31);
+    const U32 rounded = ((((U32)p ^ m) - m) + (1u << (bits - 1))) >> bits;
+    return (fixed)((U32)table[i] + ((rounded ^ m) - m));
 }
 
 // The numerator of a period with the larger shift brought down by d shifts, rounded half up.
@@ -203,20 +188,31 @@ S32 prvRow(const tide_component& c)
 {
     return c.index < TC_CONSTITUENTS ? (S32)c.index : 65; // a placeholder for a row unknown
 }
+
+// A component's argument fraction at t plus its phase term. Its row's period is at least 1 and
+// its shift at most 17, so compute_angle's guards never apply here: the sums call this for
+// every component at every probe.
+fixed prvAngle(const tide_component& c, fixed phase, U32 t)
+{
+    const CONSTITUENT& row = constituent_table[prvRow(c)];
+    const U32 r = (U32)((((U64)(t % row.period)) << row.shift) % row.period);
+    return fixed_add(fixed_long_ratio(r, row.period), phase);
+}
 } // namespace
 
 ERRORCODE compute_global_tide_data(global_tide_data* g, U32 t)
 {
-    fixed* s = g->slot;
-    fixed* u = g->slot + TC_ARGUMENTS;
-    for (int k = 0; k < TC_GLOBAL_SLOTS; ++k)
-        s[k] = k < TC_ARGUMENTS ? FIXED_ONE : 0;
     if (t >= TC_NODE_END)
     {
         // Neutral node data: factors 1.0, arguments 0 (raw angles 0, -nu' as 1.0).
-        s[37] = s[38] = s[39] = s[41] = s[42] = 0;
+        for (int k = 0; k < TC_GLOBAL_SLOTS; ++k)
+            g->slot[k] = k < TC_ARGUMENTS ? FIXED_ONE : 0;
+        g->slot[37] = g->slot[38] = g->slot[39] = g->slot[41] = g->slot[42] = 0;
         return TC_WARN_DATE_RANGE;
     }
+    // The searches ask for node data at every probe: each slot is written once, into a local
+    // copy handed out at the end.
+    fixed s[TC_ARGUMENTS], u[TC_GLOBAL_SLOTS - TC_ARGUMENTS];
     for (const COEFFICIENT& c : coefficient_table)
         s[c.slot] = prvSample(c.table, t, 21);
     for (const COEFFICIENT& c : coefficient_large_table)
@@ -226,8 +222,25 @@ ERRORCODE compute_global_tide_data(global_tide_data* g, U32 t)
     s[13] = fixed_square(s[3]);
     s[24] = fixed_square(s[6]);
     s[33] = fixed_square(s[24]);
-    for (const Product& p : s_aProducts)
-        s[p.dst] = fixed_multiply(s[p.a], s[p.b]);
+    s[14] = fixed_multiply(s[3], s[6]);
+    s[15] = fixed_multiply(s[14], s[6]);
+    s[16] = fixed_multiply(s[14], s[12]);
+    s[17] = fixed_multiply(s[15], s[6]);
+    s[18] = fixed_multiply(s[6], s[10]);
+    s[19] = fixed_multiply(s[6], s[11]);
+    s[20] = fixed_multiply(s[6], s[12]);
+    s[21] = fixed_multiply(s[20], s[12]);
+    s[22] = fixed_multiply(s[18], s[12]);
+    s[25] = fixed_multiply(s[24], s[10]);
+    s[26] = fixed_multiply(s[24], s[11]);
+    s[27] = fixed_multiply(s[24], s[12]);
+    s[29] = fixed_multiply(s[24], s[6]);
+    s[30] = fixed_multiply(s[29], s[10]);
+    s[31] = fixed_multiply(s[29], s[11]);
+    s[32] = fixed_multiply(s[29], s[12]);
+    s[34] = fixed_multiply(s[33], s[10]);
+    s[35] = fixed_multiply(s[33], s[11]);
+    s[36] = fixed_multiply(s[29], s[24]);
     s[23] = fixed_multiply(s[19], fixed_square(s[11]));
     s[28] = fixed_square(s[20]);
     const fixed xi = s[37], nu = s[38], xi2 = fixed_multiply_int(xi, 2);
@@ -241,14 +254,40 @@ ERRORCODE compute_global_tide_data(global_tide_data* g, U32 t)
     u[7] = s[41];
     u[8] = fixed_add(FIXED_ONE, fixed_subtract(xi2, nu));
     u[9] = fixed_subtract(2 * FIXED_ONE, u[8]);
-    for (const Product& p : s_aSums)
-        u[p.dst] = fixed_add(u[p.a], u[p.b]);
+    u[10] = fixed_add(u[2], u[2]);
+    u[11] = fixed_add(u[6], u[6]);
+    u[12] = fixed_add(u[1], u[2]);
+    u[13] = fixed_add(u[8], u[2]);
+    u[14] = fixed_add(u[13], u[4]);
+    u[15] = fixed_add(u[13], u[6]);
+    u[16] = fixed_add(u[15], u[6]);
+    u[17] = fixed_add(u[8], u[8]);
+    u[18] = fixed_add(u[13], u[8]);
+    u[19] = fixed_add(u[13], u[13]);
+    u[20] = fixed_add(u[18], u[6]);
+    u[21] = fixed_add(u[13], u[7]);
+    u[22] = fixed_add(u[19], u[4]);
+    u[23] = fixed_add(u[15], u[13]);
+    u[24] = fixed_add(u[7], u[15]);
+    u[25] = fixed_add(u[19], u[8]);
+    u[26] = fixed_add(u[19], u[13]);
+    u[27] = fixed_add(u[19], u[7]);
+    u[28] = fixed_add(u[26], u[4]);
+    u[29] = fixed_add(u[19], u[15]);
+    u[30] = fixed_add(u[26], u[8]);
+    u[31] = fixed_add(u[19], u[19]);
+    u[32] = fixed_add(u[26], u[14]);
+    u[33] = fixed_add(u[26], u[7]);
+    u[34] = fixed_add(u[31], u[13]);
+    u[35] = fixed_add(u[31], u[7]);
     u[36] = fixed_subtract(3 * FIXED_ONE, u[13]);
     u[37] = fixed_add(u[36], u[6]);
     u[38] = fixed_add(u[14], fixed_multiply_int(u[4], 2));
     u[39] = fixed_subtract(fixed_add(u[13], xi), nu);
     u[40] = fixed_add(2 * FIXED_ONE, fixed_subtract(u[19], u[4]));
     u[41] = fixed_add(FIXED_ONE, fixed_subtract(u[19], u[11]));
+    std::memcpy(g->slot, s, sizeof s);
+    std::memcpy(g->slot + TC_ARGUMENTS, u, sizeof u);
     return TC_SUCCESS;
 }
 
@@ -285,7 +324,7 @@ fixed sum_variable_components(const PRIMARY_TIDE_DATA* station, const local_tide
     for (S32 k = 0; k < station->count; ++k)
     {
         const local_tide_term& term = local->term[k];
-        const fixed angle = compute_angle(prvRow(station->components[k]), term.phase, t);
+        const fixed angle = prvAngle(station->components[k], term.phase, t);
         sum = fixed_add(sum, fixed_multiply(term.amplitude, fixed_positive_cos(angle)));
     }
     return sum;
@@ -296,13 +335,38 @@ fixed sum_components(const PRIMARY_TIDE_DATA* station, const local_tide_data* lo
     return fixed_add(int_to_fixed(station->mean_level), sum_variable_components(station, local, t));
 }
 
+void sum_with_derivative(const PRIMARY_TIDE_DATA* station, const local_tide_data* local,
+                         const local_tide_data* derivative, U32 t, fixed* pSum, fixed* pDerivative)
+{
+    fixed sum = 0, slope = 0;
+    for (S32 k = 0; k < station->count; ++k)
+    {
+        // Both terms of a component share its phase, so one angle serves the two sums.
+        const fixed angle = prvAngle(station->components[k], local->term[k].phase, t);
+        sum = fixed_add(sum, fixed_multiply(local->term[k].amplitude, fixed_positive_cos(angle)));
+        slope = fixed_add(slope, fixed_multiply(derivative->term[k].amplitude, fixed_positive_sin(angle)));
+    }
+    *pSum = sum;
+    *pDerivative = slope;
+}
+
+void set_derivative_terms(const PRIMARY_TIDE_DATA* station, const local_tide_data* local, const fixed* ratios,
+                          local_tide_data* derivative)
+{
+    for (S32 k = 0; k < station->count; ++k)
+    {
+        derivative->term[k].amplitude = fixed_multiply(local->term[k].amplitude, ratios[k]);
+        derivative->term[k].phase = local->term[k].phase;
+    }
+}
+
 fixed compute_primary_derivative(const PRIMARY_TIDE_DATA* station, const local_tide_data* local, U32 t)
 {
     fixed sum = 0;
     for (S32 k = 0; k < station->count; ++k)
     {
         const local_tide_term& term = local->term[k];
-        const fixed angle = compute_angle(prvRow(station->components[k]), term.phase, t);
+        const fixed angle = prvAngle(station->components[k], term.phase, t);
         sum = fixed_add(sum, fixed_multiply(term.amplitude, fixed_positive_sin(angle)));
     }
     return sum;

@@ -243,6 +243,10 @@ ERRORCODE tc_NOAAPrimaryRotaryCurrent(TC_GLOBALS* g, BOOL, TC_TIME t, CURRENT* p
 
 ERRORCODE tc_NOAADailyCurrents(TC_GLOBALS* g, U32 secondary, U16 kind, UT_DATE date, tag_currents* pCurrents)
 {
+    // Kind 4 is loaded in the rotary layout (a secondary's reference is then the rotary
+    // record), which the ordinary current's day would read as a current: refused, as the
+    // series refuses it.
+    if ((kind & KIND_BITS) == 0x0004) return TC_ERR_SEARCH;
     TC_TIME s0 = 0;
     ERRORCODE st = prvCallerTime(g, date, 0, &s0);
     if (st != TC_SUCCESS) return st;

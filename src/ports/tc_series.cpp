@@ -187,6 +187,7 @@ ERRORCODE TC_compute_secondary_current_array(const SECONDARY_CURRENT_DATA* stati
 ERRORCODE TC_compute_primary_rotary_array(const ROTARY_CURRENT_DATA* rotary, TC_TIME t, S32 step, S32 n,
                                           CURRENT* out, current_data* raw, fixed* ratios)
 {
+    const tc::RotaryMemo memo(rotary);
     const S32 shift = rotary->first_axis->local_offset_diff;
     rotary_extreme event;
     next_primary_rotary(&event, rotary, prvEngine(t, shift), ratios);
@@ -210,6 +211,7 @@ ERRORCODE TC_compute_primary_rotary_array(const ROTARY_CURRENT_DATA* rotary, TC_
 ERRORCODE TC_compute_secondary_rotary_array(const SECONDARY_CURRENT_DATA* station, TC_TIME t, S32 step, S32 n,
                                             CURRENT* out, current_data* raw, S32* types, fixed* ratios)
 {
+    const tc::RotaryMemo memo(static_cast<const ROTARY_CURRENT_DATA*>(station->reference));
     prvBatches(t, step, n, station->local_offset_diff,
                [&](S32 first, U32 at, S32 count)
                {
@@ -304,6 +306,7 @@ ERRORCODE TC_next_secondary_currents(const SECONDARY_CURRENT_DATA* station, TC_T
 ERRORCODE TC_next_primary_rotaries(const ROTARY_CURRENT_DATA* rotary, TC_TIME t, CURRENT* out, S32 n,
                                    fixed* ratios)
 {
+    const tc::RotaryMemo memo(rotary);
     const S32 shift = rotary->first_axis->local_offset_diff;
     U32 from = prvEngine(t, shift);
     for (S32 i = 0; i < n; ++i)
@@ -319,6 +322,7 @@ ERRORCODE TC_next_primary_rotaries(const ROTARY_CURRENT_DATA* rotary, TC_TIME t,
 ERRORCODE TC_next_secondary_rotaries(const SECONDARY_CURRENT_DATA* station, TC_TIME t, CURRENT* out, S32 n,
                                      fixed* ratios)
 {
+    const tc::RotaryMemo memo(static_cast<const ROTARY_CURRENT_DATA*>(station->reference));
     prvSecondaryEvents(
         t, n, station->local_offset_diff, CURRENT_APART,
         [&](U32 from, secondary_event* batch, S32 count)

@@ -1,7 +1,9 @@
 // NOAA currents and rotary currents against the plain sum, the hydraulic rule, the order of
 // slack and strongest current within one step, and the flood and ebb sides of a rotary
 // current.
+#include "ports/tc_methods.h"
 #include "tide_station.h"
+#include <utility>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -194,6 +196,37 @@ TEST(TideRotary, EventsAreTheStrongestAndWeakestOfTheSpeed)
         EXPECT_EQ(back.type, e.type);
         t = e.time;
     }
+}
+
+TEST(TideRotary, ADayIsTheSearchesOwnAfterAnotherStationWasAskedInTheSameRecord)
+{
+    // The day's list from each event's time + 1 hour, against the merging searches themselves;
+    // then the same record holding other components, asked for the same day.
+    Rotary rot(0);
+    fixed ratios[2 * BP_MAX_CONSTITUENTS];
+    constexpr TC_TIME EPOCH_2000 = 946684800;
+    auto check = [&](const char* what)
+    {
+        CURRENT day[TC_DAY_CURRENTS];
+        ASSERT_EQ(TC_next_primary_rotaries(&rot.r, EPOCH_2000 + EPOCH_2025, day, TC_DAY_CURRENTS, ratios),
+                  TC_SUCCESS);
+        U32 from = EPOCH_2025;
+        for (const CURRENT& c : day)
+        {
+            rotary_extreme e;
+            next_primary_rotary(&e, &rot.r, from, ratios);
+            EXPECT_EQ(c.Type, e.type) << what << " " << e.time;
+            EXPECT_EQ(c.Time, EPOCH_2000 + e.time) << what;
+            EXPECT_EQ(c.Intensity, e.speed * 0.001) << what << " " << e.time;
+            EXPECT_EQ(c.Direction, e.speed < 100 ? 0 : e.direction) << what << " " << e.time;
+            from = e.time + 3600;
+        }
+    };
+    check("first");
+    std::vector<tide_component>& first = rot.first.components;
+    std::swap(first[0].amplitude, first[1].amplitude);
+    first[2].phase += 0x2000;
+    check("second");
 }
 
 TEST(TideRotary, FloodAndEbbSidesOfTheBisector)

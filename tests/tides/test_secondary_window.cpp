@@ -33,32 +33,8 @@ template <class Search> std::vector<extreme_entry> Extremes(Search search, U32 t
     return out;
 }
 
-// The tide card and a secondary of Outer Bank: its own flood 300 and ebb 100 degrees.
-constexpr SINT SHOAL = bpgen::TC_CARD_SITES + 1;
-constexpr double SHOAL_FLOOD = 300, SHOAL_EBB = 100;
-
-class TideRotarySecondary : public TideCardTest
+class TideRotarySecondary : public TideShoalCardTest
 {
-  protected:
-    void SetUp() override
-    {
-        PortsCard_vReset();
-        bpgen::Data d = bpgen::TideCard();
-        // Slack-before-flood, strongest-flood, slack-before-ebb and strongest-ebb differences
-        // (minutes), the flood and ebb ratios, and its two directions.
-        const bpgen::NoaaSecondaryCurrent shoal{0, -10, 15, 5, 20, 0.8, 0.9, true, SHOAL_FLOOD, SHOAL_EBB};
-        auto& currents = d.stations[14];
-        currents.push_back({0x0000, 14, bpgen::StationOffset(2), bpgen::Record(shoal)});
-        bpgen::Site s;
-        s.name = "Outer Shoal";
-        s.kind = bpgen::K_CURRENT;
-        s.x = (int32_t)(1000000 + 1000 * d.sites.size());
-        s.y = 5000000;
-        s.services = {{2, {14, (uint32_t)currents.size() - 1}}};
-        d.sites.push_back(s);
-        const S32 id = PortsCard_s32Open("SHOAL.BP2", bpgen::Build(d), CHART_FILETYPE_BP2);
-        ASSERT_EQ(PortsTable_eSetUp3(&table, id), BP_SUCCESS);
-    }
 };
 } // namespace
 
@@ -160,4 +136,25 @@ TEST_F(TideRotarySecondary, ItsStrongestStreamsKeepItsOwnDirectionsAndItsSlacksT
     }
     EXPECT_GE(strongest, 6);
     EXPECT_GE(slacks, 4);
+}
+
+TEST_F(TideCardTest, AStationOfCurrentKindFourAndItsSecondaryHaveNoDay)
+{
+    // Outer Bank's record as kind 4, which is laid out as a rotary one, and Outer Shoal of it.
+    PortsCard_vReset();
+    bpgen::Data d = TideCard_WithShoal();
+    d.stations[14][2].value = 0x0004;
+    const S32 id = PortsCard_s32Open("KIND4.BP2", bpgen::Build(d), CHART_FILETYPE_BP2);
+    ASSERT_EQ(PortsTable_eSetUp3(&table, id), BP_SUCCESS);
+    for (const SINT code : {(SINT)bpgen::TC_OUTER_BANK, SHOAL})
+    {
+        tag_currents day;
+        EXPECT_EQ(Query([&] { return tc_DailyCurrentsByPortCode(&table, code, MARCH_2025, &day); }),
+                  TC_ERR_SEARCH)
+            << code;
+    }
+    // The card's other stations keep their days.
+    tag_currents day;
+    EXPECT_EQ(Query([&] { return tc_DailyCurrentsByPortCode(&table, bpgen::TC_NARROWS, MARCH_2025, &day); }),
+              TC_SUCCESS);
 }

@@ -59,6 +59,28 @@ inline BaRefPort TideCard_BravoReference(int month)
     return p;
 }
 
+// The tide card and a secondary of Outer Bank: its own flood 300 and ebb 100 degrees.
+constexpr SINT SHOAL = bpgen::TC_CARD_SITES + 1;
+constexpr double SHOAL_FLOOD = 300, SHOAL_EBB = 100;
+
+inline bpgen::Data TideCard_WithShoal()
+{
+    bpgen::Data d = bpgen::TideCard();
+    // Slack-before-flood, strongest-flood, slack-before-ebb and strongest-ebb differences
+    // (minutes), the flood and ebb ratios, and its two directions.
+    const bpgen::NoaaSecondaryCurrent shoal{0, -10, 15, 5, 20, 0.8, 0.9, true, SHOAL_FLOOD, SHOAL_EBB};
+    auto& currents = d.stations[14];
+    currents.push_back({0x0000, 14, bpgen::StationOffset(2), bpgen::Record(shoal)});
+    bpgen::Site s;
+    s.name = "Outer Shoal";
+    s.kind = bpgen::K_CURRENT;
+    s.x = (int32_t)(1000000 + 1000 * d.sites.size());
+    s.y = 5000000;
+    s.services = {{2, {14, (uint32_t)currents.size() - 1}}};
+    d.sites.push_back(s);
+    return d;
+}
+
 // A station's service data, as the interface finds it.
 struct TideCardStation
 {
@@ -118,4 +140,16 @@ class TideCardTest : public ::testing::Test
     TC_GLOBALS g;
     BA_STATION ba;
     BA_CURRENT_DATA stream;
+};
+
+// The tide card with Outer Shoal.
+class TideShoalCardTest : public TideCardTest
+{
+  protected:
+    void SetUp() override
+    {
+        PortsCard_vReset();
+        const S32 id = PortsCard_s32Open("SHOAL.BP2", bpgen::Build(TideCard_WithShoal()), CHART_FILETYPE_BP2);
+        ASSERT_EQ(PortsTable_eSetUp3(&table, id), BP_SUCCESS);
+    }
 };
