@@ -500,8 +500,15 @@ struct ChartUnit
     }
 };
 
-// Waits until no alarm banner (its fill, colour entry 241) is on the screen: a banner takes
-// every key.
+// True when an alarm banner (its fill, colour entry 241) is on the screen now.
+bool Banner(HostRoot& root, const std::string& name)
+{
+    const COLOR fill = ScreenPicture_colStandard(241);
+    const std::vector<COLOR> page = ScreenPicture_vTake(root, name);
+    return std::count(page.begin(), page.end(), fill) >= 100;
+}
+
+// Waits until no alarm banner is on the screen: a banner takes every key.
 bool AwaitNoBanner(HostRoot& root)
 {
     const COLOR fill = ScreenPicture_colStandard(241);
@@ -629,5 +636,92 @@ TEST(NavE2e, AfterARestartWithMarksGoToAndRightOpenTheWaypointList)
         ScreenPicture_vWaitFor(root, "nav_goto_list_after_restart", 400, 470, band);
     EXPECT_EQ(band, ScreenPicture_colAt(page, 400, 470)) << root.output();
     EXPECT_EQ(sort, HostRoot_lGet(root, "SNWS"));
+}
+} // namespace
+
+namespace
+{
+// A boat going north at about 2 m/s until it anchors (its track brings the chart view up), then
+// lying where it was until the feed moves it: its offset north in metres from there.
+std::atomic<bool> s_bAnchored{false};
+std::atomic<int> s_anchorSecond{0}, s_northMetres{0};
+std::string AnchoringBoat(int second)
+{
+    if (!s_bAnchored) s_anchorSecond = second;
+    char lat[32];
+    std::snprintf(lat, sizeof lat, "45%07.4f", 30.0 + s_anchorSecond * 0.0011 + s_northMetres / 1852.0);
+    return GpsLine_sFix(second, lat, 'N', "12240.0000", 'W', 4.0);
+}
+
+// The Alarms tab of the main menu with its row of "Drift Alarm" highlighted: MENU twice (the
+// express menu, then the main menu on its first tab), then Down to the fifth row.
+void ToTheDriftAlarm(HostRoot& root, Presser& p)
+{
+    if (HostRoot_lGet(root, "CMNU") != NO_MENU) p.tap(DKEY_EXIT, 800);
+    p.tap(DKEY_MENU, 1000);
+    p.tap(DKEY_MENU, 1000);
+    for (int i = 0; i < 5; ++i)
+        p.tap(DKEY_CURSOR_DOWN, 700);
+}
+
+long BuzzerBytes(HostRoot& root)
+{
+    return HostRoot_lFileSize(root.path("dev/buzzer0"));
+}
+
+// On a new unit, a Go To, its off-course alarm dismissed, Cancel Navigation, then Alarms > Drift Alarm >
+// Right (10 m): the boat carried 95 m away raises the drift alarm, banner and tone. Then Right again (20 m,
+// the anchor moves to the boat) and Left back to 10 m: each new circle raises its alarm once the boat leaves
+// it.
+TEST(NavE2e, TheDriftAlarmSoundsAfterADismissedOffCourseAlarmAndCancelledNavigation)
+{
+    s_bAnchored = false;
+    s_northMetres = 0;
+    HostRoot root;
+    GpsLine gps(root, AnchoringBoat);
+    gps.start();
+    ASSERT_TRUE(StartInChartView(root, {"set SDBO 0"}, true));
+    s_bAnchored = true;
+    KeyFifo fifo(root.root());
+    ASSERT_TRUE(fifo.ok());
+    Presser p{fifo};
+    ASSERT_TRUE(root.control("set CUSR 2"));              // the Alarms tab is an advanced one
+    ASSERT_TRUE(root.control("set SNAO 1092616192"));     // off course beyond 10 m
+    ASSERT_TRUE(GoToTheCursor(root, p)) << root.output(); // east of the boat
+    ASSERT_TRUE(AwaitNoBanner(root)) << root.output();
+    s_northMetres = 150;
+    ASSERT_TRUE(WaitFor([&] { return Banner(root, "nav_drift_off_course"); }, 15000)) << root.output();
+    p.tap(DKEY_EXIT, 1000);
+    ASSERT_TRUE(AwaitNoBanner(root)) << root.output();
+    p.tap(DKEY_GOTO, 1200);
+    p.tap(DKEY_CURSOR_DOWN, 800); // "Cancel Navigation"
+    p.tap(DKEY_CURSOR_RIGHT, 1200);
+    p.tap(DKEY_CURSOR_RIGHT, 1200); // Yes
+    ASSERT_TRUE(HostRoot_bGet(root, "INIP", 0)) << root.output();
+
+    struct STEP
+    {
+        DKEY_ID key;
+        long cnda; // the float's bits
+        const char* picture;
+    };
+    static const STEP s_aSteps[] = {{DKEY_CURSOR_RIGHT, 1092616192, "nav_drift_10m"},
+                                    {DKEY_CURSOR_RIGHT, 1101004800, "nav_drift_20m"},
+                                    {DKEY_CURSOR_LEFT, 1092616192, "nav_drift_back_to_10m"}};
+    for (const STEP& step : s_aSteps)
+    {
+        ToTheDriftAlarm(root, p);
+        p.tap(step.key, 1000);
+        ASSERT_TRUE(HostRoot_bGet(root, "CNDA", step.cnda)) << step.picture << "\n" << root.output();
+        p.tap(DKEY_EXIT, 800);
+        p.tap(DKEY_EXIT, 800);
+        ASSERT_TRUE(AwaitNoBanner(root)) << step.picture << "\n" << root.output();
+        const long buzzer = BuzzerBytes(root);
+        s_northMetres += 95;
+        EXPECT_TRUE(WaitFor([&] { return Banner(root, step.picture); }, 15000)) << step.picture << "\n"
+                                                                                << root.output();
+        EXPECT_TRUE(WaitFor([&] { return BuzzerBytes(root) > buzzer; }, 5000)) << step.picture;
+        p.tap(DKEY_EXIT, 1000); // acknowledged: the next circle starts afresh
+    }
 }
 } // namespace
