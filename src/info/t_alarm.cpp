@@ -39,6 +39,9 @@ constexpr U32 ALARM_KEYS = 0x3FE; // every key but Power
 ALARM_SET_MESSAGE* pAlarmSetMessageList[NUMBER_OF_SUPPORTED_ALARMS];
 U32 s_u32ActiveAlarmsInList = 0;
 ALARM_PRIORITY s_CurrentAlarmMessageBeingDisplayed = NO_ALARM;
+// The message whose banner the view last drew (RES_ALARMLIST): a key acknowledges only an
+// alarm the user could see.
+const ALARM_SET_MESSAGE* s_pDrawnAlarm = nullptr;
 TIMER_INFO* s_pReminderToneTimer = nullptr;
 MBOX s_ToneMailbox = 0;
 
@@ -120,6 +123,7 @@ void vGetHighestPriorityAlarm(void)
 void prvRemove(S32 i)
 {
     if (!prvInList(i) || !pAlarmSetMessageList[i]) return;
+    if (pAlarmSetMessageList[i] == s_pDrawnAlarm) s_pDrawnAlarm = nullptr;
     H_MEMORY_vDumpMail(pAlarmSetMessageList[i]);
     pAlarmSetMessageList[i] = nullptr;
     if (i == s_CurrentAlarmMessageBeingDisplayed) (void)L_TIMER_Stop(s_pReminderToneTimer);
@@ -212,6 +216,7 @@ void prvShutdown(void)
     for (S32 i = 0; i < NUMBER_OF_SUPPORTED_ALARMS && s_u32ActiveAlarmsInList > 0; ++i)
         if (pAlarmSetMessageList[i])
         {
+            if (pAlarmSetMessageList[i] == s_pDrawnAlarm) s_pDrawnAlarm = nullptr;
             H_MEMORY_vDumpMail(pAlarmSetMessageList[i]);
             pAlarmSetMessageList[i] = nullptr;
             --s_u32ActiveAlarmsInList;
@@ -241,20 +246,24 @@ void prvKey(const MSG_KEY_CHANGE* k)
     }
     if (shown == NO_ALARM)
     {
+        // A key that came after its alarm went did nothing: it says so.
         if (T_ALARM_bTimerDialogOpen())
             T_ALARM_vTimerKey(k);
         else
-            (void)L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
+            (void)L_SEMA_Signal(SEMA_KEYCLICK_BAD);
         return;
     }
-    bool bExtended = false;
+    bool bExtended = false, bSeen = false;
     {
         L_MUTEX_Guard lock(RES_ALARMLIST);
         const ALARM_SET_MESSAGE* m = prvInList(shown) ? pAlarmSetMessageList[shown] : nullptr;
         bExtended = m && m->bExtended;
+        bSeen = m && m == s_pDrawnAlarm;
     }
     const bool bSideways = k->key == KEY_BIT_CURSOR && (k->cursor == CURSOR_EAST || k->cursor == CURSOR_WEST);
-    if (bExtended && !bSideways)
+    // A key pressed before the banner was on the screen was meant for what the screen showed:
+    // it must not silence an alarm nobody saw. The alarm stays and its banner comes.
+    if (!bSeen || (bExtended && !bSideways))
     {
         (void)L_SEMA_Signal(SEMA_KEYCLICK_BAD);
         return;
@@ -333,6 +342,7 @@ void vDrawCurrentAlarm(BITMAP* pBitmap, WINDOW_SPECIFICATION*)
     L_MUTEX_Guard lock(RES_ALARMLIST);
     const S32 shown = s_CurrentAlarmMessageBeingDisplayed;
     const ALARM_SET_MESSAGE* m = prvInList(shown) ? pAlarmSetMessageList[shown] : nullptr;
+    s_pDrawnAlarm = m; // one without a text counts as shown too: it must not hold the keys for ever
     if (!m || !m->pMessageString) return;
     if (!m->bExtended)
     {
