@@ -250,7 +250,10 @@ void prvKey(const MSG_KEY_CHANGE* k)
         if (T_ALARM_bTimerDialogOpen())
             T_ALARM_vTimerKey(k);
         else
+        {
+            log_me("alarm: key %#x came after its alarm went", (unsigned)k->key);
             (void)L_SEMA_Signal(SEMA_KEYCLICK_BAD);
+        }
         return;
     }
     bool bExtended = false, bSeen = false;
@@ -265,9 +268,11 @@ void prvKey(const MSG_KEY_CHANGE* k)
     // it must not silence an alarm nobody saw. The alarm stays and its banner comes.
     if (!bSeen || (bExtended && !bSideways))
     {
+        if (!bSeen) log_me("alarm: key %#x came before alarm %d was drawn", (unsigned)k->key, (int)shown);
         (void)L_SEMA_Signal(SEMA_KEYCLICK_BAD);
         return;
     }
+    log_me("alarm: key %#x acknowledges alarm %d", (unsigned)k->key, (int)shown);
     (void)L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
     L_MUTEX_Guard lock(RES_ALARMLIST);
     const S32 now = s_CurrentAlarmMessageBeingDisplayed;
