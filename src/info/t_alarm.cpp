@@ -39,9 +39,9 @@ constexpr U32 ALARM_KEYS = 0x3FE; // every key but Power
 ALARM_SET_MESSAGE* pAlarmSetMessageList[NUMBER_OF_SUPPORTED_ALARMS];
 U32 s_u32ActiveAlarmsInList = 0;
 ALARM_PRIORITY s_CurrentAlarmMessageBeingDisplayed = NO_ALARM;
-// The message whose banner the view last drew (RES_ALARMLIST): a key acknowledges only an
-// alarm the user could see.
-const ALARM_SET_MESSAGE* s_pDrawnAlarm = nullptr;
+// The slot whose banner the view last drew (RES_ALARMLIST): a key acknowledges only an alarm
+// the user could see. A plain alarm replaced in its slot by a plain one keeps it.
+S32 s_DrawnAlarm = NO_ALARM;
 TIMER_INFO* s_pReminderToneTimer = nullptr;
 MBOX s_ToneMailbox = 0;
 
@@ -123,7 +123,7 @@ void vGetHighestPriorityAlarm(void)
 void prvRemove(S32 i)
 {
     if (!prvInList(i) || !pAlarmSetMessageList[i]) return;
-    if (pAlarmSetMessageList[i] == s_pDrawnAlarm) s_pDrawnAlarm = nullptr;
+    if (i == s_DrawnAlarm) s_DrawnAlarm = NO_ALARM;
     H_MEMORY_vDumpMail(pAlarmSetMessageList[i]);
     pAlarmSetMessageList[i] = nullptr;
     if (i == s_CurrentAlarmMessageBeingDisplayed) (void)L_TIMER_Stop(s_pReminderToneTimer);
@@ -163,8 +163,10 @@ void prvStore(ALARM_SET_MESSAGE* m)
         return;
     }
     L_MUTEX_Guard lock(RES_ALARMLIST);
+    bool bKeepDrawn = false;
     if (ALARM_SET_MESSAGE* old = pAlarmSetMessageList[p])
     {
+        bKeepDrawn = p == s_DrawnAlarm && !old->bExtended && m->Header.Cmd == CMD_ID_SET_ALARM;
         prvRunHook(old->pFunctionAlarmCancel);
         prvRemove(p);
     }
@@ -177,6 +179,7 @@ void prvStore(ALARM_SET_MESSAGE* m)
     else
         m->bExtended = TRUE;
     pAlarmSetMessageList[p] = m;
+    if (bKeepDrawn) s_DrawnAlarm = p;
     if (s_u32ActiveAlarmsInList == 0 && s_CurrentAlarmMessageBeingDisplayed != TIMER_ALARM)
     {
         (void)U_VIEW_bRegisterLayer(vDrawCurrentAlarm, ALARM_LAYER, USED_BY_ALL, 0, 0, TRUE, nullptr, nullptr,
@@ -216,7 +219,7 @@ void prvShutdown(void)
     for (S32 i = 0; i < NUMBER_OF_SUPPORTED_ALARMS && s_u32ActiveAlarmsInList > 0; ++i)
         if (pAlarmSetMessageList[i])
         {
-            if (pAlarmSetMessageList[i] == s_pDrawnAlarm) s_pDrawnAlarm = nullptr;
+            if (i == s_DrawnAlarm) s_DrawnAlarm = NO_ALARM;
             H_MEMORY_vDumpMail(pAlarmSetMessageList[i]);
             pAlarmSetMessageList[i] = nullptr;
             --s_u32ActiveAlarmsInList;
@@ -261,7 +264,7 @@ void prvKey(const MSG_KEY_CHANGE* k)
         L_MUTEX_Guard lock(RES_ALARMLIST);
         const ALARM_SET_MESSAGE* m = prvInList(shown) ? pAlarmSetMessageList[shown] : nullptr;
         bExtended = m && m->bExtended;
-        bSeen = m && m == s_pDrawnAlarm;
+        bSeen = m && shown == s_DrawnAlarm;
     }
     const bool bSideways = k->key == KEY_BIT_CURSOR && (k->cursor == CURSOR_EAST || k->cursor == CURSOR_WEST);
     // A key pressed before the banner was on the screen was meant for what the screen showed:
@@ -347,7 +350,7 @@ void vDrawCurrentAlarm(BITMAP* pBitmap, WINDOW_SPECIFICATION*)
     L_MUTEX_Guard lock(RES_ALARMLIST);
     const S32 shown = s_CurrentAlarmMessageBeingDisplayed;
     const ALARM_SET_MESSAGE* m = prvInList(shown) ? pAlarmSetMessageList[shown] : nullptr;
-    s_pDrawnAlarm = m; // one without a text counts as shown too: it must not hold the keys for ever
+    s_DrawnAlarm = m ? shown : NO_ALARM; // one without a text counts too: it must not hold the keys
     if (!m || !m->pMessageString) return;
     if (!m->bExtended)
     {

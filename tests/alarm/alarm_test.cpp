@@ -236,13 +236,23 @@ TEST_F(Alarms, AKeyAcknowledgesOnlyTheAlarmWhoseBannerWasDrawn)
     EXPECT_EQ(s_nCancelled, 1);
     EXPECT_TRUE(Shows(nullptr));
 
-    // A more important alarm over a drawn one: the key meant for the drawn one takes neither.
+    // The next target's alarm in the slot the user saw: the key acknowledges it.
     AlarmEnv_Raise(Alarm(AIS_CPA_ALARM, "AIS Alarm for A"));
     EXPECT_TRUE(Shows("AIS Alarm for A"));
+    AlarmEnv_Raise(Alarm(AIS_CPA_ALARM, "AIS Alarm for B"));
+    EXPECT_EQ(s_nCancelled, 2) << "the replaced one's hook";
+    (void)AlarmEnv_Click();
+    AlarmEnv_Key(KEY_BIT_EXIT);
+    EXPECT_EQ(AlarmEnv_Click(), 'g');
+    EXPECT_EQ(s_nCancelled, 3);
+
+    // A more important alarm over a drawn one: the key meant for the drawn one takes neither.
+    AlarmEnv_Raise(Alarm(AIS_CPA_ALARM, "AIS Alarm for C"));
+    EXPECT_TRUE(Shows("AIS Alarm for C"));
     AlarmEnv_Raise(Alarm(NAV_DRIFT_ALARM, "Drift Alarm"));
     AlarmEnv_Key(KEY_BIT_GOTO);
     EXPECT_EQ(AlarmEnv_Click(), 'b');
-    EXPECT_EQ(s_nCancelled, 1);
+    EXPECT_EQ(s_nCancelled, 3);
     EXPECT_TRUE(Shows("Drift Alarm"));
 
     // Cleared by its sender before the key came: the key did nothing.
@@ -251,7 +261,7 @@ TEST_F(Alarms, AKeyAcknowledgesOnlyTheAlarmWhoseBannerWasDrawn)
     EXPECT_TRUE(Shows(nullptr));
     AlarmEnv_Key(KEY_BIT_MARK);
     EXPECT_EQ(AlarmEnv_Click(), 'b');
-    EXPECT_EQ(s_nCancelled, 1);
+    EXPECT_EQ(s_nCancelled, 3);
 }
 
 TEST_F(Alarms, APriorityOutsideTheListIsDropped)
