@@ -725,3 +725,76 @@ TEST(NavE2e, TheDriftAlarmSoundsAfterADismissedOffCourseAlarmAndCancelledNavigat
     }
 }
 } // namespace
+
+namespace
+{
+// The times the output holds text.
+int LogCount(HostRoot& root, const std::string& text)
+{
+    const std::string out = root.output();
+    int n = 0;
+    for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1))
+        ++n;
+    return n;
+}
+
+// On a unit restarted with marks stored and AIS on, a new vessel coming close every 700 ms
+// keeps raising alarm banners, which take the keys. Every Go To press still comes somewhere: it
+// opens the Go To menu, or the alarm task says what it did with it (acknowledged the banner on
+// the screen, or refused it with the bad click because the banner was not drawn yet); none is
+// lost without a trace.
+TEST(NavE2e, AfterARestartEveryGoToPressOpensItsMenuOrTheAlarmTaskAccountsForIt)
+{
+    ChartUnit unit;
+    Pty ais(unit.root.path("dev/ttyO3"));
+    ASSERT_TRUE(unit.start({"set SDBO 0", "set SAIS 1"}));
+    HostRoot& root = unit.root;
+    for (int i = 0; i < 8 && MarkCount(root) < 2; ++i)
+        unit.keys->tap(DKEY_MARK, 4000);
+    ASSERT_EQ(2, MarkCount(root)) << root.output();
+    unit.keys.reset();
+    unit.fifo.reset();
+    ASSERT_TRUE(root.control("shutdown"));
+    ASSERT_EQ(10, root.waitExit(20000));
+
+    ASSERT_TRUE(root.start());
+    ASSERT_TRUE(root.waitForLog("startup: system running", STARTED_MS)) << root.output();
+    std::atomic<bool> stop{false};
+    std::thread vessels(
+        [&]
+        {
+            // Stationary, 0.4 nautical miles ahead of the boat going north: each one alarmed.
+            for (long mmsi = 244000100; !stop; ++mmsi)
+            {
+                ais.Write(AisLine(AisType1(mmsi, 45.5 + 0.4 / 60, -122.0 - 40.0 / 60, 0.0, 0.0)));
+                (void)ais.Read(65536, 700);
+            }
+        });
+    KeyFifo keys(root.root());
+    ASSERT_TRUE(keys.ok());
+    Presser p{keys};
+    // The Go To key is the navigation task's from the first fix on; then the vessels' banners.
+    ASSERT_TRUE(root.waitForLog("NMEA: port 6 carries AIS", 30000)) << root.output();
+    ASSERT_TRUE(WaitFor([&] { return Banner(root, "nav_restart_banner"); }, 30000)) << root.output();
+    int presses = 0;
+    for (int i = 0; i < 12; ++i)
+    {
+        for (int n = 0; n < 10 && HostRoot_lGet(root, "CMNU") != NO_MENU; ++n)
+            p.tap(DKEY_EXIT, 800);
+        if (HostRoot_lGet(root, "CMNU") != NO_MENU) continue;
+        const int before = LogCount(root, "T_MENU: menu 10") + LogCount(root, "alarm: key 0x100 ");
+        p.tap(DKEY_GOTO, 1500);
+        ++presses;
+        EXPECT_TRUE(WaitFor(
+            [&]
+            { return LogCount(root, "T_MENU: menu 10") + LogCount(root, "alarm: key 0x100 ") == before + 1; },
+            3000))
+            << "Go To press " << presses << " went nowhere\n"
+            << root.output();
+    }
+    stop = true;
+    vessels.join();
+    EXPECT_GE(presses, 6);
+    EXPECT_GT(LogCount(root, "alarm: key"), 0) << "no banner took a key: the run showed nothing";
+}
+} // namespace
