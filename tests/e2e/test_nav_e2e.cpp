@@ -498,7 +498,24 @@ struct ChartUnit
         keys = std::make_unique<Presser>(Presser{*fifo});
         return fifo->ok() ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "no key FIFO";
     }
+    // Two marks stored, an orderly shutdown and a new start, running again (the keypad is
+    // given back: a test opens its own).
+    ::testing::AssertionResult restartWithMarks();
 };
+
+::testing::AssertionResult ChartUnit::restartWithMarks()
+{
+    for (int i = 0; i < 8 && MarkCount(root) < 2; ++i)
+        keys->tap(DKEY_MARK, 4000);
+    if (MarkCount(root) != 2) return ::testing::AssertionFailure() << "no two marks\n" << root.output();
+    keys.reset();
+    fifo.reset();
+    if (!root.control("shutdown") || root.waitExit(20000) != 10)
+        return ::testing::AssertionFailure() << "no orderly shutdown\n" << root.output();
+    if (!root.start() || !root.waitForLog("startup: system running", STARTED_MS))
+        return ::testing::AssertionFailure() << "not started again\n" << root.output();
+    return ::testing::AssertionSuccess();
+}
 
 // True when an alarm banner (its fill, colour entry 241) is on the screen now.
 bool Banner(HostRoot& root, const std::string& name)
@@ -610,16 +627,7 @@ TEST(NavE2e, AfterARestartWithMarksGoToAndRightOpenTheWaypointList)
     ChartUnit unit;
     ASSERT_TRUE(unit.start({"set SDBO 0"}));
     HostRoot& root = unit.root;
-    for (int i = 0; i < 8 && MarkCount(root) < 2; ++i)
-        unit.keys->tap(DKEY_MARK, 4000);
-    ASSERT_EQ(2, MarkCount(root)) << root.output();
-    unit.keys.reset();
-    unit.fifo.reset();
-    ASSERT_TRUE(root.control("shutdown"));
-    ASSERT_EQ(10, root.waitExit(20000));
-
-    ASSERT_TRUE(root.start());
-    ASSERT_TRUE(root.waitForLog("startup: system running", STARTED_MS)) << root.output();
+    ASSERT_TRUE(unit.restartWithMarks());
     KeyFifo keys(root.root());
     ASSERT_TRUE(keys.ok());
     Presser p{keys};
@@ -749,16 +757,7 @@ TEST(NavE2e, AfterARestartEveryGoToPressOpensItsMenuOrTheAlarmTaskAccountsForIt)
     Pty ais(unit.root.path("dev/ttyO3"));
     ASSERT_TRUE(unit.start({"set SDBO 0", "set SAIS 1"}));
     HostRoot& root = unit.root;
-    for (int i = 0; i < 8 && MarkCount(root) < 2; ++i)
-        unit.keys->tap(DKEY_MARK, 4000);
-    ASSERT_EQ(2, MarkCount(root)) << root.output();
-    unit.keys.reset();
-    unit.fifo.reset();
-    ASSERT_TRUE(root.control("shutdown"));
-    ASSERT_EQ(10, root.waitExit(20000));
-
-    ASSERT_TRUE(root.start());
-    ASSERT_TRUE(root.waitForLog("startup: system running", STARTED_MS)) << root.output();
+    ASSERT_TRUE(unit.restartWithMarks());
     std::atomic<bool> stop{false};
     std::thread vessels(
         [&]
