@@ -39,6 +39,9 @@ constexpr U32 ALARM_KEYS = 0x3FE; // every key but Power
 ALARM_SET_MESSAGE* pAlarmSetMessageList[NUMBER_OF_SUPPORTED_ALARMS];
 U32 s_u32ActiveAlarmsInList = 0;
 ALARM_PRIORITY s_CurrentAlarmMessageBeingDisplayed = NO_ALARM;
+// The slot whose banner the view last drew (RES_ALARMLIST): a key acknowledges only an alarm
+// the user could see. A plain alarm replaced in its slot by a plain one keeps it.
+S32 s_DrawnAlarm = NO_ALARM;
 TIMER_INFO* s_pReminderToneTimer = nullptr;
 MBOX s_ToneMailbox = 0;
 
@@ -120,6 +123,7 @@ void vGetHighestPriorityAlarm(void)
 void prvRemove(S32 i)
 {
     if (!prvInList(i) || !pAlarmSetMessageList[i]) return;
+    if (i == s_DrawnAlarm) s_DrawnAlarm = NO_ALARM;
     H_MEMORY_vDumpMail(pAlarmSetMessageList[i]);
     pAlarmSetMessageList[i] = nullptr;
     if (i == s_CurrentAlarmMessageBeingDisplayed) (void)L_TIMER_Stop(s_pReminderToneTimer);
@@ -159,8 +163,10 @@ void prvStore(ALARM_SET_MESSAGE* m)
         return;
     }
     L_MUTEX_Guard lock(RES_ALARMLIST);
+    bool bKeepDrawn = false;
     if (ALARM_SET_MESSAGE* old = pAlarmSetMessageList[p])
     {
+        bKeepDrawn = p == s_DrawnAlarm && !old->bExtended && m->Header.Cmd == CMD_ID_SET_ALARM;
         prvRunHook(old->pFunctionAlarmCancel);
         prvRemove(p);
     }
@@ -173,6 +179,7 @@ void prvStore(ALARM_SET_MESSAGE* m)
     else
         m->bExtended = TRUE;
     pAlarmSetMessageList[p] = m;
+    if (bKeepDrawn) s_DrawnAlarm = p;
     if (s_u32ActiveAlarmsInList == 0 && s_CurrentAlarmMessageBeingDisplayed != TIMER_ALARM)
     {
         (void)U_VIEW_bRegisterLayer(vDrawCurrentAlarm, ALARM_LAYER, USED_BY_ALL, 0, 0, TRUE, nullptr, nullptr,
@@ -212,6 +219,7 @@ void prvShutdown(void)
     for (S32 i = 0; i < NUMBER_OF_SUPPORTED_ALARMS && s_u32ActiveAlarmsInList > 0; ++i)
         if (pAlarmSetMessageList[i])
         {
+            if (i == s_DrawnAlarm) s_DrawnAlarm = NO_ALARM;
             H_MEMORY_vDumpMail(pAlarmSetMessageList[i]);
             pAlarmSetMessageList[i] = nullptr;
             --s_u32ActiveAlarmsInList;
@@ -241,24 +249,33 @@ void prvKey(const MSG_KEY_CHANGE* k)
     }
     if (shown == NO_ALARM)
     {
+        // A key that came after its alarm went did nothing: it says so.
         if (T_ALARM_bTimerDialogOpen())
             T_ALARM_vTimerKey(k);
         else
-            (void)L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
+        {
+            log_me("alarm: key %#x came after its alarm went", (unsigned)k->key);
+            (void)L_SEMA_Signal(SEMA_KEYCLICK_BAD);
+        }
         return;
     }
-    bool bExtended = false;
+    bool bExtended = false, bSeen = false;
     {
         L_MUTEX_Guard lock(RES_ALARMLIST);
         const ALARM_SET_MESSAGE* m = prvInList(shown) ? pAlarmSetMessageList[shown] : nullptr;
         bExtended = m && m->bExtended;
+        bSeen = m && shown == s_DrawnAlarm;
     }
     const bool bSideways = k->key == KEY_BIT_CURSOR && (k->cursor == CURSOR_EAST || k->cursor == CURSOR_WEST);
-    if (bExtended && !bSideways)
+    // A key pressed before the banner was on the screen was meant for what the screen showed:
+    // it must not silence an alarm nobody saw. The alarm stays and its banner comes.
+    if (!bSeen || (bExtended && !bSideways))
     {
+        if (!bSeen) log_me("alarm: key %#x came before alarm %d was drawn", (unsigned)k->key, (int)shown);
         (void)L_SEMA_Signal(SEMA_KEYCLICK_BAD);
         return;
     }
+    log_me("alarm: key %#x acknowledges alarm %d", (unsigned)k->key, (int)shown);
     (void)L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
     L_MUTEX_Guard lock(RES_ALARMLIST);
     const S32 now = s_CurrentAlarmMessageBeingDisplayed;
@@ -333,6 +350,7 @@ void vDrawCurrentAlarm(BITMAP* pBitmap, WINDOW_SPECIFICATION*)
     L_MUTEX_Guard lock(RES_ALARMLIST);
     const S32 shown = s_CurrentAlarmMessageBeingDisplayed;
     const ALARM_SET_MESSAGE* m = prvInList(shown) ? pAlarmSetMessageList[shown] : nullptr;
+    s_DrawnAlarm = m ? shown : NO_ALARM; // one without a text counts too: it must not hold the keys
     if (!m || !m->pMessageString) return;
     if (!m->bExtended)
     {

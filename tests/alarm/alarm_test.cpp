@@ -184,6 +184,7 @@ TEST_F(Alarms, AnyKeyAcknowledgesAPlainAlarmAndOnlyTheCursorSidewaysAnExtendedOn
 {
     AlarmEnv_Raise(Alarm(NAV_UI_ALARM, "Waypoint saved"));
     (void)AlarmEnv_Click();
+    ASSERT_TRUE(Shows("Waypoint saved"));
     AlarmEnv_Key(KEY_BIT_MENU);
     EXPECT_EQ(AlarmEnv_Click(), 'g');
     EXPECT_EQ(s_nCancelled, 1);
@@ -214,9 +215,53 @@ TEST_F(Alarms, AnyKeyAcknowledgesAPlainAlarmAndOnlyTheCursorSidewaysAnExtendedOn
     EXPECT_EQ(s_nCancelled, 1) << "an answered question runs no cancel hook";
     EXPECT_TRUE(Shows(nullptr));
 
-    // With nothing shown a key only clicks.
+    // With nothing shown a key does nothing, and says so.
     AlarmEnv_Key(KEY_BIT_MARK);
+    EXPECT_EQ(AlarmEnv_Click(), 'b');
+}
+
+// A key acknowledges only the alarm whose banner the user could see: one pressed before the
+// banner was drawn (the alarm came between the press and its handling) leaves the alarm up,
+// sounding, with the bad click; so does one that comes after its alarm was cleared.
+TEST_F(Alarms, AKeyAcknowledgesOnlyTheAlarmWhoseBannerWasDrawn)
+{
+    AlarmEnv_Raise(Alarm(NAV_DRIFT_ALARM, "Drift Alarm"));
+    (void)AlarmEnv_Click();
+    AlarmEnv_Key(KEY_BIT_EXIT);
+    EXPECT_EQ(AlarmEnv_Click(), 'b');
+    EXPECT_EQ(s_nCancelled, 0) << "an alarm nobody saw was acknowledged";
+    EXPECT_TRUE(Shows("Drift Alarm"));
+    AlarmEnv_Key(KEY_BIT_EXIT);
     EXPECT_EQ(AlarmEnv_Click(), 'g');
+    EXPECT_EQ(s_nCancelled, 1);
+    EXPECT_TRUE(Shows(nullptr));
+
+    // The next target's alarm in the slot the user saw: the key acknowledges it.
+    AlarmEnv_Raise(Alarm(AIS_CPA_ALARM, "AIS Alarm for A"));
+    EXPECT_TRUE(Shows("AIS Alarm for A"));
+    AlarmEnv_Raise(Alarm(AIS_CPA_ALARM, "AIS Alarm for B"));
+    EXPECT_EQ(s_nCancelled, 2) << "the replaced one's hook";
+    (void)AlarmEnv_Click();
+    AlarmEnv_Key(KEY_BIT_EXIT);
+    EXPECT_EQ(AlarmEnv_Click(), 'g');
+    EXPECT_EQ(s_nCancelled, 3);
+
+    // A more important alarm over a drawn one: the key meant for the drawn one takes neither.
+    AlarmEnv_Raise(Alarm(AIS_CPA_ALARM, "AIS Alarm for C"));
+    EXPECT_TRUE(Shows("AIS Alarm for C"));
+    AlarmEnv_Raise(Alarm(NAV_DRIFT_ALARM, "Drift Alarm"));
+    AlarmEnv_Key(KEY_BIT_GOTO);
+    EXPECT_EQ(AlarmEnv_Click(), 'b');
+    EXPECT_EQ(s_nCancelled, 3);
+    EXPECT_TRUE(Shows("Drift Alarm"));
+
+    // Cleared by its sender before the key came: the key did nothing.
+    AlarmEnv_Clear(NAV_DRIFT_ALARM);
+    AlarmEnv_Clear(AIS_CPA_ALARM);
+    EXPECT_TRUE(Shows(nullptr));
+    AlarmEnv_Key(KEY_BIT_MARK);
+    EXPECT_EQ(AlarmEnv_Click(), 'b');
+    EXPECT_EQ(s_nCancelled, 3);
 }
 
 TEST_F(Alarms, APriorityOutsideTheListIsDropped)

@@ -498,10 +498,34 @@ struct ChartUnit
         keys = std::make_unique<Presser>(Presser{*fifo});
         return fifo->ok() ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "no key FIFO";
     }
+    // Two marks stored, an orderly shutdown and a new start, running again (the keypad is
+    // given back: a test opens its own).
+    ::testing::AssertionResult restartWithMarks();
 };
 
-// Waits until no alarm banner (its fill, colour entry 241) is on the screen: a banner takes
-// every key.
+::testing::AssertionResult ChartUnit::restartWithMarks()
+{
+    for (int i = 0; i < 8 && MarkCount(root) < 2; ++i)
+        keys->tap(DKEY_MARK, 4000);
+    if (MarkCount(root) != 2) return ::testing::AssertionFailure() << "no two marks\n" << root.output();
+    keys.reset();
+    fifo.reset();
+    if (!root.control("shutdown") || root.waitExit(20000) != 10)
+        return ::testing::AssertionFailure() << "no orderly shutdown\n" << root.output();
+    if (!root.start() || !root.waitForLog("startup: system running", STARTED_MS))
+        return ::testing::AssertionFailure() << "not started again\n" << root.output();
+    return ::testing::AssertionSuccess();
+}
+
+// True when an alarm banner (its fill, colour entry 241) is on the screen now.
+bool Banner(HostRoot& root, const std::string& name)
+{
+    const COLOR fill = ScreenPicture_colStandard(241);
+    const std::vector<COLOR> page = ScreenPicture_vTake(root, name);
+    return std::count(page.begin(), page.end(), fill) >= 100;
+}
+
+// Waits until no alarm banner is on the screen: a banner takes every key.
 bool AwaitNoBanner(HostRoot& root)
 {
     const COLOR fill = ScreenPicture_colStandard(241);
@@ -603,16 +627,7 @@ TEST(NavE2e, AfterARestartWithMarksGoToAndRightOpenTheWaypointList)
     ChartUnit unit;
     ASSERT_TRUE(unit.start({"set SDBO 0"}));
     HostRoot& root = unit.root;
-    for (int i = 0; i < 8 && MarkCount(root) < 2; ++i)
-        unit.keys->tap(DKEY_MARK, 4000);
-    ASSERT_EQ(2, MarkCount(root)) << root.output();
-    unit.keys.reset();
-    unit.fifo.reset();
-    ASSERT_TRUE(root.control("shutdown"));
-    ASSERT_EQ(10, root.waitExit(20000));
-
-    ASSERT_TRUE(root.start());
-    ASSERT_TRUE(root.waitForLog("startup: system running", STARTED_MS)) << root.output();
+    ASSERT_TRUE(unit.restartWithMarks());
     KeyFifo keys(root.root());
     ASSERT_TRUE(keys.ok());
     Presser p{keys};
@@ -629,5 +644,156 @@ TEST(NavE2e, AfterARestartWithMarksGoToAndRightOpenTheWaypointList)
         ScreenPicture_vWaitFor(root, "nav_goto_list_after_restart", 400, 470, band);
     EXPECT_EQ(band, ScreenPicture_colAt(page, 400, 470)) << root.output();
     EXPECT_EQ(sort, HostRoot_lGet(root, "SNWS"));
+}
+} // namespace
+
+namespace
+{
+// A boat going north at about 2 m/s until it anchors (its track brings the chart view up), then
+// lying where it was until the feed moves it: its offset north in metres from there.
+std::atomic<bool> s_bAnchored{false};
+std::atomic<int> s_anchorSecond{0}, s_northMetres{0};
+std::string AnchoringBoat(int second)
+{
+    if (!s_bAnchored) s_anchorSecond = second;
+    char lat[32];
+    std::snprintf(lat, sizeof lat, "45%07.4f", 30.0 + s_anchorSecond * 0.0011 + s_northMetres / 1852.0);
+    return GpsLine_sFix(second, lat, 'N', "12240.0000", 'W', 4.0);
+}
+
+// The Alarms tab of the main menu with its row of "Drift Alarm" highlighted: MENU twice (the
+// express menu, then the main menu on its first tab), then Down to the fifth row.
+void ToTheDriftAlarm(HostRoot& root, Presser& p)
+{
+    if (HostRoot_lGet(root, "CMNU") != NO_MENU) p.tap(DKEY_EXIT, 800);
+    p.tap(DKEY_MENU, 1000);
+    p.tap(DKEY_MENU, 1000);
+    for (int i = 0; i < 5; ++i)
+        p.tap(DKEY_CURSOR_DOWN, 700);
+}
+
+long BuzzerBytes(HostRoot& root)
+{
+    return HostRoot_lFileSize(root.path("dev/buzzer0"));
+}
+
+// On a new unit, a Go To, its off-course alarm dismissed, Cancel Navigation, then Alarms > Drift Alarm >
+// Right (10 m): the boat carried 95 m away raises the drift alarm, banner and tone. Then Right again (20 m,
+// the anchor moves to the boat) and Left back to 10 m: each new circle raises its alarm once the boat leaves
+// it.
+TEST(NavE2e, TheDriftAlarmSoundsAfterADismissedOffCourseAlarmAndCancelledNavigation)
+{
+    s_bAnchored = false;
+    s_northMetres = 0;
+    HostRoot root;
+    GpsLine gps(root, AnchoringBoat);
+    gps.start();
+    ASSERT_TRUE(StartInChartView(root, {"set SDBO 0"}, true));
+    s_bAnchored = true;
+    KeyFifo fifo(root.root());
+    ASSERT_TRUE(fifo.ok());
+    Presser p{fifo};
+    ASSERT_TRUE(root.control("set CUSR 2"));              // the Alarms tab is an advanced one
+    ASSERT_TRUE(root.control("set SNAO 1092616192"));     // off course beyond 10 m
+    ASSERT_TRUE(GoToTheCursor(root, p)) << root.output(); // east of the boat
+    ASSERT_TRUE(AwaitNoBanner(root)) << root.output();
+    s_northMetres = 150;
+    ASSERT_TRUE(WaitFor([&] { return Banner(root, "nav_drift_off_course"); }, 15000)) << root.output();
+    p.tap(DKEY_EXIT, 1000);
+    ASSERT_TRUE(AwaitNoBanner(root)) << root.output();
+    p.tap(DKEY_GOTO, 1200);
+    p.tap(DKEY_CURSOR_DOWN, 800); // "Cancel Navigation"
+    p.tap(DKEY_CURSOR_RIGHT, 1200);
+    p.tap(DKEY_CURSOR_RIGHT, 1200); // Yes
+    ASSERT_TRUE(HostRoot_bGet(root, "INIP", 0)) << root.output();
+
+    struct STEP
+    {
+        DKEY_ID key;
+        long cnda; // the float's bits
+        const char* picture;
+    };
+    static const STEP s_aSteps[] = {{DKEY_CURSOR_RIGHT, 1092616192, "nav_drift_10m"},
+                                    {DKEY_CURSOR_RIGHT, 1101004800, "nav_drift_20m"},
+                                    {DKEY_CURSOR_LEFT, 1092616192, "nav_drift_back_to_10m"}};
+    for (const STEP& step : s_aSteps)
+    {
+        ToTheDriftAlarm(root, p);
+        p.tap(step.key, 1000);
+        ASSERT_TRUE(HostRoot_bGet(root, "CNDA", step.cnda)) << step.picture << "\n" << root.output();
+        p.tap(DKEY_EXIT, 800);
+        p.tap(DKEY_EXIT, 800);
+        ASSERT_TRUE(AwaitNoBanner(root)) << step.picture << "\n" << root.output();
+        const long buzzer = BuzzerBytes(root);
+        s_northMetres += 95;
+        EXPECT_TRUE(WaitFor([&] { return Banner(root, step.picture); }, 15000)) << step.picture << "\n"
+                                                                                << root.output();
+        EXPECT_TRUE(WaitFor([&] { return BuzzerBytes(root) > buzzer; }, 5000)) << step.picture;
+        p.tap(DKEY_EXIT, 1000); // acknowledged: the next circle starts afresh
+    }
+}
+} // namespace
+
+namespace
+{
+// The times the output holds text.
+int LogCount(HostRoot& root, const std::string& text)
+{
+    const std::string out = root.output();
+    int n = 0;
+    for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1))
+        ++n;
+    return n;
+}
+
+// On a unit restarted with marks stored and AIS on, a new vessel coming close every 700 ms
+// keeps raising alarm banners, which take the keys. Every Go To press still comes somewhere: it
+// opens the Go To menu, or the alarm task says what it did with it (acknowledged the banner on
+// the screen, or refused it with the bad click because the banner was not drawn yet); none is
+// lost without a trace.
+TEST(NavE2e, AfterARestartEveryGoToPressOpensItsMenuOrTheAlarmTaskAccountsForIt)
+{
+    ChartUnit unit;
+    Pty ais(unit.root.path("dev/ttyO3"));
+    ASSERT_TRUE(unit.start({"set SDBO 0", "set SAIS 1"}));
+    HostRoot& root = unit.root;
+    ASSERT_TRUE(unit.restartWithMarks());
+    std::atomic<bool> stop{false};
+    std::thread vessels(
+        [&]
+        {
+            // Stationary, 0.4 nautical miles ahead of the boat going north: each one alarmed.
+            for (long mmsi = 244000100; !stop; ++mmsi)
+            {
+                ais.Write(AisLine(AisType1(mmsi, 45.5 + 0.4 / 60, -122.0 - 40.0 / 60, 0.0, 0.0)));
+                (void)ais.Read(65536, 700);
+            }
+        });
+    KeyFifo keys(root.root());
+    ASSERT_TRUE(keys.ok());
+    Presser p{keys};
+    // The Go To key is the navigation task's from the first fix on; then the vessels' banners.
+    ASSERT_TRUE(root.waitForLog("NMEA: port 6 carries AIS", 30000)) << root.output();
+    ASSERT_TRUE(WaitFor([&] { return Banner(root, "nav_restart_banner"); }, 30000)) << root.output();
+    int presses = 0;
+    for (int i = 0; i < 12; ++i)
+    {
+        for (int n = 0; n < 10 && HostRoot_lGet(root, "CMNU") != NO_MENU; ++n)
+            p.tap(DKEY_EXIT, 800);
+        if (HostRoot_lGet(root, "CMNU") != NO_MENU) continue;
+        const int before = LogCount(root, "T_MENU: menu 10") + LogCount(root, "alarm: key 0x100 ");
+        p.tap(DKEY_GOTO, 1500);
+        ++presses;
+        EXPECT_TRUE(WaitFor(
+            [&]
+            { return LogCount(root, "T_MENU: menu 10") + LogCount(root, "alarm: key 0x100 ") == before + 1; },
+            3000))
+            << "Go To press " << presses << " went nowhere\n"
+            << root.output();
+    }
+    stop = true;
+    vessels.join();
+    EXPECT_GE(presses, 6);
+    EXPECT_GT(LogCount(root, "alarm: key"), 0) << "no banner took a key: the run showed nothing";
 }
 } // namespace
