@@ -394,6 +394,7 @@ TEST_F(Snapshots, DeletingRemovesTheFilesAndNamesWhatWasRemoved)
 
     T_MMC_vDeleteImage("all images");
     EXPECT_EQ(T_MMC_sStatusFileName(), "all images");
+    EXPECT_FALSE(g_pRoot->Exists(CardEnv_sCard(0) + "/SNAPSHOT/S00013.DAT"));
     EXPECT_FALSE(g_pRoot->Exists(CardEnv_sCard(0) + "/SNAPSHOT/S00013.PNG"));
     EXPECT_TRUE(g_pRoot->Exists(CardEnv_sCard(0) + "/SNAPSHOT/R00001.DAT"));
     EXPECT_EQ(T_MMC_u32ThumbNailsInList(), 0u);

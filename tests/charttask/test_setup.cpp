@@ -346,6 +346,21 @@ TEST_F(ChartSetup, AChartWhoseTextsCannotBeReadIsRefusedAndTheOthersStaySetUp)
     EXPECT_EQ(nullptr, Cached({BOAT_X, BOAT_Y}, 12)) << "the refused chart is never chosen";
 }
 
+// A map directory whose length runs past the end of its file is refused by name and reason
+// before anything is allocated for it.
+TEST_F(ChartSetup, AMapDirectoryLongerThanItsFileIsRefusedWithItsReason)
+{
+    std::vector<uint8_t> bad = nv2::Build(LandChart());
+    // The map directory's length (it follows the 8-byte mark record): 262 144 entries.
+    bad[10] = 0x00, bad[11] = 0x00, bad[12] = 0x10, bad[13] = 0x00;
+    CardChart("LONG.NV2", bad);
+    PutB("CSD0", TRUE);
+    const std::string log = Logged([] { RunSystem(); });
+    EXPECT_EQ(1, Occurrences(log, "LONG.NV2 refused: its map directory is longer than the file")) << log;
+    RESOURCECONTEXT2* pRes = nullptr;
+    EXPECT_FALSE(T_CHART_bGetResourceContext(&pRes, 0));
+}
+
 // The tables of a chart are those of its chart-file id, not of its place in the list: a refused
 // file first in the list (its file closed, its id taken by the next) leaves the next one whole.
 TEST_F(ChartSetup, ARefusedChartAheadInTheListLeavesTheNextChartItsTables)

@@ -97,6 +97,10 @@ TEST_F(VectorData, TheIdentityOfASetUnderAFolder)
         EXPECT_EQ(c.minor, U_CHART_GENERIC_u32GetTamriskDataVersionNumber(c.folder)) << c.folder;
         EXPECT_EQ(c.software, U_CHART_GENERIC_u32GetTamriskDataSoftwareNumber(c.folder)) << c.folder;
     }
+    // No folder at all answers as no set.
+    EXPECT_EQ(0u, U_CHART_GENERIC_u32GetTamriskDataPartNumber(nullptr));
+    EXPECT_EQ(0u, U_CHART_GENERIC_u32GetTamriskDataVersionNumber(nullptr));
+    EXPECT_EQ(0u, U_CHART_GENERIC_u32GetTamriskDataSoftwareNumber(nullptr));
     EXPECT_TRUE(U_CHART_GENERIC_bHasTamriskData());
     EXPECT_EQ(std::string("1.234"), U_CHART_GENERIC_pcGetTamriskDataCurrentSoftwareNumber());
 }

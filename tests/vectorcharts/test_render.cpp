@@ -236,3 +236,20 @@ TEST_F(VectorRender, ASetThatFailsTheCheckDrawsNothing)
     EXPECT_EQ(0u, Render(img));
     EXPECT_TRUE(img.allAre(0x1234));
 }
+
+// Opening the built-in set zooms the chart in one step, up to scale 9, so that the first
+// picture of the new set is drawn at once.
+TEST_F(VectorRender, OpeningTheSetStepsTheScaleInUpToNine)
+{
+    ASSERT_TRUE(kimgen::Write(kimgen::Sample(), TempDirs_sData()));
+    for (S32 scale : {0, 5, 8, 9, 14})
+    {
+        (void)H_DATABASE_bUpdateEverythingS32(Id("SNCS"), scale, P_NORMAL, D_UNKNOWN, nullptr,
+                                              DB_NEVER_EXPIRES);
+        U_CHART_GENERIC_vChartCardOpenTamrisk(0, 0, 0, FALSE);
+        S32 now = -1;
+        BOOLEAN valid = FALSE;
+        ASSERT_TRUE(H_DATABASE_bFetchS32(Id("SNCS"), &now, &valid, nullptr));
+        EXPECT_EQ(scale <= 8 ? scale + 1 : scale, now) << scale;
+    }
+}
