@@ -622,6 +622,11 @@ void T_CHART_vInit(void)
     (void)H_DATABASE_bFetchS32(FCID("SDBO"), &chart_task::s_state.s_eDataBoxOption, nullptr, nullptr);
     for (FOURCHARID id : {FCID("SDBO"), FCID("CSMR"), FCID("CS07")})
         prvSubscribe(id);
+    // A redraw asked before this task listened (a lake loaded early at start) is taken now:
+    // set back, it is heard as any change is, and the next request is a change again.
+    BOOLEAN bRedrawAsked = FALSE;
+    if (H_DATABASE_bFetchBoolean(FCID("CSMR"), &bRedrawAsked, nullptr, nullptr) && bRedrawAsked)
+        (void)H_DATABASE_bUpdateValueBoolean(FCID("CSMR"), FALSE, P_NORMAL);
     for (FOURCHARID id : {FCID("CSL0"), FCID("CSL1")})
     {
         (void)H_DATABASE_bUpdateEverythingS32(id, UNKNOWN, P_NORMAL, D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);

@@ -20,14 +20,10 @@ CFishSearch* prvEngine()
     return CFishSearch::instance();
 }
 
-// The engine's only message to the chart: its images are rendered again. The chart task hears
-// CSMR change only: a TRUE it never took (written before it subscribed, when a lake loads early at
-// start) is set back first, or this TRUE would go unheard and no overlay be drawn.
+// The engine's only message to the chart: its images are rendered again (the chart task sets
+// the item back once it has heard it).
 void prvRedrawCharts()
 {
-    BOOLEAN bPending = FALSE;
-    if (H_DATABASE_bFetchBoolean(FCID("CSMR"), &bPending, nullptr, nullptr) && bPending)
-        (void)H_DATABASE_bUpdateValueBoolean(FCID("CSMR"), FALSE, P_NORMAL);
     (void)H_DATABASE_bUpdateValueBoolean(FCID("CSMR"), TRUE, P_NORMAL);
 }
 

@@ -346,6 +346,29 @@ TEST_F(ChartSetup, AChartWhoseTextsCannotBeReadIsRefusedAndTheOthersStaySetUp)
     EXPECT_EQ(nullptr, Cached({BOAT_X, BOAT_Y}, 12)) << "the refused chart is never chosen";
 }
 
+// A redraw asked before the chart task listened (a lake loaded early at start) is taken at its
+// start, so that the next request is a change it hears.
+class ChartTaskLateListener : public ChartTaskRun
+{
+  protected:
+    void SetUp() override
+    {
+        PutB("CSMR", TRUE);
+        ChartTaskRun::SetUp();
+    }
+};
+TEST_F(ChartTaskLateListener, ARedrawAskedBeforeTheStartIsTakenAndTheNextOneHeard)
+{
+    ChartMail();
+    BOOLEAN b = TRUE;
+    ASSERT_TRUE(H_DATABASE_bFetchBoolean(FCID("CSMR"), &b, nullptr, nullptr));
+    EXPECT_FALSE(b) << "the request from before the start was not taken";
+    PutB("CSMR", TRUE);
+    ChartMail();
+    ASSERT_TRUE(H_DATABASE_bFetchBoolean(FCID("CSMR"), &b, nullptr, nullptr));
+    EXPECT_FALSE(b) << "the next request went unheard";
+}
+
 // A map directory whose length runs past the end of its file is refused by name and reason
 // before anything is allocated for it.
 TEST_F(ChartSetup, AMapDirectoryLongerThanItsFileIsRefusedWithItsReason)
