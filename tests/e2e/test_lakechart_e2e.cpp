@@ -116,10 +116,8 @@ TEST_F(LakeChartProgram, TwoCardsOfOneLakeBecomeItsLayersAndTheSetUpOpensThem)
     WriteLayer(root.path("mnt/mmc1/Alpha/BT"), Alpha("BT", 3), true, chart);
     WorldChart(root);
     GpsLine gps(root, AtAlpha);
-    HostStart how;
-    how.extraSeeds = {"set SNCS 8", "set SDBO 0"};
-    ASSERT_TRUE(root.start({}, how));
-    ASSERT_TRUE(root.waitForLog("startup: system running", STARTED_MS)) << root.output();
+    // A new unit, through its disclaimer and quick set-up.
+    ASSERT_TRUE(HostRoot_bStartNewUnit(root, {"set SNCS 8", "set SDBO 0"})) << root.output();
     ASSERT_TRUE(root.waitForLog("T_NAV_vInit: LWP ID", STARTED_MS)) << root.output();
 
     // The rescan's answer: slot 1's BT between slot 0's 2D and AER, slot 1's 2D a duplicate.
