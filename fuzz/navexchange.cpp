@@ -18,6 +18,10 @@
 #include <memory>
 #include <vector>
 
+// A delete-all asks the sync thread to sync the file systems; here that would wait on every
+// disk of the shared machine, while the data directory lies in memory.
+extern "C" void sync(void) noexcept {}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // The data directory lies in the fuzz root, in memory where the machine has it; the state of

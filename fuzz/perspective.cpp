@@ -1,15 +1,16 @@
-// Any bytes as a chart file, drawn in perspective as the highway view draws it: every map chosen
-// at level - 2 into a 2048 x 1536 context, then its land and lakes, the grid, and its land
-// lines, points and navigation aids at a plain level, at a fine level (sixteenths of a metre)
-// and turned. Nothing may read or write outside the page, the filler or the records; a read
-// that fails ends the routine with 0x8100 and a log line, and the sky is still drawn over the
-// page afterwards.
+// The first byte picks the view, the rest is any bytes as a chart file, drawn in perspective as
+// the highway view draws it: every map chosen at level - 2 into a 2048 x 1536 context, then its
+// land and lakes, the grid, and its land lines, points and navigation aids, at a plain level
+// (first byte % 3 == 0), at a fine level (sixteenths of a metre: 1) or turned (2). Nothing may
+// read or write outside the page, the filler or the records; a read that fails ends the routine
+// with 0x8100 (its log line is off here), and the sky is still drawn over the page afterwards.
 #include "chart/t_chart_priv.h"
 #include "fuzz/support/chart_input.h"
 #include "graphics/g_bmp.h"
 #include "graphics/g_buffers.h"
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -63,6 +64,7 @@ void Perspective(MAPCONTEXT2* pMap, const MAPHEADER2& header, S32 level, double 
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    opt_nolog = TRUE;
     FuzzChart_vInitOnce();
     for (int i = 0; i < 64; ++i)
         s_aPalette[i] = (UINT16)(0x0841 * i);
@@ -74,9 +76,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    if (size < 1) return 0;
+    // One view an input: the three views of a map read the same records.
+    static const std::pair<S32, double> s_views[] = {{14, 0.0}, {22, 0.0}, {16, 117.0}};
+    const auto [level, heading] = s_views[data[0] % 3];
     FuzzChart_vRun(
-        data, size,
-        [](SINT id)
+        data + 1, size - 1,
+        [level = level, heading = heading](SINT id)
         {
             MAPHEADER2 headers[MAX_MAPS] = {};
             MAPDIRECTORY2 dir = {0, MAX_MAPS, headers};
@@ -85,8 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             (void)ch2_LoadMapDirectory(&cfg, &dir, nullptr);
             static MAPCONTEXT2 map;
             for (SINT i = 0; i < dir.iNumOfMaps && i < MAX_MAPS; ++i)
-                for (auto [level, heading] : {std::pair<S32, double>{14, 0.0}, {22, 0.0}, {16, 117.0}})
-                    Perspective(&map, headers[i], level, heading);
+                Perspective(&map, headers[i], level, heading);
         });
     return 0;
 }
