@@ -75,21 +75,6 @@ fixed unsigned_change_sign(fixed a)
     return fixed_minus(a);
 }
 
-fixed fixed_add(fixed a, fixed b)
-{
-    return (fixed)((U32)a + (U32)b);
-}
-
-fixed fixed_subtract(fixed a, fixed b)
-{
-    return (fixed)((U32)a - (U32)b);
-}
-
-fixed fixed_multiply_int(fixed a, S32 b)
-{
-    return (fixed)((U32)a * (U32)b);
-}
-
 fixed fixed_scale(fixed a, U32 b)
 {
     if (b == 0) return 0;
@@ -105,14 +90,6 @@ BOOL fixed_same_sign(fixed a, fixed b)
 BOOL int_same_sign(S32 a, S32 b)
 {
     return (a < 0) == (b < 0) ? TRUE : FALSE;
-}
-
-fixed fixed_multiply(fixed a, fixed b)
-{
-    const U32 ma = prvMagnitude(a), mb = prvMagnitude(b);
-    const U32 ah = ma >> 8, al = ma & 0xFF, bh = mb >> 8, bl = mb & 0xFF;
-    const U32 m = ah * bh + ((ah * bl + al * bh + 128) >> 8);
-    return prvSigned(m, prvSignMask(a ^ b));
 }
 
 fixed fixed_square(fixed a)

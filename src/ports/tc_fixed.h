@@ -33,16 +33,35 @@ inline fixed int_to_fixed(S32 a)
 S32 round_fixed_to_int(fixed a);
 fixed fixed_minus(fixed a);
 fixed unsigned_change_sign(fixed a);
-fixed fixed_add(fixed a, fixed b);
-fixed fixed_subtract(fixed a, fixed b);
-fixed fixed_multiply_int(fixed a, S32 b);
+// Inline: the sums of every search call these for each component.
+inline fixed fixed_add(fixed a, fixed b)
+{
+    return (fixed)((U32)a + (U32)b);
+}
+inline fixed fixed_subtract(fixed a, fixed b)
+{
+    return (fixed)((U32)a - (U32)b);
+}
+inline fixed fixed_multiply_int(fixed a, S32 b)
+{
+    return (fixed)((U32)a * (U32)b);
+}
 // a / b for an unsigned b > 0, rounded (halves away from zero).
 fixed fixed_scale(fixed a, U32 b);
 // True when both are negative or both are not (zero counts as positive).
 BOOL fixed_same_sign(fixed a, fixed b);
 BOOL int_same_sign(S32 a, S32 b);
 // Product of the magnitudes' high bytes and cross terms (the low bytes' product dropped).
-fixed fixed_multiply(fixed a, fixed b);
+inline fixed fixed_multiply(fixed a, fixed b)
+{
+    // Sign and magnitude by masks (all ones for a negative value), without a branch.
+    const U32 sa = 0u - ((U32)a >> 31), sb = 0u - ((U32)b >> 31);
+    const U32 ma = ((U32)a ^ sa) - sa, mb = ((U32)b ^ sb) - sb;
+    const U32 ah = ma >> 8, al = ma & 0xFF, bh = mb >> 8, bl = mb & 0xFF;
+    const U32 m = ah * bh + ((ah * bl + al * bh + 128) >> 8);
+    const U32 s = sa ^ sb;
+    return (fixed)((m ^ s) - s);
+}
 fixed fixed_square(fixed a);
 // a 65536 / b rounded half up, for 0 <= a <= b; a = b gives 0x10000.
 fixed fixed_long_ratio(U32 a, U32 b);
