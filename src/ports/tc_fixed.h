@@ -71,8 +71,29 @@ fixed fixed_square_root(fixed a);
 // sqrt(1 + r^2) for 0 <= r <= 1.0.
 fixed fixed_distance(fixed r);
 // Table sine and cosine of an angle in turns, -1.0 .. 1.0.
-fixed fixed_positive_sin(fixed a);
-fixed fixed_positive_cos(fixed a);
+namespace tc_fixed_detail
+{
+// lower + f (upper - lower) / 2^7, the fraction's product rounded half away from zero.
+inline S32 SineStep(S32 lower, S32 upper, S32 f)
+{
+    const S32 d = (upper - lower) * f;
+    const U32 s = 0u - ((U32)d >> 31);
+    const U32 rounded = ((((U32)d ^ s) - s) + (1u << 6)) >> 7;
+    return (S32)((U32)lower + ((rounded ^ s) - s));
+}
+} // namespace tc_fixed_detail
+// Inline as the products above: every component of every probe takes one of each.
+inline fixed fixed_positive_sin(fixed a)
+{
+    const int k = (int)(((U32)a >> 7) & 0x1FF);
+    return tc_fixed_detail::SineStep(sin_array[k], sin_array[k + 1], a & 0x7F);
+}
+inline fixed fixed_positive_cos(fixed a)
+{
+    const U32 c = ((U32)a << 16) + (1u << 30);
+    const int k = (int)(c >> 23);
+    return tc_fixed_detail::SineStep(sin_array[k], sin_array[k + 1], (S32)((c >> 16) & 0x7F));
+}
 // atan(r) in turns for 0 <= r <= 1.0.
 fixed fixed_reduced_atan(fixed r);
 // Angle of (x, y) in turns 0 .. 0xFFFF from the positive x axis towards the positive y axis,
