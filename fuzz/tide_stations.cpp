@@ -2,12 +2,12 @@
 // record) is written as the record of tide and current stations of every kind in a
 // port-services file, primary and secondary. The job byte chooses one of those twelve stations
 // (job % 12: six tides, then six currents) and one question (job / 12 % 3): a prediction (a
-// height or speed and the next extreme or event; a tide parameter for the admiralty method),
-// the method's day, or a series over midnight (two hours from 23:00: a 25-hour one repeats the
-// same steps). That station alone is loaded by its loader through the chart block cache and,
-// when it loads, asked that question; the other stations' records are still in the file for
-// the secondaries' references. One input asking every station every question ran at 100 a
-// second.
+// height or speed and the next extreme or event; a BA tide its day's parameters, a BA stream
+// its load alone), the method's day, or a series over midnight (two hours from 23:00: a
+// 25-hour one repeats the same steps). That station alone is loaded by its loader through the
+// chart block cache and, when it loads, asked that question; the other stations' records are
+// still in the file for the secondaries' references. One input asking every station every
+// question ran at 100 a second.
 #include "fixtures/bp_gen.h"
 #include "fuzz/support/chart_input.h"
 #include "ports/tc_methods.h"
