@@ -1,9 +1,13 @@
-// Station records over any bytes: the input (a 16-bit service value, then the record) is
-// written as the record of tide and current stations of every kind in a port-services file,
-// primary and secondary, each loaded by its loader through the chart block cache and, when
-// it loads, predicted once (a height or speed and the next extreme or event) and asked its
-// method's day and a series over midnight (two hours from 23:00: a 25-hour one repeats the
-// same steps and took a sixth of the run).
+// Station records over any bytes: the input (a job byte, a 16-bit service value, then the
+// record) is written as the record of tide and current stations of every kind in a
+// port-services file, primary and secondary. The job byte chooses one of those twelve stations
+// (job % 12: six tides, then six currents) and one question (job / 12 % 3): a prediction (a
+// height or speed and the next extreme or event; a BA tide its day's parameters, a BA stream
+// its load alone), the method's day, or a series over midnight (two hours from 23:00: a
+// 25-hour one repeats the same steps). That station alone is loaded by its loader through the
+// chart block cache and, when it loads, asked that question; the other stations' records are
+// still in the file for the secondaries' references. One input asking every station every
+// question ran at 100 a second.
 #include "fixtures/bp_gen.h"
 #include "fuzz/support/chart_input.h"
 #include "ports/tc_methods.h"
@@ -63,35 +67,55 @@ void prvPredictCurrent(const TC_GLOBALS& g, U16 value)
 TIDE s_aSeries[ENTRIES];
 CURRENT s_aFlows[ENTRIES];
 
-void prvNoaaQueries(TC_GLOBALS* g, bool bCurrent, U32 along, U16 kind)
+enum Question
+{
+    PREDICT,
+    DAY,
+    SERIES,
+    QUESTIONS
+};
+
+void prvNoaaQueries(TC_GLOBALS* g, bool bCurrent, U32 along, U16 kind, Question q)
 {
     if (bCurrent)
     {
         tag_currents day;
-        (void)tc_NOAADailyCurrents(g, along, kind, DATE, &day);
-        (void)tc_NOAACurrents(g, along, kind, DATE, SERIES_FROM, HOURS, STEP, s_aFlows);
+        if (q == DAY)
+            (void)tc_NOAADailyCurrents(g, along, kind, DATE, &day);
+        else
+            (void)tc_NOAACurrents(g, along, kind, DATE, SERIES_FROM, HOURS, STEP, s_aFlows);
         return;
     }
     tag_tides day;
-    (void)tc_NOAADailyTides(g, along == 0, DATE, &day);
-    (void)tc_NOAATides(g, along == 0, DATE, SERIES_FROM, HOURS, STEP, s_aSeries);
+    if (q == DAY)
+        (void)tc_NOAADailyTides(g, along == 0, DATE, &day);
+    else
+        (void)tc_NOAATides(g, along == 0, DATE, SERIES_FROM, HOURS, STEP, s_aSeries);
 }
 
-void prvBaQueries(BA_STATION* s, BA_CURRENT_DATA* c, bool bCurrent, U32 along)
+void prvBaQueries(BA_STATION* s, BA_CURRENT_DATA* c, bool bCurrent, U32 along, Question q)
 {
     if (bCurrent)
     {
         tag_currents day;
-        (void)tc_BADailyCurrents(s, c, DATE, &day);
-        (void)tc_BACurrents(s, c, DATE, SERIES_FROM, HOURS, STEP, s_aFlows);
+        if (q == DAY)
+            (void)tc_BADailyCurrents(s, c, DATE, &day);
+        else if (q == SERIES)
+            (void)tc_BACurrents(s, c, DATE, SERIES_FROM, HOURS, STEP, s_aFlows);
         return;
     }
     BA_TIDE_PARAM param;
-    if (tc_GetTideParamByDate(s, DATE, 0, &param) != TC_SUCCESS) return;
+    if (tc_GetTideParamByDate(s, DATE, 0, &param) != TC_SUCCESS || q == PREDICT) return;
     tag_tides day;
-    (void)tc_BADailyTides(s, along == 0, DATE, &day);
-    (void)tc_BATides(s, along == 0, DATE, SERIES_FROM, HOURS, STEP, s_aSeries);
+    if (q == DAY)
+        (void)tc_BADailyTides(s, along == 0, DATE, &day);
+    else
+        (void)tc_BATides(s, along == 0, DATE, SERIES_FROM, HOURS, STEP, s_aSeries);
 }
+
+constexpr U32 STATIONS = 6; // of each table
+U32 s_station;              // 0..11: the tides, then the currents
+Question s_question;
 
 void prvStations(SINT id)
 {
@@ -100,52 +124,48 @@ void prvStations(SINT id)
     (void)bp_ResetBPTable(t);
     (void)bp_SetBluePagesStatus(t, 3, 0);
     if (!BP_bSuccess(bp_ReadBPTableAddr(t, id))) return;
-    for (S32 type : {TC_TIDE_TABLE, TC_CURRENT_TABLE})
+    const S32 type = s_station < STATIONS ? TC_TIDE_TABLE : TC_CURRENT_TABLE;
+    S32 item = 0;
+    if (!BP_bSuccess(bp_GetItemId(t, type, &item))) return;
+    U16 value = 0, length = 0, word = 0;
+    U32 along = 0;
+    const U32 offset = bpgen::StationOffset(s_station % STATIONS);
+    if (!BP_bSuccess(bp_GetPortServiceDataInfo(t, item, offset, &value, &length, &word, &along))) return;
+    static TC_GLOBALS s_g;
+    static BA_STATION s_ba;
+    static BA_CURRENT_DATA s_stream;
+    tc_InitGlobalsStruct(&s_g, type == TC_CURRENT_TABLE, t);
+    s_ba = BA_STATION{};
+    s_ba.pBPTable = t;
+    s_stream = BA_CURRENT_DATA{};
+    s_stream.pBPTable = t;
+    const U16 method = value & 0xF0;
+    const Question q = s_question;
+    U16 v = value;
+    if (type == TC_TIDE_TABLE)
     {
-        S32 item = 0;
-        if (!BP_bSuccess(bp_GetItemId(t, type, &item))) continue;
-        for (U32 i = 0; i < 6; ++i)
+        if (method == 0x00 || method == 0x40)
         {
-            U16 value = 0, length = 0, word = 0;
-            U32 along = 0;
-            const U32 offset = bpgen::StationOffset(i);
-            if (!BP_bSuccess(bp_GetPortServiceDataInfo(t, item, offset, &value, &length, &word, &along)))
-                continue;
-            static TC_GLOBALS s_g;
-            static BA_STATION s_ba;
-            static BA_CURRENT_DATA s_stream;
-            tc_InitGlobalsStruct(&s_g, type == TC_CURRENT_TABLE, t);
-            s_ba = BA_STATION{};
-            s_ba.pBPTable = t;
-            s_stream = BA_CURRENT_DATA{};
-            s_stream.pBPTable = t;
-            const U16 method = value & 0xF0;
-            U16 v = value;
-            if (type == TC_TIDE_TABLE)
-            {
-                if (method == 0x00 || method == 0x40)
-                {
-                    if (tc_NOAATideDataLoad(&s_g, item, offset, along, length, &v) == TC_SUCCESS)
-                    {
-                        prvPredictTide(s_g);
-                        prvNoaaQueries(&s_g, false, along, v);
-                    }
-                }
-                else if (tc_BATideDataLoad(&s_ba, item, offset, along, length, &v) == TC_SUCCESS)
-                    prvBaQueries(&s_ba, &s_stream, false, along);
-            }
-            else if (method == 0x20)
-            {
-                if (tc_BACurrentDataLoad(&s_ba, &s_stream, item, offset, word, along, length, &v) ==
-                    TC_SUCCESS)
-                    prvBaQueries(&s_ba, &s_stream, true, along);
-            }
-            else if (tc_NOAACurrentDataLoad(&s_g, item, offset, word, along, length, &v) == TC_SUCCESS)
-            {
-                prvPredictCurrent(s_g, v);
-                prvNoaaQueries(&s_g, true, along, v);
-            }
+            if (tc_NOAATideDataLoad(&s_g, item, offset, along, length, &v) != TC_SUCCESS) return;
+            if (q == PREDICT)
+                prvPredictTide(s_g);
+            else
+                prvNoaaQueries(&s_g, false, along, v, q);
         }
+        else if (tc_BATideDataLoad(&s_ba, item, offset, along, length, &v) == TC_SUCCESS)
+            prvBaQueries(&s_ba, &s_stream, false, along, q);
+    }
+    else if (method == 0x20)
+    {
+        if (tc_BACurrentDataLoad(&s_ba, &s_stream, item, offset, word, along, length, &v) == TC_SUCCESS)
+            prvBaQueries(&s_ba, &s_stream, true, along, q);
+    }
+    else if (tc_NOAACurrentDataLoad(&s_g, item, offset, word, along, length, &v) == TC_SUCCESS)
+    {
+        if (q == PREDICT)
+            prvPredictCurrent(s_g, v);
+        else
+            prvNoaaQueries(&s_g, true, along, v, q);
     }
 }
 } // namespace
@@ -159,9 +179,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 2 || size > 4096) return 0;
-    const U16 own = (U16)(data[0] | data[1] << 8);
-    const std::vector<uint8_t> record(data + 2, data + size);
+    if (size < 3 || size > 4097) return 0;
+    s_station = data[0] % (2 * STATIONS);
+    s_question = (Question)(data[0] / (2 * STATIONS) % QUESTIONS);
+    const U16 own = (U16)(data[1] | data[2] << 8);
+    const std::vector<uint8_t> record(data + 3, data + size);
     // The file's other tables are the same for every input.
     static bpgen::Data d = []
     {

@@ -2,6 +2,7 @@
 // slacks and strongest flood and ebb, and rotary currents from two components with their
 // local maxima and minima, merged and classified as flood, ebb or slack.
 #include "ports/tc_priv.h"
+#include <algorithm>
 
 namespace
 {
@@ -95,6 +96,11 @@ struct Memo
     U32 searches = 0, flows = 0;
     MemoSearch search[MEMO_SLOTS];
     MemoFlow flow[MEMO_SLOTS];
+    // The station's speed ratios, worked out by the memo's first search (every search sets them,
+    // hit or not, and they depend on the station alone).
+    bool bRatios = false;
+    S32 nRatios = 0;
+    fixed ratios[2 * BP_MAX_CONSTITUENTS];
 };
 
 thread_local Memo s_memo;
@@ -150,6 +156,7 @@ tc::RotaryMemo::RotaryMemo(const ROTARY_CURRENT_DATA* rotary) : m_bOwner(s_memo.
     if (!m_bOwner) return;
     s_memo.rotary = rotary;
     s_memo.searches = s_memo.flows = 0;
+    s_memo.bRatios = false;
     for (MemoSearch& m : s_memo.search)
         m.direction = 0;
     for (MemoFlow& m : s_memo.flow)
@@ -398,8 +405,21 @@ template <class F>
 void prvMemoSearch(tide_extreme* result, const ROTARY_CURRENT_DATA* rotary, U32 t, S32 direction,
                    fixed* ratios, F search)
 {
-    prvRotaryRatios(rotary, ratios);
-    MemoSearch* m = prvMemoFor(rotary) ? prvSearchSlot(t, direction) : nullptr;
+    const bool bMemo = prvMemoFor(rotary);
+    if (!bMemo)
+        prvRotaryRatios(rotary, ratios);
+    else
+    {
+        if (!s_memo.bRatios)
+        {
+            prvRotaryRatios(rotary, s_memo.ratios);
+            s_memo.nRatios =
+                std::max<S32>(rotary->first_axis->count, 0) + std::max<S32>(rotary->second_axis->count, 0);
+            s_memo.bRatios = true;
+        }
+        std::copy(s_memo.ratios, s_memo.ratios + s_memo.nRatios, ratios);
+    }
+    MemoSearch* m = bMemo ? prvSearchSlot(t, direction) : nullptr;
     if (m && m->direction != 0)
     {
         *result = m->result;

@@ -24,14 +24,6 @@ fixed prvSigned(U32 magnitude, U32 mask)
     return (fixed)((magnitude ^ mask) - mask);
 }
 
-// T[k] + f (T[k+1] - T[k]) / 2^bits, the fraction's product rounded half away from zero.
-S32 prvInterpolate(S32 lower, S32 upper, S32 f, int bits)
-{
-    const S32 d = (upper - lower) * f;
-    const U32 rounded = (prvMagnitude(d) + (1u << (bits - 1))) >> bits;
-    return (S32)((U32)lower + (U32)prvSigned(rounded, prvSignMask(d)));
-}
-
 // The two tables indexed by a ratio 0 .. 1.0 in steps of 1/128.
 fixed prvRatioTable(fixed r, S32 (*entry)(int))
 {
@@ -75,21 +67,6 @@ fixed unsigned_change_sign(fixed a)
     return fixed_minus(a);
 }
 
-fixed fixed_add(fixed a, fixed b)
-{
-    return (fixed)((U32)a + (U32)b);
-}
-
-fixed fixed_subtract(fixed a, fixed b)
-{
-    return (fixed)((U32)a - (U32)b);
-}
-
-fixed fixed_multiply_int(fixed a, S32 b)
-{
-    return (fixed)((U32)a * (U32)b);
-}
-
 fixed fixed_scale(fixed a, U32 b)
 {
     if (b == 0) return 0;
@@ -105,14 +82,6 @@ BOOL fixed_same_sign(fixed a, fixed b)
 BOOL int_same_sign(S32 a, S32 b)
 {
     return (a < 0) == (b < 0) ? TRUE : FALSE;
-}
-
-fixed fixed_multiply(fixed a, fixed b)
-{
-    const U32 ma = prvMagnitude(a), mb = prvMagnitude(b);
-    const U32 ah = ma >> 8, al = ma & 0xFF, bh = mb >> 8, bl = mb & 0xFF;
-    const U32 m = ah * bh + ((ah * bl + al * bh + 128) >> 8);
-    return prvSigned(m, prvSignMask(a ^ b));
 }
 
 fixed fixed_square(fixed a)
@@ -198,19 +167,6 @@ fixed fixed_square_root(fixed a)
 fixed fixed_distance(fixed r)
 {
     return prvRatioTable(r, prvDistance);
-}
-
-fixed fixed_positive_sin(fixed a)
-{
-    const int k = (int)(((U32)a >> 7) & 0x1FF);
-    return prvInterpolate(sin_array[k], sin_array[k + 1], a & 0x7F, 7);
-}
-
-fixed fixed_positive_cos(fixed a)
-{
-    const U32 c = ((U32)a << 16) + (1u << 30);
-    const int k = (int)(c >> 23);
-    return prvInterpolate(sin_array[k], sin_array[k + 1], (S32)((c >> 16) & 0x7F), 7);
 }
 
 fixed fixed_reduced_atan(fixed r)
