@@ -446,6 +446,24 @@ S32 s_s32Layout(const char* pText, U32 u32Len, const FONT_DEF* pFont, const Text
     FT_UInt prev = 0;
     FT_Face prevFace = nullptr;
     unsigned uSizedRows = 1u << nRow; // faces whose size for this text is current
+    // A measure that keeps nothing needs only each glyph's width: a character met again in the
+    // same text takes its glyph and face from its first time instead of asking the character
+    // maps and the glyph cache again (a long word repeats its letters).
+    const bool bSeen = pSink == nullptr && !bKeep;
+    struct Seen
+    {
+        FT_ULong ch1; // the character + 1; 0: empty
+        FT_UInt gi;
+        const FontInfo* pInfo;
+        FT_Face face;
+        unsigned uRow;
+        int width;
+    };
+    constexpr U32 SEEN_SLOTS = 64;
+    Seen aSeen[SEEN_SLOTS];
+    if (bSeen)
+        for (Seen& e : aSeen)
+            e.ch1 = 0;
     U32 i = 0;
     for (; i + u32Step <= u32Len; i += u32Step)
     {
@@ -461,7 +479,10 @@ S32 s_s32Layout(const char* pText, U32 u32Len, const FONT_DEF* pFont, const Text
         }
         const FontInfo* pGlyphInfo = pInfo;
         FT_Face glyphFace = face;
-        FT_UInt gi = s_giLookup(ch, m, nRow, n, &pGlyphInfo, &glyphFace);
+        Seen* pSeen = bSeen ? &aSeen[ch % SEEN_SLOTS] : nullptr;
+        const bool bHit = pSeen != nullptr && pSeen->ch1 == ch + 1;
+        FT_UInt gi = bHit ? pSeen->gi : s_giLookup(ch, m, nRow, n, &pGlyphInfo, &glyphFace);
+        if (bHit) pGlyphInfo = pSeen->pInfo, glyphFace = pSeen->face;
         if (gi == 0)
         {
             prev = 0;
@@ -470,15 +491,18 @@ S32 s_s32Layout(const char* pText, U32 u32Len, const FONT_DEF* pFont, const Text
         FT_Vector delta;
         // Kerning is scaled by the face's current size: the font's own was made current
         // above, another face's is made current at its first glyph.
-        const unsigned uRow = 1u << s_nFaceRow(pGlyphInfo->scaler.face_id);
+        const unsigned uRow = bHit ? pSeen->uRow : 1u << s_nFaceRow(pGlyphInfo->scaler.face_id);
         if ((uSizedRows & uRow) == 0 && s_bActivate(pGlyphInfo)) uSizedRows |= uRow;
         if (prev != 0 && prevFace == glyphFace &&
             FT_Get_Kerning(glyphFace, prev, gi, FT_KERNING_UNFITTED, &delta) == 0)
             s32Pen += static_cast<S32>(delta.x >> 6);
         Glyph g;
         FTC_Node node = nullptr;
-        if (s_bGlyph(pGlyphInfo, gi, &g, &node))
+        if (bHit)
+            s32Pen += pSeen->width + n / 64 + 1;
+        else if (s_bGlyph(pGlyphInfo, gi, &g, &node))
         {
+            if (pSeen != nullptr) *pSeen = {ch + 1, gi, pGlyphInfo, glyphFace, uRow, g.width};
             if (node == nullptr) bKeep = false;
             if (bKeep)
             {

@@ -538,6 +538,17 @@ TEST_F(TrueType, PrefixWidthsAreTheWidthsOfTheTextEndedThere)
         return v;
     };
     const char acKerned[] = "AVAWAY To.\x01W  Ty";
+    // n copies of a text (its terminator dropped), then a wide terminator.
+    auto longer = [](std::vector<char> v, int n)
+    {
+        while (!v.empty() && v.back() == 0)
+            v.pop_back();
+        std::vector<char> out;
+        for (int k = 0; k < n; k++)
+            out.insert(out.end(), v.begin(), v.end());
+        out.push_back(0), out.push_back(0);
+        return out;
+    };
     const std::vector<Case> cases = {
         {"kerned 8-bit", std::vector<char>(acKerned, acKerned + sizeof acKerned), false, 16},
         {"past the end", {'T', 'o', 'W', 0}, false, 7},
@@ -546,6 +557,11 @@ TEST_F(TrueType, PrefixWidthsAreTheWidthsOfTheTextEndedThere)
         {"symbol and name", wide({0xFDD1, 0x0041, 0x0056, 0x0041}), true, 6},
         {"symbol only", wide({0xFDD1}), true, 3},
         {"no such symbol", wide({0xFD00, 0x0078, 0x0079}), true, 3},
+        // Letters met again, past the length of a kept layout, with kerned pairs and glyphs of
+        // two faces between them.
+        {"long 8-bit", longer(std::vector<char>(acKerned, acKerned + sizeof acKerned - 1), 5), false, 80},
+        {"long wide", longer(wide({0x65E5, 0x0041, 0x0056, 0xFDD1, 0x0041, 0x0057, 0x30A2, 0x0054, 0x006F}), 5),
+         true, 45},
     };
     for (const Case& c : cases)
     {
