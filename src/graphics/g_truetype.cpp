@@ -461,9 +461,7 @@ S32 s_s32Layout(const char* pText, U32 u32Len, const FONT_DEF* pFont, const Text
     };
     constexpr U32 SEEN_SLOTS = 64;
     Seen aSeen[SEEN_SLOTS];
-    if (bSeen)
-        for (Seen& e : aSeen)
-            e.ch1 = 0;
+    if (bSeen) std::memset(aSeen, 0, sizeof aSeen);
     U32 i = 0;
     for (; i + u32Step <= u32Len; i += u32Step)
     {
