@@ -695,7 +695,8 @@ struct LabelSink : GlyphSink
         if (bOutline) vOutline(g, s32Pen, y0);
         // Only the part inside the window is written: clipped once, and the written box grown
         // once a line instead of at every pixel.
-        const S32 c0 = std::max<S32>(0, image.wxLo - s32Pen), c1 = std::min<S32>(g.width, image.wxHi + 1 - s32Pen);
+        const S32 c0 = std::max<S32>(0, image.wxLo - s32Pen),
+                  c1 = std::min<S32>(g.width, image.wxHi + 1 - s32Pen);
         const S32 i0 = std::max<S32>(0, image.wyLo - y0), i1 = std::min<S32>(g.rows, image.wyHi + 1 - y0);
         if (c0 >= c1 || i0 >= i1) return TRUE;
         const U32 r = (color >> 11) << 3, gr = ((color >> 5) & 0x3F) << 2, b = (color & 0x1F) << 3;
@@ -837,8 +838,10 @@ void s_vReadWindow(const BITMAP& clipped, const POINT* pptAnchor, const POINT& c
             x0 = std::min(x0, sx >> 16), x1 = std::max(x1, (sx >> 16) + 1);
             y0 = std::min(y0, sy >> 16), y1 = std::max(y1, (sy >> 16) + 1);
         }
-    pImg->wxLo = (S32)std::clamp<S64>(x0, 0, pImg->s32Width), pImg->wxHi = (S32)std::clamp<S64>(x1, -1, pImg->s32Width - 1);
-    pImg->wyLo = (S32)std::clamp<S64>(y0, 0, pImg->s32Height), pImg->wyHi = (S32)std::clamp<S64>(y1, -1, pImg->s32Height - 1);
+    pImg->wxLo = (S32)std::clamp<S64>(x0, 0, pImg->s32Width);
+    pImg->wxHi = (S32)std::clamp<S64>(x1, -1, pImg->s32Width - 1);
+    pImg->wyLo = (S32)std::clamp<S64>(y0, 0, pImg->s32Height);
+    pImg->wyHi = (S32)std::clamp<S64>(y1, -1, pImg->s32Height - 1);
 }
 
 // Turns a label image onto the clipped bitmap as G_IMAGE32_vPutRotated turns it, through only

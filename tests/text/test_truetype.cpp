@@ -560,8 +560,8 @@ TEST_F(TrueType, PrefixWidthsAreTheWidthsOfTheTextEndedThere)
         // Letters met again, past the length of a kept layout, with kerned pairs and glyphs of
         // two faces between them.
         {"long 8-bit", longer(std::vector<char>(acKerned, acKerned + sizeof acKerned - 1), 5), false, 80},
-        {"long wide", longer(wide({0x65E5, 0x0041, 0x0056, 0xFDD1, 0x0041, 0x0057, 0x30A2, 0x0054, 0x006F}), 5),
-         true, 45},
+        {"long wide",
+         longer(wide({0x65E5, 0x0041, 0x0056, 0xFDD1, 0x0041, 0x0057, 0x30A2, 0x0054, 0x006F}), 5), true, 45},
     };
     for (const Case& c : cases)
     {
@@ -696,8 +696,8 @@ TEST_F(TrueType, RotatedLabelsCutByTheClipAreTheWholeLabelsCut)
                 {
                     const bool in = x >= c.left && x <= c.right && y >= c.bottom && y <= c.top;
                     ASSERT_EQ(cut.At(x, y), in ? whole.At(x, y) : cut.background)
-                        << k.text << " at (" << x << ", " << y << "), clip from (" << c.left << ", " << c.bottom
-                        << ")";
+                        << k.text << " at (" << x << ", " << y << "), clip from (" << c.left << ", "
+                        << c.bottom << ")";
                 }
         }
         Surface narrow(47, 90, 0x8DDF);
