@@ -1,5 +1,6 @@
 // A demo script from a card, through the line reader, every command and the balloon drawing,
-// as the keyboard task plays it step by step.
+// as the keyboard task plays it step by step. The first byte picks which of the script's first
+// three pictures is drawn (modulo 3); the script follows.
 #include "fuzz/support/fuzz_root.h"
 #include "fuzz/support/fuzz_services.h"
 #include "graphics/g_buffers.h"
@@ -43,10 +44,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > 8192) return 0;
+    if (size < 1 || size > 8193) return 0;
+    const int picture = data[0] % 3;
     FILE* f = fopen(s_script.c_str(), "wb");
     if (!f) return 0;
-    (void)fwrite(data, 1, size, f);
+    (void)fwrite(data + 1, 1, size - 1, f);
     fclose(f);
     {
         L_MUTEX_Guard g(RES_POS_TUTORIAL);
@@ -58,16 +60,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // holds nothing of the script, and a drawing (TrueType text and alpha fills of the 800 x 480
     // screen) costs several times the script's steps. The restart's own redraw, after the
     // load, shows the exit box alone, the same for every input, unless the load refused the
-    // script: only then is it drawn.
+    // script: only then is it drawn. Of the three pictures one is drawn, the one the first byte
+    // picks: each costs more than all of the script's steps (a balloon's bad annotation, which
+    // a drawing finds, then stops the script at that picture, as a skipped redraw lets it run).
     (void)L_SEMA_SetPending(SEMA_VIEW_UPDATE);
-    constexpr int MAX_DRAWS = 3;
     int draws = 0;
     for (int step = 0; step < 120; ++step)
     {
         if (T_DEMO_tStepForTest() < 0 && step > 8) break;
         if (L_SEMA_WaitTicks(SEMA_VIEW_UPDATE, 0) != 0) continue;
         if (step == 0 && T_DEMO_eScriptErrorForTest() == NO_ERROR) continue;
-        if (draws++ < MAX_DRAWS) T_KEYBOARD_vDrawPOSMessage(s_pBitmap, nullptr);
+        if (draws++ == picture) T_KEYBOARD_vDrawPOSMessage(s_pBitmap, nullptr);
     }
     return 0;
 }

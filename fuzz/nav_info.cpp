@@ -3,7 +3,9 @@
 // handed over or kept, at any indent), its wrap and duplicate test, the guide-line builder,
 // and the drawing, in an 8-bit or a 16-bit language. The input: a flags byte (bit 0 the
 // 16-bit language), then records of an op byte and a text ended by a 0 byte (two in the
-// 16-bit form) or the input's end.
+// 16-bit form) or the input's end. At most 1 KB: a word of it already wraps over many lines
+// and a block of the limit in the layout, and 300 short records fill the dialog; a longer one
+// only repeats the wrap, whose layout of the line's first word is most of an input.
 #include "chart/u_chart_generic.h"
 #include "graphics/g_buffers.h"
 #include "graphics/g_truetype.h"
@@ -37,7 +39,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 1 || size > 4096) return 0;
+    if (size < 1 || size > 1024) return 0;
     const bool wide = (data[0] & 1) != 0;
     (void)H_DATABASE_bUpdateValueU32(FCID("SLNG"), wide ? LANGUAGE_JAPANESE : LANGUAGE_ENGLISH, P_HIGHEST);
     U_WSTRING_vUpdateCurrentLanguage();

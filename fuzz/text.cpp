@@ -1,7 +1,9 @@
 // Text from outside (card file names, chart object texts, waypoint names) drawn and widened
 // with any bytes, in both text forms. The first byte picks the language (8-bit or wide) and
-// the font size; the text follows, ended by three zero bytes, so that it ends inside the
-// buffer read as 8-bit text and read as UTF-16 alike.
+// the font size; the second the drawing (modulo 3: plain and outlined text, a turned label,
+// or fixed-pitch numbers, from a column the rest of the byte gives, and a turned depth); the
+// text follows, ended by three zero bytes, so that it ends inside the buffer read as 8-bit
+// text and read as UTF-16 alike. Every input widens, narrows and fills templates.
 #include "graphics/g_buffers.h"
 #include "graphics/g_string.h"
 #include "graphics/g_truetype.h"
@@ -40,30 +42,38 @@ static void prvLanguage(U32 u32Lang)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 1 || size > 512) return 0;
+    if (size < 2 || size > 512) return 0;
     const bool bWide = data[0] & 1;
     const U32 u32Size = (data[0] >> 1) % 40 + 1;
     prvLanguage(bWide ? 22 + (data[0] >> 6) % 5 : (data[0] >> 6) % 22);
-    std::vector<char> text(data + 1, data + size);
+    // One drawing an input: each costs as much as all the rest of the input.
+    const int drawing = data[1] % 3;
+    std::vector<char> text(data + 2, data + size);
     text.insert(text.end(), 3, 0);
     const char* pc = text.data();
     const BYTE* pb = reinterpret_cast<const BYTE*>(pc);
     const FONT_DEF* pFont = G_TRUETYPE_pFontBySize(u32Size, data[0] >> 7);
 
     // Measuring and drawing in the current form.
-    (void)G_STRING_u32GetWidth(pFont, pb);
-    POINT pt = {(S32)(data[0] % 16) - 4, 30};
-    G_STRING_vPut(s_pBmp, 0x0000, &pt, pFont, pb);
-    pt = {10, 60};
-    G_STRING_vPutWithOutline(s_pBmp, 0xFFFF, &pt, pFont, pb, 0xF800);
-    pt = {2, 90};
-    G_TRUETYPE_vPut(s_pBmp, pc, &pt, 0x07E0, u32Size, 0);
     const size_t n8 = std::strlen(pc);
-    if (n8 < 64)
+    const POINT c = {160, 60}, at = {2, 32};
+    if (drawing == 0)
     {
-        G_TRUETYPE_vPutNumWidthFixed(s_pBmp, pc, &pt, 0x001F, u32Size, 1);
-        const POINT c = {160, 60}, at = {2, 32};
+        (void)G_STRING_u32GetWidth(pFont, pb);
+        POINT pt = {(S32)(data[0] % 16) - 4, 30};
+        G_STRING_vPut(s_pBmp, 0x0000, &pt, pFont, pb);
+        pt = {10, 60};
+        G_STRING_vPutWithOutline(s_pBmp, 0xFFFF, &pt, pFont, pb, 0xF800);
+        pt = {2, 90};
+        G_TRUETYPE_vPut(s_pBmp, pc, &pt, 0x07E0, u32Size, 0);
+    }
+    else if (drawing == 1 && n8 < 64)
         vDrawRotateText(s_pLabelBmp, pc, &at, 0, pFont, &c, 0.3, 1, 0xFFFF, TRUE, 0x8410);
+    else if (n8 < 64)
+    {
+        // From any column: the numbers also start past either edge.
+        POINT pt = {(S32)(data[1] / 3) * 2 - 10, 90};
+        G_TRUETYPE_vPutNumWidthFixed(s_pBmp, pc, &pt, 0x001F, u32Size, 1);
         vDrawRotateDepth(s_pLabelBmp, pc, &at, 0, pFont, myriad_pro_bold_size12_font_def_ptr, &c, -0.2, 0, 0,
                          FALSE, 0);
     }

@@ -77,8 +77,13 @@ static void prvFilled(BITMAP* pDest, COLOR color, const POINT* pAnchor, U32 w, U
         else if (n == stride) // whole rows: one run
             prvFillRun(p, n * rows, n, color);
         else
-            for (size_t r = 0; r < rows; ++r)
-                std::fill(p + r * stride, p + r * stride + n, color);
+        {
+            // The first row filled, the others copies of it: a block copy a row, not a store
+            // and a compare a pixel.
+            prvFillRun(p, n, std::min<size_t>(n, 8), color);
+            for (size_t r = 1; r < rows; ++r)
+                std::memcpy(p + r * stride, p, n * sizeof(COLOR));
+        }
         return;
     }
     // A width of 0 (its row runs from x0 - 1 to x0) or crossed clip bounds: line by line.

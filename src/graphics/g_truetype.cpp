@@ -446,6 +446,22 @@ S32 s_s32Layout(const char* pText, U32 u32Len, const FONT_DEF* pFont, const Text
     FT_UInt prev = 0;
     FT_Face prevFace = nullptr;
     unsigned uSizedRows = 1u << nRow; // faces whose size for this text is current
+    // A measure that keeps nothing needs only each glyph's width: a character met again in the
+    // same text takes its glyph and face from its first time instead of asking the character
+    // maps and the glyph cache again (a long word repeats its letters).
+    const bool bSeen = pSink == nullptr && !bKeep;
+    struct Seen
+    {
+        FT_ULong ch1; // the character + 1; 0: empty
+        FT_UInt gi;
+        const FontInfo* pInfo;
+        FT_Face face;
+        unsigned uRow;
+        int width;
+    };
+    constexpr U32 SEEN_SLOTS = 64;
+    Seen aSeen[SEEN_SLOTS];
+    if (bSeen) std::memset(aSeen, 0, sizeof aSeen);
     U32 i = 0;
     for (; i + u32Step <= u32Len; i += u32Step)
     {
@@ -461,7 +477,10 @@ S32 s_s32Layout(const char* pText, U32 u32Len, const FONT_DEF* pFont, const Text
         }
         const FontInfo* pGlyphInfo = pInfo;
         FT_Face glyphFace = face;
-        FT_UInt gi = s_giLookup(ch, m, nRow, n, &pGlyphInfo, &glyphFace);
+        Seen* pSeen = bSeen ? &aSeen[ch % SEEN_SLOTS] : nullptr;
+        const bool bHit = pSeen != nullptr && pSeen->ch1 == ch + 1;
+        FT_UInt gi = bHit ? pSeen->gi : s_giLookup(ch, m, nRow, n, &pGlyphInfo, &glyphFace);
+        if (bHit) pGlyphInfo = pSeen->pInfo, glyphFace = pSeen->face;
         if (gi == 0)
         {
             prev = 0;
@@ -470,15 +489,18 @@ S32 s_s32Layout(const char* pText, U32 u32Len, const FONT_DEF* pFont, const Text
         FT_Vector delta;
         // Kerning is scaled by the face's current size: the font's own was made current
         // above, another face's is made current at its first glyph.
-        const unsigned uRow = 1u << s_nFaceRow(pGlyphInfo->scaler.face_id);
+        const unsigned uRow = bHit ? pSeen->uRow : 1u << s_nFaceRow(pGlyphInfo->scaler.face_id);
         if ((uSizedRows & uRow) == 0 && s_bActivate(pGlyphInfo)) uSizedRows |= uRow;
         if (prev != 0 && prevFace == glyphFace &&
             FT_Get_Kerning(glyphFace, prev, gi, FT_KERNING_UNFITTED, &delta) == 0)
             s32Pen += static_cast<S32>(delta.x >> 6);
         Glyph g;
         FTC_Node node = nullptr;
-        if (s_bGlyph(pGlyphInfo, gi, &g, &node))
+        if (bHit)
+            s32Pen += pSeen->width + n / 64 + 1;
+        else if (s_bGlyph(pGlyphInfo, gi, &g, &node))
         {
+            if (pSeen != nullptr) *pSeen = {ch + 1, gi, pGlyphInfo, glyphFace, uRow, g.width};
             if (node == nullptr) bKeep = false;
             if (bKeep)
             {
@@ -596,15 +618,15 @@ struct LabelImage
     S32 s32Width, s32Height;
     // The records written so far: columns xLo .. xHi, lines yLo .. yHi (none while xLo > xHi).
     mutable S32 xLo = INT32_MAX, xHi = INT32_MIN, yLo = INT32_MAX, yHi = INT32_MIN;
+    // The records the turning can read, columns wxLo .. wxHi, lines wyLo .. wyHi (inside the
+    // image): writes elsewhere would never be seen and are left out.
+    S32 wxLo = 0, wxHi = -1, wyLo = 0, wyHi = -1;
 
-    // Writes one record, or blends it over a record already painted (outline, background),
-    // so that anti-aliased edges never punch holes into what lies beneath. Outside: nothing.
-    void vPut(S32 x, S32 y, COLOR c, U32 a) const
+    // Writes one record of colour r, g, b (8 bits each) at coverage a > 0, or blends it over a
+    // record already painted (outline, background), so that anti-aliased edges never punch
+    // holes into what lies beneath.
+    static void vBlend(U8* p, U32 r, U32 g, U32 b, U32 a)
     {
-        if (x < 0 || y < 0 || x >= s32Width || y >= s32Height || a == 0) return;
-        xLo = std::min(xLo, x), xHi = std::max(xHi, x), yLo = std::min(yLo, y), yHi = std::max(yHi, y);
-        U8* p = pu8Records + 4 * (static_cast<size_t>(y) * s32Width + x);
-        U32 r = (c >> 11) << 3, g = ((c >> 5) & 0x3F) << 2, b = (c & 0x1F) << 3;
         if (p[3] == 0 || a == 255)
         {
             p[0] = static_cast<U8>(r), p[1] = static_cast<U8>(g), p[2] = static_cast<U8>(b),
@@ -617,11 +639,11 @@ struct LabelImage
         p[3] = static_cast<U8>(std::max<U32>(a, p[3]));
     }
 
-    // Writes columns x0 .. x1 of lines y0 .. y1 (inside the image) opaque in c, as vPut does each.
+    // Writes columns x0 .. x1 of lines y0 .. y1 (inside the window) opaque in c.
     void vFill(S32 x0, S32 y0, S32 x1, S32 y1, COLOR c) const
     {
-        x0 = std::max(x0, 0), y0 = std::max(y0, 0);
-        x1 = std::min(x1, s32Width - 1), y1 = std::min(y1, s32Height - 1);
+        x0 = std::max(x0, wxLo), y0 = std::max(y0, wyLo);
+        x1 = std::min(x1, wxHi), y1 = std::min(y1, wyHi);
         if (x0 > x1 || y0 > y1) return;
         xLo = std::min(xLo, x0), xHi = std::max(xHi, x1), yLo = std::min(yLo, y0), yHi = std::max(yHi, y1);
         const U8 au8Record[4] = {static_cast<U8>((c >> 11) << 3), static_cast<U8>(((c >> 5) & 0x3F) << 2),
@@ -634,6 +656,16 @@ struct LabelImage
                         4 * static_cast<size_t>(x1 - x0 + 1));
     }
 };
+
+// Whether the next eight of n bytes from p are there and all 0: uncovered pixels skipped a
+// run at a time.
+inline bool s_bZeroRun(const U8* p, S32 n)
+{
+    if (n < 8) return false;
+    U64 u64Run;
+    std::memcpy(&u64Run, p, sizeof u64Run);
+    return u64Run == 0;
+}
 
 // Glyphs into a label image, baseline on image row s32Base; with an outline every covered
 // pixel first paints its four diagonal neighbours. A glyph whose top bearing, raised by the
@@ -655,15 +687,43 @@ struct LabelSink : GlyphSink
         if (g.top + (s32Base - 32) >= pBmp->pixels_high) return FALSE;
         if (g.buffer == nullptr) return TRUE;
         const S32 y0 = s32Base + g.top - g.rows;
-        if (bOutline) vOutline(g, s32Pen, y0);
         const LabelImage& image = img; // members read once, not for every pixel
-        const COLOR c0 = color;
-        for (S32 i = 0; i < g.rows; i++)
-            for (S32 c = 0; c < g.width; c++)
+        // Neither the glyph nor its outline, one record round it, reaches the window.
+        if (s32Pen + g.width < image.wxLo || s32Pen - 1 > image.wxHi || y0 + g.rows < image.wyLo ||
+            y0 - 1 > image.wyHi)
+            return TRUE;
+        if (bOutline) vOutline(g, s32Pen, y0);
+        // Only the part inside the window is written: clipped once, and the written box grown
+        // once a line instead of at every pixel.
+        const S32 c0 = std::max<S32>(0, image.wxLo - s32Pen),
+                  c1 = std::min<S32>(g.width, image.wxHi + 1 - s32Pen);
+        const S32 i0 = std::max<S32>(0, image.wyLo - y0), i1 = std::min<S32>(g.rows, image.wyHi + 1 - y0);
+        if (c0 >= c1 || i0 >= i1) return TRUE;
+        const U32 r = (color >> 11) << 3, gr = ((color >> 5) & 0x3F) << 2, b = (color & 0x1F) << 3;
+        for (S32 i = i0; i < i1; i++)
+        {
+            const U8* src = g.buffer + (g.rows - 1 - i) * g.pitch;
+            U8* line = image.pu8Records + 4 * (static_cast<size_t>(y0 + i) * image.s32Width);
+            S32 lo = c1, hi = -1;
+            for (S32 c = c0; c < c1;)
             {
-                U32 a = g.buffer[(g.rows - 1 - i) * g.pitch + c];
-                if (a != 0) image.vPut(s32Pen + c, y0 + i, c0, a);
+                if (s_bZeroRun(src + c, c1 - c))
+                {
+                    c += 8;
+                    continue;
+                }
+                for (const S32 e = std::min(c + 8, c1); c < e; c++)
+                {
+                    const U32 a = src[c];
+                    if (a == 0) continue;
+                    lo = std::min(lo, c), hi = c;
+                    LabelImage::vBlend(line + 4 * static_cast<size_t>(s32Pen + c), r, gr, b, a);
+                }
             }
+            if (lo > hi) continue;
+            image.xLo = std::min(image.xLo, s32Pen + lo), image.xHi = std::max(image.xHi, s32Pen + hi);
+            image.yLo = std::min(image.yLo, y0 + i), image.yHi = std::max(image.yHi, y0 + i);
+        }
         return TRUE;
     }
 
@@ -676,17 +736,33 @@ struct LabelSink : GlyphSink
         static std::vector<U8> s_au8Marks;         // under RES_TRUETYPE_FONT
         s_au8Marks.assign(static_cast<size_t>(w) * h, 0);
         for (S32 i = 0; i < g.rows; i++)
-            for (S32 c = 0; c < g.width; c++)
-                if (g.buffer[(g.rows - 1 - i) * g.pitch + c] != 0)
+        {
+            const U8* src = g.buffer + (g.rows - 1 - i) * g.pitch;
+            for (S32 c = 0; c < g.width;)
+            {
+                if (s_bZeroRun(src + c, g.width - c))
                 {
-                    U8* pMark = &s_au8Marks[static_cast<size_t>(i) * w + c]; // (c - 1, i - 1)
-                    pMark[0] = pMark[2] = pMark[2 * w] = pMark[2 * w + 2] = 1;
+                    c += 8;
+                    continue;
                 }
+                for (const S32 e = std::min(c + 8, g.width); c < e; c++)
+                    if (src[c] != 0)
+                    {
+                        U8* pMark = &s_au8Marks[static_cast<size_t>(i) * w + c]; // (c - 1, i - 1)
+                        pMark[0] = pMark[2] = pMark[2 * w] = pMark[2 * w + 2] = 1;
+                    }
+            }
+        }
         for (S32 i = 0; i < h; i++)
         {
             const U8* pLine = &s_au8Marks[static_cast<size_t>(i) * w];
             for (S32 c = 0; c < w;)
             {
+                if (s_bZeroRun(pLine + c, w - c))
+                {
+                    c += 8;
+                    continue;
+                }
                 if (pLine[c] == 0)
                 {
                     c++;
@@ -716,15 +792,11 @@ struct LabelStyle
     const FONT_DEF* pDecimal; // depth labels
 };
 
-// Turns a label image onto the bitmap as G_IMAGE32_vPutRotated turns it, through only the
-// records written and a margin of two transparent ones: transparent records add nothing to a
-// pixel, and the margin keeps every pixel the written ones reach inside the smaller image's
-// turned box. The whole image's box (the same sums as the turning's) bounds the clip, so that
-// no pixel outside it is touched.
-void s_vTurnLabel(BITMAP* pBmp, const LabelImage& img, const POINT* pptAnchor, const POINT& center,
-                  double dAngle)
+// The bitmap's clip narrowed to the whole label image's turned box (the same sums as the
+// turning's), so that no pixel outside that box is touched; FALSE when nothing is left.
+bool s_bTurnClip(const BITMAP* pBmp, const LabelImage& img, const POINT* pptAnchor, const POINT& center,
+                 double dAngle, BITMAP* pClipped)
 {
-    if (img.xLo > img.xHi) return; // nothing written: nothing to draw
     const double c = std::cos(dAngle), s = std::sin(dAngle);
     const S64 ax = pptAnchor->x, ay = pptAnchor->y, cx = center.x, cy = center.y;
     double xMin = 1e18, xMax = -1e18, yMin = 1e18, yMax = -1e18;
@@ -735,7 +807,8 @@ void s_vTurnLabel(BITMAP* pBmp, const LabelImage& img, const POINT* pptAnchor, c
             xMin = std::min(xMin, x), xMax = std::max(xMax, x), yMin = std::min(yMin, y),
             yMax = std::max(yMax, y);
         }
-    BITMAP clipped = *pBmp;
+    BITMAP& clipped = *pClipped;
+    clipped = *pBmp;
     const S64 bx0 = std::clamp<S64>((S64)xMin - 1, 0, pBmp->pixels_wide),
               bx1 = std::clamp<S64>((S64)xMax + 2, 0, pBmp->pixels_wide);
     const S64 by0 = std::clamp<S64>((S64)yMin - 1, 0, pBmp->pixels_high),
@@ -744,8 +817,41 @@ void s_vTurnLabel(BITMAP* pBmp, const LabelImage& img, const POINT* pptAnchor, c
     clipped.s32ClipRight = std::min<S64>(pBmp->s32ClipRight, bx1 - 1);
     clipped.s32ClipBottom = std::max<S64>(pBmp->s32ClipBottom, by0);
     clipped.s32ClipTop = std::min<S64>(pBmp->s32ClipTop, by1 - 1);
-    if (clipped.s32ClipLeft > clipped.s32ClipRight || clipped.s32ClipBottom > clipped.s32ClipTop) return;
+    return clipped.s32ClipLeft <= clipped.s32ClipRight && clipped.s32ClipBottom <= clipped.s32ClipTop;
+}
 
+// The window of records the turning onto the clip reads: each pixel of the clip takes the two
+// columns and lines about where it turns back to (16.16 fixed point, as the turning works it
+// out), which the clip's four corners bound.
+void s_vReadWindow(const BITMAP& clipped, const POINT* pptAnchor, const POINT& center, double dAngle,
+                   LabelImage* pImg)
+{
+    const S64 S = std::clamp<S64>((S64)(std::sin(dAngle) * 65536), -65536, 65536),
+              C = std::clamp<S64>((S64)(std::cos(dAngle) * 65536), -65536, 65536);
+    const S64 ax = pptAnchor->x, ay = pptAnchor->y;
+    S64 x0 = INT64_MAX, x1 = INT64_MIN, y0 = INT64_MAX, y1 = INT64_MIN;
+    for (S64 x : {(S64)clipped.s32ClipLeft, (S64)clipped.s32ClipRight})
+        for (S64 y : {(S64)clipped.s32ClipBottom, (S64)clipped.s32ClipTop})
+        {
+            const S64 sx = (S64)center.x * 65536 + C * (x - ax) + S * (y - ay);
+            const S64 sy = (S64)center.y * 65536 - S * (x - ax) + C * (y - ay);
+            x0 = std::min(x0, sx >> 16), x1 = std::max(x1, (sx >> 16) + 1);
+            y0 = std::min(y0, sy >> 16), y1 = std::max(y1, (sy >> 16) + 1);
+        }
+    pImg->wxLo = (S32)std::clamp<S64>(x0, 0, pImg->s32Width);
+    pImg->wxHi = (S32)std::clamp<S64>(x1, -1, pImg->s32Width - 1);
+    pImg->wyLo = (S32)std::clamp<S64>(y0, 0, pImg->s32Height);
+    pImg->wyHi = (S32)std::clamp<S64>(y1, -1, pImg->s32Height - 1);
+}
+
+// Turns a label image onto the clipped bitmap as G_IMAGE32_vPutRotated turns it, through only
+// the records written and a margin of two transparent ones: transparent records add nothing
+// to a pixel, and the margin keeps every pixel the written ones reach inside the smaller
+// image's turned box.
+void s_vTurnLabel(BITMAP* pClipped, const LabelImage& img, const POINT* pptAnchor, const POINT& center,
+                  double dAngle)
+{
+    if (img.xLo > img.xHi) return; // nothing written: nothing to draw
     const S32 ox = img.xLo - 2, oy = img.yLo - 2, w = img.xHi - img.xLo + 5, h = img.yHi - img.yLo + 5;
     std::vector<U8> records(static_cast<size_t>(w) * h * 4, 0);
     for (S32 y = img.yLo; y <= img.yHi; y++)
@@ -754,7 +860,7 @@ void s_vTurnLabel(BITMAP* pBmp, const LabelImage& img, const POINT* pptAnchor, c
                     static_cast<size_t>(img.xHi - img.xLo + 1) * 4);
     const IMAGE32 part = {records.data(), nullptr, w, h, 0};
     const POINT partCenter = {center.x - ox, center.y - oy};
-    G_IMAGE32_vPutRotated(&clipped, &part, pptAnchor, &partCenter, dAngle);
+    G_IMAGE32_vPutRotated(pClipped, &part, pptAnchor, &partCenter, dAngle);
 }
 
 void s_vDrawLabel(BITMAP* pBmp, const char* pText, const POINT* pptAnchor, COLOR color, const FONT_DEF* pFont,
@@ -796,6 +902,10 @@ void s_vDrawLabel(BITMAP* pBmp, const char* pText, const POINT* pptAnchor, COLOR
         return;
     }
     std::memset(img.pu8Records, 0, u32Bytes);
+    const POINT center = {pptCenter->x, pptCenter->y + 32};
+    BITMAP clipped;
+    if (s_bTurnClip(pBmp, img, pptAnchor, center, dAngle, &clipped))
+        s_vReadWindow(clipped, pptAnchor, center, dAngle, &img);
     if (st.bBack) img.vFill(0, 32, s32Width + 3, n + 33, st.back);
 
     LabelSink sink(img, pBmp, st.s32Base, color, st.nOutline > 0, st.outline);
@@ -805,8 +915,7 @@ void s_vDrawLabel(BITMAP* pBmp, const char* pText, const POINT* pptAnchor, COLOR
         LabelSink decimals(img, pBmp, st.s32Base - 6, color, st.nOutline > 0, st.outline);
         (void)s_s32Layout(pcDec, static_cast<U32>(std::strlen(pcDec)), st.pDecimal, m, &decimals, s32Pen);
     }
-    const POINT center = {pptCenter->x, pptCenter->y + 32};
-    s_vTurnLabel(pBmp, img, pptAnchor, center, dAngle);
+    s_vTurnLabel(&clipped, img, pptAnchor, center, dAngle);
     H_MEMORY_vFree(img.pu8Records);
 }
 

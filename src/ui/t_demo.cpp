@@ -1187,8 +1187,10 @@ POS_COMMAND T_KEYBOARD_eGetCommand(const char* scriptLine)
         word[n] = (char)toupper((unsigned char)scriptLine[n]);
     }
     word[n] = 0;
+    // Every line of a script is looked up, a balloon's text lines too: the first letter
+    // passes over most words without a whole comparison.
     for (const auto& c : s_aCommands)
-        if (strcmp(word, c.word) == 0) return c.cmd;
+        if (c.word[0] == word[0] && strcmp(word, c.word) == 0) return c.cmd;
     return BAD_COMMAND;
 }
 

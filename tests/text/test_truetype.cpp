@@ -538,6 +538,17 @@ TEST_F(TrueType, PrefixWidthsAreTheWidthsOfTheTextEndedThere)
         return v;
     };
     const char acKerned[] = "AVAWAY To.\x01W  Ty";
+    // n copies of a text (its terminator dropped), then a wide terminator.
+    auto longer = [](std::vector<char> v, int n)
+    {
+        while (!v.empty() && v.back() == 0)
+            v.pop_back();
+        std::vector<char> out;
+        for (int k = 0; k < n; k++)
+            out.insert(out.end(), v.begin(), v.end());
+        out.push_back(0), out.push_back(0);
+        return out;
+    };
     const std::vector<Case> cases = {
         {"kerned 8-bit", std::vector<char>(acKerned, acKerned + sizeof acKerned), false, 16},
         {"past the end", {'T', 'o', 'W', 0}, false, 7},
@@ -546,6 +557,11 @@ TEST_F(TrueType, PrefixWidthsAreTheWidthsOfTheTextEndedThere)
         {"symbol and name", wide({0xFDD1, 0x0041, 0x0056, 0x0041}), true, 6},
         {"symbol only", wide({0xFDD1}), true, 3},
         {"no such symbol", wide({0xFD00, 0x0078, 0x0079}), true, 3},
+        // Letters met again, past the length of a kept layout, with kerned pairs and glyphs of
+        // two faces between them.
+        {"long 8-bit", longer(std::vector<char>(acKerned, acKerned + sizeof acKerned - 1), 5), false, 80},
+        {"long wide",
+         longer(wide({0x65E5, 0x0041, 0x0056, 0xFDD1, 0x0041, 0x0057, 0x30A2, 0x0054, 0x006F}), 5), true, 45},
     };
     for (const Case& c : cases)
     {
@@ -627,5 +643,68 @@ TEST_F(TrueType, RotatedLabels)
     vDrawRotateText(big.bmp, "Harbour", &aBig, BLACK, myriad_pro_bold_size44_font_def_ptr, &origin, 0.1, 1,
                     0xFFFF, TRUE, 0xFFE0);
     EXPECT_GT(big.Inked().count, 0);
+}
+
+// A turned label only writes what can show: inside a narrow clip, or on a narrower bitmap,
+// it leaves the pixels the whole label leaves there, and none elsewhere.
+TEST_F(TrueType, RotatedLabelsCutByTheClipAreTheWholeLabelsCut)
+{
+    struct Case
+    {
+        const char* text;
+        const FONT_DEF* font;
+        POINT anchor;
+        double angle;
+        int outline;
+        bool back;
+    } const cases[] = {
+        {"Harbour Entrance North", BOLD17, {-30, 20}, 0.0, 1, true},
+        {"Harbour Entrance North", BOLD17, {10, 70}, 0.35, 1, false},
+        {"Pier 12 Fuel Dock", REG17, {100, -5}, -1.2, 0, true},
+        {"Anchorage", myriad_pro_bold_size44_font_def_ptr, {60, 40}, 2.5, 1, true},
+        {"West Channel Marker", BOLD17, {90, 80}, 3.1, 1, false},
+        {"23.75", BOLD17, {5, 5}, 0.8, 0, false},
+    };
+    struct Clip
+    {
+        S32 left, bottom, right, top;
+    } const clips[] = {{20, 15, 59, 44}, {0, 0, 11, 89}, {70, 60, 119, 89}, {33, 2, 34, 3}};
+    const POINT centre = {25, 8};
+    const FONT_DEF* pDec = myriad_pro_bold_size12_font_def_ptr;
+    auto draw = [&](BITMAP* b, const Case& k)
+    {
+        if (std::strchr(k.text, '.'))
+            vDrawRotateDepth(b, k.text, &k.anchor, BLACK, k.font, pDec, &centre, k.angle, k.outline, 0xF800,
+                             k.back, 0x07E0);
+        else
+            vDrawRotateText(b, k.text, &k.anchor, BLACK, k.font, &centre, k.angle, k.outline, 0xF800, k.back,
+                            0x07E0);
+    };
+    for (const Case& k : cases)
+    {
+        Surface whole(120, 90, 0x8DDF);
+        draw(whole.bmp, k);
+        ASSERT_GT(whole.Inked().count, 0) << k.text;
+        for (const Clip& c : clips)
+        {
+            Surface cut(120, 90, 0x8DDF);
+            cut.bmp->s32ClipLeft = c.left, cut.bmp->s32ClipBottom = c.bottom;
+            cut.bmp->s32ClipRight = c.right, cut.bmp->s32ClipTop = c.top;
+            draw(cut.bmp, k);
+            for (S32 y = 0; y < 90; y++)
+                for (S32 x = 0; x < 120; x++)
+                {
+                    const bool in = x >= c.left && x <= c.right && y >= c.bottom && y <= c.top;
+                    ASSERT_EQ(cut.At(x, y), in ? whole.At(x, y) : cut.background)
+                        << k.text << " at (" << x << ", " << y << "), clip from (" << c.left << ", "
+                        << c.bottom << ")";
+                }
+        }
+        Surface narrow(47, 90, 0x8DDF);
+        draw(narrow.bmp, k);
+        for (S32 y = 0; y < 90; y++)
+            for (S32 x = 0; x < 47; x++)
+                ASSERT_EQ(narrow.At(x, y), whole.At(x, y)) << k.text << " at (" << x << ", " << y << ")";
+    }
 }
 } // namespace
