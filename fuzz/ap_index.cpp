@@ -5,8 +5,9 @@
 // refused (a log line); no walk may loop. The rest of a render reads nothing of the index: the
 // chart is rendered whole, with its photo layer, once.
 //
-// Input: a job byte, then the index. An even job byte runs the queries, an odd one the photo
-// layer (each was about a third of a run).
+// Input: a job byte, then the index. The job (the byte modulo 4): 0 the best-photo walks of the
+// views, 2 the other walks and the chart information, 1 and 3 the photo layer (the walks were
+// a third of a run, the photo layer a fifth).
 #include "chart/t_chart_priv.h"
 #include "chart3d/t_chart_3d.h"
 #include "fixtures/nv2_gen.h"
@@ -83,29 +84,36 @@ template <class Q> void prvSeries(Q query)
     }
 }
 
-void prvQueries(SINT id)
+// The best photos of a view (bBest) or the other walks: every photo of a view, the handles and
+// the chart information.
+void prvQueries(SINT id, bool bBest)
 {
     const AP_CHARTCONFIG cfg = {id, {0, 0}};
     const SINT x1 = -20000000, y1 = -15000000, x2 = 20000000, y2 = 15000000;
-    for (double fRange : {0.5, 1000.0})
+    if (bBest)
     {
-        (void)U_CHART_CACHE_nArmed(
-            [&]
-            {
-                prvSeries(
-                    [&](BOOLEAN b, AP_SECTIONCONTEXT* s, AP_TOPDOWN_INFO_PHOTOS* p) {
-                        return ap_GetBestTopdownPhotosInfoInViewInDevice(id, &cfg, b, fRange, x1, y1, x2, y2,
-                                                                         s, p);
-                    });
-            });
-        (void)U_CHART_CACHE_nArmed(
-            [&]
-            {
-                prvSeries(
-                    [&](BOOLEAN b, AP_SECTIONCONTEXT* s, AP_TOPDOWN_INFO_PHOTOS* p) {
-                        return ap_GetBestTopdownPhotosInfoInView(id, &cfg, b, fRange, 0, 0, 1000, 1000, s, p);
-                    });
-            });
+        for (double fRange : {0.5, 1000.0})
+        {
+            (void)U_CHART_CACHE_nArmed(
+                [&]
+                {
+                    prvSeries(
+                        [&](BOOLEAN b, AP_SECTIONCONTEXT* s, AP_TOPDOWN_INFO_PHOTOS* p) {
+                            return ap_GetBestTopdownPhotosInfoInViewInDevice(id, &cfg, b, fRange, x1, y1, x2,
+                                                                             y2, s, p);
+                        });
+                });
+            (void)U_CHART_CACHE_nArmed(
+                [&]
+                {
+                    prvSeries(
+                        [&](BOOLEAN b, AP_SECTIONCONTEXT* s, AP_TOPDOWN_INFO_PHOTOS* p) {
+                            return ap_GetBestTopdownPhotosInfoInView(id, &cfg, b, fRange, 0, 0, 1000, 1000, s,
+                                                                     p);
+                        });
+                });
+        }
+        return;
     }
     (void)U_CHART_CACHE_nArmed(
         [&]
@@ -203,15 +211,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1 || size - 1 > MAX_BYTES) return 0;
-    const bool bQueries = data[0] % 2 == 0;
+    const unsigned job = data[0] % 4;
     FuzzRoot_vWrite(s_sCharts + "ISLAND.AP", data + 1, size - 1);
     RunAsTask(CHARTTASK,
-              [bQueries]
+              [job]
               {
                   T_CHART_vReloadCharts(0);
                   T_CHART_vHandleSemaphore(SEMA_MBOX_CHART);
                   T_CHART_vHandleSemaphore(SEMA_MBOX_CHART); // the reload's own notifications
-                  if (!bQueries)
+                  if (job % 2 != 0)
                   {
                       PLTK_WINDOWINFO wi{};
                       T_CHART_vLayerCodeCallbackDrawAerialPhotos(&wi, DEPTH_AREAS);
@@ -221,7 +229,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                   for (SINT id = 0; id < 2; ++id)
                       if (U_CHART_CACHE_eGetChartFileType(id) == CHART_FILETYPE_AP) ap = id;
                   // The set-up refuses a file too short for its mark.
-                  if (ap >= 0) prvQueries(ap);
+                  if (ap >= 0) prvQueries(ap, job == 0);
               });
     return 0;
 }

@@ -83,7 +83,8 @@ class Folder
             const bool bHad = !m_bKnown || i < m_files.size();
             if (i < files.size())
             {
-                if (!m_bKnown || i >= m_files.size() || m_files[i] != files[i]) WriteAll(FileName(m_dir, i), files[i]);
+                if (!m_bKnown || i >= m_files.size() || m_files[i] != files[i])
+                    WriteAll(FileName(m_dir, i), files[i]);
             }
             else if (bHad)
                 (void)remove(FileName(m_dir, i).c_str());
