@@ -4,6 +4,10 @@
 // narrowed, the names and areas of the photos it finds, their decoding). A damaged index is
 // refused (a log line); no walk may loop. The rest of a render reads nothing of the index: the
 // chart is rendered whole, with its photo layer, once.
+//
+// Input: a job byte, then the index. The job (the byte modulo 4): 0 the best-photo walks of the
+// views, 2 the other walks and the chart information, 1 and 3 the photo layer (the walks were
+// a third of a run, the photo layer a fifth).
 #include "chart/t_chart_priv.h"
 #include "chart3d/t_chart_3d.h"
 #include "fixtures/nv2_gen.h"
@@ -19,7 +23,7 @@
 #include "system/u_convert.h"
 #include "zuriderev/gp_apchart.h"
 #include <cstdlib>
-#include <fstream>
+#include <filesystem>
 
 namespace
 {
@@ -30,12 +34,6 @@ constexpr int MAX_CALLS = 2000;     // calls of one series: far more than a 64 K
 // and the fill of unfilled areas that follows them leaves it.
 constexpr UCHAR DEPTH_AREAS = 38;
 std::string s_sCharts;
-
-void prvWrite(const std::string& path, const uint8_t* data, size_t size)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(data), (std::streamsize)size);
-}
 
 void prvPutU32(const char (&id)[5], U32 v)
 {
@@ -86,29 +84,36 @@ template <class Q> void prvSeries(Q query)
     }
 }
 
-void prvQueries(SINT id)
+// The best photos of a view (bBest) or the other walks: every photo of a view, the handles and
+// the chart information.
+void prvQueries(SINT id, bool bBest)
 {
     const AP_CHARTCONFIG cfg = {id, {0, 0}};
     const SINT x1 = -20000000, y1 = -15000000, x2 = 20000000, y2 = 15000000;
-    for (double fRange : {0.5, 1000.0})
+    if (bBest)
     {
-        (void)U_CHART_CACHE_nArmed(
-            [&]
-            {
-                prvSeries(
-                    [&](BOOLEAN b, AP_SECTIONCONTEXT* s, AP_TOPDOWN_INFO_PHOTOS* p) {
-                        return ap_GetBestTopdownPhotosInfoInViewInDevice(id, &cfg, b, fRange, x1, y1, x2, y2,
-                                                                         s, p);
-                    });
-            });
-        (void)U_CHART_CACHE_nArmed(
-            [&]
-            {
-                prvSeries(
-                    [&](BOOLEAN b, AP_SECTIONCONTEXT* s, AP_TOPDOWN_INFO_PHOTOS* p) {
-                        return ap_GetBestTopdownPhotosInfoInView(id, &cfg, b, fRange, 0, 0, 1000, 1000, s, p);
-                    });
-            });
+        for (double fRange : {0.5, 1000.0})
+        {
+            (void)U_CHART_CACHE_nArmed(
+                [&]
+                {
+                    prvSeries(
+                        [&](BOOLEAN b, AP_SECTIONCONTEXT* s, AP_TOPDOWN_INFO_PHOTOS* p) {
+                            return ap_GetBestTopdownPhotosInfoInViewInDevice(id, &cfg, b, fRange, x1, y1, x2,
+                                                                             y2, s, p);
+                        });
+                });
+            (void)U_CHART_CACHE_nArmed(
+                [&]
+                {
+                    prvSeries(
+                        [&](BOOLEAN b, AP_SECTIONCONTEXT* s, AP_TOPDOWN_INFO_PHOTOS* p) {
+                            return ap_GetBestTopdownPhotosInfoInView(id, &cfg, b, fRange, 0, 0, 1000, 1000, s,
+                                                                     p);
+                        });
+                });
+        }
+        return;
     }
     (void)U_CHART_CACHE_nArmed(
         [&]
@@ -167,12 +172,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     s_sCharts = root + "/mnt/mmc0/VUVEDAVA/CHARTS/";
     std::filesystem::create_directories(s_sCharts + "TOPDOWN");
     const std::vector<uint8_t> chart = prvChart();
-    prvWrite(s_sCharts + "ISLAND.NV2", chart.data(), chart.size());
+    FuzzRoot_vWrite(s_sCharts + "ISLAND.NV2", chart.data(), chart.size());
     // Pictures of the seeds' names that do not decode: their rectangles are worked out, then
     // they are left out.
     const uint8_t notJpeg[] = {0xFF, 0xD8, 0xFF, 0x00};
     for (const char* name : {"P0.JPG", "P1.JPG", "P2.JPG", "P3.JPG", "P10.JPG", "P11.JPG"})
-        prvWrite(s_sCharts + "TOPDOWN/" + name, notJpeg, sizeof notJpeg);
+        FuzzRoot_vWrite(s_sCharts + "TOPDOWN/" + name, notJpeg, sizeof notJpeg);
     prvPutU32("CCST", STATE_NORMAL_RUN);
     prvPutU32("SPAL", 0);
     (void)H_DATABASE_bUpdateEverythingBoolean(FCID("CSD0"), TRUE, P_NORMAL, D_UNKNOWN, nullptr,
@@ -205,21 +210,26 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > MAX_BYTES) return 0;
-    prvWrite(s_sCharts + "ISLAND.AP", data, size);
+    if (size < 1 || size - 1 > MAX_BYTES) return 0;
+    const unsigned job = data[0] % 4;
+    FuzzRoot_vWrite(s_sCharts + "ISLAND.AP", data + 1, size - 1);
     RunAsTask(CHARTTASK,
-              []
+              [job]
               {
                   T_CHART_vReloadCharts(0);
                   T_CHART_vHandleSemaphore(SEMA_MBOX_CHART);
                   T_CHART_vHandleSemaphore(SEMA_MBOX_CHART); // the reload's own notifications
+                  if (job % 2 != 0)
+                  {
+                      PLTK_WINDOWINFO wi{};
+                      T_CHART_vLayerCodeCallbackDrawAerialPhotos(&wi, DEPTH_AREAS);
+                      return;
+                  }
                   SINT ap = -1;
                   for (SINT id = 0; id < 2; ++id)
                       if (U_CHART_CACHE_eGetChartFileType(id) == CHART_FILETYPE_AP) ap = id;
                   // The set-up refuses a file too short for its mark.
-                  if (ap >= 0) prvQueries(ap);
-                  PLTK_WINDOWINFO wi{};
-                  T_CHART_vLayerCodeCallbackDrawAerialPhotos(&wi, DEPTH_AREAS);
+                  if (ap >= 0) prvQueries(ap, job == 0);
               });
     return 0;
 }

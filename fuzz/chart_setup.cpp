@@ -1,7 +1,11 @@
 // Any bytes as a chart on the card in slot 0, beside a good chart of the card: the chart task
-// sets the charts up and renders one image at a point of each. A damaged file may be refused
+// sets the charts up and renders one image at a point of one of them. A damaged file may be refused
 // (with a log line naming it) or drawn as far as it reads; the good chart must stay set up and
 // render whole.
+//
+// Input: a view byte, then the chart file. An even view byte renders the view at the file's
+// maps, an odd one the view at the good chart (which the file's maps may claim): the good view
+// fills its land over the whole view and was four fifths of the two views' time.
 #include "chart/t_chart_priv.h"
 #include "fixtures/nv2_gen.h"
 #include "fuzz/support/fuzz_root.h"
@@ -17,7 +21,7 @@
 #include "system/u_convert.h"
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <filesystem>
 
 namespace
 {
@@ -26,12 +30,6 @@ constexpr S32 GOOD_X = 1032768, GOOD_Y = 1032768; // inside the good chart's map
 constexpr S32 FUZZ_X = 32668, FUZZ_Y = 32768;     // where the seeds' maps lie
 constexpr S32 SCALE = 12;
 std::string s_sCharts;
-
-void prvWrite(const std::string& path, const uint8_t* data, size_t size)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(data), (std::streamsize)size);
-}
 
 // Land over the whole of a square map at (1 000 000, 1 000 000).
 std::vector<uint8_t> prvGoodChart(void)
@@ -108,7 +106,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     s_sCharts = root + "/mnt/mmc0/VUVEDAVA/CHARTS/";
     std::filesystem::create_directories(s_sCharts);
     const std::vector<uint8_t> good = prvGoodChart();
-    prvWrite(s_sCharts + "GOOD.NV2", good.data(), good.size());
+    FuzzRoot_vWrite(s_sCharts + "GOOD.NV2", good.data(), good.size());
     (void)H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL, D_UNKNOWN, nullptr,
                                           DB_NEVER_EXPIRES);
     (void)H_DATABASE_bUpdateEverythingU32(FCID("SPAL"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
@@ -126,15 +124,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > MAX_BYTES) return 0;
-    prvWrite(s_sCharts + "FUZZ.NV2", data, size);
+    if (size < 1 || size - 1 > MAX_BYTES) return 0;
+    const bool bGoodView = data[0] % 2 != 0;
+    FuzzRoot_vWrite(s_sCharts + "FUZZ.NV2", data + 1, size - 1);
     RunAsTask(CHARTTASK,
-              []
+              [bGoodView]
               {
                   T_CHART_vReloadCharts(0);
                   T_CHART_vHandleSemaphore(SEMA_MBOX_CHART);
-                  prvRender(FUZZ_X, FUZZ_Y);
-                  prvRender(GOOD_X, GOOD_Y);
+                  if (bGoodView)
+                      prvRender(GOOD_X, GOOD_Y);
+                  else
+                      prvRender(FUZZ_X, FUZZ_Y);
               });
     // The good chart stays set up whatever the other file holds: open, with its texts' context
     // and a best level for its map.

@@ -3,7 +3,9 @@
 // memory (/dev/shm) where the machine has it, as targets write their files for every input;
 // TMPDIR, when set, chooses the place. It is removed when the process exits.
 #pragma once
+#include <cstdint>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -31,4 +33,19 @@ inline const std::string& FuzzRootOnce(void)
                        setenv("LORVAT_CWD", (s_root + "/usr/lorvat").c_str(), 1);
                    });
     return s_root;
+}
+
+// A file of the root made or replaced with the bytes: one open, write and close (a stream's
+// set-up under the sanitizers was a few per cent of a run of a small target).
+inline void FuzzRoot_vWrite(const std::string& path, const uint8_t* data, size_t size)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    for (size_t at = 0; at < size;)
+    {
+        const ssize_t n = write(fd, data + at, size - at);
+        if (n <= 0) break;
+        at += (size_t)n;
+    }
+    (void)close(fd);
 }

@@ -23,14 +23,18 @@ inline void WriteAll(const std::string& path, const std::vector<uint8_t>& bytes)
     fclose(f);
 }
 
-// Writes "<dir>jqbmus.kim" and its segments (dir ending in "/"), the segments of an earlier
-// input removed; false when the input holds no file.
-inline bool WriteSet(const uint8_t* data, size_t size, const std::string& dir)
+inline std::string FileName(const std::string& dir, size_t n)
 {
-    if (size < 1) return false;
+    return n == 0 ? dir + "jqbmus.kim" : dir + "jqbmus.k0" + std::to_string(n);
+}
+
+// The input's files, the main file first; none when the input holds no file.
+inline std::vector<std::vector<uint8_t>> Files(const uint8_t* data, size_t size)
+{
+    std::vector<std::vector<uint8_t>> parts;
+    if (size < 1) return parts;
     const size_t files = std::min<size_t>(data[0] & 0x7F, MAX_FILES);
     const bool bFixSizes = (data[0] & 0x80) == 0;
-    std::vector<std::vector<uint8_t>> parts;
     size_t at = 1;
     for (size_t i = 0; i < files && at + 4 <= size; ++i)
     {
@@ -40,7 +44,7 @@ inline bool WriteSet(const uint8_t* data, size_t size, const std::string& dir)
         parts.emplace_back(data + at, data + at + n);
         at += n;
     }
-    if (parts.empty()) return false;
+    if (parts.empty()) return parts;
     std::vector<uint8_t>& main = parts[0];
     if (bFixSizes && main.size() >= 21)
     {
@@ -50,11 +54,50 @@ inline bool WriteSet(const uint8_t* data, size_t size, const std::string& dir)
             for (int k = 0; k < 4; ++k)
                 main[table + 4 * i + k] = (uint8_t)(parts[i + 1].size() >> (8 * k));
     }
+    return parts;
+}
+
+// Writes "<dir>jqbmus.kim" and its segments (dir ending in "/"), the segments of an earlier
+// input removed; false when the input holds no file.
+inline bool WriteSet(const uint8_t* data, size_t size, const std::string& dir)
+{
+    const std::vector<std::vector<uint8_t>> parts = Files(data, size);
+    if (parts.empty()) return false;
     for (size_t i = 1; i < MAX_FILES; ++i)
-        (void)remove((dir + "jqbmus.k0" + std::to_string(i)).c_str());
-    WriteAll(dir + "jqbmus.kim", main);
-    for (size_t i = 1; i < parts.size(); ++i)
-        WriteAll(dir + "jqbmus.k0" + std::to_string(i), parts[i]);
+        (void)remove(FileName(dir, i).c_str());
+    for (size_t i = 0; i < parts.size(); ++i)
+        WriteAll(FileName(dir, i), parts[i]);
     return true;
 }
+
+// A folder of the set as last written: a set writes only the files that differ from the last
+// one and removes those it lacks (most mutations change one file).
+class Folder
+{
+  public:
+    explicit Folder(std::string dir = "") : m_dir(std::move(dir)) {}
+    void Write(const std::vector<std::vector<uint8_t>>& files)
+    {
+        for (size_t i = 0; i < MAX_FILES; ++i)
+        {
+            const bool bHad = !m_bKnown || i < m_files.size();
+            if (i < files.size())
+            {
+                if (!m_bKnown || i >= m_files.size() || m_files[i] != files[i])
+                    WriteAll(FileName(m_dir, i), files[i]);
+            }
+            else if (bHad)
+                (void)remove(FileName(m_dir, i).c_str());
+        }
+        m_files = files;
+        m_bKnown = true;
+    }
+    // Something else changed the folder: the next set is written whole.
+    void Forget() { m_bKnown = false; }
+
+  private:
+    std::string m_dir;
+    std::vector<std::vector<uint8_t>> m_files;
+    bool m_bKnown = false;
+};
 } // namespace kim_input

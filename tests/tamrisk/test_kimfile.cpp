@@ -776,8 +776,9 @@ TEST_F(KimChart, TheQueryRadiusIsInPixelsOfTheScale)
     }
 }
 
-// The fuzz target's seeds are the generator's sets as it writes them today, packed as the
-// target reads them. LORVAT_UPDATE_SEEDS=1 rewrites them (review the change like code).
+// The fuzz targets' seeds are the generator's sets as it writes them today, packed as the
+// targets read them: the chart-source target's with a job byte before the set, a copy for each
+// job. LORVAT_UPDATE_SEEDS=1 rewrites them (review the change like code).
 TEST(KimFuzzSeeds, AreTheGeneratorsSets)
 {
     const auto pack = [](const kimgen::Set& s)
@@ -798,13 +799,20 @@ TEST(KimFuzzSeeds, AreTheGeneratorsSets)
     small.themes.resize(1);
     kimgen::Set twoSegments = small;
     twoSegments.segments.erase(twoSegments.segments.begin());
-    const std::vector<std::pair<std::string, std::string>> seeds = {{"sample.bin", pack(kimgen::Sample())},
-                                                                    {"one_theme.bin", pack(small)},
-                                                                    {"two_segments.bin", pack(twoSegments)}};
+    std::vector<std::pair<std::string, std::string>> seeds;
+    for (const auto& set : {std::pair<std::string, std::string>{"sample", pack(kimgen::Sample())},
+                            {"one_theme", pack(small)},
+                            {"two_segments", pack(twoSegments)}})
+    {
+        seeds.emplace_back("kim_file/" + set.first + ".bin", set.second);
+        const char* const jobs[] = {"", "_view1", "_view2", "_update"};
+        for (char job = 0; job < 4; ++job)
+            seeds.emplace_back("kim_chart/" + set.first + jobs[(int)job] + ".bin", job + set.second);
+    }
     const bool bUpdate = getenv("LORVAT_UPDATE_SEEDS") != nullptr;
     for (const auto& seed : seeds)
     {
-        const std::string path = std::string(LORVAT_SOURCE_DIR) + "/fuzz/corpus/kim_file/" + seed.first;
+        const std::string path = std::string(LORVAT_SOURCE_DIR) + "/fuzz/corpus/" + seed.first;
         if (bUpdate)
         {
             ASSERT_TRUE(HostRoot_bWriteFile(path, seed.second)) << path;
