@@ -388,10 +388,23 @@ bool prvRead32(const MMC_PNG_SOURCE& src, U32* v)
     return true;
 }
 
-int prvPaeth(int a, int b, int c)
+// Paeth's predictor without a comparison: masks pick the byte (a branch a byte in this loop
+// cost more than the arithmetic). Unsigned, the differences wrap and their top bit is the sign.
+U32 prvAbsDiff(U32 x, U32 y)
 {
-    const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+    const U32 d = x - y, s = 0u - (d >> 31);
+    return (d ^ s) - s;
+}
+U32 prvLessEqMask(U32 x, U32 y) // all ones when x <= y
+{
+    return ((y - x) >> 31) - 1u;
+}
+U32 prvPaeth(U32 a, U32 b, U32 c)
+{
+    const U32 pa = prvAbsDiff(b, c), pb = prvAbsDiff(a, c), pc = prvAbsDiff(a + b, 2 * c);
+    const U32 ma = prvLessEqMask(pa, pb) & prvLessEqMask(pa, pc);
+    const U32 mb = ~ma & prvLessEqMask(pb, pc);
+    return (a & ma) | (b & mb) | (c & ~(ma | mb));
 }
 
 // Bytewise sum and floor average of the bytes of two words, no carry between bytes.
@@ -405,15 +418,29 @@ U64 prvAverageBytes(U64 a, U64 b)
     return (a & b) + (((a ^ b) & 0xFEFEFEFEFEFEFEFEull) >> 1);
 }
 
-// Undoes the row's filter in place (3 bytes a pixel); false for an unknown filter type. The
-// loops step a pixel at a time (Up eight bytes), Sub, Up and Average on the bytes of one word,
-// with the left neighbours of the first pixel 0, so no byte's place is tested.
+// The pixel loop and Up step eight pixels (24 bytes, three words) at a time: a few loads and
+// stores a step, not a checked pointer step a byte.
+static_assert((ROW_BYTES - 1) % 24 == 0, "whole steps a row");
+
+U64 prvLoad(const U8* p)
+{
+    U64 w;
+    memcpy(&w, p, 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    w = __builtin_bswap64(w);
+#endif
+    return w;
+}
+
+// Undoes the row's filter in place (3 bytes a pixel); false for an unknown filter type. Sub,
+// Up and Average work on the bytes of one word, with the left neighbours of the first pixel 0,
+// so no byte's place is tested.
 bool prvUnfilter(U8* row, const U8* prev)
 {
     U8* x = row + 1;
     const U8* up = prev + 1;
     U8* const end = row + ROW_BYTES;
-    U64 left = 0, cur = 0, above = 0;
+    U64 left = 0, cur = 0, above = 0, cur1 = 0, above1 = 0, cur2 = 0, above2 = 0;
     switch (row[0])
     {
     case 0:
@@ -427,12 +454,12 @@ bool prvUnfilter(U8* row, const U8* prev)
         }
         return true;
     case 2:
-        for (U8* p = x; p < end; p += 8, up += 8)
+        for (U8* p = x; p < end; p += 24, up += 24)
         {
-            memcpy(&cur, p, 8);
-            memcpy(&above, up, 8);
-            cur = prvAddBytes(cur, above);
-            memcpy(p, &cur, 8);
+            memcpy(&cur, p, 8), memcpy(&cur1, p + 8, 8), memcpy(&cur2, p + 16, 8);
+            memcpy(&above, up, 8), memcpy(&above1, up + 8, 8), memcpy(&above2, up + 16, 8);
+            cur = prvAddBytes(cur, above), cur1 = prvAddBytes(cur1, above1), cur2 = prvAddBytes(cur2, above2);
+            memcpy(p, &cur, 8), memcpy(p + 8, &cur1, 8), memcpy(p + 16, &cur2, 8);
         }
         return true;
     case 3:
@@ -447,16 +474,14 @@ bool prvUnfilter(U8* row, const U8* prev)
     case 4:
     {
         // The left and upper-left pixels carried along; 0 left of the first.
-        int a0 = 0, a1 = 0, a2 = 0, c0 = 0, c1 = 0, c2 = 0;
+        U32 a0 = 0, a1 = 0, a2 = 0, c0 = 0, c1 = 0, c2 = 0;
         for (U8* p = x; p < end; p += 3, up += 3)
         {
-            const int b0 = up[0], b1 = up[1], b2 = up[2];
+            const U32 b0 = up[0], b1 = up[1], b2 = up[2];
             a0 = p[0] = (U8)(p[0] + prvPaeth(a0, b0, c0));
             a1 = p[1] = (U8)(p[1] + prvPaeth(a1, b1, c1));
             a2 = p[2] = (U8)(p[2] + prvPaeth(a2, b2, c2));
-            c0 = b0;
-            c1 = b1;
-            c2 = b2;
+            c0 = b0, c1 = b1, c2 = b2;
         }
         return true;
     }
@@ -465,9 +490,14 @@ bool prvUnfilter(U8* row, const U8* prev)
     }
 }
 
+// The RGB565 colour of a pixel's bytes r | g << 8 | b << 16.
+COLOR prvRgb565(U64 v)
+{
+    return (COLOR)((v & 0xF8) << 8 | (v >> 5 & 0x7E0) | (v >> 19 & 0x1F));
+}
 COLOR prvRgb565(U8 r, U8 g, U8 b)
 {
-    return (COLOR)((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
+    return prvRgb565((U64)r | (U64)g << 8 | (U64)b << 16);
 }
 
 // The zlib stream's input, chunk by chunk: IDAT data, other chunks skipped, IEND the end.
@@ -560,8 +590,14 @@ BOOLEAN T_MMC_bDecodePng(const MMC_PNG_SOURCE& src, void (*pfnRow)(void* pCtx, i
         if (!ok || !prvUnfilter(row.data(), prev.data())) ok = false;
         if (!ok) break;
         const U8* p = row.data() + 1;
-        for (COLOR *c = pixels.data(), *e = c + IMG_W; c < e; ++c, p += 3)
-            *c = prvRgb565(p[0], p[1], p[2]);
+        for (COLOR *c = pixels.data(), *e = c + IMG_W; c < e; c += 8, p += 24)
+        {
+            const U64 w0 = prvLoad(p), w1 = prvLoad(p + 8), w2 = prvLoad(p + 16);
+            const COLOR eight[8] = {prvRgb565(w0),       prvRgb565(w0 >> 24), prvRgb565(w0 >> 48 | w1 << 16),
+                                    prvRgb565(w1 >> 8),  prvRgb565(w1 >> 32), prvRgb565(w1 >> 56 | w2 << 8),
+                                    prvRgb565(w2 >> 16), prvRgb565(w2 >> 40)};
+            memcpy(c, eight, sizeof eight); // one store, not eight checked ones
+        }
         pfnRow(pRowCtx, (int)k, pixels.data());
         row.swap(prev);
     }
