@@ -733,7 +733,13 @@ class PAGE_PARSER
         const size_t now = p.pos();
         size_t rawStart = now;
         auto text = [](const TOKEN& t) { return t.kind == TOKEN_TEXT; };
-        if (!p.prvAccount(now, &text, &rawStart)) rawStart = now;
+        if (!p.prvAccount(now, &text, &rawStart))
+        {
+            // The parser may report a text before stepping over it (the page's last): end tags
+            // it read without an event before the text still come first.
+            rawStart = now;
+            p.prvPassOnEnds();
+        }
         p.prvText(ch, len > 0 ? (size_t)len : 0, rawStart, now);
         p.m_scan = std::max(p.m_scan, now);
     }
