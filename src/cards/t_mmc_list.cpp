@@ -418,7 +418,7 @@ U64 prvAverageBytes(U64 a, U64 b)
     return (a & b) + (((a ^ b) & 0xFEFEFEFEFEFEFEFEull) >> 1);
 }
 
-// The pixel loop and Up step eight pixels (24 bytes, three words) at a time: a few loads and
+// The pixel loop, Sub, Up and Average step eight pixels (24 bytes, three words) at a time: a few loads and
 // stores a step, not a checked pointer step a byte.
 static_assert((ROW_BYTES - 1) % 24 == 0, "whole steps a row");
 
@@ -431,6 +431,32 @@ U64 prvLoad(const U8* p)
 #endif
     return w;
 }
+void prvStore(U8* p, U64 w)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    w = __builtin_bswap64(w);
+#endif
+    memcpy(p, &w, 8);
+}
+
+// A step's eight pixels, r | g << 8 | b << 16 each, from and to its three words; forced inline
+// so that they stay in registers.
+struct EIGHT
+{
+    U64 v0, v1, v2, v3, v4, v5, v6, v7;
+};
+[[gnu::always_inline]] inline EIGHT prvUnpack(const U8* p)
+{
+    const U64 w0 = prvLoad(p), w1 = prvLoad(p + 8), w2 = prvLoad(p + 16), m = 0xFFFFFF;
+    return {w0 & m,      w0 >> 24 & m, (w0 >> 48 | w1 << 16) & m, w1 >> 8 & m, w1 >> 32 & m, (w1 >> 56 | w2 << 8) & m,
+            w2 >> 16 & m, w2 >> 40};
+}
+[[gnu::always_inline]] inline void prvPack(U8* p, const EIGHT& e)
+{
+    prvStore(p, e.v0 | e.v1 << 24 | e.v2 << 48);
+    prvStore(p + 8, e.v2 >> 16 | e.v3 << 8 | e.v4 << 32 | e.v5 << 56);
+    prvStore(p + 16, e.v5 >> 8 | e.v6 << 16 | e.v7 << 40);
+}
 
 // Undoes the row's filter in place (3 bytes a pixel); false for an unknown filter type. Sub,
 // Up and Average work on the bytes of one word, with the left neighbours of the first pixel 0,
@@ -440,35 +466,45 @@ bool prvUnfilter(U8* row, const U8* prev)
     U8* x = row + 1;
     const U8* up = prev + 1;
     U8* const end = row + ROW_BYTES;
-    U64 left = 0, cur = 0, above = 0, cur1 = 0, above1 = 0, cur2 = 0, above2 = 0;
+    U64 left = 0;
     switch (row[0])
     {
     case 0:
         return true;
     case 1:
-        for (U8* p = x; p < end; p += 3)
+        for (U8* p = x; p < end; p += 24)
         {
-            memcpy(&cur, p, 3);
-            left = prvAddBytes(cur, left);
-            memcpy(p, &left, 3);
+            EIGHT e = prvUnpack(p);
+            e.v0 = prvAddBytes(e.v0, left), e.v1 = prvAddBytes(e.v1, e.v0), e.v2 = prvAddBytes(e.v2, e.v1);
+            e.v3 = prvAddBytes(e.v3, e.v2), e.v4 = prvAddBytes(e.v4, e.v3), e.v5 = prvAddBytes(e.v5, e.v4);
+            e.v6 = prvAddBytes(e.v6, e.v5), e.v7 = prvAddBytes(e.v7, e.v6);
+            left = e.v7;
+            prvPack(p, e);
         }
         return true;
     case 2:
         for (U8* p = x; p < end; p += 24, up += 24)
         {
-            memcpy(&cur, p, 8), memcpy(&cur1, p + 8, 8), memcpy(&cur2, p + 16, 8);
-            memcpy(&above, up, 8), memcpy(&above1, up + 8, 8), memcpy(&above2, up + 16, 8);
-            cur = prvAddBytes(cur, above), cur1 = prvAddBytes(cur1, above1), cur2 = prvAddBytes(cur2, above2);
-            memcpy(p, &cur, 8), memcpy(p + 8, &cur1, 8), memcpy(p + 16, &cur2, 8);
+            prvStore(p, prvAddBytes(prvLoad(p), prvLoad(up)));
+            prvStore(p + 8, prvAddBytes(prvLoad(p + 8), prvLoad(up + 8)));
+            prvStore(p + 16, prvAddBytes(prvLoad(p + 16), prvLoad(up + 16)));
         }
         return true;
     case 3:
-        for (U8* p = x; p < end; p += 3, up += 3)
+        for (U8* p = x; p < end; p += 24, up += 24)
         {
-            memcpy(&cur, p, 3);
-            memcpy(&above, up, 3);
-            left = prvAddBytes(cur, prvAverageBytes(left, above));
-            memcpy(p, &left, 3);
+            EIGHT e = prvUnpack(p);
+            const EIGHT u = prvUnpack(up);
+            e.v0 = prvAddBytes(e.v0, prvAverageBytes(left, u.v0));
+            e.v1 = prvAddBytes(e.v1, prvAverageBytes(e.v0, u.v1));
+            e.v2 = prvAddBytes(e.v2, prvAverageBytes(e.v1, u.v2));
+            e.v3 = prvAddBytes(e.v3, prvAverageBytes(e.v2, u.v3));
+            e.v4 = prvAddBytes(e.v4, prvAverageBytes(e.v3, u.v4));
+            e.v5 = prvAddBytes(e.v5, prvAverageBytes(e.v4, u.v5));
+            e.v6 = prvAddBytes(e.v6, prvAverageBytes(e.v5, u.v6));
+            e.v7 = prvAddBytes(e.v7, prvAverageBytes(e.v6, u.v7));
+            left = e.v7;
+            prvPack(p, e);
         }
         return true;
     case 4:
