@@ -427,9 +427,8 @@ class PAGE_PARSER
 
     unsigned char at(size_t i) const
     {
-        return i >= m_shadowBase && i - m_shadowBase < m_shadow.size()
-                   ? (unsigned char)m_shadow[i - m_shadowBase]
-                   : 0;
+        const size_t k = i - m_shadowBase; // wraps below the kept text: one test for both ends
+        return k < m_shadow.size() ? (unsigned char)m_shadow.data()[k] : 0;
     }
     size_t limit() const { return m_shadowBase + m_shadow.size(); }
     size_t pos() const
