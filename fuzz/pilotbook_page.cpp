@@ -8,6 +8,7 @@
 #include "imagery/htk_defs.h"
 #include "imagery/htwww.h"
 #include <cstdint>
+#include <libxml/xmlerror.h>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -78,5 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     char* title = htk_getTitle(&page->htcontext);
     HTMemory_free(title);
     (void)htk_garbageCollect();
+    // libxml2 keeps a copy of the last error in a global: cleared, an input frees what it
+    // allocated, and libFuzzer does not run it again to look for a leak.
+    xmlResetLastError();
     return 0;
 }
