@@ -399,7 +399,7 @@ U32 prvLessEqMask(U32 x, U32 y) // all ones when x <= y
 {
     return ((y - x) >> 31) - 1u;
 }
-U32 prvPaeth(U32 a, U32 b, U32 c)
+[[gnu::always_inline]] inline U32 prvPaeth(U32 a, U32 b, U32 c)
 {
     const U32 pa = prvAbsDiff(b, c), pb = prvAbsDiff(a, c), pc = prvAbsDiff(a + b, 2 * c);
     const U32 ma = prvLessEqMask(pa, pb) & prvLessEqMask(pa, pc);
@@ -458,6 +458,18 @@ struct EIGHT
     prvStore(p + 16, e.v5 >> 8 | e.v6 << 16 | e.v7 << 40);
 }
 
+// A pixel's bytes r | g << 8 | b << 16 with Paeth's predictions from its left, upper and
+// upper-left pixels added.
+[[gnu::always_inline]] inline U32 prvPaethByte(U64 raw, U64 a, U64 b, U64 c, unsigned k)
+{
+    return (U8)((raw >> k) + prvPaeth((U32)(a >> k) & 0xFF, (U32)(b >> k) & 0xFF, (U32)(c >> k) & 0xFF));
+}
+[[gnu::always_inline]] inline U64 prvPaethPixel(U64 raw, U64 a, U64 b, U64 c)
+{
+    return (U64)prvPaethByte(raw, a, b, c, 0) | (U64)prvPaethByte(raw, a, b, c, 8) << 8 |
+           (U64)prvPaethByte(raw, a, b, c, 16) << 16;
+}
+
 // Undoes the row's filter in place (3 bytes a pixel); false for an unknown filter type. Sub,
 // Up and Average work on the bytes of one word, with the left neighbours of the first pixel 0,
 // so no byte's place is tested.
@@ -466,7 +478,7 @@ bool prvUnfilter(U8* row, const U8* prev)
     U8* x = row + 1;
     const U8* up = prev + 1;
     U8* const end = row + ROW_BYTES;
-    U64 left = 0;
+    U64 left = 0, upperLeft = 0;
     switch (row[0])
     {
     case 0:
@@ -508,19 +520,19 @@ bool prvUnfilter(U8* row, const U8* prev)
         }
         return true;
     case 4:
-    {
         // The left and upper-left pixels carried along; 0 left of the first.
-        U32 a0 = 0, a1 = 0, a2 = 0, c0 = 0, c1 = 0, c2 = 0;
-        for (U8* p = x; p < end; p += 3, up += 3)
+        for (U8* p = x; p < end; p += 24, up += 24)
         {
-            const U32 b0 = up[0], b1 = up[1], b2 = up[2];
-            a0 = p[0] = (U8)(p[0] + prvPaeth(a0, b0, c0));
-            a1 = p[1] = (U8)(p[1] + prvPaeth(a1, b1, c1));
-            a2 = p[2] = (U8)(p[2] + prvPaeth(a2, b2, c2));
-            c0 = b0, c1 = b1, c2 = b2;
+            EIGHT e = prvUnpack(p);
+            const EIGHT u = prvUnpack(up);
+            e.v0 = prvPaethPixel(e.v0, left, u.v0, upperLeft), e.v1 = prvPaethPixel(e.v1, e.v0, u.v1, u.v0);
+            e.v2 = prvPaethPixel(e.v2, e.v1, u.v2, u.v1), e.v3 = prvPaethPixel(e.v3, e.v2, u.v3, u.v2);
+            e.v4 = prvPaethPixel(e.v4, e.v3, u.v4, u.v3), e.v5 = prvPaethPixel(e.v5, e.v4, u.v5, u.v4);
+            e.v6 = prvPaethPixel(e.v6, e.v5, u.v6, u.v5), e.v7 = prvPaethPixel(e.v7, e.v6, u.v7, u.v6);
+            left = e.v7, upperLeft = u.v7;
+            prvPack(p, e);
         }
         return true;
-    }
     default:
         return false;
     }
