@@ -1,11 +1,14 @@
 // Pilot-book pages from chart cards: the bytes of one page through the parser, the page reader,
-// the layout and the drawing, then the link focus, the comment lookup and the text search.
+// the layout and the drawing, then the link focus, the comment lookup and the text search. The
+// first byte chooses the one strip drawn (modulo 3: the top, the middle, the bottom), the rest
+// is the page.
 #include "fuzz/support/fuzz_root.h"
 #include "fuzz/support/fuzz_services.h"
 #include "graphics/color.h"
 #include "imagery/htk_defs.h"
 #include "imagery/htwww.h"
 #include <cstdint>
+#include <libxml/xmlerror.h>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -37,7 +40,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > (256 << 10)) return 0;
+    if (size < 1 || size > (256 << 10)) return 0;
+    const unsigned strip = data[0] % 3;
+    ++data, --size;
     if (FILE* f = fopen(s_file.c_str(), "wb"))
     {
         (void)fwrite(data, 1, size, f);
@@ -65,16 +70,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)htk_getCommentPos(page, HTML_START, name, &at);
     (void)htk_getCommentPos(page, HTML_DOWN, name, &at);
     const SINT height = page->displayinfo.page_details.max_height;
-    for (SINT y : {0, height / 2, height > H ? height - H : 0})
-    {
-        PIXELPOS start = {0, y};
-        (void)htk_drawPage(page, &gc, &start, nullptr, 1);
-    }
+    const SINT y[] = {0, height / 2, height > H ? height - H : 0};
+    PIXELPOS start = {0, y[strip]};
+    (void)htk_drawPage(page, &gc, &start, nullptr, 1);
     char link[64];
     PIXELPOS point = {W / 2, H / 2};
     (void)htk_getHyperLinkAtPos(page, &point, link, sizeof link);
     char* title = htk_getTitle(&page->htcontext);
     HTMemory_free(title);
     (void)htk_garbageCollect();
+    // libxml2 keeps a copy of the last error in a global: cleared, an input frees what it
+    // allocated, and libFuzzer does not run it again to look for a leak.
+    xmlResetLastError();
     return 0;
 }

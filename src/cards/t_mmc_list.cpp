@@ -388,10 +388,23 @@ bool prvRead32(const MMC_PNG_SOURCE& src, U32* v)
     return true;
 }
 
-int prvPaeth(int a, int b, int c)
+// Paeth's predictor without a comparison: masks pick the byte (a branch a byte in this loop
+// cost more than the arithmetic). Unsigned, the differences wrap and their top bit is the sign.
+U32 prvAbsDiff(U32 x, U32 y)
 {
-    const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+    const U32 d = x - y, s = 0u - (d >> 31);
+    return (d ^ s) - s;
+}
+U32 prvLessEqMask(U32 x, U32 y) // all ones when x <= y
+{
+    return ((y - x) >> 31) - 1u;
+}
+[[gnu::always_inline]] inline U32 prvPaeth(U32 a, U32 b, U32 c)
+{
+    const U32 pa = prvAbsDiff(b, c), pb = prvAbsDiff(a, c), pc = prvAbsDiff(a + b, 2 * c);
+    const U32 ma = prvLessEqMask(pa, pb) & prvLessEqMask(pa, pc);
+    const U32 mb = ~ma & prvLessEqMask(pb, pc);
+    return (a & ma) | (b & mb) | (c & ~(ma | mb));
 }
 
 // Bytewise sum and floor average of the bytes of two words, no carry between bytes.
@@ -405,69 +418,134 @@ U64 prvAverageBytes(U64 a, U64 b)
     return (a & b) + (((a ^ b) & 0xFEFEFEFEFEFEFEFEull) >> 1);
 }
 
-// Undoes the row's filter in place (3 bytes a pixel); false for an unknown filter type. The
-// loops step a pixel at a time (Up eight bytes), Sub, Up and Average on the bytes of one word,
-// with the left neighbours of the first pixel 0, so no byte's place is tested.
+// The pixel loop, Sub, Up and Average step eight pixels (24 bytes, three words) at a time: a few loads and
+// stores a step, not a checked pointer step a byte.
+static_assert((ROW_BYTES - 1) % 24 == 0, "whole steps a row");
+
+U64 prvLoad(const U8* p)
+{
+    U64 w;
+    memcpy(&w, p, 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    w = __builtin_bswap64(w);
+#endif
+    return w;
+}
+void prvStore(U8* p, U64 w)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    w = __builtin_bswap64(w);
+#endif
+    memcpy(p, &w, 8);
+}
+
+// A step's eight pixels, r | g << 8 | b << 16 each, from and to its three words; forced inline
+// so that they stay in registers.
+struct EIGHT
+{
+    U64 v0, v1, v2, v3, v4, v5, v6, v7;
+};
+[[gnu::always_inline]] inline EIGHT prvUnpack(const U8* p)
+{
+    const U64 w0 = prvLoad(p), w1 = prvLoad(p + 8), w2 = prvLoad(p + 16), m = 0xFFFFFF;
+    return {w0 & m,      w0 >> 24 & m, (w0 >> 48 | w1 << 16) & m, w1 >> 8 & m, w1 >> 32 & m, (w1 >> 56 | w2 << 8) & m,
+            w2 >> 16 & m, w2 >> 40};
+}
+[[gnu::always_inline]] inline void prvPack(U8* p, const EIGHT& e)
+{
+    prvStore(p, e.v0 | e.v1 << 24 | e.v2 << 48);
+    prvStore(p + 8, e.v2 >> 16 | e.v3 << 8 | e.v4 << 32 | e.v5 << 56);
+    prvStore(p + 16, e.v5 >> 8 | e.v6 << 16 | e.v7 << 40);
+}
+
+// A pixel's bytes r | g << 8 | b << 16 with Paeth's predictions from its left, upper and
+// upper-left pixels added.
+[[gnu::always_inline]] inline U32 prvPaethByte(U64 raw, U64 a, U64 b, U64 c, unsigned k)
+{
+    return (U8)((raw >> k) + prvPaeth((U32)(a >> k) & 0xFF, (U32)(b >> k) & 0xFF, (U32)(c >> k) & 0xFF));
+}
+[[gnu::always_inline]] inline U64 prvPaethPixel(U64 raw, U64 a, U64 b, U64 c)
+{
+    return (U64)prvPaethByte(raw, a, b, c, 0) | (U64)prvPaethByte(raw, a, b, c, 8) << 8 |
+           (U64)prvPaethByte(raw, a, b, c, 16) << 16;
+}
+
+// Undoes the row's filter in place (3 bytes a pixel); false for an unknown filter type. Sub,
+// Up and Average work on the bytes of one word, with the left neighbours of the first pixel 0,
+// so no byte's place is tested.
 bool prvUnfilter(U8* row, const U8* prev)
 {
     U8* x = row + 1;
     const U8* up = prev + 1;
     U8* const end = row + ROW_BYTES;
-    U64 left = 0, cur = 0, above = 0;
+    U64 left = 0, upperLeft = 0;
     switch (row[0])
     {
     case 0:
         return true;
     case 1:
-        for (U8* p = x; p < end; p += 3)
+        for (U8* p = x; p < end; p += 24)
         {
-            memcpy(&cur, p, 3);
-            left = prvAddBytes(cur, left);
-            memcpy(p, &left, 3);
+            EIGHT e = prvUnpack(p);
+            e.v0 = prvAddBytes(e.v0, left), e.v1 = prvAddBytes(e.v1, e.v0), e.v2 = prvAddBytes(e.v2, e.v1);
+            e.v3 = prvAddBytes(e.v3, e.v2), e.v4 = prvAddBytes(e.v4, e.v3), e.v5 = prvAddBytes(e.v5, e.v4);
+            e.v6 = prvAddBytes(e.v6, e.v5), e.v7 = prvAddBytes(e.v7, e.v6);
+            left = e.v7;
+            prvPack(p, e);
         }
         return true;
     case 2:
-        for (U8* p = x; p < end; p += 8, up += 8)
+        for (U8* p = x; p < end; p += 24, up += 24)
         {
-            memcpy(&cur, p, 8);
-            memcpy(&above, up, 8);
-            cur = prvAddBytes(cur, above);
-            memcpy(p, &cur, 8);
+            prvStore(p, prvAddBytes(prvLoad(p), prvLoad(up)));
+            prvStore(p + 8, prvAddBytes(prvLoad(p + 8), prvLoad(up + 8)));
+            prvStore(p + 16, prvAddBytes(prvLoad(p + 16), prvLoad(up + 16)));
         }
         return true;
     case 3:
-        for (U8* p = x; p < end; p += 3, up += 3)
+        for (U8* p = x; p < end; p += 24, up += 24)
         {
-            memcpy(&cur, p, 3);
-            memcpy(&above, up, 3);
-            left = prvAddBytes(cur, prvAverageBytes(left, above));
-            memcpy(p, &left, 3);
+            EIGHT e = prvUnpack(p);
+            const EIGHT u = prvUnpack(up);
+            e.v0 = prvAddBytes(e.v0, prvAverageBytes(left, u.v0));
+            e.v1 = prvAddBytes(e.v1, prvAverageBytes(e.v0, u.v1));
+            e.v2 = prvAddBytes(e.v2, prvAverageBytes(e.v1, u.v2));
+            e.v3 = prvAddBytes(e.v3, prvAverageBytes(e.v2, u.v3));
+            e.v4 = prvAddBytes(e.v4, prvAverageBytes(e.v3, u.v4));
+            e.v5 = prvAddBytes(e.v5, prvAverageBytes(e.v4, u.v5));
+            e.v6 = prvAddBytes(e.v6, prvAverageBytes(e.v5, u.v6));
+            e.v7 = prvAddBytes(e.v7, prvAverageBytes(e.v6, u.v7));
+            left = e.v7;
+            prvPack(p, e);
         }
         return true;
     case 4:
-    {
         // The left and upper-left pixels carried along; 0 left of the first.
-        int a0 = 0, a1 = 0, a2 = 0, c0 = 0, c1 = 0, c2 = 0;
-        for (U8* p = x; p < end; p += 3, up += 3)
+        for (U8* p = x; p < end; p += 24, up += 24)
         {
-            const int b0 = up[0], b1 = up[1], b2 = up[2];
-            a0 = p[0] = (U8)(p[0] + prvPaeth(a0, b0, c0));
-            a1 = p[1] = (U8)(p[1] + prvPaeth(a1, b1, c1));
-            a2 = p[2] = (U8)(p[2] + prvPaeth(a2, b2, c2));
-            c0 = b0;
-            c1 = b1;
-            c2 = b2;
+            EIGHT e = prvUnpack(p);
+            const EIGHT u = prvUnpack(up);
+            e.v0 = prvPaethPixel(e.v0, left, u.v0, upperLeft), e.v1 = prvPaethPixel(e.v1, e.v0, u.v1, u.v0);
+            e.v2 = prvPaethPixel(e.v2, e.v1, u.v2, u.v1), e.v3 = prvPaethPixel(e.v3, e.v2, u.v3, u.v2);
+            e.v4 = prvPaethPixel(e.v4, e.v3, u.v4, u.v3), e.v5 = prvPaethPixel(e.v5, e.v4, u.v5, u.v4);
+            e.v6 = prvPaethPixel(e.v6, e.v5, u.v6, u.v5), e.v7 = prvPaethPixel(e.v7, e.v6, u.v7, u.v6);
+            left = e.v7, upperLeft = u.v7;
+            prvPack(p, e);
         }
         return true;
-    }
     default:
         return false;
     }
 }
 
+// The RGB565 colour of a pixel's bytes r | g << 8 | b << 16.
+COLOR prvRgb565(U64 v)
+{
+    return (COLOR)((v & 0xF8) << 8 | (v >> 5 & 0x7E0) | (v >> 19 & 0x1F));
+}
 COLOR prvRgb565(U8 r, U8 g, U8 b)
 {
-    return (COLOR)((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
+    return prvRgb565((U64)r | (U64)g << 8 | (U64)b << 16);
 }
 
 // The zlib stream's input, chunk by chunk: IDAT data, other chunks skipped, IEND the end.
@@ -560,8 +638,14 @@ BOOLEAN T_MMC_bDecodePng(const MMC_PNG_SOURCE& src, void (*pfnRow)(void* pCtx, i
         if (!ok || !prvUnfilter(row.data(), prev.data())) ok = false;
         if (!ok) break;
         const U8* p = row.data() + 1;
-        for (COLOR *c = pixels.data(), *e = c + IMG_W; c < e; ++c, p += 3)
-            *c = prvRgb565(p[0], p[1], p[2]);
+        for (COLOR *c = pixels.data(), *e = c + IMG_W; c < e; c += 8, p += 24)
+        {
+            const U64 w0 = prvLoad(p), w1 = prvLoad(p + 8), w2 = prvLoad(p + 16);
+            const COLOR eight[8] = {prvRgb565(w0),       prvRgb565(w0 >> 24), prvRgb565(w0 >> 48 | w1 << 16),
+                                    prvRgb565(w1 >> 8),  prvRgb565(w1 >> 32), prvRgb565(w1 >> 56 | w2 << 8),
+                                    prvRgb565(w2 >> 16), prvRgb565(w2 >> 40)};
+            memcpy(c, eight, sizeof eight); // one store, not eight checked ones
+        }
         pfnRow(pRowCtx, (int)k, pixels.data());
         row.swap(prev);
     }

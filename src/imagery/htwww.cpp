@@ -427,9 +427,8 @@ class PAGE_PARSER
 
     unsigned char at(size_t i) const
     {
-        return i >= m_shadowBase && i - m_shadowBase < m_shadow.size()
-                   ? (unsigned char)m_shadow[i - m_shadowBase]
-                   : 0;
+        const size_t k = i - m_shadowBase; // wraps below the kept text: one test for both ends
+        return k < m_shadow.size() ? (unsigned char)m_shadow.data()[k] : 0;
     }
     size_t limit() const { return m_shadowBase + m_shadow.size(); }
     size_t pos() const
@@ -733,7 +732,13 @@ class PAGE_PARSER
         const size_t now = p.pos();
         size_t rawStart = now;
         auto text = [](const TOKEN& t) { return t.kind == TOKEN_TEXT; };
-        if (!p.prvAccount(now, &text, &rawStart)) rawStart = now;
+        if (!p.prvAccount(now, &text, &rawStart))
+        {
+            // The parser may report a text before stepping over it (the page's last): end tags
+            // it read without an event before the text still come first.
+            rawStart = now;
+            p.prvPassOnEnds();
+        }
         p.prvText(ch, len > 0 ? (size_t)len : 0, rawStart, now);
         p.m_scan = std::max(p.m_scan, now);
     }

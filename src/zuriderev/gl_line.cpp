@@ -3,6 +3,7 @@
 #include "zuriderev/gp_gl.h"
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 static inline U32* prvWord(const GR_CONTEXT* gc, SINT x, SINT row)
 {
@@ -70,8 +71,11 @@ static void prvRun(GR_CONTEXT* gc, SINT row, SINT a, SINT b)
     switch (gc->mode)
     {
     case GR_MODE_REPLACE:
-        for (SINT i = 0; i < n; ++i)
-            w[i] = cc;
+        // The run's words doubled by copies of those set before: a handful of copies a row,
+        // where a checked build paid a traced comparison for every word.
+        if (n > 0) w[0] = cc;
+        for (SINT k = 1; k < n; k *= 2)
+            memcpy(w + k, w, (size_t)(k < n - k ? k : n - k) * sizeof *w);
         break;
     case GR_MODE_AND:
         for (SINT i = 0; i < n; ++i)

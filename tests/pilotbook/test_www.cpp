@@ -159,6 +159,9 @@ TEST(PilotBookLoad, EndsReachTheCallbacksAsWritten)
     };
     const CASE cases[] = {
         {"<B><I>x</B>y", "begin 6 B\nbegin 43 I\ntext \"x\"\nend 6 B\ntext \"y\"\n"},
+        // An end tag of an element the parser closed already still ends it where it stands.
+        {"<B><I>x</B>y</I>z",
+         "begin 6 B\nbegin 43 I\ntext \"x\"\nend 6 B\ntext \"y\"\nend 43 I\ntext \"z\"\n"},
         {"<U><B><I>x</U></I>y</B>",
          "begin 89 U\nbegin 6 B\nbegin 43 I\ntext \"x\"\nend 89 U\nend 43 I\ntext \"y\"\nend 6 B\n"},
         {"<B><U><B>x</B></U></B>",
