@@ -2,9 +2,10 @@
 // collected, or the tree rebuilt), the live collection, the collection of a data space, the
 // integrity check and the membership queries. A table without a root must keep every
 // waypoint, route and track through the rebuild, linked into the new root.
-// Input: byte 0 = routes (bits 0-2) and tracks (bits 3-4); each route a 1-byte index and 128
-// bytes; each track a 1-byte index; then slots of a 2-byte index (little-endian, mod 3000)
-// and 28 bytes each.
+// Input: byte 0 = routes (bits 0-2), tracks (bits 3-4) and what follows the start-up (bits
+// 5-6: 0 or 3 the queries and the visible-group pass, 1 the live collection, 2 the integrity
+// check and collection of a data space); each route a 1-byte index and 128 bytes; each track
+// a 1-byte index; then slots of a 2-byte index (little-endian, mod 3000) and 28 bytes each.
 #include "fuzz/support/fuzz_services.h"
 #include "nav/t_nav.h"
 #include "nav/t_nav_nvram.h"
@@ -164,8 +165,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             *T_NAV_pGetTrackHeader(t) = s_tracks[t];
         T_NAV_TWR_vHashWaypoints();
     }
+    // Only a rebuild is checked for losses, so only then are the items counted.
     const bool rebuild = !HasRoot();
-    const Counts before = Count();
+    const Counts before = rebuild ? Count() : Counts();
     T_NAV_GROUP_DATA_vInitGroups();
     T_NAV_TWR_vSetMultiWaypointFlag(FALSE); // rescans only where the collection resumed them
     T_NAV_TWR_vTemporarilyDisableDeclutterWaypointsScan(FALSE);
@@ -195,27 +197,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
 
-    // The queries on ids the input names, then a live pass, and the same table as a space.
-    for (size_t k = 1; k + 1 < size && k < 9; k += 2)
+    // One follow-up an input: each passes over every slot again, and none needs another's.
+    switch (((data[0] >> 5) & 3) % 3)
     {
-        const U16 id = (U16)(data[k] | data[k + 1] << 8);
-        (void)T_NAV_GROUP_DATA_bIsInAnyGroup(id);
-        (void)T_NAV_GROUP_DATA_bIsInAnyVisibleGroup(id);
-        (void)T_NAV_GROUP_DATA_bIsValidGroupNavData(id);
-    }
-    T_NAV_GROUP_vCheckWaypointInVisibleGroup();
-    T_NAV_GROUP_DATA_vScanGroupForGarbageCollection(root);
-
-    T_NAV_vInitializeNavDataBuffer();
-    NAV_DATA_SPACE* space = T_NAV_nGetSelectNavDataSpace();
-    if (space && space->pWaypoint && space->pRoute && space->pTrackHeader)
+    case 0: // the queries on ids the input names, then the visible-group pass
+        for (size_t k = 1; k + 1 < size && k < 9; k += 2)
+        {
+            const U16 id = (U16)(data[k] | data[k + 1] << 8);
+            (void)T_NAV_GROUP_DATA_bIsInAnyGroup(id);
+            (void)T_NAV_GROUP_DATA_bIsInAnyVisibleGroup(id);
+            (void)T_NAV_GROUP_DATA_bIsValidGroupNavData(id);
+        }
+        T_NAV_GROUP_vCheckWaypointInVisibleGroup();
+        break;
+    case 1:
+        T_NAV_GROUP_DATA_vScanGroupForGarbageCollection(root);
+        break;
+    default: // the input's table as a data space
     {
-        std::memcpy(space->pWaypoint, s_table.data(), s_table.size() * sizeof(WAYPOINT));
-        std::memcpy(space->pRoute, s_routes.data(), s_routes.size() * sizeof(ROUTE));
-        std::memcpy(space->pTrackHeader, s_tracks.data(), s_tracks.size() * sizeof(TRACK_HEADER));
-        (void)T_NAV_GROUP_DATA_bIsGroupNavDataIntegralEX(space, T_NAV_vGetRootGroupIDEx(space));
-        T_NAV_GROUP_DATA_vScanGroupForGarbageCollectionEX(space, root);
+        T_NAV_vInitializeNavDataBuffer();
+        NAV_DATA_SPACE* space = T_NAV_nGetSelectNavDataSpace();
+        if (space && space->pWaypoint && space->pRoute && space->pTrackHeader)
+        {
+            std::memcpy(space->pWaypoint, s_table.data(), s_table.size() * sizeof(WAYPOINT));
+            std::memcpy(space->pRoute, s_routes.data(), s_routes.size() * sizeof(ROUTE));
+            std::memcpy(space->pTrackHeader, s_tracks.data(), s_tracks.size() * sizeof(TRACK_HEADER));
+            (void)T_NAV_GROUP_DATA_bIsGroupNavDataIntegralEX(space, T_NAV_vGetRootGroupIDEx(space));
+            T_NAV_GROUP_DATA_vScanGroupForGarbageCollectionEX(space, root);
+        }
+        T_NAV_vFreeNavDataBuffer();
+        break;
     }
-    T_NAV_vFreeNavDataBuffer();
+    }
     return 0;
 }
