@@ -61,6 +61,17 @@ bool TablesKept(void)
     return std::memcmp(s_before.data(), T_NAV_pGetWaypoint(0), SLOT_BYTES) == 0 &&
            std::memcmp(s_before.data() + SLOT_BYTES, T_NAV_pGetRoute(0), ROUTE_BYTES) == 0;
 }
+// The track headers as the last delete-all left them.
+std::vector<TRACK_HEADER> s_tracks(NAV_MAX_TRACKS);
+void KeepTracks(void)
+{
+    std::memcpy(s_tracks.data(), T_NAV_pGetTrackHeader(0), NAV_MAX_TRACKS * sizeof(TRACK_HEADER));
+}
+bool TracksKept(void)
+{
+    return std::memcmp(s_tracks.data(), T_NAV_pGetTrackHeader(0), NAV_MAX_TRACKS * sizeof(TRACK_HEADER)) == 0;
+}
+bool s_emptied = false;
 // Free blocks of each of the eight partitions.
 std::vector<ERC> Pool(void)
 {
@@ -105,8 +116,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Put("DATA.KWR", data + 3, cut);
         Put("000.QT", data + 3 + cut, size - 3 - cut);
     }
-    T_NAV_vDeleteAllTracksWaypointsRoutes(FALSE);
-    KeepTables();
+    // The delete-all (a few passes over every slot, the flash store erased and made again) only
+    // where the last input's import left the slots, routes or tracks otherwise than it found them.
+    if (!s_emptied || !TablesKept() || !TracksKept())
+    {
+        T_NAV_vDeleteAllTracksWaypointsRoutes(FALSE);
+        KeepTables();
+        KeepTracks();
+        s_emptied = true;
+    }
     const std::vector<ERC> pool = Pool();
     T_NAV_DATA_vImportFromMMC(0);
     // Answered, the question leaves the message-box queue, as the message-box task takes it off.
