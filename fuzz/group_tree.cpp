@@ -55,18 +55,6 @@ struct Counts
         return waypoints < o.waypoints || routes < o.routes || tracks < o.tracks;
     }
 };
-Counts Count(void)
-{
-    Counts c;
-    const WAYPOINT* live = Live();
-    for (U16 i = 0; i < NAV_MAX_WAYPOINT_SLOTS; ++i)
-        c.waypoints += IsWaypointKind(U_NAV_TWR_u8Kind(live[i].u8StatusByte));
-    for (U16 r = 0; r < NAV_MAX_ROUTES; ++r)
-        c.routes += !U_NAV_TWR_bRouteFree(T_NAV_pGetRoute(r));
-    for (U16 t = 0; t < NAV_MAX_TRACKS; ++t)
-        c.tracks += T_NAV_pGetTrackHeader(t)->u16Count != 0;
-    return c;
-}
 // Every id the root's chain links, through 0xCFFF into its locked part.
 std::vector<bool> RootLinks(U16 root)
 {
@@ -83,17 +71,35 @@ std::vector<bool> RootLinks(U16 root)
     }
     return linked;
 }
-bool HasRoot(void)
+// The live table after a rebuild: no item fewer than before, and where the root had room for
+// its bodies, every one linked into it.
+void CheckRebuild(const Counts& before, U16 root, bool room)
 {
+    const bool links = root != NAV_NONE && room;
+    const std::vector<bool> linked = links ? RootLinks(root) : std::vector<bool>();
+    Counts after;
     const WAYPOINT* live = Live();
     for (U16 i = 0; i < NAV_MAX_WAYPOINT_SLOTS; ++i)
+        if (IsWaypointKind(U_NAV_TWR_u8Kind(live[i].u8StatusByte)))
+        {
+            ++after.waypoints;
+            if (links && !linked[i]) std::abort();
+        }
+    for (U16 r = 0; r < NAV_MAX_ROUTES; ++r)
     {
-        GROUP_HEADER h;
-        std::memcpy(&h, &live[i], sizeof h);
-        if (U_NAV_TWR_u8Kind(h.u8StatusByte) == NAV_SLOT_GROUP_HEADER && h.u16ParentIndex == NAV_NONE)
-            return true;
+        const ROUTE* p = T_NAV_pGetRoute(r);
+        after.routes += !U_NAV_TWR_bRouteFree(p);
+        const U32 n = U_NAV_TWR_u32RouteCount(p);
+        if (links && ((n >= 1 && n <= 49) || p->u32DateTime != 0) && !linked[U_NAV_TWR_u16RouteId(r)])
+            std::abort();
     }
-    return false;
+    for (U16 t = 0; t < NAV_MAX_TRACKS; ++t)
+        if (T_NAV_pGetTrackHeader(t)->u16Count != 0)
+        {
+            ++after.tracks;
+            if (links && !linked[U_NAV_TWR_u16TrackId(t, T_NAV_GROUP_DATA_u16Getu7UnitID())]) std::abort();
+        }
+    if (after < before) std::abort(); // the rebuild lost an item
 }
 } // namespace
 
@@ -146,8 +152,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (; at + 30 <= size; at += 30)
         std::memcpy(&s_table[(data[at] | data[at + 1] << 8) % NAV_MAX_WAYPOINT_SLOTS], data + at + 2,
                     sizeof(WAYPOINT));
+    // The table as the loader leaves it, and what the start-up will find in it: a root, and the
+    // items a rebuild must keep (one pass for all three).
+    bool rebuild = true;
+    Counts before;
     for (WAYPOINT& w : s_table)
-        if (U_NAV_TWR_u8Kind(w.u8StatusByte) == NAV_SLOT_FREE) std::memset(&w, 0, sizeof w);
+    {
+        const U8 kind = U_NAV_TWR_u8Kind(w.u8StatusByte);
+        if (kind == NAV_SLOT_FREE)
+            std::memset(&w, 0, sizeof w);
+        else if (IsWaypointKind(kind))
+            ++before.waypoints;
+        else if (kind == NAV_SLOT_GROUP_HEADER && rebuild)
+        {
+            GROUP_HEADER h;
+            std::memcpy(&h, &w, sizeof h);
+            rebuild = h.u16ParentIndex != NAV_NONE;
+        }
+    }
+    for (const ROUTE& r : s_routes)
+        before.routes += !U_NAV_TWR_bRouteFree(&r);
+    for (const TRACK_HEADER& h : s_tracks)
+        before.tracks += h.u16Count != 0;
 
     // The table as the store's start leaves it, then the group start-up, with the declutter
     // scans suspended around both as the store's start has them. The start-up's adds (a
@@ -165,37 +191,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             *T_NAV_pGetTrackHeader(t) = s_tracks[t];
         T_NAV_TWR_vHashWaypoints();
     }
-    // Only a rebuild is checked for losses, so only then are the items counted.
-    const bool rebuild = !HasRoot();
-    const Counts before = rebuild ? Count() : Counts();
     T_NAV_GROUP_DATA_vInitGroups();
     T_NAV_TWR_vSetMultiWaypointFlag(FALSE); // rescans only where the collection resumed them
     T_NAV_TWR_vTemporarilyDisableDeclutterWaypointsScan(FALSE);
     const U16 root = T_NAV_GROUP_DATA_nGetRootGroup();
     // Room for the root's bodies: every item linked, none left out.
     const bool room = before.waypoints + (before.waypoints + 100) / 12 + 20 < NAV_MAX_WAYPOINT_SLOTS;
-    if (rebuild)
-    {
-        if (Count() < before) std::abort(); // the rebuild lost an item
-        if (root != NAV_NONE && room)
-        {
-            const std::vector<bool> linked = RootLinks(root);
-            const WAYPOINT* live = Live();
-            for (U16 i = 0; i < NAV_MAX_WAYPOINT_SLOTS; ++i)
-                if (IsWaypointKind(U_NAV_TWR_u8Kind(live[i].u8StatusByte)) && !linked[i]) std::abort();
-            for (U16 r = 0; r < NAV_MAX_ROUTES; ++r)
-            {
-                const ROUTE* p = T_NAV_pGetRoute(r);
-                const U32 n = U_NAV_TWR_u32RouteCount(p);
-                if (((n >= 1 && n <= 49) || p->u32DateTime != 0) && !linked[U_NAV_TWR_u16RouteId(r)])
-                    std::abort();
-            }
-            for (U16 t = 0; t < NAV_MAX_TRACKS; ++t)
-                if (T_NAV_pGetTrackHeader(t)->u16Count != 0 &&
-                    !linked[U_NAV_TWR_u16TrackId(t, T_NAV_GROUP_DATA_u16Getu7UnitID())])
-                    std::abort();
-        }
-    }
+    if (rebuild) CheckRebuild(before, root, room);
 
     // One follow-up an input: each passes over every slot again, and none needs another's.
     switch (((data[0] >> 5) & 3) % 3)
