@@ -2,9 +2,10 @@
 // collected, or the tree rebuilt), the live collection, the collection of a data space, the
 // integrity check and the membership queries. A table without a root must keep every
 // waypoint, route and track through the rebuild, linked into the new root.
-// Input: byte 0 = routes (bits 0-2) and tracks (bits 3-4); each route a 1-byte index and 128
-// bytes; each track a 1-byte index; then slots of a 2-byte index (little-endian, mod 3000)
-// and 28 bytes each.
+// Input: byte 0 = routes (bits 0-2), tracks (bits 3-4) and what follows the start-up (bits
+// 5-6: 0 or 3 the queries and the visible-group pass, 1 the live collection, 2 the integrity
+// check and collection of a data space); each route a 1-byte index and 128 bytes; each track
+// a 1-byte index; then slots of a 2-byte index (little-endian, mod 3000) and 28 bytes each.
 #include "fuzz/support/fuzz_services.h"
 #include "nav/t_nav.h"
 #include "nav/t_nav_nvram.h"
@@ -54,18 +55,6 @@ struct Counts
         return waypoints < o.waypoints || routes < o.routes || tracks < o.tracks;
     }
 };
-Counts Count(void)
-{
-    Counts c;
-    const WAYPOINT* live = Live();
-    for (U16 i = 0; i < NAV_MAX_WAYPOINT_SLOTS; ++i)
-        c.waypoints += IsWaypointKind(U_NAV_TWR_u8Kind(live[i].u8StatusByte));
-    for (U16 r = 0; r < NAV_MAX_ROUTES; ++r)
-        c.routes += !U_NAV_TWR_bRouteFree(T_NAV_pGetRoute(r));
-    for (U16 t = 0; t < NAV_MAX_TRACKS; ++t)
-        c.tracks += T_NAV_pGetTrackHeader(t)->u16Count != 0;
-    return c;
-}
 // Every id the root's chain links, through 0xCFFF into its locked part.
 std::vector<bool> RootLinks(U16 root)
 {
@@ -82,17 +71,35 @@ std::vector<bool> RootLinks(U16 root)
     }
     return linked;
 }
-bool HasRoot(void)
+// The live table after a rebuild: no item fewer than before, and where the root had room for
+// its bodies, every one linked into it.
+void CheckRebuild(const Counts& before, U16 root, bool room)
 {
+    const bool links = root != NAV_NONE && room;
+    const std::vector<bool> linked = links ? RootLinks(root) : std::vector<bool>();
+    Counts after;
     const WAYPOINT* live = Live();
     for (U16 i = 0; i < NAV_MAX_WAYPOINT_SLOTS; ++i)
+        if (IsWaypointKind(U_NAV_TWR_u8Kind(live[i].u8StatusByte)))
+        {
+            ++after.waypoints;
+            if (links && !linked[i]) std::abort();
+        }
+    for (U16 r = 0; r < NAV_MAX_ROUTES; ++r)
     {
-        GROUP_HEADER h;
-        std::memcpy(&h, &live[i], sizeof h);
-        if (U_NAV_TWR_u8Kind(h.u8StatusByte) == NAV_SLOT_GROUP_HEADER && h.u16ParentIndex == NAV_NONE)
-            return true;
+        const ROUTE* p = T_NAV_pGetRoute(r);
+        after.routes += !U_NAV_TWR_bRouteFree(p);
+        const U32 n = U_NAV_TWR_u32RouteCount(p);
+        if (links && ((n >= 1 && n <= 49) || p->u32DateTime != 0) && !linked[U_NAV_TWR_u16RouteId(r)])
+            std::abort();
     }
-    return false;
+    for (U16 t = 0; t < NAV_MAX_TRACKS; ++t)
+        if (T_NAV_pGetTrackHeader(t)->u16Count != 0)
+        {
+            ++after.tracks;
+            if (links && !linked[U_NAV_TWR_u16TrackId(t, T_NAV_GROUP_DATA_u16Getu7UnitID())]) std::abort();
+        }
+    if (after < before) std::abort(); // the rebuild lost an item
 }
 } // namespace
 
@@ -145,8 +152,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (; at + 30 <= size; at += 30)
         std::memcpy(&s_table[(data[at] | data[at + 1] << 8) % NAV_MAX_WAYPOINT_SLOTS], data + at + 2,
                     sizeof(WAYPOINT));
+    // The table as the loader leaves it, and what the start-up will find in it: a root, and the
+    // items a rebuild must keep (one pass for all three).
+    bool rebuild = true;
+    Counts before;
     for (WAYPOINT& w : s_table)
-        if (U_NAV_TWR_u8Kind(w.u8StatusByte) == NAV_SLOT_FREE) std::memset(&w, 0, sizeof w);
+    {
+        const U8 kind = U_NAV_TWR_u8Kind(w.u8StatusByte);
+        if (kind == NAV_SLOT_FREE)
+            std::memset(&w, 0, sizeof w);
+        else if (IsWaypointKind(kind))
+            ++before.waypoints;
+        else if (kind == NAV_SLOT_GROUP_HEADER && rebuild)
+        {
+            GROUP_HEADER h;
+            std::memcpy(&h, &w, sizeof h);
+            rebuild = h.u16ParentIndex != NAV_NONE;
+        }
+    }
+    for (const ROUTE& r : s_routes)
+        before.routes += !U_NAV_TWR_bRouteFree(&r);
+    for (const TRACK_HEADER& h : s_tracks)
+        before.tracks += h.u16Count != 0;
 
     // The table as the store's start leaves it, then the group start-up, with the declutter
     // scans suspended around both as the store's start has them. The start-up's adds (a
@@ -164,58 +191,45 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             *T_NAV_pGetTrackHeader(t) = s_tracks[t];
         T_NAV_TWR_vHashWaypoints();
     }
-    const bool rebuild = !HasRoot();
-    const Counts before = Count();
     T_NAV_GROUP_DATA_vInitGroups();
     T_NAV_TWR_vSetMultiWaypointFlag(FALSE); // rescans only where the collection resumed them
     T_NAV_TWR_vTemporarilyDisableDeclutterWaypointsScan(FALSE);
     const U16 root = T_NAV_GROUP_DATA_nGetRootGroup();
     // Room for the root's bodies: every item linked, none left out.
     const bool room = before.waypoints + (before.waypoints + 100) / 12 + 20 < NAV_MAX_WAYPOINT_SLOTS;
-    if (rebuild)
+    if (rebuild) CheckRebuild(before, root, room);
+
+    // One follow-up an input: each passes over every slot again, and none needs another's.
+    switch (((data[0] >> 5) & 3) % 3)
     {
-        if (Count() < before) std::abort(); // the rebuild lost an item
-        if (root != NAV_NONE && room)
+    case 0: // the queries on ids the input names, then the visible-group pass
+        for (size_t k = 1; k + 1 < size && k < 9; k += 2)
         {
-            const std::vector<bool> linked = RootLinks(root);
-            const WAYPOINT* live = Live();
-            for (U16 i = 0; i < NAV_MAX_WAYPOINT_SLOTS; ++i)
-                if (IsWaypointKind(U_NAV_TWR_u8Kind(live[i].u8StatusByte)) && !linked[i]) std::abort();
-            for (U16 r = 0; r < NAV_MAX_ROUTES; ++r)
-            {
-                const ROUTE* p = T_NAV_pGetRoute(r);
-                const U32 n = U_NAV_TWR_u32RouteCount(p);
-                if (((n >= 1 && n <= 49) || p->u32DateTime != 0) && !linked[U_NAV_TWR_u16RouteId(r)])
-                    std::abort();
-            }
-            for (U16 t = 0; t < NAV_MAX_TRACKS; ++t)
-                if (T_NAV_pGetTrackHeader(t)->u16Count != 0 &&
-                    !linked[U_NAV_TWR_u16TrackId(t, T_NAV_GROUP_DATA_u16Getu7UnitID())])
-                    std::abort();
+            const U16 id = (U16)(data[k] | data[k + 1] << 8);
+            (void)T_NAV_GROUP_DATA_bIsInAnyGroup(id);
+            (void)T_NAV_GROUP_DATA_bIsInAnyVisibleGroup(id);
+            (void)T_NAV_GROUP_DATA_bIsValidGroupNavData(id);
         }
-    }
-
-    // The queries on ids the input names, then a live pass, and the same table as a space.
-    for (size_t k = 1; k + 1 < size && k < 9; k += 2)
+        T_NAV_GROUP_vCheckWaypointInVisibleGroup();
+        break;
+    case 1:
+        T_NAV_GROUP_DATA_vScanGroupForGarbageCollection(root);
+        break;
+    default: // the input's table as a data space
     {
-        const U16 id = (U16)(data[k] | data[k + 1] << 8);
-        (void)T_NAV_GROUP_DATA_bIsInAnyGroup(id);
-        (void)T_NAV_GROUP_DATA_bIsInAnyVisibleGroup(id);
-        (void)T_NAV_GROUP_DATA_bIsValidGroupNavData(id);
+        T_NAV_vInitializeNavDataBuffer();
+        NAV_DATA_SPACE* space = T_NAV_nGetSelectNavDataSpace();
+        if (space && space->pWaypoint && space->pRoute && space->pTrackHeader)
+        {
+            std::memcpy(space->pWaypoint, s_table.data(), s_table.size() * sizeof(WAYPOINT));
+            std::memcpy(space->pRoute, s_routes.data(), s_routes.size() * sizeof(ROUTE));
+            std::memcpy(space->pTrackHeader, s_tracks.data(), s_tracks.size() * sizeof(TRACK_HEADER));
+            (void)T_NAV_GROUP_DATA_bIsGroupNavDataIntegralEX(space, T_NAV_vGetRootGroupIDEx(space));
+            T_NAV_GROUP_DATA_vScanGroupForGarbageCollectionEX(space, root);
+        }
+        T_NAV_vFreeNavDataBuffer();
+        break;
     }
-    T_NAV_GROUP_vCheckWaypointInVisibleGroup();
-    T_NAV_GROUP_DATA_vScanGroupForGarbageCollection(root);
-
-    T_NAV_vInitializeNavDataBuffer();
-    NAV_DATA_SPACE* space = T_NAV_nGetSelectNavDataSpace();
-    if (space && space->pWaypoint && space->pRoute && space->pTrackHeader)
-    {
-        std::memcpy(space->pWaypoint, s_table.data(), s_table.size() * sizeof(WAYPOINT));
-        std::memcpy(space->pRoute, s_routes.data(), s_routes.size() * sizeof(ROUTE));
-        std::memcpy(space->pTrackHeader, s_tracks.data(), s_tracks.size() * sizeof(TRACK_HEADER));
-        (void)T_NAV_GROUP_DATA_bIsGroupNavDataIntegralEX(space, T_NAV_vGetRootGroupIDEx(space));
-        T_NAV_GROUP_DATA_vScanGroupForGarbageCollectionEX(space, root);
     }
-    T_NAV_vFreeNavDataBuffer();
     return 0;
 }

@@ -30,10 +30,27 @@ namespace
 {
 std::string s_dir;
 
-void Put(const char* name, const uint8_t* data, size_t size)
+// One card file as the input has it: written only where it differs from what the last input
+// left there, and taken away where the input has none.
+struct CardFile
 {
-    std::ofstream(s_dir + "/" + name, std::ios::binary).write((const char*)data, (std::streamsize)size);
-}
+    const char* name;
+    bool there = false;
+    std::string bytes;
+    void Put(const uint8_t* data, size_t size)
+    {
+        if (there && bytes.size() == size && std::memcmp(bytes.data(), data, size) == 0) return;
+        bytes.assign((const char*)data, size);
+        std::ofstream(s_dir + "/" + name, std::ios::binary).write(bytes.data(), (std::streamsize)size);
+        there = true;
+    }
+    void Remove(void)
+    {
+        if (there) std::remove((s_dir + "/" + name).c_str());
+        there = false;
+    }
+};
+CardFile s_kwr{"DATA.KWR", false, {}}, s_qt{"000.QT", false, {}};
 // The note the import sent, if any.
 std::string Note(void)
 {
@@ -61,6 +78,17 @@ bool TablesKept(void)
     return std::memcmp(s_before.data(), T_NAV_pGetWaypoint(0), SLOT_BYTES) == 0 &&
            std::memcmp(s_before.data() + SLOT_BYTES, T_NAV_pGetRoute(0), ROUTE_BYTES) == 0;
 }
+// The track headers as the last delete-all left them.
+std::vector<TRACK_HEADER> s_tracks(NAV_MAX_TRACKS);
+void KeepTracks(void)
+{
+    std::memcpy(s_tracks.data(), T_NAV_pGetTrackHeader(0), NAV_MAX_TRACKS * sizeof(TRACK_HEADER));
+}
+bool TracksKept(void)
+{
+    return std::memcmp(s_tracks.data(), T_NAV_pGetTrackHeader(0), NAV_MAX_TRACKS * sizeof(TRACK_HEADER)) == 0;
+}
+bool s_emptied = false;
 // Free blocks of each of the eight partitions.
 std::vector<ERC> Pool(void)
 {
@@ -91,22 +119,32 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 3 || size > 300000) return 0;
-    // Only the two files an input may write are taken away again.
-    std::remove((s_dir + "/DATA.KWR").c_str());
-    std::remove((s_dir + "/000.QT").c_str());
     const uint8_t which = data[0] % 3;
     if (which == 0)
-        Put("DATA.KWR", data + 1, size - 1);
+    {
+        s_kwr.Put(data + 1, size - 1);
+        s_qt.Remove();
+    }
     else if (which == 1)
-        Put("000.QT", data + 1, size - 1);
+    {
+        s_qt.Put(data + 1, size - 1);
+        s_kwr.Remove();
+    }
     else
     {
         const size_t cut = std::min<size_t>(size - 3, (size_t)(data[1] | data[2] << 8));
-        Put("DATA.KWR", data + 3, cut);
-        Put("000.QT", data + 3 + cut, size - 3 - cut);
+        s_kwr.Put(data + 3, cut);
+        s_qt.Put(data + 3 + cut, size - 3 - cut);
     }
-    T_NAV_vDeleteAllTracksWaypointsRoutes(FALSE);
-    KeepTables();
+    // The delete-all (a few passes over every slot, the flash store erased and made again) only
+    // where the last input's import left the slots, routes or tracks otherwise than it found them.
+    if (!s_emptied || !TablesKept() || !TracksKept())
+    {
+        T_NAV_vDeleteAllTracksWaypointsRoutes(FALSE);
+        KeepTables();
+        KeepTracks();
+        s_emptied = true;
+    }
     const std::vector<ERC> pool = Pool();
     T_NAV_DATA_vImportFromMMC(0);
     // Answered, the question leaves the message-box queue, as the message-box task takes it off.

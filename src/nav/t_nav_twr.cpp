@@ -751,12 +751,62 @@ void T_NAV_vUpdateWaypointCounter(U32 n)
     if (v != old) WriteSwid(v);
 }
 
+namespace
+{
+// The counter scan runs for every default name, so a bulk of new waypoints (a route's copies)
+// scanned every slot for each. It keeps the slots of each block as it last read them with the
+// block's highest number, and reads again only a block whose bytes changed.
+constexpr S32 COUNTER_BLOCK = 50;
+constexpr S32 COUNTER_BLOCKS = SLOTS / COUNTER_BLOCK;
+static_assert(SLOTS % COUNTER_BLOCK == 0, "whole blocks");
+struct CounterMemo
+{
+    WAYPOINT seen[SLOTS];
+    S32 best[COUNTER_BLOCKS];
+    bool known[COUNTER_BLOCKS];
+    bool wide, japanese;
+};
+CounterMemo s_counterMemo;
+
+S32 BlockBest(S32 first, S32 end, bool wide, bool japanese)
+{
+    S32 best = -1;
+    for (S32 i = first; i < end; ++i)
+        if (IsWaypointKind(Kind(i))) best = std::max(best, NameNumber((U32)i, wide, japanese));
+    return best;
+}
+} // namespace
+
 S32 T_NAV_s32GetMaxWayPointCounter(void)
 {
+    NavLock lock;
     S32 best = FetchSwid();
     const bool wide = IsWide(), japanese = JapaneseIfWide(wide);
-    for (S32 i = 0; i < s_state.s_nMaxUsedWaypointIndex && i < SLOTS; ++i)
-        if (IsWaypointKind(Kind(i))) best = std::max(best, NameNumber((U32)i, wide, japanese));
+    CounterMemo& m = s_counterMemo;
+    if (m.wide != wide || m.japanese != japanese)
+    {
+        std::fill(std::begin(m.known), std::end(m.known), false);
+        m.wide = wide;
+        m.japanese = japanese;
+    }
+    const S32 limit = std::min<S32>(s_state.s_nMaxUsedWaypointIndex, SLOTS);
+    for (S32 b = 0, first = 0; first < limit; ++b, first += COUNTER_BLOCK)
+    {
+        const S32 end = first + COUNTER_BLOCK;
+        if (end > limit) // the block the scan ends in is read as far as the scan goes
+        {
+            best = std::max(best, BlockBest(first, limit, wide, japanese));
+            break;
+        }
+        constexpr size_t BYTES = COUNTER_BLOCK * sizeof(WAYPOINT);
+        if (!m.known[b] || std::memcmp(&m.seen[first], &s_state.s_aWaypoint[first], BYTES) != 0)
+        {
+            std::memcpy(&m.seen[first], &s_state.s_aWaypoint[first], BYTES);
+            m.best[b] = BlockBest(first, end, wide, japanese);
+            m.known[b] = true;
+        }
+        best = std::max(best, m.best[b]);
+    }
     return best;
 }
 

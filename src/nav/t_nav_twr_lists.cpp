@@ -169,7 +169,8 @@ void T_NAV_TWR_vSetDeclutterFlag(U32 nSrcIdx, U32 nCompareIdx, U32 nChartScale, 
 {
     if (nSrcIdx >= SLOTS || nChartScale > 32) return;
     const DeclutterScale k(nChartScale);
-    for (S32 c = (S32)nCompareIdx; c < s_state.s_nMaxUsedWaypointIndex && c < SLOTS; ++c)
+    const S32 end = std::min<S32>(s_state.s_nMaxUsedWaypointIndex, SLOTS); // the pairs move no slot
+    for (S32 c = (S32)nCompareIdx; c < end; ++c)
         if ((U32)c != nSrcIdx && TakesPart((U32)c)) DeclutterPair(nSrcIdx, (U32)c, k, table);
 }
 

@@ -51,7 +51,8 @@ WAYPOINT grp_Rebuilt(const WAYPOINT& src, bool bLocked)
 
 U16 T_NAV_GROUP_u16FindWaypoint(WAYPOINT* pWaypoint)
 {
-    for (U16 i = 0; i < T_NAV_TWR_u16GetMaxUsedWaypoint(); ++i)
+    const U16 end = T_NAV_TWR_u16GetMaxUsedWaypoint(); // the search changes no slot
+    for (U16 i = 0; i < end; ++i)
     {
         WAYPOINT* w = T_NAV_pGetWaypoint(i);
         U8 k = U_NAV_TWR_u8Kind(w->u8StatusByte);

@@ -230,6 +230,62 @@ TEST_F(NavStore, DefaultNameCounter)
     EXPECT_EQ(4, Swid());
 }
 
+// The counter after each kind of change between two scans: a new default name, names and kinds
+// written in place (as the group code and the card import write slots), a slot past the end of
+// the scan so far, and the language alone.
+TEST_F(NavStore, CounterFollowsEveryChangeBetweenScans)
+{
+    auto setSwid = [](S32 v) { H_DATABASE_bUpdateEverythingS32(FCID("SWID"), v, 2, D_UNKNOWN, nullptr, 0xFFFFFFFFu); };
+    auto name = [](U16 n, std::vector<U8> bytes)
+    {
+        WAYPOINT* w = T_NAV_pGetWaypoint(n);
+        std::memset(w->sName, 0, sizeof w->sName);
+        std::memcpy(w->sName, bytes.data(), bytes.size());
+    };
+    setSwid(0);
+    WAYPOINT w = Wpt(NAV_SLOT_WAYPOINT, false, 0, 0, "WP040");
+    T_NAV_vSaveWaypoint(5, &w, FALSE, FALSE);
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        S32 counter;
+    } steps[] = {
+        {"saved", [] {}, 40},
+        {"default name", [] { EXPECT_STREQ("WP041", T_NAV_GROUP_pGetDefaultWaypointName()); }, 41},
+        {"name written in place", [&] { name(5, {'W', 'P', '0', '7', '7'}); }, 77},
+        {"counter item lowered", [&] { setSwid(0); }, 77},
+        {"kind written in place",
+         [] { T_NAV_pGetWaypoint(5)->u8StatusByte = NAV_SLOT_GROUP_BODY; }, 0},
+        {"kind back", [] { T_NAV_pGetWaypoint(5)->u8StatusByte = NAV_SLOT_WAYPOINT; }, 77},
+        {"slot in a later block",
+         []
+         {
+             WAYPOINT far = Wpt(NAV_SLOT_WAYPOINT, false, 0, 0, "WP300");
+             T_NAV_vSaveWaypoint(120, &far, FALSE, FALSE);
+         },
+         300},
+        {"its name in place", [&] { name(120, {'W', 'P', '3', '0', '1'}); }, 301},
+        {"the first name in place again", [&] { name(5, {'W', 'P', '4', '0', '0'}); }, 400},
+        {"the last slot",
+         []
+         {
+             WAYPOINT last = Wpt(NAV_SLOT_WAYPOINT, false, 0, 0, "WP900");
+             T_NAV_vSaveWaypoint(2999, &last, FALSE, FALSE);
+         },
+         900},
+        {"its name in place", [&] { name(2999, {'W', 'P', '9', '0', '1'}); }, 901},
+        {"wide bytes in an 8-bit language", [&] { name(2999, {0, '9', 0, '5', 0, '0', 0, '0'}); }, 400},
+        {"the same bytes in the Japanese language", [] { SetLanguage(22); }, 1}, // digits alone count as 1
+        {"back to the 8-bit language", [] { SetLanguage(0); }, 400},
+    };
+    for (const Step& s : steps)
+    {
+        s.change();
+        EXPECT_EQ(s.counter, T_NAV_s32GetMaxWayPointCounter()) << s.what;
+    }
+}
+
 TEST_F(NavStore, NearbySearchSquareTiesDateLineAndNoGroupSlots)
 {
     U16 in = Add(Wpt(NAV_SLOT_WAYPOINT, false, 99, 99));
