@@ -36,13 +36,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t listSize = zero ? (size_t)(static_cast<const uint8_t*>(zero) - data) : size;
     const std::string list(text, listSize);
     const std::string grid = zero ? std::string(text + listSize + 1, size - listSize - 1) : std::string();
+    // The six files are written only when they differ from the last input's (the loads only
+    // read them); the strings keep their storage, so an input frees what it allocates.
+    static std::string s_lastList, s_lastGrid;
+    static bool s_bWritten = false;
+    const bool bList = !s_bWritten || list != s_lastList, bGrid = !s_bWritten || grid != s_lastGrid;
     for (const char* slot : {"mmc0", "mmc1"})
     {
         const std::string lakes = s_root + "/mnt/" + slot + "/lakes";
-        std::ofstream(lakes + "/lakelist.txt", std::ios::binary) << list;
+        if (bList) std::ofstream(lakes + "/lakelist.txt", std::ios::binary) << list;
         for (const char* lake : {"a", "b"})
-            std::ofstream(lakes + "/" + lake + "/grid.txt", std::ios::binary) << grid;
+            if (bGrid) std::ofstream(lakes + "/" + lake + "/grid.txt", std::ios::binary) << grid;
     }
+    s_lastList.assign(list);
+    s_lastGrid.assign(grid);
+    s_bWritten = true;
     for (U32 where : {(U32)MMC0, (U32)BOTH})
     {
         if (!U_SFS_bLoadLakeList(where)) continue;
