@@ -11,10 +11,25 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <fcntl.h>
 #include <string>
+#include <unistd.h>
 
 static std::string s_root;
+
+// One open and one write: a stream's construction costs more than the file calls.
+static void prvWrite(const std::string& path, const std::string& bytes)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) __builtin_trap();
+    for (size_t at = 0; at < bytes.size();)
+    {
+        const ssize_t w = write(fd, bytes.data() + at, bytes.size() - at);
+        if (w <= 0) __builtin_trap();
+        at += (size_t)w;
+    }
+    close(fd);
+}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -36,13 +51,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t listSize = zero ? (size_t)(static_cast<const uint8_t*>(zero) - data) : size;
     const std::string list(text, listSize);
     const std::string grid = zero ? std::string(text + listSize + 1, size - listSize - 1) : std::string();
+    // The six files are written only when they differ from the last input's (the loads only
+    // read them); the strings keep their storage, so an input frees what it allocates.
+    static std::string s_lastList, s_lastGrid;
+    static bool s_bWritten = false;
+    const bool bList = !s_bWritten || list != s_lastList, bGrid = !s_bWritten || grid != s_lastGrid;
     for (const char* slot : {"mmc0", "mmc1"})
     {
         const std::string lakes = s_root + "/mnt/" + slot + "/lakes";
-        std::ofstream(lakes + "/lakelist.txt", std::ios::binary) << list;
+        if (bList) prvWrite(lakes + "/lakelist.txt", list);
         for (const char* lake : {"a", "b"})
-            std::ofstream(lakes + "/" + lake + "/grid.txt", std::ios::binary) << grid;
+            if (bGrid) prvWrite(lakes + "/" + lake + "/grid.txt", grid);
     }
+    s_lastList.assign(list);
+    s_lastGrid.assign(grid);
+    s_bWritten = true;
     for (U32 where : {(U32)MMC0, (U32)BOTH})
     {
         if (!U_SFS_bLoadLakeList(where)) continue;

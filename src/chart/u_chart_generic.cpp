@@ -595,6 +595,7 @@ char* U_CHART_GENERIC_pcChartCardName(U32 u32Device)
 {
     if (u32Device > 1) return nullptr;
     L_MUTEX_Guard lock(RES_CHART_GENERIC);
+    DD_PATH_Batch batch; // reads only, setup.bin asked twice
     char* name = cppCardName[u32Device];
     memset(name, 0, sizeof cppCardName[0]);
     std::unique_ptr<char, void (*)(void*)> root(U_FILE_psCreateDeviceName("mmc", (int)u32Device),

@@ -124,6 +124,7 @@ F32 prvDistance(const POINT& boat, const LAYER_RECORD& r)
 BOOLEAN U_CHART_GENERIC_bLoadTWLakeList(void)
 {
     L_MUTEX_Guard lock(RES_CHART_GENERIC);
+    DD_PATH_Batch batch; // reads only: the groups' lists lie in the same folders
     s_RetiredLakes.swap(s_TWLakeList.records);
     s_TWLakeList.records.clear();
     s_TWLakeList.bIsLoaded = FALSE;

@@ -317,6 +317,8 @@ void U_CHART_GENERIC_vSetupChartSelect(U32 u32Device0, U32 u32Device1, BOOLEAN* 
                                        BOOLEAN* bPQ0, BOOLEAN* bPQ1)
 {
     L_MUTEX_Guard lock(RES_CHART_GENERIC);
+    // The scan only reads the cards, and asks the same folders again for every layer.
+    DD_PATH_Batch batch;
     prvResetLayers();
     *bCS0 = *bCS1 = *bPQ0 = *bPQ1 = FALSE;
     BOOLEAN* const pCS[2] = {bCS0, bCS1};
@@ -346,6 +348,7 @@ void U_CHART_GENERIC_vAddCard(LK_MAP_CARD_TYPE eCard, U32 u32DeviceNum)
 {
     if (u32DeviceNum > 1) return;
     L_MUTEX_Guard lock(RES_CHART_GENERIC);
+    DD_PATH_Batch batch; // reads only
     prvRetireLayers();
     char cardName[16];
     const char* pc = U_CHART_GENERIC_pcChartCardName(u32DeviceNum);

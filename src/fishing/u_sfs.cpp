@@ -12,6 +12,7 @@
 #include <dirent.h>
 #include <string>
 #include <sys/stat.h>
+#include <unordered_map>
 #include <vector>
 
 // A card's lake list, "/mnt/mmc<n>/lakes/lakelist.txt", one lake a line (read 255 characters at
@@ -188,11 +189,9 @@ bool prvMergeSlot1(void)
 
 // Corner 1 of a lake from its "grid.txt" (easting on line 3, northing on line 4, the zone after
 // the second '=' of line 6); false when the file cannot be opened.
-bool prvGridCorner(const PQLakeListItem& r, double* pLat, double* pLon)
+bool prvGridCorner(const char* pcPath, double* pLat, double* pLon)
 {
-    char path[64];
-    snprintf(path, sizeof path, "%s/%s/grid.txt", r.cPath, r.cLakeDir);
-    FILE* f = fopen(DD_PATH_sResolve(path).c_str(), "r");
+    FILE* f = fopen(DD_PATH_sResolve(pcPath).c_str(), "r");
     if (!f) return false;
     char line[128], tag[16];
     double x = 0.0, y = 0.0;
@@ -227,11 +226,27 @@ void prvGridCheck(void)
         bool bUsed;
     };
     std::vector<MISMATCH> table;
+    // Records of the same directory (most often none: "lakes//grid.txt") read its grid once.
+    struct CORNER
+    {
+        bool bRead;
+        double dLat, dLon;
+    };
+    std::unordered_map<std::string, CORNER> corners;
     for (U32 i = 0; i < s_SFSLakeList.u32NumRecords; ++i)
     {
         const PQLakeListItem& r = s_SFSLakeList.pRecord[i];
-        double lat = 0.0, lon = 0.0;
-        if (!prvGridCorner(r, &lat, &lon)) continue;
+        char path[64];
+        snprintf(path, sizeof path, "%s/%s/grid.txt", r.cPath, r.cLakeDir);
+        auto it = corners.find(path);
+        if (it == corners.end())
+        {
+            CORNER c = {false, 0.0, 0.0};
+            c.bRead = prvGridCorner(path, &c.dLat, &c.dLon);
+            it = corners.emplace(path, c).first;
+        }
+        if (!it->second.bRead) continue;
+        const double lat = it->second.dLat, lon = it->second.dLon;
         if (std::fabs(lat - r.dLat1) > CORNER_MATCH || std::fabs(lon - r.dLon1) > CORNER_MATCH)
         {
             MISMATCH m = {i, {}, lat, lon, false};
@@ -284,6 +299,9 @@ BOOLEAN U_SFS_bIsPellandorixCard(U32 u32DeviceNum)
 
 BOOLEAN U_SFS_bLoadLakeList(U32 eCardLocation)
 {
+    // The load only reads the cards; the grid check asks for the grid file of every listed
+    // lake, and most names of a list share the folders that have to be read to match them.
+    DD_PATH_Batch batch;
     bool bLoaded = false;
     if (eCardLocation == MMC0 || eCardLocation == MMC1)
         bLoaded = prvLoadSlot(eCardLocation);

@@ -11,6 +11,7 @@
 #include "platform/dd_path.h"
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -220,9 +221,18 @@ const U8* prvTile(CL_INSTANCE* p, S32 nGrid, S32 nCell)
         return nullptr;
     }
     const U8* pIndices = p->pTile + TZW_TILE_PIXELS;
+    // Eight indices a step, read and written as one word: each byte alone was a bounds check
+    // and a loop step (about half the time of a render in the fuzz build). A byte keeps its
+    // place in the word both ways, whatever the byte order.
+    static_assert(TILE_INDICES % 8 == 0, "whole words");
     bool used[256] = {};
-    for (S32 i = 0; i < TILE_INDICES; ++i)
-        used[pIndices[i]] = true;
+    for (S32 i = 0; i < TILE_INDICES; i += 8)
+    {
+        uint64_t w;
+        memcpy(&w, pIndices + i, 8);
+        used[w & 0xFF] = used[w >> 8 & 0xFF] = used[w >> 16 & 0xFF] = used[w >> 24 & 0xFF] = true;
+        used[w >> 32 & 0xFF] = used[w >> 40 & 0xFF] = used[w >> 48 & 0xFF] = used[w >> 56] = true;
+    }
     U8 map[256] = {};
     for (int k = 0; k < 256; ++k)
         if (used[k])
@@ -230,8 +240,16 @@ const U8* prvTile(CL_INSTANCE* p, S32 nGrid, S32 nCell)
             const U8* e = p->pTile + TZW_TILE_PALETTE + 4 * k;
             map[k] = prvColorIndex(&p->palette, e[2], e[1], e[0]);
         }
-    for (S32 i = 0; i < TILE_INDICES; ++i)
-        s.pPixels[i] = map[pIndices[i]];
+    for (S32 i = 0; i < TILE_INDICES; i += 8)
+    {
+        uint64_t w;
+        memcpy(&w, pIndices + i, 8);
+        const uint64_t o = (uint64_t)map[w & 0xFF] | (uint64_t)map[w >> 8 & 0xFF] << 8 |
+                           (uint64_t)map[w >> 16 & 0xFF] << 16 | (uint64_t)map[w >> 24 & 0xFF] << 24 |
+                           (uint64_t)map[w >> 32 & 0xFF] << 32 | (uint64_t)map[w >> 40 & 0xFF] << 40 |
+                           (uint64_t)map[w >> 48 & 0xFF] << 48 | (uint64_t)map[w >> 56] << 56;
+        memcpy(s.pPixels + i, &o, 8);
+    }
     s.bPresent = true;
     return s.pPixels;
 }

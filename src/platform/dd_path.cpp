@@ -3,8 +3,10 @@
 #include "platform/dd_path.h"
 #include "lsvc/l_utils.h"
 #include "platform/dd_root.h"
+#include <cstdint>
 #include <cstring>
 #include <dirent.h>
+#include <string_view>
 #include <strings.h>
 #include <sys/stat.h>
 #include <vector>
@@ -22,11 +24,108 @@ constexpr PREFIX s_aPrefixes[] = {
     {"/usr/lorvat/", true},
 };
 
+// What a batch has seen, kept in one text buffer and one table (the allocator's own work was
+// more than the file calls a map of strings saved): names tested for existence, folders read
+// (their entries in the order readdir gave them, none for a folder that could not be opened)
+// and whole lookups with their answers.
+struct MEMO
+{
+    enum KIND : uint8_t
+    {
+        MISSING,
+        PRESENT,
+        FOLDER,
+        LOOKUP
+    };
+    struct ENTRY
+    {
+        uint32_t u32Hash;
+        KIND eKind;
+        uint32_t u32KeyAt, u32KeyLen;
+        uint32_t u32ValueAt, u32ValueLen; // a folder: its entries' offset and count
+    };
+    static constexpr size_t SLOTS = 1024; // a power of two, well above MAX_ENTRIES
+    static constexpr size_t MAX_ENTRIES = 640;
+    std::string text;
+    std::vector<ENTRY> entries;
+    std::vector<int16_t> slots; // entry numbers by hash, -1 free
+    MEMO() : slots(SLOTS, -1)
+    {
+        text.reserve(16384);
+        entries.reserve(MAX_ENTRIES);
+    }
+    bool Full() const { return entries.size() >= MAX_ENTRIES; }
+    // The existence of a name, a folder and a whole lookup are three keys of the same text.
+    static uint32_t Hash(KIND eKind, const char* p, size_t n)
+    {
+        const uint32_t h = (uint32_t)std::hash<std::string_view>()(std::string_view(p, n));
+        return h + (eKind == PRESENT ? (uint32_t)MISSING : (uint32_t)eKind) * 0x9E3779B9u;
+    }
+    // The entry of that kind for key, or nullptr. eKind: MISSING finds PRESENT as well.
+    const ENTRY* Find(KIND eKind, const char* pcKey, size_t n, uint32_t u32Hash) const
+    {
+        for (size_t i = u32Hash & (SLOTS - 1); slots[i] >= 0; i = (i + 1) & (SLOTS - 1))
+        {
+            const ENTRY& e = entries[(size_t)slots[i]];
+            if (e.u32Hash == u32Hash && e.u32KeyLen == n &&
+                (e.eKind == eKind || (eKind == MISSING && e.eKind == PRESENT)) &&
+                memcmp(text.data() + e.u32KeyAt, pcKey, n) == 0)
+                return &e;
+        }
+        return nullptr;
+    }
+    const ENTRY* Put(const ENTRY& e)
+    {
+        size_t i = e.u32Hash & (SLOTS - 1);
+        while (slots[i] >= 0)
+            i = (i + 1) & (SLOTS - 1);
+        slots[i] = (int16_t)entries.size();
+        entries.push_back(e);
+        return &entries.back();
+    }
+    uint32_t Add(const char* p, size_t n)
+    {
+        const uint32_t at = (uint32_t)text.size();
+        text.append(p, n).push_back('\0');
+        return at;
+    }
+};
+thread_local MEMO* t_pMemo = nullptr;
+
 // The first entry of folder sDir named like sName without regard to case; sName when nothing
 // matches. *pbFound tells whether one did.
 std::string prvReadFolder(const std::string& sDir, const std::string& sName, bool* pbFound)
 {
     *pbFound = false;
+    if (t_pMemo != nullptr && !t_pMemo->Full())
+    {
+        MEMO& m = *t_pMemo;
+        const uint32_t h = MEMO::Hash(MEMO::FOLDER, sDir.data(), sDir.size());
+        const MEMO::ENTRY* e = m.Find(MEMO::FOLDER, sDir.data(), sDir.size(), h);
+        if (e == nullptr)
+        {
+            MEMO::ENTRY n = {h, MEMO::FOLDER, m.Add(sDir.data(), sDir.size()), (uint32_t)sDir.size(), 0, 0};
+            n.u32ValueAt = (uint32_t)m.text.size();
+            if (DIR* pDir = opendir(sDir.c_str()))
+            {
+                while (struct dirent* pEnt = readdir(pDir))
+                {
+                    (void)m.Add(pEnt->d_name, strlen(pEnt->d_name));
+                    ++n.u32ValueLen;
+                }
+                closedir(pDir);
+            }
+            e = m.Put(n);
+        }
+        const char* pc = m.text.data() + e->u32ValueAt;
+        for (uint32_t i = 0; i < e->u32ValueLen; ++i, pc += strlen(pc) + 1)
+            if (strcasecmp(pc, sName.c_str()) == 0)
+            {
+                *pbFound = true;
+                return pc;
+            }
+        return sName;
+    }
     DIR* pDir = opendir(sDir.c_str());
     if (pDir == nullptr) return sName;
     std::string sFound = sName;
@@ -43,20 +142,30 @@ std::string prvReadFolder(const std::string& sDir, const std::string& sName, boo
     return sFound;
 }
 
-// sName when the exact name exists (known not to when bExactMissing), else as prvReadFolder.
-std::string prvMatch(const std::string& sDir, const std::string& sName, bool bExactMissing, bool* pbFound)
+bool prvExists(const char* pcPath, size_t n)
 {
     struct stat st;
-    *pbFound = true;
-    if (sName == "." || sName == "..") return sName;
-    if (!bExactMissing && lstat((sDir + "/" + sName).c_str(), &st) == 0) return sName;
-    return prvReadFolder(sDir, sName, pbFound);
+    if (t_pMemo == nullptr || t_pMemo->Full()) return lstat(pcPath, &st) == 0;
+    MEMO& m = *t_pMemo;
+    const uint32_t h = MEMO::Hash(MEMO::MISSING, pcPath, n);
+    if (const MEMO::ENTRY* e = m.Find(MEMO::MISSING, pcPath, n, h)) return e->eKind == MEMO::PRESENT;
+    const bool b = lstat(pcPath, &st) == 0;
+    (void)m.Put({h, b ? MEMO::PRESENT : MEMO::MISSING, m.Add(pcPath, n), (uint32_t)n, 0, 0});
+    return b;
 }
 
 bool prvExists(const std::string& sPath)
 {
-    struct stat st;
-    return lstat(sPath.c_str(), &st) == 0;
+    return prvExists(sPath.c_str(), sPath.size());
+}
+
+// sName when the exact name exists (known not to when bExactMissing), else as prvReadFolder.
+std::string prvMatch(const std::string& sDir, const std::string& sName, bool bExactMissing, bool* pbFound)
+{
+    *pbFound = true;
+    if (sName == "." || sName == "..") return sName;
+    if (!bExactMissing && prvExists(sDir + "/" + sName)) return sName;
+    return prvReadFolder(sDir, sName, pbFound);
 }
 
 // The components of pc (empty ones dropped) matched one at a time below sBase.
@@ -119,9 +228,22 @@ std::string DD_PATH_sResolve(const char* pcPath)
     const PREFIX* p = prvPrefix(pcPath);
     if (p == nullptr) return pcPath;
     const size_t len = strlen(p->pcPrefix);
+    const size_t n = strlen(pcPath);
+    const uint32_t h = t_pMemo != nullptr ? MEMO::Hash(MEMO::LOOKUP, pcPath, n) : 0;
+    if (t_pMemo != nullptr)
+        if (const MEMO::ENTRY* e = t_pMemo->Find(MEMO::LOOKUP, pcPath, n, h))
+            return std::string(t_pMemo->text, e->u32ValueAt, e->u32ValueLen);
     const std::string sBase = p->bDataDir ? std::string(L_UTILS_cpGetPathnamePtr())
                                           : DD_ROOT_Path(std::string(p->pcPrefix, len - 1).c_str());
-    return pcPath[len - 1] == 0 ? sBase : prvResolveBelow(sBase, pcPath + len);
+    std::string sOut = pcPath[len - 1] == 0 ? sBase : prvResolveBelow(sBase, pcPath + len);
+    if (t_pMemo != nullptr && !t_pMemo->Full())
+    {
+        MEMO& m = *t_pMemo;
+        const uint32_t keyAt = m.Add(pcPath, n);
+        (void)m.Put(
+            {h, MEMO::LOOKUP, keyAt, (uint32_t)n, m.Add(sOut.data(), sOut.size()), (uint32_t)sOut.size()});
+    }
+    return sOut;
 }
 
 std::vector<std::string> DD_PATH_vResolveIn(const char* pcFolder, const std::vector<std::string>& names)
@@ -152,4 +274,16 @@ std::vector<std::string> DD_PATH_vResolveIn(const char* pcFolder, const std::vec
         if (pFound != nullptr) out[i] = sFolder + "/" + *pFound;
     }
     return out;
+}
+
+DD_PATH_Batch::DD_PATH_Batch() : m_bOwner(t_pMemo == nullptr)
+{
+    if (m_bOwner) t_pMemo = new MEMO;
+}
+
+DD_PATH_Batch::~DD_PATH_Batch()
+{
+    if (!m_bOwner) return;
+    delete t_pMemo;
+    t_pMemo = nullptr;
 }

@@ -17,3 +17,19 @@ std::string DD_PATH_sResolve(const char* pcPath);
 // from one read of the folder; "" for a name the folder holds no entry for. For callers that
 // look up a whole numbered file set at once.
 std::vector<std::string> DD_PATH_vResolveIn(const char* pcFolder, const std::vector<std::string>& names);
+
+// While one lives on a thread, that thread's lookups remember which names they found to exist
+// and what each folder they read holds, so a path asked again costs no file calls. For a run of
+// lookups over folders that nothing changes meanwhile (a scan of the cards); a batch made while
+// another lives on the thread adds nothing.
+class DD_PATH_Batch
+{
+public:
+    DD_PATH_Batch();
+    ~DD_PATH_Batch();
+    DD_PATH_Batch(const DD_PATH_Batch&) = delete;
+    DD_PATH_Batch& operator=(const DD_PATH_Batch&) = delete;
+
+private:
+    bool m_bOwner;
+};

@@ -10,6 +10,7 @@
 #include "support/services_env.h"
 #include "support/temp_dirs.h"
 #include <cmath>
+#include <cstring>
 #include <tuple>
 #include <gtest/gtest.h>
 #include <vector>
@@ -156,6 +157,43 @@ TEST_F(LakeEngine, ARenderCopiesTilePixelsSouthRowFirstTurnedAboutTheCentre)
     ClRenderChartParams last;
     ASSERT_TRUE(ClGetLastRender(&last, nullptr, nullptr));
     EXPECT_EQ(180, last.iHeadingRotation);
+    ClDestroyInstance(h);
+}
+
+// A tile whose colour changes at every pixel along its rows: at one image pixel a tile pixel,
+// each pixel of the view keeps its own tile pixel's colour, the next column the next colour.
+TEST_F(LakeEngine, EachTilePixelKeepsItsOwnColourAlongARow)
+{
+    Chart c;
+    const uint8_t rgb[8][3] = {{250, 10, 10},  {10, 250, 10},  {10, 10, 250}, {250, 250, 10},
+                               {250, 10, 250}, {10, 250, 250}, {130, 60, 20}, {20, 60, 130}};
+    for (int k = 0; k < 8; ++k)
+        memcpy(c.tile.palette[k + 1], rgb[k], 3);
+    for (int r = 0; r < 256; ++r)
+        for (int x = 0; x < 256; ++x)
+            c.tile.at(x, r) = (uint8_t)(1 + (x + r) % 8);
+    WriteChart(Root("mnt/mmc0/Stripes"), c);
+    ClInstanceHandle h = ClCreateInstance("/mnt/mmc0/Stripes/");
+    ASSERT_NE(nullptr, h);
+    ClRenderChartParams p = View(0.78125);
+    ASSERT_EQ(CL_RENDER_OK, ClRenderChart(h, &p, &bitmap, nullptr, nullptr));
+    ClPalette* pal = nullptr;
+    ClGetChartPalette(h, &pal);
+    ASSERT_NE(nullptr, pal);
+    auto colour = [&](int x, int row)
+    {
+        const ClColor& col = pal->colors[At(x, row)];
+        for (int k = 0; k < 8; ++k)
+            if (col.ucRed == rgb[k][0] && col.ucGreen == rgb[k][1] && col.ucBlue == rgb[k][2]) return k;
+        return -1;
+    };
+    for (int row : {384, 385})
+        for (int x = 480; x < 544; ++x)
+        {
+            ASSERT_GE(colour(x, row), 0) << x;
+            EXPECT_EQ((colour(x, row) + 1) % 8, colour(x + 1, row)) << x << " row " << row;
+        }
+    EXPECT_EQ((colour(500, 384) + 1) % 8, colour(500, 385)) << "the next row starts one colour on";
     ClDestroyInstance(h);
 }
 

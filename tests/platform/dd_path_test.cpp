@@ -32,57 +32,86 @@ class DdPath : public ::testing::Test
     }
 };
 
+struct CASE
+{
+    const char* pcPath;
+    const char* pcExpected; // "@" stands for the host root, "%" for the data directory
+};
+const CASE aCases[] = {
+    // exact, and case-different at each depth and at all of them
+    {"/mnt/mmc1/DdPath/Charts/Abc.NV2", "@/mnt/mmc1/DdPath/Charts/Abc.NV2"},
+    {"/mnt/mmc1/DdPath/Charts/abc.nv2", "@/mnt/mmc1/DdPath/Charts/Abc.NV2"},
+    {"/mnt/mmc1/DDPATH/Charts/lower.nv2", "@/mnt/mmc1/DdPath/Charts/lower.nv2"},
+    {"/mnt/mmc1/ddpath/CHARTS/ABC.nv2", "@/mnt/mmc1/DdPath/Charts/Abc.NV2"},
+    {"/usr/lorvat/ddpath/lakes/grid.txt", "%/DdPath/Lakes/GRID.TXT"},
+    // the exact name wins over a sibling that differs only in case
+    {"/mnt/mmc1/ddpath/charts/Dup.nv2", "@/mnt/mmc1/DdPath/Charts/Dup.nv2"},
+    {"/mnt/mmc1/ddpath/charts/DUP.NV2", "@/mnt/mmc1/DdPath/Charts/DUP.NV2"},
+    // a missing name stays as given: in a folder that exists, under a missing folder, first
+    {"/mnt/mmc1/DdPath/Charts/new.nv2", "@/mnt/mmc1/DdPath/Charts/new.nv2"},
+    {"/mnt/mmc1/DDPATH/CHARTS/new.nv2", "@/mnt/mmc1/DdPath/Charts/new.nv2"},
+    {"/mnt/mmc1/ddpath/NoSuch/abc.nv2", "@/mnt/mmc1/DdPath/NoSuch/abc.nv2"},
+    {"/mnt/mmc1/ddpath/empty/Charts/abc.nv2", "@/mnt/mmc1/DdPath/Empty/Charts/abc.nv2"},
+    {"/mnt/mmc1/nothing/charts", "@/mnt/mmc1/nothing/charts"},
+    {"/mnt/mmc1/DdPath/charts/NoSuch/Deeper/abc.nv2", "@/mnt/mmc1/DdPath/Charts/NoSuch/Deeper/abc.nv2"},
+    // below a file nothing matches
+    {"/mnt/mmc1/ddpath/charts/abc.nv2/x", "@/mnt/mmc1/DdPath/Charts/Abc.NV2/x"},
+    // "." and ".." stay, and what follows them is matched in the folder they name
+    {"/mnt/mmc1/ddpath/./charts/../CHARTS/abc.nv2", "@/mnt/mmc1/DdPath/./Charts/../Charts/Abc.NV2"},
+    {"/mnt/mmc1/DdPath/Charts/../Charts/Abc.NV2", "@/mnt/mmc1/DdPath/Charts/../Charts/Abc.NV2"},
+    // empty components and a closing '/' go
+    {"/mnt/mmc1//ddpath//charts/", "@/mnt/mmc1/DdPath/Charts"},
+    {"/mnt/mmc1/DdPath//Charts/Abc.NV2", "@/mnt/mmc1/DdPath/Charts/Abc.NV2"},
+    // the prefix alone, with and without its '/'
+    {"/mnt/mmc1", "@/mnt/mmc1"},
+    {"/mnt/mmc1/", "@/mnt/mmc1"},
+    {"/usr/lorvat", "%"},
+    {"/usr/lorvat/", "%"},
+    // other paths are not touched
+    {"/mnt/mmc10/ddpath", "/mnt/mmc10/ddpath"},
+    {"/mnt/mmc", "/mnt/mmc"},
+    {"/tmp/DdPath", "/tmp/DdPath"},
+    {"ddpath/charts", "ddpath/charts"},
+};
+
+std::string prvExpected(const CASE& c)
+{
+    std::string expected = c.pcExpected;
+    if (expected[0] == '@') expected = g_pRoot->Dir() + expected.substr(1);
+    if (expected[0] == '%') expected = g_pRoot->Path("usr/lorvat") + expected.substr(1);
+    return expected;
+}
+
 TEST_F(DdPath, ResolvesEachComponentCaseBlindAndLeavesTheRestAsGiven)
 {
-    struct CASE
-    {
-        const char* pcPath;
-        const char* pcExpected; // "@" stands for the host root, "%" for the data directory
-    };
-    const CASE aCases[] = {
-        // exact, and case-different at each depth and at all of them
-        {"/mnt/mmc1/DdPath/Charts/Abc.NV2", "@/mnt/mmc1/DdPath/Charts/Abc.NV2"},
-        {"/mnt/mmc1/DdPath/Charts/abc.nv2", "@/mnt/mmc1/DdPath/Charts/Abc.NV2"},
-        {"/mnt/mmc1/DDPATH/Charts/lower.nv2", "@/mnt/mmc1/DdPath/Charts/lower.nv2"},
-        {"/mnt/mmc1/ddpath/CHARTS/ABC.nv2", "@/mnt/mmc1/DdPath/Charts/Abc.NV2"},
-        {"/usr/lorvat/ddpath/lakes/grid.txt", "%/DdPath/Lakes/GRID.TXT"},
-        // the exact name wins over a sibling that differs only in case
-        {"/mnt/mmc1/ddpath/charts/Dup.nv2", "@/mnt/mmc1/DdPath/Charts/Dup.nv2"},
-        {"/mnt/mmc1/ddpath/charts/DUP.NV2", "@/mnt/mmc1/DdPath/Charts/DUP.NV2"},
-        // a missing name stays as given: in a folder that exists, under a missing folder, first
-        {"/mnt/mmc1/DdPath/Charts/new.nv2", "@/mnt/mmc1/DdPath/Charts/new.nv2"},
-        {"/mnt/mmc1/DDPATH/CHARTS/new.nv2", "@/mnt/mmc1/DdPath/Charts/new.nv2"},
-        {"/mnt/mmc1/ddpath/NoSuch/abc.nv2", "@/mnt/mmc1/DdPath/NoSuch/abc.nv2"},
-        {"/mnt/mmc1/ddpath/empty/Charts/abc.nv2", "@/mnt/mmc1/DdPath/Empty/Charts/abc.nv2"},
-        {"/mnt/mmc1/nothing/charts", "@/mnt/mmc1/nothing/charts"},
-        {"/mnt/mmc1/DdPath/charts/NoSuch/Deeper/abc.nv2", "@/mnt/mmc1/DdPath/Charts/NoSuch/Deeper/abc.nv2"},
-        // below a file nothing matches
-        {"/mnt/mmc1/ddpath/charts/abc.nv2/x", "@/mnt/mmc1/DdPath/Charts/Abc.NV2/x"},
-        // "." and ".." stay, and what follows them is matched in the folder they name
-        {"/mnt/mmc1/ddpath/./charts/../CHARTS/abc.nv2", "@/mnt/mmc1/DdPath/./Charts/../Charts/Abc.NV2"},
-        {"/mnt/mmc1/DdPath/Charts/../Charts/Abc.NV2", "@/mnt/mmc1/DdPath/Charts/../Charts/Abc.NV2"},
-        // empty components and a closing '/' go
-        {"/mnt/mmc1//ddpath//charts/", "@/mnt/mmc1/DdPath/Charts"},
-        {"/mnt/mmc1/DdPath//Charts/Abc.NV2", "@/mnt/mmc1/DdPath/Charts/Abc.NV2"},
-        // the prefix alone, with and without its '/'
-        {"/mnt/mmc1", "@/mnt/mmc1"},
-        {"/mnt/mmc1/", "@/mnt/mmc1"},
-        {"/usr/lorvat", "%"},
-        {"/usr/lorvat/", "%"},
-        // other paths are not touched
-        {"/mnt/mmc10/ddpath", "/mnt/mmc10/ddpath"},
-        {"/mnt/mmc", "/mnt/mmc"},
-        {"/tmp/DdPath", "/tmp/DdPath"},
-        {"ddpath/charts", "ddpath/charts"},
-    };
     for (const CASE& c : aCases)
-    {
-        std::string expected = c.pcExpected;
-        if (expected[0] == '@') expected = g_pRoot->Dir() + expected.substr(1);
-        if (expected[0] == '%') expected = g_pRoot->Path("usr/lorvat") + expected.substr(1);
-        EXPECT_EQ(DD_PATH_sResolve(c.pcPath), expected) << c.pcPath;
-    }
+        EXPECT_EQ(DD_PATH_sResolve(c.pcPath), prvExpected(c)) << c.pcPath;
     EXPECT_EQ(DD_PATH_sResolve(nullptr), "");
+}
+
+// Inside a batch every lookup, asked once or again (and in a batch within it), answers as it does
+// alone; what the batch saw is forgotten when it ends.
+TEST_F(DdPath, ABatchAnswersAsEachLookupAloneAndForgetsAtItsEnd)
+{
+    {
+        DD_PATH_Batch batch;
+        for (int pass = 0; pass < 2; ++pass)
+            for (const CASE& c : aCases)
+            {
+                EXPECT_EQ(DD_PATH_sResolve(c.pcPath), prvExpected(c)) << c.pcPath << " pass " << pass;
+                DD_PATH_Batch inner;
+                EXPECT_EQ(DD_PATH_sResolve(c.pcPath), prvExpected(c)) << c.pcPath << " inner";
+            }
+        // Nothing is to change while a batch lives: a file made meanwhile is not seen.
+        g_pRoot->Write("mnt/mmc1/DdPath/Charts/NEW.NV2", "x");
+        EXPECT_EQ(DD_PATH_sResolve("/mnt/mmc1/DdPath/Charts/new.nv2"),
+                  g_pRoot->Path("mnt/mmc1/DdPath/Charts/new.nv2"));
+    }
+    EXPECT_EQ(DD_PATH_sResolve("/mnt/mmc1/DdPath/Charts/new.nv2"),
+              g_pRoot->Path("mnt/mmc1/DdPath/Charts/NEW.NV2"));
+    DD_PATH_Batch again;
+    EXPECT_EQ(DD_PATH_sResolve("/mnt/mmc1/ddpath/charts/new.nv2"),
+              g_pRoot->Path("mnt/mmc1/DdPath/Charts/NEW.NV2"));
 }
 
 // A whole file set looked up from one read of its folder gives what each lookup alone gives.
