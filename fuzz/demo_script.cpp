@@ -63,12 +63,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // script: only then is it drawn. Of the three pictures one is drawn, the one the first byte
     // picks: each costs more than all of the script's steps (a balloon's bad annotation, which
     // a drawing finds, then stops the script at that picture, as a skipped redraw lets it run).
+    //
+    // A step plays one valid line (a balloon takes its text with it, a jump lands on a line of
+    // the script), so the load, the preamble and one line a step for every line of the script,
+    // and a dozen more for a short loop that fills the chapter stack, play every line the
+    // script reaches; further steps replayed the same lines (inputs are mostly a few dozen
+    // lines), so the steps stop there, at 120 at most as before.
+    int lines = 1;
+    for (size_t i = 1; i < size && lines < 100; ++i)
+        lines += data[i] == '\n' || data[i] == '\r';
+    const int steps = lines < 100 ? 8 + lines + 12 : 120;
     (void)L_SEMA_SetPending(SEMA_VIEW_UPDATE);
     int draws = 0;
-    for (int step = 0; step < 120; ++step)
+    for (int step = 0; step < steps; ++step)
     {
         if (T_DEMO_tStepForTest() < 0 && step > 8) break;
-        if (L_SEMA_WaitTicks(SEMA_VIEW_UPDATE, 0) != 0) continue;
+        // The redraw signal is taken as a 0-tick wait takes it, without the wait's task
+        // bookkeeping and timed futex wait on every step that asked for none.
+        if (L_SEMA_GetWaitingTaskID(SEMA_VIEW_UPDATE) != -lsSEMA_DONE) continue;
+        (void)L_SEMA_SetPending(SEMA_VIEW_UPDATE);
         if (step == 0 && T_DEMO_eScriptErrorForTest() == NO_ERROR) continue;
         if (draws++ == picture) T_KEYBOARD_vDrawPOSMessage(s_pBitmap, nullptr);
     }
