@@ -297,10 +297,10 @@ void search_previous_current_extreme(extreme_entry* entry, const PRIMARY_CURRENT
 void compute_primary_rotary_data(const ROTARY_CURRENT_DATA* rotary, local_tide_data* first,
                                  local_tide_data* second, U32 t)
 {
-    global_tide_data g;
-    (void)compute_global_tide_data(&g, t - (U32)rotary->first_axis->meridian_offset);
-    set_tide_data(rotary->first_axis, &g, first);
-    set_tide_data(rotary->second_axis, &g, second);
+    global_tide_data scratch;
+    const global_tide_data* g = node_data_at(&scratch, t - (U32)rotary->first_axis->meridian_offset, nullptr);
+    set_tide_data(rotary->first_axis, g, first);
+    set_tide_data(rotary->second_axis, g, second);
 }
 
 void compute_primary_rotary(current_data* result, const ROTARY_CURRENT_DATA* rotary, U32 t)
