@@ -119,6 +119,9 @@ Question s_question;
 
 void prvStations(SINT id)
 {
+    // Node data depend on the time alone and most inputs probe the times an earlier one did.
+    static tc::NodeStore s_nodes;
+    const tc::NodeScope nodes(&s_nodes);
     static BPTABLE s_table;
     BPTABLE* t = &s_table;
     (void)bp_ResetBPTable(t);

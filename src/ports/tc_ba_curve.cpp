@@ -217,10 +217,10 @@ void ba_make_groups(const BA_TIDE_PARAM* p, BA_GROUPS* groups)
 
 void compute_local_ba_tide_data(const BA_GROUPS* groups, BA_TERMS* terms, U32 t)
 {
-    global_tide_data g;
-    (void)compute_global_tide_data(&g, t - (U32)groups->group[0].meridian_offset);
+    global_tide_data scratch;
+    const global_tide_data* g = node_data_at(&scratch, t - (U32)groups->group[0].meridian_offset, nullptr);
     for (int k = 0; k < 3; ++k)
-        set_tide_data(&groups->group[k], &g, &terms->terms[k]);
+        set_tide_data(&groups->group[k], g, &terms->terms[k]);
 }
 
 fixed compute_ba_tide(const BA_TIDE_PARAM* p, const BA_GROUPS* groups, const BA_TERMS* terms, U32 t)

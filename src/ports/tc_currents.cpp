@@ -101,6 +101,11 @@ struct Memo
     bool bRatios = false;
     S32 nRatios = 0;
     fixed ratios[2 * BP_MAX_CONSTITUENTS];
+    // The station the tables were found for, by value: a later memo for one alike keeps them.
+    bool bKept = false;
+    ROTARY_CURRENT_DATA kept{};
+    PRIMARY_CURRENT_DATA keptAxis[2]{};
+    tide_component keptComponents[2][BP_MAX_CONSTITUENTS];
 };
 
 thread_local Memo s_memo;
@@ -151,10 +156,58 @@ void prvFlow(const ROTARY_CURRENT_DATA* rotary, const local_tide_data* first, co
 }
 } // namespace
 
+namespace
+{
+bool prvAxisAlike(const PRIMARY_CURRENT_DATA& a, const PRIMARY_CURRENT_DATA& b, const tide_component* kept)
+{
+    return a.mean_level == b.mean_level && a.count == b.count && a.meridian_offset == b.meridian_offset &&
+           a.local_offset_diff == b.local_offset_diff && a.flood_direction == b.flood_direction &&
+           a.ebb_direction == b.ebb_direction && a.hydraulic == b.hydraulic &&
+           std::equal(a.components, a.components + a.count, kept,
+                      [](const tide_component& x, const tide_component& y)
+                      { return x.phase == y.phase && x.amplitude == y.amplitude && x.index == y.index; });
+}
+
+bool prvKeepable(const PRIMARY_CURRENT_DATA* axis)
+{
+    return axis != nullptr && axis->count >= 0 && axis->count <= BP_MAX_CONSTITUENTS &&
+           (axis->count == 0 || axis->components != nullptr);
+}
+
+// True when the kept tables were found for a station with the same values as this one.
+bool prvKeptFor(const ROTARY_CURRENT_DATA* r)
+{
+    const ROTARY_CURRENT_DATA& k = s_memo.kept;
+    return s_memo.bKept && r->reference_direction == k.reference_direction &&
+           r->flood_direction == k.flood_direction && r->ebb_direction == k.ebb_direction &&
+           prvAxisAlike(*r->first_axis, s_memo.keptAxis[0], s_memo.keptComponents[0]) &&
+           prvAxisAlike(*r->second_axis, s_memo.keptAxis[1], s_memo.keptComponents[1]);
+}
+
+void prvKeep(const ROTARY_CURRENT_DATA* r)
+{
+    s_memo.bKept = prvKeepable(r->first_axis) && prvKeepable(r->second_axis);
+    if (!s_memo.bKept) return;
+    s_memo.kept = *r;
+    const PRIMARY_CURRENT_DATA* axes[2] = {r->first_axis, r->second_axis};
+    for (int i = 0; i < 2; ++i)
+    {
+        s_memo.keptAxis[i] = *axes[i];
+        std::copy(axes[i]->components, axes[i]->components + axes[i]->count, s_memo.keptComponents[i]);
+    }
+}
+} // namespace
+
 tc::RotaryMemo::RotaryMemo(const ROTARY_CURRENT_DATA* rotary) : m_bOwner(s_memo.rotary == nullptr)
 {
     if (!m_bOwner) return;
     s_memo.rotary = rotary;
+    // The results depend on the station's values alone: those of the last station kept serve
+    // one alike (the next query of the same station) while the tables have room.
+    if (prvKeepable(rotary->first_axis) && prvKeepable(rotary->second_axis) && prvKeptFor(rotary) &&
+        s_memo.searches < MEMO_KEEP && s_memo.flows < MEMO_KEEP)
+        return;
+    prvKeep(rotary);
     s_memo.searches = s_memo.flows = 0;
     s_memo.bRatios = false;
     for (MemoSearch& m : s_memo.search)
@@ -297,10 +350,10 @@ void search_previous_current_extreme(extreme_entry* entry, const PRIMARY_CURRENT
 void compute_primary_rotary_data(const ROTARY_CURRENT_DATA* rotary, local_tide_data* first,
                                  local_tide_data* second, U32 t)
 {
-    global_tide_data g;
-    (void)compute_global_tide_data(&g, t - (U32)rotary->first_axis->meridian_offset);
-    set_tide_data(rotary->first_axis, &g, first);
-    set_tide_data(rotary->second_axis, &g, second);
+    global_tide_data scratch;
+    const global_tide_data* g = node_data_at(&scratch, t - (U32)rotary->first_axis->meridian_offset, nullptr);
+    set_tide_data(rotary->first_axis, g, first);
+    set_tide_data(rotary->second_axis, g, second);
 }
 
 void compute_primary_rotary(current_data* result, const ROTARY_CURRENT_DATA* rotary, U32 t)

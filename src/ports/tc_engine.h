@@ -72,6 +72,38 @@ typedef struct tag_local_tide_data
 // Fills the slots for universal time t: TC_SUCCESS; TC_WARN_DATE_RANGE from TC_NODE_END on
 // (neutral values, no table read).
 ERRORCODE compute_global_tide_data(global_tide_data* g, U32 t);
+// The same data without a copy: the entry of the thread's node store (below) while one is in
+// scope, else *scratch filled; the status as above when pStatus is given.
+const global_tide_data* node_data_at(global_tide_data* scratch, U32 t, ERRORCODE* pStatus);
+
+// Node data depend on the time alone: while a NodeScope exists on a thread, those computed
+// there are kept in its store by time (one entry a slot, the last one winning) and given again,
+// across queries and stations, for as long as the store lives.
+namespace tc
+{
+struct NodeStore
+{
+    static constexpr U32 BITS = 14;
+    struct Entry
+    {
+        U32 time;
+        bool bUsed;
+        global_tide_data data;
+    } entry[1u << BITS];
+};
+
+class NodeScope
+{
+  public:
+    explicit NodeScope(NodeStore* store);
+    ~NodeScope();
+    NodeScope(const NodeScope&) = delete;
+    NodeScope& operator=(const NodeScope&) = delete;
+
+  private:
+    NodeStore* m_pPrevious;
+};
+} // namespace tc
 void set_tide_data(const PRIMARY_TIDE_DATA* station, const global_tide_data* g, local_tide_data* local);
 // Sum of the components at station time t, without (with) the mean.
 fixed sum_variable_components(const PRIMARY_TIDE_DATA* station, const local_tide_data* local, U32 t);

@@ -159,7 +159,7 @@ const COEFFICIENT coefficient_large_table[4] = {
 namespace
 {
 // T[i] + x (T[i+1] - T[i]) / 2^bits, rounded half away from zero.
-fixed prvSample(const S32* table, U32 t, int bits)
+template <int bits> fixed prvSample(const S32* table, U32 t)
 {
     const U32 i = t >> bits;
     const S32 x = (S32)(t & ((1u << bits) - 1));
@@ -200,23 +200,72 @@ fixed prvAngle(const tide_component& c, fixed phase, U32 t)
 }
 } // namespace
 
+namespace
+{
+thread_local tc::NodeStore* s_pNodes = nullptr;
+} // namespace
+
+tc::NodeScope::NodeScope(NodeStore* store) : m_pPrevious(s_pNodes)
+{
+    s_pNodes = store;
+}
+
+tc::NodeScope::~NodeScope()
+{
+    s_pNodes = m_pPrevious;
+}
+
+namespace
+{
+void prvComputeGlobal(global_tide_data* g, U32 t);
+} // namespace
+
 ERRORCODE compute_global_tide_data(global_tide_data* g, U32 t)
+{
+    ERRORCODE st = TC_SUCCESS;
+    const global_tide_data* kept = node_data_at(g, t, &st);
+    if (kept != g) *g = *kept;
+    return st;
+}
+
+const global_tide_data* node_data_at(global_tide_data* scratch, U32 t, ERRORCODE* pStatus)
 {
     if (t >= TC_NODE_END)
     {
         // Neutral node data: factors 1.0, arguments 0 (raw angles 0, -nu' as 1.0).
         for (int k = 0; k < TC_GLOBAL_SLOTS; ++k)
-            g->slot[k] = k < TC_ARGUMENTS ? FIXED_ONE : 0;
-        g->slot[37] = g->slot[38] = g->slot[39] = g->slot[41] = g->slot[42] = 0;
-        return TC_WARN_DATE_RANGE;
+            scratch->slot[k] = k < TC_ARGUMENTS ? FIXED_ONE : 0;
+        scratch->slot[37] = scratch->slot[38] = scratch->slot[39] = scratch->slot[41] = scratch->slot[42] = 0;
+        if (pStatus) *pStatus = TC_WARN_DATE_RANGE;
+        return scratch;
     }
+    if (pStatus) *pStatus = TC_SUCCESS;
+    if (!s_pNodes)
+    {
+        prvComputeGlobal(scratch, t);
+        return scratch;
+    }
+    tc::NodeStore::Entry& e = s_pNodes->entry[(t * 2654435761u) >> (32 - tc::NodeStore::BITS)];
+    if (!e.bUsed || e.time != t)
+    {
+        prvComputeGlobal(&e.data, t);
+        e.time = t;
+        e.bUsed = true;
+    }
+    return &e.data;
+}
+
+namespace
+{
+void prvComputeGlobal(global_tide_data* g, U32 t)
+{
     // The searches ask for node data at every probe: each slot is written once, into a local
     // copy handed out at the end.
     fixed s[TC_ARGUMENTS], u[TC_GLOBAL_SLOTS - TC_ARGUMENTS];
     for (const COEFFICIENT& c : coefficient_table)
-        s[c.slot] = prvSample(c.table, t, 21);
+        s[c.slot] = prvSample<21>(c.table, t);
     for (const COEFFICIENT& c : coefficient_large_table)
-        s[c.slot] = prvSample(c.table, t, 19);
+        s[c.slot] = prvSample<19>(c.table, t);
     s[0] = FIXED_ONE;
     s[2] = fixed_multiply(65007, s[7]);
     s[13] = fixed_square(s[3]);
@@ -288,8 +337,8 @@ ERRORCODE compute_global_tide_data(global_tide_data* g, U32 t)
     u[41] = fixed_add(FIXED_ONE, fixed_subtract(u[19], u[11]));
     std::memcpy(g->slot, s, sizeof s);
     std::memcpy(g->slot + TC_ARGUMENTS, u, sizeof u);
-    return TC_SUCCESS;
 }
+} // namespace
 
 void set_tide_data(const PRIMARY_TIDE_DATA* station, const global_tide_data* g, local_tide_data* local)
 {

@@ -64,9 +64,9 @@ void prvEntry(extreme_entry* entry, const tide_extreme& r, S32 value)
 
 ERRORCODE compute_local_tide_data(const PRIMARY_TIDE_DATA* station, local_tide_data* local, U32 t)
 {
-    global_tide_data g;
-    const ERRORCODE st = compute_global_tide_data(&g, t - (U32)station->meridian_offset);
-    set_tide_data(station, &g, local);
+    global_tide_data scratch;
+    ERRORCODE st = TC_SUCCESS;
+    set_tide_data(station, node_data_at(&scratch, t - (U32)station->meridian_offset, &st), local);
     return st;
 }
 

@@ -3,6 +3,8 @@
 // current.
 #include "ports/tc_methods.h"
 #include "tide_station.h"
+#include <functional>
+#include <string>
 #include <utility>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -198,35 +200,64 @@ TEST(TideRotary, EventsAreTheStrongestAndWeakestOfTheSpeed)
     }
 }
 
-TEST(TideRotary, ADayIsTheSearchesOwnAfterAnotherStationWasAskedInTheSameRecord)
+namespace
 {
-    // The day's list from each event's time + 1 hour, against the merging searches themselves;
-    // then the same record holding other components, asked for the same day.
-    Rotary rot(0);
+// The day's list from each event's time + 1 hour, against the merging searches themselves.
+void prvDayIsTheSearchesOwn(const Rotary& rot, const std::string& what)
+{
     fixed ratios[2 * BP_MAX_CONSTITUENTS];
     constexpr TC_TIME EPOCH_2000 = 946684800;
-    auto check = [&](const char* what)
+    CURRENT day[TC_DAY_CURRENTS];
+    ASSERT_EQ(TC_next_primary_rotaries(&rot.r, EPOCH_2000 + EPOCH_2025, day, TC_DAY_CURRENTS, ratios), TC_SUCCESS);
+    U32 from = EPOCH_2025;
+    for (const CURRENT& c : day)
     {
-        CURRENT day[TC_DAY_CURRENTS];
-        ASSERT_EQ(TC_next_primary_rotaries(&rot.r, EPOCH_2000 + EPOCH_2025, day, TC_DAY_CURRENTS, ratios),
-                  TC_SUCCESS);
-        U32 from = EPOCH_2025;
-        for (const CURRENT& c : day)
-        {
-            rotary_extreme e;
-            next_primary_rotary(&e, &rot.r, from, ratios);
-            EXPECT_EQ(c.Type, e.type) << what << " " << e.time;
-            EXPECT_EQ(c.Time, EPOCH_2000 + e.time) << what;
-            EXPECT_EQ(c.Intensity, e.speed * 0.001) << what << " " << e.time;
-            EXPECT_EQ(c.Direction, e.speed < 100 ? 0 : e.direction) << what << " " << e.time;
-            from = e.time + 3600;
-        }
-    };
-    check("first");
+        rotary_extreme e;
+        next_primary_rotary(&e, &rot.r, from, ratios);
+        EXPECT_EQ(c.Type, e.type) << what << " " << e.time;
+        EXPECT_EQ(c.Time, EPOCH_2000 + e.time) << what;
+        EXPECT_EQ(c.Intensity, e.speed * 0.001) << what << " " << e.time;
+        EXPECT_EQ(c.Direction, e.speed < 100 ? 0 : e.direction) << what << " " << e.time;
+        from = e.time + 3600;
+    }
+}
+} // namespace
+
+TEST(TideRotary, ADayIsTheSearchesOwnAfterAnotherStationWasAskedInTheSameRecord)
+{
+    // The same record holding other components, asked for the same day.
+    Rotary rot(0);
+    prvDayIsTheSearchesOwn(rot, "first");
     std::vector<tide_component>& first = rot.first.components;
     std::swap(first[0].amplitude, first[1].amplitude);
     first[2].phase += 0x2000;
-    check("second");
+    prvDayIsTheSearchesOwn(rot, "second");
+}
+
+TEST(TideRotary, ADayAfterTheSameStationOrOneValueChanged)
+{
+    // The results of a day are kept for the next day of a station with the same values: each
+    // value a search reads, changed in the same record, makes the next day its own again.
+    Rotary rot(0);
+    std::vector<tide_component>& first = rot.first.components;
+    std::vector<tide_component>& second = rot.second.components;
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"the same values", [] {}},
+        {"a component's row", [&] { first[3].index = 3; }},
+        {"a component's phase", [&] { second[0].phase += 0x1000; }},
+        {"a component's amplitude", [&] { second[1].amplitude = 900; }},
+        {"the mean", [&] { rot.second.current.mean_level = 300; }},
+        {"the meridian", [&] { rot.first.current.meridian_offset = rot.second.current.meridian_offset = 3600; }},
+        {"the reference direction", [&] { rot.r.reference_direction = 5400; }},
+        {"the ebb direction", [&] { rot.r.ebb_direction = 3000 + 10800 / 2; }},
+        {"one component fewer", [&] { rot.first.current.count = 3; }},
+    };
+    prvDayIsTheSearchesOwn(rot, "first");
+    for (const auto& c : changes)
+    {
+        c.second();
+        prvDayIsTheSearchesOwn(rot, c.first);
+    }
 }
 
 TEST(TideRotary, FloodAndEbbSidesOfTheBisector)

@@ -5,6 +5,8 @@
 #include "tide_station.h"
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -190,6 +192,15 @@ TEST(TideNodeData, SamplesInterpolateWithHalvesAwayFromZero)
     EXPECT_NEAR(g.slot[1], f73_table[TC_NODE_SMALL - 1], 1);
 }
 
+namespace
+{
+void prvComputeWithout(global_tide_data* g, U32 t)
+{
+    const tc::NodeScope none(nullptr);
+    (void)compute_global_tide_data(g, t);
+}
+} // namespace
+
 TEST(TideNodeData, TimesPastTheTablesAreRefusedWithNeutralValues)
 {
     global_tide_data g;
@@ -204,6 +215,42 @@ TEST(TideNodeData, TimesPastTheTablesAreRefusedWithNeutralValues)
     local_tide_data local;
     EXPECT_EQ(compute_local_tide_data(&east.s, &local, 1800), TC_WARN_DATE_RANGE);
     EXPECT_EQ(compute_local_tide_data(&east.s, &local, 3600), TC_SUCCESS);
+}
+
+// A store in scope gives the data the tables give: again for a time asked before, after another
+// time took its slot, and not at all for a time past the tables; out of scope nothing is kept.
+TEST(TideNodeData, AStoreGivesWhatTheTablesGive)
+{
+    const U32 base = 789004800;
+    auto slot = [](U32 t) { return (t * 2654435761u) >> (32 - tc::NodeStore::BITS); };
+    U32 rival = base + 1;
+    while (slot(rival) != slot(base))
+        ++rival;
+    const U32 times[] = {base, base + 3600, base, rival, base, rival, 0, TC_NODE_END - 1};
+    auto store = std::make_unique<tc::NodeStore>();
+    {
+        const tc::NodeScope scope(store.get());
+        for (U32 t : times)
+        {
+            global_tide_data want, got, scratch;
+            prvComputeWithout(&want, t);
+            ASSERT_EQ(compute_global_tide_data(&got, t), TC_SUCCESS);
+            EXPECT_EQ(std::memcmp(&want, &got, sizeof want), 0) << t;
+            ERRORCODE st = TC_WARN_DATE_RANGE;
+            const global_tide_data* kept = node_data_at(&scratch, t, &st);
+            EXPECT_EQ(st, TC_SUCCESS);
+            EXPECT_NE(kept, &scratch) << t;
+            EXPECT_EQ(std::memcmp(&want, kept, sizeof want), 0) << t;
+        }
+        global_tide_data past, scratch;
+        ERRORCODE st = TC_SUCCESS;
+        EXPECT_EQ(node_data_at(&scratch, TC_NODE_END, &st), &scratch);
+        EXPECT_EQ(st, TC_WARN_DATE_RANGE);
+        EXPECT_EQ(compute_global_tide_data(&past, TC_NODE_END), TC_WARN_DATE_RANGE);
+        EXPECT_EQ(std::memcmp(&past, &scratch, sizeof past), 0);
+    }
+    global_tide_data scratch;
+    EXPECT_EQ(node_data_at(&scratch, base, nullptr), &scratch);
 }
 
 TEST(TideNodeData, CompoundSlotsCombineTheBasicOnes)
