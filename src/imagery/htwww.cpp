@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <libxml/HTMLparser.h>
 #include <string>
@@ -248,6 +249,8 @@ void prvAppendUtf8(std::string& out, const unsigned char* p, size_t n)
     for (size_t i = 0; i < n;)
     {
         size_t j = i;
+        for (uint64_t w; j + 8 <= n && (memcpy(&w, p + j, 8), (w & 0x8080808080808080ull) == 0);)
+            j += 8;
         while (j < n && p[j] < 0x80)
             ++j;
         out.append(reinterpret_cast<const char*>(p + i), j - i);
@@ -324,6 +327,19 @@ const DTD_ELEMENT s_aDtd[] = {
 constexpr int DTD_A = 0, DTD_BODY = 12, DTD_HEAD = 40, DTD_HTML = 42, DTD_IMG = 45;
 static_assert(sizeof s_aDtd / sizeof s_aDtd[0] == 92, "DTD table");
 
+// strcasecmp as the C locale has it (only A to Z fold), done here: the library's call is
+// several times dearer under the fuzzer's string hooks and every tag looks names up.
+int prvCaseCompare(const char* a, const char* b)
+{
+    for (;; ++a, ++b)
+    {
+        unsigned char x = (unsigned char)*a, y = (unsigned char)*b;
+        x = (unsigned char)(x - 'A' < 26u ? x + 32 : x);
+        y = (unsigned char)(y - 'A' < 26u ? y + 32 : y);
+        if (x != y || x == 0) return (int)x - (int)y;
+    }
+}
+
 // The table is in alphabetical order: a binary search, letter case ignored.
 const DTD_ELEMENT* prvElement(const std::string& name)
 {
@@ -331,7 +347,7 @@ const DTD_ELEMENT* prvElement(const std::string& name)
     while (lo < hi)
     {
         const size_t mid = (lo + hi) / 2;
-        const int c = strcasecmp(name.c_str(), s_aDtd[mid].name);
+        const int c = prvCaseCompare(name.c_str(), s_aDtd[mid].name);
         if (c == 0) return &s_aDtd[mid];
         if (c < 0)
             hi = mid;
@@ -348,7 +364,7 @@ int prvAttribute(const char* const* list, int count, const char* name)
     while (lo < hi)
     {
         const int mid = (lo + hi) / 2;
-        const int c = strcasecmp(name, list[mid]);
+        const int c = prvCaseCompare(name, list[mid]);
         if (c == 0) return mid;
         if (c < 0)
             hi = mid;
