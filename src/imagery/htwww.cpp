@@ -640,9 +640,10 @@ class PAGE_PARSER
             m_run.clear();
             return;
         }
-        const std::string run = std::move(m_run);
+        // The callback never comes back into the parser: the run is handed over in place and
+        // its buffer kept for the next.
+        s_callbacks.text(m_text, m_run.data(), (int)m_run.size());
         m_run.clear();
-        s_callbacks.text(m_text, run.data(), (int)run.size());
     }
 
     void prvEndTag(const std::string& name)
