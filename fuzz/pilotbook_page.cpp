@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <libxml/xmlerror.h>
 #include <cstdio>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -21,7 +23,7 @@ const SINT W = 398, H = 30;
 FONT s_font;
 std::unique_ptr<HTML_PAGE_INFO> s_page;
 std::vector<U32> s_pixels((size_t)(W / 2) * H);
-std::string s_file;
+int s_fd = -1; // the page file, kept open: each input rewrites it in place
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -30,7 +32,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     FuzzServicesOnce();
     (void)mkdir((root + "/mnt").c_str(), 0755);
     (void)mkdir((root + "/mnt/mmc0").c_str(), 0755);
-    s_file = root + "/mnt/mmc0/page.pbp";
+    s_fd = open((root + "/mnt/mmc0/page.pbp").c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
     if (fnt_INIT_Zuriderev09x15(&s_font) == 0) (void)gr_AddFont(&s_font, 2);
     (void)gr_SetColorPalette(gCOLOR_pcolColorTable + COLOR_CHART_KIT_INDEX);
     (void)htk_initToolKit(STANDARD_WRAP);
@@ -43,11 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1 || size > (256 << 10)) return 0;
     const unsigned strip = data[0] % 3;
     ++data, --size;
-    if (FILE* f = fopen(s_file.c_str(), "wb"))
-    {
-        (void)fwrite(data, 1, size, f);
-        fclose(f);
-    }
+    if (s_fd < 0 || pwrite(s_fd, data, size, 0) != (ssize_t)size || ftruncate(s_fd, (off_t)size) != 0)
+        return 0;
     HTML_PAGE_INFO* page = s_page.get();
     (void)htk_initHtml_Page_Info(page);
     (void)htk_setBgColor(page, 0x80003A08u);

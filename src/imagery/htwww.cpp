@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <libxml/HTMLparser.h>
 #include <string>
@@ -244,14 +245,21 @@ URL_PARTS prvResolve(const char* aName, const char* relatedName)
 // ---- ISO-8859-1 and libxml2's UTF-8 ----
 void prvAppendUtf8(std::string& out, const unsigned char* p, size_t n)
 {
-    for (size_t i = 0; i < n; ++i)
-        if (p[i] < 0x80)
-            out += (char)p[i];
-        else
+    // Runs of ASCII go in one append: a page is mostly ASCII.
+    for (size_t i = 0; i < n;)
+    {
+        size_t j = i;
+        for (uint64_t w; j + 8 <= n && (memcpy(&w, p + j, 8), (w & 0x8080808080808080ull) == 0);)
+            j += 8;
+        while (j < n && p[j] < 0x80)
+            ++j;
+        out.append(reinterpret_cast<const char*>(p + i), j - i);
+        for (i = j; i < n && p[i] >= 0x80; ++i)
         {
-            out += (char)(0xC0 | p[i] >> 6);
-            out += (char)(0x80 | (p[i] & 0x3F));
+            const char two[2] = {(char)(0xC0 | p[i] >> 6), (char)(0x80 | (p[i] & 0x3F))};
+            out.append(two, 2);
         }
+    }
 }
 
 // Code points of UTF-8 text; an invalid sequence counts as U+FFFD.
@@ -319,6 +327,19 @@ const DTD_ELEMENT s_aDtd[] = {
 constexpr int DTD_A = 0, DTD_BODY = 12, DTD_HEAD = 40, DTD_HTML = 42, DTD_IMG = 45;
 static_assert(sizeof s_aDtd / sizeof s_aDtd[0] == 92, "DTD table");
 
+// strcasecmp as the C locale has it (only A to Z fold), done here: the library's call is
+// several times dearer under the fuzzer's string hooks and every tag looks names up.
+int prvCaseCompare(const char* a, const char* b)
+{
+    for (;; ++a, ++b)
+    {
+        unsigned char x = (unsigned char)*a, y = (unsigned char)*b;
+        x = (unsigned char)(x - 'A' < 26u ? x + 32 : x);
+        y = (unsigned char)(y - 'A' < 26u ? y + 32 : y);
+        if (x != y || x == 0) return (int)x - (int)y;
+    }
+}
+
 // The table is in alphabetical order: a binary search, letter case ignored.
 const DTD_ELEMENT* prvElement(const std::string& name)
 {
@@ -326,7 +347,7 @@ const DTD_ELEMENT* prvElement(const std::string& name)
     while (lo < hi)
     {
         const size_t mid = (lo + hi) / 2;
-        const int c = strcasecmp(name.c_str(), s_aDtd[mid].name);
+        const int c = prvCaseCompare(name.c_str(), s_aDtd[mid].name);
         if (c == 0) return &s_aDtd[mid];
         if (c < 0)
             hi = mid;
@@ -334,6 +355,23 @@ const DTD_ELEMENT* prvElement(const std::string& name)
             lo = mid + 1;
     }
     return nullptr;
+}
+
+// The index of name in an element's attribute list (alphabetical, like the table), or -1.
+int prvAttribute(const char* const* list, int count, const char* name)
+{
+    int lo = 0, hi = count;
+    while (lo < hi)
+    {
+        const int mid = (lo + hi) / 2;
+        const int c = prvCaseCompare(name, list[mid]);
+        if (c == 0) return mid;
+        if (c < 0)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return -1;
 }
 
 bool prvSilent(const DTD_ELEMENT* e)
@@ -436,10 +474,23 @@ class PAGE_PARSER
         const xmlParserInputPtr in = m_ctxt->input;
         return in ? (size_t)in->consumed + (size_t)(in->cur - in->base) : limit();
     }
+    // The first c in [i, to), or to. Outside the kept text at() is 0, which c never is.
+    size_t prvFind(size_t i, unsigned char c, size_t to) const
+    {
+        const size_t lo = std::max(i, m_shadowBase), hi = std::min(to, limit());
+        if (lo >= hi) return to;
+        const void* p = memchr(m_shadow.data() + (lo - m_shadowBase), c, hi - lo);
+        return p ? m_shadowBase + (size_t)(static_cast<const char*>(p) - m_shadow.data()) : to;
+    }
     // The end of what (its last byte + 1) from i on, or to when it is not there before to.
     size_t prvFindEnd(size_t i, const char* what, size_t to) const
     {
         const size_t n = strlen(what);
+        if (n == 1)
+        {
+            const size_t k = prvFind(i, (unsigned char)what[0], to);
+            return k < to ? k + 1 : to;
+        }
         for (; i + n <= to; ++i)
         {
             size_t k = 0;
@@ -456,8 +507,7 @@ class PAGE_PARSER
         TOKEN t{TOKEN_TEXT, i, i + 1, {}};
         if (at(i) != '<')
         {
-            while (t.end < to && at(t.end) != '<')
-                ++t.end;
+            t.end = std::max(t.end, prvFind(t.end, '<', to));
             return t;
         }
         const unsigned char n1 = at(i + 1);
@@ -590,9 +640,10 @@ class PAGE_PARSER
             m_run.clear();
             return;
         }
-        const std::string run = std::move(m_run);
+        // The callback never comes back into the parser: the run is handed over in place and
+        // its buffer kept for the next.
+        s_callbacks.text(m_text, m_run.data(), (int)m_run.size());
         m_run.clear();
-        s_callbacks.text(m_text, run.data(), (int)run.size());
     }
 
     void prvEndTag(const std::string& name)
@@ -620,19 +671,21 @@ class PAGE_PARSER
         }
         BOOL present[HT_MAX_ATTRIBUTES] = {};
         const char* value[HT_MAX_ATTRIBUTES] = {};
-        for (int k = 0; e->attributes && atts && e->attributes[k]; ++k)
-            for (const xmlChar** a = atts; a[0]; a += 2)
-                if (strcasecmp(reinterpret_cast<const char*>(a[0]), e->attributes[k]) == 0)
-                {
-                    present[k] = TRUE;
-                    if (a[1])
-                    {
-                        m_values[k].clear();
-                        prvAppendLatin1(m_values[k], a[1], strlen(reinterpret_cast<const char*>(a[1])));
-                        value[k] = m_values[k].c_str();
-                    }
-                    break; // libxml2 keeps the first of a repeated attribute
-                }
+        int count = 0;
+        while (e->attributes && e->attributes[count])
+            ++count;
+        for (const xmlChar** a = atts; count && a && a[0]; a += 2)
+        {
+            const int k = prvAttribute(e->attributes, count, reinterpret_cast<const char*>(a[0]));
+            if (k < 0 || present[k]) continue; // libxml2 keeps the first of a repeated attribute
+            present[k] = TRUE;
+            if (a[1])
+            {
+                m_values[k].clear();
+                prvAppendLatin1(m_values[k], a[1], strlen(reinterpret_cast<const char*>(a[1])));
+                value[k] = m_values[k].c_str();
+            }
+        }
         const int linkAttribute = e->number == DTD_A ? 5 : e->number == DTD_IMG ? 11 : -1;
         if (linkAttribute >= 0 && present[linkAttribute] && value[linkAttribute] && s_callbacks.link)
         {

@@ -27,6 +27,7 @@ struct MAP_INFO
     BLOCK_CTRL_INFO* MapCtrlArray;
     U8* MapBlockArray;
     U32 u32Free;
+    U32 u32Low; // no free block below it: the search for the lowest free one starts there
     pthread_mutex_t MapMutex;
     pthread_condattr_t MapCondAttr;
     pthread_cond_t MapCond;
@@ -69,6 +70,7 @@ ERC L_MEM_Create(void* u8Body, U32 u32BlockSize, U32 u32BlockCount)
         }
         m.MapBlockArray = static_cast<U8*>(u8Body);
         m.u32Free = u32BlockCount;
+        m.u32Low = 0;
         m.MapParam = {u32BlockSize, u32BlockCount};
         rc = i;
         break;
@@ -81,11 +83,12 @@ ERC L_MEM_Create(void* u8Body, U32 u32BlockSize, U32 u32BlockCount)
 static void* prvTakeFree(MAP_INFO& m)
 {
     if (m.u32Free == 0) return nullptr;
-    for (U32 i = 0; i < m.MapParam.MParamBlockMax; ++i)
+    for (U32 i = m.u32Low; i < m.MapParam.MParamBlockMax; ++i)
         if (m.MapCtrlArray[i].BlockOwner == 0)
         {
             m.MapCtrlArray[i].BlockOwner = L_TASK_GetID(0);
             m.u32Free--;
+            m.u32Low = m.MapCtrlArray[i].BlockOwner ? i + 1 : i;
             return m.MapBlockArray + (size_t)i * m.MapParam.MParamBlockSize;
         }
     return nullptr;
@@ -161,6 +164,7 @@ ERC L_MEM_Free(MAP sMap, void* vptr)
     }
     m.MapCtrlArray[idx].BlockOwner = 0;
     m.u32Free++;
+    if (idx < m.u32Low) m.u32Low = (U32)idx;
     pthread_cond_broadcast(&m.MapCond); // the one woken could be a task on its way out
     pthread_mutex_unlock(&m.MapMutex);
     return lsSUCCESS;

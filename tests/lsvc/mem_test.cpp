@@ -3,6 +3,7 @@
 #include "lsvc/message.h"
 #include "system/h_memory.h"
 #include "lsvc_env.h"
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -40,6 +41,25 @@ TEST(Memory, SpillsIntoLargerBlocksWithoutWaiting)
     for (void* p : held)
         H_MEMORY_vFree(p);
     EXPECT_EQ(avail, L_MEM_GetAvailable(1));
+}
+
+TEST(Memory, TheLowestFreeBlockIsTakenFirst)
+{
+    // Blocks freed out of order come back lowest address first, however the frees ran.
+    std::vector<U8*> held;
+    for (int i = 0; i < 6; ++i)
+        held.push_back(static_cast<U8*>(H_MEMORY_pvMalloc(32)));
+    std::vector<U8*> sorted = held;
+    std::sort(sorted.begin(), sorted.end());
+    for (int i : {4, 1, 3})
+        H_MEMORY_vFree(sorted[(size_t)i]);
+    EXPECT_EQ(sorted[1], H_MEMORY_pvMalloc(32));
+    H_MEMORY_vFree(sorted[0]);
+    EXPECT_EQ(sorted[0], H_MEMORY_pvMalloc(32));
+    EXPECT_EQ(sorted[3], H_MEMORY_pvMalloc(32));
+    EXPECT_EQ(sorted[4], H_MEMORY_pvMalloc(32));
+    for (U8* p : sorted)
+        H_MEMORY_vFree(p);
 }
 
 TEST(Memory, WaitsForItsOwnSizeClass)

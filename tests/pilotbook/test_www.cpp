@@ -204,4 +204,46 @@ TEST(PilotBookLoad, EveryElementOfTheTableIsReportedByItsNumber)
         begins += events.substr(at, events.find('\n', at) - at + 1);
     EXPECT_EQ(want, begins);
 }
+// Attributes are looked up by name in any letter case and reported at their index in the
+// element's list; the first of a repeated one wins, unknown ones are dropped.
+TEST(PilotBookLoad, AttributesAreFoundByNameInAnyCase)
+{
+    struct CASE
+    {
+        std::string element;
+        std::vector<std::string> list; // the element's attributes in index order
+    };
+    const CASE cases[] = {
+        {"A", {"ACCESSKEY", "CHARSET", "CLASS", "COORDS", "DIR", "HREF", "HREFLANG", "ID", "NAME", "REL",
+               "REV", "SHAPE", "STYLE", "TABINDEX", "TARGET", "TITLE", "TYPE"}},
+        {"FONT", {"CLASS", "COLOR", "DIR", "FACE", "ID", "LANG", "SIZE", "STYLE", "TITLE"}},
+        {"IMG", {"ALIGN", "ALT", "BORDER", "CLASS", "DIR", "HEIGHT", "HSPACE", "ID", "ISMAP", "LANG",
+                 "LONGDESC", "SRC", "STYLE", "TITLE", "USEMAP", "VSPACE", "WIDTH"}},
+        {"P", {"ALIGN", "CLASS", "DIR", "ID", "LANG", "STYLE", "TITLE"}},
+    };
+    for (const CASE& c : cases)
+    {
+        // Written last to first, every other name in lower case, each once more with another
+        // value after it, and names the list lacks between them.
+        std::string page = "<" + c.element, want;
+        for (size_t i = c.list.size(); i-- > 0;)
+        {
+            std::string name = c.list[i];
+            if (i % 2)
+                for (char& ch : name)
+                    ch = (char)tolower((unsigned char)ch);
+            page += " " + name + "=v" + std::to_string(i) + " x" + name + "=u";
+        }
+        for (size_t i = 0; i < c.list.size(); ++i)
+            page += " " + c.list[i] + "=w";
+        page += ">t";
+        for (size_t i = 0; i < c.list.size(); ++i)
+            want += " [" + std::to_string(i) + "=\"v" + std::to_string(i) + "\"]";
+        const std::string events = PB_sEvents(PB_sPage(page));
+        const size_t at = events.find("begin ");
+        ASSERT_NE(std::string::npos, at) << events;
+        const size_t name = events.find(' ', at + 6) + 1;
+        EXPECT_EQ(c.element + want, events.substr(name, events.find('\n', at) - name)) << page;
+    }
+}
 } // namespace
