@@ -192,7 +192,7 @@ U32 Legs(const ROUTE* p);
 void StoreRoute(U32 n, const ROUTE* p, BOOLEAN bOverridePointOfSale);
 
 // Declutter tables (t_nav_twr_lists.cpp).
-void DeclutterFillAndRescan(S32* table, FOURCHARID scaleItem);
+void DeclutterRescan(bool right, bool left); // the panes' tables afresh
 void DeclutterRescanBoth(void);
 void DeclutterAddSlot(U32 n);
 
