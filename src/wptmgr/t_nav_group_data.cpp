@@ -553,8 +553,7 @@ void T_NAV_GROUP_DATA_vInitGroups(void)
     {
         log_me("NAVGRP: no root group, the tree is rebuilt with every item in \"Home\"");
         for (U16 i = 0; i < NAV_MAX_WAYPOINT_SLOTS; ++i)
-            if (U_NAV_TWR_bIsGroupKind(U_NAV_TWR_u8Kind(slot(i)->u8StatusByte)))
-                T_NAV_vDeleteGpWpSlot(i);
+            if (U_NAV_TWR_bIsGroupKind(U_NAV_TWR_u8Kind(slot(i)->u8StatusByte))) T_NAV_vDeleteGpWpSlot(i);
         T_NAV_TWR_vStatisticWaypointStore(FALSE);
         T_NAV_TWR_vStatisticRouteStore(FALSE);
         if (T_NAV_GROUP_DATA_bBuildRootGroup()) T_NAV_GROUP_DATA_vLinkAllTwrIntoRootGroup();
