@@ -42,7 +42,7 @@ WAYPOINT* Live(void)
 
 bool IsWaypointKind(U8 k)
 {
-    return k == NAV_SLOT_WAYPOINT || k == NAV_SLOT_TEMPORARY || k == NAV_SLOT_MOB;
+    return (U8)(k - NAV_SLOT_WAYPOINT) <= NAV_SLOT_MOB - NAV_SLOT_WAYPOINT; // kinds 1 to 3
 }
 
 struct Counts

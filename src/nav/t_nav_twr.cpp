@@ -304,6 +304,11 @@ WAYPOINT* T_NAV_pGetWaypoint(U32 n)
     return &s_state.s_aWaypoint[n];
 }
 
+WAYPOINT* T_NAV_pGetWaypointsIfNarrow(void)
+{
+    return IsWide() ? nullptr : s_state.s_aWaypoint;
+}
+
 void T_NAV_vCopyWaypoint(U32 n, WAYPOINT* p)
 {
     if (n >= SLOTS) return;

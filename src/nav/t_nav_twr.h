@@ -75,6 +75,9 @@ U16 T_NAV_nAddTrackEX(NAV_DATA_SPACE* pData, TRACK* pTrack, U32 u32DateTime, cha
 
 // ---- slots (locks: all but the pointer, compare, iterator, counters and hashes) ----------
 WAYPOINT* T_NAV_pGetWaypoint(U32 n); // the slot, its name widened (null for 0xFFFF)
+// The slot array itself where reading a slot widens no name (a narrow language), else null:
+// passes over every slot then read it directly instead of through the accessor for each.
+WAYPOINT* T_NAV_pGetWaypointsIfNarrow(void);
 void T_NAV_vCopyWaypoint(U32 n, WAYPOINT* p);
 U8 T_NAV_u8GetWaypointIcon(U32 n);
 void T_NAV_vCopyWaypointName(U32 n, char* s, U32 nLimit);

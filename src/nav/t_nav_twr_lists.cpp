@@ -136,32 +136,70 @@ static void DeclutterPair(U32 s, U32 c, const DeclutterScale& k, S32* table)
     if (dx > 0) return;
     if (py < k.H && table[c] != NAV_DECLUTTER_OVERLAP) table[c] = (S32)std::min<S64>(table[c], -dx);
 }
-void DeclutterFillAndRescan(S32* table, FOURCHARID scaleItem)
+// The panes' tables to update and the scale of each: a pane whose scale is out of range gets
+// no pairs.
+struct Panes
 {
-    std::fill(table, table + SLOTS, NAV_DECLUTTER_NONE);
-    U32 scale = FetchScale(scaleItem);
-    if (scale > 32) return;
-    // Every pair of taking-part slots once, as each one compared with the slots after it; the
-    // taking-part slots are listed first, so the pairs do not pass the others again.
+    S32* table[2];
+    U32 scale[2];
+    U32 n = 0;
+    void Add(S32* t, FOURCHARID scaleItem)
+    {
+        const U32 v = FetchScale(scaleItem);
+        if (v > 32) return;
+        table[n] = t;
+        scale[n++] = v;
+    }
+};
+// Every pair of taking-part slots once, as each one compared with the slots after it; the
+// taking-part slots are listed first, so the pairs do not pass the others again. The list is the
+// same for both panes, so both tables come from one pass.
+void DeclutterRescan(bool right, bool left)
+{
+    Panes p;
+    if (right)
+    {
+        std::fill(s_bDeclutterWaypoints, s_bDeclutterWaypoints + SLOTS, NAV_DECLUTTER_NONE);
+        p.Add(s_bDeclutterWaypoints, FCID("SNCS"));
+    }
+    if (left)
+    {
+        std::fill(s_bDeclutterWaypointsLeft, s_bDeclutterWaypointsLeft + SLOTS, NAV_DECLUTTER_NONE);
+        p.Add(s_bDeclutterWaypointsLeft, FCID("SNCL"));
+    }
+    if (p.n == 0) return;
     U16 part[SLOTS];
     U32 n = 0;
     for (S32 s = 0; s < s_state.s_nMaxUsedWaypointIndex && s < SLOTS; ++s)
         if (TakesPart((U32)s)) part[n++] = (U16)s;
-    const DeclutterScale k(scale);
+    const DeclutterScale k0(p.scale[0]), k1(p.scale[p.n - 1]);
     for (U32 i = 0; i < n; ++i)
         for (U32 j = i + 1; j < n; ++j)
-            DeclutterPair(part[i], part[j], k, table);
+        {
+            DeclutterPair(part[i], part[j], k0, p.table[0]);
+            if (p.n == 2) DeclutterPair(part[i], part[j], k1, p.table[1]);
+        }
 }
 void DeclutterRescanBoth(void)
 {
     if (s_state.s_bMultiWaypointAddDelete || s_bTemporarilyDisableDeclutterScan) return;
-    DeclutterFillAndRescan(s_bDeclutterWaypoints, FCID("SNCS"));
-    DeclutterFillAndRescan(s_bDeclutterWaypointsLeft, FCID("SNCL"));
+    DeclutterRescan(true, true);
 }
+// Slot n against every slot below the scan limit, for both panes in one pass over the slots.
 void DeclutterAddSlot(U32 n)
 {
-    T_NAV_TWR_vSetDeclutterFlag(n, 0, FetchScale(FCID("SNCS")), s_bDeclutterWaypoints);
-    T_NAV_TWR_vSetDeclutterFlag(n, 0, FetchScale(FCID("SNCL")), s_bDeclutterWaypointsLeft);
+    Panes p;
+    p.Add(s_bDeclutterWaypoints, FCID("SNCS"));
+    p.Add(s_bDeclutterWaypointsLeft, FCID("SNCL"));
+    if (n >= SLOTS || p.n == 0) return;
+    const DeclutterScale k0(p.scale[0]), k1(p.scale[p.n - 1]);
+    const S32 end = std::min<S32>(s_state.s_nMaxUsedWaypointIndex, SLOTS); // the pairs move no slot
+    for (S32 c = 0; c < end; ++c)
+        if ((U32)c != n && TakesPart((U32)c))
+        {
+            DeclutterPair(n, (U32)c, k0, p.table[0]);
+            if (p.n == 2) DeclutterPair(n, (U32)c, k1, p.table[1]);
+        }
 }
 } // namespace nav_twr
 
@@ -179,16 +217,14 @@ void T_NAV_TWR_vDeclutterWaypointsScan(DCLTR_TABLE eTable)
     // The chart task calls this on its own thread: the slots must not change under it.
     NavLock lock;
     if (s_bTemporarilyDisableDeclutterScan) return;
-    if (eTable != DCLTR_TABLE_LEFT) DeclutterFillAndRescan(s_bDeclutterWaypoints, FCID("SNCS"));
-    if (eTable != DCLTR_TABLE_RIGHT) DeclutterFillAndRescan(s_bDeclutterWaypointsLeft, FCID("SNCL"));
+    DeclutterRescan(eTable != DCLTR_TABLE_LEFT, eTable != DCLTR_TABLE_RIGHT);
 }
 
 void T_NAV_TWR_vInitialScan(void)
 {
     NavLock lock;
     if (s_bTemporarilyDisableDeclutterScan) return;
-    DeclutterFillAndRescan(s_bDeclutterWaypoints, FCID("SNCS"));
-    DeclutterFillAndRescan(s_bDeclutterWaypointsLeft, FCID("SNCL"));
+    DeclutterRescan(true, true);
 }
 
 void T_NAV_TWR_vDeclutterWaypointsAdd(U32 n)

@@ -82,9 +82,11 @@ inline U8 Kind(U32 n)
 {
     return U_NAV_TWR_u8Kind(s_state.s_aWaypoint[n].u8StatusByte);
 }
+// Kinds 1 to 3: one comparison, as whole-table passes ask it of every slot.
+static_assert(NAV_SLOT_TEMPORARY == NAV_SLOT_WAYPOINT + 1 && NAV_SLOT_MOB == NAV_SLOT_WAYPOINT + 2);
 inline bool IsWaypointKind(U8 k)
 {
-    return k == NAV_SLOT_WAYPOINT || k == NAV_SLOT_TEMPORARY || k == NAV_SLOT_MOB;
+    return (U8)(k - NAV_SLOT_WAYPOINT) <= NAV_SLOT_MOB - NAV_SLOT_WAYPOINT;
 }
 inline bool IsSavedKind(U8 k)
 {
@@ -190,7 +192,7 @@ U32 Legs(const ROUTE* p);
 void StoreRoute(U32 n, const ROUTE* p, BOOLEAN bOverridePointOfSale);
 
 // Declutter tables (t_nav_twr_lists.cpp).
-void DeclutterFillAndRescan(S32* table, FOURCHARID scaleItem);
+void DeclutterRescan(bool right, bool left); // the panes' tables afresh
 void DeclutterRescanBoth(void);
 void DeclutterAddSlot(U32 n);
 

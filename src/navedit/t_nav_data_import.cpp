@@ -572,6 +572,7 @@ void T_NAV_DATA_vDoImportFromMMC(void)
 
     s_nGroupsLoadedFromMMC = s_nWaypointsLoadedFromMMC = s_nRoutesLoadedFromMMC = s_nTracksLoadedFromMMC = 0;
     s_bOutOfMemoryForLoading = FALSE;
+    bool merged = false;
     if (!bImage)
         T_NAV_DATA_vShowImportStatus(0, 0, 0, 0, TRUE);
     else if (s_bNoNavDataForImport)
@@ -580,8 +581,12 @@ void T_NAV_DATA_vDoImportFromMMC(void)
         T_NAV_DATA_vShowImportStatus(0, 0, 0, 0, FALSE);
     }
     else
+    {
         T_NAV_DATA_vInsertFromRootToUnit();
-    T_NAV_TWR_vSetMultiWaypointFlag(FALSE);
+        merged = true;
+    }
+    // The merge ends its bulk with the rescan itself: a second one would find the same tables.
+    if (!merged) T_NAV_TWR_vSetMultiWaypointFlag(FALSE);
     s_nImportedMMCDeviceID = NO_CARD;
     s_aTrackFiles.clear();
     T_NAV_vFreeImportingBuffer();

@@ -99,7 +99,9 @@ U8 grp_u8SlotKind(NAV_DATA_SPACE* pData, U16 n)
 
 bool grp_bIsWaypointKind(U8 u8Kind)
 {
-    return u8Kind == NAV_SLOT_WAYPOINT || u8Kind == NAV_SLOT_TEMPORARY || u8Kind == NAV_SLOT_MOB;
+    // Kinds 1 to 3 in one comparison: the start-up and the collections ask it of every slot.
+    static_assert(NAV_SLOT_TEMPORARY == NAV_SLOT_WAYPOINT + 1 && NAV_SLOT_MOB == NAV_SLOT_WAYPOINT + 2);
+    return (U8)(u8Kind - NAV_SLOT_WAYPOINT) <= NAV_SLOT_MOB - NAV_SLOT_WAYPOINT;
 }
 
 // ---- the model --------------------------------------------------------------------------------
@@ -490,11 +492,13 @@ void SettleDefaultGroup(void)
 void T_NAV_GROUP_DATA_vLinkAllTwrIntoRootGroup(void)
 {
     L_MUTEX_Guard lock(RES_NAV_DATA);
-    auto waypoint = [](bool locked)
+    // Only status bytes are read: the array directly where no name is widened on access.
+    WAYPOINT* const table = T_NAV_pGetWaypointsIfNarrow();
+    auto waypoint = [table](bool locked)
     {
-        return [locked](U16 i)
+        return [locked, table](U16 i)
         {
-            const U8 s = T_NAV_pGetWaypoint(i)->u8StatusByte;
+            const U8 s = (table ? &table[i] : T_NAV_pGetWaypoint(i))->u8StatusByte;
             return grp_bIsWaypointKind(U_NAV_TWR_u8Kind(s)) && (U_NAV_TWR_bNotShared(s) != FALSE) == locked;
         };
     };
@@ -526,13 +530,16 @@ void T_NAV_GROUP_DATA_vInitGroups(void)
     if (!H_DATABASE_bFetchU32(FCID("CGRP"), &v, nullptr, nullptr))
         (void)H_DATABASE_bUpdateValueU32(FCID("CGRP"), 1, P_NORMAL);
     s_IdRootGroup = NAV_NONE;
+    WAYPOINT* const table = T_NAV_pGetWaypointsIfNarrow();
+    auto slot = [table](U16 i) { return table ? &table[i] : T_NAV_pGetWaypoint(i); };
     if (!VERSION_bIsUpgradingToGroupedWaypointManagement())
         for (U16 i = 0; i < NAV_MAX_WAYPOINT_SLOTS && s_IdRootGroup == NAV_NONE; ++i)
         {
+            const WAYPOINT* w = slot(i);
+            if (U_NAV_TWR_u8Kind(w->u8StatusByte) != NAV_SLOT_GROUP_HEADER) continue;
             GROUP_HEADER h;
-            std::memcpy(&h, T_NAV_pGetWaypoint(i), sizeof h);
-            if (U_NAV_TWR_u8Kind(h.u8StatusByte) == NAV_SLOT_GROUP_HEADER && h.u16ParentIndex == NAV_NONE)
-                s_IdRootGroup = U_NAV_TWR_u16GroupId(i);
+            std::memcpy(&h, w, sizeof h);
+            if (h.u16ParentIndex == NAV_NONE) s_IdRootGroup = U_NAV_TWR_u16GroupId(i);
         }
     if (s_IdRootGroup != NAV_NONE)
     {
@@ -546,8 +553,7 @@ void T_NAV_GROUP_DATA_vInitGroups(void)
     {
         log_me("NAVGRP: no root group, the tree is rebuilt with every item in \"Home\"");
         for (U16 i = 0; i < NAV_MAX_WAYPOINT_SLOTS; ++i)
-            if (U_NAV_TWR_bIsGroupKind(U_NAV_TWR_u8Kind(T_NAV_pGetWaypoint(i)->u8StatusByte)))
-                T_NAV_vDeleteGpWpSlot(i);
+            if (U_NAV_TWR_bIsGroupKind(U_NAV_TWR_u8Kind(slot(i)->u8StatusByte))) T_NAV_vDeleteGpWpSlot(i);
         T_NAV_TWR_vStatisticWaypointStore(FALSE);
         T_NAV_TWR_vStatisticRouteStore(FALSE);
         if (T_NAV_GROUP_DATA_bBuildRootGroup()) T_NAV_GROUP_DATA_vLinkAllTwrIntoRootGroup();

@@ -215,19 +215,22 @@ void T_NAV_GROUP_DATA_vScanGroupForGarbageCollection(U16 groupID)
     s_bForceBreakLink = false;
     WalkGroup(groupID);
 
+    // The passes below read kinds of every slot: from the array where that widens no name.
+    WAYPOINT* const table = T_NAV_pGetWaypointsIfNarrow();
+    auto kindOf = [table](U16 i) { return table ? U_NAV_TWR_u8Kind(table[i].u8StatusByte) : SlotKind(i); };
     // Identical items of one partition become one, screened by the slot CRC-16 first.
     const U16* hash = T_NAV_TWR_pu16GetWaypointsHash();
     auto same = [&](U16 i, U16 j)
     {
         if (hash[j] != hash[i]) return false;
-        const U8 k = SlotKind(j);
+        const U8 k = kindOf(j);
         return k != NAV_SLOT_FREE && !U_NAV_TWR_bIsGroupKind(k) &&
                std::memcmp(T_NAV_pGetWaypoint(i), T_NAV_pGetWaypoint(j), sizeof(WAYPOINT)) == 0;
     };
     auto candidate = [&](U16 i)
     {
-        return hash[i] != 0 && s_pCheckBuffer[i] && !U_NAV_TWR_bIsGroupKind(SlotKind(i)) &&
-               SlotKind(i) != NAV_SLOT_FREE;
+        return hash[i] != 0 && s_pCheckBuffer[i] && !U_NAV_TWR_bIsGroupKind(kindOf(i)) &&
+               kindOf(i) != NAV_SLOT_FREE;
     };
     const S32 ms = T_NAV_s16GetMaxShareWaypointIndex(), ml = T_NAV_s16GetMinLockWaypointIndex();
     for (S32 i = 0; i <= ms && i < NAV_MAX_WAYPOINT_SLOTS; ++i)
@@ -264,7 +267,7 @@ void T_NAV_GROUP_DATA_vScanGroupForGarbageCollection(U16 groupID)
             deleted = T_NAV_bDeleteRoute(r, FALSE) || deleted;
     for (U16 i = 0; i < NAV_MAX_WAYPOINT_SLOTS; ++i)
     {
-        U8 k = SlotKind(i);
+        const U8 k = kindOf(i);
         if (s_pCheckBuffer[i] || k == NAV_SLOT_FREE || k == NAV_SLOT_TEMPORARY) continue;
         // A group slot goes with its file, so no orphaned header is read back as a root.
         if (U_NAV_TWR_bIsGroupKind(k))

@@ -632,6 +632,48 @@ TEST_F(NavStore, TheFullRescanComparesEveryPairOfTakingPartSlotsOnce)
     EXPECT_GT(distances, 0);
 }
 
+// Both panes' tables come from one pass over the slots, for a rescan and for an add outside a
+// bulk: the same tables as each pane alone, also where one pane's scale is out of range.
+TEST_F(NavStore, BothPanesInOnePassGiveEachPanesOwnTables)
+{
+    auto tables = [](void)
+    {
+        std::vector<S32> both;
+        for (BOOLEAN left : {FALSE, TRUE})
+        {
+            const S32* t = T_NAV_TWR_pGetDeclutterWaypointTable(left);
+            both.insert(both.end(), t, t + NAV_MAX_WAYPOINT_SLOTS);
+        }
+        return both;
+    };
+    const struct
+    {
+        U32 right, left;
+    } cases[] = {{18, 14}, {16, 33}, {33, 12}};
+    for (const auto& c : cases)
+    {
+        T_NAV_vDeleteAllTracksWaypointsRoutes(FALSE);
+        H_DATABASE_bUpdateValueU32(FCID("SNCS"), c.right, 2);
+        H_DATABASE_bUpdateValueU32(FCID("SNCL"), c.left, 2);
+        T_NAV_TWR_vSetMultiWaypointFlag(TRUE);
+        for (int i = 0; i < 30; ++i)
+            (void)Add(Wpt(NAV_SLOT_WAYPOINT, i % 4 == 0, (i % 6) * 250 + (i % 5) * 30, (i / 6) * 90));
+        T_NAV_TWR_vSetMultiWaypointFlag(FALSE); // both panes at once
+        const std::vector<S32> rescanned = tables();
+        T_NAV_TWR_vDeclutterWaypointsScan(DCLTR_TABLE_RIGHT);
+        T_NAV_TWR_vDeclutterWaypointsScan(DCLTR_TABLE_LEFT);
+        EXPECT_EQ(tables(), rescanned) << c.right << "/" << c.left;
+
+        std::vector<S32> want = tables();
+        const U16 n = Add(Wpt(NAV_SLOT_WAYPOINT, false, 0, 0)); // on the first one
+        ASSERT_NE(NAV_NONE, n);
+        T_NAV_TWR_vSetDeclutterFlag(n, 0, c.right, want.data());
+        T_NAV_TWR_vSetDeclutterFlag(n, 0, c.left, want.data() + NAV_MAX_WAYPOINT_SLOTS);
+        EXPECT_EQ(want, tables()) << c.right << "/" << c.left;
+        EXPECT_GT(std::count(want.begin(), want.end(), NAV_DECLUTTER_OVERLAP), 0);
+    }
+}
+
 TEST_F(NavStore, ChartRescanWaitsForTheStoreLock)
 {
     std::atomic<bool> done{false};
