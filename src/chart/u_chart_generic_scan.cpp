@@ -62,8 +62,10 @@ struct FILE_CLOSER
 };
 typedef std::unique_ptr<FILE, FILE_CLOSER> FILE_PTR;
 
+// Null for a file the scan's lookups already found missing, without trying to open it.
 FILE_PTR prvOpenText(const std::string& path)
 {
+    if (DD_PATH_u8Attributes(path.c_str()) == 255) return nullptr;
     return FILE_PTR(fopen(DD_PATH_sResolve(path.c_str()).c_str(), "r"));
 }
 

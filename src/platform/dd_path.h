@@ -13,6 +13,10 @@
 // Any thread; reads the folders it passes through.
 std::string DD_PATH_sResolve(const char* pcPath);
 
+// FS_GetFileAttributes of what DD_PATH_sResolve gives for pcPath: 16 a folder, 0 another entry,
+// 255 none. In a batch, answered from what the lookup's own checks found where they tell.
+unsigned char DD_PATH_u8Attributes(const char* pcPath);
+
 // What DD_PATH_sResolve gives for "<pcFolder>/<name>", for each of names (plain file names),
 // from one read of the folder; "" for a name the folder holds no entry for. For callers that
 // look up a whole numbered file set at once.

@@ -1,11 +1,14 @@
 // Card path lookup on the host root: FAT matches names without regard to case, the host's
 // folders do not, and every card or data-directory open goes through this lookup.
 #include "platform/dd_path.h"
+#include "lsvc/linux_fs.h"
 #include "support/dev_root.h"
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 extern DevRoot* g_pRoot;
@@ -112,6 +115,33 @@ TEST_F(DdPath, ABatchAnswersAsEachLookupAloneAndForgetsAtItsEnd)
     DD_PATH_Batch again;
     EXPECT_EQ(DD_PATH_sResolve("/mnt/mmc1/ddpath/charts/new.nv2"),
               g_pRoot->Path("mnt/mmc1/DdPath/Charts/NEW.NV2"));
+}
+
+// A path's attributes (folder, file, none) are those of the path it resolves to, alone and in a
+// batch whose lookups already checked it; a symbolic link answers for what it points to.
+TEST_F(DdPath, AttributesAreThoseOfTheResolvedPathInABatchOrNot)
+{
+    const std::string charts = g_pRoot->Path("mnt/mmc1/DdPath/Charts");
+    ASSERT_EQ(symlink(charts.c_str(), g_pRoot->Path("mnt/mmc1/DdPath/ToCharts").c_str()), 0);
+    ASSERT_EQ(symlink((charts + "/Abc.NV2").c_str(), g_pRoot->Path("mnt/mmc1/DdPath/ToFile").c_str()), 0);
+    ASSERT_EQ(symlink((charts + "/gone").c_str(), g_pRoot->Path("mnt/mmc1/DdPath/Dangling").c_str()), 0);
+    std::vector<std::string> paths = {"/mnt/mmc1/ddpath/TOCHARTS", "/mnt/mmc1/DdPath/ToCharts/abc.nv2",
+                                      "/mnt/mmc1/DdPath/ToFile", "/mnt/mmc1/ddpath/dangling",
+                                      "/mnt/mmc1/DdPath/Charts/Abc.NV2/x"};
+    for (const CASE& c : aCases)
+        paths.push_back(c.pcPath);
+    for (int batched = 0; batched < 2; ++batched)
+    {
+        std::unique_ptr<DD_PATH_Batch> batch(batched ? new DD_PATH_Batch : nullptr);
+        for (int pass = 0; pass < 2; ++pass)
+            for (const std::string& p : paths)
+                EXPECT_EQ(DD_PATH_u8Attributes(p.c_str()),
+                          FS_GetFileAttributes(DD_PATH_sResolve(p.c_str()).c_str()))
+                    << p << (batched ? " in a batch" : "") << " pass " << pass;
+    }
+    EXPECT_EQ(DD_PATH_u8Attributes("/mnt/mmc1/ddpath/tocharts"), 16);
+    EXPECT_EQ(DD_PATH_u8Attributes("/mnt/mmc1/ddpath/tofile"), 0);
+    EXPECT_EQ(DD_PATH_u8Attributes("/mnt/mmc1/ddpath/dangling"), 255);
 }
 
 // A whole file set looked up from one read of its folder gives what each lookup alone gives.
