@@ -3,6 +3,7 @@
 #include "platform/dd_path.h"
 #include "lsvc/l_utils.h"
 #include "platform/dd_root.h"
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <dirent.h>
@@ -119,29 +120,34 @@ template <typename FN> bool prvEachEntry(const char* pcDir, FN fn)
     return true;
 }
 
+// The batch's record of folder sDir (read now if it has none), or nullptr outside a batch or
+// when it is full.
+const MEMO::ENTRY* prvFolder(const std::string& sDir)
+{
+    if (t_pMemo == nullptr || t_pMemo->Full()) return nullptr;
+    MEMO& m = *t_pMemo;
+    const uint32_t h = MEMO::Hash(MEMO::FOLDER, sDir.data(), sDir.size());
+    if (const MEMO::ENTRY* e = m.Find(MEMO::FOLDER, sDir.data(), sDir.size(), h)) return e;
+    MEMO::ENTRY n = {h, MEMO::FOLDER, m.Add(sDir.data(), sDir.size()), (uint32_t)sDir.size(), 0, 0};
+    n.u32ValueAt = (uint32_t)m.text.size();
+    (void)prvEachEntry(sDir.c_str(),
+                       [&](const char* pcName)
+                       {
+                           (void)m.Add(pcName, strlen(pcName));
+                           ++n.u32ValueLen;
+                           return false;
+                       });
+    return m.Put(n);
+}
+
 // The first entry of folder sDir named like sName without regard to case; sName when nothing
 // matches. *pbFound tells whether one did.
 std::string prvReadFolder(const std::string& sDir, const std::string& sName, bool* pbFound)
 {
     *pbFound = false;
-    if (t_pMemo != nullptr && !t_pMemo->Full())
+    if (const MEMO::ENTRY* e = prvFolder(sDir))
     {
-        MEMO& m = *t_pMemo;
-        const uint32_t h = MEMO::Hash(MEMO::FOLDER, sDir.data(), sDir.size());
-        const MEMO::ENTRY* e = m.Find(MEMO::FOLDER, sDir.data(), sDir.size(), h);
-        if (e == nullptr)
-        {
-            MEMO::ENTRY n = {h, MEMO::FOLDER, m.Add(sDir.data(), sDir.size()), (uint32_t)sDir.size(), 0, 0};
-            n.u32ValueAt = (uint32_t)m.text.size();
-            (void)prvEachEntry(sDir.c_str(),
-                               [&](const char* pcName)
-                               {
-                                   (void)m.Add(pcName, strlen(pcName));
-                                   ++n.u32ValueLen;
-                                   return false;
-                               });
-            e = m.Put(n);
-        }
+        const MEMO& m = *t_pMemo;
         const char* pc = m.text.data() + e->u32ValueAt;
         for (uint32_t i = 0; i < e->u32ValueLen; ++i, pc += strlen(pc) + 1)
             if (strcasecmp(pc, sName.c_str()) == 0)
@@ -285,6 +291,33 @@ unsigned char DD_PATH_u8Attributes(const char* pcPath)
     }
     if (stat(sPath.c_str(), &st) != 0) return 255;
     return S_ISDIR(st.st_mode) ? 16 : 0;
+}
+
+bool DD_PATH_bList(const char* pcPath, std::vector<std::string>* pNames)
+{
+    const std::string sDir = DD_PATH_sResolve(pcPath);
+    std::vector<std::string> names;
+    auto keep = [&names](const char* pcName)
+    {
+        if (strcmp(pcName, ".") != 0 && strcmp(pcName, "..") != 0) names.emplace_back(pcName);
+        return false;
+    };
+    if (const MEMO::ENTRY* e = prvFolder(sDir))
+    {
+        // A folder that could be read lists "." and ".." at least.
+        if (e->u32ValueLen == 0) return false;
+        const char* pc = t_pMemo->text.data() + e->u32ValueAt;
+        for (uint32_t i = 0; i < e->u32ValueLen; ++i, pc += strlen(pc) + 1)
+            (void)keep(pc);
+    }
+    else if (!prvEachEntry(sDir.c_str(), keep))
+        return false;
+    // alphasort's order
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return strcoll(a.c_str(), b.c_str()) < 0; });
+    for (std::string& n : names)
+        pNames->push_back(std::move(n));
+    return true;
 }
 
 std::vector<std::string> DD_PATH_vResolveIn(const char* pcFolder, const std::vector<std::string>& names)
