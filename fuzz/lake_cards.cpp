@@ -9,11 +9,15 @@
 // sub-layer's minfo, its mdata; slot 1's whole-card setup.bin and minfo. Then one byte of
 // flags: 1 a "lakes" folder in slot 0, 2 a "tarnwold" folder at slot 1's root, 4 an empty lake
 // folder, 8 a lake folder of a 200-character name; bits 4 and 5 choose the question record 0 is
-// asked beside its layer id (cache id, layer path, version; the next records take the next).
+// asked beside its layer id (cache id, layer path, version; the next records take the next);
+// bit 6 runs the calls as the program makes them, each in its own lookup batch or none (without
+// it one batch spans the input: nothing changes the cards meanwhile, so the answers are the same
+// and each folder and file is asked once).
 #include "chart/u_chart_generic.h"
 #include "fixtures/lakecard_gen.h"
 #include "fuzz/support/fuzz_root.h"
 #include "fuzz/support/fuzz_services.h"
+#include "platform/dd_path.h"
 #include "system/h_database.h"
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +25,7 @@
 #include <cstdint>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -210,6 +215,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (size_t i = 0; i < 3; ++i)
         if (flags >> (i + 1) & 1) extra |= s_tree.aExtraFolders[i];
     prvMakeTree(files, ap, an, extra);
+    std::optional<DD_PATH_Batch> batch;
+    if (!(flags & 0x40)) batch.emplace();
 
     BOOLEAN b[4];
     U_CHART_GENERIC_vSetupChartSelect(1, 1, &b[0], &b[1], &b[2], &b[3]);

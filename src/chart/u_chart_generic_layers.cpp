@@ -25,7 +25,9 @@
 #include "platform/dd_path.h"
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 using namespace chart_generic;
 
@@ -102,12 +104,12 @@ LAYER_RECORD* prvRecord(U32 u32Index)
 
 bool prvIsDirectory(const std::string& path)
 {
-    return FS_GetFileAttributes(DD_PATH_sResolve(path.c_str()).c_str()) == 16;
+    return DD_PATH_u8Attributes(path.c_str()) == 16;
 }
 
 bool prvExists(const std::string& path)
 {
-    return FS_GetFileAttributes(DD_PATH_sResolve(path.c_str()).c_str()) != 255;
+    return DD_PATH_u8Attributes(path.c_str()) != 255;
 }
 
 bool prvLayerDirectory(const LAYER_RECORD& r)
@@ -215,8 +217,14 @@ const char* U_CHART_GENERIC_pGetPrefix(const char* pFile)
 {
     static char s_cPrefix[3];
     U8 setup[24] = {};
-    FILE_PTR f(fopen(DD_PATH_sResolve(pFile).c_str(), "rb"));
-    if (!f || fread(setup, 1, sizeof setup, f.get()) != sizeof setup) return nullptr;
+    // One read without a stream: every layer of a card scan asks it.
+    const int fd = open(DD_PATH_sResolve(pFile).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    size_t got = 0;
+    for (ssize_t n; got < sizeof setup && (n = read(fd, setup + got, sizeof setup - got)) > 0;)
+        got += (size_t)n;
+    close(fd);
+    if (got != sizeof setup) return nullptr;
     s_cPrefix[0] = (char)setup[8];
     s_cPrefix[1] = (char)setup[9];
     s_cPrefix[2] = 0;

@@ -43,17 +43,7 @@ S32 prvLiveMappingPriority(const char* pcType)
 // it cannot be listed.
 bool prvList(const std::string& dir, std::vector<std::string>* pNames)
 {
-    struct dirent** list = nullptr;
-    const int n = scandir(DD_PATH_sResolve(dir.c_str()).c_str(), &list, nullptr, alphasort);
-    if (n < 0) return false;
-    for (int i = 0; i < n; ++i)
-    {
-        if (strcmp(list[i]->d_name, ".") != 0 && strcmp(list[i]->d_name, "..") != 0)
-            pNames->push_back(list[i]->d_name);
-        free(list[i]);
-    }
-    free(list);
-    return true;
+    return DD_PATH_bList(dir.c_str(), pNames);
 }
 
 struct FILE_CLOSER
@@ -62,8 +52,10 @@ struct FILE_CLOSER
 };
 typedef std::unique_ptr<FILE, FILE_CLOSER> FILE_PTR;
 
+// Null for a file the scan's lookups already found missing, without trying to open it.
 FILE_PTR prvOpenText(const std::string& path)
 {
+    if (DD_PATH_u8Attributes(path.c_str()) == 255) return nullptr;
     return FILE_PTR(fopen(DD_PATH_sResolve(path.c_str()).c_str(), "r"));
 }
 

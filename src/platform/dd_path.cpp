@@ -3,12 +3,15 @@
 #include "platform/dd_path.h"
 #include "lsvc/l_utils.h"
 #include "platform/dd_root.h"
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <string_view>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -42,7 +45,8 @@ struct MEMO
         uint32_t u32Hash;
         KIND eKind;
         uint32_t u32KeyAt, u32KeyLen;
-        uint32_t u32ValueAt, u32ValueLen; // a folder: its entries' offset and count
+        uint32_t u32ValueAt, u32ValueLen; // a folder: its entries' offset and count; a name
+                                          // found: its lstat mode in u32ValueAt
     };
     static constexpr size_t SLOTS = 1024; // a power of two, well above MAX_ENTRIES
     static constexpr size_t MAX_ENTRIES = 640;
@@ -92,31 +96,58 @@ struct MEMO
 };
 thread_local MEMO* t_pMemo = nullptr;
 
+// Calls fn(name) for each entry of folder pcDir in the order readdir gives them, until it
+// returns true; false when the folder cannot be opened. Read with getdents64 into a buffer on
+// the stack: opendir's own 32 KiB buffer, allocated and freed for each folder, cost more than
+// the read.
+template <typename FN> bool prvEachEntry(const char* pcDir, FN fn)
+{
+    const int fd = open(pcDir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    alignas(8) char buf[4096];
+    for (ssize_t n; (n = getdents64(fd, buf, sizeof buf)) > 0;)
+        for (ssize_t at = 0; at < n;)
+        {
+            const struct dirent64* e = reinterpret_cast<const struct dirent64*>(buf + at);
+            at += e->d_reclen;
+            if (fn(e->d_name))
+            {
+                close(fd);
+                return true;
+            }
+        }
+    close(fd);
+    return true;
+}
+
+// The batch's record of folder sDir (read now if it has none), or nullptr outside a batch or
+// when it is full.
+const MEMO::ENTRY* prvFolder(const std::string& sDir)
+{
+    if (t_pMemo == nullptr || t_pMemo->Full()) return nullptr;
+    MEMO& m = *t_pMemo;
+    const uint32_t h = MEMO::Hash(MEMO::FOLDER, sDir.data(), sDir.size());
+    if (const MEMO::ENTRY* e = m.Find(MEMO::FOLDER, sDir.data(), sDir.size(), h)) return e;
+    MEMO::ENTRY n = {h, MEMO::FOLDER, m.Add(sDir.data(), sDir.size()), (uint32_t)sDir.size(), 0, 0};
+    n.u32ValueAt = (uint32_t)m.text.size();
+    (void)prvEachEntry(sDir.c_str(),
+                       [&](const char* pcName)
+                       {
+                           (void)m.Add(pcName, strlen(pcName));
+                           ++n.u32ValueLen;
+                           return false;
+                       });
+    return m.Put(n);
+}
+
 // The first entry of folder sDir named like sName without regard to case; sName when nothing
 // matches. *pbFound tells whether one did.
 std::string prvReadFolder(const std::string& sDir, const std::string& sName, bool* pbFound)
 {
     *pbFound = false;
-    if (t_pMemo != nullptr && !t_pMemo->Full())
+    if (const MEMO::ENTRY* e = prvFolder(sDir))
     {
-        MEMO& m = *t_pMemo;
-        const uint32_t h = MEMO::Hash(MEMO::FOLDER, sDir.data(), sDir.size());
-        const MEMO::ENTRY* e = m.Find(MEMO::FOLDER, sDir.data(), sDir.size(), h);
-        if (e == nullptr)
-        {
-            MEMO::ENTRY n = {h, MEMO::FOLDER, m.Add(sDir.data(), sDir.size()), (uint32_t)sDir.size(), 0, 0};
-            n.u32ValueAt = (uint32_t)m.text.size();
-            if (DIR* pDir = opendir(sDir.c_str()))
-            {
-                while (struct dirent* pEnt = readdir(pDir))
-                {
-                    (void)m.Add(pEnt->d_name, strlen(pEnt->d_name));
-                    ++n.u32ValueLen;
-                }
-                closedir(pDir);
-            }
-            e = m.Put(n);
-        }
+        const MEMO& m = *t_pMemo;
         const char* pc = m.text.data() + e->u32ValueAt;
         for (uint32_t i = 0; i < e->u32ValueLen; ++i, pc += strlen(pc) + 1)
             if (strcasecmp(pc, sName.c_str()) == 0)
@@ -126,19 +157,15 @@ std::string prvReadFolder(const std::string& sDir, const std::string& sName, boo
             }
         return sName;
     }
-    DIR* pDir = opendir(sDir.c_str());
-    if (pDir == nullptr) return sName;
     std::string sFound = sName;
-    while (struct dirent* pEnt = readdir(pDir))
-    {
-        if (strcasecmp(pEnt->d_name, sName.c_str()) == 0)
-        {
-            sFound = pEnt->d_name;
-            *pbFound = true;
-            break;
-        }
-    }
-    closedir(pDir);
+    (void)prvEachEntry(sDir.c_str(),
+                       [&](const char* pcName)
+                       {
+                           if (strcasecmp(pcName, sName.c_str()) != 0) return false;
+                           sFound = pcName;
+                           *pbFound = true;
+                           return true;
+                       });
     return sFound;
 }
 
@@ -150,7 +177,8 @@ bool prvExists(const char* pcPath, size_t n)
     const uint32_t h = MEMO::Hash(MEMO::MISSING, pcPath, n);
     if (const MEMO::ENTRY* e = m.Find(MEMO::MISSING, pcPath, n, h)) return e->eKind == MEMO::PRESENT;
     const bool b = lstat(pcPath, &st) == 0;
-    (void)m.Put({h, b ? MEMO::PRESENT : MEMO::MISSING, m.Add(pcPath, n), (uint32_t)n, 0, 0});
+    (void)m.Put({h, b ? MEMO::PRESENT : MEMO::MISSING, m.Add(pcPath, n), (uint32_t)n,
+                 b ? (uint32_t)st.st_mode : 0u, 0});
     return b;
 }
 
@@ -244,6 +272,52 @@ std::string DD_PATH_sResolve(const char* pcPath)
             {h, MEMO::LOOKUP, keyAt, (uint32_t)n, m.Add(sOut.data(), sOut.size()), (uint32_t)sOut.size()});
     }
     return sOut;
+}
+
+unsigned char DD_PATH_u8Attributes(const char* pcPath)
+{
+    const std::string sPath = DD_PATH_sResolve(pcPath);
+    struct stat st;
+    // What lstat found answers for stat as well unless the name is a symbolic link (a name it
+    // did not find is not there for stat either).
+    if (t_pMemo != nullptr)
+    {
+        const uint32_t h = MEMO::Hash(MEMO::MISSING, sPath.data(), sPath.size());
+        if (const MEMO::ENTRY* e = t_pMemo->Find(MEMO::MISSING, sPath.data(), sPath.size(), h))
+        {
+            if (e->eKind == MEMO::MISSING) return 255;
+            if (!S_ISLNK(e->u32ValueAt)) return S_ISDIR(e->u32ValueAt) ? 16 : 0;
+        }
+    }
+    if (stat(sPath.c_str(), &st) != 0) return 255;
+    return S_ISDIR(st.st_mode) ? 16 : 0;
+}
+
+bool DD_PATH_bList(const char* pcPath, std::vector<std::string>* pNames)
+{
+    const std::string sDir = DD_PATH_sResolve(pcPath);
+    std::vector<std::string> names;
+    auto keep = [&names](const char* pcName)
+    {
+        if (strcmp(pcName, ".") != 0 && strcmp(pcName, "..") != 0) names.emplace_back(pcName);
+        return false;
+    };
+    if (const MEMO::ENTRY* e = prvFolder(sDir))
+    {
+        // A folder that could be read lists "." and ".." at least.
+        if (e->u32ValueLen == 0) return false;
+        const char* pc = t_pMemo->text.data() + e->u32ValueAt;
+        for (uint32_t i = 0; i < e->u32ValueLen; ++i, pc += strlen(pc) + 1)
+            (void)keep(pc);
+    }
+    else if (!prvEachEntry(sDir.c_str(), keep))
+        return false;
+    // alphasort's order
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return strcoll(a.c_str(), b.c_str()) < 0; });
+    for (std::string& n : names)
+        pNames->push_back(std::move(n));
+    return true;
 }
 
 std::vector<std::string> DD_PATH_vResolveIn(const char* pcFolder, const std::vector<std::string>& names)

@@ -13,6 +13,15 @@
 // Any thread; reads the folders it passes through.
 std::string DD_PATH_sResolve(const char* pcPath);
 
+// FS_GetFileAttributes of what DD_PATH_sResolve gives for pcPath: 16 a folder, 0 another entry,
+// 255 none. In a batch, answered from what the lookup's own checks found where they tell.
+unsigned char DD_PATH_u8Attributes(const char* pcPath);
+
+// Appends the entries of the folder DD_PATH_sResolve gives for pcPath to *pNames, "." and ".."
+// left out, in scandir's alphasort order; false when it cannot be read. In a batch the one read
+// serves the case-blind lookups in that folder as well.
+bool DD_PATH_bList(const char* pcPath, std::vector<std::string>* pNames);
+
 // What DD_PATH_sResolve gives for "<pcFolder>/<name>", for each of names (plain file names),
 // from one read of the folder; "" for a name the folder holds no entry for. For callers that
 // look up a whole numbered file set at once.

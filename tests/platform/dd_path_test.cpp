@@ -1,11 +1,17 @@
 // Card path lookup on the host root: FAT matches names without regard to case, the host's
 // folders do not, and every card or data-directory open goes through this lookup.
 #include "platform/dd_path.h"
+#include "lsvc/linux_fs.h"
 #include "support/dev_root.h"
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 extern DevRoot* g_pRoot;
@@ -112,6 +118,70 @@ TEST_F(DdPath, ABatchAnswersAsEachLookupAloneAndForgetsAtItsEnd)
     DD_PATH_Batch again;
     EXPECT_EQ(DD_PATH_sResolve("/mnt/mmc1/ddpath/charts/new.nv2"),
               g_pRoot->Path("mnt/mmc1/DdPath/Charts/NEW.NV2"));
+}
+
+// A path's attributes (folder, file, none) are those of the path it resolves to, alone and in a
+// batch whose lookups already checked it; a symbolic link answers for what it points to.
+TEST_F(DdPath, AttributesAreThoseOfTheResolvedPathInABatchOrNot)
+{
+    const std::string charts = g_pRoot->Path("mnt/mmc1/DdPath/Charts");
+    ASSERT_EQ(symlink(charts.c_str(), g_pRoot->Path("mnt/mmc1/DdPath/ToCharts").c_str()), 0);
+    ASSERT_EQ(symlink((charts + "/Abc.NV2").c_str(), g_pRoot->Path("mnt/mmc1/DdPath/ToFile").c_str()), 0);
+    ASSERT_EQ(symlink((charts + "/gone").c_str(), g_pRoot->Path("mnt/mmc1/DdPath/Dangling").c_str()), 0);
+    std::vector<std::string> paths = {"/mnt/mmc1/ddpath/TOCHARTS", "/mnt/mmc1/DdPath/ToCharts/abc.nv2",
+                                      "/mnt/mmc1/DdPath/ToFile", "/mnt/mmc1/ddpath/dangling",
+                                      "/mnt/mmc1/DdPath/Charts/Abc.NV2/x"};
+    for (const CASE& c : aCases)
+        paths.push_back(c.pcPath);
+    for (int batched = 0; batched < 2; ++batched)
+    {
+        std::unique_ptr<DD_PATH_Batch> batch(batched ? new DD_PATH_Batch : nullptr);
+        for (int pass = 0; pass < 2; ++pass)
+            for (const std::string& p : paths)
+                EXPECT_EQ(DD_PATH_u8Attributes(p.c_str()),
+                          FS_GetFileAttributes(DD_PATH_sResolve(p.c_str()).c_str()))
+                    << p << (batched ? " in a batch" : "") << " pass " << pass;
+    }
+    EXPECT_EQ(DD_PATH_u8Attributes("/mnt/mmc1/ddpath/tocharts"), 16);
+    EXPECT_EQ(DD_PATH_u8Attributes("/mnt/mmc1/ddpath/tofile"), 0);
+    EXPECT_EQ(DD_PATH_u8Attributes("/mnt/mmc1/ddpath/dangling"), 255);
+}
+
+// A folder's listing is scandir's in alphasort order without "." and "..", alone and in a batch
+// (where the same read then serves the case-blind lookups in it); a missing folder or a file
+// cannot be listed.
+TEST_F(DdPath, AListingIsScandirsInAlphasortOrder)
+{
+    g_pRoot->Write("mnt/mmc1/DdPath/Charts/b.nv2", "x");
+    g_pRoot->Write("mnt/mmc1/DdPath/Charts/a.nv2", "x");
+    for (int batched = 0; batched < 2; ++batched)
+    {
+        std::unique_ptr<DD_PATH_Batch> batch(batched ? new DD_PATH_Batch : nullptr);
+        for (const char* folder : {"/mnt/mmc1/ddpath/charts", "/mnt/mmc1/DdPath/Empty/", "/mnt/mmc1/DdPath",
+                                   "/mnt/mmc1/ddpath/nosuch", "/mnt/mmc1/DdPath/Charts/Abc.NV2"})
+        {
+            std::vector<std::string> expected;
+            struct dirent** list = nullptr;
+            const int n = scandir(DD_PATH_sResolve(folder).c_str(), &list, nullptr, alphasort);
+            for (int i = 0; i < n; ++i)
+            {
+                if (strcmp(list[i]->d_name, ".") != 0 && strcmp(list[i]->d_name, "..") != 0)
+                    expected.push_back(list[i]->d_name);
+                free(list[i]);
+            }
+            free(list);
+            for (int pass = 0; pass < 2; ++pass)
+            {
+                std::vector<std::string> got = {"kept"};
+                EXPECT_EQ(DD_PATH_bList(folder, &got), n >= 0) << folder;
+                expected.insert(expected.begin(), "kept");
+                EXPECT_EQ(got, expected) << folder << (batched ? " in a batch" : "") << " pass " << pass;
+                expected.erase(expected.begin());
+            }
+        }
+        EXPECT_EQ(DD_PATH_sResolve("/mnt/mmc1/ddpath/charts/ABC.nv2"),
+                  g_pRoot->Path("mnt/mmc1/DdPath/Charts/Abc.NV2"));
+    }
 }
 
 // A whole file set looked up from one read of its folder gives what each lookup alone gives.
