@@ -59,15 +59,20 @@ void RenumberReferences(U16 oldSlot, U16 newSlot)
                                              P_NORMAL);
 }
 
+// Where a shared item moves: the lowest free slot clear of the locked edge.
+S32 SharedMoveTarget(void)
+{
+    return LowestFree(2, std::min<S32>(s_state.s_nMinLockWaypointIndex - 2, LAST_SLOT - 2));
+}
+
 // The move; with bRenumber (compaction) the references follow the item first.
 U16 MoveSlot(int n, bool bRenumber)
 {
     if (n < 0 || n >= SLOTS) return NAV_NONE;
     WidenSlotName(&s_state.s_aWaypoint[n]);
     NavLock lock;
-    S32 target = IsLocked((U32)n)
-                     ? HighestFree(LAST_SLOT - 1, s_state.s_nMaxShareWaypointIndex + 2)
-                     : LowestFree(2, std::min<S32>(s_state.s_nMinLockWaypointIndex - 2, LAST_SLOT - 2));
+    S32 target = IsLocked((U32)n) ? HighestFree(LAST_SLOT - 1, s_state.s_nMaxShareWaypointIndex + 2)
+                                  : SharedMoveTarget();
     if (target < 0) return NAV_NONE;
     WAYPOINT& w = s_state.s_aWaypoint[target];
     w = s_state.s_aWaypoint[n];
@@ -145,17 +150,20 @@ void T_NAV_TWR_vStatisticWaypointStore(BOOLEAN bOnlyStatistic)
     U32 ringRead = ringWrite;
     bool early = false, movedLocked = false;
     U16 lastLockedNew = NAV_NONE;
+    S32 sharedTop = -1; // the highest slot a shared item was moved down to
     while (s_state.s_nMinLockWaypointIndex <= s_state.s_nMaxShareWaypointIndex + 9)
     {
-        if (s_state.s_nMaxShareWaypointIndex == -1 || next >= locked.size()) break;
-        U16 target = MoveSlot(locked[next].oldSlot, true);
+        if (s_state.s_nMaxShareWaypointIndex == -1) break;
+        // With every locked item at the top and the gap still short, shared ones move down: a
+        // partition left without room refuses its adds with the table nearly empty.
+        const U16 target = next < locked.size() ? MoveSlot(locked[next].oldSlot, true) : NAV_NONE;
         if (target != NAV_NONE)
         {
             locked[next].newSlot = target;
             movedLocked = true;
             lastLockedNew = target;
             ++next;
-            if (next < locked.size()) s_state.s_nMinLockWaypointIndex = locked[next].oldSlot;
+            s_state.s_nMinLockWaypointIndex = next < locked.size() ? locked[next].oldSlot : target;
             continue;
         }
         ringRead = (ringRead + SHARED_RING - 1) % SHARED_RING;
@@ -170,6 +178,12 @@ void T_NAV_TWR_vStatisticWaypointStore(BOOLEAN bOnlyStatistic)
             T_NAV_GROUP_DATA_vDisplayGroupNavDataError(const_cast<char*>(__FILE__), __LINE__);
             break;
         }
+        // Past the locked items only a move down widens the gap.
+        if (next >= locked.size())
+        {
+            const S32 to = SharedMoveTarget();
+            if (to < 0 || to >= ring[ringRead].oldSlot) break;
+        }
         U16 moved = MoveSlot(ring[ringRead].oldSlot, true);
         if (moved == NAV_NONE)
         {
@@ -178,8 +192,10 @@ void T_NAV_TWR_vStatisticWaypointStore(BOOLEAN bOnlyStatistic)
             break;
         }
         ring[ringRead].newSlot = moved;
+        if (moved < ring[ringRead].oldSlot) sharedTop = std::max<S32>(sharedTop, moved);
         Moved before = ring[(ringRead + SHARED_RING - 1) % SHARED_RING];
-        s_state.s_nMaxShareWaypointIndex = before.oldSlot == NAV_NONE ? -1 : before.oldSlot;
+        s_state.s_nMaxShareWaypointIndex =
+            std::max<S32>(before.oldSlot == NAV_NONE ? -1 : before.oldSlot, sharedTop);
     }
     if (early) return;
     if (movedLocked) s_state.s_nMinLockWaypointIndex = lastLockedNew;
