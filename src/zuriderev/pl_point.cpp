@@ -677,8 +677,9 @@ ERRORCODE prvAnnotation(PLTK_WINDOWINFO* wi, const PLT_CONSTDBASE* st, MAPCONTEX
     bool present;
     PL_TRY_SUCCESS(pl_ReadAttribute(map, o, PL_ATT_dspcnt, &a, &present));
     const SINT scaling = map->sChartView.iScaling;
-    const int entry =
-        o->sFeatureRecordInfo.cMaxZoomLevel - map->sChartView.iZoomLevel + (scaling < 0 ? scaling : 0);
+    // Wide: a view's zoom level and scaling may lie anywhere in their range.
+    const int64_t entry = (int64_t)o->sFeatureRecordInfo.cMaxZoomLevel - map->sChartView.iZoomLevel +
+                          (scaling < 0 ? scaling : 0);
     const bool has = present && a.ucAttributeType == 9 && entry >= 0 &&
                      entry < std::min(a.uAttributeValue.sDisplayControl.iNoInDisplayControl, 16);
     SINT justify = 0, hidden = 0, size = 0, offX = 0, offY = 0, unused = 0;
