@@ -44,8 +44,9 @@ void Search(MAPCONTEXT2* pMap)
 {
     SEARCHCONTEXT2 s = {};
     s.sCriteria.usVALFLAG = 2;
-    s.sCriteria.lLongitudeCoordinates = pMap->sMapView.sLeftBottomInMM.x + 100;
-    s.sCriteria.lLatitudeCoordinates = pMap->sMapView.sLeftBottomInMM.y + 100;
+    // A little inside the view's corner, wrapping as the chart's coordinates do at the range's end.
+    s.sCriteria.lLongitudeCoordinates = (S32)((uint32_t)pMap->sMapView.sLeftBottomInMM.x + 100u);
+    s.sCriteria.lLatitudeCoordinates = (S32)((uint32_t)pMap->sMapView.sLeftBottomInMM.y + 100u);
     FEATURECONTEXT2 f;
     for (int i = 0; i < 12 && ch2_FindPoint(pMap, 0, &f, &s, i == 0, 1, 1) == CH2_SUCCESS; ++i)
     {
