@@ -334,8 +334,8 @@ int prvCaseCompare(const char* a, const char* b)
     for (;; ++a, ++b)
     {
         unsigned char x = (unsigned char)*a, y = (unsigned char)*b;
-        x = (unsigned char)(x - 'A' < 26u ? x + 32 : x);
-        y = (unsigned char)(y - 'A' < 26u ? y + 32 : y);
+        x = (unsigned char)((unsigned)(x - 'A') < 26u ? x + 32 : x);
+        y = (unsigned char)((unsigned)(y - 'A') < 26u ? y + 32 : y);
         if (x != y || x == 0) return (int)x - (int)y;
     }
 }
