@@ -333,7 +333,12 @@ void T_CHART_3D_vMain(void)
         else
         {
             g_sChart3D.b3DDataAvailable = FALSE;
-            if (L_SEMA_WaitTicks(SEMA_MBOX_CHART3D, RENDER_REFRESH_MS) == 0) T_CHART_3D_vHandleMail();
+            // Without a 3D chart only mail (a card, the chart selection) can bring one: wait for
+            // it. With one, the view, setting and position are looked at again each second.
+            const ERC got = g_sChart3D.s_u32Num3dCharts == 0 && !g_sChart3D.bShutdown
+                                ? L_SEMA_Wait(SEMA_MBOX_CHART3D)
+                                : L_SEMA_WaitTicks(SEMA_MBOX_CHART3D, RENDER_REFRESH_MS);
+            if (got == 0) T_CHART_3D_vHandleMail();
             (void)L_SEMA_SetPending(SEMA_TIMER_CHART3D_RENDER);
         }
         L_TASK_vEndIfTold();

@@ -84,6 +84,8 @@ constexpr FOURCHARID CVEW = FCID("CVEW"), CVAS = FCID("CVAS"), SDBO = FCID("SDBO
                      CDSM = FCID("CDSM"), CMNU = FCID("CMNU");
 constexpr U16 PRIORITY_UNKNOWN = 101;
 constexpr TICKS REFRESH_PERIOD_MS = 100;
+// The simulation notice: shown 3 s, then hidden 8 s.
+constexpr TICKS SIM_NOTICE_SHOWN_MS = 3000, SIM_NOTICE_HIDDEN_MS = 8000;
 constexpr U32 VIEW_NAME_BUFFER = 44;
 
 LAYER_ITEM* s_playerHeadPointer = nullptr; // guarded by RES_VIEW_LIST; changed on the view thread only
@@ -132,8 +134,8 @@ RETAINED_PAGE s_retained;
 BOOLEAN s_bSimPlaybackMsgEnabled = TRUE;
 BOOLEAN s_bDisplaySimMessage = FALSE;
 U32 s_state = STATE_STARTUP;
-U32 s_u32SimTicks = 0;
 TIMER_INFO* s_pSimTimer = nullptr;
+bool s_bSimNoticeOn = false; // between its start and its stop
 
 // Screen capture: the frozen page is shown (with the alarm and card notices over it) until
 // the card task has written it and signals SEMA_VIEW_RELEASE_BITMAP.
@@ -733,8 +735,8 @@ void T_VIEW_vDrawSimMessage(BITMAP* pBitmap, WINDOW_SPECIFICATION* psWindowSpec)
 void prvStartSimNotice(void)
 {
     if (!s_pSimTimer) s_pSimTimer = L_TIMER_Allocate();
-    (void)L_TIMER_Start(s_pSimTimer, 1000, 1000, SEMA_TIMER_SIM_MSG);
-    s_u32SimTicks = 0;
+    (void)L_TIMER_Start(s_pSimTimer, SIM_NOTICE_SHOWN_MS, 0, SEMA_TIMER_SIM_MSG);
+    s_bSimNoticeOn = true;
     (void)U_VIEW_bRegisterLayer(T_VIEW_vDrawSimMessage, SIMULATION_MESSAGE_LAYER, USED_BY_ALL, 0, 0, TRUE,
                                 nullptr, nullptr, nullptr);
     s_bDisplaySimMessage = TRUE;
@@ -744,6 +746,7 @@ void prvStartSimNotice(void)
 void prvStopSimNotice(void)
 {
     (void)L_TIMER_Stop(s_pSimTimer);
+    s_bSimNoticeOn = false;
     (void)U_VIEW_bUnRegisterLayer(SIMULATION_MESSAGE_LAYER);
     s_bDisplaySimMessage = FALSE;
     (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
@@ -751,13 +754,14 @@ void prvStopSimNotice(void)
 
 void prvSimTick(void)
 {
-    ++s_u32SimTicks;
-    if ((s_bDisplaySimMessage && s_u32SimTicks >= 3) || (!s_bDisplaySimMessage && s_u32SimTicks >= 8))
-    {
-        s_bDisplaySimMessage = !s_bDisplaySimMessage;
-        s_u32SimTicks = 0;
-        (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
-    }
+    // One timer a phase rather than a tick a second counted: the view task sleeps between.
+    if (!s_bSimNoticeOn) return; // an expiry taken after the stop
+    s_bDisplaySimMessage = !s_bDisplaySimMessage;
+    (void)L_TIMER_Start(s_pSimTimer, s_bDisplaySimMessage ? SIM_NOTICE_SHOWN_MS : SIM_NOTICE_HIDDEN_MS, 0,
+                        SEMA_TIMER_SIM_MSG);
+    BOOLEAN bDemo = FALSE;
+    const bool bDrawn = !(H_DATABASE_bFetchBoolean(CDSM, &bDemo, nullptr, nullptr) && bDemo);
+    if (bDrawn) (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
 }
 
 void prvStateChanged(U32 newState)
