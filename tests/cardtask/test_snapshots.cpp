@@ -17,6 +17,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 #include <string>
 #include <vector>
 
@@ -255,6 +256,16 @@ std::string LibpngFile(U32 w, U32 h, int filters, int interlace, U32 seed)
     return out;
 }
 
+// The PNG with one byte of its header (IHDR) changed and the chunk's CRC made good again.
+std::string WithHeaderByte(std::string png, size_t at, U8 value)
+{
+    png[16 + at] = (char)value; // after the signature, the chunk's length and its type
+    const U32 crc = (U32)crc32(0, reinterpret_cast<const Bytef*>(png.data() + 12), 17);
+    for (int i = 0; i < 4; ++i)
+        png[29 + i] = (char)(crc >> (24 - 8 * i));
+    return png;
+}
+
 // The RGB565 pixels libpng reads from a PNG, top row first.
 std::vector<COLOR> LibpngPixels(const std::string& png)
 {
@@ -307,6 +318,8 @@ TEST_F(Snapshots, ImagesLoadExactlyOrFailLeavingTheEmptyPicture)
         {"an interlaced PNG", LibpngFile(800, 480, PNG_ALL_FILTERS, PNG_INTERLACE_ADAM7, 7), "", false,
          false},
         {"another size", LibpngFile(640, 480, PNG_FILTER_NONE, PNG_INTERLACE_NONE, 7), "", false, false},
+        {"16 bits a sample", WithHeaderByte(adaptive, 8, 16), "", false, false},
+        {"RGB with alpha", WithHeaderByte(adaptive, 9, 6), "", false, false},
         {"a PNG cut in its data", adaptive.substr(0, adaptive.size() / 2), "", false, true},
         {"a BMP one byte short", "", Bmp(800, 480, want, 1), false, false},
         {"neither file", "", "", false, false},

@@ -168,9 +168,12 @@ TEST_F(ChartLayers, ALakeChartCardWithPhotosGetsItsLayersAutomatically)
     EXPECT_EQ(0, chart_task::s_state.s_LayerSet.s32OverlayLayerIndex);
     EXPECT_EQ(1u, chart_task::s_state.s_LayerSet.u32SatelliteMapOption)
         << "a 2D chart over photos, depth colours on";
-    // A reload (another language, say) sets the same layers up again, the layer type with them.
+    // A reload (another language, say) sets the same layers up again, the layer type with them,
+    // and has the view drawn again.
+    (void)Signalled(SEMA_VIEW_UPDATE);
     T_CHART_vReloadCharts(0);
     ChartMail();
+    EXPECT_TRUE(Signalled(SEMA_VIEW_UPDATE)) << "the view was not asked to draw the reloaded charts";
     EXPECT_EQ(0, chart_task::s_state.s_LayerSet.s32OverlayLayerIndex);
     EXPECT_EQ(1u, chart_task::s_state.s_LayerSet.u32SatelliteMapOption) << "after a reload";
     PutS32("SCOC", -1);

@@ -154,6 +154,7 @@ TEST_F(LakeScan, WholeCardsAreOneGroupEach)
     EXPECT_EQ(2u, U_CHART_GENERIC_u32GetGroupDisplayIDFromIndex(1));
     EXPECT_EQ(TARNWOLDEN_PLUS, U_CHART_GENERIC_eGetCardTypeFromIndex(1));
     EXPECT_EQ(2u, U_CHART_GENERIC_u32FirstLayerOfType(NILVARDAS));
+    EXPECT_EQ(0u, U_CHART_GENERIC_u32FirstLayerOfType(SKELVAN)) << "a type the list does not hold";
     EXPECT_EQ(4u, U_CHART_GENERIC_u32NumberLayers(1));
     EXPECT_EQ(nullptr, U_CHART_GENERIC_pGetProductLayerID(0)) << "no product id for a whole card";
 }
