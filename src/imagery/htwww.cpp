@@ -340,31 +340,15 @@ int prvCaseCompare(const char* a, const char* b)
     }
 }
 
-// The table is in alphabetical order: a binary search, letter case ignored.
-const DTD_ELEMENT* prvElement(const std::string& name)
-{
-    size_t lo = 0, hi = sizeof s_aDtd / sizeof s_aDtd[0];
-    while (lo < hi)
-    {
-        const size_t mid = (lo + hi) / 2;
-        const int c = prvCaseCompare(name.c_str(), s_aDtd[mid].name);
-        if (c == 0) return &s_aDtd[mid];
-        if (c < 0)
-            hi = mid;
-        else
-            lo = mid + 1;
-    }
-    return nullptr;
-}
-
-// The index of name in an element's attribute list (alphabetical, like the table), or -1.
-int prvAttribute(const char* const* list, int count, const char* name)
+// The index of name in count entries sorted alphabetically, letter case ignored (key(i) the
+// i-th entry's name), or -1.
+template <typename KEY> int prvSearch(int count, const char* name, KEY key)
 {
     int lo = 0, hi = count;
     while (lo < hi)
     {
         const int mid = (lo + hi) / 2;
-        const int c = prvCaseCompare(name, list[mid]);
+        const int c = prvCaseCompare(name, key(mid));
         if (c == 0) return mid;
         if (c < 0)
             hi = mid;
@@ -372,6 +356,19 @@ int prvAttribute(const char* const* list, int count, const char* name)
             lo = mid + 1;
     }
     return -1;
+}
+
+const DTD_ELEMENT* prvElement(const std::string& name)
+{
+    const int k = prvSearch((int)(sizeof s_aDtd / sizeof s_aDtd[0]), name.c_str(),
+                            [](int i) { return s_aDtd[i].name; });
+    return k < 0 ? nullptr : &s_aDtd[k];
+}
+
+// The index of name in an element's attribute list (alphabetical, like the table), or -1.
+int prvAttribute(const char* const* list, int count, const char* name)
+{
+    return prvSearch(count, name, [list](int i) { return list[i]; });
 }
 
 bool prvSilent(const DTD_ELEMENT* e)
