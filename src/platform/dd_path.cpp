@@ -2,6 +2,7 @@
 // opens card files (charts, lake and fishing cards, pages, relief datasets).
 #include "platform/dd_path.h"
 #include "lsvc/l_utils.h"
+#include "lsvc/linux_fs.h"
 #include "platform/dd_root.h"
 #include <algorithm>
 #include <cstdint>
@@ -277,7 +278,6 @@ std::string DD_PATH_sResolve(const char* pcPath)
 unsigned char DD_PATH_u8Attributes(const char* pcPath)
 {
     const std::string sPath = DD_PATH_sResolve(pcPath);
-    struct stat st;
     // What lstat found answers for stat as well unless the name is a symbolic link (a name it
     // did not find is not there for stat either).
     if (t_pMemo != nullptr)
@@ -289,8 +289,7 @@ unsigned char DD_PATH_u8Attributes(const char* pcPath)
             if (!S_ISLNK(e->u32ValueAt)) return S_ISDIR(e->u32ValueAt) ? 16 : 0;
         }
     }
-    if (stat(sPath.c_str(), &st) != 0) return 255;
-    return S_ISDIR(st.st_mode) ? 16 : 0;
+    return FS_GetFileAttributes(sPath.c_str());
 }
 
 bool DD_PATH_bList(const char* pcPath, std::vector<std::string>* pNames)
@@ -325,12 +324,14 @@ std::vector<std::string> DD_PATH_vResolveIn(const char* pcFolder, const std::vec
     std::vector<std::string> out(names.size());
     if (pcFolder == nullptr) return out;
     const std::string sFolder = DD_PATH_sResolve(pcFolder);
-    DIR* pDir = opendir(sFolder.c_str());
-    if (pDir == nullptr) return out;
     std::vector<std::string> entries;
-    while (struct dirent* pEnt = readdir(pDir))
-        entries.emplace_back(pEnt->d_name);
-    closedir(pDir);
+    if (!prvEachEntry(sFolder.c_str(),
+                      [&entries](const char* pcName)
+                      {
+                          entries.emplace_back(pcName);
+                          return false;
+                      }))
+        return out;
     // Other folders than the cards' and the data directory's match exactly only.
     const bool bCaseBlind = prvPrefix(pcFolder) != nullptr;
     for (size_t i = 0; i < names.size(); ++i)
