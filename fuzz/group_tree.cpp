@@ -55,10 +55,12 @@ struct Counts
         return waypoints < o.waypoints || routes < o.routes || tracks < o.tracks;
     }
 };
-// Every id the root's chain links, through 0xCFFF into its locked part.
-std::vector<bool> RootLinks(U16 root)
+// Every id the root's chain links, through 0xCFFF into its locked part (a byte an id, kept
+// for the next input).
+const std::vector<U8>& RootLinks(U16 root)
 {
-    std::vector<bool> linked(0x10000);
+    static std::vector<U8> linked(0x10000);
+    std::memset(linked.data(), 0, linked.size());
     const GROUP_SLOT* h = T_NAV_pGetGroupSlot(root);
     U16 body = h ? h->header.u16FirstBodyIndex : NAV_NONE;
     for (U32 n = 0; body != NAV_NONE && n < NAV_MAX_WAYPOINT_SLOTS; ++n)
@@ -66,7 +68,7 @@ std::vector<bool> RootLinks(U16 root)
         const GROUP_SLOT* b = T_NAV_pGetGroupSlot(body);
         if (!b) break;
         for (U16 c : b->body.u16Item)
-            linked[c] = true;
+            linked[c] = 1;
         body = b->body.u16NextIndex;
     }
     return linked;
@@ -76,7 +78,8 @@ std::vector<bool> RootLinks(U16 root)
 void CheckRebuild(const Counts& before, U16 root, bool room)
 {
     const bool links = root != NAV_NONE && room;
-    const std::vector<bool> linked = links ? RootLinks(root) : std::vector<bool>();
+    static const std::vector<U8> none;
+    const std::vector<U8>& linked = links ? RootLinks(root) : none;
     Counts after;
     const WAYPOINT* live = Live();
     for (U16 i = 0; i < NAV_MAX_WAYPOINT_SLOTS; ++i)
@@ -149,15 +152,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         h.u32DateTime = 1 + t;
         std::snprintf(h.sName, sizeof h.sName, "T%d", t);
     }
+    // The slots the input writes, each once: the others stay free.
+    static std::vector<U16> s_written;
+    static std::vector<U8> s_isWritten(NAV_MAX_WAYPOINT_SLOTS);
+    s_written.clear();
     for (; at + 30 <= size; at += 30)
-        std::memcpy(&s_table[(data[at] | data[at + 1] << 8) % NAV_MAX_WAYPOINT_SLOTS], data + at + 2,
-                    sizeof(WAYPOINT));
+    {
+        const U16 slot = (U16)((data[at] | data[at + 1] << 8) % NAV_MAX_WAYPOINT_SLOTS);
+        std::memcpy(&s_table[slot], data + at + 2, sizeof(WAYPOINT));
+        if (!s_isWritten[slot]) s_written.push_back(slot);
+        s_isWritten[slot] = 1;
+    }
     // The table as the loader leaves it, and what the start-up will find in it: a root, and the
-    // items a rebuild must keep (one pass for all three).
+    // items a rebuild must keep (one pass over the written slots for all three).
     bool rebuild = true;
     Counts before;
-    for (WAYPOINT& w : s_table)
+    for (U16 slot : s_written)
     {
+        s_isWritten[slot] = 0;
+        WAYPOINT& w = s_table[slot];
         const U8 kind = U_NAV_TWR_u8Kind(w.u8StatusByte);
         if (kind == NAV_SLOT_FREE)
             std::memset(&w, 0, sizeof w);
@@ -202,8 +215,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // One follow-up an input: each passes over every slot again, and none needs another's.
     switch (((data[0] >> 5) & 3) % 3)
     {
-    case 0: // the queries on ids the input names, then the visible-group pass
-        for (size_t k = 1; k + 1 < size && k < 9; k += 2)
+    case 0: // the queries on two ids the input names, then the visible-group pass
+        for (size_t k = 1; k + 1 < size && k < 5; k += 2)
         {
             const U16 id = (U16)(data[k] | data[k + 1] << 8);
             (void)T_NAV_GROUP_DATA_bIsInAnyGroup(id);

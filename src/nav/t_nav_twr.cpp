@@ -767,17 +767,29 @@ static_assert(SLOTS % COUNTER_BLOCK == 0, "whole blocks");
 struct CounterMemo
 {
     WAYPOINT seen[SLOTS];
+    S32 number[SLOTS]; // each slot's counter as last read (-1 for none), where read[] says so
+    bool read[SLOTS];
     S32 best[COUNTER_BLOCKS];
     bool known[COUNTER_BLOCKS];
     bool wide, japanese;
 };
 CounterMemo s_counterMemo;
 
-S32 BlockBest(S32 first, S32 end, bool wide, bool japanese)
+// The highest counter of slots [first, end): only the slots whose bytes changed since they
+// were last read are parsed again (an add changes one).
+S32 SlotsBest(CounterMemo& m, S32 first, S32 end)
 {
     S32 best = -1;
     for (S32 i = first; i < end; ++i)
-        if (IsWaypointKind(Kind(i))) best = std::max(best, NameNumber((U32)i, wide, japanese));
+    {
+        if (!m.read[i] || std::memcmp(&m.seen[i], &s_state.s_aWaypoint[i], sizeof(WAYPOINT)) != 0)
+        {
+            m.seen[i] = s_state.s_aWaypoint[i];
+            m.number[i] = IsWaypointKind(Kind(i)) ? NameNumber((U32)i, m.wide, m.japanese) : -1;
+            m.read[i] = true;
+        }
+        best = std::max(best, m.number[i]);
+    }
     return best;
 }
 } // namespace
@@ -791,6 +803,7 @@ S32 T_NAV_s32GetMaxWayPointCounter(void)
     if (m.wide != wide || m.japanese != japanese)
     {
         std::fill(std::begin(m.known), std::end(m.known), false);
+        std::fill(std::begin(m.read), std::end(m.read), false);
         m.wide = wide;
         m.japanese = japanese;
     }
@@ -800,14 +813,14 @@ S32 T_NAV_s32GetMaxWayPointCounter(void)
         const S32 end = first + COUNTER_BLOCK;
         if (end > limit) // the block the scan ends in is read as far as the scan goes
         {
-            best = std::max(best, BlockBest(first, limit, wide, japanese));
+            best = std::max(best, SlotsBest(m, first, limit));
+            m.known[b] = false; // its best no longer matches the slots read
             break;
         }
         constexpr size_t BYTES = COUNTER_BLOCK * sizeof(WAYPOINT);
         if (!m.known[b] || std::memcmp(&m.seen[first], &s_state.s_aWaypoint[first], BYTES) != 0)
         {
-            std::memcpy(&m.seen[first], &s_state.s_aWaypoint[first], BYTES);
-            m.best[b] = BlockBest(first, end, wide, japanese);
+            m.best[b] = SlotsBest(m, first, end);
             m.known[b] = true;
         }
         best = std::max(best, m.best[b]);

@@ -9,10 +9,10 @@ char s_acGroupSlotError[64];
 
 namespace
 {
-// Every reference to slot oldSlot names newSlot instead: route legs, group-body cells, the
-// route being followed and the navigation task's slot items. Compaction moves items that
-// others still name.
-void RenumberReferences(U16 oldSlot, U16 newSlot)
+// Every reference to slot oldSlot names newSlot instead: route legs, the cells of the group
+// bodies listed, the route being followed and the navigation task's slot items. Compaction
+// moves items that others still name.
+void RenumberReferences(U16 oldSlot, U16 newSlot, const std::vector<U16>& bodies)
 {
     for (U16 r = 0; r < NAV_MAX_ROUTES; ++r)
     {
@@ -32,7 +32,7 @@ void RenumberReferences(U16 oldSlot, U16 newSlot)
             s_state.s_RouteBackup[r] = route;
         }
     }
-    for (U16 i = 0; i < SLOTS; ++i)
+    for (U16 i : bodies)
     {
         if (Kind(i) != NAV_SLOT_GROUP_BODY) continue;
         GROUP_BODY body;
@@ -65,8 +65,8 @@ S32 SharedMoveTarget(void)
     return LowestFree(2, std::min<S32>(s_state.s_nMinLockWaypointIndex - 2, LAST_SLOT - 2));
 }
 
-// The move; with bRenumber (compaction) the references follow the item first.
-U16 MoveSlot(int n, bool bRenumber)
+// The move; given the group bodies (compaction) the references follow the item first.
+U16 MoveSlot(int n, const std::vector<U16>* pBodies)
 {
     if (n < 0 || n >= SLOTS) return NAV_NONE;
     WidenSlotName(&s_state.s_aWaypoint[n]);
@@ -87,8 +87,9 @@ U16 MoveSlot(int n, bool bRenumber)
     // Both entries follow their slots, so duplicates are judged on what is there.
     s_state.s_WaypointHashTable[target] = U_NAV_TWR_bIsGroupKind(kind) ? 0 : Crc(&w);
     s_state.s_WaypointHashTable[n] = 0;
-    DeclutterAddSlot((U32)target);
-    if (bRenumber) RenumberReferences((U16)n, (U16)target);
+    // In a bulk the tables are scanned afresh when it ends, as for an add.
+    if (!s_state.s_bMultiWaypointAddDelete) DeclutterAddSlot((U32)target);
+    if (pBodies) RenumberReferences((U16)n, (U16)target, *pBodies);
     if (IsSavedKind(kind)) T_NAV_NVRAM_vDeleteWaypoint((U16)n, FALSE);
     if (kind != NAV_SLOT_FREE) T_NAV_vProcessWaypointDeletion((U32)n, FALSE);
     return (U16)target;
@@ -105,7 +106,7 @@ constexpr U32 SHARED_RING = 100;
 U16 T_NAV_u16MoveWaypoint(int nOldIndex)
 {
     if (nOldIndex == NAV_NONE) return NAV_NONE;
-    return MoveSlot(nOldIndex, false);
+    return MoveSlot(nOldIndex, nullptr);
 }
 
 void T_NAV_TWR_vStatisticWaypointStore(BOOLEAN bOnlyStatistic)
@@ -114,6 +115,8 @@ void T_NAV_TWR_vStatisticWaypointStore(BOOLEAN bOnlyStatistic)
         -1;
     NavLock lock;
     std::vector<Moved> locked;
+    // The moves take free slots and move no group slot: the bodies stay where they are.
+    std::vector<U16> bodies;
     Moved ring[SHARED_RING];
     for (Moved& m : ring)
         m = {NAV_NONE, NAV_NONE};
@@ -128,6 +131,7 @@ void T_NAV_TWR_vStatisticWaypointStore(BOOLEAN bOnlyStatistic)
         }
         else
             s_state.s_nMaxShareWaypointIndex = i;
+        if (k == NAV_SLOT_GROUP_BODY) bodies.push_back(i);
         if (bOnlyStatistic || k == NAV_SLOT_GROUP_HEADER || k == NAV_SLOT_GROUP_BODY) continue;
         if (IsLocked(i))
             locked.push_back({i, NAV_NONE});
@@ -156,7 +160,7 @@ void T_NAV_TWR_vStatisticWaypointStore(BOOLEAN bOnlyStatistic)
         if (s_state.s_nMaxShareWaypointIndex == -1) break;
         // With every locked item at the top and the gap still short, shared ones move down: a
         // partition left without room refuses its adds with the table nearly empty.
-        const U16 target = next < locked.size() ? MoveSlot(locked[next].oldSlot, true) : NAV_NONE;
+        const U16 target = next < locked.size() ? MoveSlot(locked[next].oldSlot, &bodies) : NAV_NONE;
         if (target != NAV_NONE)
         {
             locked[next].newSlot = target;
@@ -184,7 +188,7 @@ void T_NAV_TWR_vStatisticWaypointStore(BOOLEAN bOnlyStatistic)
             const S32 to = SharedMoveTarget();
             if (to < 0 || to >= ring[ringRead].oldSlot) break;
         }
-        U16 moved = MoveSlot(ring[ringRead].oldSlot, true);
+        U16 moved = MoveSlot(ring[ringRead].oldSlot, &bodies);
         if (moved == NAV_NONE)
         {
             T_NAV_GROUP_DATA_vDisplayGroupNavDataError(const_cast<char*>(__FILE__), __LINE__);
@@ -452,10 +456,12 @@ namespace nav_twr
 {
 static bool IsRoot(const WAYPOINT& w)
 {
+    // A search passes every slot: only a header is copied, and the language is asked only for
+    // a top-level one.
+    if (U_NAV_TWR_u8Kind(w.u8StatusByte) != NAV_SLOT_GROUP_HEADER) return false;
     GROUP_HEADER h;
     std::memcpy(&h, &w, sizeof h);
-    // The language is asked only for a top-level header: a search passes every slot.
-    return U_NAV_TWR_u8Kind(h.u8StatusByte) == NAV_SLOT_GROUP_HEADER && h.u16ParentIndex == NAV_NONE &&
+    return h.u16ParentIndex == NAV_NONE &&
            U_WSTRING_s32w_strncmp(h.sName, Home[nCurrentLanguage()], sizeof h.sName) == 0;
 }
 S32 FindRoot(const WAYPOINT* slots, U32 count)

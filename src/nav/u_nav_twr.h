@@ -234,8 +234,10 @@ inline U8 U_NAV_TWR_u8WithKind(U8 u8StatusByte, U8 u8Kind)
 // Kinds 16, 17 and 63 are group slots.
 inline BOOLEAN U_NAV_TWR_bIsGroupKind(U8 u8Kind)
 {
-    return u8Kind == NAV_SLOT_GROUP_HEADER || u8Kind == NAV_SLOT_GROUP_BODY ||
-           u8Kind == NAV_SLOT_GROUP_RESERVED;
+    // One comparison for the free and waypoint kinds below them, which whole-table passes meet
+    // most.
+    return u8Kind >= NAV_SLOT_GROUP_HEADER &&
+           (u8Kind <= NAV_SLOT_GROUP_BODY || u8Kind == NAV_SLOT_GROUP_RESERVED);
 }
 inline U32 U_NAV_TWR_u32RouteCount(const ROUTE* p)
 {

@@ -477,6 +477,20 @@ template <class Take, class Id> void LinkRange(S32 first, S32 last, Take take, I
     if (n) (void)T_NAV_GROUP_DATA_bAddLinks(s_IdRootGroup, batch, n);
 }
 
+// fn(i, slot) for each slot in order until it returns true: from the array directly where the
+// language widens no name on access (a start-up passes every slot several times).
+template <class FN> void EachSlot(WAYPOINT* table, FN fn)
+{
+    if (table)
+    {
+        for (U16 i = 0; i < NAV_MAX_WAYPOINT_SLOTS; ++i)
+            if (fn(i, table[i])) return;
+    }
+    else
+        for (U16 i = 0; i < NAV_MAX_WAYPOINT_SLOTS; ++i)
+            if (fn(i, *T_NAV_pGetWaypoint(i))) return;
+}
+
 // Settles the default group: SNDG when it names a group slot, else the root (written back).
 void SettleDefaultGroup(void)
 {
@@ -492,16 +506,23 @@ void SettleDefaultGroup(void)
 void T_NAV_GROUP_DATA_vLinkAllTwrIntoRootGroup(void)
 {
     L_MUTEX_Guard lock(RES_NAV_DATA);
-    // Only status bytes are read: the array directly where no name is widened on access.
+    // Only status bytes are read: the array directly where no name is widened on access. The
+    // shared waypoints go in first, then the locked ones, both found in one pass.
     WAYPOINT* const table = T_NAV_pGetWaypointsIfNarrow();
-    auto waypoint = [table](bool locked)
+    U16 ids[2][NAV_MAX_WAYPOINT_SLOTS];
+    U16 count[2] = {0, 0};
+    auto sort = [&ids, &count](U16 i, U8 s)
     {
-        return [locked, table](U16 i)
-        {
-            const U8 s = (table ? &table[i] : T_NAV_pGetWaypoint(i))->u8StatusByte;
-            return grp_bIsWaypointKind(U_NAV_TWR_u8Kind(s)) && (U_NAV_TWR_bNotShared(s) != FALSE) == locked;
-        };
+        if (!grp_bIsWaypointKind(U_NAV_TWR_u8Kind(s))) return;
+        const int part = U_NAV_TWR_bNotShared(s) ? 1 : 0;
+        ids[part][count[part]++] = i;
     };
+    EachSlot(table,
+             [&sort](U16 i, const WAYPOINT& w)
+             {
+                 sort(i, w.u8StatusByte);
+                 return false;
+             });
     auto route = [](bool locked)
     {
         return [locked](U16 r)
@@ -513,9 +534,11 @@ void T_NAV_GROUP_DATA_vLinkAllTwrIntoRootGroup(void)
         };
     };
     // The whole tables: the partition edges lag behind the store's adds.
-    auto same = [](U16 i) { return i; };
-    LinkRange(0, NAV_MAX_WAYPOINT_SLOTS - 1, waypoint(false), same);
-    LinkRange(0, NAV_MAX_WAYPOINT_SLOTS - 1, waypoint(true), same);
+    for (int locked = 0; locked < 2; ++locked)
+    {
+        const U16* list = ids[locked];
+        LinkRange(0, count[locked] - 1, [](U16) { return true; }, [list](U16 k) { return list[k]; });
+    }
     LinkRange(0, NAV_MAX_ROUTES - 1, route(false), U_NAV_TWR_u16RouteId);
     LinkRange(0, NAV_MAX_ROUTES - 1, route(true), U_NAV_TWR_u16RouteId);
     LinkRange(
@@ -531,16 +554,16 @@ void T_NAV_GROUP_DATA_vInitGroups(void)
         (void)H_DATABASE_bUpdateValueU32(FCID("CGRP"), 1, P_NORMAL);
     s_IdRootGroup = NAV_NONE;
     WAYPOINT* const table = T_NAV_pGetWaypointsIfNarrow();
-    auto slot = [table](U16 i) { return table ? &table[i] : T_NAV_pGetWaypoint(i); };
     if (!VERSION_bIsUpgradingToGroupedWaypointManagement())
-        for (U16 i = 0; i < NAV_MAX_WAYPOINT_SLOTS && s_IdRootGroup == NAV_NONE; ++i)
-        {
-            const WAYPOINT* w = slot(i);
-            if (U_NAV_TWR_u8Kind(w->u8StatusByte) != NAV_SLOT_GROUP_HEADER) continue;
-            GROUP_HEADER h;
-            std::memcpy(&h, w, sizeof h);
-            if (h.u16ParentIndex == NAV_NONE) s_IdRootGroup = U_NAV_TWR_u16GroupId(i);
-        }
+        EachSlot(table,
+                 [](U16 i, const WAYPOINT& w)
+                 {
+                     if (U_NAV_TWR_u8Kind(w.u8StatusByte) != NAV_SLOT_GROUP_HEADER) return false;
+                     GROUP_HEADER h;
+                     std::memcpy(&h, &w, sizeof h);
+                     if (h.u16ParentIndex == NAV_NONE) s_IdRootGroup = U_NAV_TWR_u16GroupId(i);
+                     return s_IdRootGroup != NAV_NONE;
+                 });
     if (s_IdRootGroup != NAV_NONE)
     {
         T_NAV_TWR_vStatisticWaypointStore(TRUE);
@@ -552,8 +575,12 @@ void T_NAV_GROUP_DATA_vInitGroups(void)
     else
     {
         log_me("NAVGRP: no root group, the tree is rebuilt with every item in \"Home\"");
-        for (U16 i = 0; i < NAV_MAX_WAYPOINT_SLOTS; ++i)
-            if (U_NAV_TWR_bIsGroupKind(U_NAV_TWR_u8Kind(slot(i)->u8StatusByte))) T_NAV_vDeleteGpWpSlot(i);
+        EachSlot(table,
+                 [](U16 i, const WAYPOINT& w)
+                 {
+                     if (U_NAV_TWR_bIsGroupKind(U_NAV_TWR_u8Kind(w.u8StatusByte))) T_NAV_vDeleteGpWpSlot(i);
+                     return false;
+                 });
         T_NAV_TWR_vStatisticWaypointStore(FALSE);
         T_NAV_TWR_vStatisticRouteStore(FALSE);
         if (T_NAV_GROUP_DATA_bBuildRootGroup()) T_NAV_GROUP_DATA_vLinkAllTwrIntoRootGroup();

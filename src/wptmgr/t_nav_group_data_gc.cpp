@@ -141,6 +141,38 @@ U8 SlotKind(U16 slot)
 {
     return grp_u8SlotKind(nullptr, slot);
 }
+
+// One partition's merge of identical waypoints: the slots from `first` to `last` in steps of
+// `step` (+1 or -1), each candidate compared with the slots after it in that order, as a pass
+// over every later slot for each candidate would. Only slots of one CRC can be identical, so
+// each candidate meets only the later slots of its own CRC, found in the slots sorted by it.
+// A merge frees the duplicate and changes no other CRC: the order made first holds throughout.
+template <class Candidate, class Same, class Merge>
+void MergeDuplicates(S32 first, S32 last, S32 step, const U16* hash, Candidate candidate, Same same,
+                     Merge merge)
+{
+    const S32 count = step > 0 ? last - first + 1 : first - last + 1;
+    if (count <= 0) return;
+    auto slotOf = [first, step](U32 rank) { return (U16)(first + (S32)rank * step); };
+    std::vector<U32> order; // CRC << 16 | the slot's place in the pass; CRC 0 is no item
+    std::vector<S32> at((size_t)count, -1);
+    for (U32 rank = 0; rank < (U32)count; ++rank)
+        if (const U16 h = hash[slotOf(rank)]) order.push_back((U32)h << 16 | rank);
+    std::sort(order.begin(), order.end());
+    for (size_t k = 0; k < order.size(); ++k)
+        at[order[k] & 0xFFFF] = (S32)k;
+    for (U32 rank = 0; rank < (U32)count; ++rank)
+    {
+        const U16 i = slotOf(rank);
+        if (at[rank] < 0 || !candidate(i)) continue;
+        const U32 h = order[(size_t)at[rank]] >> 16;
+        for (size_t k = (size_t)at[rank] + 1; k < order.size() && order[k] >> 16 == h; ++k)
+        {
+            const U16 j = slotOf(order[k] & 0xFFFF);
+            if (same(i, j)) merge(i, j);
+        }
+    }
+}
 } // namespace
 
 BOOLEAN T_NAV_GROUP_DATA_bRemoveDuplicateItemReference(BOOLEAN bNotShared, BOOLEAN bItemType, U16 originID,
@@ -233,16 +265,11 @@ void T_NAV_GROUP_DATA_vScanGroupForGarbageCollection(U16 groupID)
                kindOf(i) != NAV_SLOT_FREE;
     };
     const S32 ms = T_NAV_s16GetMaxShareWaypointIndex(), ml = T_NAV_s16GetMinLockWaypointIndex();
-    for (S32 i = 0; i <= ms && i < NAV_MAX_WAYPOINT_SLOTS; ++i)
-        if (candidate((U16)i))
-            for (S32 j = i + 1; j <= ms && j < NAV_MAX_WAYPOINT_SLOTS; ++j)
-                if (same((U16)i, (U16)j))
-                    (void)T_NAV_GROUP_DATA_bRemoveDuplicateItemReference(FALSE, TRUE, i, j);
-    for (S32 i = NAV_MAX_WAYPOINT_SLOTS - 2; ml >= 0 && i >= ml; --i)
-        if (candidate((U16)i))
-            for (S32 j = i - 1; j >= ml; --j)
-                if (same((U16)i, (U16)j))
-                    (void)T_NAV_GROUP_DATA_bRemoveDuplicateItemReference(TRUE, TRUE, i, j);
+    MergeDuplicates(0, std::min<S32>(ms, NAV_MAX_WAYPOINT_SLOTS - 1), 1, hash, candidate, same,
+                    [](U16 i, U16 j) { (void)T_NAV_GROUP_DATA_bRemoveDuplicateItemReference(FALSE, TRUE, i, j); });
+    if (ml >= 0)
+        MergeDuplicates(NAV_MAX_WAYPOINT_SLOTS - 2, ml, -1, hash, candidate, same,
+                        [](U16 i, U16 j) { (void)T_NAV_GROUP_DATA_bRemoveDuplicateItemReference(TRUE, TRUE, i, j); });
     auto routeExists = [](S32 r) { return !U_NAV_TWR_bRouteFree(T_NAV_pGetRoute((U16)r)); };
     auto routeSame = [](S32 a, S32 b)
     { return std::memcmp(T_NAV_pGetRoute((U16)a), T_NAV_pGetRoute((U16)b), sizeof(ROUTE)) == 0; };

@@ -20,8 +20,11 @@ TEST(NavRecords, StatusByteAndRouteWord)
     EXPECT_TRUE(U_NAV_TWR_bNotShared(w.u8StatusByte));
     // A freed waypoint keeps only its hide and lock bits.
     EXPECT_EQ(0xC0, U_NAV_TWR_u8WithKind(w.u8StatusByte, NAV_SLOT_FREE));
-    EXPECT_TRUE(U_NAV_TWR_bIsGroupKind(NAV_SLOT_GROUP_RESERVED));
-    EXPECT_FALSE(U_NAV_TWR_bIsGroupKind(NAV_SLOT_TEMPORARY));
+    // The group kinds are the header, the body and the reserved kind, of every byte value.
+    for (int k = 0; k < 256; ++k)
+        EXPECT_EQ(k == NAV_SLOT_GROUP_HEADER || k == NAV_SLOT_GROUP_BODY || k == NAV_SLOT_GROUP_RESERVED,
+                  U_NAV_TWR_bIsGroupKind((U8)k) != FALSE)
+            << k;
 
     ROUTE r = {};
     r.u32CountWord = ROUTE_NOT_SHARED | ROUTE_HIDE;

@@ -278,6 +278,22 @@ TEST_F(NavStore, CounterFollowsEveryChangeBetweenScans)
         {"wide bytes in an 8-bit language", [&] { name(2999, {0, '9', 0, '5', 0, '0', 0, '0'}); }, 400},
         {"the same bytes in the Japanese language", [] { SetLanguage(22); }, 1}, // digits alone count as 1
         {"back to the 8-bit language", [] { SetLanguage(0); }, 400},
+        // The scan's end inside a block and out again: the block's best follows what was read.
+        {"the scan ending in the block of slot 120",
+         [&]
+         {
+             EXPECT_TRUE(T_NAV_bDeleteWaypoint(2999, FALSE));
+             T_NAV_TWR_vHashWaypoints();
+             name(120, {'W', 'P', '9', '9', '9'});
+         },
+         999},
+        {"the scan past it again",
+         []
+         {
+             WAYPOINT last = Wpt(NAV_SLOT_WAYPOINT, false, 0, 0, "WP002");
+             T_NAV_vSaveWaypoint(2999, &last, FALSE, FALSE);
+         },
+         999},
     };
     for (const Step& s : steps)
     {
