@@ -1086,6 +1086,40 @@ TEST_F(NavStore, FirstGroupedStartLinksEverythingIntoANewRoot)
     EXPECT_EQ(NAV_NONE, second.u16Item[3]);
 }
 
+// Identical waypoints become the first the pass meets: of three, each in a group of its own,
+// the lowest slot stays and the groups and the route name it; one that differs by a
+// coordinate, between them in the table, stays.
+TEST_F(NavStore, CollectionKeepsOneOfASetOfIdenticalWaypoints)
+{
+    const U16 groups[3] = {0xC000, SubGroup("A", false), SubGroup("B", false)};
+    std::vector<U16> twins;
+    for (int k = 0; k < 3; ++k)
+        twins.push_back(Add(Wpt(NAV_SLOT_WAYPOINT, false, 5, 5, "Trip")));
+    const U16 other = Add(Wpt(NAV_SLOT_WAYPOINT, false, 5, 6, "Trip"));
+    ROUTE r = Route({twins[1], twins[2], other});
+    const U16 rt = T_NAV_u16RouteAdd(&r);
+    for (int k = 0; k < 3; ++k)
+        ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(groups[k], twins[k])) << k;
+    ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(0xC000, other));
+    ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(0xC000, U_NAV_TWR_u16RouteId(rt)));
+    T_NAV_TWR_vStatisticWaypointStore(TRUE);
+    T_NAV_TWR_vStatisticRouteStore(TRUE);
+
+    T_NAV_GROUP_DATA_vScanGroupForGarbageCollectionEX(nullptr, 0xC000);
+    auto kind = [](U16 n) { return U_NAV_TWR_u8Kind(T_NAV_pGetWaypoint(n)->u8StatusByte); };
+    EXPECT_EQ(NAV_SLOT_WAYPOINT, kind(twins[0]));
+    EXPECT_EQ(NAV_SLOT_FREE, kind(twins[1]));
+    EXPECT_EQ(NAV_SLOT_FREE, kind(twins[2]));
+    EXPECT_EQ(NAV_SLOT_WAYPOINT, kind(other));
+    for (int k = 1; k < 3; ++k)
+        EXPECT_EQ(twins[0],
+                  T_NAV_pGetGroupSlot(T_NAV_pGetGroupSlot(groups[k])->header.u16FirstBodyIndex)->body.u16Item[0])
+            << k;
+    const ROUTE* kept = T_NAV_pGetRoute(rt);
+    EXPECT_EQ((std::vector<U16>{twins[0], twins[0], other}),
+              std::vector<U16>(kept->anWaypoint, kept->anWaypoint + 3));
+}
+
 TEST_F(NavStore, CollectionMergesDuplicatesAndDeletesWhatNoGroupReaches)
 {
     U16 group = SubGroup("Sub", false);
