@@ -554,16 +554,26 @@ void T_NAV_GROUP_DATA_vInitGroups(void)
         (void)H_DATABASE_bUpdateValueU32(FCID("CGRP"), 1, P_NORMAL);
     s_IdRootGroup = NAV_NONE;
     WAYPOINT* const table = T_NAV_pGetWaypointsIfNarrow();
+    // The root search lists the group slots it passes: without a root, which takes the whole
+    // pass, the rebuild clears them.
+    std::vector<U16> groupSlots;
+    bool listed = false;
     if (!VERSION_bIsUpgradingToGroupedWaypointManagement())
+    {
         EachSlot(table,
-                 [](U16 i, const WAYPOINT& w)
+                 [&groupSlots](U16 i, const WAYPOINT& w)
                  {
-                     if (U_NAV_TWR_u8Kind(w.u8StatusByte) != NAV_SLOT_GROUP_HEADER) return false;
+                     const U8 k = U_NAV_TWR_u8Kind(w.u8StatusByte);
+                     if (!U_NAV_TWR_bIsGroupKind(k)) return false;
+                     groupSlots.push_back(i);
+                     if (k != NAV_SLOT_GROUP_HEADER) return false;
                      GROUP_HEADER h;
                      std::memcpy(&h, &w, sizeof h);
                      if (h.u16ParentIndex == NAV_NONE) s_IdRootGroup = U_NAV_TWR_u16GroupId(i);
                      return s_IdRootGroup != NAV_NONE;
                  });
+        listed = true;
+    }
     if (s_IdRootGroup != NAV_NONE)
     {
         T_NAV_TWR_vStatisticWaypointStore(TRUE);
@@ -575,12 +585,15 @@ void T_NAV_GROUP_DATA_vInitGroups(void)
     else
     {
         log_me("NAVGRP: no root group, the tree is rebuilt with every item in \"Home\"");
-        EachSlot(table,
-                 [](U16 i, const WAYPOINT& w)
-                 {
-                     if (U_NAV_TWR_bIsGroupKind(U_NAV_TWR_u8Kind(w.u8StatusByte))) T_NAV_vDeleteGpWpSlot(i);
-                     return false;
-                 });
+        if (!listed)
+            EachSlot(table,
+                     [&groupSlots](U16 i, const WAYPOINT& w)
+                     {
+                         if (U_NAV_TWR_bIsGroupKind(U_NAV_TWR_u8Kind(w.u8StatusByte))) groupSlots.push_back(i);
+                         return false;
+                     });
+        for (U16 i : groupSlots)
+            T_NAV_vDeleteGpWpSlot(i);
         T_NAV_TWR_vStatisticWaypointStore(FALSE);
         T_NAV_TWR_vStatisticRouteStore(FALSE);
         if (T_NAV_GROUP_DATA_bBuildRootGroup()) T_NAV_GROUP_DATA_vLinkAllTwrIntoRootGroup();
