@@ -209,11 +209,9 @@ TEST_F(FishingMenuProgram, InfoOpensTheLakesMenuAndAPresetSearchMarksTheChart)
 {
     GpsLine gps(root,
                 [](int second) { return GpsLine_sFix(second, "4500.0180", 'N', "09300.0000", 'W', 0.0); });
-    HostStart how;
-    // Depths in feet (this model's own default is metres), as the presets' values below are.
-    how.extraSeeds = {"set SNCS 8", "set SDBO 0", "set SUDP 11"};
-    ASSERT_TRUE(root.start({}, how));
-    ASSERT_TRUE(root.waitForLog("startup: system running", STARTED_MS)) << root.output();
+    // A new unit, through its disclaimer and quick set-up. Depths in feet (this model's own
+    // default is metres), as the presets' values below are.
+    ASSERT_TRUE(HostRoot_bStartNewUnit(root, {"set SNCS 8", "set SDBO 0", "set SUDP 11"})) << root.output();
     ASSERT_TRUE(root.waitForLog("T_NAV_vInit: LWP ID", STARTED_MS)) << root.output();
     // The card task's own reading of the empty slots comes first.
     ASSERT_TRUE(root.waitForLog("T_MMC_vMain: LWP ID", STARTED_MS)) << root.output();
