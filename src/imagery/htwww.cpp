@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <libxml/HTMLparser.h>
 #include <string>
 #include <strings.h>
@@ -358,11 +359,41 @@ template <typename KEY> int prvSearch(int count, const char* name, KEY key)
     return -1;
 }
 
+// An element name's bucket: its length and its first and last letters, case folded. Every
+// tag looks its name up, and in a bucket one name is compared where a search of the table
+// compared seven.
+constexpr unsigned ELEMENT_BUCKETS = 512;
+unsigned prvElementBucket(const char* name, size_t n)
+{
+    auto fold = [](unsigned char c) { return (unsigned)((unsigned)(c - 'A') < 26u ? c + 32 : c); };
+    return (fold((unsigned char)name[0]) * 31u + fold((unsigned char)name[n - 1]) * 7u + (unsigned)n) %
+           ELEMENT_BUCKETS;
+}
+
+struct ELEMENT_INDEX
+{
+    int16_t first[ELEMENT_BUCKETS]; // an entry of the bucket, -1 when none
+    int16_t next[sizeof s_aDtd / sizeof s_aDtd[0]];
+    ELEMENT_INDEX()
+    {
+        std::fill(std::begin(first), std::end(first), (int16_t)-1);
+        for (int i = (int)(sizeof s_aDtd / sizeof s_aDtd[0]) - 1; i >= 0; --i)
+        {
+            const unsigned b = prvElementBucket(s_aDtd[i].name, strlen(s_aDtd[i].name));
+            next[i] = first[b];
+            first[b] = (int16_t)i;
+        }
+    }
+};
+const ELEMENT_INDEX s_elementIndex;
+
 const DTD_ELEMENT* prvElement(const std::string& name)
 {
-    const int k = prvSearch((int)(sizeof s_aDtd / sizeof s_aDtd[0]), name.c_str(),
-                            [](int i) { return s_aDtd[i].name; });
-    return k < 0 ? nullptr : &s_aDtd[k];
+    if (name.empty()) return nullptr;
+    for (int i = s_elementIndex.first[prvElementBucket(name.data(), name.size())]; i >= 0;
+         i = s_elementIndex.next[i])
+        if (prvCaseCompare(name.c_str(), s_aDtd[i].name) == 0) return &s_aDtd[i];
+    return nullptr;
 }
 
 // The index of name in an element's attribute list (alphabetical, like the table), or -1.

@@ -88,7 +88,26 @@ ERRORCODE gf_PrintFastChar(GR_CONTEXT* gc, UCHAR code)
             const uint64_t on = prvRowWord(bits, f->RowSize, base) & cell;
             // A pixel the clip kept out: a 1 bit, or any of the cell when opaque.
             if ((transparent ? on : cell) & ~in) result = GR_WARN_CLIPPED;
-            for (uint64_t m = transparent ? on & in : in; m; m &= m - 1)
+            uint64_t m = transparent ? on & in : in;
+            if (!m) continue;
+            if (gc->mode == GR_MODE_REPLACE)
+            {
+                // A replacing pixel's half of its buffer word set in place: no call and no
+                // branch a pixel, where the checked build traced each one's tests.
+                U32* const line = (U32*)gc->vsptr + (size_t)row * (size_t)gc->scrdim.rowsize;
+                const U32 f16 = fg & 0xFFFFu, d16 = (fg ^ bg) & 0xFFFFu;
+                for (; m; m &= m - 1)
+                {
+                    const int i = __builtin_ctzll(m);
+                    const SINT x = X + base + i;
+                    const U32 c = f16 ^ (d16 & ((U32)((on >> i) & 1) - 1u));
+                    const unsigned shift = (unsigned)(x & 1) * 16;
+                    U32& w = line[x >> 1];
+                    w = (w & ~(0xFFFFu << shift)) | (c << shift);
+                }
+                continue;
+            }
+            for (; m; m &= m - 1)
             {
                 const int i = __builtin_ctzll(m);
                 gc->colour = (on >> i) & 1 ? fg : bg;
