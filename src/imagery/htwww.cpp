@@ -519,12 +519,39 @@ class PAGE_PARSER
             const size_t k = prvFind(i, (unsigned char)what[0], to);
             return k < to ? k + 1 : to;
         }
-        for (; i + n <= to; ++i)
+        // Only where its first byte is: a comment's text is walked by memchr, not a byte a step.
+        for (;; ++i)
         {
-            size_t k = 0;
+            i = prvFind(i, (unsigned char)what[0], to);
+            if (i + n > to) return to;
+            size_t k = 1;
             while (k < n && at(i + k) == (unsigned char)what[k])
                 ++k;
             if (k == n) return i + n;
+        }
+    }
+
+    // The '>' that ends a start tag whose name ends at k, quoted values stepped over, or to.
+    size_t prvTagEnd(size_t k, size_t to) const
+    {
+        // Each of the three bytes' next place is found by memchr and kept until passed.
+        size_t next[3] = {0, 0, 0};
+        bool bFound[3] = {false, false, false};
+        const unsigned char wanted[3] = {'>', '"', '\''};
+        auto find = [&](int c, size_t from)
+        {
+            if (!bFound[c] || next[c] < from) next[c] = prvFind(from, wanted[c], to), bFound[c] = true;
+            return next[c];
+        };
+        while (k < to)
+        {
+            const size_t gt = find(0, k), dq = find(1, k), sq = find(2, k);
+            if (gt < dq && gt < sq) return gt;
+            if (dq == to && sq == to) return to;
+            const int q = dq < sq ? 1 : 2;
+            const size_t close = find(q, std::min(dq, sq) + 1);
+            if (close >= to) return to;
+            k = close + 1;
         }
         return to;
     }
@@ -566,18 +593,7 @@ class PAGE_PARSER
             while (k < to && prvNameChar(at(k)))
                 t.name += (char)tolower(at(k++));
             t.kind = TOKEN_START;
-            unsigned char quote = 0;
-            for (; k < to; ++k)
-            {
-                const unsigned char c = at(k);
-                if (quote)
-                    quote = c == quote ? 0 : quote;
-                else if (c == '"' || c == '\'')
-                    quote = c;
-                else if (c == '>')
-                    break;
-            }
-            t.end = std::min(k + 1, to);
+            t.end = std::min(prvTagEnd(k, to) + 1, to);
             return t;
         }
         return t; // a '<' that is text
