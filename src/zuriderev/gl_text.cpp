@@ -58,7 +58,8 @@ static inline uint64_t prvColumns(SINT from, SINT to, SINT base)
 static inline uint64_t prvRowWord(const UCHAR* row, SINT rowSize, SINT base)
 {
     uint64_t w = 0;
-    for (SINT k = 0, byte = base >> 3; k < 8 && byte + k < rowSize; ++k)
+    const SINT byte = base >> 3, n = std::min<SINT>(rowSize - byte, 8);
+    for (SINT k = 0; k < n; ++k)
         w |= (uint64_t)row[byte + k] << (8 * k);
     return w;
 }
@@ -72,25 +73,25 @@ ERRORCODE gf_PrintFastChar(GR_CONTEXT* gc, UCHAR code)
     const GLYPH g = prvGlyph(f, code);
     const GL_COLOUR fg = gc->colour, bg = gl_pucPalette[0];
     const bool transparent = gc->transpflag != 0;
+    const bool replace = gc->mode == GR_MODE_REPLACE;
     const SINT X = gc->cp.px, Y = gc->cp.py;
-    // Glyph columns a..b lie in the clip.
+    // Glyph columns a..b and rows j0..j1 (row Y - j) lie in the clip.
     const SINT a = std::max(gc->cliporig.px - X, (SINT)0), b = std::min(gc->cliplim.px - X, g.w - 1);
+    const SINT j0 = std::max(Y - gc->cliplim.py, (SINT)0), j1 = std::min(Y - gc->cliporig.py, f->PixHeight - 1);
     ERRORCODE result = GR_SUCCESS;
-    for (SINT j = 0; j < f->PixHeight; ++j)
+    for (SINT base = 0; base < g.w; base += 64)
     {
-        const SINT row = Y - j;
-        const UCHAR* bits = g.rows + (size_t)j * f->RowSize;
-        const bool bRowIn = row >= gc->cliporig.py && row <= gc->cliplim.py;
-        for (SINT base = 0; base < g.w; base += 64)
+        const uint64_t cell = prvColumns(0, g.w - 1, base), cols = prvColumns(a, b, base);
+        for (SINT j = 0; j < f->PixHeight; ++j)
         {
-            const uint64_t cell = prvColumns(0, g.w - 1, base);
-            const uint64_t in = bRowIn ? prvColumns(a, b, base) : 0;
-            const uint64_t on = prvRowWord(bits, f->RowSize, base) & cell;
+            const SINT row = Y - j;
+            const uint64_t in = j >= j0 && j <= j1 ? cols : 0;
+            const uint64_t on = prvRowWord(g.rows + (size_t)j * f->RowSize, f->RowSize, base) & cell;
             // A pixel the clip kept out: a 1 bit, or any of the cell when opaque.
             if ((transparent ? on : cell) & ~in) result = GR_WARN_CLIPPED;
             uint64_t m = transparent ? on & in : in;
             if (!m) continue;
-            if (gc->mode == GR_MODE_REPLACE)
+            if (replace)
             {
                 // A replacing pixel's half of its buffer word set in place: no call and no
                 // branch a pixel, where the checked build traced each one's tests.
