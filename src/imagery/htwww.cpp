@@ -173,6 +173,18 @@ std::string prvSimplify(const std::string& path)
     size_t lead = 0;
     while (lead < head.size() && head[lead] == '/')
         ++lead;
+    // Without a "." or ".." segment the path is its own answer: most are, and the lists of
+    // segments below were most of a page load's URL work.
+    bool bDots = false;
+    for (size_t i = lead; i < head.size() && !bDots;)
+    {
+        size_t slash = head.find('/', i);
+        if (slash == std::string::npos) slash = head.size();
+        const size_t n = slash - i;
+        bDots = head[i] == '.' && (n == 1 || (n == 2 && head[i + 1] == '.'));
+        i = slash + 1;
+    }
+    if (!bDots) return path;
     std::vector<std::string> in, out;
     for (size_t i = lead; i <= head.size();)
     {
