@@ -307,6 +307,8 @@ template <class F> void prvEachCodePoint(const unsigned char* p, size_t n, F&& f
 void prvAppendLatin1(std::string& out, const unsigned char* p, size_t n)
 {
     size_t ascii = 0;
+    for (uint64_t w; ascii + 8 <= n && (memcpy(&w, p + ascii, 8), (w & 0x8080808080808080ull) == 0);)
+        ascii += 8;
     while (ascii < n && p[ascii] < 0x80)
         ++ascii;
     out.append(reinterpret_cast<const char*>(p), ascii);
