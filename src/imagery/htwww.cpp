@@ -545,29 +545,38 @@ class PAGE_PARSER
         }
     }
 
+    // A byte's next place from a position on, kept while the search moves forward: no such
+    // byte in [the first search's start, pos); at pos when pos < hi.
+    struct SEEK
+    {
+        size_t pos = 0, hi = 0;
+        bool bSet = false;
+    };
+    size_t prvSeek(SEEK& s, unsigned char c, size_t from, size_t bound) const
+    {
+        if (!s.bSet || s.pos < from)
+            s.pos = prvFind(from, c, bound), s.hi = bound, s.bSet = true;
+        else if (s.pos >= s.hi && bound > s.hi)
+            s.pos = prvFind(s.hi, c, bound), s.hi = bound;
+        return std::min(s.pos, bound);
+    }
+
     // The '>' that ends a start tag whose name ends at k, quoted values stepped over, or to.
+    // Quotes are looked for only before the '>', and each byte's search goes on from where it
+    // stopped: a tag is scanned once.
     size_t prvTagEnd(size_t k, size_t to) const
     {
-        // Each of the three bytes' next place is found by memchr and kept until passed.
-        size_t next[3] = {0, 0, 0};
-        bool bFound[3] = {false, false, false};
-        const unsigned char wanted[3] = {'>', '"', '\''};
-        auto find = [&](int c, size_t from)
+        SEEK gtSeek, dqSeek, sqSeek, closeSeek[2];
+        for (;;)
         {
-            if (!bFound[c] || next[c] < from) next[c] = prvFind(from, wanted[c], to), bFound[c] = true;
-            return next[c];
-        };
-        while (k < to)
-        {
-            const size_t gt = find(0, k), dq = find(1, k), sq = find(2, k);
-            if (gt < dq && gt < sq) return gt;
-            if (dq == to && sq == to) return to;
-            const int q = dq < sq ? 1 : 2;
-            const size_t close = find(q, std::min(dq, sq) + 1);
+            const size_t gt = prvSeek(gtSeek, '>', k, to);
+            const size_t dq = prvSeek(dqSeek, '"', k, gt), sq = prvSeek(sqSeek, '\'', k, gt);
+            if (dq >= gt && sq >= gt) return gt;
+            const bool bDouble = dq < sq;
+            const size_t close = prvSeek(closeSeek[bDouble], bDouble ? '"' : '\'', std::min(dq, sq) + 1, to);
             if (close >= to) return to;
             k = close + 1;
         }
-        return to;
     }
 
     // The token at i as libxml2 reads it, cut at to (so that a walk stays linear).
