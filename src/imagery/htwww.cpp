@@ -545,17 +545,32 @@ class PAGE_PARSER
         }
     }
 
+    // The end of the tag name from k on (cut at to), the name lower-cased into name. Name bytes
+    // are ASCII, so the C-locale fold is tolower's.
+    size_t prvName(size_t k, size_t to, std::string& name) const
+    {
+        const size_t hi = std::min(to, limit());
+        if (k < m_shadowBase || k >= hi) return k;
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(m_shadow.data()) + (k - m_shadowBase);
+        size_t n = 0;
+        while (k + n < hi && prvNameChar(p[n]))
+            ++n;
+        name.assign(reinterpret_cast<const char*>(p), n);
+        for (char& c : name)
+            c = (char)((unsigned)(c - 'A') < 26u ? c + 32 : c);
+        return k + n;
+    }
+
     // A byte's next place from a position on, kept while the search moves forward: no such
     // byte in [the first search's start, pos); at pos when pos < hi.
     struct SEEK
     {
-        size_t pos = 0, hi = 0;
-        bool bSet = false;
+        size_t pos, hi; // unset: hi 0 (a search's bound is above its start)
     };
     size_t prvSeek(SEEK& s, unsigned char c, size_t from, size_t bound) const
     {
-        if (!s.bSet || s.pos < from)
-            s.pos = prvFind(from, c, bound), s.hi = bound, s.bSet = true;
+        if (s.hi == 0 || s.pos < from)
+            s.pos = prvFind(from, c, bound), s.hi = bound;
         else if (s.pos >= s.hi && bound > s.hi)
             s.pos = prvFind(s.hi, c, bound), s.hi = bound;
         return std::min(s.pos, bound);
@@ -566,7 +581,7 @@ class PAGE_PARSER
     // stopped: a tag is scanned once.
     size_t prvTagEnd(size_t k, size_t to) const
     {
-        SEEK gtSeek, dqSeek, sqSeek, closeSeek[2];
+        SEEK gtSeek{0, 0}, dqSeek{0, 0}, sqSeek{0, 0}, closeSeek[2] = {{0, 0}, {0, 0}};
         for (;;)
         {
             const size_t gt = prvSeek(gtSeek, '>', k, to);
@@ -591,9 +606,7 @@ class PAGE_PARSER
         const unsigned char n1 = at(i + 1);
         if (n1 == '/' && prvNameStart(at(i + 2)))
         {
-            size_t k = i + 2;
-            while (k < to && prvNameChar(at(k)))
-                t.name += (char)tolower(at(k++));
+            const size_t k = prvName(i + 2, to, t.name);
             t.kind = TOKEN_END;
             t.end = prvFindEnd(k, ">", to); // libxml2 skips anything up to the '>'
             return t;
@@ -612,9 +625,7 @@ class PAGE_PARSER
         }
         if (prvNameStart(n1))
         {
-            size_t k = i + 1;
-            while (k < to && prvNameChar(at(k)))
-                t.name += (char)tolower(at(k++));
+            const size_t k = prvName(i + 1, to, t.name);
             t.kind = TOKEN_START;
             t.end = std::min(prvTagEnd(k, to) + 1, to);
             return t;

@@ -57,10 +57,14 @@ static inline uint64_t prvColumns(SINT from, SINT to, SINT base)
 // The 64 columns of a glyph row from base (a multiple of 64), the leftmost in bit 0.
 static inline uint64_t prvRowWord(const UCHAR* row, SINT rowSize, SINT base)
 {
-    uint64_t w = 0;
     const SINT byte = base >> 3, n = std::min<SINT>(rowSize - byte, 8);
+    const UCHAR* r = row + byte;
+    // The kit's fonts are at most 16 pixels wide: one or two bytes a row, without a loop.
+    if (n == 2) return (uint64_t)r[0] | (uint64_t)r[1] << 8;
+    if (n == 1) return r[0];
+    uint64_t w = 0;
     for (SINT k = 0; k < n; ++k)
-        w |= (uint64_t)row[byte + k] << (8 * k);
+        w |= (uint64_t)r[k] << (8 * k);
     return w;
 }
 
