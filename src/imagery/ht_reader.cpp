@@ -3,6 +3,7 @@
 #include "imagery/ht_reader.h"
 #include "imagery/htwww.h"
 #include "zuriderev/gp_util.h"
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,25 +22,51 @@ bool prvControl(char c)
     return (unsigned char)c < 32;
 }
 
+// Whether any of the eight bytes at p is a control character (below 32).
+bool prvAnyControl8(const char* p)
+{
+    uint64_t w;
+    memcpy(&w, p, 8);
+    return ((w - 0x2020202020202020ull) & ~w & 0x8080808080808080ull) != 0;
+}
+
 // Length of text once each run of control characters is one space (bKeepRuns) or removed.
+// Eight bytes without one are taken a step: page text is mostly such.
 size_t prvCleanLength(const char* text, size_t n, bool bKeepRuns)
 {
     size_t len = 0;
-    for (size_t i = 0; i < n; ++i)
+    for (size_t i = 0; i < n;)
+    {
+        if (i + 8 <= n && !prvAnyControl8(text + i))
+        {
+            len += 8, i += 8;
+            continue;
+        }
         if (!prvControl(text[i]))
             ++len;
         else if (bKeepRuns && (i == 0 || !prvControl(text[i - 1])))
             ++len;
+        ++i;
+    }
     return len;
 }
 
 void prvCleanCopy(char* out, const char* text, size_t n, bool bKeepRuns)
 {
-    for (size_t i = 0; i < n; ++i)
+    for (size_t i = 0; i < n;)
+    {
+        if (i + 8 <= n && !prvAnyControl8(text + i))
+        {
+            memcpy(out, text + i, 8);
+            out += 8, i += 8;
+            continue;
+        }
         if (!prvControl(text[i]))
             *out++ = text[i];
         else if (bKeepRuns && (i == 0 || !prvControl(text[i - 1])))
             *out++ = ' ';
+        ++i;
+    }
 }
 
 // Appends cleaned text to a store of `size` bytes whose contents end before `last`: its start

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <libxml/HTMLparser.h>
 #include <string>
 #include <strings.h>
@@ -172,6 +173,18 @@ std::string prvSimplify(const std::string& path)
     size_t lead = 0;
     while (lead < head.size() && head[lead] == '/')
         ++lead;
+    // Without a "." or ".." segment the path is its own answer: most are, and the lists of
+    // segments below were most of a page load's URL work.
+    bool bDots = false;
+    for (size_t i = lead; i < head.size() && !bDots;)
+    {
+        size_t slash = head.find('/', i);
+        if (slash == std::string::npos) slash = head.size();
+        const size_t n = slash - i;
+        bDots = head[i] == '.' && (n == 1 || (n == 2 && head[i + 1] == '.'));
+        i = slash + 1;
+    }
+    if (!bDots) return path;
     std::vector<std::string> in, out;
     for (size_t i = lead; i <= head.size();)
     {
@@ -294,6 +307,8 @@ template <class F> void prvEachCodePoint(const unsigned char* p, size_t n, F&& f
 void prvAppendLatin1(std::string& out, const unsigned char* p, size_t n)
 {
     size_t ascii = 0;
+    for (uint64_t w; ascii + 8 <= n && (memcpy(&w, p + ascii, 8), (w & 0x8080808080808080ull) == 0);)
+        ascii += 8;
     while (ascii < n && p[ascii] < 0x80)
         ++ascii;
     out.append(reinterpret_cast<const char*>(p), ascii);
@@ -358,11 +373,41 @@ template <typename KEY> int prvSearch(int count, const char* name, KEY key)
     return -1;
 }
 
+// An element name's bucket: its length and its first and last letters, case folded. Every
+// tag looks its name up, and in a bucket one name is compared where a search of the table
+// compared seven.
+constexpr unsigned ELEMENT_BUCKETS = 512;
+unsigned prvElementBucket(const char* name, size_t n)
+{
+    auto fold = [](unsigned char c) { return (unsigned)((unsigned)(c - 'A') < 26u ? c + 32 : c); };
+    return (fold((unsigned char)name[0]) * 31u + fold((unsigned char)name[n - 1]) * 7u + (unsigned)n) %
+           ELEMENT_BUCKETS;
+}
+
+struct ELEMENT_INDEX
+{
+    int16_t first[ELEMENT_BUCKETS]; // an entry of the bucket, -1 when none
+    int16_t next[sizeof s_aDtd / sizeof s_aDtd[0]];
+    ELEMENT_INDEX()
+    {
+        std::fill(std::begin(first), std::end(first), (int16_t)-1);
+        for (int i = (int)(sizeof s_aDtd / sizeof s_aDtd[0]) - 1; i >= 0; --i)
+        {
+            const unsigned b = prvElementBucket(s_aDtd[i].name, strlen(s_aDtd[i].name));
+            next[i] = first[b];
+            first[b] = (int16_t)i;
+        }
+    }
+};
+const ELEMENT_INDEX s_elementIndex;
+
 const DTD_ELEMENT* prvElement(const std::string& name)
 {
-    const int k = prvSearch((int)(sizeof s_aDtd / sizeof s_aDtd[0]), name.c_str(),
-                            [](int i) { return s_aDtd[i].name; });
-    return k < 0 ? nullptr : &s_aDtd[k];
+    if (name.empty()) return nullptr;
+    for (int i = s_elementIndex.first[prvElementBucket(name.data(), name.size())]; i >= 0;
+         i = s_elementIndex.next[i])
+        if (prvCaseCompare(name.c_str(), s_aDtd[i].name) == 0) return &s_aDtd[i];
+    return nullptr;
 }
 
 // The index of name in an element's attribute list (alphabetical, like the table), or -1.
@@ -488,14 +533,65 @@ class PAGE_PARSER
             const size_t k = prvFind(i, (unsigned char)what[0], to);
             return k < to ? k + 1 : to;
         }
-        for (; i + n <= to; ++i)
+        // Only where its first byte is: a comment's text is walked by memchr, not a byte a step.
+        for (;; ++i)
         {
-            size_t k = 0;
+            i = prvFind(i, (unsigned char)what[0], to);
+            if (i + n > to) return to;
+            size_t k = 1;
             while (k < n && at(i + k) == (unsigned char)what[k])
                 ++k;
             if (k == n) return i + n;
         }
-        return to;
+    }
+
+    // The end of the tag name from k on (cut at to), the name lower-cased into name. Name bytes
+    // are ASCII, so the C-locale fold is tolower's.
+    size_t prvName(size_t k, size_t to, std::string& name) const
+    {
+        const size_t hi = std::min(to, limit());
+        if (k < m_shadowBase || k >= hi) return k;
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(m_shadow.data()) + (k - m_shadowBase);
+        size_t n = 0;
+        while (k + n < hi && prvNameChar(p[n]))
+            ++n;
+        name.assign(reinterpret_cast<const char*>(p), n);
+        for (char& c : name)
+            c = (char)((unsigned)(c - 'A') < 26u ? c + 32 : c);
+        return k + n;
+    }
+
+    // A byte's next place from a position on, kept while the search moves forward: no such
+    // byte in [the first search's start, pos); at pos when pos < hi.
+    struct SEEK
+    {
+        size_t pos, hi; // unset: hi 0 (a search's bound is above its start)
+    };
+    size_t prvSeek(SEEK& s, unsigned char c, size_t from, size_t bound) const
+    {
+        if (s.hi == 0 || s.pos < from)
+            s.pos = prvFind(from, c, bound), s.hi = bound;
+        else if (s.pos >= s.hi && bound > s.hi)
+            s.pos = prvFind(s.hi, c, bound), s.hi = bound;
+        return std::min(s.pos, bound);
+    }
+
+    // The '>' that ends a start tag whose name ends at k, quoted values stepped over, or to.
+    // Quotes are looked for only before the '>', and each byte's search goes on from where it
+    // stopped: a tag is scanned once.
+    size_t prvTagEnd(size_t k, size_t to) const
+    {
+        SEEK gtSeek{0, 0}, dqSeek{0, 0}, sqSeek{0, 0}, closeSeek[2] = {{0, 0}, {0, 0}};
+        for (;;)
+        {
+            const size_t gt = prvSeek(gtSeek, '>', k, to);
+            const size_t dq = prvSeek(dqSeek, '"', k, gt), sq = prvSeek(sqSeek, '\'', k, gt);
+            if (dq >= gt && sq >= gt) return gt;
+            const bool bDouble = dq < sq;
+            const size_t close = prvSeek(closeSeek[bDouble], bDouble ? '"' : '\'', std::min(dq, sq) + 1, to);
+            if (close >= to) return to;
+            k = close + 1;
+        }
     }
 
     // The token at i as libxml2 reads it, cut at to (so that a walk stays linear).
@@ -510,9 +606,7 @@ class PAGE_PARSER
         const unsigned char n1 = at(i + 1);
         if (n1 == '/' && prvNameStart(at(i + 2)))
         {
-            size_t k = i + 2;
-            while (k < to && prvNameChar(at(k)))
-                t.name += (char)tolower(at(k++));
+            const size_t k = prvName(i + 2, to, t.name);
             t.kind = TOKEN_END;
             t.end = prvFindEnd(k, ">", to); // libxml2 skips anything up to the '>'
             return t;
@@ -531,22 +625,9 @@ class PAGE_PARSER
         }
         if (prvNameStart(n1))
         {
-            size_t k = i + 1;
-            while (k < to && prvNameChar(at(k)))
-                t.name += (char)tolower(at(k++));
+            const size_t k = prvName(i + 1, to, t.name);
             t.kind = TOKEN_START;
-            unsigned char quote = 0;
-            for (; k < to; ++k)
-            {
-                const unsigned char c = at(k);
-                if (quote)
-                    quote = c == quote ? 0 : quote;
-                else if (c == '"' || c == '\'')
-                    quote = c;
-                else if (c == '>')
-                    break;
-            }
-            t.end = std::min(k + 1, to);
+            t.end = std::min(prvTagEnd(k, to) + 1, to);
             return t;
         }
         return t; // a '<' that is text

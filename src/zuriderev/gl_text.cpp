@@ -57,9 +57,14 @@ static inline uint64_t prvColumns(SINT from, SINT to, SINT base)
 // The 64 columns of a glyph row from base (a multiple of 64), the leftmost in bit 0.
 static inline uint64_t prvRowWord(const UCHAR* row, SINT rowSize, SINT base)
 {
+    const SINT byte = base >> 3, n = std::min<SINT>(rowSize - byte, 8);
+    const UCHAR* r = row + byte;
+    // The kit's fonts are at most 16 pixels wide: one or two bytes a row, without a loop.
+    if (n == 2) return (uint64_t)r[0] | (uint64_t)r[1] << 8;
+    if (n == 1) return r[0];
     uint64_t w = 0;
-    for (SINT k = 0, byte = base >> 3; k < 8 && byte + k < rowSize; ++k)
-        w |= (uint64_t)row[byte + k] << (8 * k);
+    for (SINT k = 0; k < n; ++k)
+        w |= (uint64_t)r[k] << (8 * k);
     return w;
 }
 
@@ -72,23 +77,42 @@ ERRORCODE gf_PrintFastChar(GR_CONTEXT* gc, UCHAR code)
     const GLYPH g = prvGlyph(f, code);
     const GL_COLOUR fg = gc->colour, bg = gl_pucPalette[0];
     const bool transparent = gc->transpflag != 0;
+    const bool replace = gc->mode == GR_MODE_REPLACE;
     const SINT X = gc->cp.px, Y = gc->cp.py;
-    // Glyph columns a..b lie in the clip.
+    // Glyph columns a..b and rows j0..j1 (row Y - j) lie in the clip.
     const SINT a = std::max(gc->cliporig.px - X, (SINT)0), b = std::min(gc->cliplim.px - X, g.w - 1);
+    const SINT j0 = std::max(Y - gc->cliplim.py, (SINT)0), j1 = std::min(Y - gc->cliporig.py, f->PixHeight - 1);
     ERRORCODE result = GR_SUCCESS;
-    for (SINT j = 0; j < f->PixHeight; ++j)
+    for (SINT base = 0; base < g.w; base += 64)
     {
-        const SINT row = Y - j;
-        const UCHAR* bits = g.rows + (size_t)j * f->RowSize;
-        const bool bRowIn = row >= gc->cliporig.py && row <= gc->cliplim.py;
-        for (SINT base = 0; base < g.w; base += 64)
+        const uint64_t cell = prvColumns(0, g.w - 1, base), cols = prvColumns(a, b, base);
+        for (SINT j = 0; j < f->PixHeight; ++j)
         {
-            const uint64_t cell = prvColumns(0, g.w - 1, base);
-            const uint64_t in = bRowIn ? prvColumns(a, b, base) : 0;
-            const uint64_t on = prvRowWord(bits, f->RowSize, base) & cell;
+            const SINT row = Y - j;
+            const uint64_t in = j >= j0 && j <= j1 ? cols : 0;
+            const uint64_t on = prvRowWord(g.rows + (size_t)j * f->RowSize, f->RowSize, base) & cell;
             // A pixel the clip kept out: a 1 bit, or any of the cell when opaque.
             if ((transparent ? on : cell) & ~in) result = GR_WARN_CLIPPED;
-            for (uint64_t m = transparent ? on & in : in; m; m &= m - 1)
+            uint64_t m = transparent ? on & in : in;
+            if (!m) continue;
+            if (replace)
+            {
+                // A replacing pixel's half of its buffer word set in place: no call and no
+                // branch a pixel, where the checked build traced each one's tests.
+                U32* const line = (U32*)gc->vsptr + (size_t)row * (size_t)gc->scrdim.rowsize;
+                const U32 f16 = fg & 0xFFFFu, d16 = (fg ^ bg) & 0xFFFFu;
+                for (; m; m &= m - 1)
+                {
+                    const int i = __builtin_ctzll(m);
+                    const SINT x = X + base + i;
+                    const U32 c = f16 ^ (d16 & ((U32)((on >> i) & 1) - 1u));
+                    const unsigned shift = (unsigned)(x & 1) * 16;
+                    U32& w = line[x >> 1];
+                    w = (w & ~(0xFFFFu << shift)) | (c << shift);
+                }
+                continue;
+            }
+            for (; m; m &= m - 1)
             {
                 const int i = __builtin_ctzll(m);
                 gc->colour = (on >> i) & 1 ? fg : bg;

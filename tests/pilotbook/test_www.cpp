@@ -82,6 +82,11 @@ TEST(PilotBookUrl, ConversionsBetweenUrlsAndLocalPaths)
         {"/x/y.pbp", "file:////mnt/mmc1/pb/5.pbp", "/x/y.pbp"},
         {"a/./b/../c.pbp", "file:///mnt/mmc0/", "/mnt/mmc0/a/c.pbp"},
         {"../../../../../etc/passwd", "file:////mnt/mmc1/pb/5.pbp", "//etc/passwd"},
+        // Names that start with dots are not dot segments; empty segments stay.
+        {"..a/.b/c../...", "file:///m/", "/m/..a/.b/c../..."},
+        {"a//b/", "file:///m/", "/m/a//b/"},
+        {"a/b/..", "file:///m/", "/m/a/"},
+        {"a/b/.?x/..", "file:///m/", "/m/a/b/"},
     };
     for (const CASE& c : cases)
         EXPECT_EQ(c.local, Str(HTWWWToLocal(c.url, c.base, nullptr)))
