@@ -622,6 +622,10 @@ void T_CHART_vInit(void)
     (void)H_DATABASE_bFetchS32(FCID("SDBO"), &chart_task::s_state.s_eDataBoxOption, nullptr, nullptr);
     for (FOURCHARID id : {FCID("SDBO"), FCID("CSMR"), FCID("CS07")})
         prvSubscribe(id);
+    // "Display Results" as the fishing task left it: it writes the item as it starts, which
+    // may be before this task listened, and a restart writes the stored value again unchanged.
+    (void)H_DATABASE_bFetchBoolean(FCID("CS07"), &chart_task::s_state.s_PellandorixOverlayOnOff, nullptr,
+                                   nullptr);
     // A redraw asked before this task listened (a lake loaded early at start) is taken now:
     // set back, it is heard as any change is, and the next request is a change again.
     BOOLEAN bRedrawAsked = FALSE;

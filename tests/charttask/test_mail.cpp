@@ -11,6 +11,26 @@ class ChartMailRun : public ChartTaskRun
 {
 };
 
+// "Display Results" written before the chart task listened, as the fishing task writes it when
+// it starts first (or writes the stored value again after a restart).
+class ChartMailDisplayResultsFirst : public ChartTaskRun
+{
+  protected:
+    void SetUp() override
+    {
+        PutB("CS07", TRUE);
+        ChartTaskRun::SetUp();
+    }
+};
+
+TEST_F(ChartMailDisplayResultsFirst, TheFishingOverlayIsOnFromTheStartAndFollowsTheItem)
+{
+    EXPECT_TRUE(chart_task::s_state.s_PellandorixOverlayOnOff);
+    PutB("CS07", FALSE);
+    ChartMail();
+    EXPECT_FALSE(chart_task::s_state.s_PellandorixOverlayOnOff);
+}
+
 TEST_F(ChartMailRun, OverlayTransparencyGivesTheAlphaOfEachLayerSet)
 {
     struct CASE
