@@ -30,8 +30,8 @@ constexpr PREFIX s_aPrefixes[] = {
 
 // What a batch has seen, kept in one text buffer and one table (the allocator's own work was
 // more than the file calls a map of strings saved): names tested for existence, folders read
-// (their entries in the order readdir gave them, none for a folder that could not be opened)
-// and whole lookups with their answers.
+// (their entries in the order readdir gave them, each a type byte and its name, none for a
+// folder that could not be opened) and whole lookups with their answers.
 struct MEMO
 {
     enum KIND : uint8_t
@@ -53,6 +53,8 @@ struct MEMO
     static constexpr size_t MAX_ENTRIES = 640;
     std::string text;
     std::vector<ENTRY> entries;
+    std::string aBase[3]; // each prefix's replacement, taken once a batch
+    bool abBase[3] = {};
     std::vector<int16_t> slots; // entry numbers by hash, -1 free
     MEMO() : slots(SLOTS, -1)
     {
@@ -94,10 +96,17 @@ struct MEMO
         text.append(p, n).push_back('\0');
         return at;
     }
+    // A folder's entry: its d_type in a byte that is never 0, then its name.
+    void AddEntry(const char* pcName, unsigned char u8Type)
+    {
+        text.push_back((char)(TYPE_TAG | (u8Type & 0x0F)));
+        (void)Add(pcName, strlen(pcName));
+    }
+    static constexpr unsigned char TYPE_TAG = 0x40;
 };
 thread_local MEMO* t_pMemo = nullptr;
 
-// Calls fn(name) for each entry of folder pcDir in the order readdir gives them, until it
+// Calls fn(name, d_type) for each entry of folder pcDir in the order readdir gives them, until it
 // returns true; false when the folder cannot be opened. Read with getdents64 into a buffer on
 // the stack: opendir's own 32 KiB buffer, allocated and freed for each folder, cost more than
 // the read.
@@ -111,7 +120,7 @@ template <typename FN> bool prvEachEntry(const char* pcDir, FN fn)
         {
             const struct dirent64* e = reinterpret_cast<const struct dirent64*>(buf + at);
             at += e->d_reclen;
-            if (fn(e->d_name))
+            if (fn(e->d_name, e->d_type))
             {
                 close(fd);
                 return true;
@@ -121,53 +130,104 @@ template <typename FN> bool prvEachEntry(const char* pcDir, FN fn)
     return true;
 }
 
-// The batch's record of folder sDir (read now if it has none), or nullptr outside a batch or
-// when it is full.
-const MEMO::ENTRY* prvFolder(const std::string& sDir)
+// The batch's record of folder pcDir (its n characters, a string that ends there; read now if it
+// has none), or nullptr outside a batch or when it is full.
+const MEMO::ENTRY* prvFolder(const char* pcDir, size_t n)
 {
     if (t_pMemo == nullptr || t_pMemo->Full()) return nullptr;
     MEMO& m = *t_pMemo;
-    const uint32_t h = MEMO::Hash(MEMO::FOLDER, sDir.data(), sDir.size());
-    if (const MEMO::ENTRY* e = m.Find(MEMO::FOLDER, sDir.data(), sDir.size(), h)) return e;
-    MEMO::ENTRY n = {h, MEMO::FOLDER, m.Add(sDir.data(), sDir.size()), (uint32_t)sDir.size(), 0, 0};
-    n.u32ValueAt = (uint32_t)m.text.size();
-    (void)prvEachEntry(sDir.c_str(),
-                       [&](const char* pcName)
+    const uint32_t h = MEMO::Hash(MEMO::FOLDER, pcDir, n);
+    if (const MEMO::ENTRY* e = m.Find(MEMO::FOLDER, pcDir, n, h)) return e;
+    MEMO::ENTRY e = {h, MEMO::FOLDER, m.Add(pcDir, n), (uint32_t)n, 0, 0};
+    e.u32ValueAt = (uint32_t)m.text.size();
+    (void)prvEachEntry(pcDir,
+                       [&](const char* pcName, unsigned char u8Type)
                        {
-                           (void)m.Add(pcName, strlen(pcName));
-                           ++n.u32ValueLen;
+                           m.AddEntry(pcName, u8Type);
+                           ++e.u32ValueLen;
                            return false;
                        });
-    return m.Put(n);
+    return m.Put(e);
 }
 
-// The first entry of folder sDir named like sName without regard to case; sName when nothing
-// matches. *pbFound tells whether one did.
-std::string prvReadFolder(const std::string& sDir, const std::string& sName, bool* pbFound)
+// The path's first n characters as a string of their own while it lives (a lookup asks the
+// folders above its file in the one buffer it builds).
+class CUT
 {
-    *pbFound = false;
-    if (const MEMO::ENTRY* e = prvFolder(sDir))
+public:
+    CUT(std::string& s, size_t n) : m_s(s), m_n(n), m_c(n < s.size() ? s[n] : '\0') { m_s[m_n] = '\0'; }
+    ~CUT() { m_s[m_n] = m_c; }
+    CUT(const CUT&) = delete;
+    CUT& operator=(const CUT&) = delete;
+
+private:
+    std::string& m_s;
+    size_t m_n;
+    char m_c;
+};
+
+// An entry name equal to the n characters at pcName without regard to case (strcasecmp's test).
+bool prvSameBlind(const char* pcEntry, const char* pcName, size_t n)
+{
+    return strncasecmp(pcEntry, pcName, n) == 0 && pcEntry[n] == '\0';
+}
+
+// The component of s at nameAt (nameLen characters, in folder s[0, nameAt - 1)) replaced by the
+// first entry of that folder named like it without regard to case; false, s unchanged, when
+// nothing matches. A match is as long as the name.
+bool prvReadFolder(std::string& s, size_t nameAt, size_t nameLen)
+{
+    const size_t dirLen = nameAt - 1;
+    const char* pcFound = nullptr;
     {
-        const MEMO& m = *t_pMemo;
-        const char* pc = m.text.data() + e->u32ValueAt;
-        for (uint32_t i = 0; i < e->u32ValueLen; ++i, pc += strlen(pc) + 1)
-            if (strcasecmp(pc, sName.c_str()) == 0)
-            {
-                *pbFound = true;
-                return pc;
-            }
-        return sName;
+        CUT cut(s, dirLen);
+        if (const MEMO::ENTRY* e = prvFolder(s.c_str(), dirLen))
+        {
+            const char* pc = t_pMemo->text.data() + e->u32ValueAt;
+            for (uint32_t i = 0; i < e->u32ValueLen && pcFound == nullptr; ++i, pc += strlen(pc) + 1)
+                if (prvSameBlind(pc + 1, s.c_str() + nameAt, nameLen)) pcFound = pc + 1;
+        }
+        else
+        {
+            bool bFound = false;
+            (void)prvEachEntry(s.c_str(),
+                               [&](const char* pcName, unsigned char)
+                               {
+                                   if (!prvSameBlind(pcName, s.c_str() + nameAt, nameLen)) return false;
+                                   memcpy(&s[nameAt], pcName, nameLen);
+                                   bFound = true;
+                                   return true;
+                               });
+            return bFound;
+        }
     }
-    std::string sFound = sName;
-    (void)prvEachEntry(sDir.c_str(),
-                       [&](const char* pcName)
-                       {
-                           if (strcasecmp(pcName, sName.c_str()) != 0) return false;
-                           sFound = pcName;
-                           *pbFound = true;
-                           return true;
-                       });
-    return sFound;
+    if (pcFound != nullptr) memcpy(&s[nameAt], pcFound, nameLen);
+    return pcFound != nullptr;
+}
+
+// What the batch's read of the folder of pcPath tells of its last component: 1 there (its type
+// in *pMode as lstat gives it), 0 not there, -1 not known (that folder not read, or an entry
+// whose type the read did not give). A card and the data directory can be searched wherever
+// they can be listed, so the listing answers as lstat of the name would.
+int prvFromFolder(const MEMO& m, const char* pcPath, size_t n, uint32_t* pMode)
+{
+    const char* pcSlash = static_cast<const char*>(memrchr(pcPath, '/', n));
+    if (pcSlash == nullptr || pcSlash == pcPath) return -1;
+    const std::string_view name(pcSlash + 1, (size_t)(pcPath + n - pcSlash - 1));
+    if (name.empty() || name == "." || name == "..") return -1;
+    const size_t dirLen = (size_t)(pcSlash - pcPath);
+    const MEMO::ENTRY* e = m.Find(MEMO::FOLDER, pcPath, dirLen, MEMO::Hash(MEMO::FOLDER, pcPath, dirLen));
+    if (e == nullptr || e->u32ValueLen == 0) return -1;
+    const char* pc = m.text.data() + e->u32ValueAt;
+    for (uint32_t i = 0; i < e->u32ValueLen; ++i, pc += strlen(pc) + 1)
+        if (name == pc + 1)
+        {
+            const unsigned char u8Type = (unsigned char)pc[0] & 0x0F;
+            if (u8Type == DT_UNKNOWN) return -1;
+            *pMode = DTTOIF(u8Type);
+            return 1;
+        }
+    return 0;
 }
 
 bool prvExists(const char* pcPath, size_t n)
@@ -177,33 +237,45 @@ bool prvExists(const char* pcPath, size_t n)
     MEMO& m = *t_pMemo;
     const uint32_t h = MEMO::Hash(MEMO::MISSING, pcPath, n);
     if (const MEMO::ENTRY* e = m.Find(MEMO::MISSING, pcPath, n, h)) return e->eKind == MEMO::PRESENT;
-    const bool b = lstat(pcPath, &st) == 0;
-    (void)m.Put({h, b ? MEMO::PRESENT : MEMO::MISSING, m.Add(pcPath, n), (uint32_t)n,
-                 b ? (uint32_t)st.st_mode : 0u, 0});
+    // A name in a folder the batch has read costs no lstat.
+    uint32_t u32Mode = 0;
+    int known = prvFromFolder(m, pcPath, n, &u32Mode);
+    if (known < 0)
+    {
+        known = lstat(pcPath, &st) == 0;
+        u32Mode = known ? (uint32_t)st.st_mode : 0u;
+    }
+    const bool b = known == 1;
+    (void)m.Put({h, b ? MEMO::PRESENT : MEMO::MISSING, m.Add(pcPath, n), (uint32_t)n, u32Mode, 0});
     return b;
 }
 
-bool prvExists(const std::string& sPath)
+// Whether the first n characters of s name an entry.
+bool prvExistsAt(std::string& s, size_t n)
 {
-    return prvExists(sPath.c_str(), sPath.size());
+    CUT cut(s, n);
+    return prvExists(s.c_str(), n);
 }
 
-// sName when the exact name exists (known not to when bExactMissing), else as prvReadFolder.
-std::string prvMatch(const std::string& sDir, const std::string& sName, bool bExactMissing, bool* pbFound)
+// The component of s at nameAt as it is when the exact name exists (known not to when
+// bExactMissing), else as prvReadFolder; false when nothing matches.
+bool prvMatch(std::string& s, size_t nameAt, size_t nameLen, bool bExactMissing)
 {
-    *pbFound = true;
-    if (sName == "." || sName == "..") return sName;
-    if (!bExactMissing && prvExists(sDir + "/" + sName)) return sName;
-    return prvReadFolder(sDir, sName, pbFound);
+    const char* pc = s.c_str() + nameAt;
+    if ((nameLen == 1 && pc[0] == '.') || (nameLen == 2 && pc[0] == '.' && pc[1] == '.')) return true;
+    if (!bExactMissing && prvExistsAt(s, nameAt + nameLen)) return true;
+    return prvReadFolder(s, nameAt, nameLen);
 }
 
 // The components of pc (empty ones dropped) matched one at a time below sBase.
-std::string prvResolveBelow(std::string sBase, const char* pc)
+std::string prvResolveBelow(const std::string& sBase, const char* pc)
 {
     // The path as written, built in one buffer: most lookups name a path that exists as
     // written, or a missing file in a folder that does, and one or two lstat calls answer those.
-    std::string sWhole = sBase;
+    // A name matched case-blind is as long as the one written, so the rest is matched in place.
+    std::string sWhole;
     sWhole.reserve(sBase.size() + strlen(pc) + 1);
+    sWhole = sBase;
     size_t lastAt = std::string::npos, count = 0;
     for (const char* p = pc; *p != '\0';)
     {
@@ -216,24 +288,23 @@ std::string prvResolveBelow(std::string sBase, const char* pc)
         }
         p = *pcEnd != '\0' ? pcEnd + 1 : pcEnd;
     }
-    if (count == 0 || prvExists(sWhole)) return sWhole;
+    if (count == 0 || prvExistsAt(sWhole, sWhole.size())) return sWhole;
     // The deepest folder of the path that exists as written keeps its components as they are;
     // the component after it is not there under its exact name.
     size_t at = lastAt;
-    while (at > sBase.size() && !prvExists(sWhole.substr(0, at)))
+    while (at > sBase.size() && !prvExistsAt(sWhole, at))
         at = sWhole.rfind('/', at - 1);
-    std::string sOut = sWhole.substr(0, at);
-    bool bFound = true, bExactMissing = true;
-    for (const char* p = sWhole.c_str() + at + 1; *p != '\0';)
+    bool bExactMissing = true;
+    for (size_t nameAt = at + 1; nameAt < sWhole.size();)
     {
-        const char* pcEnd = strchrnul(p, '/');
-        const std::string sName(p, (size_t)(pcEnd - p));
-        p = *pcEnd != '\0' ? pcEnd + 1 : pcEnd;
+        size_t end = sWhole.find('/', nameAt);
+        if (end == std::string::npos) end = sWhole.size();
         // Nothing lies below a folder that is not there: the rest stays as given.
-        sOut += "/" + (!bFound ? sName : prvMatch(sOut, sName, bExactMissing, &bFound));
+        if (!prvMatch(sWhole, nameAt, end - nameAt, bExactMissing)) break;
         bExactMissing = false;
+        nameAt = end + 1;
     }
-    return sOut;
+    return sWhole;
 }
 
 // The prefix pcPath starts with (the prefix itself without its closing '/' names the same
@@ -249,6 +320,38 @@ const PREFIX* prvPrefix(const char* pcPath)
     }
     return nullptr;
 }
+
+// Lookup pcPath of prefix p: the batch's entry for it when there is one (made now if new), and
+// *pOut the answer when it was worked out now. Outside a batch or when it is full, nullptr.
+const MEMO::ENTRY* prvLookup(const char* pcPath, const PREFIX* p, std::string* pOut)
+{
+    const size_t len = strlen(p->pcPrefix);
+    const size_t n = strlen(pcPath);
+    MEMO* m = t_pMemo;
+    const uint32_t h = m != nullptr ? MEMO::Hash(MEMO::LOOKUP, pcPath, n) : 0;
+    if (m != nullptr)
+        if (const MEMO::ENTRY* e = m->Find(MEMO::LOOKUP, pcPath, n, h)) return e;
+    // The prefix's replacement, once a batch: a batch sees one root, as it sees one tree.
+    const size_t k = (size_t)(p - s_aPrefixes);
+    std::string sOwn;
+    const std::string* pBase = m != nullptr && m->abBase[k] ? &m->aBase[k] : &sOwn;
+    if (pBase == &sOwn)
+    {
+        sOwn = p->bDataDir ? std::string(L_UTILS_cpGetPathnamePtr())
+                           : DD_ROOT_Path(std::string(p->pcPrefix, len - 1).c_str());
+        if (m != nullptr)
+        {
+            m->aBase[k] = std::move(sOwn);
+            m->abBase[k] = true;
+            pBase = &m->aBase[k];
+        }
+    }
+    *pOut = pcPath[len - 1] == 0 ? *pBase : prvResolveBelow(*pBase, pcPath + len);
+    if (m == nullptr || m->Full()) return nullptr;
+    const uint32_t keyAt = m->Add(pcPath, n);
+    return m->Put(
+        {h, MEMO::LOOKUP, keyAt, (uint32_t)n, m->Add(pOut->data(), pOut->size()), (uint32_t)pOut->size()});
+}
 } // namespace
 
 std::string DD_PATH_sResolve(const char* pcPath)
@@ -256,58 +359,51 @@ std::string DD_PATH_sResolve(const char* pcPath)
     if (pcPath == nullptr) return "";
     const PREFIX* p = prvPrefix(pcPath);
     if (p == nullptr) return pcPath;
-    const size_t len = strlen(p->pcPrefix);
-    const size_t n = strlen(pcPath);
-    const uint32_t h = t_pMemo != nullptr ? MEMO::Hash(MEMO::LOOKUP, pcPath, n) : 0;
-    if (t_pMemo != nullptr)
-        if (const MEMO::ENTRY* e = t_pMemo->Find(MEMO::LOOKUP, pcPath, n, h))
-            return std::string(t_pMemo->text, e->u32ValueAt, e->u32ValueLen);
-    const std::string sBase = p->bDataDir ? std::string(L_UTILS_cpGetPathnamePtr())
-                                          : DD_ROOT_Path(std::string(p->pcPrefix, len - 1).c_str());
-    std::string sOut = pcPath[len - 1] == 0 ? sBase : prvResolveBelow(sBase, pcPath + len);
-    if (t_pMemo != nullptr && !t_pMemo->Full())
-    {
-        MEMO& m = *t_pMemo;
-        const uint32_t keyAt = m.Add(pcPath, n);
-        (void)m.Put(
-            {h, MEMO::LOOKUP, keyAt, (uint32_t)n, m.Add(sOut.data(), sOut.size()), (uint32_t)sOut.size()});
-    }
+    std::string sOut;
+    const MEMO::ENTRY* e = prvLookup(pcPath, p, &sOut);
+    if (e != nullptr && sOut.empty()) return std::string(t_pMemo->text, e->u32ValueAt, e->u32ValueLen);
     return sOut;
 }
 
 unsigned char DD_PATH_u8Attributes(const char* pcPath)
 {
-    const std::string sPath = DD_PATH_sResolve(pcPath);
+    const PREFIX* p = pcPath != nullptr ? prvPrefix(pcPath) : nullptr;
+    std::string sPath;
+    // In a batch the answer is looked at where the batch keeps it, without a copy.
+    const MEMO::ENTRY* l = p != nullptr ? prvLookup(pcPath, p, &sPath) : nullptr;
+    if (l == nullptr && p == nullptr) sPath = DD_PATH_sResolve(pcPath);
+    const char* pc = l != nullptr ? t_pMemo->text.data() + l->u32ValueAt : sPath.c_str();
+    const size_t n = l != nullptr ? l->u32ValueLen : sPath.size();
     // What lstat found answers for stat as well unless the name is a symbolic link (a name it
     // did not find is not there for stat either).
     if (t_pMemo != nullptr)
     {
-        const uint32_t h = MEMO::Hash(MEMO::MISSING, sPath.data(), sPath.size());
-        if (const MEMO::ENTRY* e = t_pMemo->Find(MEMO::MISSING, sPath.data(), sPath.size(), h))
+        const uint32_t h = MEMO::Hash(MEMO::MISSING, pc, n);
+        if (const MEMO::ENTRY* e = t_pMemo->Find(MEMO::MISSING, pc, n, h))
         {
             if (e->eKind == MEMO::MISSING) return 255;
             if (!S_ISLNK(e->u32ValueAt)) return S_ISDIR(e->u32ValueAt) ? 16 : 0;
         }
     }
-    return FS_GetFileAttributes(sPath.c_str());
+    return FS_GetFileAttributes(pc);
 }
 
 bool DD_PATH_bList(const char* pcPath, std::vector<std::string>* pNames)
 {
     const std::string sDir = DD_PATH_sResolve(pcPath);
     std::vector<std::string> names;
-    auto keep = [&names](const char* pcName)
+    auto keep = [&names](const char* pcName, unsigned char)
     {
         if (strcmp(pcName, ".") != 0 && strcmp(pcName, "..") != 0) names.emplace_back(pcName);
         return false;
     };
-    if (const MEMO::ENTRY* e = prvFolder(sDir))
+    if (const MEMO::ENTRY* e = prvFolder(sDir.c_str(), sDir.size()))
     {
         // A folder that could be read lists "." and ".." at least.
         if (e->u32ValueLen == 0) return false;
         const char* pc = t_pMemo->text.data() + e->u32ValueAt;
         for (uint32_t i = 0; i < e->u32ValueLen; ++i, pc += strlen(pc) + 1)
-            (void)keep(pc);
+            (void)keep(pc + 1, 0);
     }
     else if (!prvEachEntry(sDir.c_str(), keep))
         return false;
@@ -326,7 +422,7 @@ std::vector<std::string> DD_PATH_vResolveIn(const char* pcFolder, const std::vec
     const std::string sFolder = DD_PATH_sResolve(pcFolder);
     std::vector<std::string> entries;
     if (!prvEachEntry(sFolder.c_str(),
-                      [&entries](const char* pcName)
+                      [&entries](const char* pcName, unsigned char)
                       {
                           entries.emplace_back(pcName);
                           return false;
