@@ -31,7 +31,8 @@ constexpr PREFIX s_aPrefixes[] = {
 // What a batch has seen, kept in one text buffer and one table (the allocator's own work was
 // more than the file calls a map of strings saved): names tested for existence, folders read
 // (their entries in the order readdir gave them, each a type byte and its name, none for a
-// folder that could not be opened) and whole lookups with their answers.
+// folder that could not be opened), whole lookups with their answers, and the first bytes of
+// files read.
 struct MEMO
 {
     enum KIND : uint8_t
@@ -39,7 +40,8 @@ struct MEMO
         MISSING,
         PRESENT,
         FOLDER,
-        LOOKUP
+        LOOKUP,
+        HEAD
     };
     struct ENTRY
     {
@@ -48,6 +50,7 @@ struct MEMO
         uint32_t u32KeyAt, u32KeyLen;
         uint32_t u32ValueAt, u32ValueLen; // a folder: its entries' offset and count; a name
                                           // found: its lstat mode in u32ValueAt
+        uint32_t u32Asked;                // a file's head: the bytes asked for (fewer read: all)
     };
     static constexpr size_t SLOTS = 1024; // a power of two, well above MAX_ENTRIES
     static constexpr size_t MAX_ENTRIES = 640;
@@ -62,18 +65,18 @@ struct MEMO
         entries.reserve(MAX_ENTRIES);
     }
     bool Full() const { return entries.size() >= MAX_ENTRIES; }
-    // The existence of a name, a folder and a whole lookup are three keys of the same text.
+    // The existence of a name, a folder, a whole lookup and a file's head are keys of one text.
     static uint32_t Hash(KIND eKind, const char* p, size_t n)
     {
         const uint32_t h = (uint32_t)std::hash<std::string_view>()(std::string_view(p, n));
         return h + (eKind == PRESENT ? (uint32_t)MISSING : (uint32_t)eKind) * 0x9E3779B9u;
     }
     // The entry of that kind for key, or nullptr. eKind: MISSING finds PRESENT as well.
-    const ENTRY* Find(KIND eKind, const char* pcKey, size_t n, uint32_t u32Hash) const
+    ENTRY* Find(KIND eKind, const char* pcKey, size_t n, uint32_t u32Hash)
     {
         for (size_t i = u32Hash & (SLOTS - 1); slots[i] >= 0; i = (i + 1) & (SLOTS - 1))
         {
-            const ENTRY& e = entries[(size_t)slots[i]];
+            ENTRY& e = entries[(size_t)slots[i]];
             if (e.u32Hash == u32Hash && e.u32KeyLen == n &&
                 (e.eKind == eKind || (eKind == MISSING && e.eKind == PRESENT)) &&
                 memcmp(text.data() + e.u32KeyAt, pcKey, n) == 0)
@@ -130,6 +133,21 @@ template <typename FN> bool prvEachEntry(const char* pcDir, FN fn)
     return true;
 }
 
+int prvFromFolder(MEMO& m, const char* pcPath, size_t n, uint32_t* pMode, bool bAbove = true);
+
+// Whether the batch knows that nothing lies below the first n characters of pcPath: not there,
+// or there and neither a folder nor a link.
+bool prvNothingBelow(MEMO& m, const char* pcPath, size_t n)
+{
+    uint32_t u32Mode = 0;
+    int known = -1;
+    if (const MEMO::ENTRY* e = m.Find(MEMO::MISSING, pcPath, n, MEMO::Hash(MEMO::MISSING, pcPath, n)))
+        known = e->eKind == MEMO::PRESENT, u32Mode = e->u32ValueAt;
+    else
+        known = prvFromFolder(m, pcPath, n, &u32Mode, false);
+    return known == 0 || (known == 1 && !S_ISDIR(u32Mode) && !S_ISLNK(u32Mode));
+}
+
 // The batch's record of folder pcDir (its n characters, a string that ends there; read now if it
 // has none), or nullptr outside a batch or when it is full.
 const MEMO::ENTRY* prvFolder(const char* pcDir, size_t n)
@@ -138,8 +156,10 @@ const MEMO::ENTRY* prvFolder(const char* pcDir, size_t n)
     MEMO& m = *t_pMemo;
     const uint32_t h = MEMO::Hash(MEMO::FOLDER, pcDir, n);
     if (const MEMO::ENTRY* e = m.Find(MEMO::FOLDER, pcDir, n, h)) return e;
-    MEMO::ENTRY e = {h, MEMO::FOLDER, m.Add(pcDir, n), (uint32_t)n, 0, 0};
+    MEMO::ENTRY e = {h, MEMO::FOLDER, m.Add(pcDir, n), (uint32_t)n, 0, 0, 0};
     e.u32ValueAt = (uint32_t)m.text.size();
+    // A file or a missing name cannot be opened as a folder.
+    if (prvNothingBelow(m, pcDir, n)) return m.Put(e);
     (void)prvEachEntry(pcDir,
                        [&](const char* pcName, unsigned char u8Type)
                        {
@@ -206,16 +226,18 @@ bool prvReadFolder(std::string& s, size_t nameAt, size_t nameLen)
 }
 
 // What the batch's read of the folder of pcPath tells of its last component: 1 there (its type
-// in *pMode as lstat gives it), 0 not there, -1 not known (that folder not read, or an entry
-// whose type the read did not give). A card and the data directory can be searched wherever
+// in *pMode as lstat gives it), 0 not there (also below a file or a missing name), -1 not known
+// (that folder not read, or an entry whose type the read did not give). bAbove: look at what the
+// batch knows of the folder itself too. A card and the data directory can be searched wherever
 // they can be listed, so the listing answers as lstat of the name would.
-int prvFromFolder(const MEMO& m, const char* pcPath, size_t n, uint32_t* pMode)
+int prvFromFolder(MEMO& m, const char* pcPath, size_t n, uint32_t* pMode, bool bAbove)
 {
     const char* pcSlash = static_cast<const char*>(memrchr(pcPath, '/', n));
     if (pcSlash == nullptr || pcSlash == pcPath) return -1;
     const std::string_view name(pcSlash + 1, (size_t)(pcPath + n - pcSlash - 1));
     if (name.empty() || name == "." || name == "..") return -1;
     const size_t dirLen = (size_t)(pcSlash - pcPath);
+    if (bAbove && prvNothingBelow(m, pcPath, dirLen)) return 0;
     const MEMO::ENTRY* e = m.Find(MEMO::FOLDER, pcPath, dirLen, MEMO::Hash(MEMO::FOLDER, pcPath, dirLen));
     if (e == nullptr || e->u32ValueLen == 0) return -1;
     const char* pc = m.text.data() + e->u32ValueAt;
@@ -246,7 +268,7 @@ bool prvExists(const char* pcPath, size_t n)
         u32Mode = known ? (uint32_t)st.st_mode : 0u;
     }
     const bool b = known == 1;
-    (void)m.Put({h, b ? MEMO::PRESENT : MEMO::MISSING, m.Add(pcPath, n), (uint32_t)n, u32Mode, 0});
+    (void)m.Put({h, b ? MEMO::PRESENT : MEMO::MISSING, m.Add(pcPath, n), (uint32_t)n, u32Mode, 0, 0});
     return b;
 }
 
@@ -350,7 +372,7 @@ const MEMO::ENTRY* prvLookup(const char* pcPath, const PREFIX* p, std::string* p
     if (m == nullptr || m->Full()) return nullptr;
     const uint32_t keyAt = m->Add(pcPath, n);
     return m->Put(
-        {h, MEMO::LOOKUP, keyAt, (uint32_t)n, m->Add(pOut->data(), pOut->size()), (uint32_t)pOut->size()});
+        {h, MEMO::LOOKUP, keyAt, (uint32_t)n, m->Add(pOut->data(), pOut->size()), (uint32_t)pOut->size(), 0});
 }
 } // namespace
 
@@ -386,6 +408,53 @@ unsigned char DD_PATH_u8Attributes(const char* pcPath)
         }
     }
     return FS_GetFileAttributes(pc);
+}
+
+namespace
+{
+// Up to max bytes from the start of file pcFile; the count, or -1 when it cannot be opened (a
+// read that fails ends it as the end of the file does).
+long prvReadHead(const char* pcFile, void* pBuf, size_t max)
+{
+    const int fd = open(pcFile, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    size_t got = 0;
+    for (ssize_t n; got < max && (n = read(fd, static_cast<char*>(pBuf) + got, max - got)) > 0;)
+        got += (size_t)n;
+    close(fd);
+    return (long)got;
+}
+} // namespace
+
+long DD_PATH_s32ReadHead(const char* pcPath, void* pBuf, size_t max)
+{
+    const PREFIX* p = pcPath != nullptr ? prvPrefix(pcPath) : nullptr;
+    std::string sPath;
+    const MEMO::ENTRY* l = p != nullptr ? prvLookup(pcPath, p, &sPath) : nullptr;
+    if (l == nullptr)
+    {
+        if (p == nullptr) sPath = DD_PATH_sResolve(pcPath);
+        return prvReadHead(sPath.c_str(), pBuf, max);
+    }
+    MEMO& m = *t_pMemo;
+    const uint32_t keyAt = l->u32ValueAt, keyLen = l->u32ValueLen;
+    const uint32_t h = MEMO::Hash(MEMO::HEAD, m.text.data() + keyAt, keyLen);
+    MEMO::ENTRY* e = m.Find(MEMO::HEAD, m.text.data() + keyAt, keyLen, h);
+    // What was read before answers when it holds what is asked or the whole file.
+    if (e != nullptr && (max <= e->u32ValueLen || e->u32Asked > e->u32ValueLen))
+    {
+        const size_t n = std::min<size_t>(max, e->u32ValueLen);
+        memcpy(pBuf, m.text.data() + e->u32ValueAt, n);
+        return (long)n;
+    }
+    const long got = prvReadHead(m.text.data() + keyAt, pBuf, max);
+    if (got < 0 || (e == nullptr && m.Full())) return got;
+    const uint32_t at = m.Add(static_cast<const char*>(pBuf), (size_t)got);
+    if (e != nullptr)
+        e->u32ValueAt = at, e->u32ValueLen = (uint32_t)got, e->u32Asked = (uint32_t)max;
+    else
+        (void)m.Put({h, MEMO::HEAD, keyAt, keyLen, at, (uint32_t)got, (uint32_t)max});
+    return got;
 }
 
 bool DD_PATH_bList(const char* pcPath, std::vector<std::string>* pNames)
