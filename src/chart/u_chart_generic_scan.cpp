@@ -48,11 +48,15 @@ bool prvList(const std::string& dir, std::vector<std::string>* pNames)
 
 // The first bytes of a text file into head; -1 when it cannot be opened, without trying for a
 // file the scan's lookups already found missing.
-template <size_t N> long prvReadText(const std::string& path, char (&head)[N])
+template <size_t N> long prvReadText(const char* pcPath, char (&head)[N])
 {
-    if (DD_PATH_u8Attributes(path.c_str()) == 255) return -1;
-    return DD_PATH_s32ReadHead(path.c_str(), head, N);
+    if (DD_PATH_u8Attributes(pcPath) == 255) return -1;
+    return DD_PATH_s32ReadHead(pcPath, head, N);
 }
+
+// A file's path in a layer directory: the slot, two folder names of at most 255 characters,
+// "tarnwold" and the file's name fit.
+constexpr size_t LAYER_FILE_MAX = 640;
 
 // A layer directory L of lake directory D (sub: its sub-layer folder's name, or empty).
 struct CANDIDATE
@@ -67,7 +71,9 @@ struct CANDIDATE
 bool prvPartial(const CANDIDATE& c)
 {
     char head[255]; // the one line read
-    const long got = prvReadText(c.layer + "/partial.txt", head);
+    char name[LAYER_FILE_MAX];
+    snprintf(name, sizeof name, "%s/partial.txt", c.layer.c_str());
+    const long got = prvReadText(name, head);
     if (got < 0) return false;
     HEAD_LINES in{head, (size_t)got};
     char line[256] = "";
@@ -218,7 +224,9 @@ void prvScanSlot(U32 slot, bool bMerge, BOOLEAN* pbCS, BOOLEAN* pbPQ)
         if (!prvIsDirectory(dir)) continue;
         std::vector<std::string> subs;
         if (!prvList(dir, &subs)) return;
-        std::vector<CANDIDATE> candidates = {{dir, "", dir + "/tarnwold"}};
+        std::vector<CANDIDATE> candidates;
+        candidates.reserve(subs.size() + 1);
+        candidates.push_back({dir, "", dir + "/tarnwold"});
         for (const std::string& s : subs)
             if (T_NAV_EDIT_s32StrcmpIgnoreCase(s.c_str(), "tarnwold") != 0)
                 candidates.push_back({dir, s, dir + "/" + s + "/tarnwold"});
@@ -226,13 +234,14 @@ void prvScanSlot(U32 slot, bool bMerge, BOOLEAN* pbCS, BOOLEAN* pbPQ)
         for (const CANDIDATE& c : candidates)
         {
             if (!prvIsDirectory(c.layer) || prvPartial(c)) continue;
-            const std::string setup = c.layer + "/setup.bin";
-            const char* pcPrefix = prvExists(setup) ? U_CHART_GENERIC_pGetPrefix(setup.c_str()) : nullptr;
+            char setup[LAYER_FILE_MAX];
+            snprintf(setup, sizeof setup, "%s/setup.bin", c.layer.c_str());
+            const char* pcPrefix = DD_PATH_u8Attributes(setup) != 255 ? U_CHART_GENERIC_pGetPrefix(setup) : nullptr;
             if (!pcPrefix) continue;
             const char prefix[2] = {pcPrefix[0], pcPrefix[1]};
             char meta[320];
             snprintf(meta, sizeof meta, "%s/%c%cmdata.bin", c.layer.c_str(), prefix[0], prefix[1]);
-            if (!prvExists(meta)) continue;
+            if (DD_PATH_u8Attributes(meta) == 255) continue;
             const U32 g = s_state.s_AvailableLayers.u32NumGroups;
             if (!bMerge)
             {

@@ -368,7 +368,10 @@ const MEMO::ENTRY* prvLookup(const char* pcPath, const PREFIX* p, std::string* p
             pBase = &m->aBase[k];
         }
     }
-    *pOut = pcPath[len - 1] == 0 ? *pBase : prvResolveBelow(*pBase, pcPath + len);
+    if (pcPath[len - 1] == 0)
+        *pOut = *pBase;
+    else
+        *pOut = prvResolveBelow(*pBase, pcPath + len);
     if (m == nullptr || m->Full()) return nullptr;
     const uint32_t keyAt = m->Add(pcPath, n);
     return m->Put(
@@ -470,11 +473,20 @@ bool DD_PATH_bList(const char* pcPath, std::vector<std::string>* pNames)
     {
         // A folder that could be read lists "." and ".." at least.
         if (e->u32ValueLen == 0) return false;
+        // The batch's names sorted where they lie, then copied once: the same comparisons in
+        // the same order give the same order as sorting the copies.
+        std::vector<const char*> sorted;
+        sorted.reserve(e->u32ValueLen);
         const char* pc = t_pMemo->text.data() + e->u32ValueAt;
         for (uint32_t i = 0; i < e->u32ValueLen; ++i, pc += strlen(pc) + 1)
-            (void)keep(pc + 1, 0);
+            if (strcmp(pc + 1, ".") != 0 && strcmp(pc + 1, "..") != 0) sorted.push_back(pc + 1);
+        std::sort(sorted.begin(), sorted.end(), [](const char* a, const char* b) { return strcoll(a, b) < 0; });
+        pNames->reserve(pNames->size() + sorted.size());
+        for (const char* name : sorted)
+            pNames->emplace_back(name);
+        return true;
     }
-    else if (!prvEachEntry(sDir.c_str(), keep))
+    if (!prvEachEntry(sDir.c_str(), keep))
         return false;
     // alphasort's order
     std::sort(names.begin(), names.end(),
