@@ -9,6 +9,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <string_view>
 #include <strings.h>
 #include <sys/stat.h>
@@ -61,8 +62,19 @@ struct MEMO
     std::vector<int16_t> slots; // entry numbers by hash, -1 free
     MEMO() : slots(SLOTS, -1)
     {
-        text.reserve(16384);
+        text.reserve(TEXT_RESERVE);
         entries.reserve(MAX_ENTRIES);
+    }
+    static constexpr size_t TEXT_RESERVE = 16384;
+    // Empty again for the thread's next batch, its buffers kept (a large text given back).
+    void Reset()
+    {
+        if (text.capacity() > 64 * TEXT_RESERVE) std::string().swap(text), text.reserve(TEXT_RESERVE);
+        text.clear();
+        entries.clear();
+        std::fill(slots.begin(), slots.end(), (int16_t)-1);
+        for (bool& b : abBase)
+            b = false;
     }
     bool Full() const { return entries.size() >= MAX_ENTRIES; }
     // The existence of a name, a folder, a whole lookup and a file's head are keys of one text.
@@ -108,6 +120,8 @@ struct MEMO
     static constexpr unsigned char TYPE_TAG = 0x40;
 };
 thread_local MEMO* t_pMemo = nullptr;
+// The thread's last batch's record, emptied, for its next batch: a scan makes several.
+thread_local std::unique_ptr<MEMO> t_pSpare;
 
 // Calls fn(name, d_type) for each entry of folder pcDir in the order readdir gives them, until it
 // returns true; false when the folder cannot be opened. Read with getdents64 into a buffer on
@@ -530,12 +544,13 @@ std::vector<std::string> DD_PATH_vResolveIn(const char* pcFolder, const std::vec
 
 DD_PATH_Batch::DD_PATH_Batch() : m_bOwner(t_pMemo == nullptr)
 {
-    if (m_bOwner) t_pMemo = new MEMO;
+    if (m_bOwner) t_pMemo = t_pSpare ? t_pSpare.release() : new MEMO;
 }
 
 DD_PATH_Batch::~DD_PATH_Batch()
 {
     if (!m_bOwner) return;
-    delete t_pMemo;
+    t_pMemo->Reset();
+    t_pSpare.reset(t_pMemo);
     t_pMemo = nullptr;
 }
