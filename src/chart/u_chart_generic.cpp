@@ -613,13 +613,14 @@ char* U_CHART_GENERIC_pcChartCardName(U32 u32Device)
         const char p0 = pcPrefix[0], p1 = pcPrefix[1];
         snprintf(path, sizeof path, "/mnt/mmc%d/Tarnwold/%c%cminfo.txt", (int)u32Device, p0, p1);
         const bool bInfo = prvExists(path);
-        FILE* info = bInfo ? fopen(DD_PATH_sResolve(path).c_str(), "r") : nullptr;
-        if (info)
+        char head[6 * 255]; // the six lines read; once a lookup batch, as the card is named again
+        const long got = bInfo ? DD_PATH_s32ReadHead(path, head, sizeof head) : -1;
+        if (got >= 0)
         {
+            HEAD_LINES in{head, (size_t)got};
             char line[256] = "";
             for (int n = 0; n < 6; ++n)
-                if (!fgets(line, sizeof line, info)) line[0] = 0;
-            fclose(info);
+                if (!in.Gets(line, sizeof line)) line[0] = 0;
             memcpy(name, line, 14);
         }
         else

@@ -136,6 +136,8 @@ BOOLEAN U_CHART_GENERIC_bLoadTWLakeList(void)
         {
             if (v[i].u32Grouping != g) continue;
             const std::string name = std::string(v[i].cPath) + "tarnwold/lakelist.txt";
+            // Most groups have no list, and the batch's lookup has already found that.
+            if (DD_PATH_u8Attributes(name.c_str()) == 255) continue;
             std::unique_ptr<FILE, FILE_CLOSER> f(fopen(DD_PATH_sResolve(name.c_str()).c_str(), "r"));
             if (!f) continue;
             prvReadList(f.get(), v[i].eCardType == CHARTSELECT);

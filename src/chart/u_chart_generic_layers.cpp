@@ -69,6 +69,41 @@ struct FILE_CLOSER
 };
 typedef std::unique_ptr<FILE, FILE_CLOSER> FILE_PTR;
 
+// The metadata file read as a stream reads it: from its first bytes (read once a lookup batch:
+// the merge reads a file twice), and from the file itself past them. A skip past the end is
+// allowed, as fseek allows it on a file; the next read then fails.
+class META_IN
+{
+public:
+    explicit META_IN(const char* pcFile) : m_pcFile(pcFile), m_n(DD_PATH_s32ReadHead(pcFile, m_head, sizeof m_head))
+    {
+    }
+    bool Opened() const { return m_n >= 0; }
+    bool Read(void* pDst, size_t n)
+    {
+        if (m_pos + n <= (size_t)m_n)
+        {
+            memcpy(pDst, m_head + m_pos, n);
+            m_pos += n;
+            return true;
+        }
+        if ((size_t)m_n < sizeof m_head) return false; // the whole file is in the head
+        if (!m_f) m_f.reset(fopen(DD_PATH_sResolve(m_pcFile).c_str(), "rb"));
+        if (!m_f || fseek(m_f.get(), (long)m_pos, SEEK_SET) != 0 || fread(pDst, 1, n, m_f.get()) != n)
+            return false;
+        m_pos += n;
+        return true;
+    }
+    void Skip(size_t n) { m_pos += n; }
+
+private:
+    const char* m_pcFile;
+    U8 m_head[1024];
+    long m_n;
+    size_t m_pos = 0;
+    FILE_PTR m_f;
+};
+
 U32 prvLE32(const U8* p)
 {
     return (U32)p[0] | (U32)p[1] << 8 | (U32)p[2] << 16 | (U32)p[3] << 24;
@@ -217,14 +252,8 @@ const char* U_CHART_GENERIC_pGetPrefix(const char* pFile)
 {
     static char s_cPrefix[3];
     U8 setup[24] = {};
-    // One read without a stream: every layer of a card scan asks it.
-    const int fd = open(DD_PATH_sResolve(pFile).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    size_t got = 0;
-    for (ssize_t n; got < sizeof setup && (n = read(fd, setup + got, sizeof setup - got)) > 0;)
-        got += (size_t)n;
-    close(fd);
-    if (got != sizeof setup) return nullptr;
+    // Without a stream, and once a lookup batch: every layer of a card scan asks it.
+    if (DD_PATH_s32ReadHead(pFile, setup, sizeof setup) != (long)sizeof setup) return nullptr;
     s_cPrefix[0] = (char)setup[8];
     s_cPrefix[1] = (char)setup[9];
     s_cPrefix[2] = 0;
@@ -237,33 +266,33 @@ BOOLEAN U_CHART_GENERIC_bReadMetaData(const char* cFileName, U32 u32Entry, BOOLE
                                       BOOLEAN bWrite, char* pGroupLakeID, char* pMapVersion)
 {
     if (bValidLake) *bValidLake = FALSE;
-    FILE_PTR f(fopen(DD_PATH_sResolve(cFileName).c_str(), "rb"));
-    if (!f) return FALSE;
+    META_IN f(cFileName);
+    if (!f.Opened()) return FALSE;
     auto refuse = [cFileName](const char* why, int tag)
     {
         log_me("[%d]U_CHART_GENERIC_bReadMetaData: %s: tag %d %s: refused", __LINE__, cFileName, tag, why);
         return FALSE;
     };
     U8 head[16];
-    if (fread(head, 1, sizeof head, f.get()) != sizeof head) return refuse("file ends in the head", 0);
+    if (!f.Read(head, sizeof head)) return refuse("file ends in the head", 0);
     LAYER_RECORD r = {};
     char version[64] = "";
     for (int tag = 1; tag <= 19; ++tag)
     {
         U8 w[4];
-        if (fread(w, 1, 4, f.get()) != 4) return refuse("file ends", tag);
+        if (!f.Read(w, 4)) return refuse("file ends", tag);
         const U32 word = prvLE32(w);
         if ((int)(word >> 16) != tag) return refuse("has another tag", tag);
         const U32 length = word & 0xFFFF;
         const bool bText = tag == 2 || tag == 3 || tag == 4 || (tag >= 6 && tag <= 8);
         if (!bText)
         {
-            if (length && fseek(f.get(), (long)length, SEEK_CUR) != 0) return refuse("file ends", tag);
+            f.Skip(length);
             continue;
         }
         if (length > 127) return refuse("is longer than 127 bytes", tag);
         char text[128] = {};
-        if (length && fread(text, 1, length, f.get()) != length) return refuse("file ends", tag);
+        if (length && !f.Read(text, length)) return refuse("file ends", tag);
         if (length == 0 && tag != 6) return refuse("is empty", tag);
         switch (tag)
         {
@@ -294,7 +323,7 @@ BOOLEAN U_CHART_GENERIC_bReadMetaData(const char* cFileName, U32 u32Entry, BOOLE
         }
     }
     U8 fixed[80];
-    if (fread(fixed, 1, sizeof fixed, f.get()) != sizeof fixed)
+    if (!f.Read(fixed, sizeof fixed))
         return refuse("file ends in the fixed fields", 19);
     r.u32GroupID = prvLE32(fixed + 4);
     r.u32GroupDisplayType = prvLE32(fixed + 12);

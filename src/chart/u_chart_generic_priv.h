@@ -97,6 +97,26 @@ template <size_t N> bool prvSet(char (&field)[N], const char* pcText)
 bool prvIsDirectory(const std::string& path);
 bool prvExists(const std::string& path);
 
+// The lines of a text file's first bytes (DD_PATH_s32ReadHead: once a lookup batch) as fgets
+// reads them from the file: at most size - 1 characters up to and including a line end; false,
+// the line left as it was, at the end. The head must hold every line read.
+struct HEAD_LINES
+{
+    const char* p;
+    size_t n;
+    size_t at = 0;
+    bool Gets(char* line, size_t size)
+    {
+        if (size == 1) line[0] = 0;
+        if (size <= 1 || at >= n) return size == 1;
+        size_t k = 0;
+        while (k + 1 < size && at < n)
+            if ((line[k++] = p[at++]) == '\n') break;
+        line[k] = 0;
+        return true;
+    }
+};
+
 // ---- source kind and lake chart (u_chart_generic.cpp) --------------------------------------------
 
 U_CHART_GENERIC_CHART_SOURCE_MODE prvKind(void);

@@ -46,18 +46,17 @@ bool prvList(const std::string& dir, std::vector<std::string>* pNames)
     return DD_PATH_bList(dir.c_str(), pNames);
 }
 
-struct FILE_CLOSER
+// The first bytes of a text file into head; -1 when it cannot be opened, without trying for a
+// file the scan's lookups already found missing.
+template <size_t N> long prvReadText(const char* pcPath, char (&head)[N])
 {
-    void operator()(FILE* f) const { fclose(f); }
-};
-typedef std::unique_ptr<FILE, FILE_CLOSER> FILE_PTR;
-
-// Null for a file the scan's lookups already found missing, without trying to open it.
-FILE_PTR prvOpenText(const std::string& path)
-{
-    if (DD_PATH_u8Attributes(path.c_str()) == 255) return nullptr;
-    return FILE_PTR(fopen(DD_PATH_sResolve(path.c_str()).c_str(), "r"));
+    if (DD_PATH_u8Attributes(pcPath) == 255) return -1;
+    return DD_PATH_s32ReadHead(pcPath, head, N);
 }
+
+// A file's path in a layer directory: the slot, two folder names of at most 255 characters,
+// "tarnwold" and the file's name fit.
+constexpr size_t LAYER_FILE_MAX = 640;
 
 // A layer directory L of lake directory D (sub: its sub-layer folder's name, or empty).
 struct CANDIDATE
@@ -71,10 +70,14 @@ struct CANDIDATE
 // The first line of partial.txt, when the file is there: the layer is noted as incomplete.
 bool prvPartial(const CANDIDATE& c)
 {
-    FILE_PTR f = prvOpenText(c.layer + "/partial.txt");
-    if (!f) return false;
+    char head[255]; // the one line read
+    char name[LAYER_FILE_MAX];
+    snprintf(name, sizeof name, "%s/partial.txt", c.layer.c_str());
+    const long got = prvReadText(name, head);
+    if (got < 0) return false;
+    HEAD_LINES in{head, (size_t)got};
     char line[256] = "";
-    if (fgets(line, sizeof line, f.get()))
+    if (in.Gets(line, sizeof line))
     {
         line[strcspn(line, "\r\n")] = 0;
         if (line[0])
@@ -138,19 +141,21 @@ bool prvInfoFile(const CANDIDATE& c, const char* pcPrefix, char* pcLake, size_t 
 {
     char name[320];
     snprintf(name, sizeof name, "%s/%c%cminfo.txt", c.layer.c_str(), pcPrefix[0], pcPrefix[1]);
-    FILE_PTR f = prvOpenText(name);
-    if (!f) return false;
+    char head[255 + 255 + 15]; // the lines read
+    const long got = prvReadText(name, head);
+    if (got < 0) return false;
+    HEAD_LINES in{head, (size_t)got};
     char line[256] = "";
-    if (!fgets(line, sizeof line, f.get())) return false;
+    if (!in.Gets(line, sizeof line)) return false;
     line[strcspn(line, "\r\n")] = 0;
     char county[256] = "", state[256] = "";
     char lake[256] = "";
     if (sscanf(line, "%255[^,],%255[^,],%255s", lake, county, state) < 1) return false;
     snprintf(pcLake, lakeSize, "%s", lake);
-    if (!fgets(line, sizeof line, f.get())) return false;
+    if (!in.Gets(line, sizeof line)) return false;
     // The type: at most 15 characters with its line end.
     pcType[0] = 0;
-    if (!fgets(pcType, 16, f.get())) return false;
+    if (!in.Gets(pcType, 16)) return false;
     pcType[strcspn(pcType, "\r\n")] = 0;
     return true;
 }
@@ -219,7 +224,9 @@ void prvScanSlot(U32 slot, bool bMerge, BOOLEAN* pbCS, BOOLEAN* pbPQ)
         if (!prvIsDirectory(dir)) continue;
         std::vector<std::string> subs;
         if (!prvList(dir, &subs)) return;
-        std::vector<CANDIDATE> candidates = {{dir, "", dir + "/tarnwold"}};
+        std::vector<CANDIDATE> candidates;
+        candidates.reserve(subs.size() + 1);
+        candidates.push_back({dir, "", dir + "/tarnwold"});
         for (const std::string& s : subs)
             if (T_NAV_EDIT_s32StrcmpIgnoreCase(s.c_str(), "tarnwold") != 0)
                 candidates.push_back({dir, s, dir + "/" + s + "/tarnwold"});
@@ -227,13 +234,14 @@ void prvScanSlot(U32 slot, bool bMerge, BOOLEAN* pbCS, BOOLEAN* pbPQ)
         for (const CANDIDATE& c : candidates)
         {
             if (!prvIsDirectory(c.layer) || prvPartial(c)) continue;
-            const std::string setup = c.layer + "/setup.bin";
-            const char* pcPrefix = prvExists(setup) ? U_CHART_GENERIC_pGetPrefix(setup.c_str()) : nullptr;
+            char setup[LAYER_FILE_MAX];
+            snprintf(setup, sizeof setup, "%s/setup.bin", c.layer.c_str());
+            const char* pcPrefix = DD_PATH_u8Attributes(setup) != 255 ? U_CHART_GENERIC_pGetPrefix(setup) : nullptr;
             if (!pcPrefix) continue;
             const char prefix[2] = {pcPrefix[0], pcPrefix[1]};
             char meta[320];
             snprintf(meta, sizeof meta, "%s/%c%cmdata.bin", c.layer.c_str(), prefix[0], prefix[1]);
-            if (!prvExists(meta)) continue;
+            if (DD_PATH_u8Attributes(meta) == 255) continue;
             const U32 g = s_state.s_AvailableLayers.u32NumGroups;
             if (!bMerge)
             {

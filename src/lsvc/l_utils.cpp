@@ -185,11 +185,16 @@ void log_me(const char* fmt, ...)
         L_UTILS_threadCreateSimpleThread("watchdog", prvWatchdog, nullptr); // logs: not under a once-lock
     }
 
+    // With no_log and no dump the line is never written: not formatted either.
     char text[256];
-    va_list ap;
-    va_start(ap, fmt);
-    vsnprintf(text, sizeof text, fmt, ap);
-    va_end(ap);
+    text[0] = 0;
+    if (!opt_nolog || dumper != 0)
+    {
+        va_list ap;
+        va_start(ap, fmt);
+        vsnprintf(text, sizeof text, fmt, ap);
+        va_end(ap);
+    }
 
     int now = prvRawMillis();
     {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <string_view>
 #include <strings.h>
 #include <sys/stat.h>
@@ -30,8 +31,9 @@ constexpr PREFIX s_aPrefixes[] = {
 
 // What a batch has seen, kept in one text buffer and one table (the allocator's own work was
 // more than the file calls a map of strings saved): names tested for existence, folders read
-// (their entries in the order readdir gave them, none for a folder that could not be opened)
-// and whole lookups with their answers.
+// (their entries in the order readdir gave them, each a type byte and its name, none for a
+// folder that could not be opened), whole lookups with their answers, and the first bytes of
+// files read.
 struct MEMO
 {
     enum KIND : uint8_t
@@ -39,7 +41,8 @@ struct MEMO
         MISSING,
         PRESENT,
         FOLDER,
-        LOOKUP
+        LOOKUP,
+        HEAD
     };
     struct ENTRY
     {
@@ -48,30 +51,44 @@ struct MEMO
         uint32_t u32KeyAt, u32KeyLen;
         uint32_t u32ValueAt, u32ValueLen; // a folder: its entries' offset and count; a name
                                           // found: its lstat mode in u32ValueAt
+        uint32_t u32Asked;                // a file's head: the bytes asked for (fewer read: all)
     };
     static constexpr size_t SLOTS = 1024; // a power of two, well above MAX_ENTRIES
     static constexpr size_t MAX_ENTRIES = 640;
     std::string text;
     std::vector<ENTRY> entries;
+    std::string aBase[3]; // each prefix's replacement, taken once a batch
+    bool abBase[3] = {};
     std::vector<int16_t> slots; // entry numbers by hash, -1 free
     MEMO() : slots(SLOTS, -1)
     {
-        text.reserve(16384);
+        text.reserve(TEXT_RESERVE);
         entries.reserve(MAX_ENTRIES);
     }
+    static constexpr size_t TEXT_RESERVE = 16384;
+    // Empty again for the thread's next batch, its buffers kept (a large text given back).
+    void Reset()
+    {
+        if (text.capacity() > 64 * TEXT_RESERVE) std::string().swap(text), text.reserve(TEXT_RESERVE);
+        text.clear();
+        entries.clear();
+        std::fill(slots.begin(), slots.end(), (int16_t)-1);
+        for (bool& b : abBase)
+            b = false;
+    }
     bool Full() const { return entries.size() >= MAX_ENTRIES; }
-    // The existence of a name, a folder and a whole lookup are three keys of the same text.
+    // The existence of a name, a folder, a whole lookup and a file's head are keys of one text.
     static uint32_t Hash(KIND eKind, const char* p, size_t n)
     {
         const uint32_t h = (uint32_t)std::hash<std::string_view>()(std::string_view(p, n));
         return h + (eKind == PRESENT ? (uint32_t)MISSING : (uint32_t)eKind) * 0x9E3779B9u;
     }
     // The entry of that kind for key, or nullptr. eKind: MISSING finds PRESENT as well.
-    const ENTRY* Find(KIND eKind, const char* pcKey, size_t n, uint32_t u32Hash) const
+    ENTRY* Find(KIND eKind, const char* pcKey, size_t n, uint32_t u32Hash)
     {
         for (size_t i = u32Hash & (SLOTS - 1); slots[i] >= 0; i = (i + 1) & (SLOTS - 1))
         {
-            const ENTRY& e = entries[(size_t)slots[i]];
+            ENTRY& e = entries[(size_t)slots[i]];
             if (e.u32Hash == u32Hash && e.u32KeyLen == n &&
                 (e.eKind == eKind || (eKind == MISSING && e.eKind == PRESENT)) &&
                 memcmp(text.data() + e.u32KeyAt, pcKey, n) == 0)
@@ -94,10 +111,19 @@ struct MEMO
         text.append(p, n).push_back('\0');
         return at;
     }
+    // A folder's entry: its d_type in a byte that is never 0, then its name.
+    void AddEntry(const char* pcName, unsigned char u8Type)
+    {
+        text.push_back((char)(TYPE_TAG | (u8Type & 0x0F)));
+        (void)Add(pcName, strlen(pcName));
+    }
+    static constexpr unsigned char TYPE_TAG = 0x40;
 };
 thread_local MEMO* t_pMemo = nullptr;
+// The thread's last batch's record, emptied, for its next batch: a scan makes several.
+thread_local std::unique_ptr<MEMO> t_pSpare;
 
-// Calls fn(name) for each entry of folder pcDir in the order readdir gives them, until it
+// Calls fn(name, d_type) for each entry of folder pcDir in the order readdir gives them, until it
 // returns true; false when the folder cannot be opened. Read with getdents64 into a buffer on
 // the stack: opendir's own 32 KiB buffer, allocated and freed for each folder, cost more than
 // the read.
@@ -111,7 +137,7 @@ template <typename FN> bool prvEachEntry(const char* pcDir, FN fn)
         {
             const struct dirent64* e = reinterpret_cast<const struct dirent64*>(buf + at);
             at += e->d_reclen;
-            if (fn(e->d_name))
+            if (fn(e->d_name, e->d_type))
             {
                 close(fd);
                 return true;
@@ -121,53 +147,123 @@ template <typename FN> bool prvEachEntry(const char* pcDir, FN fn)
     return true;
 }
 
-// The batch's record of folder sDir (read now if it has none), or nullptr outside a batch or
-// when it is full.
-const MEMO::ENTRY* prvFolder(const std::string& sDir)
+int prvFromFolder(MEMO& m, const char* pcPath, size_t n, uint32_t* pMode, bool bAbove = true);
+
+// Whether the batch knows that nothing lies below the first n characters of pcPath: not there,
+// or there and neither a folder nor a link.
+bool prvNothingBelow(MEMO& m, const char* pcPath, size_t n)
+{
+    uint32_t u32Mode = 0;
+    int known = -1;
+    if (const MEMO::ENTRY* e = m.Find(MEMO::MISSING, pcPath, n, MEMO::Hash(MEMO::MISSING, pcPath, n)))
+        known = e->eKind == MEMO::PRESENT, u32Mode = e->u32ValueAt;
+    else
+        known = prvFromFolder(m, pcPath, n, &u32Mode, false);
+    return known == 0 || (known == 1 && !S_ISDIR(u32Mode) && !S_ISLNK(u32Mode));
+}
+
+// The batch's record of folder pcDir (its n characters, a string that ends there; read now if it
+// has none), or nullptr outside a batch or when it is full.
+const MEMO::ENTRY* prvFolder(const char* pcDir, size_t n)
 {
     if (t_pMemo == nullptr || t_pMemo->Full()) return nullptr;
     MEMO& m = *t_pMemo;
-    const uint32_t h = MEMO::Hash(MEMO::FOLDER, sDir.data(), sDir.size());
-    if (const MEMO::ENTRY* e = m.Find(MEMO::FOLDER, sDir.data(), sDir.size(), h)) return e;
-    MEMO::ENTRY n = {h, MEMO::FOLDER, m.Add(sDir.data(), sDir.size()), (uint32_t)sDir.size(), 0, 0};
-    n.u32ValueAt = (uint32_t)m.text.size();
-    (void)prvEachEntry(sDir.c_str(),
-                       [&](const char* pcName)
+    const uint32_t h = MEMO::Hash(MEMO::FOLDER, pcDir, n);
+    if (const MEMO::ENTRY* e = m.Find(MEMO::FOLDER, pcDir, n, h)) return e;
+    MEMO::ENTRY e = {h, MEMO::FOLDER, m.Add(pcDir, n), (uint32_t)n, 0, 0, 0};
+    e.u32ValueAt = (uint32_t)m.text.size();
+    // A file or a missing name cannot be opened as a folder.
+    if (prvNothingBelow(m, pcDir, n)) return m.Put(e);
+    (void)prvEachEntry(pcDir,
+                       [&](const char* pcName, unsigned char u8Type)
                        {
-                           (void)m.Add(pcName, strlen(pcName));
-                           ++n.u32ValueLen;
+                           m.AddEntry(pcName, u8Type);
+                           ++e.u32ValueLen;
                            return false;
                        });
-    return m.Put(n);
+    return m.Put(e);
 }
 
-// The first entry of folder sDir named like sName without regard to case; sName when nothing
-// matches. *pbFound tells whether one did.
-std::string prvReadFolder(const std::string& sDir, const std::string& sName, bool* pbFound)
+// The path's first n characters as a string of their own while it lives (a lookup asks the
+// folders above its file in the one buffer it builds).
+class CUT
 {
-    *pbFound = false;
-    if (const MEMO::ENTRY* e = prvFolder(sDir))
+public:
+    CUT(std::string& s, size_t n) : m_s(s), m_n(n), m_c(n < s.size() ? s[n] : '\0') { m_s[m_n] = '\0'; }
+    ~CUT() { m_s[m_n] = m_c; }
+    CUT(const CUT&) = delete;
+    CUT& operator=(const CUT&) = delete;
+
+private:
+    std::string& m_s;
+    size_t m_n;
+    char m_c;
+};
+
+// An entry name equal to the n characters at pcName without regard to case (strcasecmp's test).
+bool prvSameBlind(const char* pcEntry, const char* pcName, size_t n)
+{
+    return strncasecmp(pcEntry, pcName, n) == 0 && pcEntry[n] == '\0';
+}
+
+// The component of s at nameAt (nameLen characters, in folder s[0, nameAt - 1)) replaced by the
+// first entry of that folder named like it without regard to case; false, s unchanged, when
+// nothing matches. A match is as long as the name.
+bool prvReadFolder(std::string& s, size_t nameAt, size_t nameLen)
+{
+    const size_t dirLen = nameAt - 1;
+    const char* pcFound = nullptr;
     {
-        const MEMO& m = *t_pMemo;
-        const char* pc = m.text.data() + e->u32ValueAt;
-        for (uint32_t i = 0; i < e->u32ValueLen; ++i, pc += strlen(pc) + 1)
-            if (strcasecmp(pc, sName.c_str()) == 0)
-            {
-                *pbFound = true;
-                return pc;
-            }
-        return sName;
+        CUT cut(s, dirLen);
+        if (const MEMO::ENTRY* e = prvFolder(s.c_str(), dirLen))
+        {
+            const char* pc = t_pMemo->text.data() + e->u32ValueAt;
+            for (uint32_t i = 0; i < e->u32ValueLen && pcFound == nullptr; ++i, pc += strlen(pc) + 1)
+                if (prvSameBlind(pc + 1, s.c_str() + nameAt, nameLen)) pcFound = pc + 1;
+        }
+        else
+        {
+            bool bFound = false;
+            (void)prvEachEntry(s.c_str(),
+                               [&](const char* pcName, unsigned char)
+                               {
+                                   if (!prvSameBlind(pcName, s.c_str() + nameAt, nameLen)) return false;
+                                   memcpy(&s[nameAt], pcName, nameLen);
+                                   bFound = true;
+                                   return true;
+                               });
+            return bFound;
+        }
     }
-    std::string sFound = sName;
-    (void)prvEachEntry(sDir.c_str(),
-                       [&](const char* pcName)
-                       {
-                           if (strcasecmp(pcName, sName.c_str()) != 0) return false;
-                           sFound = pcName;
-                           *pbFound = true;
-                           return true;
-                       });
-    return sFound;
+    if (pcFound != nullptr) memcpy(&s[nameAt], pcFound, nameLen);
+    return pcFound != nullptr;
+}
+
+// What the batch's read of the folder of pcPath tells of its last component: 1 there (its type
+// in *pMode as lstat gives it), 0 not there (also below a file or a missing name), -1 not known
+// (that folder not read, or an entry whose type the read did not give). bAbove: look at what the
+// batch knows of the folder itself too. A card and the data directory can be searched wherever
+// they can be listed, so the listing answers as lstat of the name would.
+int prvFromFolder(MEMO& m, const char* pcPath, size_t n, uint32_t* pMode, bool bAbove)
+{
+    const char* pcSlash = static_cast<const char*>(memrchr(pcPath, '/', n));
+    if (pcSlash == nullptr || pcSlash == pcPath) return -1;
+    const std::string_view name(pcSlash + 1, (size_t)(pcPath + n - pcSlash - 1));
+    if (name.empty() || name == "." || name == "..") return -1;
+    const size_t dirLen = (size_t)(pcSlash - pcPath);
+    if (bAbove && prvNothingBelow(m, pcPath, dirLen)) return 0;
+    const MEMO::ENTRY* e = m.Find(MEMO::FOLDER, pcPath, dirLen, MEMO::Hash(MEMO::FOLDER, pcPath, dirLen));
+    if (e == nullptr || e->u32ValueLen == 0) return -1;
+    const char* pc = m.text.data() + e->u32ValueAt;
+    for (uint32_t i = 0; i < e->u32ValueLen; ++i, pc += strlen(pc) + 1)
+        if (name == pc + 1)
+        {
+            const unsigned char u8Type = (unsigned char)pc[0] & 0x0F;
+            if (u8Type == DT_UNKNOWN) return -1;
+            *pMode = DTTOIF(u8Type);
+            return 1;
+        }
+    return 0;
 }
 
 bool prvExists(const char* pcPath, size_t n)
@@ -177,33 +273,45 @@ bool prvExists(const char* pcPath, size_t n)
     MEMO& m = *t_pMemo;
     const uint32_t h = MEMO::Hash(MEMO::MISSING, pcPath, n);
     if (const MEMO::ENTRY* e = m.Find(MEMO::MISSING, pcPath, n, h)) return e->eKind == MEMO::PRESENT;
-    const bool b = lstat(pcPath, &st) == 0;
-    (void)m.Put({h, b ? MEMO::PRESENT : MEMO::MISSING, m.Add(pcPath, n), (uint32_t)n,
-                 b ? (uint32_t)st.st_mode : 0u, 0});
+    // A name in a folder the batch has read costs no lstat.
+    uint32_t u32Mode = 0;
+    int known = prvFromFolder(m, pcPath, n, &u32Mode);
+    if (known < 0)
+    {
+        known = lstat(pcPath, &st) == 0;
+        u32Mode = known ? (uint32_t)st.st_mode : 0u;
+    }
+    const bool b = known == 1;
+    (void)m.Put({h, b ? MEMO::PRESENT : MEMO::MISSING, m.Add(pcPath, n), (uint32_t)n, u32Mode, 0, 0});
     return b;
 }
 
-bool prvExists(const std::string& sPath)
+// Whether the first n characters of s name an entry.
+bool prvExistsAt(std::string& s, size_t n)
 {
-    return prvExists(sPath.c_str(), sPath.size());
+    CUT cut(s, n);
+    return prvExists(s.c_str(), n);
 }
 
-// sName when the exact name exists (known not to when bExactMissing), else as prvReadFolder.
-std::string prvMatch(const std::string& sDir, const std::string& sName, bool bExactMissing, bool* pbFound)
+// The component of s at nameAt as it is when the exact name exists (known not to when
+// bExactMissing), else as prvReadFolder; false when nothing matches.
+bool prvMatch(std::string& s, size_t nameAt, size_t nameLen, bool bExactMissing)
 {
-    *pbFound = true;
-    if (sName == "." || sName == "..") return sName;
-    if (!bExactMissing && prvExists(sDir + "/" + sName)) return sName;
-    return prvReadFolder(sDir, sName, pbFound);
+    const char* pc = s.c_str() + nameAt;
+    if ((nameLen == 1 && pc[0] == '.') || (nameLen == 2 && pc[0] == '.' && pc[1] == '.')) return true;
+    if (!bExactMissing && prvExistsAt(s, nameAt + nameLen)) return true;
+    return prvReadFolder(s, nameAt, nameLen);
 }
 
 // The components of pc (empty ones dropped) matched one at a time below sBase.
-std::string prvResolveBelow(std::string sBase, const char* pc)
+std::string prvResolveBelow(const std::string& sBase, const char* pc)
 {
     // The path as written, built in one buffer: most lookups name a path that exists as
     // written, or a missing file in a folder that does, and one or two lstat calls answer those.
-    std::string sWhole = sBase;
+    // A name matched case-blind is as long as the one written, so the rest is matched in place.
+    std::string sWhole;
     sWhole.reserve(sBase.size() + strlen(pc) + 1);
+    sWhole = sBase;
     size_t lastAt = std::string::npos, count = 0;
     for (const char* p = pc; *p != '\0';)
     {
@@ -216,24 +324,23 @@ std::string prvResolveBelow(std::string sBase, const char* pc)
         }
         p = *pcEnd != '\0' ? pcEnd + 1 : pcEnd;
     }
-    if (count == 0 || prvExists(sWhole)) return sWhole;
+    if (count == 0 || prvExistsAt(sWhole, sWhole.size())) return sWhole;
     // The deepest folder of the path that exists as written keeps its components as they are;
     // the component after it is not there under its exact name.
     size_t at = lastAt;
-    while (at > sBase.size() && !prvExists(sWhole.substr(0, at)))
+    while (at > sBase.size() && !prvExistsAt(sWhole, at))
         at = sWhole.rfind('/', at - 1);
-    std::string sOut = sWhole.substr(0, at);
-    bool bFound = true, bExactMissing = true;
-    for (const char* p = sWhole.c_str() + at + 1; *p != '\0';)
+    bool bExactMissing = true;
+    for (size_t nameAt = at + 1; nameAt < sWhole.size();)
     {
-        const char* pcEnd = strchrnul(p, '/');
-        const std::string sName(p, (size_t)(pcEnd - p));
-        p = *pcEnd != '\0' ? pcEnd + 1 : pcEnd;
+        size_t end = sWhole.find('/', nameAt);
+        if (end == std::string::npos) end = sWhole.size();
         // Nothing lies below a folder that is not there: the rest stays as given.
-        sOut += "/" + (!bFound ? sName : prvMatch(sOut, sName, bExactMissing, &bFound));
+        if (!prvMatch(sWhole, nameAt, end - nameAt, bExactMissing)) break;
         bExactMissing = false;
+        nameAt = end + 1;
     }
-    return sOut;
+    return sWhole;
 }
 
 // The prefix pcPath starts with (the prefix itself without its closing '/' names the same
@@ -249,6 +356,41 @@ const PREFIX* prvPrefix(const char* pcPath)
     }
     return nullptr;
 }
+
+// Lookup pcPath of prefix p: the batch's entry for it when there is one (made now if new), and
+// *pOut the answer when it was worked out now. Outside a batch or when it is full, nullptr.
+const MEMO::ENTRY* prvLookup(const char* pcPath, const PREFIX* p, std::string* pOut)
+{
+    const size_t len = strlen(p->pcPrefix);
+    const size_t n = strlen(pcPath);
+    MEMO* m = t_pMemo;
+    const uint32_t h = m != nullptr ? MEMO::Hash(MEMO::LOOKUP, pcPath, n) : 0;
+    if (m != nullptr)
+        if (const MEMO::ENTRY* e = m->Find(MEMO::LOOKUP, pcPath, n, h)) return e;
+    // The prefix's replacement, once a batch: a batch sees one root, as it sees one tree.
+    const size_t k = (size_t)(p - s_aPrefixes);
+    std::string sOwn;
+    const std::string* pBase = m != nullptr && m->abBase[k] ? &m->aBase[k] : &sOwn;
+    if (pBase == &sOwn)
+    {
+        sOwn = p->bDataDir ? std::string(L_UTILS_cpGetPathnamePtr())
+                           : DD_ROOT_Path(std::string(p->pcPrefix, len - 1).c_str());
+        if (m != nullptr)
+        {
+            m->aBase[k] = std::move(sOwn);
+            m->abBase[k] = true;
+            pBase = &m->aBase[k];
+        }
+    }
+    if (pcPath[len - 1] == 0)
+        *pOut = *pBase;
+    else
+        *pOut = prvResolveBelow(*pBase, pcPath + len);
+    if (m == nullptr || m->Full()) return nullptr;
+    const uint32_t keyAt = m->Add(pcPath, n);
+    return m->Put(
+        {h, MEMO::LOOKUP, keyAt, (uint32_t)n, m->Add(pOut->data(), pOut->size()), (uint32_t)pOut->size(), 0});
+}
 } // namespace
 
 std::string DD_PATH_sResolve(const char* pcPath)
@@ -256,60 +398,109 @@ std::string DD_PATH_sResolve(const char* pcPath)
     if (pcPath == nullptr) return "";
     const PREFIX* p = prvPrefix(pcPath);
     if (p == nullptr) return pcPath;
-    const size_t len = strlen(p->pcPrefix);
-    const size_t n = strlen(pcPath);
-    const uint32_t h = t_pMemo != nullptr ? MEMO::Hash(MEMO::LOOKUP, pcPath, n) : 0;
-    if (t_pMemo != nullptr)
-        if (const MEMO::ENTRY* e = t_pMemo->Find(MEMO::LOOKUP, pcPath, n, h))
-            return std::string(t_pMemo->text, e->u32ValueAt, e->u32ValueLen);
-    const std::string sBase = p->bDataDir ? std::string(L_UTILS_cpGetPathnamePtr())
-                                          : DD_ROOT_Path(std::string(p->pcPrefix, len - 1).c_str());
-    std::string sOut = pcPath[len - 1] == 0 ? sBase : prvResolveBelow(sBase, pcPath + len);
-    if (t_pMemo != nullptr && !t_pMemo->Full())
-    {
-        MEMO& m = *t_pMemo;
-        const uint32_t keyAt = m.Add(pcPath, n);
-        (void)m.Put(
-            {h, MEMO::LOOKUP, keyAt, (uint32_t)n, m.Add(sOut.data(), sOut.size()), (uint32_t)sOut.size()});
-    }
+    std::string sOut;
+    const MEMO::ENTRY* e = prvLookup(pcPath, p, &sOut);
+    if (e != nullptr && sOut.empty()) return std::string(t_pMemo->text, e->u32ValueAt, e->u32ValueLen);
     return sOut;
 }
 
 unsigned char DD_PATH_u8Attributes(const char* pcPath)
 {
-    const std::string sPath = DD_PATH_sResolve(pcPath);
+    const PREFIX* p = pcPath != nullptr ? prvPrefix(pcPath) : nullptr;
+    std::string sPath;
+    // In a batch the answer is looked at where the batch keeps it, without a copy.
+    const MEMO::ENTRY* l = p != nullptr ? prvLookup(pcPath, p, &sPath) : nullptr;
+    if (l == nullptr && p == nullptr) sPath = DD_PATH_sResolve(pcPath);
+    const char* pc = l != nullptr ? t_pMemo->text.data() + l->u32ValueAt : sPath.c_str();
+    const size_t n = l != nullptr ? l->u32ValueLen : sPath.size();
     // What lstat found answers for stat as well unless the name is a symbolic link (a name it
     // did not find is not there for stat either).
     if (t_pMemo != nullptr)
     {
-        const uint32_t h = MEMO::Hash(MEMO::MISSING, sPath.data(), sPath.size());
-        if (const MEMO::ENTRY* e = t_pMemo->Find(MEMO::MISSING, sPath.data(), sPath.size(), h))
+        const uint32_t h = MEMO::Hash(MEMO::MISSING, pc, n);
+        if (const MEMO::ENTRY* e = t_pMemo->Find(MEMO::MISSING, pc, n, h))
         {
             if (e->eKind == MEMO::MISSING) return 255;
             if (!S_ISLNK(e->u32ValueAt)) return S_ISDIR(e->u32ValueAt) ? 16 : 0;
         }
     }
-    return FS_GetFileAttributes(sPath.c_str());
+    return FS_GetFileAttributes(pc);
+}
+
+namespace
+{
+// Up to max bytes from the start of file pcFile; the count, or -1 when it cannot be opened (a
+// read that fails ends it as the end of the file does).
+long prvReadHead(const char* pcFile, void* pBuf, size_t max)
+{
+    const int fd = open(pcFile, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    size_t got = 0;
+    for (ssize_t n; got < max && (n = read(fd, static_cast<char*>(pBuf) + got, max - got)) > 0;)
+        got += (size_t)n;
+    close(fd);
+    return (long)got;
+}
+} // namespace
+
+long DD_PATH_s32ReadHead(const char* pcPath, void* pBuf, size_t max)
+{
+    const PREFIX* p = pcPath != nullptr ? prvPrefix(pcPath) : nullptr;
+    std::string sPath;
+    const MEMO::ENTRY* l = p != nullptr ? prvLookup(pcPath, p, &sPath) : nullptr;
+    if (l == nullptr)
+    {
+        if (p == nullptr) sPath = DD_PATH_sResolve(pcPath);
+        return prvReadHead(sPath.c_str(), pBuf, max);
+    }
+    MEMO& m = *t_pMemo;
+    const uint32_t keyAt = l->u32ValueAt, keyLen = l->u32ValueLen;
+    const uint32_t h = MEMO::Hash(MEMO::HEAD, m.text.data() + keyAt, keyLen);
+    MEMO::ENTRY* e = m.Find(MEMO::HEAD, m.text.data() + keyAt, keyLen, h);
+    // What was read before answers when it holds what is asked or the whole file.
+    if (e != nullptr && (max <= e->u32ValueLen || e->u32Asked > e->u32ValueLen))
+    {
+        const size_t n = std::min<size_t>(max, e->u32ValueLen);
+        memcpy(pBuf, m.text.data() + e->u32ValueAt, n);
+        return (long)n;
+    }
+    const long got = prvReadHead(m.text.data() + keyAt, pBuf, max);
+    if (got < 0 || (e == nullptr && m.Full())) return got;
+    const uint32_t at = m.Add(static_cast<const char*>(pBuf), (size_t)got);
+    if (e != nullptr)
+        e->u32ValueAt = at, e->u32ValueLen = (uint32_t)got, e->u32Asked = (uint32_t)max;
+    else
+        (void)m.Put({h, MEMO::HEAD, keyAt, keyLen, at, (uint32_t)got, (uint32_t)max});
+    return got;
 }
 
 bool DD_PATH_bList(const char* pcPath, std::vector<std::string>* pNames)
 {
     const std::string sDir = DD_PATH_sResolve(pcPath);
     std::vector<std::string> names;
-    auto keep = [&names](const char* pcName)
+    auto keep = [&names](const char* pcName, unsigned char)
     {
         if (strcmp(pcName, ".") != 0 && strcmp(pcName, "..") != 0) names.emplace_back(pcName);
         return false;
     };
-    if (const MEMO::ENTRY* e = prvFolder(sDir))
+    if (const MEMO::ENTRY* e = prvFolder(sDir.c_str(), sDir.size()))
     {
         // A folder that could be read lists "." and ".." at least.
         if (e->u32ValueLen == 0) return false;
+        // The batch's names sorted where they lie, then copied once: the same comparisons in
+        // the same order give the same order as sorting the copies.
+        std::vector<const char*> sorted;
+        sorted.reserve(e->u32ValueLen);
         const char* pc = t_pMemo->text.data() + e->u32ValueAt;
         for (uint32_t i = 0; i < e->u32ValueLen; ++i, pc += strlen(pc) + 1)
-            (void)keep(pc);
+            if (strcmp(pc + 1, ".") != 0 && strcmp(pc + 1, "..") != 0) sorted.push_back(pc + 1);
+        std::sort(sorted.begin(), sorted.end(), [](const char* a, const char* b) { return strcoll(a, b) < 0; });
+        pNames->reserve(pNames->size() + sorted.size());
+        for (const char* name : sorted)
+            pNames->emplace_back(name);
+        return true;
     }
-    else if (!prvEachEntry(sDir.c_str(), keep))
+    if (!prvEachEntry(sDir.c_str(), keep))
         return false;
     // alphasort's order
     std::sort(names.begin(), names.end(),
@@ -326,7 +517,7 @@ std::vector<std::string> DD_PATH_vResolveIn(const char* pcFolder, const std::vec
     const std::string sFolder = DD_PATH_sResolve(pcFolder);
     std::vector<std::string> entries;
     if (!prvEachEntry(sFolder.c_str(),
-                      [&entries](const char* pcName)
+                      [&entries](const char* pcName, unsigned char)
                       {
                           entries.emplace_back(pcName);
                           return false;
@@ -353,12 +544,13 @@ std::vector<std::string> DD_PATH_vResolveIn(const char* pcFolder, const std::vec
 
 DD_PATH_Batch::DD_PATH_Batch() : m_bOwner(t_pMemo == nullptr)
 {
-    if (m_bOwner) t_pMemo = new MEMO;
+    if (m_bOwner) t_pMemo = t_pSpare ? t_pSpare.release() : new MEMO;
 }
 
 DD_PATH_Batch::~DD_PATH_Batch()
 {
     if (!m_bOwner) return;
-    delete t_pMemo;
+    t_pMemo->Reset();
+    t_pSpare.reset(t_pMemo);
     t_pMemo = nullptr;
 }

@@ -1,6 +1,7 @@
 // Card and data-directory paths. Cards are FAT, which matches names without regard to case;
 // the host's folders do not, so every card and data-directory lookup goes through here.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,11 @@ std::string DD_PATH_sResolve(const char* pcPath);
 // FS_GetFileAttributes of what DD_PATH_sResolve gives for pcPath: 16 a folder, 0 another entry,
 // 255 none. In a batch, answered from what the lookup's own checks found where they tell.
 unsigned char DD_PATH_u8Attributes(const char* pcPath);
+
+// Up to max bytes from the start of the file DD_PATH_sResolve gives for pcPath into pBuf: the
+// count (fewer at the file's end), or -1 when it cannot be opened. In a batch a file read
+// before answers from what that read found, so a scan that asks a file again reads it once.
+long DD_PATH_s32ReadHead(const char* pcPath, void* pBuf, size_t max);
 
 // Appends the entries of the folder DD_PATH_sResolve gives for pcPath to *pNames, "." and ".."
 // left out, in scandir's alphasort order; false when it cannot be read. In a batch the one read

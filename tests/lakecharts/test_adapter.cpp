@@ -320,6 +320,25 @@ TEST_F(LakeAdapter, ACardIsNamedByItsInformationFileOrItsSetup)
         if (c.info) WriteText(Root("mnt/mmc0/Tarnwold/ABminfo.txt"), std::string("1\n2\n3\n4\n5\n") + c.info);
         EXPECT_STREQ(c.name, U_CHART_GENERIC_pcChartCardName(0)) << c.type << " " << (c.info ? c.info : "-");
     }
+    // The lines are the file's as a 256-byte line reader takes them: a longer line is two.
+    const struct
+    {
+        std::string info;
+        const char* name;
+    } files[] = {
+        {std::string(300, 'A') + "\n2\n3\n4\n5\nSixth\n", "5"},
+        {std::string(255, 'A') + "\n2\n3\n4\n5\nSixth\n", "5"},
+        {std::string(254, 'A') + "\n2\n3\n4\n5\nSixth\n", "Sixth"},
+        {"1\n2\n3\n", ""},
+        {"", ""},
+    };
+    PutS32("CSL0", TARNWOLDEN);
+    for (const auto& f : files)
+    {
+        WriteText(Root("mnt/mmc0/Tarnwold/ABminfo.txt"), f.info);
+        EXPECT_STREQ(f.name, U_CHART_GENERIC_pcChartCardName(0)) << f.info.size();
+    }
+    std::filesystem::remove(Root("mnt/mmc0/Tarnwold/ABminfo.txt"));
     s.cardName = "Fish";
     Write(Root("mnt/mmc0/Tarnwold/setup.bin"), SetupBin(s));
     PutS32("CSL0", PELLANDORIX);

@@ -97,9 +97,20 @@ TEST_F(LakeLayers, FieldsOfAnotherTagOrTooLongForTheirRecordFieldRefuseTheFile)
         {"tag 6 in the place of tag 5", with(5, "", 6), 0, false},
         {"an unused field longer than the file", with(9, "", -1, 60000), 0, false},
         {"a file cut in its fixed fields", MetaFields(m), 10, false},
+        // past the first KiB the file itself is read
+        {"an unused field of 3000 bytes", with(9, std::string(3000, 'U')), 0, true},
+        {"an unused field of 3000 bytes, the file cut in its fixed fields", with(9, std::string(3000, 'U')), 10,
+         false},
+        {"an unused field of 3000 bytes, the file cut in it", with(9, std::string(3000, 'U')), 2000, false},
     };
     for (const CASE& c : cases)
         EXPECT_EQ(c.bRead, ScanFields(c.fields, m, c.cut)) << c.what;
+    // Every text and fixed field read past a first field of 3000 bytes is as it was written.
+    ASSERT_TRUE(ScanFields(with(1, std::string(3000, 'U')), m));
+    EXPECT_EQ("Alpha", Str(U_CHART_GENERIC_pGetChartSelectLakeName(0)));
+    EXPECT_EQ("Alpha-2D", Str(U_CHART_GENERIC_pGetProductLayerID(0)));
+    EXPECT_EQ("LAKE-Alpha", Str(U_CHART_GENERIC_pGetGroupLakeID(0)));
+    EXPECT_EQ("1.5", Str(U_CHART_GENERIC_pGetProductLayerVersion(0)));
     // A lake line without commas is the lake name; an empty descriptor takes the default name.
     Meta bare = Layer("aer1999", 5);
     std::vector<Field> f = MetaFields(bare);

@@ -147,6 +147,44 @@ TEST_F(DdPath, AttributesAreThoseOfTheResolvedPathInABatchOrNot)
     EXPECT_EQ(DD_PATH_u8Attributes("/mnt/mmc1/ddpath/dangling"), 255);
 }
 
+// Once a batch has read a folder, the names in it are answered from that read instead of an lstat
+// each: files, folders, links to either and a dangling one, missing names, names below a file and
+// "." and "..", asked exactly and in another case, give what they give outside a batch.
+TEST_F(DdPath, NamesInAFolderTheBatchHasReadAnswerAsAloneOutsideIt)
+{
+    const std::string charts = g_pRoot->Path("mnt/mmc1/DdPath/Charts");
+    ASSERT_EQ(symlink(charts.c_str(), g_pRoot->Path("mnt/mmc1/DdPath/ToCharts").c_str()), 0);
+    ASSERT_EQ(symlink((charts + "/Abc.NV2").c_str(), g_pRoot->Path("mnt/mmc1/DdPath/ToFile").c_str()), 0);
+    ASSERT_EQ(symlink((charts + "/gone").c_str(), g_pRoot->Path("mnt/mmc1/DdPath/Dangling").c_str()), 0);
+    std::vector<std::string> paths;
+    for (const char* name : {"Charts", "CHARTS", "Empty", "ToCharts", "tocharts", "ToFile", "Dangling", "dangling",
+                             "NoSuch", ".", "..", "Charts/Abc.NV2", "Charts/abc.nv2", "Charts/DUP.NV2",
+                             "Charts/Dup.NV2", "Charts/new.nv2", "Charts/Abc.NV2/x", "ToCharts/lower.nv2",
+                             "ToCharts/LOWER.NV2", "ToFile/x", "Empty/x", "Charts/..", "Charts/./lower.nv2"})
+        paths.push_back(std::string("/mnt/mmc1/DdPath/") + name);
+    std::vector<std::string> resolved;
+    std::vector<unsigned char> attributes;
+    for (const std::string& p : paths)
+    {
+        resolved.push_back(DD_PATH_sResolve(p.c_str()));
+        attributes.push_back(DD_PATH_u8Attributes(p.c_str()));
+    }
+    DD_PATH_Batch batch;
+    std::vector<std::string> names;
+    for (const char* folder : {"/mnt/mmc1", "/mnt/mmc1/DdPath", "/mnt/mmc1/DdPath/Charts", "/mnt/mmc1/DdPath/Empty",
+                               "/mnt/mmc1/DdPath/ToCharts"})
+        EXPECT_TRUE(DD_PATH_bList(folder, &names)) << folder;
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t i = 0; i < paths.size(); ++i)
+        {
+            EXPECT_EQ(DD_PATH_u8Attributes(paths[i].c_str()), attributes[i]) << paths[i] << " pass " << pass;
+            EXPECT_EQ(DD_PATH_sResolve(paths[i].c_str()), resolved[i]) << paths[i] << " pass " << pass;
+        }
+    EXPECT_EQ(attributes[0], 16);
+    EXPECT_EQ(attributes[5], 0);
+    EXPECT_EQ(attributes[6], 255);
+}
+
 // A folder's listing is scandir's in alphasort order without "." and "..", alone and in a batch
 // (where the same read then serves the case-blind lookups in it); a missing folder or a file
 // cannot be listed.
