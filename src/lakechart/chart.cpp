@@ -86,6 +86,9 @@ CL_INSTANCE* prvInstance(ClInstanceHandle h)
 // Reads the directory's set-up, grids and extents into the instance; the tile cache is emptied.
 bool prvLoad(CL_INSTANCE* p, const char* pcPath)
 {
+    // The directory's files looked up case-blind in one batch: the extents files of grids a card
+    // does not have each read the folder again.
+    DD_PATH_Batch batch;
     const size_t n = strlen(pcPath);
     if (snprintf(p->cDir, sizeof p->cDir, "%s%sTarnwold", pcPath, n && pcPath[n - 1] == '/' ? "" : "/") >=
         (int)sizeof p->cDir)
@@ -107,8 +110,19 @@ bool prvLoad(CL_INSTANCE* p, const char* pcPath)
     p->nGrids = nGrids;
     for (S32 i = 0; i < nGrids; ++i)
     {
-        p->grids[i].def = defs[i];
-        p->grids[i].nExtents = TZW_s32ReadExtents(p->cDir, p0, p1, defs[i].GridID, p->grids[i].extents);
+        CL_GRID& g = p->grids[i];
+        g.def = defs[i];
+        // Grids of one id share their extents file: read once.
+        S32 same = 0;
+        while (same < i && defs[same].GridID != defs[i].GridID)
+            ++same;
+        if (same < i)
+        {
+            g.nExtents = p->grids[same].nExtents;
+            memcpy(g.extents, p->grids[same].extents, sizeof g.extents[0] * (size_t)g.nExtents);
+        }
+        else
+            g.nExtents = TZW_s32ReadExtents(p->cDir, p0, p1, defs[i].GridID, g.extents);
     }
     for (CL_TILE_SLOT& s : p->slots)
         s.nGrid = -1;
@@ -193,7 +207,8 @@ bool prvBuffers(CL_INSTANCE* p)
 }
 
 // The cell's pixels in the instance's palette; null when the card has no (readable) tile there.
-const U8* prvTile(CL_INSTANCE* p, S32 nGrid, S32 nCell)
+// files: the grid's tile files for this render.
+const U8* prvTile(CL_INSTANCE* p, TZW_TileFiles* files, S32 nGrid, S32 nCell)
 {
     CL_TILE_SLOT* pFree = nullptr;
     for (CL_TILE_SLOT& s : p->slots)
@@ -210,9 +225,7 @@ const U8* prvTile(CL_INSTANCE* p, S32 nGrid, S32 nCell)
     CL_TILE_SLOT& s = *pFree;
     s = {nGrid, nCell, ++p->u32Clock, false, s.pPixels};
     const CL_GRID& g = p->grids[nGrid];
-    const S32 n =
-        TZW_s32FindTile(p->cDir, p->setup.MapPrefix_SufFile_dek[0], p->setup.MapPrefix_SufFile_dek[1], &g.def,
-                        g.extents, g.nExtents, nCell, p->pCompressed);
+    const S32 n = files->s32Find(&g.def, g.extents, g.nExtents, nCell, p->pCompressed);
     if (n <= 0) return nullptr;
     if (!TZW_bDecodeTile(p->pCompressed, n, p->pTemp, p->pTile))
     {
@@ -411,13 +424,16 @@ int ClRenderChart(ClInstanceHandle hInstance, const ClRenderChartParams* pParams
                (int)MAX_VIEW_CELLS);
         return CL_RENDER_NO_IMAGE;
     }
+    // A view across many cells reads them from the same few files: each opened once.
+    TZW_TileFiles files(p->cDir, p->setup.MapPrefix_SufFile_dek[0], p->setup.MapPrefix_SufFile_dek[1],
+                        def.GridID);
     bool bAny = false;
     for (S32 row = row0; row <= row1; ++row)
         for (S32 col = col0; col <= col1; ++col)
         {
             if (pfnAbort && pfnAbort(hInstance, pData)) return CL_RENDER_ABORTED;
             const S32 cell = row * def.nGridCol + col;
-            const U8* pTile = prvTile(p, g, cell);
+            const U8* pTile = prvTile(p, &files, g, cell);
             MNMXCORL box;
             if (!pTile || !TZW_bCellBox(&def, cell, &box)) continue;
             prvDrawTile(v, def, box, pTile, pBitmap);
