@@ -236,13 +236,20 @@ const U8* prvTile(CL_INSTANCE* p, TZW_TileFiles* files, S32 nGrid, S32 nCell)
     const U8* pIndices = p->pTile + TZW_TILE_PIXELS;
     // Eight indices a step, read and written as one word: each byte alone was a bounds check
     // and a loop step (about half the time of a render in the fuzz build). A byte keeps its
-    // place in the word both ways, whatever the byte order.
+    // place in the word both ways, whatever the byte order. A word the same as the one before
+    // (most of a tile's water and land) is neither looked up nor mapped again: each table
+    // index costs a check of its own there.
     static_assert(TILE_INDICES % 8 == 0, "whole words");
     bool used[256] = {};
+    uint64_t last;
+    memcpy(&last, pIndices, 8);
+    last = ~last; // unlike the first word
     for (S32 i = 0; i < TILE_INDICES; i += 8)
     {
         uint64_t w;
         memcpy(&w, pIndices + i, 8);
+        if (w == last) continue;
+        last = w;
         used[w & 0xFF] = used[w >> 8 & 0xFF] = used[w >> 16 & 0xFF] = used[w >> 24 & 0xFF] = true;
         used[w >> 32 & 0xFF] = used[w >> 40 & 0xFF] = used[w >> 48 & 0xFF] = used[w >> 56] = true;
     }
@@ -253,14 +260,21 @@ const U8* prvTile(CL_INSTANCE* p, TZW_TileFiles* files, S32 nGrid, S32 nCell)
             const U8* e = p->pTile + TZW_TILE_PALETTE + 4 * k;
             map[k] = prvColorIndex(&p->palette, e[2], e[1], e[0]);
         }
+    uint64_t o = 0;
+    memcpy(&last, pIndices, 8);
+    last = ~last;
     for (S32 i = 0; i < TILE_INDICES; i += 8)
     {
         uint64_t w;
         memcpy(&w, pIndices + i, 8);
-        const uint64_t o = (uint64_t)map[w & 0xFF] | (uint64_t)map[w >> 8 & 0xFF] << 8 |
-                           (uint64_t)map[w >> 16 & 0xFF] << 16 | (uint64_t)map[w >> 24 & 0xFF] << 24 |
-                           (uint64_t)map[w >> 32 & 0xFF] << 32 | (uint64_t)map[w >> 40 & 0xFF] << 40 |
-                           (uint64_t)map[w >> 48 & 0xFF] << 48 | (uint64_t)map[w >> 56] << 56;
+        if (w != last)
+        {
+            last = w;
+            o = (uint64_t)map[w & 0xFF] | (uint64_t)map[w >> 8 & 0xFF] << 8 |
+                (uint64_t)map[w >> 16 & 0xFF] << 16 | (uint64_t)map[w >> 24 & 0xFF] << 24 |
+                (uint64_t)map[w >> 32 & 0xFF] << 32 | (uint64_t)map[w >> 40 & 0xFF] << 40 |
+                (uint64_t)map[w >> 48 & 0xFF] << 48 | (uint64_t)map[w >> 56] << 56;
+        }
         memcpy(s.pPixels + i, &o, 8);
     }
     s.bPresent = true;
