@@ -61,7 +61,8 @@ void prvMakeFolder(const std::string& dir, const std::map<std::string, lakecard:
         const FILE_SLOT* last = nullptr;
         for (const FILE_SLOT& s : s_aLast)
             if (s.bUsed && s.name == f.first) last = &s;
-        if (!last || last->bytes != f.second) lakecard::Write(dir + f.first, f.second);
+        if (!last || last->bytes != f.second)
+            FuzzRoot_vWrite(dir + f.first, f.second.data(), f.second.size());
     }
     size_t i = 0;
     for (const auto& f : files)
@@ -79,6 +80,7 @@ void prvMakeFolder(const std::string& dir, const std::map<std::string, lakecard:
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     s_root = FuzzRootOnce();
+    std::filesystem::create_directories(s_root + "/mnt/mmc0/Tarnwold");
     FuzzServicesOnce();
     opt_nolog = TRUE; // the log lines of every input only slow the run
     return 0;

@@ -132,7 +132,10 @@ void prvShift(const ROW_BITS in, S32 d, ROW_BITS out)
 // The band is each unknown pixel that a shore pixel's window (rows and columns from low before
 // it to high - 1 after it) covers: the shore's bits widened along each row, then each row the OR
 // of the rows whose windows reach it, instead of a window walked for every shore pixel.
-void prvClassify(const U8* pTile, S32 shore, S32 water, S32 low, S32 high)
+// Only rows yFirst to yLast (from the top) and columns xFirst to xLast come out right: the rows
+// and columns their band and edges depend on are classified, the others left as they were.
+void prvClassify(const U8* pTile, S32 shore, S32 water, S32 low, S32 high, S32 yFirst, S32 yLast, S32 xFirst,
+                 S32 xLast)
 {
     const U8* px = pTile + TZW_TILE_PIXELS;
     const S32 N = TZW_TILE_SIDE, W = N / 64;
@@ -140,13 +143,20 @@ void prvClassify(const U8* pTile, S32 shore, S32 water, S32 low, S32 high)
     U8 aClassOf[256];
     for (S32 v = 0; v < 256; ++v)
         aClassOf[v] = v == shore ? 1 : v == water ? 2 : 0;
-    for (S32 y = 0; y < N; ++y)
+    // An edge's walk reaches low rows in from the edge; the band of a row reads the widened
+    // shore of high - 1 rows before it to low after it.
+    const S32 bandFirst = std::max(0, yFirst - low), bandLast = std::min(N - 1, yLast + low);
+    const S32 shoreFirst = std::max(0, bandFirst - high + 1), shoreLast = std::min(N - 1, bandLast + low);
+    // The same along the rows.
+    const S32 bandLeft = std::max(0, xFirst - low), bandRight = std::min(N - 1, xLast + low);
+    const S32 shoreLeft = std::max(0, bandLeft - high + 1), shoreRight = std::min(N - 1, bandRight + low);
+    for (S32 y = shoreFirst; y <= shoreLast; ++y)
     {
         ROW_BITS& bits = s_aShore[y];
         for (S32 w = 0; w < W; ++w)
             bits[w] = 0;
         const U8* row = px + (N - 1 - y) * N;
-        for (S32 x = 0; x < N; ++x)
+        for (S32 x = shoreLeft; x <= shoreRight; ++x)
         {
             const U8 c = aClassOf[row[x]];
             s_aClass[y][x] = c;
@@ -162,8 +172,8 @@ void prvClassify(const U8* pTile, S32 shore, S32 water, S32 low, S32 high)
                 s_aWide[y][w] |= moved[w];
         }
     }
-    for (S32 y = 0; y < N; ++y)
-        for (S32 w = 0; w < W; ++w)
+    for (S32 y = bandFirst; y <= bandLast; ++y)
+        for (S32 w = bandLeft / 64; w <= bandRight / 64; ++w)
         {
             U64 band = 0;
             for (S32 from = std::max(0, y - high + 1); from <= std::min(N - 1, y + low); ++from)
@@ -186,6 +196,29 @@ void prvClassify(const U8* pTile, S32 shore, S32 water, S32 low, S32 high)
         for (S32 k = 0; k <= low && s_aClass[N - 1 - k][i] == 0; ++k)
             s_aClass[N - 1 - k][i] = 3;
     }
+}
+// Narrows [*pX0, *pX1] to the columns x where base + x * step may lie in [lo, hi] (NaN, which
+// no test refuses, included), one column more each side than the line gives; an empty range
+// leaves *pX0 > *pX1. What is not finite narrows nothing.
+void prvColumns(double base, double step, double lo, double hi, double* pX0, double* pX1)
+{
+    // Far above the rounding of a sum of such terms.
+    const double tol =
+        1e-12 * (std::fabs(base) + TZW_TILE_SIDE * std::fabs(step) + std::fabs(lo) + std::fabs(hi) + 1);
+    if (!(tol < 1e280)) return; // also NaN
+    double a = 0, b = TZW_TILE_SIDE - 1;
+    if (step == 0)
+    {
+        if (base < lo - tol || base > hi + tol) a = 1, b = 0;
+    }
+    else
+    {
+        const double q0 = (lo - tol - base) / step, q1 = (hi + tol - base) / step;
+        a = std::fmax(0.0, std::floor(std::fmin(q0, q1)) - 1);
+        b = std::fmin(TZW_TILE_SIDE - 1.0, std::ceil(std::fmax(q0, q1)) + 1);
+        if (!(a <= b)) a = 1, b = 0;
+    }
+    *pX0 = std::fmax(*pX0, a), *pX1 = std::fmin(*pX1, b);
 }
 } // namespace
 
@@ -334,11 +367,26 @@ S32 U_TZWSLWRAPPER_s32GetSL(double* pdAddLat, double* pdAddLong, float* pfAddDpt
         double latBase, latDx, latDy, lonBase, lonDx, lonDy;
         axes(lat, &latBase, &latDx, &latDy);
         axes(lon, &lonBase, &lonDx, &lonDy);
+        // The columns of each row that can lie in the load box, a pixel wider each side than
+        // the lines of its edges give: only those are classified and tested.
+        S32 aFirst[TZW_TILE_SIDE], aLast[TZW_TILE_SIDE];
+        S32 yFirst = TZW_TILE_SIDE, yLast = -1, xFirst = TZW_TILE_SIDE, xLast = -1;
+        for (S32 yy = 0; yy < TZW_TILE_SIDE; ++yy)
+        {
+            double x0 = 0, x1 = TZW_TILE_SIDE - 1;
+            prvColumns(latBase + yy * latDy, latDx, w.dLoadLatMin, w.dLoadLatMax, &x0, &x1);
+            prvColumns(lonBase + yy * lonDy, lonDx, w.dLoadLongMin, w.dLoadLongMax, &x0, &x1);
+            aFirst[yy] = (S32)x0, aLast[yy] = (S32)x1;
+            if (x0 > x1) continue;
+            yFirst = std::min(yFirst, yy), yLast = yy;
+            xFirst = std::min(xFirst, aFirst[yy]), xLast = std::max(xLast, aLast[yy]);
+        }
+        if (yLast < 0) continue;
         S32 shore = -1, water = -1;
         prvColours(w.pTile, &shore, &water);
-        prvClassify(w.pTile, shore, water, low, high);
-        for (S32 yy = 0; yy < TZW_TILE_SIDE; ++yy)
-            for (S32 x = 0; x < TZW_TILE_SIDE; ++x)
+        prvClassify(w.pTile, shore, water, low, high, yFirst, yLast, xFirst, xLast);
+        for (S32 yy = yFirst; yy <= yLast; ++yy)
+            for (S32 x = aFirst[yy]; x <= aLast[yy]; ++x)
             {
                 const U8 c = s_aClass[yy][x];
                 if (c != 1 && c != 3) continue;

@@ -86,6 +86,9 @@ CL_INSTANCE* prvInstance(ClInstanceHandle h)
 // Reads the directory's set-up, grids and extents into the instance; the tile cache is emptied.
 bool prvLoad(CL_INSTANCE* p, const char* pcPath)
 {
+    // The directory's files looked up case-blind in one batch: the extents files of grids a card
+    // does not have each read the folder again.
+    DD_PATH_Batch batch;
     const size_t n = strlen(pcPath);
     if (snprintf(p->cDir, sizeof p->cDir, "%s%sTarnwold", pcPath, n && pcPath[n - 1] == '/' ? "" : "/") >=
         (int)sizeof p->cDir)
@@ -107,8 +110,19 @@ bool prvLoad(CL_INSTANCE* p, const char* pcPath)
     p->nGrids = nGrids;
     for (S32 i = 0; i < nGrids; ++i)
     {
-        p->grids[i].def = defs[i];
-        p->grids[i].nExtents = TZW_s32ReadExtents(p->cDir, p0, p1, defs[i].GridID, p->grids[i].extents);
+        CL_GRID& g = p->grids[i];
+        g.def = defs[i];
+        // Grids of one id share their extents file: read once.
+        S32 same = 0;
+        while (same < i && defs[same].GridID != defs[i].GridID)
+            ++same;
+        if (same < i)
+        {
+            g.nExtents = p->grids[same].nExtents;
+            memcpy(g.extents, p->grids[same].extents, sizeof g.extents[0] * (size_t)g.nExtents);
+        }
+        else
+            g.nExtents = TZW_s32ReadExtents(p->cDir, p0, p1, defs[i].GridID, g.extents);
     }
     for (CL_TILE_SLOT& s : p->slots)
         s.nGrid = -1;
@@ -193,7 +207,8 @@ bool prvBuffers(CL_INSTANCE* p)
 }
 
 // The cell's pixels in the instance's palette; null when the card has no (readable) tile there.
-const U8* prvTile(CL_INSTANCE* p, S32 nGrid, S32 nCell)
+// files: the grid's tile files for this render.
+const U8* prvTile(CL_INSTANCE* p, TZW_TileFiles* files, S32 nGrid, S32 nCell)
 {
     CL_TILE_SLOT* pFree = nullptr;
     for (CL_TILE_SLOT& s : p->slots)
@@ -210,9 +225,7 @@ const U8* prvTile(CL_INSTANCE* p, S32 nGrid, S32 nCell)
     CL_TILE_SLOT& s = *pFree;
     s = {nGrid, nCell, ++p->u32Clock, false, s.pPixels};
     const CL_GRID& g = p->grids[nGrid];
-    const S32 n =
-        TZW_s32FindTile(p->cDir, p->setup.MapPrefix_SufFile_dek[0], p->setup.MapPrefix_SufFile_dek[1], &g.def,
-                        g.extents, g.nExtents, nCell, p->pCompressed);
+    const S32 n = files->s32Find(&g.def, g.extents, g.nExtents, nCell, p->pCompressed);
     if (n <= 0) return nullptr;
     if (!TZW_bDecodeTile(p->pCompressed, n, p->pTemp, p->pTile))
     {
@@ -223,13 +236,20 @@ const U8* prvTile(CL_INSTANCE* p, S32 nGrid, S32 nCell)
     const U8* pIndices = p->pTile + TZW_TILE_PIXELS;
     // Eight indices a step, read and written as one word: each byte alone was a bounds check
     // and a loop step (about half the time of a render in the fuzz build). A byte keeps its
-    // place in the word both ways, whatever the byte order.
+    // place in the word both ways, whatever the byte order. A word the same as the one before
+    // (most of a tile's water and land) is neither looked up nor mapped again: each table
+    // index costs a check of its own there.
     static_assert(TILE_INDICES % 8 == 0, "whole words");
     bool used[256] = {};
+    uint64_t last;
+    memcpy(&last, pIndices, 8);
+    last = ~last; // unlike the first word
     for (S32 i = 0; i < TILE_INDICES; i += 8)
     {
         uint64_t w;
         memcpy(&w, pIndices + i, 8);
+        if (w == last) continue;
+        last = w;
         used[w & 0xFF] = used[w >> 8 & 0xFF] = used[w >> 16 & 0xFF] = used[w >> 24 & 0xFF] = true;
         used[w >> 32 & 0xFF] = used[w >> 40 & 0xFF] = used[w >> 48 & 0xFF] = used[w >> 56] = true;
     }
@@ -240,14 +260,21 @@ const U8* prvTile(CL_INSTANCE* p, S32 nGrid, S32 nCell)
             const U8* e = p->pTile + TZW_TILE_PALETTE + 4 * k;
             map[k] = prvColorIndex(&p->palette, e[2], e[1], e[0]);
         }
+    uint64_t o = 0;
+    memcpy(&last, pIndices, 8);
+    last = ~last;
     for (S32 i = 0; i < TILE_INDICES; i += 8)
     {
         uint64_t w;
         memcpy(&w, pIndices + i, 8);
-        const uint64_t o = (uint64_t)map[w & 0xFF] | (uint64_t)map[w >> 8 & 0xFF] << 8 |
-                           (uint64_t)map[w >> 16 & 0xFF] << 16 | (uint64_t)map[w >> 24 & 0xFF] << 24 |
-                           (uint64_t)map[w >> 32 & 0xFF] << 32 | (uint64_t)map[w >> 40 & 0xFF] << 40 |
-                           (uint64_t)map[w >> 48 & 0xFF] << 48 | (uint64_t)map[w >> 56] << 56;
+        if (w != last)
+        {
+            last = w;
+            o = (uint64_t)map[w & 0xFF] | (uint64_t)map[w >> 8 & 0xFF] << 8 |
+                (uint64_t)map[w >> 16 & 0xFF] << 16 | (uint64_t)map[w >> 24 & 0xFF] << 24 |
+                (uint64_t)map[w >> 32 & 0xFF] << 32 | (uint64_t)map[w >> 40 & 0xFF] << 40 |
+                (uint64_t)map[w >> 48 & 0xFF] << 48 | (uint64_t)map[w >> 56] << 56;
+        }
         memcpy(s.pPixels + i, &o, 8);
     }
     s.bPresent = true;
@@ -411,13 +438,16 @@ int ClRenderChart(ClInstanceHandle hInstance, const ClRenderChartParams* pParams
                (int)MAX_VIEW_CELLS);
         return CL_RENDER_NO_IMAGE;
     }
+    // A view across many cells reads them from the same few files: each opened once.
+    TZW_TileFiles files(p->cDir, p->setup.MapPrefix_SufFile_dek[0], p->setup.MapPrefix_SufFile_dek[1],
+                        def.GridID);
     bool bAny = false;
     for (S32 row = row0; row <= row1; ++row)
         for (S32 col = col0; col <= col1; ++col)
         {
             if (pfnAbort && pfnAbort(hInstance, pData)) return CL_RENDER_ABORTED;
             const S32 cell = row * def.nGridCol + col;
-            const U8* pTile = prvTile(p, g, cell);
+            const U8* pTile = prvTile(p, &files, g, cell);
             MNMXCORL box;
             if (!pTile || !TZW_bCellBox(&def, cell, &box)) continue;
             prvDrawTile(v, def, box, pTile, pBitmap);

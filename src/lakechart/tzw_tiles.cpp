@@ -45,12 +45,7 @@ const char TRAILER_MARK[12] = {'T', 'Z', 'W', 'T', 'R', 'A', 'I', 'L', 'E', 'R',
 constexpr long TRAILER_BYTES = 268, HEADER_BYTES = 24;
 
 // The tile file's header and where the data before it ends.
-struct GRIDFILEHEADER
-{
-    S32 TileWidth, TileHeight, NumPerIndexRec, NumIndexLevs, FirstIndexLoc, NumRecs;
-};
-
-bool prvHeader(FILE* f, long size, GRIDFILEHEADER* h, long* pDataEnd)
+bool prvHeader(FILE* f, long size, TZW_GRIDFILEHEADER* h, long* pDataEnd)
 {
     long at = size - HEADER_BYTES;
     if (size >= TRAILER_BYTES + HEADER_BYTES)
@@ -146,21 +141,40 @@ S32 TZW_s32ReadExtents(const char* pcDir, char p0, char p1, S32 gridId, MNMXCORL
     return n;
 }
 
-S32 TZW_s32ReadTile(const char* pcDir, char p0, char p1, S32 gridId, U32 u32File, S32 nCellID, U8* pBuffer)
+TZW_TileFiles::TZW_TileFiles(const char* pcDir, char p0, char p1, S32 gridId)
+    : m_pcDir(pcDir), m_p0(p0), m_p1(p1), m_gridId(gridId)
+{
+    for (FILE_STATE& s : m_aFiles)
+        s = {};
+}
+
+TZW_TileFiles::~TZW_TileFiles()
+{
+    for (FILE_STATE& s : m_aFiles)
+        if (s.pFile) fclose(s.pFile);
+}
+
+S32 TZW_TileFiles::s32Read(U32 u32File, S32 nCellID, U8* pBuffer)
 {
     if (u32File >= (U32)TZW_MAX_EXTENTS || nCellID < 0) return 0;
     char path[320];
-    prvPath(path, sizeof path, pcDir, p0, p1, gridId, (char)('A' + u32File));
-    FILE_PTR f = prvOpen(path);
-    if (!f) return 0;
-    const long size = prvSize(f.get());
-    GRIDFILEHEADER h;
-    long dataEnd = 0;
-    if (size < HEADER_BYTES || !prvHeader(f.get(), size, &h, &dataEnd)) return 0;
+    prvPath(path, sizeof path, m_pcDir, m_p0, m_p1, m_gridId, (char)('A' + u32File));
+    FILE_STATE& s = m_aFiles[u32File];
+    if (!s.bOpened)
+    {
+        s.bOpened = true;
+        s.pFile = fopen(DD_PATH_sResolve(path).c_str(), "rb");
+        const long size = s.pFile ? prvSize(s.pFile) : -1;
+        s.bHeader = size >= HEADER_BYTES && prvHeader(s.pFile, size, &s.header, &s.dataEnd);
+    }
+    if (!s.pFile || !s.bHeader) return 0;
+    FILE* const f = s.pFile;
+    const TZW_GRIDFILEHEADER& h = s.header;
+    const long dataEnd = s.dataEnd;
     if (h.NumIndexLevs < 0 || h.NumIndexLevs > TZW_MAX_INDEX_LEVELS || h.NumPerIndexRec < 0 ||
         h.NumPerIndexRec >= TZW_MAX_INDEX_RECORDS || h.FirstIndexLoc < 0 || h.FirstIndexLoc > dataEnd)
     {
-        log_me("[%d]%s: %s: index of %d levels of %d at %d: refused", __LINE__, __func__, path,
+        log_me("[%d]%s: %s: index of %d levels of %d at %d: refused", __LINE__, "TZW_s32ReadTile", path,
                (int)h.NumIndexLevs, (int)h.NumPerIndexRec, (int)h.FirstIndexLoc);
         return 0;
     }
@@ -174,7 +188,7 @@ S32 TZW_s32ReadTile(const char* pcDir, char p0, char p1, S32 gridId, U32 u32File
         long chosen = -1;
         for (S32 j = 0; j <= h.NumPerIndexRec; ++j)
         {
-            if (!prvReadAt(f.get(), at + 8L * j, rec, 8)) return 0;
+            if (!prvReadAt(f, at + 8L * j, rec, 8)) return 0;
             const S32 id = prvLE32(rec), l = prvLE32(rec + 4);
             if (j == 0 && nCellID < id) return 0;
             if (l < 0 || id > nCellID) break;
@@ -187,22 +201,42 @@ S32 TZW_s32ReadTile(const char* pcDir, char p0, char p1, S32 gridId, U32 u32File
     while (loc + 8 <= dataEnd)
     {
         U8 rec[8];
-        if (!prvReadAt(f.get(), loc, rec, 8)) return 0;
+        if (!prvReadAt(f, loc, rec, 8)) return 0;
         const S32 id = prvLE32(rec), length = prvLE32(rec + 4);
         if (id < 0 || length < 0 || loc + 8 + (long)length > dataEnd) return 0;
         if (id == nCellID)
         {
             if (length > TZW_TILE_COMPRESSED_MAX)
             {
-                log_me("[%d]%s: %s: tile %d of %d bytes (at most %d): absent", __LINE__, __func__, path,
-                       (int)nCellID, (int)length, (int)TZW_TILE_COMPRESSED_MAX);
+                log_me("[%d]%s: %s: tile %d of %d bytes (at most %d): absent", __LINE__, "TZW_s32ReadTile",
+                       path, (int)nCellID, (int)length, (int)TZW_TILE_COMPRESSED_MAX);
                 return 0;
             }
-            return prvReadAt(f.get(), loc + 8, pBuffer, (size_t)length) ? length : 0;
+            return prvReadAt(f, loc + 8, pBuffer, (size_t)length) ? length : 0;
         }
         loc += 8 + (long)length;
     }
     return 0;
+}
+
+S32 TZW_TileFiles::s32Find(const GRIDDEF* pGrid, const MNMXCORL* pExtents, S32 nExtents, S32 nCellID,
+                           U8* pBuffer)
+{
+    MNMXCORL cell;
+    if (!TZW_bCellBox(pGrid, nCellID, &cell)) return 0;
+    for (S32 i = 0; i < nExtents && i < TZW_MAX_EXTENTS; ++i)
+    {
+        const MNMXCORL& e = pExtents[i];
+        if (cell.xmn >= e.xmx || e.xmn >= cell.xmx || cell.ymn >= e.ymx || e.ymn >= cell.ymx) continue;
+        const S32 n = s32Read((U32)i, nCellID, pBuffer);
+        if (n > 0) return n;
+    }
+    return 0;
+}
+
+S32 TZW_s32ReadTile(const char* pcDir, char p0, char p1, S32 gridId, U32 u32File, S32 nCellID, U8* pBuffer)
+{
+    return TZW_TileFiles(pcDir, p0, p1, gridId).s32Read(u32File, nCellID, pBuffer);
 }
 
 BOOLEAN TZW_bCellBox(const GRIDDEF* g, S32 nCellID, MNMXCORL* pBox)
@@ -218,16 +252,7 @@ BOOLEAN TZW_bCellBox(const GRIDDEF* g, S32 nCellID, MNMXCORL* pBox)
 S32 TZW_s32FindTile(const char* pcDir, char p0, char p1, const GRIDDEF* pGrid, const MNMXCORL* pExtents,
                     S32 nExtents, S32 nCellID, U8* pBuffer)
 {
-    MNMXCORL cell;
-    if (!TZW_bCellBox(pGrid, nCellID, &cell)) return 0;
-    for (S32 i = 0; i < nExtents && i < TZW_MAX_EXTENTS; ++i)
-    {
-        const MNMXCORL& e = pExtents[i];
-        if (cell.xmn >= e.xmx || e.xmn >= cell.xmx || cell.ymn >= e.ymx || e.ymn >= cell.ymx) continue;
-        const S32 n = TZW_s32ReadTile(pcDir, p0, p1, pGrid->GridID, (U32)i, nCellID, pBuffer);
-        if (n > 0) return n;
-    }
-    return 0;
+    return TZW_TileFiles(pcDir, p0, p1, pGrid->GridID).s32Find(pGrid, pExtents, nExtents, nCellID, pBuffer);
 }
 
 BOOLEAN TZW_bDecodeTile(const U8* pCompressed, S32 nLength, U8* pTemp, U8* pTile)

@@ -28,6 +28,7 @@
 // 256 x 256 palette indices, rows from the south.
 #pragma once
 #include "lsvc/l_types.h"
+#include <cstdio>
 
 constexpr S32 TZW_MAX_GRIDS = 18;
 constexpr S32 TZW_MAX_EXTENTS = 20;
@@ -82,6 +83,37 @@ BOOLEAN TZW_bCellBox(const GRIDDEF* pGrid, S32 nCellID, MNMXCORL* pBox);
 // length, 0 when none holds it.
 S32 TZW_s32FindTile(const char* pcDir, char p0, char p1, const GRIDDEF* pGrid, const MNMXCORL* pExtents,
                     S32 nExtents, S32 nCellID, U8* pBuffer);
+// The tile files of one grid for a run of reads (a render's cells): each file is opened, its size
+// and header read, at its first read and kept until the set goes, instead of at every cell.
+// For files nothing changes meanwhile.
+struct TZW_GRIDFILEHEADER
+{
+    S32 TileWidth, TileHeight, NumPerIndexRec, NumIndexLevs, FirstIndexLoc, NumRecs;
+};
+class TZW_TileFiles
+{
+  public:
+    TZW_TileFiles(const char* pcDir, char p0, char p1, S32 gridId); // pcDir must outlive the set
+    ~TZW_TileFiles();
+    TZW_TileFiles(const TZW_TileFiles&) = delete;
+    TZW_TileFiles& operator=(const TZW_TileFiles&) = delete;
+    // As TZW_s32ReadTile and TZW_s32FindTile of this set's directory and grid.
+    S32 s32Read(U32 u32File, S32 nCellID, U8* pBuffer);
+    S32 s32Find(const GRIDDEF* pGrid, const MNMXCORL* pExtents, S32 nExtents, S32 nCellID, U8* pBuffer);
+
+  private:
+    struct FILE_STATE
+    {
+        bool bOpened, bHeader;
+        FILE* pFile;
+        TZW_GRIDFILEHEADER header;
+        long dataEnd;
+    };
+    const char* m_pcDir;
+    char m_p0, m_p1;
+    S32 m_gridId;
+    FILE_STATE m_aFiles[TZW_MAX_EXTENTS];
+};
 // Decompresses (LZO into pTemp, TZW_TILE_COMPRESSED_MAX bytes of room) and run-length decodes a
 // tile into pTile (TZW_TILE_BYTES): TRUE when the result is exactly TZW_TILE_BYTES long.
 BOOLEAN TZW_bDecodeTile(const U8* pCompressed, S32 nLength, U8* pTemp, U8* pTile);

@@ -59,21 +59,23 @@ Bytes Symbols(int16_t minsym = -2, int16_t maxsym = 9, int pairs = 12)
 }
 
 // A card whose grid `zoom` holds the tile at cell 55 (grid 20), 12 (40) or 4 (80), the middle.
-void Card(int zoom, const Tile& tile, int32_t hemisphere = 1, int trailer = 0)
+void Card(int zoom, const Tile& tile, int32_t hemisphere = 1, int trailer = 0,
+          const std::string& slot = "mnt/mmc0")
 {
-    std::filesystem::remove_all(Root("mnt/mmc0"));
+    const std::string dir = slot + "/Tarnwold/";
+    std::filesystem::remove_all(Root(slot));
     SetupFile s;
     s.trailer = trailer;
     s.hemisphere = hemisphere;
-    Write(Root(T + "setup.bin"), SetupBin(s));
-    Write(Root(T + "ABgrddef.bin"), GridDefBin(Grids()));
-    Write(Root(T + "ABsymls2.bin"), Symbols());
-    WriteText(Root(T + "qz" + std::to_string(zoom) + "A.bin"), "");
+    Write(Root(dir + "setup.bin"), SetupBin(s));
+    Write(Root(dir + "ABgrddef.bin"), GridDefBin(Grids()));
+    Write(Root(dir + "ABsymls2.bin"), Symbols());
+    WriteText(Root(dir + "qz" + std::to_string(zoom) + "A.bin"), "");
     const Grid g = Grids()[zoom == 20 ? 12 : zoom == 40 ? 11 : 10];
     const int32_t cell = zoom == 20 ? 55 : zoom == 40 ? 12 : 4;
-    Write(Root(T + "AB" + std::to_string(zoom) + "X.bin"),
+    Write(Root(dir + "AB" + std::to_string(zoom) + "X.bin"),
           ExtentsBin({{g.minX, g.minY, g.minX + g.cell * g.cols, g.minY + g.cell * g.rows}}));
-    Write(Root(T + "AB" + std::to_string(zoom) + "A.bin"), TileFileBin({{cell, CompressTile(tile)}}, 2));
+    Write(Root(dir + "AB" + std::to_string(zoom) + "A.bin"), TileFileBin({{cell, CompressTile(tile)}}, 2));
 }
 
 struct BOXDEG
@@ -91,8 +93,9 @@ BOXDEG Box(double e0, double n0, double e1, double n1, int north = 1)
 
 struct POINTS
 {
-    std::vector<double> lat = std::vector<double>(5000, 99), lon = std::vector<double>(5000, 99);
-    std::vector<float> depth = std::vector<float>(5000, 99), bt = std::vector<float>(5000, 99);
+    explicit POINTS(size_t n = 5000) : lat(n, 99), lon(n, 99), depth(n, 99), bt(n, 99) {}
+    std::vector<double> lat, lon;
+    std::vector<float> depth, bt;
     S32 Get(S32 at, S32 size)
     {
         return U_SHORELINEEXTRACTOR_s32GetSL(lat.data(), lon.data(), depth.data(), bt.data(), at, size);
@@ -194,6 +197,89 @@ TEST_F(Shoreline, TheBandReachesItsWidthEveryWayFromAShorePixel)
         const int w = 2 * c.low + 1, h = c.low + 1;
         EXPECT_EQ(3 + (h * h - 1) + (w * w - 1) + (w * h - 1), p.Get(0, 5000)) << c.zoom;
     }
+}
+
+// A box over part of a tile gives exactly the points of the whole tile that lie in it, in the
+// same order: the band and the edges come out the same wherever the box cuts the tile (only the
+// rows and columns the box can reach are classified and tested).
+TEST_F(Shoreline, APartOfATileGivesTheWholeTilesPointsWithinIt)
+{
+    struct CASE
+    {
+        int zoom;
+        double cellWest, cellSouth, cell;
+        int low;
+    } cases[] = {{20, 500000, 4983000, 200, 1}, {40, 499800, 4982800, 400, 2}, {80, 499800, 4982800, 800, 3}};
+    // In pixels of the tile: west column, south row, east, north (rows from the south).
+    const double parts[][4] = {
+        {0, 0, 6, 6},             // the corner's shore pixel and both edges' bands
+        {58, 24, 70, 37},         // the shore pixel beside column 64
+        {185, 247, 200, 256},     // the shore pixel in the north edge row
+        {0, 120, 256, 123},       // a strip across the west and east edges
+        {100, -5, 103, 261},      // a strip across the south and north edges
+        {-40, 2.3, 1.7, 4.6},     // a box mostly outside the tile, cut mid-pixel
+        {128.5, 0, 128.6, 256},   // less than a pixel wide
+        {131.2, 100, 132.8, 110}, // columns east of the shore column, within its band's reach
+        {123.2, 100, 125.8, 110}, // and west of it
+        {3.2, 100, 4.8, 110},     // columns in from the west edge, not its edge column
+        {120, 1.2, 140, 2.8},     // rows of the south edge's band, not its edge row
+        {120, 253.2, 140, 254.8}  // and of the north edge's
+    };
+    // Between the parts the reader reads a tile all shore on the other card, so that what a
+    // part leaves unclassified is not this tile's.
+    Tile allShore = ShoreTile(false);
+    for (int r = 0; r < 256; ++r)
+        for (int x = 0; x < 256; ++x)
+            allShore.at(x, r) = 1;
+    std::vector<S32> found(std::size(parts));
+    for (const CASE& c : cases)
+    {
+        Card(c.zoom, allShore, 1, 0, "mnt/mmc1");
+        const BOXDEG all =
+            Box(c.cellWest - 10, c.cellSouth - 10, c.cellWest + c.cell + 10, c.cellSouth + c.cell + 10);
+        // Three shore pixels amid water; a shore column amid unknown pixels.
+        for (const Tile& tile : {BandTile(c.low), ShoreTile(false)})
+        {
+            Card(c.zoom, tile);
+            ASSERT_TRUE(U_TZWSLWRAPPER_bLoadQZNilvardaCardTzw("/mnt/mmc0/")) << c.zoom;
+            ASSERT_TRUE(U_TZWSLWRAPPER_bPrepareSLTiling(all.latMin, all.latMax, all.lonMin, all.lonMax));
+            // Room for every pixel: the output stops at its room.
+            POINTS whole(65536);
+            const S32 nWhole = whole.Get(0, 65536);
+            ASSERT_GT(nWhole, 0);
+            const double m = c.cell / 256;
+            for (size_t k = 0; k < std::size(parts); ++k)
+            {
+                const double* q = parts[k];
+                const BOXDEG b = Box(c.cellWest + q[0] * m, c.cellSouth + q[1] * m, c.cellWest + q[2] * m,
+                                     c.cellSouth + q[3] * m);
+                std::vector<double> lat, lon;
+                for (S32 i = 0; i < nWhole; ++i)
+                {
+                    const double a = whole.lat[(size_t)i], o = whole.lon[(size_t)i];
+                    if (a >= b.latMin && a <= b.latMax && o >= b.lonMin && o <= b.lonMax)
+                        lat.push_back(a), lon.push_back(o);
+                }
+                ASSERT_TRUE(U_TZWSLWRAPPER_bLoadQZNilvardaCardTzw("/mnt/mmc1/"));
+                ASSERT_TRUE(U_TZWSLWRAPPER_bPrepareSLTiling(all.latMin, all.latMax, all.lonMin, all.lonMax));
+                POINTS other(65536);
+                ASSERT_GT(other.Get(0, 65536), 0);
+                ASSERT_TRUE(U_TZWSLWRAPPER_bLoadQZNilvardaCardTzw("/mnt/mmc0/"));
+                ASSERT_TRUE(U_TZWSLWRAPPER_bPrepareSLTiling(b.latMin, b.latMax, b.lonMin, b.lonMax));
+                POINTS p(65536);
+                const S32 n = p.Get(0, 65536);
+                ASSERT_EQ((S32)lat.size(), n) << c.zoom << " part " << k;
+                found[k] += n;
+                for (S32 i = 0; i < n; ++i)
+                {
+                    EXPECT_EQ(lat[(size_t)i], p.lat[(size_t)i]) << c.zoom << " part " << k << " point " << i;
+                    EXPECT_EQ(lon[(size_t)i], p.lon[(size_t)i]) << c.zoom << " part " << k << " point " << i;
+                }
+            }
+        }
+    }
+    for (size_t k = 0; k < found.size(); ++k)
+        EXPECT_GT(found[k], 0) << "part " << k << " holds points of a tile at one zoom at least";
 }
 
 TEST_F(Shoreline, TheOutputEndsAtItsRoom)
