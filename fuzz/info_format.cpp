@@ -123,8 +123,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                   nullptr);
         T_INFO_vGetData(fcid, nullptr, value, units, f62, f17, 0);
     }
-    char number[24];
-    std::memcpy(number, "12.345", 7);
+    // A number as the formatters leave it in the language chosen: in two-byte units where it is
+    // wide (a narrow copy there had no two-byte end within the buffer).
+    char number[24] = {};
+    for (int k = 0; k < 6; ++k)
+    {
+        if (U_WSTRING_bIsUnicodeLanguage())
+            number[2 * k + 1] = "12.345"[k];
+        else
+            number[k] = "12.345"[k];
+    }
     char* tenths = nullptr;
     (void)T_INFO_pSplitTenths(number, value, &tenths, flags & 64);
 
