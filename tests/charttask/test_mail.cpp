@@ -144,6 +144,12 @@ TEST_F(ChartMailRun, AfterAManualZoomAutoZoomAppliesAgainOnTheTwentiethCheck)
     EXPECT_TRUE(chart_task::s_state.s_bUpdateAutoZoomScale);
     EXPECT_EQ(0, GetS32("KZMC"));
     EXPECT_EQ(0, GetS32("KTMC"));
+    // Without a manual zoom the checks count nothing and leave auto zoom as it is.
+    chart_task::s_state.s_bUpdateAutoZoomScale = FALSE;
+    for (int i = 0; i < 25; ++i)
+        OnChart([] { T_CHART_vHandleSemaphore(SEMA_CHART_AUTOZOOM_CHECK); });
+    EXPECT_EQ(0, GetS32("KTMC"));
+    EXPECT_FALSE(chart_task::s_state.s_bUpdateAutoZoomScale);
 }
 
 TEST_F(ChartMailRun, CourseUpCapturesTheHeadingWhenChosen)

@@ -356,6 +356,8 @@ TEST_F(LakeAdapter, TheShopDemoRenderWaitsForThePictureWithinABound)
     BOOLEAN b = TRUE;
     EXPECT_TRUE(H_DATABASE_bFetchBoolean(FCID("IPCG"), &b, nullptr, nullptr) && !b);
     PutU32("CCST", STATE_POINT_OF_SALE);
+    U_CHART_GENERIC_vSetPOSMode(FALSE);
+    EXPECT_FALSE(U_CHART_GENERIC_bIsPOSMode()) << "the demonstration without its pictures";
     U_CHART_GENERIC_vSetPOSMode(TRUE);
     EXPECT_TRUE(U_CHART_GENERIC_bIsPOSMode());
     CHART_IMAGE_BUFFER image;
