@@ -355,24 +355,6 @@ int prvCaseCompare(const char* a, const char* b)
     }
 }
 
-// The index of name in count entries sorted alphabetically, letter case ignored (key(i) the
-// i-th entry's name), or -1.
-template <typename KEY> int prvSearch(int count, const char* name, KEY key)
-{
-    int lo = 0, hi = count;
-    while (lo < hi)
-    {
-        const int mid = (lo + hi) / 2;
-        const int c = prvCaseCompare(name, key(mid));
-        if (c == 0) return mid;
-        if (c < 0)
-            hi = mid;
-        else
-            lo = mid + 1;
-    }
-    return -1;
-}
-
 // An element name's bucket: its length and its first and last letters, case folded. Every
 // tag looks its name up, and in a bucket one name is compared where a search of the table
 // compared seven.
@@ -413,7 +395,18 @@ const DTD_ELEMENT* prvElement(const std::string& name)
 // The index of name in an element's attribute list (alphabetical, like the table), or -1.
 int prvAttribute(const char* const* list, int count, const char* name)
 {
-    return prvSearch(count, name, [list](int i) { return list[i]; });
+    int lo = 0, hi = count;
+    while (lo < hi)
+    {
+        const int mid = (lo + hi) / 2;
+        const int c = prvCaseCompare(name, list[mid]);
+        if (c == 0) return mid;
+        if (c < 0)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return -1;
 }
 
 bool prvSilent(const DTD_ELEMENT* e)

@@ -459,6 +459,13 @@ namespace
 // tree must not stay empty for want of one, or the next collection deletes every item).
 constexpr U16 LINK_BATCH = 240;
 
+// Bulk-adds n ids into the root, a batch at a time.
+void LinkIds(U16* ids, U16 n)
+{
+    for (U16 at = 0; at < n; at = (U16)(at + LINK_BATCH))
+        (void)T_NAV_GROUP_DATA_bAddLinks(s_IdRootGroup, ids + at, (U16)std::min<U16>(LINK_BATCH, (U16)(n - at)));
+}
+
 // Bulk-adds every index of [first, last] that `take` accepts, as `id` of it, into the root.
 template <class Take, class Id> void LinkRange(S32 first, S32 last, Take take, Id id)
 {
@@ -535,10 +542,7 @@ void T_NAV_GROUP_DATA_vLinkAllTwrIntoRootGroup(void)
     };
     // The whole tables: the partition edges lag behind the store's adds.
     for (int locked = 0; locked < 2; ++locked)
-    {
-        const U16* list = ids[locked];
-        LinkRange(0, count[locked] - 1, [](U16) { return true; }, [list](U16 k) { return list[k]; });
-    }
+        LinkIds(ids[locked], count[locked]);
     LinkRange(0, NAV_MAX_ROUTES - 1, route(false), U_NAV_TWR_u16RouteId);
     LinkRange(0, NAV_MAX_ROUTES - 1, route(true), U_NAV_TWR_u16RouteId);
     LinkRange(
