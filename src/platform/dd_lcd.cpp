@@ -38,6 +38,16 @@ static int prvShownPage(void)
 void DD_LCD_vInit(void)
 {
     std::lock_guard<std::recursive_mutex> lock(s_pageMutex);
+    // A set-up again starts afresh: the old device and its pages go, the panel shows flips.
+    if (frame_buffer_fd)
+    {
+        omapfb_stop(&g_lcdSurface);
+        omapfb_close(&g_lcdSurface);
+        frame_buffer_fd = 0;
+    }
+    for (DISPLAY_BUF& d : g_displayBuffers)
+        d = DISPLAY_BUF{};
+    s_bPanelOff = false;
     if (omapfb_open(&g_lcdSurface) != 0) return;
     if (omapfb_start(&g_lcdSurface) != 0)
     {

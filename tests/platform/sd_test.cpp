@@ -216,9 +216,14 @@ TEST_F(Sd, BusyUnmountGivesUpAfterFiveTries)
 
 TEST_F(Sd, NoDeviceWithoutSysfsEntries)
 {
-    ASSERT_EQ(system(("rm -rf " + g_pRoot->Path("sys/class/mmc_host/mmc0") + "/mmc0:*").c_str()), 0);
+    // The root's entries go aside and come back: the program's other tests share the root.
+    const std::string host = g_pRoot->Path("sys/class/mmc_host/mmc0");
+    ASSERT_EQ(rename(host.c_str(), (host + ".aside").c_str()), 0);
+    ASSERT_EQ(mkdir(host.c_str(), 0755), 0); // the host without a card entry
     EXPECT_FALSE(DD_SD_bIsCardPresent(0));
     EXPECT_FALSE(DD_SD_bInitCard(0));
     EXPECT_FALSE(DD_SD_bInitCard(2));
+    EXPECT_EQ(rmdir(host.c_str()), 0);
+    EXPECT_EQ(rename((host + ".aside").c_str(), host.c_str()), 0);
 }
 } // namespace
