@@ -153,11 +153,25 @@ void T_NAV_TWR_vStatisticWaypointStore(BOOLEAN bOnlyStatistic)
     size_t next = 0;
     U32 ringRead = ringWrite;
     bool early = false, movedLocked = false;
-    U16 lastLockedNew = NAV_NONE;
+    S32 lockedLow = LAST_SLOT; // the lowest slot a locked item was moved to or left in
+    // The locked edge: the lowest of those and of the items not yet taken (in slot order).
+    auto lockEdge = [&]
+    { return next < locked.size() ? std::min<S32>(lockedLow, locked[next].oldSlot) : lockedLow; };
     S32 sharedTop = -1; // the highest slot a shared item was moved down to
     while (s_state.s_nMinLockWaypointIndex <= s_state.s_nMaxShareWaypointIndex + 9)
     {
         if (s_state.s_nMaxShareWaypointIndex == -1) break;
+        // An item above every free slot a move could give it stays: moved, it would go down
+        // into the gap the moves are widening.
+        if (next < locked.size() &&
+            HighestFree(LAST_SLOT - 1, s_state.s_nMaxShareWaypointIndex + 2) < locked[next].oldSlot)
+        {
+            locked[next].newSlot = locked[next].oldSlot;
+            lockedLow = std::min<S32>(lockedLow, locked[next].oldSlot);
+            ++next;
+            s_state.s_nMinLockWaypointIndex = lockEdge();
+            continue;
+        }
         // With every locked item at the top and the gap still short, shared ones move down: a
         // partition left without room refuses its adds with the table nearly empty.
         const U16 target = next < locked.size() ? MoveSlot(locked[next].oldSlot, &bodies) : NAV_NONE;
@@ -165,9 +179,9 @@ void T_NAV_TWR_vStatisticWaypointStore(BOOLEAN bOnlyStatistic)
         {
             locked[next].newSlot = target;
             movedLocked = true;
-            lastLockedNew = target;
+            lockedLow = std::min<S32>(lockedLow, target);
             ++next;
-            s_state.s_nMinLockWaypointIndex = next < locked.size() ? locked[next].oldSlot : target;
+            s_state.s_nMinLockWaypointIndex = lockEdge();
             continue;
         }
         ringRead = (ringRead + SHARED_RING - 1) % SHARED_RING;
@@ -202,7 +216,7 @@ void T_NAV_TWR_vStatisticWaypointStore(BOOLEAN bOnlyStatistic)
             std::max<S32>(before.oldSlot == NAV_NONE ? -1 : before.oldSlot, sharedTop);
     }
     if (early) return;
-    if (movedLocked) s_state.s_nMinLockWaypointIndex = lastLockedNew;
+    if (movedLocked) s_state.s_nMinLockWaypointIndex = lockEdge();
     if (s_state.s_nMaxShareWaypointIndex <= s_state.s_nMinLockWaypointIndex)
         s_state.s_nSeperateWaypointIndex =
             (s_state.s_nMaxShareWaypointIndex + s_state.s_nMinLockWaypointIndex) / 2;

@@ -514,22 +514,10 @@ void T_NAV_GROUP_DATA_vLinkAllTwrIntoRootGroup(void)
 {
     L_MUTEX_Guard lock(RES_NAV_DATA);
     // Only status bytes are read: the array directly where no name is widened on access. The
-    // shared waypoints go in first, then the locked ones, both found in one pass.
+    // shared waypoints go in first, then the locked ones, each part listed just before it is
+    // linked: a body's slot may need the store's compaction, which moves waypoints.
     WAYPOINT* const table = T_NAV_pGetWaypointsIfNarrow();
-    U16 ids[2][NAV_MAX_WAYPOINT_SLOTS];
-    U16 count[2] = {0, 0};
-    auto sort = [&ids, &count](U16 i, U8 s)
-    {
-        if (!grp_bIsWaypointKind(U_NAV_TWR_u8Kind(s))) return;
-        const int part = U_NAV_TWR_bNotShared(s) ? 1 : 0;
-        ids[part][count[part]++] = i;
-    };
-    EachSlot(table,
-             [&sort](U16 i, const WAYPOINT& w)
-             {
-                 sort(i, w.u8StatusByte);
-                 return false;
-             });
+    U16 ids[NAV_MAX_WAYPOINT_SLOTS];
     auto route = [](bool locked)
     {
         return [locked](U16 r)
@@ -542,7 +530,18 @@ void T_NAV_GROUP_DATA_vLinkAllTwrIntoRootGroup(void)
     };
     // The whole tables: the partition edges lag behind the store's adds.
     for (int locked = 0; locked < 2; ++locked)
-        LinkIds(ids[locked], count[locked]);
+    {
+        U16 count = 0;
+        EachSlot(table,
+                 [&ids, &count, locked](U16 i, const WAYPOINT& w)
+                 {
+                     const U8 s = w.u8StatusByte;
+                     if (grp_bIsWaypointKind(U_NAV_TWR_u8Kind(s)) && (U_NAV_TWR_bNotShared(s) != FALSE) == (locked != 0))
+                         ids[count++] = i;
+                     return false;
+                 });
+        LinkIds(ids, count);
+    }
     LinkRange(0, NAV_MAX_ROUTES - 1, route(false), U_NAV_TWR_u16RouteId);
     LinkRange(0, NAV_MAX_ROUTES - 1, route(true), U_NAV_TWR_u16RouteId);
     LinkRange(

@@ -146,6 +146,33 @@ TEST_F(GroupTable, RebuildLinksALockedWaypointTheCompactionMoved)
     EXPECT_GT(T_NAV_s16GetMinLockWaypointIndex(), T_NAV_s16GetMaxShareWaypointIndex() + 9);
 }
 
+// Locked waypoints already at the top stay there while the low ones move up below them, close
+// to a shared one: the locked edge is the lowest moved one, and the gap must still be widened.
+// The edge was taken from the next unmoved item (2990) and the shared one stayed 8 slots below
+// the real edge, where every further locked slot is refused (a fuzzed table lost the links of
+// its locked part's third body that way).
+TEST_F(GroupTable, RebuildWidensTheGapBelowLockedWaypointsMovedUnderOnesAtTheTop)
+{
+    std::vector<Row> rows = {Point(2966)};
+    for (U16 i = 100; i < 116; ++i)
+        rows.push_back(Point(i, LOCK));
+    for (U16 i = 2990; i < 2999; ++i)
+        rows.push_back(Point(i, LOCK));
+    Load(rows);
+    ASSERT_EQ(ROOT, T_NAV_GROUP_DATA_nGetRootGroup());
+    U16 locked = 0;
+    for (U16 i = 0; i < 3000; ++i)
+        if (U_NAV_TWR_bIsWaypointId(i) && Kind(i) == NAV_SLOT_WAYPOINT)
+        {
+            EXPECT_TRUE(T_NAV_GROUP_DATA_bIsInAnyGroup(i)) << i;
+            locked += U_NAV_TWR_bNotShared(T_NAV_pGetWaypoint(i)->u8StatusByte) != FALSE;
+        }
+    EXPECT_EQ(25, locked);
+    for (U16 i = 2990; i < 2999; ++i)
+        EXPECT_TRUE(U_NAV_TWR_bNotShared(T_NAV_pGetWaypoint(i)->u8StatusByte)) << "stays at " << i;
+    EXPECT_GT(T_NAV_s16GetMinLockWaypointIndex(), T_NAV_s16GetMaxShareWaypointIndex() + 9);
+}
+
 TEST_F(GroupTable, UnitIdRewriteStoresTheBodiesThenTheBits)
 {
     const U16 unit = T_NAV_GROUP_DATA_u16Getu7UnitID();
