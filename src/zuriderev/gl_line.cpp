@@ -1,6 +1,7 @@
 // Pixels, runs and lines: solid, patterned, brush and cross lines, the line clipper and the
 // fast line. Buffer words hold two pixels, the even one in the low half.
 #include "zuriderev/gp_gl.h"
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -583,6 +584,12 @@ ERRORCODE gr_SmartDrawLine(GR_CONTEXT* gc, SINT clip, SINT x1, SINT y1, SINT x2,
 
 // ---- Cross line ----
 
+static S64 prvFloorDiv(S64 a, S64 b)
+{
+    const S64 q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
 ERRORCODE gf_DrawCrossLine(GR_CONTEXT* gc, SINT x1, SINT r1, SINT x2, SINT r2, SINT gap)
 {
     (void)gr_SetPatternStatus(gc, FALSE);
@@ -605,7 +612,36 @@ ERRORCODE gf_DrawCrossLine(GR_CONTEXT* gc, SINT x1, SINT r1, SINT x2, SINT r2, S
         }
         gf_PutPixel(gc, x, r);
     };
-    for (S64 i = 0; i <= major; ++i)
+    // Only the steps within reach of the clip are walked: a corrupt chart's line can be billions
+    // of pixels long. Every step left out draws outside the clip, as do all three-step runs.
+    S64 first = 0, last = major;
+    if (gf_bClipEmpty(gc))
+        first = 1, last = 0;
+    else
+    {
+        const S64 reach = 2; // the cross bars' offsets from the line
+        const S64 lo = (xMajor ? gc->cliporig.px : gc->cliporig.py) - reach;
+        const S64 hi = (xMajor ? gc->cliplim.px : gc->cliplim.py) + reach;
+        const S64 mlo = (xMajor ? gc->cliporig.py : gc->cliporig.px) - reach;
+        const S64 mhi = (xMajor ? gc->cliplim.py : gc->cliplim.px) + reach;
+        first = std::max<S64>(first, smj > 0 ? lo - M0 : M0 - hi);
+        last = std::min<S64>(last, smj > 0 ? hi - M0 : M0 - lo);
+        // The minor coordinate floor((m0 + step i) / 65536) within [mlo, mhi], widened a step.
+        const S64 vlo = mlo * 65536 - m0, vhi = (mhi + 1) * 65536 - 1 - m0;
+        if (step == 0)
+        {
+            if (vlo > 0 || vhi < 0) first = 1, last = 0;
+        }
+        else
+        {
+            const S64 a = prvFloorDiv(step > 0 ? vlo : vhi, step), b = prvFloorDiv(step > 0 ? vhi : vlo, step);
+            first = std::max(first, a - 1), last = std::min(last, b + 1);
+        }
+        if (first < 3) first = 0;
+        if (major - last < 3) last = major;
+    }
+    if (first > 0 || last < major) outside = true;
+    for (S64 i = first; i <= last; ++i)
     {
         const SINT M = M0 + (SINT)(smj * i);
         const S64 mf = m0 + step * i;
