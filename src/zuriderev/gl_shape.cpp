@@ -146,30 +146,6 @@ constexpr S64 WAVE_REACH = 4;
 // most this many steps before the clip (a corrupt chart's lines can be billions long).
 constexpr S64 WAVE_LEAD_IN = 1 << 16;
 
-S64 prvFloorDiv(__int128 a, __int128 b)
-{
-    __int128 q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-    return (S64)q;
-}
-
-// The steps i (0..major) of the walk whose pixel lies in [lo, hi] along the minor axis, when
-// after i steps the minor coordinate is m0 + s * k(i), k(i) = floor((2 mn i + mj) / 2 mj).
-// Widened by one step each way; empty as lo > hi.
-void prvMinorSteps(S64 m0, SINT s, S64 mn, S64 mj, S64 lo, S64 hi, S64* first, S64* last)
-{
-    if (s == 0 || mn == 0)
-    {
-        *first = m0 >= lo && m0 <= hi ? 0 : 1, *last = m0 >= lo && m0 <= hi ? mj : 0;
-        return;
-    }
-    // Steps counted along the minor axis from m0, in the direction of travel.
-    const S64 kLo = s > 0 ? lo - m0 : m0 - hi, kHi = s > 0 ? hi - m0 : m0 - lo;
-    // k(i) >= kLo from i = ceil((2 mj kLo - mj) / 2 mn); k(i) <= kHi up to the step before
-    // ceil((2 mj (kHi + 1) - mj) / 2 mn).
-    *first = prvFloorDiv((__int128)2 * mj * kLo - mj, (__int128)2 * mn) - 1;
-    *last = prvFloorDiv((__int128)2 * mj * (kHi + 1) - mj, (__int128)2 * mn) + 1;
-}
 } // namespace
 
 ERRORCODE gf_DrawUndulatedLine(GR_CONTEXT* gc, SINT x1, SINT r1, SINT x2, SINT r2)
@@ -200,16 +176,8 @@ ERRORCODE gf_DrawUndulatedLine(GR_CONTEXT* gc, SINT x1, SINT r1, SINT x2, SINT r
     const S64 cl = gc->cliporig.px - WAVE_REACH, cr = gc->cliplim.px + WAVE_REACH;
     const S64 ct = gc->cliporig.py - WAVE_REACH, cb = gc->cliplim.py + WAVE_REACH;
     auto near = [&](SINT x, SINT r) { return x >= cl && x <= cr && r >= ct && r <= cb; };
-    S64 first = 0, last = -1;
-    if (!gf_bClipEmpty(gc))
-    {
-        const S64 am = xMajor ? ax : ar, lo = xMajor ? cl : ct, hi = xMajor ? cr : cb;
-        S64 mFirst, mLast;
-        prvMinorSteps(xMajor ? ar : ax, xMajor ? sr : sx, minor, major, xMajor ? ct : cl, xMajor ? cb : cr,
-                      &mFirst, &mLast);
-        first = std::max({(S64)0, lo - am, mFirst});
-        last = std::min({major, hi - am, mLast});
-    }
+    S64 first, last;
+    gf_WalkStepsNearClip(gc, ax, ar, bx, br, WAVE_REACH, &first, &last);
     SINT side = 0;
     auto half = [&](SINT mx, SINT mr)
     {
@@ -223,7 +191,7 @@ ERRORCODE gf_DrawUndulatedLine(GR_CONTEXT* gc, SINT x1, SINT r1, SINT x2, SINT r
         return result;
     }
     // The walk's state after i steps, in closed form.
-    auto minorSteps = [&](S64 i) { return prvFloorDiv((__int128)2 * minor * i + major, (__int128)2 * major); };
+    auto minorSteps = [&](S64 i) { return gf_WalkMinorSteps(major, minor, i); };
     auto at = [&](S64 i, SINT* x, SINT* r)
     {
         const S64 k = minorSteps(i);

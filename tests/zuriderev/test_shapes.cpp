@@ -113,22 +113,28 @@ TEST(KitUndulated, ZeroLengthAndThreeHalfCircles)
 
 namespace
 {
-// A line of the style through (15, 10) of a 30 x 20 surface, reaching `far` steps of (dx, dy)
-// before it and 40 after.
+// A line of the style (a 3-pixel brush for style 0) through (15, 10) of a 30 x 20 surface,
+// reaching `far` steps of (dx, dy) before it and 40 after.
 KIT_PIXELS prvLongLine(PTTRNTABLENDX style, SINT dx, SINT dy, S64 far)
 {
     KitSurface s(30, 20);
-    s.lineStyle(style);
+    if (style)
+        s.lineStyle(style);
+    else
+    {
+        gr_SetDrawingTool(&s.gc, BRUSH);
+        gr_SetPixelSize(&s.gc, 3);
+    }
     gr_SetAbsPenPos(&s.gc, (SINT)(15 - dx * far), (SINT)(10 - dy * far));
     (void)gr_DrawAbsLine(&s.gc, 15 + dx * 40, 10 + dy * 40);
     return s.drawn();
 }
 } // namespace
 
-// Lines from a corrupt chart can start a billion pixels off the view: only what reaches the view
-// is walked, in the phase the whole line gives it (the far start lies a whole number of the
-// style's periods beyond the near one).
-TEST(KitUndulated, LongLinesDrawOnlyTheirPartInTheView)
+// Wave, cross and brush lines from a corrupt chart can start a billion pixels off the view: only
+// what reaches the view is walked, in the phase the whole line gives it (the far start lies a
+// whole number of the style's periods beyond the near one).
+TEST(KitLongLines, DrawOnlyTheirPartInTheView)
 {
     const struct
     {
@@ -143,6 +149,8 @@ TEST(KitUndulated, LongLinesDrawOnlyTheirPartInTheView)
         {GR_PATTERN_CROSS_LINE, 1, 0, 7},
         {GR_PATTERN_CROSS_LINE, 2, -1, 7},
         {GR_PATTERN_CROSS_LINE, 1, 4, 7}, // steep; the slope exact in 16.16
+        {0, 3, 1, 1},
+        {0, -2, -5, 1},
     };
     for (const auto& c : cases)
     {
