@@ -1,6 +1,7 @@
 // Pixels, runs and lines: solid, patterned, brush and cross lines, the line clipper and the
 // fast line. Buffer words hold two pixels, the even one in the low half.
 #include "zuriderev/gp_gl.h"
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -173,10 +174,55 @@ SINT gf_CheckPattern(GR_CONTEXT* gc)
 
 // ---- Walks ----
 
+static S64 prvFloorDiv(__int128 a, __int128 b)
+{
+    const __int128 q = a / b;
+    return (S64)((a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q);
+}
+
+S64 gf_WalkMinorSteps(S64 major, S64 minor, S64 i)
+{
+    // The decision 2 minor - major, raised by 2 minor a step and lowered by 2 major a minor step.
+    return prvFloorDiv((__int128)2 * minor * i + major, (__int128)2 * major);
+}
+
+void gf_WalkStepsNearClip(const GR_CONTEXT* gc, SINT x1, SINT r1, SINT x2, SINT r2, S64 reach, S64* first,
+                          S64* last)
+{
+    const S64 dx = (S64)x2 - x1, dy = (S64)r2 - r1;
+    const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+    const S64 major = std::max(std::llabs(dx), std::llabs(dy)), minor = std::min(std::llabs(dx), std::llabs(dy));
+    *first = 1, *last = 0;
+    if (gf_bClipEmpty(gc)) return;
+    const S64 cl = gc->cliporig.px - reach, cr = gc->cliplim.px + reach;
+    const S64 ct = gc->cliporig.py - reach, cb = gc->cliplim.py + reach;
+    const S64 M = xMajor ? x1 : r1, m = xMajor ? r1 : x1, dM = xMajor ? dx : dy, dm = xMajor ? dy : dx;
+    const S64 lo = xMajor ? cl : ct, hi = xMajor ? cr : cb, mlo = xMajor ? ct : cl, mhi = xMajor ? cb : cr;
+    S64 a = 0, b = major;
+    // Along the major axis one pixel a step.
+    a = std::max(a, dM >= 0 ? lo - M : M - hi);
+    b = std::min(b, dM >= 0 ? hi - M : M - lo);
+    if (minor == 0)
+    {
+        if (m < mlo || m > mhi) return;
+    }
+    else
+    {
+        // Minor steps kLo .. kHi taken keep the pixel in [mlo, mhi]; k(i) >= kLo from
+        // i = ceil((2 major kLo - major) / 2 minor), k(i) <= kHi before ceil of the same at kHi + 1.
+        const S64 kLo = dm > 0 ? mlo - m : m - mhi, kHi = dm > 0 ? mhi - m : m - mlo;
+        a = std::max(a, prvFloorDiv((__int128)2 * major * kLo - major, (__int128)2 * minor) - 1);
+        b = std::min(b, prvFloorDiv((__int128)2 * major * (kHi + 1) - major, (__int128)2 * minor) + 1);
+    }
+    *first = a, *last = b;
+}
+
 // Bresenham from (x1, r1) toward (x2, r2) along the major axis: the start when drawStart,
 // every position before the end, never the end. plot(x, row, sx, sy) gets the step that
-// led there (the direction of travel at the start).
-template <class PLOT> static void prvWalk(SINT x1, SINT r1, SINT x2, SINT r2, bool drawStart, PLOT plot)
+// led there (the direction of travel at the start). Only steps from .. to are walked.
+template <class PLOT>
+static void prvWalk(SINT x1, SINT r1, SINT x2, SINT r2, bool drawStart, PLOT plot, S64 from = 0,
+                    S64 to = INT64_MAX)
 {
     const S64 dx = (S64)x2 - x1, dy = (S64)r2 - r1;
     const SINT sx = dx > 0 ? 1 : (dx < 0 ? -1 : 0), sy = dy > 0 ? 1 : (dy < 0 ? -1 : 0);
@@ -184,9 +230,17 @@ template <class PLOT> static void prvWalk(SINT x1, SINT r1, SINT x2, SINT r2, bo
     const bool xMajor = ax >= ay;
     const S64 major = xMajor ? ax : ay, minor = xMajor ? ay : ax;
     SINT x = x1, r = r1;
-    if (drawStart) plot(x, r, sx, sy);
+    if (drawStart && from <= 0) plot(x, r, sx, sy);
     S64 d = 2 * minor - major;
-    for (S64 i = 1; i < major; ++i)
+    if (from > 1)
+    {
+        // Straight to the step before from.
+        const S64 k = gf_WalkMinorSteps(major, minor, from - 1);
+        x = (SINT)(x1 + sx * (xMajor ? from - 1 : k));
+        r = (SINT)(r1 + sy * (xMajor ? k : from - 1));
+        d = (S64)((__int128)2 * minor * from - major - (__int128)2 * major * k);
+    }
+    for (S64 i = std::max<S64>(from, 1); i < major && i <= to; ++i)
     {
         SINT stx = 0, sty = 0;
         if (d >= 0)
@@ -435,8 +489,13 @@ ERRORCODE gf_DrawBrushLine(GR_CONTEXT* gc, SINT x1, SINT r1, SINT x2, SINT r2)
     if (x1 == x2 && r1 == r2) return GR_SUCCESS;
     gc->cp = {x1, r1};
     SINT drawn = 0;
-    prvWalk(x1, r1, x2, r2, true,
-            [gc, &drawn](SINT x, SINT r, SINT sx, SINT sy) { drawn += prvBrush(gc, x, r, sx, sy); });
+    // Squares that miss the clip draw nothing, and a damaged chart's line can be billions long.
+    S64 first, last;
+    gf_WalkStepsNearClip(gc, x1, r1, x2, r2, gc->PixelSize - 1, &first, &last);
+    if (first <= last)
+        prvWalk(
+            x1, r1, x2, r2, true,
+            [gc, &drawn](SINT x, SINT r, SINT sx, SINT sy) { drawn += prvBrush(gc, x, r, sx, sy); }, first, last);
     gc->cp = {x2, r2};
     return drawn ? GR_SUCCESS : GR_WARN_CLIPPED;
 }
@@ -605,7 +664,36 @@ ERRORCODE gf_DrawCrossLine(GR_CONTEXT* gc, SINT x1, SINT r1, SINT x2, SINT r2, S
         }
         gf_PutPixel(gc, x, r);
     };
-    for (S64 i = 0; i <= major; ++i)
+    // Only the steps within reach of the clip are walked: a corrupt chart's line can be billions
+    // of pixels long. Every step left out draws outside the clip, as do all three-step runs.
+    S64 first = 0, last = major;
+    if (gf_bClipEmpty(gc))
+        first = 1, last = 0;
+    else
+    {
+        const S64 reach = 2; // the cross bars' offsets from the line
+        const S64 lo = (xMajor ? gc->cliporig.px : gc->cliporig.py) - reach;
+        const S64 hi = (xMajor ? gc->cliplim.px : gc->cliplim.py) + reach;
+        const S64 mlo = (xMajor ? gc->cliporig.py : gc->cliporig.px) - reach;
+        const S64 mhi = (xMajor ? gc->cliplim.py : gc->cliplim.px) + reach;
+        first = std::max<S64>(first, smj > 0 ? lo - M0 : M0 - hi);
+        last = std::min<S64>(last, smj > 0 ? hi - M0 : M0 - lo);
+        // The minor coordinate floor((m0 + step i) / 65536) within [mlo, mhi], widened a step.
+        const S64 vlo = mlo * 65536 - m0, vhi = (mhi + 1) * 65536 - 1 - m0;
+        if (step == 0)
+        {
+            if (vlo > 0 || vhi < 0) first = 1, last = 0;
+        }
+        else
+        {
+            const S64 a = prvFloorDiv(step > 0 ? vlo : vhi, step), b = prvFloorDiv(step > 0 ? vhi : vlo, step);
+            first = std::max(first, a - 1), last = std::min(last, b + 1);
+        }
+        if (first < 3) first = 0;
+        if (major - last < 3) last = major;
+    }
+    if (first > 0 || last < major) outside = true;
+    for (S64 i = first; i <= last; ++i)
     {
         const SINT M = M0 + (SINT)(smj * i);
         const S64 mf = m0 + step * i;

@@ -114,10 +114,11 @@ static void prvWaveDot(GR_CONTEXT* gc, SINT x, SINT r)
 // The step from M toward P2 that puts the half-circle's centre: quantised to the ring.
 static PIXELPOS gf_FindArc(SINT mx, SINT mr, SINT x2, SINT r2)
 {
-    const SINT dx = x2 - mx, dr = r2 - mr;
-    const SINT ax = std::abs(dx), ar = std::abs(dr);
-    const SINT big = std::max(ax, ar), small = std::min(ax, ar);
-    const SINT k = big ? 3 * small / big : 0;
+    // In 64 bits: the ends of a corrupt chart's line can be the whole coordinate range apart.
+    const S64 dx = (S64)x2 - mx, dr = (S64)r2 - mr;
+    const S64 ax = std::llabs(dx), ar = std::llabs(dr);
+    const S64 big = std::max(ax, ar), small = std::min(ax, ar);
+    const S64 k = big ? 3 * small / big : 0;
     PIXELPOS v = ax > ar ? PIXELPOS{s_aS2[k], s_aS1[k]} : PIXELPOS{s_aS1[k], s_aS2[k]};
     if (dx < 0) v.px = -v.px;
     if (dr < 0) v.py = -v.py;
@@ -136,6 +137,16 @@ static void gf_DrawArc(GR_CONTEXT* gc, SINT mx, SINT mr, PIXELPOS v, SINT side)
     for (SINT n = 0; n <= 6; ++n, i = (i + step + 12) % 12)
         prvWaveDot(gc, cx + s_waveRing.p[i].px, cr + s_waveRing.p[i].py);
 }
+
+namespace
+{
+// A half-circle's dots lie within this many pixels of its marker.
+constexpr S64 WAVE_REACH = 4;
+// Markers every 4 steps are found in closed form; otherwise the phase is walked, but from at
+// most this many steps before the clip (a corrupt chart's lines can be billions long).
+constexpr S64 WAVE_LEAD_IN = 1 << 16;
+
+} // namespace
 
 ERRORCODE gf_DrawUndulatedLine(GR_CONTEXT* gc, SINT x1, SINT r1, SINT x2, SINT r2)
 {
@@ -159,18 +170,56 @@ ERRORCODE gf_DrawUndulatedLine(GR_CONTEXT* gc, SINT x1, SINT r1, SINT x2, SINT r
     const bool fromP1 = xMajor ? x1 <= x2 : r1 <= r2;
     const SINT ax = fromP1 ? x1 : x2, ar = fromP1 ? r1 : r2, bx = fromP1 ? x2 : x1, br = fromP1 ? r2 : r1;
     const bool byCount = adx == adr || (xMajor ? adr : adx) <= 20;
+    const S64 major = std::max(adx, adr), minor = std::min(adx, adr);
+    const SINT sx = bx > ax ? 1 : (bx < ax ? -1 : 0), sr = br > ar ? 1 : (br < ar ? -1 : 0);
+    // Only markers within reach of the clip are drawn, and the walk ends past the last one.
+    const S64 cl = gc->cliporig.px - WAVE_REACH, cr = gc->cliplim.px + WAVE_REACH;
+    const S64 ct = gc->cliporig.py - WAVE_REACH, cb = gc->cliplim.py + WAVE_REACH;
+    auto near = [&](SINT x, SINT r) { return x >= cl && x <= cr && r >= ct && r <= cb; };
+    S64 first, last;
+    gf_WalkStepsNearClip(gc, ax, ar, bx, br, WAVE_REACH, &first, &last);
     SINT side = 0;
     auto half = [&](SINT mx, SINT mr)
     {
-        gf_DrawArc(gc, mx, mr, gf_FindArc(mx, mr, x2, r2), side);
+        if (near(mx, mr)) gf_DrawArc(gc, mx, mr, gf_FindArc(mx, mr, x2, r2), side);
         side ^= 1;
     };
     if (fromP1) half(x1, r1);
-    const S64 major = std::max(adx, adr), minor = std::min(adx, adr);
-    const SINT sx = bx > ax ? 1 : (bx < ax ? -1 : 0), sr = br > ar ? 1 : (br < ar ? -1 : 0);
+    if (first > last)
+    {
+        (void)gr_SetPatternStatus(gc, TRUE);
+        return result;
+    }
+    // The walk's state after i steps, in closed form.
+    auto minorSteps = [&](S64 i) { return gf_WalkMinorSteps(major, minor, i); };
+    auto at = [&](S64 i, SINT* x, SINT* r)
+    {
+        const S64 k = minorSteps(i);
+        *x = (SINT)(ax + (S64)sx * (xMajor ? i : k));
+        *r = (SINT)(ar + (S64)sr * (xMajor ? k : i));
+    };
+    // Markers fall every 4 steps when counted, and also by distance when every 4 steps move
+    // across at least once and no 3 move across each time (1/4 <= slope <= 2/3).
+    const bool everyFour = byCount || (4 * minor >= major && 3 * minor <= 2 * major);
+    S64 from = 0; // steps already taken
+    if (first > 1)
+    {
+        if (everyFour)
+        {
+            from = first - 1;
+            side ^= (SINT)((from / 4) & 1);
+        }
+        else
+            from = std::max<S64>(0, first - 1 - WAVE_LEAD_IN);
+    }
     SINT x = ax, r = ar, px = ax, pr = ar;
-    S64 d = 2 * minor - major;
-    for (S64 i = 1; i <= major; ++i)
+    at(from, &x, &r);
+    if (everyFour)
+        at(from / 4 * 4, &px, &pr);
+    else
+        px = x, pr = r;
+    S64 d = (S64)((__int128)2 * minor * (from + 1) - major - (__int128)2 * major * minorSteps(from));
+    for (S64 i = from + 1; i <= last; ++i)
     {
         if (d >= 0)
         {

@@ -275,6 +275,13 @@ void gf_PutBrushPixel(GR_CONTEXT* gc, SINT x, SINT row, SINT sx, SINT sy);
 SINT gf_CheckPattern(GR_CONTEXT* gc);
 void gf_ResetPattern(GR_CONTEXT* gc);
 ERRORCODE gf_DrawCrossLine(GR_CONTEXT* gc, SINT x1, SINT r1, SINT x2, SINT r2, SINT gap);
+// The Bresenham walk from (x1, r1) toward (x2, r2), in closed form so that a line far longer than
+// the surface is walked only where it shows: the minor steps among the first i steps of a walk
+// of major x minor, and the steps i (0 .. major) whose pixel lies within reach of the clip area
+// (widened a step each way; first > last when none).
+S64 gf_WalkMinorSteps(S64 major, S64 minor, S64 i);
+void gf_WalkStepsNearClip(const GR_CONTEXT* gc, SINT x1, SINT r1, SINT x2, SINT r2, S64 reach, S64* first,
+                          S64* last);
 // TRUE when the clip area holds no pixel (set wholly beyond the surface, or of no size).
 static inline bool gf_bClipEmpty(const GR_CONTEXT* gc)
 {

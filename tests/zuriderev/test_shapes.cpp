@@ -113,6 +113,62 @@ TEST(KitUndulated, ZeroLengthAndThreeHalfCircles)
 
 namespace
 {
+// A line of the style (a 3-pixel brush for style 0) through (15, 10) of a 30 x 20 surface,
+// reaching `far` steps of (dx, dy) before it and 40 after.
+KIT_PIXELS prvLongLine(PTTRNTABLENDX style, SINT dx, SINT dy, S64 far)
+{
+    KitSurface s(30, 20);
+    if (style)
+        s.lineStyle(style);
+    else
+    {
+        gr_SetDrawingTool(&s.gc, BRUSH);
+        gr_SetPixelSize(&s.gc, 3);
+    }
+    gr_SetAbsPenPos(&s.gc, (SINT)(15 - dx * far), (SINT)(10 - dy * far));
+    (void)gr_DrawAbsLine(&s.gc, 15 + dx * 40, 10 + dy * 40);
+    return s.drawn();
+}
+} // namespace
+
+// Wave, cross and brush lines from a corrupt chart can start a billion pixels off the view: only
+// what reaches the view is walked, in the phase the whole line gives it (the far start lies a
+// whole number of the style's periods beyond the near one).
+TEST(KitLongLines, DrawOnlyTheirPartInTheView)
+{
+    const struct
+    {
+        PTTRNTABLENDX style;
+        SINT dx, dy;
+        S64 period;
+    } cases[] = {
+        {GR_PATTERN_WAVE_LINE, 1, 0, 4},  // half-circles every 4 steps
+        {GR_PATTERN_WAVE_LINE, 1, 1, 4},  // diagonal
+        {GR_PATTERN_WAVE_LINE, 2, 1, 4},  // by distance, which falls every 4 steps at this slope
+        {GR_PATTERN_WAVE_LINE, -1, 2, 4}, // steep, from the far end
+        {GR_PATTERN_CROSS_LINE, 1, 0, 7},
+        {GR_PATTERN_CROSS_LINE, 2, -1, 7},
+        {GR_PATTERN_CROSS_LINE, 1, 4, 7}, // steep; the slope exact in 16.16
+        {0, 3, 1, 1},
+        {0, -2, -5, 1},
+    };
+    for (const auto& c : cases)
+    {
+        const KIT_PIXELS nearStart = prvLongLine(c.style, c.dx, c.dy, 40);
+        EXPECT_FALSE(nearStart.empty());
+        const S64 far = 40 + c.period * ((S64(1) << 28) / c.period);
+        EXPECT_EQ(prvLongLine(c.style, c.dx, c.dy, far), nearStart) << (int)c.style << " " << c.dx << "," << c.dy;
+    }
+    // A shallow wave puts its half-circles by distance, 4 or 5 steps apart: from very far the phase
+    // starts nearer the view, but the wave is still drawn along the line.
+    const KIT_PIXELS shallow = prvLongLine(GR_PATTERN_WAVE_LINE, 8, 1, S64(1) << 27);
+    EXPECT_GE(shallow.size(), 20u);
+    for (const auto& q : shallow)
+        EXPECT_LE(std::abs(8 * (q.second - 10) - (q.first - 15)), 8 * 4) << q.first << "," << q.second;
+}
+
+namespace
+{
 // Slot 60: two 4 x 2 bitmaps (4 bytes a row), bottom row first, high nibble the left pixel.
 // Bitmap 0: bottom row 1 2 3 15, top row 15 4 5 6.
 const UCHAR s_aBitmaps[2 * 8] = {0x12, 0x3F, 0, 0, 0xF4, 0x56, 0, 0, 0x11, 0x11, 0, 0, 0x11, 0x11, 0, 0};
