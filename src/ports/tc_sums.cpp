@@ -20,11 +20,22 @@ template <int bits> fixed prvSample(const S32* table, U32 t)
 
 // A component's argument fraction at t plus its phase term: (t 2^shift mod P) / P rounded
 // half up, as fixed_long_ratio gives it for r < P, in one division.
-fixed prvAngle(const tide_component& c, fixed phase, U32 t)
+fixed prvRowAngle(const CONSTITUENT& row, fixed phase, U32 t)
 {
-    const CONSTITUENT& row = constituent_table[tc::nRow(c)];
     const U64 r = ((U64)t << row.shift) % row.period;
     return fixed_add((fixed)(((r << 17) + row.period) / (2 * (U64)row.period)), phase);
+}
+
+fixed prvAngle(const tide_component& c, fixed phase, U32 t)
+{
+    return prvRowAngle(constituent_table[tc::nRow(c)], phase, t);
+}
+
+// A component's term from the node data: node factor x H, and 1.0 + u + V0 - g.
+local_tide_term prvTerm(const tide_component& c, const CONSTITUENT& row, const global_tide_data* g)
+{
+    return {fixed_multiply_int(g->slot[row.node_slot], (S32)c.amplitude),
+            fixed_add(FIXED_ONE, fixed_subtract(fixed_add(g->slot[TC_ARGUMENTS + row.arg_slot], (fixed)row.v0), c.phase))};
 }
 
 // Sum of amplitude x wave(angle) over the components.
@@ -127,12 +138,27 @@ void set_tide_data(const PRIMARY_TIDE_DATA* station, const global_tide_data* g, 
     for (S32 k = 0; k < station->count; ++k)
     {
         const tide_component& c = station->components[k];
-        const CONSTITUENT& row = constituent_table[tc::nRow(c)];
-        local->term[k].amplitude = fixed_multiply_int(g->slot[row.node_slot], (S32)c.amplitude);
-        local->term[k].phase = fixed_add(
-            FIXED_ONE,
-            fixed_subtract(fixed_add(g->slot[TC_ARGUMENTS + row.arg_slot], (fixed)row.v0), c.phase));
+        local->term[k] = prvTerm(c, constituent_table[tc::nRow(c)], g);
     }
+}
+
+void set_terms_and_sum(const PRIMARY_TIDE_DATA* station, const global_tide_data* g, const fixed* ratios, U32 t,
+                       local_tide_data* local, local_tide_data* derivative, fixed* pSum, fixed* pDerivative)
+{
+    fixed sum = 0, slope = 0;
+    for (S32 k = 0; k < station->count; ++k)
+    {
+        const tide_component& c = station->components[k];
+        const CONSTITUENT& row = constituent_table[tc::nRow(c)];
+        const local_tide_term term = prvTerm(c, row, g);
+        local->term[k] = term;
+        derivative->term[k] = {fixed_multiply(term.amplitude, ratios[k]), term.phase};
+        const fixed angle = prvRowAngle(row, term.phase, t);
+        sum = fixed_add(sum, fixed_multiply(term.amplitude, fixed_positive_cos(angle)));
+        slope = fixed_add(slope, fixed_multiply(derivative->term[k].amplitude, fixed_positive_sin(angle)));
+    }
+    *pSum = sum;
+    *pDerivative = slope;
 }
 
 fixed sum_variable_components(const PRIMARY_TIDE_DATA* station, const local_tide_data* local, U32 t)

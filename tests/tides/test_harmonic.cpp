@@ -336,6 +336,34 @@ TEST(TideSums, EachTermTakesTheAngleOfItsRow)
     }
 }
 
+// The one-pass set-up of a probe gives the working set and sums of the three passes it joins.
+TEST(TideSums, OnePassSetUpIsTheThreePasses)
+{
+    TestStation st = Station37();
+    fixed ratios[BP_MAX_CONSTITUENTS];
+    compute_component_ratios(&st.tide, search_min_period(&st.tide), ratios);
+    for (U32 t : {0u, 3600u, 789004800u, TC_NODE_END - 1})
+    {
+        global_tide_data g;
+        ASSERT_EQ(compute_global_tide_data(&g, t), TC_SUCCESS);
+        local_tide_data local, derivative, oneLocal, oneDerivative;
+        set_tide_data(&st.tide, &g, &local);
+        set_derivative_terms(&st.tide, &local, ratios, &derivative);
+        fixed sum = 0, slope = 0, oneSum = 0, oneSlope = 0;
+        sum_with_derivative(&st.tide, &local, &derivative, t + 900, &sum, &slope);
+        set_terms_and_sum(&st.tide, &g, ratios, t + 900, &oneLocal, &oneDerivative, &oneSum, &oneSlope);
+        EXPECT_EQ(oneSum, sum) << t;
+        EXPECT_EQ(oneSlope, slope) << t;
+        for (S32 k = 0; k < st.tide.count; ++k)
+        {
+            EXPECT_EQ(oneLocal.term[k].amplitude, local.term[k].amplitude) << k;
+            EXPECT_EQ(oneLocal.term[k].phase, local.term[k].phase) << k;
+            EXPECT_EQ(oneDerivative.term[k].amplitude, derivative.term[k].amplitude) << k;
+            EXPECT_EQ(oneDerivative.term[k].phase, derivative.term[k].phase) << k;
+        }
+    }
+}
+
 TEST(TideSums, FastestRowsAndTheirTies)
 {
     // Rows 51 and 76 are the same constituent: the later wins in a station, b in a pair.
