@@ -402,6 +402,17 @@ void setup_rotary(const void* rotary, void* ratios, void* work, U32 t)
     set_derivative_terms(r->second_axis, &w->second, q + r->first_axis->count, &w->second_derivative);
 }
 
+namespace
+{
+// The speed's derivative (up to a positive factor) from both axes' sums without the means.
+fixed prvRotaryDerivative(const ROTARY_CURRENT_DATA* r, fixed s1, fixed d1, fixed s2, fixed d2)
+{
+    s1 = fixed_scale(fixed_add(int_to_fixed(r->first_axis->mean_level), s1), 128);
+    s2 = fixed_scale(fixed_add(int_to_fixed(r->second_axis->mean_level), s2), 128);
+    return fixed_add(fixed_multiply(fixed_scale(d1, 128), s1), fixed_multiply(fixed_scale(d2, 128), s2));
+}
+} // namespace
+
 fixed evaluate_rotary_current_derivative(const void* rotary, void*, void* work, U32 t)
 {
     const ROTARY_CURRENT_DATA* r = prvRotary(rotary);
@@ -409,9 +420,7 @@ fixed evaluate_rotary_current_derivative(const void* rotary, void*, void* work, 
     fixed s1 = 0, s2 = 0, d1 = 0, d2 = 0;
     sum_with_derivative(r->first_axis, &w->first, &w->first_derivative, t, &s1, &d1);
     sum_with_derivative(r->second_axis, &w->second, &w->second_derivative, t, &s2, &d2);
-    s1 = fixed_scale(fixed_add(int_to_fixed(r->first_axis->mean_level), s1), 128);
-    s2 = fixed_scale(fixed_add(int_to_fixed(r->second_axis->mean_level), s2), 128);
-    return fixed_add(fixed_multiply(fixed_scale(d1, 128), s1), fixed_multiply(fixed_scale(d2, 128), s2));
+    return prvRotaryDerivative(r, s1, d1, s2, d2);
 }
 
 namespace
@@ -431,12 +440,16 @@ struct RotarySearch
     }
     fixed at(U32 t)
     {
-        if (tc::bStale(nodal, t))
-        {
-            setup_rotary(rotary, ratios, &set, t);
-            nodal = t;
-        }
-        return evaluate_rotary_current_derivative(rotary, ratios, &set, t);
+        if (!tc::bStale(nodal, t)) return evaluate_rotary_current_derivative(rotary, ratios, &set, t);
+        // Probes an hour apart set up at nearly every one: set up and summed in one pass.
+        nodal = t;
+        global_tide_data scratch;
+        const global_tide_data* g = node_data_at(&scratch, t - (U32)rotary->first_axis->meridian_offset, nullptr);
+        fixed s1 = 0, s2 = 0, d1 = 0, d2 = 0;
+        set_terms_and_sum(rotary->first_axis, g, ratios, t, &set.first, &set.first_derivative, &s1, &d1);
+        set_terms_and_sum(rotary->second_axis, g, ratios + rotary->first_axis->count, t, &set.second,
+                          &set.second_derivative, &s2, &d2);
+        return prvRotaryDerivative(rotary, s1, d1, s2, d2);
     }
     U32 zero(U32 s, U32 e, fixed vs, fixed ve)
     {

@@ -115,6 +115,10 @@ fixed compute_primary_derivative(const PRIMARY_TIDE_DATA* station, const local_t
 // have the plain terms' phases (set_derivative_terms).
 void sum_with_derivative(const PRIMARY_TIDE_DATA* station, const local_tide_data* local,
                          const local_tide_data* derivative, U32 t, fixed* pSum, fixed* pDerivative);
+// set_tide_data, set_derivative_terms and sum_with_derivative at t in one pass: the working set
+// of a probe that had to be set up anew, and its two sums.
+void set_terms_and_sum(const PRIMARY_TIDE_DATA* station, const global_tide_data* g, const fixed* ratios, U32 t,
+                       local_tide_data* local, local_tide_data* derivative, fixed* pSum, fixed* pDerivative);
 // Derivative terms from the plain ones: each amplitude times its speed ratio.
 void set_derivative_terms(const PRIMARY_TIDE_DATA* station, const local_tide_data* local, const fixed* ratios,
                           local_tide_data* derivative);

@@ -74,7 +74,7 @@ fixed fixed_distance(fixed r);
 namespace tc_fixed_detail
 {
 // lower + f (upper - lower) / 2^7, the fraction's product rounded half away from zero.
-inline S32 SineStep(S32 lower, S32 upper, S32 f)
+[[gnu::always_inline]] inline S32 SineStep(S32 lower, S32 upper, S32 f)
 {
     const S32 d = (upper - lower) * f;
     const U32 s = 0u - ((U32)d >> 31);
@@ -82,13 +82,14 @@ inline S32 SineStep(S32 lower, S32 upper, S32 f)
     return (S32)((U32)lower + ((rounded ^ s) - s));
 }
 } // namespace tc_fixed_detail
-// Inline as the products above: every component of every probe takes one of each.
-inline fixed fixed_positive_sin(fixed a)
+// Inline as the products above: every component of every probe takes one of each (forced, as
+// the optimiser leaves them out of line with the sanitizers' checks).
+[[gnu::always_inline]] inline fixed fixed_positive_sin(fixed a)
 {
     const int k = (int)(((U32)a >> 7) & 0x1FF);
     return tc_fixed_detail::SineStep(sin_array[k], sin_array[k + 1], a & 0x7F);
 }
-inline fixed fixed_positive_cos(fixed a)
+[[gnu::always_inline]] inline fixed fixed_positive_cos(fixed a)
 {
     const U32 c = ((U32)a << 16) + (1u << 30);
     const int k = (int)(c >> 23);

@@ -1,8 +1,7 @@
 // Harmonic constituents and astronomical arguments: the constituent table, the node data of
-// an instant and the sums, derivative and speed ratios of a station's constituents, all in
-// integer and 16.16 arithmetic.
-#include "ports/tc_engine.h"
-#include <cstring>
+// an instant as kept by time, and the speed ratios of a station's constituents, all in
+// integer and 16.16 arithmetic (the per-component sums are in tc_sums.cpp).
+#include "ports/tc_priv.h"
 
 // Period numerator, shift, node-factor slot, V0 (turns, 2000-01-01 00:00 UT), nodal-argument
 // slot; the comment names the row and its speed in degrees per hour. Rows 65, 68, 69 and 70
@@ -158,18 +157,6 @@ const COEFFICIENT coefficient_large_table[4] = {
 
 namespace
 {
-// T[i] + x (T[i+1] - T[i]) / 2^bits, rounded half away from zero.
-template <int bits> fixed prvSample(const S32* table, U32 t)
-{
-    const U32 i = t >> bits;
-    const S32 x = (S32)(t & ((1u << bits) - 1));
-    const S32 p = x * (table[i + 1] - table[i]);
-    // Sign and magnitude by mask (all ones for a negative product), without a branch.
-    const U32 m = 0u - ((U32)p >> 31);
-    const U32 rounded = ((((U32)p ^ m) - m) + (1u << (bits - 1))) >> bits;
-    return (fixed)((U32)table[i] + ((rounded ^ m) - m));
-}
-
 // The numerator of a period with the larger shift brought down by d shifts, rounded half up.
 U32 prvScaledDown(U32 x, U32 d)
 {
@@ -184,20 +171,6 @@ void prvCommon(S32 a, S32 b, U32* pA, U32* pB)
     *pB = cb.shift > ca.shift ? prvScaledDown(cb.period, cb.shift - ca.shift) : cb.period;
 }
 
-S32 prvRow(const tide_component& c)
-{
-    return c.index < TC_CONSTITUENTS ? (S32)c.index : 65; // a placeholder for a row unknown
-}
-
-// A component's argument fraction at t plus its phase term. Its row's period is at least 1 and
-// its shift at most 17, so compute_angle's guards never apply here: the sums call this for
-// every component at every probe.
-fixed prvAngle(const tide_component& c, fixed phase, U32 t)
-{
-    const CONSTITUENT& row = constituent_table[prvRow(c)];
-    const U32 r = (U32)((((U64)(t % row.period)) << row.shift) % row.period);
-    return fixed_add(fixed_long_ratio(r, row.period), phase);
-}
 } // namespace
 
 namespace
@@ -214,11 +187,6 @@ tc::NodeScope::~NodeScope()
 {
     s_pNodes = m_pPrevious;
 }
-
-namespace
-{
-void prvComputeGlobal(global_tide_data* g, U32 t);
-} // namespace
 
 ERRORCODE compute_global_tide_data(global_tide_data* g, U32 t)
 {
@@ -242,115 +210,17 @@ const global_tide_data* node_data_at(global_tide_data* scratch, U32 t, ERRORCODE
     if (pStatus) *pStatus = TC_SUCCESS;
     if (!s_pNodes)
     {
-        prvComputeGlobal(scratch, t);
+        tc::vComputeNodeSlots(scratch, t);
         return scratch;
     }
     tc::NodeStore::Entry& e = s_pNodes->entry[(t * 2654435761u) >> (32 - tc::NodeStore::BITS)];
     if (!e.bUsed || e.time != t)
     {
-        prvComputeGlobal(&e.data, t);
+        tc::vComputeNodeSlots(&e.data, t);
         e.time = t;
         e.bUsed = true;
     }
     return &e.data;
-}
-
-namespace
-{
-void prvComputeGlobal(global_tide_data* g, U32 t)
-{
-    // The searches ask for node data at every probe: each slot is written once, into a local
-    // copy handed out at the end.
-    fixed s[TC_ARGUMENTS], u[TC_GLOBAL_SLOTS - TC_ARGUMENTS];
-    for (const COEFFICIENT& c : coefficient_table)
-        s[c.slot] = prvSample<21>(c.table, t);
-    for (const COEFFICIENT& c : coefficient_large_table)
-        s[c.slot] = prvSample<19>(c.table, t);
-    s[0] = FIXED_ONE;
-    s[2] = fixed_multiply(65007, s[7]);
-    s[13] = fixed_square(s[3]);
-    s[24] = fixed_square(s[6]);
-    s[33] = fixed_square(s[24]);
-    s[14] = fixed_multiply(s[3], s[6]);
-    s[15] = fixed_multiply(s[14], s[6]);
-    s[16] = fixed_multiply(s[14], s[12]);
-    s[17] = fixed_multiply(s[15], s[6]);
-    s[18] = fixed_multiply(s[6], s[10]);
-    s[19] = fixed_multiply(s[6], s[11]);
-    s[20] = fixed_multiply(s[6], s[12]);
-    s[21] = fixed_multiply(s[20], s[12]);
-    s[22] = fixed_multiply(s[18], s[12]);
-    s[25] = fixed_multiply(s[24], s[10]);
-    s[26] = fixed_multiply(s[24], s[11]);
-    s[27] = fixed_multiply(s[24], s[12]);
-    s[29] = fixed_multiply(s[24], s[6]);
-    s[30] = fixed_multiply(s[29], s[10]);
-    s[31] = fixed_multiply(s[29], s[11]);
-    s[32] = fixed_multiply(s[29], s[12]);
-    s[34] = fixed_multiply(s[33], s[10]);
-    s[35] = fixed_multiply(s[33], s[11]);
-    s[36] = fixed_multiply(s[29], s[24]);
-    s[23] = fixed_multiply(s[19], fixed_square(s[11]));
-    s[28] = fixed_square(s[20]);
-    const fixed xi = s[37], nu = s[38], xi2 = fixed_multiply_int(xi, 2);
-    u[0] = 0;
-    u[1] = fixed_subtract(FIXED_ONE, xi2);
-    u[2] = fixed_subtract(FIXED_ONE, nu);
-    u[3] = s[39];
-    u[4] = s[40];
-    u[5] = fixed_add(FIXED_ONE, s[42]);
-    u[6] = fixed_subtract(FIXED_ONE, s[42]);
-    u[7] = s[41];
-    u[8] = fixed_add(FIXED_ONE, fixed_subtract(xi2, nu));
-    u[9] = fixed_subtract(2 * FIXED_ONE, u[8]);
-    u[10] = fixed_add(u[2], u[2]);
-    u[11] = fixed_add(u[6], u[6]);
-    u[12] = fixed_add(u[1], u[2]);
-    u[13] = fixed_add(u[8], u[2]);
-    u[14] = fixed_add(u[13], u[4]);
-    u[15] = fixed_add(u[13], u[6]);
-    u[16] = fixed_add(u[15], u[6]);
-    u[17] = fixed_add(u[8], u[8]);
-    u[18] = fixed_add(u[13], u[8]);
-    u[19] = fixed_add(u[13], u[13]);
-    u[20] = fixed_add(u[18], u[6]);
-    u[21] = fixed_add(u[13], u[7]);
-    u[22] = fixed_add(u[19], u[4]);
-    u[23] = fixed_add(u[15], u[13]);
-    u[24] = fixed_add(u[7], u[15]);
-    u[25] = fixed_add(u[19], u[8]);
-    u[26] = fixed_add(u[19], u[13]);
-    u[27] = fixed_add(u[19], u[7]);
-    u[28] = fixed_add(u[26], u[4]);
-    u[29] = fixed_add(u[19], u[15]);
-    u[30] = fixed_add(u[26], u[8]);
-    u[31] = fixed_add(u[19], u[19]);
-    u[32] = fixed_add(u[26], u[14]);
-    u[33] = fixed_add(u[26], u[7]);
-    u[34] = fixed_add(u[31], u[13]);
-    u[35] = fixed_add(u[31], u[7]);
-    u[36] = fixed_subtract(3 * FIXED_ONE, u[13]);
-    u[37] = fixed_add(u[36], u[6]);
-    u[38] = fixed_add(u[14], fixed_multiply_int(u[4], 2));
-    u[39] = fixed_subtract(fixed_add(u[13], xi), nu);
-    u[40] = fixed_add(2 * FIXED_ONE, fixed_subtract(u[19], u[4]));
-    u[41] = fixed_add(FIXED_ONE, fixed_subtract(u[19], u[11]));
-    std::memcpy(g->slot, s, sizeof s);
-    std::memcpy(g->slot + TC_ARGUMENTS, u, sizeof u);
-}
-} // namespace
-
-void set_tide_data(const PRIMARY_TIDE_DATA* station, const global_tide_data* g, local_tide_data* local)
-{
-    for (S32 k = 0; k < station->count; ++k)
-    {
-        const tide_component& c = station->components[k];
-        const CONSTITUENT& row = constituent_table[prvRow(c)];
-        local->term[k].amplitude = fixed_multiply_int(g->slot[row.node_slot], (S32)c.amplitude);
-        local->term[k].phase = fixed_add(
-            FIXED_ONE,
-            fixed_subtract(fixed_add(g->slot[TC_ARGUMENTS + row.arg_slot], (fixed)row.v0), c.phase));
-    }
 }
 
 fixed period_fraction(U32 t, U32 P, U32 shift)
@@ -367,60 +237,6 @@ fixed compute_angle(S32 row, fixed phase, U32 t)
     return fixed_add(period_fraction(t, c.period, c.shift), phase);
 }
 
-fixed sum_variable_components(const PRIMARY_TIDE_DATA* station, const local_tide_data* local, U32 t)
-{
-    fixed sum = 0;
-    for (S32 k = 0; k < station->count; ++k)
-    {
-        const local_tide_term& term = local->term[k];
-        const fixed angle = prvAngle(station->components[k], term.phase, t);
-        sum = fixed_add(sum, fixed_multiply(term.amplitude, fixed_positive_cos(angle)));
-    }
-    return sum;
-}
-
-fixed sum_components(const PRIMARY_TIDE_DATA* station, const local_tide_data* local, U32 t)
-{
-    return fixed_add(int_to_fixed(station->mean_level), sum_variable_components(station, local, t));
-}
-
-void sum_with_derivative(const PRIMARY_TIDE_DATA* station, const local_tide_data* local,
-                         const local_tide_data* derivative, U32 t, fixed* pSum, fixed* pDerivative)
-{
-    fixed sum = 0, slope = 0;
-    for (S32 k = 0; k < station->count; ++k)
-    {
-        // Both terms of a component share its phase, so one angle serves the two sums.
-        const fixed angle = prvAngle(station->components[k], local->term[k].phase, t);
-        sum = fixed_add(sum, fixed_multiply(local->term[k].amplitude, fixed_positive_cos(angle)));
-        slope = fixed_add(slope, fixed_multiply(derivative->term[k].amplitude, fixed_positive_sin(angle)));
-    }
-    *pSum = sum;
-    *pDerivative = slope;
-}
-
-void set_derivative_terms(const PRIMARY_TIDE_DATA* station, const local_tide_data* local, const fixed* ratios,
-                          local_tide_data* derivative)
-{
-    for (S32 k = 0; k < station->count; ++k)
-    {
-        derivative->term[k].amplitude = fixed_multiply(local->term[k].amplitude, ratios[k]);
-        derivative->term[k].phase = local->term[k].phase;
-    }
-}
-
-fixed compute_primary_derivative(const PRIMARY_TIDE_DATA* station, const local_tide_data* local, U32 t)
-{
-    fixed sum = 0;
-    for (S32 k = 0; k < station->count; ++k)
-    {
-        const local_tide_term& term = local->term[k];
-        const fixed angle = prvAngle(station->components[k], term.phase, t);
-        sum = fixed_add(sum, fixed_multiply(term.amplitude, fixed_positive_sin(angle)));
-    }
-    return sum;
-}
-
 S32 min_period_index(S32 a, S32 b)
 {
     U32 pa = 0, pb = 0;
@@ -432,10 +248,10 @@ S32 min_period_index(S32 a, S32 b)
 S32 search_min_period(const PRIMARY_TIDE_DATA* station)
 {
     if (station->count <= 0) return 0;
-    S32 best = prvRow(station->components[0]);
+    S32 best = tc::nRow(station->components[0]);
     for (S32 k = 1; k < station->count; ++k)
     {
-        const S32 row = prvRow(station->components[k]);
+        const S32 row = tc::nRow(station->components[k]);
         U32 pr = 0, pb = 0;
         prvCommon(row, best, &pr, &pb);
         if (pr < pb || (pr == pb && constituent_table[row].shift >= constituent_table[best].shift))
@@ -449,7 +265,7 @@ void compute_component_ratios(const PRIMARY_TIDE_DATA* station, S32 m, fixed* ra
     const CONSTITUENT& cm = constituent_table[m];
     for (S32 k = 0; k < station->count; ++k)
     {
-        const CONSTITUENT& ck = constituent_table[prvRow(station->components[k])];
+        const CONSTITUENT& ck = constituent_table[tc::nRow(station->components[k])];
         if (ck.shift < cm.shift)
             ratios[k] = fixed_long_ratio(prvScaledDown(cm.period, cm.shift - ck.shift), ck.period);
         else

@@ -4,6 +4,16 @@
 
 namespace tc
 {
+// Row of a component in constituent_table: the loaders keep known rows only, so the
+// placeholder serves records made otherwise.
+inline S32 nRow(const tide_component& c)
+{
+    return c.index < TC_CONSTITUENTS ? (S32)c.index : 65;
+}
+
+// Node factors and nodal arguments of universal time t below TC_NODE_END, computed afresh.
+void vComputeNodeSlots(global_tide_data* g, U32 t);
+
 // A working set computed for nodal serves t while the two lie at most TC_NODAL_REFRESH apart.
 inline bool bStale(U32 nodal, U32 t)
 {

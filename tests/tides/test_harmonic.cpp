@@ -311,6 +311,59 @@ TEST(TideSums, AtTheEpochEachArgumentIsV0PlusUMinusG)
     EXPECT_EQ(compute_primary_tide(&empty, 5000000), -123);
 }
 
+// The sums form each component's angle themselves: it must be compute_angle's, rounding
+// included, for every row over times spread across the tables and beyond.
+TEST(TideSums, EachTermTakesTheAngleOfItsRow)
+{
+    for (int row = 0; row < TC_CONSTITUENTS; ++row)
+    {
+        One one(row, 1, 0);
+        local_tide_data local{}, derivative{};
+        local.term[0] = {FIXED_ONE, 0x1234};
+        derivative.term[0] = {FIXED_ONE / 3, 0x1234};
+        U32 t = 0x9E3779B9u * (U32)(row + 1);
+        for (int i = 0; i < 400; ++i, t = t * 1664525u + 1013904223u)
+        {
+            const U32 at = i == 0 ? 0u : i == 1 ? 0xFFFFFFFFu : i == 2 ? TC_NODE_END - 1 : t;
+            const fixed angle = compute_angle(row, 0x1234, at);
+            fixed sum = 0, slope = 0;
+            sum_with_derivative(&one.s, &local, &derivative, at, &sum, &slope);
+            ASSERT_EQ(sum, fixed_multiply(FIXED_ONE, fixed_positive_cos(angle))) << row << " " << at;
+            ASSERT_EQ(slope, fixed_multiply(FIXED_ONE / 3, fixed_positive_sin(angle))) << row << " " << at;
+            ASSERT_EQ(sum_variable_components(&one.s, &local, at), sum) << row << " " << at;
+            ASSERT_EQ(compute_primary_derivative(&one.s, &derivative, at), slope) << row << " " << at;
+        }
+    }
+}
+
+// The one-pass set-up of a probe gives the working set and sums of the three passes it joins.
+TEST(TideSums, OnePassSetUpIsTheThreePasses)
+{
+    TestStation st = Station37();
+    fixed ratios[BP_MAX_CONSTITUENTS];
+    compute_component_ratios(&st.tide, search_min_period(&st.tide), ratios);
+    for (U32 t : {0u, 3600u, 789004800u, TC_NODE_END - 1})
+    {
+        global_tide_data g;
+        ASSERT_EQ(compute_global_tide_data(&g, t), TC_SUCCESS);
+        local_tide_data local, derivative, oneLocal, oneDerivative;
+        set_tide_data(&st.tide, &g, &local);
+        set_derivative_terms(&st.tide, &local, ratios, &derivative);
+        fixed sum = 0, slope = 0, oneSum = 0, oneSlope = 0;
+        sum_with_derivative(&st.tide, &local, &derivative, t + 900, &sum, &slope);
+        set_terms_and_sum(&st.tide, &g, ratios, t + 900, &oneLocal, &oneDerivative, &oneSum, &oneSlope);
+        EXPECT_EQ(oneSum, sum) << t;
+        EXPECT_EQ(oneSlope, slope) << t;
+        for (S32 k = 0; k < st.tide.count; ++k)
+        {
+            EXPECT_EQ(oneLocal.term[k].amplitude, local.term[k].amplitude) << k;
+            EXPECT_EQ(oneLocal.term[k].phase, local.term[k].phase) << k;
+            EXPECT_EQ(oneDerivative.term[k].amplitude, derivative.term[k].amplitude) << k;
+            EXPECT_EQ(oneDerivative.term[k].phase, derivative.term[k].phase) << k;
+        }
+    }
+}
+
 TEST(TideSums, FastestRowsAndTheirTies)
 {
     // Rows 51 and 76 are the same constituent: the later wins in a station, b in a pair.
