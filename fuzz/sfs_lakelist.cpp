@@ -39,6 +39,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     for (const char* slot : {"mmc0", "mmc1"})
         for (const char* lake : {"a", "b"})
             std::filesystem::create_directories(s_root + "/mnt/" + slot + "/lakes/" + lake);
+    // The two lists, and the four grids, are links to one file each: one write an input
+    // changes them all, and the loads see plain files.
+    const std::string list = s_root + "/mnt/mmc0/lakes/lakelist.txt", grid = s_root + "/mnt/mmc0/lakes/a/grid.txt";
+    prvWrite(list, std::string());
+    prvWrite(grid, std::string());
+    if (link(list.c_str(), (s_root + "/mnt/mmc1/lakes/lakelist.txt").c_str()) != 0) __builtin_trap();
+    for (const char* other : {"/mnt/mmc0/lakes/b", "/mnt/mmc1/lakes/a", "/mnt/mmc1/lakes/b"})
+        if (link(grid.c_str(), (s_root + other + "/grid.txt").c_str()) != 0) __builtin_trap();
     return 0;
 }
 
@@ -51,18 +59,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t listSize = zero ? (size_t)(static_cast<const uint8_t*>(zero) - data) : size;
     const std::string list(text, listSize);
     const std::string grid = zero ? std::string(text + listSize + 1, size - listSize - 1) : std::string();
-    // The six files are written only when they differ from the last input's (the loads only
+    // The two files are written only when they differ from the last input's (the loads only
     // read them); the strings keep their storage, so an input frees what it allocates.
     static std::string s_lastList, s_lastGrid;
     static bool s_bWritten = false;
-    const bool bList = !s_bWritten || list != s_lastList, bGrid = !s_bWritten || grid != s_lastGrid;
-    for (const char* slot : {"mmc0", "mmc1"})
-    {
-        const std::string lakes = s_root + "/mnt/" + slot + "/lakes";
-        if (bList) prvWrite(lakes + "/lakelist.txt", list);
-        for (const char* lake : {"a", "b"})
-            if (bGrid) prvWrite(lakes + "/" + lake + "/grid.txt", grid);
-    }
+    if (!s_bWritten || list != s_lastList) prvWrite(s_root + "/mnt/mmc0/lakes/lakelist.txt", list);
+    if (!s_bWritten || grid != s_lastGrid) prvWrite(s_root + "/mnt/mmc0/lakes/a/grid.txt", grid);
     s_lastList.assign(list);
     s_lastGrid.assign(grid);
     s_bWritten = true;

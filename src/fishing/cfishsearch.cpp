@@ -12,6 +12,7 @@
 #include <new>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 #include <zlib.h>
 
 const char* const pcLakePathOnUnit = "/usr/lorvat/pqresult";
@@ -143,6 +144,7 @@ void CFishSearch::vResetForTest()
 
 void CFishSearch::vInitLakeData()
 {
+    m_sFreshUnitLake.clear();
     m_bLakeLoaded = false;
     m_bLakeSearchFinished = false;
     m_dUtmLeftBottomX = m_dUtmLeftBottomY = m_dUtmRightTopX = m_dUtmRightTopY = 0.0;
@@ -276,15 +278,31 @@ bool CFishSearch::bIfFileExist(const char* pFilePath)
 
 bool CFishSearch::bDecPath(char* pPath, size_t n) const
 {
-    const std::string p =
-        prvResolve("%s/%s/%s.dec", pcLakePathOnUnit, m_pcCurrentLakePathName, m_pcCurrentLakePathName);
+    const std::string p = sUnitLakeFile(m_pcCurrentLakePathName, ".dec");
     return (size_t)snprintf(pPath, n, "%s", p.c_str()) < n;
+}
+
+// In a folder that held nothing before the load, a name the load wrote is there as written and
+// one it has not written yet matches nothing (no two of those names differ in case alone), so
+// the lookup's folder reads are left out.
+std::string CFishSearch::sUnitLakeFile(const char* pcName, const char* pcExt) const
+{
+    if (!m_sFreshUnitLake.empty()) return m_sFreshUnitLake + "/" + pcName + pcExt;
+    return prvResolve("%s/%s/%s", pcLakePathOnUnit, m_pcCurrentLakePathName,
+                      (std::string(pcName) + pcExt).c_str());
 }
 
 void CFishSearch::vCreateLakeDirectory()
 {
     (void)mkdir(DD_PATH_sResolve(pcLakePathOnUnit).c_str(), 0777);
-    (void)mkdir(prvResolve("%s/%s", pcLakePathOnUnit, m_pcCurrentLakePathName).c_str(), 0777);
+    const std::string lake = prvResolve("%s/%s", pcLakePathOnUnit, m_pcCurrentLakePathName);
+    (void)mkdir(lake.c_str(), 0777);
+    m_sFreshUnitLake.clear();
+    const char* pc = m_pcCurrentLakePathName;
+    std::vector<std::string> names;
+    if (pc[0] && !strchr(pc, '/') && strcmp(pc, ".") && strcmp(pc, "..") &&
+        DD_PATH_bList(lake.c_str(), &names) && names.empty())
+        m_sFreshUnitLake = lake;
 }
 
 void CFishSearch::vDeleteOldLakeDirectory()
@@ -316,7 +334,9 @@ void CFishSearch::vDeleteOldLakeDirectory()
 void CFishSearch::vCopyFile(const char* pSourcePath, const char* pTargetPath, const char* pFileName)
 {
     const std::string src = prvResolve("%s/%s/%s", pSourcePath, m_pcCurrentLakePathName, pFileName);
-    const std::string dst = prvResolve("%s/%s", pTargetPath, pFileName);
+    const bool bUnitLake =
+        pTargetPath && std::string(pTargetPath) == std::string(pcLakePathOnUnit) + "/" + m_pcCurrentLakePathName;
+    const std::string dst = bUnitLake ? sUnitLakeFile(pFileName) : prvResolve("%s/%s", pTargetPath, pFileName);
     printf("cOriginalFilePath %s, %s, size %d\n", src.c_str(), dst.c_str(), 0);
     FILE* f = fopen(src.c_str(), "rb");
     if (!f) return;
@@ -339,8 +359,7 @@ void CFishSearch::vWriteLakeInfo()
     prvWrite32(b + 8, m_singleLakeInfo.s32TotalPoints);
     std::memcpy(b + 12, m_singleLakeInfo.cLakeName, 128);
     prvWrite32(b + 140, m_singleLakeInfo.s32MaxDepth);
-    FILE* f =
-        fopen(prvResolve("%s/%s/lakeinfo.txt", pcLakePathOnUnit, m_pcCurrentLakePathName).c_str(), "wb");
+    FILE* f = fopen(sUnitLakeFile("lakeinfo.txt").c_str(), "wb");
     if (!f) return;
     (void)fwrite(b, 1, sizeof b, f);
     fclose(f);
@@ -541,6 +560,7 @@ bool CFishSearch::bLoadLake(const char* path, const char* lake, const char* pLak
     m_singleLakeInfo.s32MaxDepth = maxDepth;
     vWriteLakeInfo();
 
+    m_sFreshUnitLake.clear();
     vLoadLakeFromInternal();
     m_LoadingTimeinMs =
         (int)H_TICK_u32ElapsedTime(m_LoadingTimeStartinMs, H_TICK_u32ReadFreeRunningTimerInMilliSeconds());
@@ -555,6 +575,8 @@ void CFishSearch::vLoadLakeFromInternal()
            stars.c_str());
     vInitLakeData();
 
+    // Only reads: one read of the lake's folder answers its file lookups.
+    DD_PATH_Batch batch;
     const std::string results = DD_PATH_sResolve(pcLakePathOnUnit);
     DIR* d = opendir(results.c_str());
     if (!d) return;
@@ -570,15 +592,16 @@ void CFishSearch::vLoadLakeFromInternal()
     if (!bFound) return;
 
     const char* lake = m_pcCurrentLakePathName;
+    // The optional preview first: a missing name reads the folder, which then answers the rest.
+    const std::string png = prvResolve("%s/%s/%s", pcLakePathOnUnit, lake, "preview.png");
     const std::string grid = prvResolve("%s/%s/%s", pcLakePathOnUnit, lake, "grid.txt");
     const std::string xml = prvResolve("%s/%s/%s", pcLakePathOnUnit, lake, "fish.xml");
     const std::string bmp = prvResolve("%s/%s/%s", pcLakePathOnUnit, lake, "preview.bmp");
-    const std::string png = prvResolve("%s/%s/%s", pcLakePathOnUnit, lake, "preview.png");
     const std::string info = prvResolve("%s/%s/%s", pcLakePathOnUnit, lake, "lakeinfo.txt");
     const std::string dec = prvResolve("%s/%s/%s.dec", pcLakePathOnUnit, lake, lake);
     // The preview files are optional: a lake without them loads and shows no picture.
-    if (!bIfFileExist(grid.c_str()) || !bIfFileExist(dec.c_str()) || !bIfFileExist(xml.c_str()) ||
-        !bIfFileExist(info.c_str()))
+    auto exists = [](const std::string& p) { return DD_PATH_u8Attributes(p.c_str()) != 255; };
+    if (!exists(grid) || !exists(dec) || !exists(xml) || !exists(info))
     {
         printf("some file is missing\n");
         for (const std::string* p : {&grid, &dec, &xml, &bmp, &png, &info})

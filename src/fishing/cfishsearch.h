@@ -7,6 +7,7 @@
 // status and the preview, the chart task the flags, corners and map. The fields read across
 // threads are atomic words; the map is read only after a finished search.
 #pragma once
+#include <string>
 #include "fishing/ccustomsearchdefinitions.h"
 #include "lsvc/l_types.h"
 #include <algorithm>
@@ -209,6 +210,7 @@ class CFishSearch
     void vFinishSearch(U32 u32Start);
     void vClearAdvancedTables();
     bool bDecPath(char* pPath, size_t n) const;
+    std::string sUnitLakeFile(const char* pcName, const char* pcExt = "") const;
     bool bLakeFilesFit(const char* path, const char* lake);
     // The result map's storage as a file buffer: the bytes read, *pbWhole when the file ended.
     static size_t uReadIntoWorkBuffer(FILE* f, bool* pbWhole);
@@ -234,6 +236,8 @@ class CFishSearch
     bool m_bAspect[16], m_bSlope[16], m_bProximity[16], m_bRegion[16], m_bPlan[16], m_bProof[16];
     SFS_FISH_SEARCH_INFO* m_sFishSearchInfo; // about 9 MB, allocated once
     char m_pcCurrentLakePathName[128];
+    // The unit's lake folder while a load knows it holds only the files the load wrote, else "".
+    std::string m_sFreshUnitLake;
     char m_pcCurrentLakeName[128];
     std::atomic<int> m_LoadingTimeinMs;
     U32 m_LoadingTimeStartinMs;

@@ -6,10 +6,10 @@
 #include "lsvc/l_utils.h"
 #include "platform/dd_path.h"
 #include "system/h_memory.h"
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <string>
 #include <sys/stat.h>
 #include <unordered_map>
@@ -71,34 +71,25 @@ U32 prvCountLines(FILE* f)
     return n;
 }
 
-// Byte order whatever the locale (alphasort follows LC_COLLATE).
-int prvByteOrder(const struct dirent** a, const struct dirent** b)
-{
-    return strcmp((*a)->d_name, (*b)->d_name);
-}
-
-// The lake directories of a slot in byte order; false when the folder cannot be listed. A name
-// that does not fit a record's cLakeDir is no lake directory.
+// The lake directories of a slot in byte order (whatever the locale); false when the folder
+// cannot be listed. A name that does not fit a record's cLakeDir is no lake directory. In the
+// load's lookup batch the one read of the folder lists it and tells which entries are folders.
 bool prvLakeDirectories(U32 slot, std::vector<std::string>* pDirs)
 {
-    const std::string lakes = prvSlotPath(slot, "");
-    struct dirent** list = nullptr;
-    const int n = scandir(lakes.c_str(), &list, nullptr, prvByteOrder);
-    if (n < 0) return false;
-    for (int i = 0; i < n; ++i)
-    {
-        const char* e = list[i]->d_name;
-        if (strcmp(e, ".") != 0 && strcmp(e, "..") != 0 &&
-            FS_GetFileAttributes((lakes + "/" + e).c_str()) == 16)
+    char lakes[32];
+    snprintf(lakes, sizeof lakes, "/mnt/mmc%u/lakes", (unsigned)slot);
+    std::vector<std::string> names;
+    if (!DD_PATH_bList(lakes, &names)) return false;
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return strcmp(a.c_str(), b.c_str()) < 0; });
+    for (const std::string& e : names)
+        if (DD_PATH_u8Attributes((std::string(lakes) + "/" + e).c_str()) == 16)
         {
-            if (strlen(e) < sizeof(PQLakeListItem::cLakeDir))
+            if (e.size() < sizeof(PQLakeListItem::cLakeDir))
                 pDirs->push_back(e);
             else
-                log_me("[%d]%s: lake directory %s skipped: name too long", __LINE__, __func__, e);
+                log_me("[%d]%s: lake directory %s skipped: name too long", __LINE__, __func__, e.c_str());
         }
-        free(list[i]);
-    }
-    free(list);
     return true;
 }
 

@@ -170,6 +170,26 @@ TEST_F(LakeLoad, ARefusedLakeIsOneLineUnloadedAndLeavesTheUnitCopy)
     EXPECT_TRUE(Sfs_IsLakeLoaded());
 }
 
+// The unit copy's file names are matched without regard to case: a folder the deletion could
+// not empty, named like one of them in other case, takes that file's place, so its copy is not
+// written and the load refuses the lake rather than writing a second file beside it.
+TEST_F(LakeLoad, AFolderLeftInTheUnitCopyUnderAFilesNameInOtherCaseTakesItsPlace)
+{
+    LakeCard lake;
+    lake.cells = {{0, LakeCell(5)}};
+    lake.write();
+    ASSERT_TRUE(Load(lake));
+    LakeWrite(LakeUnit("test_lake/GRID.TXT/keep"), std::string("x"));
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(Load(lake));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(std::string::npos, out.find("lake test_lake refused: grid.txt")) << out;
+    EXPECT_FALSE(Sfs_IsLakeLoaded());
+    EXPECT_FALSE(std::filesystem::exists(LakeUnit("test_lake/grid.txt")));
+    EXPECT_TRUE(std::filesystem::exists(LakeUnit("test_lake/GRID.TXT/keep")));
+    EXPECT_TRUE(std::filesystem::exists(LakeUnit("test_lake/test_lake.dec")));
+}
+
 TEST_F(LakeLoad, ABrokenStreamOrAMissingSpeciesFileLoadsNoLake)
 {
     LakeCard lake;

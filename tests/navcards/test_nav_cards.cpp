@@ -121,15 +121,21 @@ TEST_F(NavCards, TwoFishingSpotCardsListALakeOnBothOnce)
 }
 
 // Names are whole names (a prefix is another lake), directories are paired in byte order in
-// any locale, and a directory name too long for a record is no lake directory.
+// any locale, and a directory name too long for a record is no lake directory; nor is a file,
+// while a link to a folder is one.
 TEST_F(NavCards, LakeNamesAreWholeAndDirectoriesPairInByteOrder)
 {
     RootFile("mnt/mmc0/lakes/lakelist.txt", Line("Long Lake", 1, 1));
     RootFolder("mnt/mmc0/lakes/long_lake");
     const std::string tooLong(20, 'x');
-    RootFile("mnt/mmc1/lakes/lakelist.txt", Line("Long", 2, 2) + Line("Mid", 3, 3) + Line("Zed", 4, 4));
+    RootFile("mnt/mmc1/lakes/lakelist.txt",
+             Line("Long", 2, 2) + Line("Mid", 3, 3) + Line("Zed", 4, 4) + Line("Zz", 5, 5));
     for (const std::string& d : {std::string("b"), std::string("B"), std::string("a"), tooLong})
         RootFolder("mnt/mmc1/lakes/" + d);
+    RootFile("mnt/mmc1/lakes/a.txt", "");
+    const std::filesystem::path lakes1 = std::filesystem::path(TempDirs_sRoot()) / "mnt/mmc1/lakes";
+    std::filesystem::create_directory_symlink(lakes1 / "a", lakes1 / "c");
+    std::filesystem::create_symlink(lakes1 / "a.txt", lakes1 / "cb");
     (void)setlocale(LC_COLLATE, "en_US.UTF-8"); // where present: alphasort would give a, b, B
     testing::internal::CaptureStdout();
     Card("CSD0", TRUE);
@@ -137,11 +143,11 @@ TEST_F(NavCards, LakeNamesAreWholeAndDirectoriesPairInByteOrder)
     const std::string log = testing::internal::GetCapturedStdout();
     (void)setlocale(LC_COLLATE, "C");
     EXPECT_NE(std::string::npos, log.find("lake directory " + tooLong + " skipped")) << log;
-    ASSERT_EQ(4u, U_SFS_u32NumberOfRecords());
+    ASSERT_EQ(5u, U_SFS_u32NumberOfRecords());
     EXPECT_STREQ("Long Lake", U_SFS_pGetLakeName(0));
-    const char* names[] = {"Long", "Mid", "Zed"};
-    const char* dirs[] = {"B", "a", "b"};
-    for (U32 i = 0; i < 3; ++i)
+    const char* names[] = {"Long", "Mid", "Zed", "Zz"};
+    const char* dirs[] = {"B", "a", "b", "c"};
+    for (U32 i = 0; i < 4; ++i)
     {
         EXPECT_STREQ(names[i], U_SFS_pGetLakeName(i + 1));
         EXPECT_STREQ(dirs[i], U_SFS_pGetLakeDirectory(i + 1));
