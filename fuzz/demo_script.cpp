@@ -7,11 +7,9 @@
 #include "graphics/g_truetype.h"
 #include "graphics/u_fonts.h"
 #include "lsvc/gen/lsvc.h"
-#include "lsvc/l_mbox.h"
 #include "lsvc/l_mutex.h"
 #include "lsvc/l_sema.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
 #include "ui/t_demo.h"
 #include <cstdint>
 #include <cstdio>
@@ -87,10 +85,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (step == 0 && T_DEMO_eScriptErrorForTest() == NO_ERROR) continue;
         if (draws++ == picture) T_KEYBOARD_vDrawPOSMessage(s_pBitmap, nullptr);
     }
-    // No task here takes the notices a script's SET sends (the keyboard task's own items among
-    // them): dropped, or the message partitions run dry after a few hundred thousand inputs.
-    for (int box = 1; box <= nmboxes; ++box)
-        while (GENERIC_MESSAGE* m = L_MBOX_Receive((MBOX)box))
-            H_MEMORY_vDumpMail(m);
+    FuzzDropAllMail(); // a script's SETs mail the keyboard task's items
     return 0;
 }

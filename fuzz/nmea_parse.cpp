@@ -46,10 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     for (U8 ch = 0; ch < 3; ++ch)
         (void)L_QUEUE_Purge(T_NMEA_qTransmit(ch));
-    // No task runs here to take the notices and requests the parser sends: drop them, or the
-    // message partitions run dry after a few thousand inputs.
-    for (int box = 1; box <= nmboxes; ++box)
-        while (GENERIC_MESSAGE* m = L_MBOX_Receive((MBOX)box))
-            H_MEMORY_vDumpMail(m);
+    FuzzDropAllMail();
     return 0;
 }

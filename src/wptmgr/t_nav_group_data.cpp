@@ -459,13 +459,6 @@ namespace
 // tree must not stay empty for want of one, or the next collection deletes every item).
 constexpr U16 LINK_BATCH = 240;
 
-// Bulk-adds n ids into the root, a batch at a time.
-void LinkIds(U16* ids, U16 n)
-{
-    for (U16 at = 0; at < n; at = (U16)(at + LINK_BATCH))
-        (void)T_NAV_GROUP_DATA_bAddLinks(s_IdRootGroup, ids + at, (U16)std::min<U16>(LINK_BATCH, (U16)(n - at)));
-}
-
 // Bulk-adds every index of [first, last] that `take` accepts, as `id` of it, into the root.
 template <class Take, class Id> void LinkRange(S32 first, S32 last, Take take, Id id)
 {
@@ -514,10 +507,17 @@ void T_NAV_GROUP_DATA_vLinkAllTwrIntoRootGroup(void)
 {
     L_MUTEX_Guard lock(RES_NAV_DATA);
     // Only status bytes are read: the array directly where no name is widened on access. The
-    // shared waypoints go in first, then the locked ones, each part listed just before it is
-    // linked: a body's slot may need the store's compaction, which moves waypoints.
+    // walk reads each slot as it reaches it: a body's slot may need the store's compaction,
+    // which moves waypoints.
     WAYPOINT* const table = T_NAV_pGetWaypointsIfNarrow();
-    U16 ids[NAV_MAX_WAYPOINT_SLOTS];
+    auto waypoint = [table](bool locked)
+    {
+        return [locked, table](U16 i)
+        {
+            const U8 s = (table ? &table[i] : T_NAV_pGetWaypoint(i))->u8StatusByte;
+            return grp_bIsWaypointKind(U_NAV_TWR_u8Kind(s)) && (U_NAV_TWR_bNotShared(s) != FALSE) == locked;
+        };
+    };
     auto route = [](bool locked)
     {
         return [locked](U16 r)
@@ -529,19 +529,9 @@ void T_NAV_GROUP_DATA_vLinkAllTwrIntoRootGroup(void)
         };
     };
     // The whole tables: the partition edges lag behind the store's adds.
-    for (int locked = 0; locked < 2; ++locked)
-    {
-        U16 count = 0;
-        EachSlot(table,
-                 [&ids, &count, locked](U16 i, const WAYPOINT& w)
-                 {
-                     const U8 s = w.u8StatusByte;
-                     if (grp_bIsWaypointKind(U_NAV_TWR_u8Kind(s)) && (U_NAV_TWR_bNotShared(s) != FALSE) == (locked != 0))
-                         ids[count++] = i;
-                     return false;
-                 });
-        LinkIds(ids, count);
-    }
+    auto same = [](U16 i) { return i; };
+    LinkRange(0, NAV_MAX_WAYPOINT_SLOTS - 1, waypoint(false), same);
+    LinkRange(0, NAV_MAX_WAYPOINT_SLOTS - 1, waypoint(true), same);
     LinkRange(0, NAV_MAX_ROUTES - 1, route(false), U_NAV_TWR_u16RouteId);
     LinkRange(0, NAV_MAX_ROUTES - 1, route(true), U_NAV_TWR_u16RouteId);
     LinkRange(

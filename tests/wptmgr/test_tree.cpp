@@ -123,6 +123,19 @@ TEST_F(GroupTable, RebuildWithoutARootLogsAndKeepsEveryItem)
         EXPECT_TRUE(T_NAV_GROUP_DATA_bIsInAnyGroup(id)) << id;
 }
 
+// Every waypoint must be linked into a group; the count of the locked ones.
+static U16 LinkedLockedWaypoints(void)
+{
+    U16 locked = 0;
+    for (U16 i = 0; i < 3000; ++i)
+        if (U_NAV_TWR_bIsWaypointId(i) && Kind(i) == NAV_SLOT_WAYPOINT)
+        {
+            EXPECT_TRUE(T_NAV_GROUP_DATA_bIsInAnyGroup(i)) << i;
+            locked += U_NAV_TWR_bNotShared(T_NAV_pGetWaypoint(i)->u8StatusByte) != FALSE;
+        }
+    return locked;
+}
+
 // The rebuild's compaction moves 13 locked waypoints to the top, past two shared ones high up:
 // the locked part needs a second body, and the compaction must leave the partitions room for
 // it, or the first waypoint moved (100 to 2998) is linked nowhere.
@@ -134,13 +147,7 @@ TEST_F(GroupTable, RebuildLinksALockedWaypointTheCompactionMoved)
     Load(rows);
     ASSERT_EQ(ROOT, T_NAV_GROUP_DATA_nGetRootGroup());
     ASSERT_EQ(NAV_SLOT_WAYPOINT, Kind(2998));
-    U16 locked = 0;
-    for (U16 i = 0; i < 3000; ++i)
-        if (U_NAV_TWR_bIsWaypointId(i) && Kind(i) == NAV_SLOT_WAYPOINT)
-        {
-            EXPECT_TRUE(T_NAV_GROUP_DATA_bIsInAnyGroup(i)) << i;
-            locked += U_NAV_TWR_bNotShared(T_NAV_pGetWaypoint(i)->u8StatusByte) != FALSE;
-        }
+    const U16 locked = LinkedLockedWaypoints();
     EXPECT_EQ(13, locked);
     // The gap left between the partitions takes further locked bodies.
     EXPECT_GT(T_NAV_s16GetMinLockWaypointIndex(), T_NAV_s16GetMaxShareWaypointIndex() + 9);
@@ -160,13 +167,7 @@ TEST_F(GroupTable, RebuildWidensTheGapBelowLockedWaypointsMovedUnderOnesAtTheTop
         rows.push_back(Point(i, LOCK));
     Load(rows);
     ASSERT_EQ(ROOT, T_NAV_GROUP_DATA_nGetRootGroup());
-    U16 locked = 0;
-    for (U16 i = 0; i < 3000; ++i)
-        if (U_NAV_TWR_bIsWaypointId(i) && Kind(i) == NAV_SLOT_WAYPOINT)
-        {
-            EXPECT_TRUE(T_NAV_GROUP_DATA_bIsInAnyGroup(i)) << i;
-            locked += U_NAV_TWR_bNotShared(T_NAV_pGetWaypoint(i)->u8StatusByte) != FALSE;
-        }
+    const U16 locked = LinkedLockedWaypoints();
     EXPECT_EQ(25, locked);
     for (U16 i = 2990; i < 2999; ++i)
         EXPECT_TRUE(U_NAV_TWR_bNotShared(T_NAV_pGetWaypoint(i)->u8StatusByte)) << "stays at " << i;
