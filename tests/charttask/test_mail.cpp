@@ -31,6 +31,23 @@ TEST_F(ChartMailDisplayResultsFirst, TheFishingOverlayIsOnFromTheStartAndFollows
     EXPECT_FALSE(chart_task::s_state.s_PellandorixOverlayOnOff);
 }
 
+// Large text and large symbols are the chart task's settings: a new unit has them, off, from
+// its start, and a stored choice is kept and followed.
+TEST_F(ChartMailRun, LargeTextAndSymbolsExistOffFromTheStartAndAreFollowed)
+{
+    for (FOURCHARID id : {FCID("SCTS"), FCID("SCYS")})
+    {
+        BOOLEAN b = TRUE;
+        EXPECT_TRUE(H_DATABASE_bFetchBoolean(id, &b, nullptr, nullptr)) << id;
+        EXPECT_FALSE(b) << id;
+    }
+    PutB("SCTS", TRUE);
+    PutB("SCYS", TRUE);
+    ChartMail();
+    EXPECT_TRUE(chart_task::s_state.s_bLargeText);
+    EXPECT_TRUE(chart_task::s_state.s_bLargeSymbol);
+}
+
 TEST_F(ChartMailRun, OverlayTransparencyGivesTheAlphaOfEachLayerSet)
 {
     struct CASE
