@@ -5,6 +5,7 @@
 #include "support/services_env.h"
 #include <atomic>
 #include <cmath>
+#include <filesystem>
 #include <thread>
 
 static const bool s_env = ServicesEnv_bRegister();
@@ -156,6 +157,15 @@ TEST_F(LakeLists, TheNearestLakeOpensWithItsAerialLayerAsBase)
     boat(46.0);
     U_CHART_GENERIC_vFindClosestLake(&base, &overlay);
     EXPECT_NE(0u, base) << "not Alpha";
+    // The first record's lake far off and without an aerial layer: the nearest is still found.
+    std::filesystem::remove_all(Root("mnt/mmc0/Alpha/AER"));
+    lake("Alpha", 47.0, false);
+    (void)Scan(1, 0);
+    ASSERT_EQ(3u, U_CHART_GENERIC_u32NumOfRecords());
+    boat(45.1);
+    U_CHART_GENERIC_vFindClosestLake(&base, &overlay);
+    EXPECT_EQ(1u, base) << "Beta";
+    EXPECT_EQ(-1, overlay);
     // Without a fix: base 0, no overlay.
     Drop("ILAT");
     U_CHART_GENERIC_vFindClosestLake(&base, &overlay);
