@@ -158,4 +158,34 @@ TEST_F(LakeScan, WholeCardsAreOneGroupEach)
     EXPECT_EQ(4u, U_CHART_GENERIC_u32NumberLayers(1));
     EXPECT_EQ(nullptr, U_CHART_GENERIC_pGetProductLayerID(0)) << "no product id for a whole card";
 }
+
+// A live-mapping card's layer folders in their order of priority, whatever the folder order:
+// quick zones, flank views, bottom, images, auxiliary, contours, each kind before its numbered
+// ones (among which the order is the folders').
+TEST_F(LakeScan, LiveMappingLayersFollowTheirPriorities)
+{
+    const char* kinds[] = {"QZ", "FV", "BT", "IMG", "AUX", "CT"};
+    std::string expected = "2D";
+    for (const char* kind : kinds)
+    {
+        expected += std::string(" ") + kind + " " + kind + "# " + kind + "# " + kind + "#";
+        for (const char* n : {"", "1", "2", "3"})
+            std::filesystem::create_directories(Root(std::string("mnt/mmc1/") + kind + n + "/tarnwold"));
+    }
+    PutS32("CSL1", NILVARDAS);
+    (void)Scan(0, 0);
+    U_CHART_GENERIC_vAddCard(NILVARDAS, 1);
+    std::string got;
+    const std::string records = Records();
+    for (size_t at = 0; at < records.size();)
+    {
+        const size_t end = records.find("; ", at);
+        std::string type = records.substr(at, end - at);
+        type = type.substr(0, type.find(' '));
+        if (type.size() > 2 && isdigit((unsigned char)type.back())) type.back() = '#';
+        got += (got.empty() ? "" : " ") + type;
+        at = end == std::string::npos ? records.size() : end + 2;
+    }
+    EXPECT_EQ(expected, got);
+}
 } // namespace
