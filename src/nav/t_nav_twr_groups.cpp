@@ -162,9 +162,11 @@ void T_NAV_TWR_vStatisticWaypointStore(BOOLEAN bOnlyStatistic)
     {
         if (s_state.s_nMaxShareWaypointIndex == -1) break;
         // An item above every free slot a move could give it stays: moved, it would go down
-        // into the gap the moves are widening.
-        if (next < locked.size() &&
-            HighestFree(LAST_SLOT - 1, s_state.s_nMaxShareWaypointIndex + 2) < locked[next].oldSlot)
+        // into the gap the moves are widening. With no such slot at all, shared items above it
+        // move down first.
+        const S32 highest =
+            next < locked.size() ? HighestFree(LAST_SLOT - 1, s_state.s_nMaxShareWaypointIndex + 2) : -1;
+        if (highest >= 0 && highest < locked[next].oldSlot)
         {
             locked[next].newSlot = locked[next].oldSlot;
             lockedLow = std::min<S32>(lockedLow, locked[next].oldSlot);

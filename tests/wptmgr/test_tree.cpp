@@ -174,6 +174,23 @@ TEST_F(GroupTable, RebuildWidensTheGapBelowLockedWaypointsMovedUnderOnesAtTheTop
     EXPECT_GT(T_NAV_s16GetMinLockWaypointIndex(), T_NAV_s16GetMaxShareWaypointIndex() + 9);
 }
 
+// Shared waypoints above every locked one: no free slot lies above the shared top yet, so the
+// locked ones must wait for the shared ones to move down, not stay where they are. They stayed,
+// the shared ones filled every slot below the lowest locked one, and the root's second shared
+// body found no slot: 16 of the shared waypoints were linked nowhere (a fuzzed table).
+TEST_F(GroupTable, RebuildMovesLockedWaypointsUpOnceSharedOnesAboveThemMoveDown)
+{
+    std::vector<Row> rows;
+    for (U16 i = 2972; i < 3000; ++i)
+        rows.push_back(Point(i));
+    for (U16 i : {31, 256, 1280, 2959})
+        rows.push_back(Point(i, LOCK));
+    Load(rows);
+    ASSERT_EQ(ROOT, T_NAV_GROUP_DATA_nGetRootGroup());
+    EXPECT_EQ(4, LinkedLockedWaypoints());
+    EXPECT_GT(T_NAV_s16GetMinLockWaypointIndex(), T_NAV_s16GetMaxShareWaypointIndex() + 9);
+}
+
 TEST_F(GroupTable, UnitIdRewriteStoresTheBodiesThenTheBits)
 {
     const U16 unit = T_NAV_GROUP_DATA_u16Getu7UnitID();
