@@ -549,6 +549,19 @@ bool GoToTheCursor(HostRoot& root, Presser& p)
     return HostRoot_bGet(root, "INIP", 1);
 }
 
+// Opens the Go To menu. A banner that comes up just after the last one went (an alarm of the
+// new navigation) takes the press to acknowledge it: then the press is repeated.
+bool OpenGoToMenu(HostRoot& root, Presser& p)
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        if (!AwaitNoBanner(root)) return false;
+        p.tap(DKEY_GOTO, 600);
+        if (HostRoot_bGet(root, "CMNU", FLOATING_MENU, 4000)) return true;
+    }
+    return false;
+}
+
 // A unit without a trolling-motor autopilot (nothing publishes IPNE) offers "Cancel
 // Navigation" in the Go To menu, below "GoTo Position": Right on it, then Yes on the
 // confirmation, ends the navigation.
@@ -559,9 +572,7 @@ TEST(NavE2e, TheGoToMenuOffersCancelNavigationWithoutAnAutopilot)
     HostRoot& root = unit.root;
     Presser& p = *unit.keys;
     ASSERT_TRUE(GoToTheCursor(root, p)) << root.output();
-    ASSERT_TRUE(AwaitNoBanner(root)) << root.output();
-    p.tap(DKEY_GOTO, 1200);
-    ASSERT_EQ(FLOATING_MENU, HostRoot_lGet(root, "CMNU")) << root.output();
+    ASSERT_TRUE(OpenGoToMenu(root, p)) << root.output();
     // "GoTo Position" first, "Cancel Navigation" below it.
     p.tap(DKEY_CURSOR_DOWN, 800);
     (void)ScreenPicture_vTake(root, "nav_goto_menu_navigating");
@@ -700,8 +711,7 @@ TEST(NavE2e, TheDriftAlarmSoundsAfterADismissedOffCourseAlarmAndCancelledNavigat
     s_northMetres = 150;
     ASSERT_TRUE(WaitFor([&] { return Banner(root, "nav_drift_off_course"); }, 15000)) << root.output();
     p.tap(DKEY_EXIT, 1000);
-    ASSERT_TRUE(AwaitNoBanner(root)) << root.output();
-    p.tap(DKEY_GOTO, 1200);
+    ASSERT_TRUE(OpenGoToMenu(root, p)) << root.output();
     p.tap(DKEY_CURSOR_DOWN, 800); // "Cancel Navigation"
     p.tap(DKEY_CURSOR_RIGHT, 1200);
     p.tap(DKEY_CURSOR_RIGHT, 1200); // Yes
