@@ -13,6 +13,7 @@
 #include "nav/t_nav_twr.h"
 #include "system/h_database.h"
 #include "system/language.h"
+#include "system/t_speed.h"
 #include "system/texts.h"
 #include "wptmgr/t_nav_group.h"
 #include <algorithm>
@@ -80,6 +81,30 @@ bool prvSmallTenths(FOURCHARID live)
     return std::find(std::begin(s_a), std::end(s_a), live) != std::end(s_a);
 }
 
+// A slot's setting may name any item, and other pointer items hold data (the framebuffer, the
+// position, a chart's name): only the box renderers are called.
+bool prvIsBoxRenderer(NAV_INFOBOX_RENDERER* pfn)
+{
+    static NAV_INFOBOX_RENDERER* const s_a[] = {
+        IBRF_vRenderTripLogInfoBox,
+        IBRF_vRenderPositionInfoBox,
+        IBRF_vRenderTimeDateInfoBox,
+        IBRF_vRenderTimeOnlyInfoBox,
+        IBRF_vRenderSunriseSunsetInfoBox,
+        IBRF_vRenderMoonPhaseInfoBox,
+        IBRF_vRenderCrossTrackOverErrorDistanceToGoInfoBox,
+        IBRF_vRenderTimeToGoOverSpeedInfoBox,
+        IBRF_vRenderCourseMadeGoodOverSpeedMadeGoodInfoBox,
+        IBRF_vRenderCurrentTrackOverCourseMadeGoodInfoBox,
+        IBRF_vRenderWayPointOverTimeToGoInfoBox,
+        IBRF_vRenderDistanceToGoOverTimeToGoInfoBox,
+        IBRF_vRenderDistanceToGoOverEstimatedTimeArrivalInfoBox,
+        IBRF_vRenderDistanceToGoOverTimeToGoFinalInfoBox,
+        IBRF_vRenderDistanceToGoOverEstimatedTimeArrivalFinalInfoBox,
+    };
+    return std::find(std::begin(s_a), std::end(s_a), pfn) != std::end(s_a);
+}
+
 // Draws slot i's box at its corner; TRUE when a box is there.
 bool prvDrawSlot(BITMAP* b, FOURCHARID slot, S32 y, INFO_BOX_STYLE style, U32 nLang)
 {
@@ -95,7 +120,9 @@ bool prvDrawSlot(BITMAP* b, FOURCHARID slot, S32 y, INFO_BOX_STYLE style, U32 nL
                                          INSTRUMENTATION_JUSTIFY_RIGHT, nLang) > 0;
     }
     if (type != D_POINTER) return false;
-    if (auto* pfn = reinterpret_cast<NAV_INFOBOX_RENDERER*>(choice.pvValue))
+    auto* pfn = reinterpret_cast<NAV_INFOBOX_RENDERER*>(choice.pvValue);
+    if (pfn && !prvIsBoxRenderer(pfn)) return false;
+    if (pfn)
     {
         POINT corner = {0, y};
         pfn(b, &corner, VIBD_DOWN, nLang);

@@ -172,6 +172,23 @@ TEST_F(InfoDrawing, ThePositionBoxKeepsItsLinesInsideTheColumn)
     H_DATABASE_vDeleteEntry(FCID("BPOS"));
 }
 
+// A slot's setting may name any item: a pointer item that holds data (here as the
+// framebuffer's or the position's do) is no box renderer and is never called, the slot is a gap.
+// It was called as code (a fuzzed setting crashed the column).
+TEST_F(InfoDrawing, ASlotNamingAPointerToDataIsAGap)
+{
+    static const U8 s_data[64] = {0x07, 0x80};
+    Column(CHART_VIEW_PRIORITY, DATA_BOXES_ON);
+    (void)H_DATABASE_bUpdateEverythingVoidPointer(FCID("XDAT"), const_cast<U8*>(s_data), P_NORMAL,
+                                                  D_POINTER, nullptr, DB_NEVER_EXPIRES);
+    InfoEnv_U32(FCID("SIS4"), FCID("XDAT"), D_FCID);
+    BITMAP* b = InfoEnv_Page();
+    WINDOW_SPECIFICATION ws = Window(CHART_VIEW_PRIORITY);
+    T_INFO_vDrawInfoLayer_Instrumentation_TrackChartView(b, &ws);
+    EXPECT_EQ(InfoEnv_At(b, 80, 140), 0) << "slot 4: a gap";
+    H_DATABASE_vDeleteEntry(FCID("XDAT"));
+}
+
 TEST_F(InfoDrawing, ABarAboveRowZeroIsOneRowLowerAndTwoTaller)
 {
     BITMAP* b = InfoEnv_Page();
