@@ -121,12 +121,10 @@ bool prvDrawSlot(BITMAP* b, FOURCHARID slot, S32 y, INFO_BOX_STYLE style, U32 nL
     }
     if (type != D_POINTER) return false;
     auto* pfn = reinterpret_cast<NAV_INFOBOX_RENDERER*>(choice.pvValue);
-    if (pfn && !prvIsBoxRenderer(pfn)) return false;
-    if (pfn)
-    {
-        POINT corner = {0, y};
-        pfn(b, &corner, VIBD_DOWN, nLang);
-    }
+    if (!pfn) return true;
+    if (!prvIsBoxRenderer(pfn)) return false;
+    POINT corner = {0, y};
+    pfn(b, &corner, VIBD_DOWN, nLang);
     return true;
 }
 
