@@ -8,6 +8,7 @@
 #include "lsvc/l_clock.h"
 #include "nav/u_nav.h"
 #include "support/dev_root.h"
+#include "support/golden_image.h"
 #include "system/h_database.h"
 #include "system/model.h"
 #include "system/texts.h"
@@ -403,6 +404,92 @@ TEST_F(InfoDrawing, InTheInstrumentViewsTheCursorBarLiesUnderTheTape)
             EXPECT_EQ(InfoEnv_At(b, 780, top + 1), 0) << "lowered by HACH";
         }
         EXPECT_GE(TopOf(b, 620, 790, WHITE, bottom, top), bottom) << "the bearing";
+    }
+}
+
+// The column with boxes, a gap, the position box and the separators between them, and the
+// waypoint bar beside it while navigating: every grey, edge and font of the picture counts.
+TEST_F(InfoDrawing, TheColumnAndTheWaypointBarMatchTheirPicture)
+{
+    Column(CHART_VIEW_PRIORITY, DATA_BOXES_ON);
+    InfoEnv_U32(FCID("INIP"), 1, D_UNKNOWN);
+    (void)H_DATABASE_bUpdateEverythingVoidPointer(FCID("BPOS"),
+                                                  reinterpret_cast<void*>(IBRF_vRenderPositionInfoBox),
+                                                  P_NORMAL, D_POINTER, nullptr, DB_NEVER_EXPIRES);
+    InfoEnv_Float(FCID("ILTD"), 47.6f, D_POSITION_LAT);
+    InfoEnv_Float(FCID("ILND"), -122.3f, D_POSITION_LON);
+    InfoEnv_U32(FCID("SIPF"), F_DD_MM_MMM, D_UNKNOWN);
+    // Navigating, the navigation slots are shown: two boxes, a gap, the position, a box.
+    const char* slots[] = {"BVLT", "BVLT", nullptr, "BPOS", "BVLT"};
+    for (int i = 0; i < 5; ++i)
+    {
+        const char* v = slots[i];
+        InfoEnv_U32(FOURCHARID('S', 'C', '5', '0' + i), v ? FOURCHARID(v[0], v[1], v[2], v[3]) : 0, D_FCID);
+    }
+    InfoEnv_U32(FCID("IDWP"), 0xFFFF, D_UNKNOWN);
+    BITMAP* b = InfoEnv_Page();
+    WINDOW_SPECIFICATION ws = Window(CHART_VIEW_PRIORITY);
+    T_INFO_vDrawInfoLayer_Instrumentation_TrackChartView(b, &ws);
+    EXPECT_TRUE(GoldenMatches(b, "tests/info/ref", "column_and_waypoint_bar"));
+    for (const char* id : {"BPOS", "ILTD", "ILND", "IDWP", "SC50", "SC51", "SC52", "SC53", "SC54"})
+        H_DATABASE_vDeleteEntry(FOURCHARID(id[0], id[1], id[2], id[3]));
+}
+
+// The chart overlay's lines: the time, the distance to go, the heading and the speed, each
+// through its alias. An alias item of another kind than an item name is no alias: its line is
+// left out, as for a missing one.
+TEST_F(InfoDrawing, TheChartOverlayMatchesItsPictureAndTakesOnlyItemNamesAsAliases)
+{
+    Column(CHART_VIEW_PRIORITY, DATA_BOXES_OVERLAY);
+    InfoEnv_U32(FCID("INIP"), 1, D_UNKNOWN);
+    InfoEnv_U32(FCID("IDTM"), 1700000000u, D_TIME);
+    InfoEnv_U32(FCID("SITF"), 4, D_UNKNOWN); // 24 hours
+    InfoEnv_Float(FCID("IDTG"), 3704.0f, D_DISTANCE);
+    InfoEnv_Float(FCID("IHDG"), 123.0f, D_HEADING);
+    InfoEnv_Float(FCID("ISOG"), 3.0f, D_SPEED);
+    InfoEnv_U32(FCID("SUSP"), U_KNOTS, D_UNITS);
+    InfoEnv_U32(FCID("BSOG"), FCID("ISOG"), D_FCID);
+    auto draw = [] {
+        BITMAP* b = InfoEnv_Page();
+        T_INFO_vDrawChartDataBoxOverlay_Chartplotter(b, CHART_VIEW_PRIORITY);
+        const COLOR* p = reinterpret_cast<const COLOR*>(b->pBuffer);
+        return std::vector<COLOR>(p, p + (size_t)b->__u32PixelWidthOfBuffer * 480);
+    };
+    InfoEnv_U32(FCID("BHDG"), FCID("IHDG"), D_FCID);
+    BITMAP* b = InfoEnv_Page();
+    T_INFO_vDrawChartDataBoxOverlay_Chartplotter(b, CHART_VIEW_PRIORITY);
+    EXPECT_TRUE(GoldenMatches(b, "tests/info/ref", "chart_overlay"));
+    const std::vector<COLOR> withHeading = draw();
+    H_DATABASE_vDeleteEntry(FCID("BHDG"));
+    const std::vector<COLOR> without = draw();
+    EXPECT_NE(withHeading, without);
+    InfoEnv_U32(FCID("BHDG"), FCID("IHDG"), D_UNKNOWN);
+    EXPECT_EQ(without, draw()) << "a number that reads as an item name";
+    for (const char* id : {"IDTM", "SITF", "IDTG", "ISOG", "SUSP", "BSOG", "BHDG"})
+        H_DATABASE_vDeleteEntry(FOURCHARID(id[0], id[1], id[2], id[3]));
+}
+
+// The overlay's text is white on dark and dark on light: the chart views with a second
+// palette of their own take a fixed grey with a dark outline.
+TEST_F(InfoDrawing, TheOverlayColourFollowsTheViewAndThePalette)
+{
+    struct CASE
+    {
+        S32 view;
+        U32 palette;
+        COLOR text, outline;
+    } cases[] = {
+        {39, 1, Colour(32), Colour(35)},     {39, 2, 0x94B2, Colour(35)},
+        {56, 3, 0x94B2, Colour(35)},         {44, 2, Colour(32), Colour(35)}, // no palette of its own
+        {160, 1, Colour(35), Colour(32)},                                    // inverted
+    };
+    for (const CASE& c : cases)
+    {
+        InfoEnv_U32(FCID("SPAL"), c.palette, D_UNKNOWN);
+        U32 outline = 0;
+        EXPECT_EQ(c.text, (COLOR)T_INFO_u32GetDataBoxOverlayColor((LAYER_ID)c.view, &outline))
+            << c.view << " palette " << c.palette;
+        EXPECT_EQ(c.outline, (COLOR)outline) << c.view << " palette " << c.palette;
     }
 }
 } // namespace

@@ -377,6 +377,14 @@ TEST_F(NavStore, MoveRefreshesBothHashEntries)
     EXPECT_EQ(0, T_NAV_TWR_pu16GetWaypointsHash()[a]);
     EXPECT_TRUE(FileExists("wpts", moved));
     EXPECT_FALSE(FileExists("wpts", a));
+
+    // While every model's CLWC is kept, a move names the new slot there, as an add does.
+    U16 b = Add(Wpt(NAV_SLOT_WAYPOINT, true, 8, 8));
+    T_NAV_TWR_vTemporarilyEnableCLWCUpdateForAllModels(TRUE);
+    U16 movedB = T_NAV_u16MoveWaypoint(b);
+    T_NAV_TWR_vTemporarilyEnableCLWCUpdateForAllModels(FALSE);
+    ASSERT_NE(NAV_NONE, movedB);
+    EXPECT_EQ(movedB, ItemU32("CLWC"));
 }
 
 TEST_F(NavStore, CompactionRenumbersEveryReference)
@@ -394,6 +402,10 @@ TEST_F(NavStore, CompactionRenumbersEveryReference)
     ASSERT_TRUE(T_NAV_bSaveRoute(5, &r, FALSE));
     ASSERT_TRUE(
         T_NAV_GROUP_DATA_bAddLink(0xC000, U_NAV_TWR_u16RouteId(5))); // kept by the restart's collection
+    // A route of one waypoint is renumbered as well.
+    ROUTE one = Route({10}, true, 500, "ONE");
+    ASSERT_TRUE(T_NAV_bSaveRoute(6, &one, FALSE));
+    ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(0xC000, U_NAV_TWR_u16RouteId(6)));
     *T_NAV_pGetCurrentRoute() = Route({NAV_NONE, 10});
     for (const char* id : {"ICWP", "CLWC", "ITWP", "IGWP"})
         H_DATABASE_bUpdateValueU32(FOURCHARID(id[0], id[1], id[2], id[3]), 10, 2);
@@ -404,6 +416,7 @@ TEST_F(NavStore, CompactionRenumbersEveryReference)
     EXPECT_STREQ("L", T_NAV_pGetWaypoint(to)->sName);
     EXPECT_EQ(to, T_NAV_pGetRoute(5)->anWaypoint[1]);
     EXPECT_EQ(to, T_NAV_pGetOldRoute(5)->anWaypoint[1]);
+    EXPECT_EQ(to, T_NAV_pGetRoute(6)->anWaypoint[0]);
     EXPECT_EQ(to, T_NAV_pGetGroupSlot(NAV_ID_ROOT_LOCKED_BODY)->body.u16Item[0]);
     EXPECT_EQ(to, T_NAV_pGetCurrentRoute()->anWaypoint[1]);
     for (const char* id : {"ICWP", "CLWC", "ITWP", "IGWP"})
@@ -414,6 +427,7 @@ TEST_F(NavStore, CompactionRenumbersEveryReference)
     // The files carry the new numbers: a restart reads the same store.
     T_NAV_vInitTracksWaypointsRoutes();
     EXPECT_EQ(to, T_NAV_pGetRoute(5)->anWaypoint[1]);
+    EXPECT_EQ(to, T_NAV_pGetRoute(6)->anWaypoint[0]);
     EXPECT_EQ(to, T_NAV_pGetGroupSlot(NAV_ID_ROOT_LOCKED_BODY)->body.u16Item[0]);
 }
 
