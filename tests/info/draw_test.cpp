@@ -6,6 +6,7 @@
 #include "info/t_nav_infobox.h"
 #include "info_env.h"
 #include "lsvc/l_clock.h"
+#include "nav/t_nav.h"
 #include "nav/u_nav.h"
 #include "support/dev_root.h"
 #include "support/golden_image.h"
@@ -435,6 +436,28 @@ TEST_F(InfoDrawing, TheColumnAndTheWaypointBarMatchTheirPicture)
         H_DATABASE_vDeleteEntry(FOURCHARID(id[0], id[1], id[2], id[3]));
 }
 
+// The man-overboard banner beside the column: the point's position, the time since and the
+// man-overboard icon.
+TEST_F(InfoDrawing, TheManOverboardBannerMatchesItsPicture)
+{
+    Column(CHART_VIEW_PRIORITY, DATA_BOXES_ON);
+    InfoEnv_U32(FCID("INIP"), 1, D_UNKNOWN);
+    InfoEnv_U32(FCID("SC54"), FCID("BVLT"), D_FCID); // the banner starts right of the column
+    T_NAV_vInitiateMOB(7);
+    ASSERT_TRUE(T_NAV_bIsMOBInProgress());
+    InfoEnv_Float(FCID("MOBX"), 47.6f, D_POSITION_LAT);
+    InfoEnv_Float(FCID("MOBY"), -122.3f, D_POSITION_LON);
+    (void)H_DATABASE_bUpdateEverythingS32(FCID("MOBT"), 754, P_NORMAL, D_LONG_TIME, nullptr, DB_NEVER_EXPIRES);
+    InfoEnv_U32(FCID("SIPF"), F_DD_MM_MMM, D_UNKNOWN);
+    BITMAP* b = InfoEnv_Page();
+    WINDOW_SPECIFICATION ws = Window(CHART_VIEW_PRIORITY);
+    T_INFO_vDrawInfoLayer_Instrumentation_TrackChartView(b, &ws);
+    T_NAV_vStopMOB();
+    EXPECT_TRUE(GoldenMatches(b, "tests/info/ref", "man_overboard_banner"));
+    for (const char* id : {"SC54", "MOBX", "MOBY", "MOBT", "ITWP"})
+        H_DATABASE_vDeleteEntry(FOURCHARID(id[0], id[1], id[2], id[3]));
+}
+
 // The chart overlay's lines: the time, the distance to go, the heading and the speed, each
 // through its alias. An alias item of another kind than an item name is no alias: its line is
 // left out, as for a missing one.
@@ -473,23 +496,50 @@ TEST_F(InfoDrawing, TheChartOverlayMatchesItsPictureAndTakesOnlyItemNamesAsAlias
 // palette of their own take a fixed grey with a dark outline.
 TEST_F(InfoDrawing, TheOverlayColourFollowsTheViewAndThePalette)
 {
+    // SSSC is the side-imaging colour scheme: its views are inverted unless it is 2.
     struct CASE
     {
         S32 view;
-        U32 palette;
+        U32 palette, sssc;
         COLOR text, outline;
     } cases[] = {
-        {39, 1, Colour(32), Colour(35)},     {39, 2, 0x94B2, Colour(35)},
-        {56, 3, 0x94B2, Colour(35)},         {44, 2, Colour(32), Colour(35)}, // no palette of its own
-        {160, 1, Colour(35), Colour(32)},                                    // inverted
+        {39, 1, 2, Colour(32), Colour(35)},  {39, 2, 2, 0x94B2, Colour(35)},
+        {56, 3, 2, 0x94B2, Colour(35)},      {44, 2, 2, Colour(32), Colour(35)}, // no palette of its own
+        {160, 1, 2, Colour(35), Colour(32)}, {54, 1, 1, Colour(35), Colour(32)},
+        {54, 1, 2, Colour(32), Colour(35)},  {23, 1, 0, Colour(35), Colour(32)},
+        {24, 1, 1, Colour(32), Colour(35)},
     };
     for (const CASE& c : cases)
     {
         InfoEnv_U32(FCID("SPAL"), c.palette, D_UNKNOWN);
+        InfoEnv_U32(FCID("SSSC"), c.sssc, D_UNKNOWN);
         U32 outline = 0;
         EXPECT_EQ(c.text, (COLOR)T_INFO_u32GetDataBoxOverlayColor((LAYER_ID)c.view, &outline))
             << c.view << " palette " << c.palette;
         EXPECT_EQ(c.outline, (COLOR)outline) << c.view << " palette " << c.palette;
     }
+    H_DATABASE_vDeleteEntry(FCID("SSSC"));
+}
+
+// The side-imaging views draw the overlay in place of the column unless SIRO asks for the
+// column, which then has a background of its own under its gaps; a plain sonar view has the
+// column with open gaps.
+TEST_F(InfoDrawing, TheSideImagingViewsTakeTheOverlayUnlessSetToTheColumn)
+{
+    for (S32 view : {21, 23, 37, 38})
+        for (BOOLEAN siro : {FALSE, TRUE})
+        {
+            Column((LAYER_ID)view, DATA_BOXES_ON);
+            (void)H_DATABASE_bUpdateEverythingBoolean(FCID("SIRO"), siro, P_NORMAL, D_UNKNOWN, nullptr,
+                                                      DB_NEVER_EXPIRES);
+            BITMAP* b = InfoEnv_Page();
+            WINDOW_SPECIFICATION ws = Window((LAYER_ID)view);
+            T_INFO_vDrawInfoLayer_Instrumentation_SonarView(b, &ws);
+            const bool column = view == 21 || siro;
+            EXPECT_EQ(InfoEnv_At(b, 10, 300), column ? Colour(238) : 0) << view << " SIRO " << (int)siro;
+            EXPECT_EQ(InfoEnv_At(b, 80, 430), column && view != 21 ? Colour(238) : 0)
+                << "slot 1, a gap: " << view << " SIRO " << (int)siro;
+        }
+    H_DATABASE_vDeleteEntry(FCID("SIRO"));
 }
 } // namespace

@@ -431,6 +431,22 @@ TEST_F(NavStore, CompactionRenumbersEveryReference)
     EXPECT_EQ(to, T_NAV_pGetGroupSlot(NAV_ID_ROOT_LOCKED_BODY)->body.u16Item[0]);
 }
 
+// A full table leaves no slot to move to: the pass ends at the first move, every item stays
+// where it was and no separator is set.
+TEST_F(NavStore, CompactionOfAFullTableEndsAtTheFirstMoveAndSetsNoSeparator)
+{
+    for (U16 i = 2; i < NAV_MAX_WAYPOINT_SLOTS; ++i)
+        *T_NAV_pGetWaypoint(i) = Wpt(NAV_SLOT_WAYPOINT, i >= 1500, i, i);
+    T_NAV_TWR_vStatisticWaypointStore(FALSE);
+    EXPECT_EQ(-1, T_NAV_s16GetSeperateWaypointIndex());
+    for (U16 i : {2, 1499, 1500, 2999})
+    {
+        const WAYPOINT* w = T_NAV_pGetWaypoint(i);
+        EXPECT_EQ(NAV_SLOT_WAYPOINT, U_NAV_TWR_u8Kind(w->u8StatusByte)) << i;
+        EXPECT_EQ(i, w->pt.x) << i;
+    }
+}
+
 TEST_F(NavStore, GroupSlotAllocationAndWrites)
 {
     T_NAV_vFreeGroupSlot(NAV_ID_ROOT_LOCKED_BODY);
