@@ -432,8 +432,8 @@ TEST_F(NavStore, CompactionRenumbersEveryReference)
 }
 
 // A full table leaves no slot to move to: the pass ends at the first move, every item stays
-// where it was and no separator is set.
-TEST_F(NavStore, CompactionOfAFullTableEndsAtTheFirstMoveAndSetsNoSeparator)
+// where it was and no separator is set; and a full table has no room in either partition.
+TEST_F(NavStore, AFullTableMovesNothingSetsNoSeparatorAndHasNoRoom)
 {
     for (U16 i = 2; i < NAV_MAX_WAYPOINT_SLOTS; ++i)
         *T_NAV_pGetWaypoint(i) = Wpt(NAV_SLOT_WAYPOINT, i >= 1500, i, i);
@@ -445,6 +445,16 @@ TEST_F(NavStore, CompactionOfAFullTableEndsAtTheFirstMoveAndSetsNoSeparator)
         EXPECT_EQ(NAV_SLOT_WAYPOINT, U_NAV_TWR_u8Kind(w->u8StatusByte)) << i;
         EXPECT_EQ(i, w->pt.x) << i;
     }
+
+    // Locked waypoints in every slot but the root's: the separator falls between the root and
+    // them, and neither partition has room.
+    for (U16 i = 2; i < 1500; ++i)
+        *T_NAV_pGetWaypoint(i) = Wpt(NAV_SLOT_WAYPOINT, true, i, i);
+    T_NAV_TWR_vStatisticWaypointStore(TRUE);
+    ASSERT_EQ(1, T_NAV_s16GetSeperateWaypointIndex());
+    EXPECT_FALSE(T_NAV_bThereIsMoreRoomForWP(FALSE));
+    EXPECT_FALSE(T_NAV_bThereIsMoreRoomForWP(TRUE));
+    EXPECT_EQ(2, T_NAV_s16GetMinLockWaypointIndex());
 }
 
 TEST_F(NavStore, GroupSlotAllocationAndWrites)
