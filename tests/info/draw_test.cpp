@@ -447,7 +447,8 @@ TEST_F(InfoDrawing, TheManOverboardBannerMatchesItsPicture)
     ASSERT_TRUE(T_NAV_bIsMOBInProgress());
     InfoEnv_Float(FCID("MOBX"), 47.6f, D_POSITION_LAT);
     InfoEnv_Float(FCID("MOBY"), -122.3f, D_POSITION_LON);
-    (void)H_DATABASE_bUpdateEverythingS32(FCID("MOBT"), 754, P_NORMAL, D_LONG_TIME, nullptr, DB_NEVER_EXPIRES);
+    (void)H_DATABASE_bUpdateEverythingS32(FCID("MOBT"), 754, P_NORMAL, D_LONG_TIME, nullptr,
+                                          DB_NEVER_EXPIRES);
     InfoEnv_U32(FCID("SIPF"), F_DD_MM_MMM, D_UNKNOWN);
     BITMAP* b = InfoEnv_Page();
     WINDOW_SPECIFICATION ws = Window(CHART_VIEW_PRIORITY);
@@ -472,22 +473,26 @@ TEST_F(InfoDrawing, TheChartOverlayMatchesItsPictureAndTakesOnlyItemNamesAsAlias
     InfoEnv_Float(FCID("ISOG"), 3.0f, D_SPEED);
     InfoEnv_U32(FCID("SUSP"), U_KNOTS, D_UNITS);
     InfoEnv_U32(FCID("BSOG"), FCID("ISOG"), D_FCID);
-    auto draw = [] {
+    auto draw = []
+    {
         BITMAP* b = InfoEnv_Page();
         T_INFO_vDrawChartDataBoxOverlay_Chartplotter(b, CHART_VIEW_PRIORITY);
+        return b;
+    };
+    auto pixels = [](const BITMAP* b)
+    {
         const COLOR* p = reinterpret_cast<const COLOR*>(b->pBuffer);
         return std::vector<COLOR>(p, p + (size_t)b->__u32PixelWidthOfBuffer * 480);
     };
     InfoEnv_U32(FCID("BHDG"), FCID("IHDG"), D_FCID);
-    BITMAP* b = InfoEnv_Page();
-    T_INFO_vDrawChartDataBoxOverlay_Chartplotter(b, CHART_VIEW_PRIORITY);
+    const BITMAP* b = draw();
     EXPECT_TRUE(GoldenMatches(b, "tests/info/ref", "chart_overlay"));
-    const std::vector<COLOR> withHeading = draw();
+    const std::vector<COLOR> withHeading = pixels(b);
     H_DATABASE_vDeleteEntry(FCID("BHDG"));
-    const std::vector<COLOR> without = draw();
+    const std::vector<COLOR> without = pixels(draw());
     EXPECT_NE(withHeading, without);
     InfoEnv_U32(FCID("BHDG"), FCID("IHDG"), D_UNKNOWN);
-    EXPECT_EQ(without, draw()) << "a number that reads as an item name";
+    EXPECT_EQ(without, pixels(draw())) << "a number that reads as an item name";
     for (const char* id : {"IDTM", "SITF", "IDTG", "ISOG", "SUSP", "BSOG", "BHDG"})
         H_DATABASE_vDeleteEntry(FOURCHARID(id[0], id[1], id[2], id[3]));
 }
