@@ -7,6 +7,7 @@
 #include "info_env.h"
 #include "lsvc/l_clock.h"
 #include "nav/t_nav.h"
+#include "nav/t_nav_twr.h"
 #include "nav/u_nav.h"
 #include "support/dev_root.h"
 #include "support/golden_image.h"
@@ -15,6 +16,7 @@
 #include "system/texts.h"
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -427,10 +429,18 @@ TEST_F(InfoDrawing, TheColumnAndTheWaypointBarMatchTheirPicture)
         const char* v = slots[i];
         InfoEnv_U32(FOURCHARID('S', 'C', '5', '0' + i), v ? FOURCHARID(v[0], v[1], v[2], v[3]) : 0, D_FCID);
     }
-    InfoEnv_U32(FCID("IDWP"), 0xFFFF, D_UNKNOWN);
+    // The destination: its icon and name in the bar.
+    WAYPOINT* w = T_NAV_pGetWaypoint(5);
+    const WAYPOINT before = *w;
+    *w = {};
+    w->u8StatusByte = NAV_SLOT_WAYPOINT;
+    w->u8Icon = 3;
+    std::strncpy(w->sName, "HARBOUR", sizeof w->sName - 1);
+    InfoEnv_U32(FCID("IDWP"), 5, D_UNKNOWN);
     BITMAP* b = InfoEnv_Page();
     WINDOW_SPECIFICATION ws = Window(CHART_VIEW_PRIORITY);
     T_INFO_vDrawInfoLayer_Instrumentation_TrackChartView(b, &ws);
+    *w = before;
     EXPECT_TRUE(GoldenMatches(b, "tests/info/ref", "column_and_waypoint_bar"));
     for (const char* id : {"BPOS", "ILTD", "ILND", "IDWP", "SC50", "SC51", "SC52", "SC53", "SC54"})
         H_DATABASE_vDeleteEntry(FOURCHARID(id[0], id[1], id[2], id[3]));
@@ -493,7 +503,32 @@ TEST_F(InfoDrawing, TheChartOverlayMatchesItsPictureAndTakesOnlyItemNamesAsAlias
     EXPECT_NE(withHeading, without);
     InfoEnv_U32(FCID("BHDG"), FCID("IHDG"), D_UNKNOWN);
     EXPECT_EQ(without, pixels(draw())) << "a number that reads as an item name";
-    for (const char* id : {"IDTM", "SITF", "IDTG", "ISOG", "SUSP", "BSOG", "BHDG"})
+    // A magnetic heading: the true one less the variation.
+    InfoEnv_U32(FCID("BHDG"), FCID("IHDG"), D_FCID);
+    InfoEnv_U32(FCID("SUHD"), U_DEG_MAGNETIC, D_UNITS);
+    InfoEnv_Float(FCID("IMGV"), 10.0f, D_HEADING);
+    EXPECT_TRUE(GoldenMatches(draw(), "tests/info/ref", "chart_overlay_magnetic"));
+    InfoEnv_U32(FCID("SUHD"), U_DEG_TRUE, D_UNITS);
+    for (const char* id : {"IDTM", "SITF", "IDTG", "ISOG", "SUSP", "BSOG", "BHDG", "IMGV"})
+        H_DATABASE_vDeleteEntry(FOURCHARID(id[0], id[1], id[2], id[3]));
+}
+
+// The sonar overlay's lines: the water temperature, the speed and the depth, each in its unit.
+TEST_F(InfoDrawing, TheSonarOverlayMatchesItsPicture)
+{
+    Column(SONAR_VIEW_PRIORITY, DATA_BOXES_OVERLAY);
+    InfoEnv_Float(FCID("ITMP"), 18.5f, D_TEMPERATURE);
+    InfoEnv_Float(FCID("ISPD"), 2.5f, D_SPEED);
+    InfoEnv_Float(FCID("IDEP"), 12.4f, D_DEPTH);
+    InfoEnv_U32(FCID("BTMP"), FCID("ITMP"), D_FCID);
+    InfoEnv_U32(FCID("BSPD"), FCID("ISPD"), D_FCID);
+    InfoEnv_U32(FCID("BDEP"), FCID("IDEP"), D_FCID);
+    InfoEnv_U32(FCID("SUDP"), U_METRES, D_UNITS);
+    InfoEnv_U32(FCID("SUSP"), U_KNOTS, D_UNITS);
+    BITMAP* b = InfoEnv_Page();
+    T_INFO_vDrawSonarDataBoxOverlay(b, SONAR_VIEW_PRIORITY);
+    EXPECT_TRUE(GoldenMatches(b, "tests/info/ref", "sonar_overlay"));
+    for (const char* id : {"ITMP", "ISPD", "IDEP", "BTMP", "BSPD", "BDEP", "SUDP", "SUSP"})
         H_DATABASE_vDeleteEntry(FOURCHARID(id[0], id[1], id[2], id[3]));
 }
 

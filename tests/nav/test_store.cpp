@@ -431,6 +431,25 @@ TEST_F(NavStore, CompactionRenumbersEveryReference)
     EXPECT_EQ(to, T_NAV_pGetGroupSlot(NAV_ID_ROOT_LOCKED_BODY)->body.u16Item[0]);
 }
 
+// The room test takes a separator the shared partition has reached as stale: the table is
+// compacted first, and then there is room.
+TEST_F(NavStore, RoomCompactsFirstWhenTheSharedPartitionReachedTheSeparator)
+{
+    for (U16 i = 2; i <= 10; ++i)
+    {
+        WAYPOINT w = Wpt(NAV_SLOT_WAYPOINT, false, i, i);
+        T_NAV_vSaveWaypoint(i, &w, FALSE, FALSE);
+    }
+    WAYPOINT l = Wpt(NAV_SLOT_WAYPOINT, true, 11, 11, "L");
+    T_NAV_vSaveWaypoint(11, &l, FALSE, FALSE);
+    T_NAV_TWR_vStatisticWaypointStore(TRUE);
+    ASSERT_EQ(10, T_NAV_s16GetSeperateWaypointIndex());
+    ASSERT_EQ(10, T_NAV_s16GetMaxShareWaypointIndex());
+    EXPECT_TRUE(T_NAV_bThereIsMoreRoomForWP(FALSE));
+    EXPECT_EQ(2998, T_NAV_s16GetMinLockWaypointIndex());
+    EXPECT_STREQ("L", T_NAV_pGetWaypoint(2998)->sName);
+}
+
 // A full table leaves no slot to move to: the pass ends at the first move, every item stays
 // where it was and no separator is set; and a full table has no room in either partition.
 TEST_F(NavStore, AFullTableMovesNothingSetsNoSeparatorAndHasNoRoom)

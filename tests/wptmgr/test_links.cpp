@@ -361,6 +361,7 @@ TEST_F(GroupTable, DataSpaceLinksStoreNothingLive)
     // The live root copied into the space, with two items behind 0xCFFF.
     for (U16 slot : {0, 1})
         s->pWaypoint[slot] = *T_NAV_pGetWaypoint(slot);
+    EXPECT_EQ(&s->pWaypoint[0], (WAYPOINT*)T_NAV_pGetRootGroupSlotEX(s)) << "a root in the space's first slot";
     Row locked = Body(2999, NAV_NONE, {5, 6}, LOCK);
     s->pWaypoint[2999] = locked.rec;
     ROUTE r = Route({5});
