@@ -431,6 +431,29 @@ TEST_F(NavStore, CompactionRenumbersEveryReference)
     EXPECT_EQ(to, T_NAV_pGetGroupSlot(NAV_ID_ROOT_LOCKED_BODY)->body.u16Item[0]);
 }
 
+// A route the compaction renumbers is kept (its backup and its file) with its name in the
+// language's form: an 8-bit name saved before a change to a wide language is widened.
+TEST_F(NavStore, ARenumberedRouteIsKeptWithItsNameInTheWideForm)
+{
+    for (U16 i = 2; i < 10; ++i)
+    {
+        WAYPOINT w = Wpt(NAV_SLOT_WAYPOINT, false, i, i);
+        T_NAV_vSaveWaypoint(i, &w, FALSE, FALSE);
+    }
+    WAYPOINT l = Wpt(NAV_SLOT_WAYPOINT, true, 10, 10, "L");
+    T_NAV_vSaveWaypoint(10, &l, FALSE, FALSE);
+    ROUTE r = Route({10}, true, 500, "ONE");
+    ASSERT_TRUE(T_NAV_bSaveRoute(6, &r, FALSE));
+    SetLanguage(22);
+    char wide[sizeof r.sName] = "ONE";
+    U_WSTRING_vReplaceNarrowWithWide(wide, sizeof wide);
+    ASSERT_NE(0, std::memcmp(wide, r.sName, sizeof wide));
+    T_NAV_TWR_vStatisticWaypointStore(FALSE);
+    const ROUTE* kept = T_NAV_pGetOldRoute(6);
+    EXPECT_EQ(2998, kept->anWaypoint[0]);
+    EXPECT_EQ(0, std::memcmp(wide, kept->sName, sizeof wide));
+}
+
 // The room test takes a separator the shared partition has reached as stale: the table is
 // compacted first, and then there is room.
 TEST_F(NavStore, RoomCompactsFirstWhenTheSharedPartitionReachedTheSeparator)
