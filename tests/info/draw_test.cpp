@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <vector>
 
 namespace
@@ -67,6 +68,13 @@ template <class F> double MiddleOf(const BITMAP* b, int y0, int y1, int x0, int 
         for (int x = x0; x <= x1; ++x)
             if (match(InfoEnv_At(b, x, y))) lo = std::min(lo, x), hi = std::max(hi, x);
     return hi < 0 ? -1 : (lo + hi) / 2.0;
+}
+
+// Deletes the items a test wrote beyond the fixture's.
+void Forget(std::initializer_list<const char*> ids)
+{
+    for (const char* id : ids)
+        H_DATABASE_vDeleteEntry(FOURCHARID(id[0], id[1], id[2], id[3]));
 }
 
 WINDOW_SPECIFICATION Window(LAYER_ID view)
@@ -442,8 +450,7 @@ TEST_F(InfoDrawing, TheColumnAndTheWaypointBarMatchTheirPicture)
     T_INFO_vDrawInfoLayer_Instrumentation_TrackChartView(b, &ws);
     *w = before;
     EXPECT_TRUE(GoldenMatches(b, "tests/info/ref", "column_and_waypoint_bar"));
-    for (const char* id : {"BPOS", "ILTD", "ILND", "IDWP", "SC50", "SC51", "SC52", "SC53", "SC54"})
-        H_DATABASE_vDeleteEntry(FOURCHARID(id[0], id[1], id[2], id[3]));
+    Forget({"BPOS", "ILTD", "ILND", "IDWP", "SC50", "SC51", "SC52", "SC53", "SC54"});
 }
 
 // The man-overboard banner beside the column: the point's position, the time since and the
@@ -465,8 +472,7 @@ TEST_F(InfoDrawing, TheManOverboardBannerMatchesItsPicture)
     T_INFO_vDrawInfoLayer_Instrumentation_TrackChartView(b, &ws);
     T_NAV_vStopMOB();
     EXPECT_TRUE(GoldenMatches(b, "tests/info/ref", "man_overboard_banner"));
-    for (const char* id : {"SC54", "MOBX", "MOBY", "MOBT", "ITWP"})
-        H_DATABASE_vDeleteEntry(FOURCHARID(id[0], id[1], id[2], id[3]));
+    Forget({"SC54", "MOBX", "MOBY", "MOBT", "ITWP"});
 }
 
 // The chart overlay's lines: the time, the distance to go, the heading and the speed, each
@@ -509,8 +515,7 @@ TEST_F(InfoDrawing, TheChartOverlayMatchesItsPictureAndTakesOnlyItemNamesAsAlias
     InfoEnv_Float(FCID("IMGV"), 10.0f, D_HEADING);
     EXPECT_TRUE(GoldenMatches(draw(), "tests/info/ref", "chart_overlay_magnetic"));
     InfoEnv_U32(FCID("SUHD"), U_DEG_TRUE, D_UNITS);
-    for (const char* id : {"IDTM", "SITF", "IDTG", "ISOG", "SUSP", "BSOG", "BHDG", "IMGV"})
-        H_DATABASE_vDeleteEntry(FOURCHARID(id[0], id[1], id[2], id[3]));
+    Forget({"IDTM", "SITF", "IDTG", "ISOG", "SUSP", "BSOG", "BHDG", "IMGV"});
 }
 
 // The sonar overlay's lines: the water temperature, the speed and the depth, each in its unit.
@@ -528,8 +533,7 @@ TEST_F(InfoDrawing, TheSonarOverlayMatchesItsPicture)
     BITMAP* b = InfoEnv_Page();
     T_INFO_vDrawSonarDataBoxOverlay(b, SONAR_VIEW_PRIORITY);
     EXPECT_TRUE(GoldenMatches(b, "tests/info/ref", "sonar_overlay"));
-    for (const char* id : {"ITMP", "ISPD", "IDEP", "BTMP", "BSPD", "BDEP", "SUDP", "SUSP"})
-        H_DATABASE_vDeleteEntry(FOURCHARID(id[0], id[1], id[2], id[3]));
+    Forget({"ITMP", "ISPD", "IDEP", "BTMP", "BSPD", "BDEP", "SUDP", "SUSP"});
 }
 
 // The overlay's text is white on dark and dark on light: the chart views with a second
