@@ -103,6 +103,17 @@ class NavStore : public ::testing::Test
         T_NAV_vInitTracksWaypointsRoutes();
     }
     void TearDown() override { SetLanguage(0); }
+    // Shared waypoints in slots 2 up to the locked one "L" at slot locked, each with its file.
+    static void SharedBelowLocked(U16 locked)
+    {
+        for (U16 i = 2; i < locked; ++i)
+        {
+            WAYPOINT w = Wpt(NAV_SLOT_WAYPOINT, false, i, i);
+            T_NAV_vSaveWaypoint(i, &w, FALSE, FALSE);
+        }
+        WAYPOINT l = Wpt(NAV_SLOT_WAYPOINT, true, locked, locked, "L");
+        T_NAV_vSaveWaypoint(locked, &l, FALSE, FALSE);
+    }
     // Temporary waypoints fill the table without files.
     U16 Temp(bool locked, S32 x = 0, S32 y = 0)
     {
@@ -390,13 +401,7 @@ TEST_F(NavStore, MoveRefreshesBothHashEntries)
 TEST_F(NavStore, CompactionRenumbersEveryReference)
 {
     // Shared waypoints 2..9 and a locked one at 10 close the gap.
-    for (U16 i = 2; i < 10; ++i)
-    {
-        WAYPOINT s = Wpt(NAV_SLOT_WAYPOINT, false, i, i);
-        T_NAV_vSaveWaypoint(i, &s, FALSE, FALSE);
-    }
-    WAYPOINT l = Wpt(NAV_SLOT_WAYPOINT, true, 10, 10, "L");
-    T_NAV_vSaveWaypoint(10, &l, FALSE, FALSE);
+    SharedBelowLocked(10);
     ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(0xC000, 10));
     ROUTE r = Route({2, 10, 3}, true);
     ASSERT_TRUE(T_NAV_bSaveRoute(5, &r, FALSE));
@@ -435,13 +440,7 @@ TEST_F(NavStore, CompactionRenumbersEveryReference)
 // language's form: an 8-bit name saved before a change to a wide language is widened.
 TEST_F(NavStore, ARenumberedRouteIsKeptWithItsNameInTheWideForm)
 {
-    for (U16 i = 2; i < 10; ++i)
-    {
-        WAYPOINT w = Wpt(NAV_SLOT_WAYPOINT, false, i, i);
-        T_NAV_vSaveWaypoint(i, &w, FALSE, FALSE);
-    }
-    WAYPOINT l = Wpt(NAV_SLOT_WAYPOINT, true, 10, 10, "L");
-    T_NAV_vSaveWaypoint(10, &l, FALSE, FALSE);
+    SharedBelowLocked(10);
     ROUTE r = Route({10}, true, 500, "ONE");
     ASSERT_TRUE(T_NAV_bSaveRoute(6, &r, FALSE));
     SetLanguage(22);
@@ -458,13 +457,7 @@ TEST_F(NavStore, ARenumberedRouteIsKeptWithItsNameInTheWideForm)
 // compacted first, and then there is room.
 TEST_F(NavStore, RoomCompactsFirstWhenTheSharedPartitionReachedTheSeparator)
 {
-    for (U16 i = 2; i <= 10; ++i)
-    {
-        WAYPOINT w = Wpt(NAV_SLOT_WAYPOINT, false, i, i);
-        T_NAV_vSaveWaypoint(i, &w, FALSE, FALSE);
-    }
-    WAYPOINT l = Wpt(NAV_SLOT_WAYPOINT, true, 11, 11, "L");
-    T_NAV_vSaveWaypoint(11, &l, FALSE, FALSE);
+    SharedBelowLocked(11);
     T_NAV_TWR_vStatisticWaypointStore(TRUE);
     ASSERT_EQ(10, T_NAV_s16GetSeperateWaypointIndex());
     ASSERT_EQ(10, T_NAV_s16GetMaxShareWaypointIndex());
