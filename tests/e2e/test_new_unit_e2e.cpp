@@ -17,7 +17,7 @@ namespace
 {
 constexpr int STARTED_MS = 60000;
 // Views by number, as the control FIFO reads them.
-constexpr long NO_INFO_CHART_VIEW = 48, SNAPSHOT_VIEW = 155, PILOT_BOOK_VIEW = 49;
+constexpr long CHART_VIEW = 39, NO_INFO_CHART_VIEW = 48, SNAPSHOT_VIEW = 155, PILOT_BOOK_VIEW = 49;
 constexpr long QUICK_SETUP_MENU = 1;
 
 COLOR Color(U32 index)
@@ -76,6 +76,19 @@ class NewUnit : public ::testing::Test
         ASSERT_EQ(At(page, 15, 240), Color(76)) << root.output();
         tap(keys, DKEY_EXIT);
         ASSERT_TRUE(root.waitForLog("startup: system running", 20000)) << root.output();
+    }
+    // Started without the seeds and past the disclaimer; Quick Setup is left with EXIT.
+    void startPastQuickSetup()
+    {
+        HostStart how;
+        how.seedNormalRunning = false;
+        ASSERT_TRUE(root.start({}, how));
+        ASSERT_TRUE(root.waitForLog("startup: system running", STARTED_MS)) << root.output();
+        KeyFifo keys(root.root());
+        ASSERT_TRUE(keys.ok());
+        ASSERT_TRUE(HostRoot_bGet(root, "CMNU", QUICK_SETUP_MENU, 20000)) << root.output();
+        tap(keys, DKEY_EXIT);
+        ASSERT_TRUE(HostRoot_bGet(root, "SQCD", 1)) << root.output();
     }
     static bool quickSetupShown(const std::vector<COLOR>& p)
     {
@@ -172,15 +185,7 @@ TEST_F(NewUnit, ThePilotBookViewIsOffUntilSwitchedOnAndThenShowsTheCard)
         if (i == pb.size() || pb[i] == '/') (void)mkdir(pb.substr(0, i).c_str(), 0777);
     ASSERT_TRUE(
         HostRoot_bWriteFile(pb + "/INDEX.PBP", "<H1>Costa Verde</H1><P>Approaches and harbours.</P>"));
-    HostStart how;
-    how.seedNormalRunning = false;
-    ASSERT_TRUE(root.start({}, how));
-    ASSERT_TRUE(root.waitForLog("startup: system running", STARTED_MS)) << root.output();
-    KeyFifo keys(root.root());
-    ASSERT_TRUE(keys.ok());
-    ASSERT_TRUE(HostRoot_bGet(root, "CMNU", QUICK_SETUP_MENU, 20000)) << root.output();
-    tap(keys, DKEY_EXIT);
-    ASSERT_TRUE(HostRoot_bGet(root, "SQCD", 1)) << root.output();
+    ASSERT_NO_FATAL_FAILURE(startPastQuickSetup());
     ASSERT_TRUE(root.waitForLog("CSD1 to TRUE", STARTED_MS)) << root.output();
     // The card is announced again until the navigation task, which adds the view, has heard it.
     bool bPilotBook = false;
@@ -208,5 +213,42 @@ TEST_F(NewUnit, ThePilotBookViewIsOffUntilSwitchedOnAndThenShowsTheCard)
     const std::vector<COLOR> page = waitPicture("new_unit_pilot_book", [](const std::vector<COLOR>& p)
                                                 { return At(p, 600, 300) == Color(238); });
     EXPECT_EQ(At(page, 600, 300), Color(238)) << root.output();
+}
+
+// With the digital readouts switched on, the chart view of a new unit shows its default column:
+// the time and the position boxes (slots 3 and 4) come from their renderers, with the column's
+// edge beside them and the fix's position in white.
+TEST_F(NewUnit, DigitalReadoutsOnShowTheDefaultColumnWithTheTimeAndPositionBoxes)
+{
+    GpsLine gps(root, Fix);
+    gps.start();
+    ASSERT_NO_FATAL_FAILURE(startPastQuickSetup());
+    EXPECT_EQ(HostRoot_lGet(root, "SDBO"), 1) << "a new unit's readouts are the overlay";
+    ASSERT_TRUE(root.control("set SDBO 2"));
+    auto white = [](const std::vector<COLOR>& p, int y0, int y1)
+    {
+        int n = 0;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = 3; x <= 154; ++x)
+                n += At(p, x, y) == 0xFFFF;
+        return n;
+    };
+    // The chart view is asked for again until it stays: it is there once the fix has come.
+    std::vector<COLOR> page;
+    for (int i = 0; i < 120; ++i)
+    {
+        if (HostRoot_lGet(root, "CVEW") != CHART_VIEW)
+        {
+            ASSERT_TRUE(root.control("set CVEW 39"));
+        }
+        page = ScreenPicture_vTake(root, "new_unit_column");
+        if (HostRoot_lGet(root, "CVEW") == CHART_VIEW && white(page, 100, 185) > 200) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    ASSERT_EQ(HostRoot_lGet(root, "CVEW"), CHART_VIEW) << root.output();
+    EXPECT_EQ(At(page, 159, 240), Color(239)) << "the time box's edge";
+    EXPECT_EQ(At(page, 159, 140), Color(239)) << "the position box's edge";
+    EXPECT_GT(white(page, 100, 185), 200) << "the position";
+    EXPECT_GT(white(page, 195, 280), 100) << "the time";
 }
 } // namespace
