@@ -41,9 +41,11 @@ run-fuzz: build-fuzz
 	cd $(FUZZ_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout $$(( $(FUZZ_SECONDS) + 120 ))
 
 # The device files are laid out again each time; the settings and the base map in usr/lorvat
-# and the serial links of a running nmeafeed stay unless FRESH is given.
+# stay unless FRESH is given. FRESH makes a new unit on the same wiring: the data directory, the
+# mounts and the seams go, the devices stay, so the serial links of a running nmeafeed (and a
+# card in its slot) reach the new unit.
 root:
-	@if [ -n "$(FRESH)" ]; then rm -rf $(SIMROOT); fi
+	@if [ -n "$(FRESH)" ]; then rm -rf $(SIMROOT)/usr $(SIMROOT)/mnt $(SIMROOT)/tmp; fi
 	@LORVAT_BASEMAP_DIR=$(RUN_BUILD)/basemap bash scripts/simroot.sh $(SIMROOT) >/dev/null
 	@echo "host root $(ROOT_ABS) (settings in $(ROOT_ABS)/usr/lorvat)"
 

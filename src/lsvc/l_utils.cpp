@@ -194,6 +194,10 @@ void log_me(const char* fmt, ...)
         va_start(ap, fmt);
         vsnprintf(text, sizeof text, fmt, ap);
         va_end(ap);
+        // The line end is the logger's: a text's own trailing one would leave an empty line.
+        size_t n = strlen(text);
+        while (n > 0 && (text[n - 1] == '\n' || text[n - 1] == '\r'))
+            text[--n] = 0;
     }
 
     int now = prvRawMillis();

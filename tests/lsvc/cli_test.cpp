@@ -1,6 +1,7 @@
 // The process as a whole: command line, exit statuses, signals, the dump and the log line.
 #include "lsvc_env.h"
 #include "lsvc/linux_fs.h"
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -204,7 +205,8 @@ TEST(CommandLine, TaskListsAndFlags)
         d = false;
 }
 
-TEST(Log, LongTextIsCutTo255)
+// What log_me writes to standard output for the one call.
+template <class F> std::string LoggedBy(F call)
 {
     fflush(stdout);
     char path[] = "/tmp/lorvat-log-XXXXXX";
@@ -212,12 +214,29 @@ TEST(Log, LongTextIsCutTo255)
     int saved = dup(1);
     dup2(fd, 1);
     opt_nolog = FALSE;
-    log_me("%s", std::string(300, 'x').c_str());
+    call();
     opt_nolog = TRUE;
     fflush(stdout);
     dup2(saved, 1);
-    std::string line = Slurp(path);
+    close(saved);
+    close(fd);
+    std::string text = Slurp(path);
+    unlink(path);
+    return text;
+}
+
+TEST(Log, LongTextIsCutTo255)
+{
+    std::string line = LoggedBy([] { log_me("%s", std::string(300, 'x').c_str()); });
     EXPECT_NE(std::string::npos, line.find(" " + std::string(255, 'x') + "\r\n")) << line;
+}
+
+// A text that brings its own line end is still one line: no empty line after it.
+TEST(Log, ATextsOwnLineEndGivesNoEmptyLine)
+{
+    std::string text = LoggedBy([] { log_me("Get cursor message %d\n", 42); });
+    EXPECT_EQ(1, std::count(text.begin(), text.end(), '\n')) << text;
+    EXPECT_NE(std::string::npos, text.find(" Get cursor message 42\r\n")) << text;
 }
 
 TEST(Helpers, TextAndDirectoryHelpers)
