@@ -1,13 +1,17 @@
 // The waypoint manager in the whole program on a host root, tried as a new user would: a mark,
 // "Waypoints, Routes, Tracks" from the Nav tab, the mark's "Delete", "All Instances" and Yes,
 // two Exits, MENU again, and with "Select After Mark" on a Mark shows the icon picker; New Route
-// from the options menu filled with the mark.
+// from the options menu filled with the mark. Four waypoints of a card in mixed case are listed
+// A to Z whatever their case, and "Sort Z to A" on the sort-by bar turns it round.
 #include "../../tools/gen/basemap.h"
+#include "e2e/cards_program.h"
+#include "navedit/card_items.h"
 #include "support/gps_line.h"
 #include "support/host_root.h"
 #include "support/key_fifo.h"
 #include "support/screen_picture.h"
 #include "ui/u_menu.h"
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +23,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -262,4 +267,114 @@ TEST_F(WaypointManagerE2e, SelectMultipleAndDeleteTakesTheChosenMarkAfterYes)
     ASSERT_EQ(1u, Marks(wpts).size()) << "nothing goes before the answer";
     tap(DKEY_CURSOR_RIGHT, 1000); // Yes
     EXPECT_TRUE(WaitFor([&] { return Marks(wpts).empty(); }, 30000)) << root.output();
+}
+
+namespace
+{
+// Card waypoints of 3, 5, 7 and 11 letters, shortest first: a row's text width tells which
+// one it shows.
+const char* const TREES[] = {"ash", "Birch", "cypress", "Douglas fir"};
+
+// The list of the manager window (x origin 0 without data boxes): the name of each row that
+// shows text, told by the width of its text among those rows.
+std::vector<std::string> Rows(const std::vector<COLOR>& page)
+{
+    const COLOR panel = ScreenPicture_colStandard(238), hi = ScreenPicture_colStandard(236),
+                frame = ScreenPicture_colStandard(32);
+    std::vector<int> right;
+    for (int row = 0; row < 6; ++row)
+    {
+        const int bottom = 372 - (row + 1) * 48;
+        int last = 0;
+        for (int y = bottom + 3; y < bottom + 44; ++y)
+            for (int x = 8; x < 392; ++x)
+            {
+                const COLOR c = ScreenPicture_colAt(page, x, y);
+                if (c != panel && c != hi && c != frame) last = std::max(last, x);
+            }
+        if (last) right.push_back(last);
+    }
+    std::vector<int> widths = right;
+    std::sort(widths.begin(), widths.end());
+    std::vector<std::string> names;
+    for (int r : right)
+    {
+        const size_t rank = (size_t)(std::find(widths.begin(), widths.end(), r) - widths.begin());
+        names.push_back(right.size() == 4 ? TREES[rank] : "?" + std::to_string(r));
+    }
+    return names;
+}
+
+class WaypointManagerSortE2e : public CardsProgram
+{
+  protected:
+    std::unique_ptr<KeyFifo> keys;
+    void press(DKEY_ID key, int afterMs = 600)
+    {
+        ASSERT_TRUE(keys->tap(key));
+        std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+    }
+    // Pictures until the list differs from `other` (a minute at most: pictures are slow on a
+    // loaded machine).
+    std::vector<std::string> awaitRows(const std::string& name, const std::vector<std::string>& other)
+    {
+        std::vector<std::string> rows;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        do
+            rows = Rows(ScreenPicture_vTake(root, name));
+        while ((rows == other || rows.size() != 4) && std::chrono::steady_clock::now() < end);
+        return rows;
+    }
+};
+} // namespace
+
+// The card's waypoints come into Home; with a fix the manager opens on them, listed by their
+// letters whatever their case; North twice reaches the sort-by bar, East takes "Z to A".
+TEST_F(WaypointManagerSortE2e, ZToAListsMixedCaseNamesBackwardsWhateverTheirCase)
+{
+    GpsLine gps(root, Fix);
+    HostStart how;
+    how.extraSeeds = {"set SDBO 0", "set SUSR 2"};
+    ASSERT_TRUE(root.start({}, how));
+    ASSERT_TRUE(root.waitForLog("startup: system running", STARTED_MS)) << root.output();
+    ASSERT_TRUE(root.waitForLog("T_MMC_vMain: LWP ID", STARTED_MS)) << root.output();
+    // Not navigating yet: the card's data is offered at once.
+    ASSERT_TRUE(root.control("set INIP 0"));
+    ASSERT_TRUE(root.waitForLog("control: set INIP = 0"));
+    sleep(3);
+    keys = std::make_unique<KeyFifo>(root.root());
+    ASSERT_TRUE(keys->ok());
+    std::string kwr;
+    for (U16 i : {3, 0, 1, 2})
+        kwr += SlotItem((U16)(4 + i), CardWaypoint(4 + i, TREES[i]));
+    insert({{"LORVAT/DATA.KWR", kwr}}, 1);
+    ASSERT_TRUE(dialogShown("wptmgr_sort_import_question")) << root.output();
+    press(DKEY_CURSOR_RIGHT);
+    ASSERT_TRUE(root.waitForLog("Loaded 0 tracks, 4 waypoints and 0 routes.", 20000)) << root.output();
+    remove(1);
+
+    gps.start();
+    ASSERT_TRUE(get("IPFI", 1, 40000)) << root.output();
+    ASSERT_TRUE(root.control("set CVEW 39"));
+    // "Waypoints, Routes, Tracks": the main menu's Nav tab, two rows down. The import's note
+    // may take the first press.
+    for (int i = 0; i < 20 && HostRoot_lGet(root, "CMNU") != MAIN_MENU; ++i)
+    {
+        press(DKEY_MENU, 800);
+        if (HostRoot_lGet(root, "CMNU") == EXPRESS_MENU) press(DKEY_MENU, 800);
+    }
+    ASSERT_EQ(MAIN_MENU, HostRoot_lGet(root, "CMNU")) << root.output();
+    press(DKEY_CURSOR_RIGHT, 800);
+    press(DKEY_CURSOR_DOWN);
+    press(DKEY_CURSOR_DOWN, 800);
+    press(DKEY_CURSOR_RIGHT, 800);
+    ASSERT_TRUE(root.waitForLog("waypoint manager: window opened")) << root.output();
+
+    const std::vector<std::string> aToZ = {"ash", "Birch", "cypress", "Douglas fir"};
+    EXPECT_EQ(aToZ, awaitRows("wptmgr_sort_a_to_z", {}));
+    press(DKEY_CURSOR_UP); // the options bar
+    press(DKEY_CURSOR_UP); // the sort-by bar
+    press(DKEY_CURSOR_RIGHT, 800);
+    EXPECT_EQ((std::vector<std::string>{"Douglas fir", "cypress", "Birch", "ash"}),
+              awaitRows("wptmgr_sort_z_to_a", aToZ));
 }
