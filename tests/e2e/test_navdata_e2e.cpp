@@ -107,3 +107,34 @@ TEST_F(NavDataProgram, ADamagedCopyOfALoadedCardAddsAndRemovesNothing)
     EXPECT_EQ(loaded, store());
     (void)ScreenPicture_vTake(root, "import_damaged_last_note");
 }
+
+// A card whose second waypoint sits at slot index 3000, one past the table: the card is refused
+// whole, with a line naming the item, and nothing of it comes. At 2999, the last slot, both
+// waypoints come.
+TEST_F(NavDataProgram, ASlotIndexPastTheTableRefusesTheCardAndTheLastIndexIsTaken)
+{
+    startIdle();
+    KeyFifo keys(root.root());
+    ASSERT_TRUE(keys.ok());
+    auto named = [&](const std::string& name)
+    {
+        int n = 0;
+        for (const auto& [path, bytes] : store())
+            n += path.rfind("wpts/", 0) == 0 && bytes.size() == 36 &&
+                 (bytes[8] & 0x3F) == NAV_SLOT_WAYPOINT &&
+                 bytes.compare(24, name.size() + 1, name.c_str(), name.size() + 1) == 0;
+        return n;
+    };
+    const std::map<std::string, std::string> before = store();
+    const std::string near = SlotItem(4, CardWaypoint(4, "Near"));
+
+    EXPECT_EQ("No new nav data found.", import(near + SlotItem(3000, CardWaypoint(9, "Far")), keys));
+    EXPECT_TRUE(root.waitForLog("the slot item at byte 36 is damaged (index 3000")) << root.output();
+    EXPECT_EQ(before, store()) << "nothing of the card";
+
+    EXPECT_EQ("Loaded 0 tracks, 2 waypoints and 0 routes.",
+              import(near + SlotItem(2999, CardWaypoint(9, "Far")), keys));
+    EXPECT_EQ(1, named("Near"));
+    EXPECT_EQ(1, named("Far"));
+    (void)ScreenPicture_vTake(root, "import_last_slot_note");
+}

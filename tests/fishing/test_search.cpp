@@ -248,6 +248,17 @@ TEST_F(Search, AdvancedCriteria)
          [](CAdvancedSearchData* c)
          { c->bEntireLake = 1, c->s32SunExposure = 1, c->s32Season = 1, c->s32TimeOfDay = 1; },
          {1, 3}},
+        // 21 ft and deeper counts as sunny whatever the cell's own code says (here shady).
+        {"sunniest spring mornings at the deep-water edge",
+         {sun(20, 2), sun(21, 2), sun(22, 2)},
+         [](CAdvancedSearchData* c)
+         { c->bEntireLake = 1, c->s32SunExposure = 1, c->s32Season = 1, c->s32TimeOfDay = 1; },
+         {1, 2}},
+        {"shadiest spring mornings at the deep-water edge",
+         {sun(20, 2), sun(21, 2), sun(22, 2)},
+         [](CAdvancedSearchData* c)
+         { c->bEntireLake = 1, c->s32SunExposure = 2, c->s32Season = 1, c->s32TimeOfDay = 1; },
+         {0}},
         {"inlets and coves with inlets",
          {LakeCell(5, 1, 1, 1, 1), LakeCell(5, 1, 1, 1, 2), LakeCell(5, 1, 1, 1, 3)},
          [](CAdvancedSearchData* c) { c->bInlets = 1, c->bCovesBaysWithInlets = 1; },

@@ -38,6 +38,17 @@ class NavEditWaypoint : public ::testing::Test
         for (CURSOR_POSITION c : keys)
             (void)NavEdit_bCursor(c);
     }
+    // The keys from the Name row, EXIT, then Save: the slot as stored.
+    static WAYPOINT NameSaved(U16 slot, std::initializer_list<CURSOR_POSITION> keys)
+    {
+        Keys(keys);
+        EXPECT_TRUE(NavEdit_bKey(KEY_BIT_EXIT));
+        Keys({CURSOR_SOUTH, CURSOR_SOUTH, CURSOR_SOUTH, CURSOR_SOUTH, CURSOR_EAST});
+        EXPECT_EQ(NAV_EDIT_NONE, T_NAV_EDIT_eGetState());
+        WAYPOINT w{};
+        T_NAV_vCopyWaypoint(slot, &w);
+        return w;
+    }
 };
 int NavEditWaypoint::s_nSaved = -1, NavEditWaypoint::s_nCancelled = -1;
 
@@ -249,15 +260,7 @@ namespace
 TEST_F(NavEditWaypoint, WideNamesAreEditedInUtf16AndTheTypeSlotSteps)
 {
     NavEdit_vLanguage(LANGUAGE_JAPANESE);
-    const U16 slot = Open();
-    for (CURSOR_POSITION c : {CURSOR_EAST, CURSOR_NORTH})
-        (void)NavEdit_bCursor(c);
-    EXPECT_TRUE(NavEdit_bKey(KEY_BIT_EXIT));
-    for (CURSOR_POSITION c : {CURSOR_SOUTH, CURSOR_SOUTH, CURSOR_SOUTH, CURSOR_SOUTH, CURSOR_EAST})
-        (void)NavEdit_bCursor(c);
-    ASSERT_EQ(NAV_EDIT_NONE, T_NAV_EDIT_eGetState());
-    WAYPOINT w{};
-    T_NAV_vCopyWaypoint(slot, &w);
+    const WAYPOINT w = NameSaved(Open(), {CURSOR_EAST, CURSOR_NORTH});
     EXPECT_EQ(0, std::memcmp(w.sName,
                              "\0X\0P\0"
                              "0\0"
@@ -279,5 +282,20 @@ TEST_F(NavEditWaypoint, WideNamesAreEditedInUtf16AndTheTypeSlotSteps)
     EXPECT_EQ((std::vector<U16>{0xFDD0, 0xFDFF, 0xFDED, 0xFDFF}), ids);
     (void)NavEdit_pDraw("navedit_waypoint_chinese_type");
     NavEdit_vLanguage(0);
+}
+
+// A name with full-width letters (named in Japanese: full-width '!', 'A' and '~', the first and
+// last of the range and one between) open in the editor when the unit goes over to English: a
+// character typed there and Save store the name in its narrow letters.
+TEST_F(NavEditWaypoint, FullWidthLettersAreSavedNarrowInAnEightBitLanguage)
+{
+    NavEdit_vLanguage(LANGUAGE_JAPANESE);
+    const U16 slot = NavEdit_u16Waypoint("\xFF\x01\xFF\x21\xFF\x5E", 45.5, -122.5);
+    T_NAV_EDIT_vEditWaypointSetup(slot, nullptr, nullptr, Name);
+    ASSERT_EQ(NAV_EDIT_WAYPOINT, T_NAV_EDIT_eGetState());
+    NavEdit_vLanguage(0);
+    // Into the name, on to the fourth cell (a blank), stepped to '-'.
+    const WAYPOINT w = NameSaved(slot, {CURSOR_EAST, CURSOR_EAST, CURSOR_EAST, CURSOR_EAST, CURSOR_NORTH});
+    EXPECT_EQ(std::string("!A~-"), std::string(w.sName, strnlen(w.sName, sizeof w.sName)));
 }
 } // namespace
