@@ -1141,6 +1141,7 @@ BOOLEAN T_NAV_GROUP_bLowSelectionBarHandleKeys(U32 key, CURSOR_POSITION* pCursor
     default:
         break;
     }
+    ShowListFocus();
     return TRUE;
 }
 

@@ -570,6 +570,7 @@ void T_NAV_GROUP_vRefreshData(void)
         .narrow(": ")
         .narrow(ItemName(d));
     s_state.s_u16HighlightIndex = NAV_NONE;
+    ShowListFocus();
 }
 
 void T_NAV_GROUP_vUpdateDefaultGroup(void)
@@ -618,7 +619,7 @@ void T_NAV_GROUP_vReturnToBrowseState(void)
 {
     if (s_state.s_GroupMgrMode == MODE_SEARCH) T_NAV_GROUP_vExitSearch();
     s_state.s_u16SelectedCount = 0;
-    s_state.s_u16HighlightIndex = NAV_NONE;
+    s_state.s_u16HighlightIndex = 0;
     T_NAV_GROUP_vSwitchToBrowseMode();
     if (s_state.s_InputState == STATE_SLEEP) return;
     s_state.s_InputState = STATE_ITEM_LIST;
@@ -628,7 +629,8 @@ void T_NAV_GROUP_vReturnToBrowseState(void)
 void T_NAV_GROUP_vRefreshDirectory(void)
 {
     if (s_state.s_GroupMgrMode == MODE_SEARCH) T_NAV_GROUP_vExitSearch();
-    // A bar or its menu was in use when a card import changed the list: nothing stays picked.
+    // A bar or its menu was in use when a card import changed the list: nothing picked before
+    // stays, and the list takes the focus from its first row.
     const bool bBarInUse =
         s_state.s_InputState == STATE_OPTIONS_MENU || s_state.s_InputState == STATE_SORTBY_MENU;
     if (s_state.s_InputState != STATE_SLEEP) s_state.s_InputState = STATE_ITEM_LIST;
@@ -645,6 +647,7 @@ void T_NAV_GROUP_vRefreshDirectory(void)
         ReEnter(HighlightedId());
         if (bBarInUse && T_NAV_DATA_vGetMMCLoading()) s_state.s_u16HighlightIndex = NAV_NONE;
     }
+    ShowListFocus();
     Redraw();
 }
 

@@ -369,6 +369,9 @@ U16 HighlightedId(void);
 U16 HighlightedParent(void);
 // Recomputes the shown rows from the list (the invariant of the window).
 void RefreshWindow(void);
+// The list with the focus shows a lit row: the first when none is (a bar, a note or a question
+// took the highlight before the list got the focus back).
+void ShowListFocus(void);
 // Re-enters the folder or route on screen, highlighting `child` when it is listed.
 void ReEnter(U16 child);
 // The path for a group id: its 16 nearest levels from the root down (0xFFFF: empty).

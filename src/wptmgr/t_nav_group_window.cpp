@@ -159,6 +159,13 @@ void RefreshWindow(void)
     }
 }
 
+void ShowListFocus(void)
+{
+    if (s_state.s_InputState == STATE_ITEM_LIST && s_state.s_u16ShowItemsCount > 0 &&
+        s_state.s_u16HighlightIndex >= s_state.s_u16ShowItemsCount)
+        s_state.s_u16HighlightIndex = 0;
+}
+
 void ReEnter(U16 child)
 {
     if (U_NAV_TWR_bIsRouteId(s_state.s_u16CurrentGroupID))
@@ -353,6 +360,7 @@ void Highlight(U16 child)
     if (s_state.s_u16HighlightIndex != NAV_NONE && s_state.s_u16HighlightIndex >= s_state.s_u16ShowItemsCount)
         s_state.s_u16HighlightIndex =
             s_state.s_u16ShowItemsCount ? (U16)(s_state.s_u16ShowItemsCount - 1) : NAV_NONE;
+    ShowListFocus();
 }
 } // namespace
 

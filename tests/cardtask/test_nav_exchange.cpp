@@ -384,8 +384,8 @@ TEST_F(NavExchange, ATrackIsFetchedFromTheLastFileWhoseHeaderMatches)
     EXPECT_EQ(1u, TrackCount());
 }
 
-// An import re-reads the open manager's list; the row picked while a bar was in use is dropped,
-// a row picked in the list itself stays.
+// An import re-reads the open manager's list, which then has the focus: the row picked while a
+// bar was in use is dropped for the first row, a row picked in the list itself stays.
 TEST_F(NavExchange, AnImportDropsTheManagersHighlightOnlyWhenABarWasInUse)
 {
     for (const char* name : {"A", "B", "C"})
@@ -396,8 +396,8 @@ TEST_F(NavExchange, AnImportDropsTheManagersHighlightOnlyWhenABarWasInUse)
         GROUP_MGR_INPUT_STATE before;
         bool import;
         U16 highlight;
-    } rows[] = {{STATE_OPTIONS_MENU, true, NAV_NONE},
-                {STATE_SORTBY_MENU, true, NAV_NONE},
+    } rows[] = {{STATE_OPTIONS_MENU, true, 0},
+                {STATE_SORTBY_MENU, true, 0},
                 {STATE_ITEM_LIST, true, 1},
                 {STATE_OPTIONS_MENU, false, 1}};
     for (const auto& r : rows)

@@ -1,8 +1,9 @@
 // The waypoint manager in the whole program on a host root, tried as a new user would: a mark,
 // "Waypoints, Routes, Tracks" from the Nav tab, the mark's "Delete", "All Instances" and Yes,
 // two Exits, MENU again, and with "Select After Mark" on a Mark shows the icon picker; New Route
-// from the options menu filled with the mark. Four waypoints of a card in mixed case are listed
-// A to Z whatever their case, and "Sort Z to A" on the sort-by bar turns it round.
+// from the options menu filled with the mark; as a new unit, the mark exported to a card and the
+// list's focus shown once the export's note has gone. Four waypoints of a card in mixed case are
+// listed A to Z whatever their case, and "Sort Z to A" on the sort-by bar turns it round.
 #include "../../tools/gen/basemap.h"
 #include "e2e/cards_program.h"
 #include "navedit/card_items.h"
@@ -74,6 +75,7 @@ class WaypointManagerE2e : public ::testing::Test
     Receiver gps{root};
     std::unique_ptr<KeyFifo> keys;
     std::string wpts;
+    int tabsToNav = 1; // Rights from the tab the main menu opens on to the Nav tab
 
     void SetUp() override
     {
@@ -125,7 +127,8 @@ class WaypointManagerE2e : public ::testing::Test
             if (get("CMNU") == EXPRESS_MENU) tap(DKEY_MENU, 800);
         }
         ASSERT_EQ(MAIN_MENU, get("CMNU")) << root.output();
-        tap(DKEY_CURSOR_RIGHT, 800);
+        for (int i = 0; i < tabsToNav; ++i)
+            tap(DKEY_CURSOR_RIGHT, 800);
         tap(DKEY_CURSOR_DOWN);
         tap(DKEY_CURSOR_DOWN, 800);
         tap(DKEY_CURSOR_RIGHT, 800);
@@ -377,4 +380,60 @@ TEST_F(WaypointManagerSortE2e, ZToAListsMixedCaseNamesBackwardsWhateverTheirCase
     press(DKEY_CURSOR_RIGHT, 800);
     EXPECT_EQ((std::vector<std::string>{"Douglas fir", "cypress", "Birch", "ash"}),
               awaitRows("wptmgr_sort_z_to_a", aToZ));
+}
+
+// The same started as a new unit starts, nothing seeded.
+class WaypointManagerNewUnitE2e : public WaypointManagerE2e
+{
+  protected:
+    void SetUp() override
+    {
+        gps.start();
+        ASSERT_TRUE(HostRoot_bStartNewUnit(root, {"set SDBO 0", "set SUSR 2"})) << root.output();
+        ASSERT_TRUE(root.control("set CVEW 39"));
+        keys = std::make_unique<KeyFifo>(root.root());
+        ASSERT_TRUE(keys->ok());
+        wpts = root.dataDir() + "/wpts";
+        tabsToNav = 3; // a new unit's main menu opens on its Setup tab
+    }
+};
+
+// With a card in slot 0: "Select Multiple and . . .", "Export", the mark chosen and Done send it
+// to the card; once the export's note has gone the list shows its focus (a lit row), and Right
+// opens the menu of that row.
+TEST_F(WaypointManagerNewUnitE2e, AfterTheExportNoteTheListShowsItsFocusAndTheNextKeyActsOnIt)
+{
+    ASSERT_EQ(mkdir(root.path("dev/mmcblk0p1").c_str(), 0777), 0);
+    ASSERT_TRUE(HostRoot_bGet(root, "CSD0", 1, 30000)) << root.output();
+    ASSERT_NO_FATAL_FAILURE(MarkAndOpen());
+    const COLOR hi = ScreenPicture_colStandard(236), gold = ScreenPicture_colStandard(241);
+    tap(DKEY_CURSOR_UP);         // the options bar
+    tap(DKEY_CURSOR_RIGHT);      // its menu: ">New"
+    tap(DKEY_CURSOR_DOWN);       // "Select Multiple and . . ."
+    tap(DKEY_CURSOR_RIGHT);      // ">Delete"
+    tap(DKEY_CURSOR_DOWN);       // "Export"
+    tap(DKEY_CURSOR_RIGHT, 800); // choosing: the mark's row lit
+    tap(DKEY_CURSOR_RIGHT, 800); // chosen
+    tap(DKEY_EXIT);              // the options bar: "Done"
+    tap(DKEY_CURSOR_RIGHT);
+    ASSERT_TRUE(root.waitForLog("export to /mnt/mmc0/LORVAT done", 30000)) << root.output();
+    // The note over the top of the window, then its end.
+    EXPECT_TRUE(WaitFor(
+        [&]
+        { return ScreenPicture_colAt(ScreenPicture_vTake(root, "wptmgr_export_note"), 400, 470) == gold; },
+        30000));
+    std::vector<COLOR> page;
+    EXPECT_TRUE(WaitFor(
+        [&]
+        {
+            page = ScreenPicture_vTake(root, "wptmgr_export_note_gone");
+            return !page.empty() && ScreenPicture_colAt(page, 400, 470) != gold;
+        },
+        30000))
+        << root.output();
+    EXPECT_EQ(hi, ScreenPicture_colAt(page, 20, 340)) << "the mark's row is lit";
+    // Right on it: the waypoint's menu, its first entry ("Edit") lit beside the list.
+    tap(DKEY_CURSOR_RIGHT, 800);
+    page = ScreenPicture_vWaitFor(root, "wptmgr_export_then_right", 364, 370, hi);
+    EXPECT_EQ(hi, ScreenPicture_colAt(page, 364, 370)) << root.output();
 }

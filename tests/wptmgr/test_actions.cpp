@@ -496,3 +496,63 @@ TEST_F(WindowActions, SaveAsWithTheStoreFullNotesItAndIsRefused)
         T_NAV_GROUP_vReset(0);
     }
 }
+
+// Whatever took the keys from the list (the options bar, a question, a note, the card task's
+// export) gives them back to a list that shows its focus: a row is lit, and the next key acts
+// on it.
+TEST_F(WindowActions, TheListShowsItsFocusAfterEachQuestionAndExport)
+{
+    const struct
+    {
+        const char* road;
+        void (*go)(U16 sub, U16 a);
+    } roads[] = {
+        {"Select Multiple and . . . Export, Done, the card task's return to browsing",
+         [](U16, U16 a)
+         {
+             ASSERT_NO_FATAL_FAILURE(Options({"Select Multiple and . . .", "Export"}));
+             ASSERT_NO_FATAL_FAILURE(Onto(a));
+             Step(CURSOR_EAST);
+             Press(KEY_BIT_EXIT); // "Done"
+             Step(CURSOR_EAST);
+             T_NAV_GROUP_vReturnToBrowseState();
+         }},
+        {"Add/Remove, Exit, Exit and Discard? Yes",
+         [](U16 sub, U16)
+         {
+             ASSERT_NO_FATAL_FAILURE(OnRow(sub, {"Add/Remove"}));
+             ASSERT_EQ(MODE_EDIT_GROUP, T_NAV_GROUP_eGetMode());
+             Press(KEY_BIT_EXIT);
+             Press(KEY_BIT_EXIT);
+             T_NAV_GROUP_vNavConfYes();
+         }},
+        {"Delete of a folder the default group lies deep in, Yes: Home again",
+         [](U16 sub, U16)
+         {
+             ASSERT_TRUE(T_NAV_GROUP_DATA_bSetDefaultGroup(Sub(12, Sub(11, sub, "Mid"), "Deep")));
+             ASSERT_NO_FATAL_FAILURE(OnRow(sub, {"Delete"}));
+             T_NAV_GROUP_vNavConfYes();
+         }},
+        {"a waypoint's Delete, All Instances, Yes",
+         [](U16, U16 a)
+         {
+             ASSERT_NO_FATAL_FAILURE(OnRow(a, {"Delete", "All Instances"}));
+             T_NAV_GROUP_vNavConfYes();
+         }},
+    };
+    for (const auto& r : roads)
+    {
+        SCOPED_TRACE(r.road);
+        Afresh();
+        const U16 sub = Sub(10, ROOT, "Dock");
+        const U16 a = Mark(ROOT, "A", 4), b = Mark(ROOT, "B", 5);
+        Start();
+        ASSERT_NO_FATAL_FAILURE(r.go(sub, a));
+        EXPECT_EQ(STATE_ITEM_LIST, wpm::s_state.s_InputState);
+        const U16 lit = wpm::HighlightedId();
+        EXPECT_TRUE(lit == b || lit == sub || lit == a) << "lit: " << lit;
+        Step(CURSOR_EAST); // the lit row's menu
+        EXPECT_FALSE(T_NAV_GROUP_vOpenMenuRows().empty());
+        T_NAV_GROUP_vReset(0);
+    }
+}
