@@ -543,6 +543,8 @@ void prvMessages(void)
                                         0, TRUE, nullptr, nullptr, nullptr);
             (void)U_VIEW_bRegisterLayer(T_MESSAGEBOX_vDrawLocalMessageBoxLayer, SWEEP_NOTE_LAYER, USED_BY_ALL,
                                         0, 0, TRUE, nullptr, nullptr, nullptr);
+            // Boxes queued during the start-up had no layer: drawn now, they take their keys.
+            (void)L_SEMA_Signal(SEMA_VIEW_UPDATE);
             break;
         case CMD_ID_SHUTDOWN:
             (void)U_VIEW_bUnRegisterLayer(MESSAGEBOX_LAYER);

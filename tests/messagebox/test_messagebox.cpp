@@ -18,6 +18,7 @@
 #include "ui/u_keyboard.h"
 #include "ui/t_messagebox.h"
 #include "ui/t_view.h"
+#include <cstring>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <string>
@@ -304,6 +305,29 @@ TEST_F(MessageBox, BaseMapOffersGoWhereverTheyStand)
     WaitNextShown(before);
     Exit();
     EXPECT_TRUE(WaitCalls({"A no", "B no"}));
+}
+
+// A box queued before the run-system command (a card's import offer during the start-up)
+// waits without a layer to draw it; the command registers the layers and the box comes up
+// with its keys, with nothing else drawing the page again, and answers.
+TEST_F(MessageBox, ABoxQueuedBeforeTheRunSystemCommandComesUpWithIt)
+{
+    ASSERT_TRUE(U_VIEW_bUnRegisterLayer(MESSAGEBOX_LAYER));
+    ASSERT_TRUE(U_VIEW_bUnRegisterLayer(SWEEP_NOTE_LAYER));
+    UiEnv_vSyncView();
+    (void)T_VIEW_s32RefreshesSinceLastRequest();
+    T_MESSAGEBOX_vSetupConfMessageWithTitle("Queued during the start", prvA_No, prvA_Yes, TRUE, 0);
+    ASSERT_TRUE(WaitFor([] { return T_VIEW_s32RefreshesSinceLastRequest() > 0; }));
+    ASSERT_FALSE(boxShown());
+    auto* m = static_cast<GENERIC_MESSAGE*>(H_MEMORY_pvMalloc(sizeof(GENERIC_MESSAGE)));
+    memset(m, 0, sizeof *m);
+    m->Cmd = CMD_ID_RUN_SYSTEM;
+    ASSERT_EQ(L_MBOX_Send(M_MESSAGEBOX, m, NORMAL_PRIORITY, 0), 0);
+    WaitShown();
+    (void)Picture("messagebox_queued_before_run_system");
+    Right();
+    EXPECT_TRUE(WaitCalls({"A yes"}));
+    EXPECT_TRUE(s_bAllOnBoxThread);
 }
 } // namespace
 
