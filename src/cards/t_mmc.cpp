@@ -58,6 +58,10 @@ std::atomic<U64> s_u64StatusShown{0}; // ms of the first draw in a final state; 
 std::atomic<U64> s_u64ImportShown{0}; // ms the import refusal was registered
 bool s_bSDcardInitCheck = true;
 bool s_bScanning = true;
+// Until the run-system command the start-up screens own the keys and the message-box task has
+// no layer for a question: an import found then is offered once the unit runs.
+bool s_bSystemRuns = false;
+bool s_abImportWaits[MMC_SLOTS] = {};
 bool s_bWarningMsgDisplayed = false;
 TIMER_INFO* s_pTimer = nullptr;
 TIMER_INFO* s_pZuriderevMsgTimer = nullptr;
@@ -277,9 +281,8 @@ bool prvHasNavData(const std::string& root)
     return bFound;
 }
 
-void prvImportPrompt(int slot, const std::string& root)
+void prvOfferImport(int slot)
 {
-    if (!prvHasNavData(root)) return;
     U32 nav = 0;
     if (!H_DATABASE_bFetchU32(INIP, &nav, nullptr, nullptr) || nav != 0)
     {
@@ -289,6 +292,30 @@ void prvImportPrompt(int slot, const std::string& root)
         return;
     }
     T_NAV_DATA_vImportFromMMC(slot);
+}
+
+void prvImportPrompt(int slot, const std::string& root)
+{
+    if (!prvHasNavData(root)) return;
+    if (!s_bSystemRuns)
+    {
+        s_abImportWaits[slot] = true;
+        log_me("[%d]%s: import of slot %d waits for the unit to run", __LINE__, __func__, slot);
+        return;
+    }
+    prvOfferImport(slot);
+}
+
+// The offers found during the start-up, for the cards still in their slots; each once.
+void prvOfferWaitingImports(void)
+{
+    if (!s_bSystemRuns) return;
+    for (int slot = 0; slot < MMC_SLOTS; ++slot)
+        if (s_abImportWaits[slot])
+        {
+            s_abImportWaits[slot] = false;
+            if (prvFlag(slot, CARD_PRESENT_FLAG)) prvOfferImport(slot);
+        }
 }
 
 void prvInserted(int slot)
@@ -330,6 +357,7 @@ void prvScanSlot(int slot)
     if (prvFlag(slot, CARD_PRESENT_FLAG))
     {
         if (DD_SD_bIsCardPresent((U32)slot)) return;
+        s_abImportWaits[slot] = false;
         prvSetFlags(slot, FLAGS_EMPTY_SET, FLAGS_EMPTY_CLEAR);
         prvPublishSlot(slot, FALSE);
         (void)H_DATABASE_bUpdateValueVoidPointer(CCH[slot], nullptr, P_NORMAL);
@@ -350,6 +378,9 @@ void prvHandleMessage(GENERIC_MESSAGE* m)
     {
     case CMD_ID_SHUTDOWN:
         T_MMC_vStopScanning();
+        break;
+    case CMD_ID_RUN_SYSTEM:
+        T_MMC_vSystemRuns();
         break;
     case CMD_ID_NEW_DATA:
     {
@@ -475,6 +506,11 @@ U32 T_MMC_u32InsertionSystemState(void)
     return s_eSystemState;
 }
 
+void T_MMC_vSystemRuns(void)
+{
+    s_bSystemRuns = true;
+}
+
 void T_MMC_vStopScanning(void)
 {
     if (s_pTimer)
@@ -519,6 +555,7 @@ void T_MMC_vMain(void)
         }
         else if (fired == SEMA_MBOX_MMC)
             T_MMC_vServeMailbox(prvHandleMessage);
+        prvOfferWaitingImports();
     }
 }
 

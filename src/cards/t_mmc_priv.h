@@ -53,6 +53,9 @@ void T_MMC_vServeMailbox(void (*pfnHandle)(GENERIC_MESSAGE* pMsg));
 void T_MMC_vStopScanning(void);
 // The last system state read at an insertion (other than STATE_UPDATING_CODE).
 U32 T_MMC_u32InsertionSystemState(void);
+// CMD_ID_RUN_SYSTEM has reached the card task (also while it blocks on a question): import
+// offers are made from then on, those found before at the card task's next wake-up.
+void T_MMC_vSystemRuns(void);
 
 // statvfs of a path in system form through the seam; 0 on success.
 int T_MMC_nStatvfs(const char* pcSystemPath, struct statvfs* pBuf);

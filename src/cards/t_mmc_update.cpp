@@ -168,6 +168,9 @@ void prvQuestionMessage(GENERIC_MESSAGE* m)
         s_eReflashState = REFLASH_ABORT;
         T_MMC_vStopScanning();
         break;
+    case CMD_ID_RUN_SYSTEM:
+        T_MMC_vSystemRuns();
+        break;
     default:
         prvDiscard(m);
         return;

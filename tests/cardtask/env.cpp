@@ -9,7 +9,9 @@
 #include "support/nvram_env.h"
 #include "support/nvram_env.h"
 #include "system/h_database.h"
+#include "system/h_memory.h"
 #include <gtest/gtest.h>
+#include <cstring>
 #include <sys/stat.h>
 
 DevRoot* g_pRoot = nullptr;
@@ -31,6 +33,11 @@ class CardTaskEnv : public ::testing::Environment
         ASSERT_EQ(L_TASK_Start(MMCTASK), 0);
         ASSERT_TRUE(
             WaitFor([] { return H_DATABASE_bFetchU32(FCID("TMMC"), nullptr, nullptr, nullptr) != FALSE; }));
+        // The unit runs: the start-up's broadcast.
+        auto* m = static_cast<GENERIC_MESSAGE*>(H_MEMORY_pvMalloc(sizeof(GENERIC_MESSAGE)));
+        std::memset(m, 0, sizeof *m);
+        m->Cmd = CMD_ID_RUN_SYSTEM;
+        ASSERT_EQ(L_MBOX_Send(M_MMC, m, NORMAL_PRIORITY, 0), 0);
     }
 };
 const auto* s_env = ::testing::AddGlobalTestEnvironment(new CardTaskEnv);

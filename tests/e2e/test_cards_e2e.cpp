@@ -2,8 +2,10 @@
 // of a running unit is taken (its profile written, CSD0 TRUE); an update file on a card or in
 // the download folder brings up the two questions, and Yes then No hands it to the installer
 // (tmp/up_fname.txt, exit status 20 or 30); a service card's flash-store instruction shuts
-// the unit down and shows its result. The pictures are kept for a person to look at.
+// the unit down and shows its result; a card put in during a new unit's start is offered for
+// import once the unit runs. The pictures are kept for a person to look at.
 #include "e2e/cards_program.h"
+#include "navedit/card_items.h"
 #include "support/host_root.h"
 #include "support/key_fifo.h"
 #include "support/screen_picture.h"
@@ -112,6 +114,41 @@ TEST_F(CardsProgram, OnlyACardInsertedAfterTheStartIsOfferedForImport)
     remove(1);
     insert({{"LORVAT/000.QT", "track"}}, 2);
     EXPECT_EQ(count("import of slot 0 offered"), 1) << root.output();
+    EXPECT_EQ(count("import of slot 1 offered"), 0) << root.output();
+}
+
+// A new unit started with nothing seeded, a card with an export put in while its chart
+// disclaimer waits: nothing is asked while the start-up screens own the unit; once it runs the
+// question comes up, once, over the Quick Setup, and Right loads the card. A card in slot 1
+// taken out again before the unit runs is not asked about.
+TEST_F(CardsProgram, ACardPutInDuringTheStartIsOfferedOnceTheUnitRuns)
+{
+    HostStart how;
+    how.seedNormalRunning = how.skipDisclaimer = how.skipStartTimer = false;
+    ASSERT_TRUE(root.start({}, how));
+    ASSERT_TRUE(HostRoot_bGet(root, "CVEW", 3, 60000)) << root.output();
+    KeyFifo keys(root.root());
+    ASSERT_TRUE(keys.ok());
+    const std::string other = root.path("dev/mmcblk2p1");
+    ASSERT_EQ(system(("mkdir -p " + other + "/LORVAT").c_str()), 0);
+    ASSERT_TRUE(HostRoot_bWriteFile(other + "/LORVAT/000.QT", "track"));
+    ASSERT_TRUE(waitCount("CBMI to 0, CSD1 to TRUE", 1)) << root.output();
+    ASSERT_EQ(system(("rm -rf " + other).c_str()), 0);
+    ASSERT_TRUE(waitCount("Unmounting", 1)) << root.output();
+    insert(CardItems_DockExport(), 1);
+    EXPECT_EQ(count("import of slot 0 offered") + count("import of slot 1 offered"), 0)
+        << "asked under the disclaimer";
+    // Any key ends the disclaimer.
+    ASSERT_TRUE(HostRoot_bWaitFor(
+        [&] { return keys.tap(DKEY_ZOOM_IN) && root.waitForLog("startup: system running", 1000); }, 30000))
+        << root.output();
+    ASSERT_TRUE(waitCount("import of slot 0 offered", 1)) << root.output();
+    ASSERT_TRUE(dialogShown("import_question_after_the_start")) << root.output();
+    tap(keys, DKEY_CURSOR_RIGHT);
+    EXPECT_TRUE(root.waitForLog("Loaded 2 tracks, 5 waypoints 1 routes and 1 groups.", 30000))
+        << root.output();
+    EXPECT_EQ(count("import of slot 0 offered"), 1) << root.output();
+    EXPECT_EQ(count("import of slot 1 offered"), 0) << root.output();
 }
 
 TEST_F(CardsProgram, AnOrderlyShutdownUnmountsWithoutAnErrorLine)
