@@ -14,6 +14,8 @@
 namespace
 {
 constexpr U32 WHITE = 35;
+// Bars painted on this thread (T_INFO_u32BarsDrawn).
+thread_local U32 s_u32BarsDrawn = 0;
 
 // Titles by live item; the second text is the numbered form (setting SFEF).
 struct BOX_TITLE
@@ -164,6 +166,7 @@ void T_INFO_vDrawInfoBar(BITMAP* pBitmap, S32 nBoxWidth, S32 nHeight, S32 nXPosi
     for (const STYLE_ROW& r : s_aStyles)
     {
         if (r.style != eBoxStyle) continue;
+        ++s_u32BarsDrawn;
         if (r.kind == STYLE_ROW::BORDER)
             prvGreyBorder(pBitmap, x, y, w, h, r.bAlpha);
         else if (r.kind == STYLE_ROW::ROUNDED)
@@ -173,6 +176,11 @@ void T_INFO_vDrawInfoBar(BITMAP* pBitmap, S32 nBoxWidth, S32 nHeight, S32 nXPosi
         else
             T_INFO_vFill(pBitmap, r.colour, x, y, w, h);
     }
+}
+
+U32 T_INFO_u32BarsDrawn(void)
+{
+    return s_u32BarsDrawn;
 }
 
 S32 T_INFO_nDrawDigitsInfoBox(BITMAP* pBitmap, S32 nMinWidth, S32 nHeight, S32 nXPosition, S32 nYPosition,

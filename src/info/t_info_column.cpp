@@ -27,6 +27,7 @@ namespace
 constexpr S32 COLUMN_WIDTH = 160;
 constexpr S32 BOX_WIDTH = 158, BOX_HEIGHT = 94;
 constexpr S32 BOX_Y[5] = {385, 289, 193, 97, 1};
+constexpr U32 COLUMN_BACKGROUND = 238; // colour entry
 
 bool prvIn(S32 v, std::initializer_list<S32> set)
 {
@@ -130,15 +131,24 @@ bool prvDrawSlot(BITMAP* b, FOURCHARID slot, S32 y, INFO_BOX_STYLE style, U32 nL
 
 void prvColumn(BITMAP* b, const FOURCHARID* slots, S32 n, S32 view, U32 nLang)
 {
-    if (prvColumnBackgroundView(view) && T_INFO_u32XOrigin() == (U32)COLUMN_WIDTH)
-        T_INFO_vFill(b, 238, 0, 0, COLUMN_WIDTH, 480);
+    const bool bShown = T_INFO_u32XOrigin() == (U32)COLUMN_WIDTH;
+    const bool bBackground = bShown && prvColumnBackgroundView(view);
+    if (bBackground) T_INFO_vFill(b, COLUMN_BACKGROUND, 0, 0, COLUMN_WIDTH, 480);
     const INFO_BOX_STYLE style = view == SONAR_PPI_DISPLAY_VIEW_PRIORITY
                                      ? IBS_TAVIX_DARK_GRAY_BAR
                                      : IBS_SEMITRANSPARENT_TAVIX_DARK_GRAY_BAR;
     bool present[5] = {};
     n = std::min<S32>(n, 5);
     for (S32 i = 0; i < n; ++i)
+    {
+        const U32 bars = T_INFO_u32BarsDrawn();
         present[i] = prvDrawSlot(b, slots[i], BOX_Y[i], style, nLang);
+        // The column is drawn whole: a cell left without a box (an empty slot, a missing value,
+        // a renderer that withdrew its box, as the time does when the fix ends) keeps the
+        // column's background rather than letting the chart under it through.
+        if (bShown && !bBackground && T_INFO_u32BarsDrawn() == bars)
+            T_INFO_vFill(b, COLUMN_BACKGROUND, 0, BOX_Y[i] - 1, COLUMN_WIDTH, BOX_HEIGHT + 2);
+    }
     for (S32 i = 0; i < n; ++i)
     {
         const S32 y = BOX_Y[i];

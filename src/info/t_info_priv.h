@@ -46,6 +46,9 @@ void T_INFO_vLocal(char* s, U32 u32Bytes);
 // point's x moves to the end of the text).
 S32 T_INFO_nTextWidth(const FONT_DEF* pFont, const char* s);
 void T_INFO_vPut(BITMAP* pBitmap, COLOR colour, POINT* pAt, const FONT_DEF* pFont, const char* s);
+// How many bars with a background T_INFO_vDrawInfoBar has painted on the calling thread: a
+// box renderer that painted none withdrew its box.
+U32 T_INFO_u32BarsDrawn(void);
 // A filled box in colour-table colour n (nothing for a width or height of 0 or less).
 void T_INFO_vFill(BITMAP* pBitmap, U32 u32Index, S32 x, S32 y, S32 w, S32 h);
 // The choice item a slot setting names: FALSE when the slot is 0, not of type D_FCID or

@@ -6,6 +6,7 @@
 #include "support/host_root.h"
 #include "support/key_fifo.h"
 #include "support/screen_picture.h"
+#include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <string>
@@ -217,10 +218,12 @@ TEST_F(NewUnit, ThePilotBookViewIsOffUntilSwitchedOnAndThenShowsTheCard)
 
 // With the digital readouts switched on, the chart view of a new unit shows its default column:
 // the time and the position boxes (slots 3 and 4) come from their renderers, with the column's
-// edge beside them and the fix's position in white.
-TEST_F(NewUnit, DigitalReadoutsOnShowTheDefaultColumnWithTheTimeAndPositionBoxes)
+// edge beside them and the fix's position in white. When the fix ends the time box goes, and
+// its cell keeps the column's background: the chart does not show through the column.
+TEST_F(NewUnit, DigitalReadoutsOnShowTheDefaultColumnWhoseTimeBoxLeavesItsBackgroundWithTheFix)
 {
-    GpsLine gps(root, Fix);
+    std::atomic<bool> bFix{true};
+    GpsLine gps(root, [&](int s) { return bFix ? Fix(s) : std::string(); });
     gps.start();
     ASSERT_NO_FATAL_FAILURE(startPastQuickSetup());
     EXPECT_EQ(HostRoot_lGet(root, "SDBO"), 1) << "a new unit's readouts are the overlay";
@@ -250,5 +253,17 @@ TEST_F(NewUnit, DigitalReadoutsOnShowTheDefaultColumnWithTheTimeAndPositionBoxes
     EXPECT_EQ(At(page, 159, 140), Color(239)) << "the position box's edge";
     EXPECT_GT(white(page, 100, 185), 200) << "the position";
     EXPECT_GT(white(page, 195, 280), 100) << "the time";
+
+    // The receiver falls silent: the time is no longer valid and its box is withdrawn.
+    bFix = false;
+    for (int i = 0; i < 120 && white(page, 195, 280) > 0; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        page = ScreenPicture_vTake(root, "new_unit_column_without_fix");
+    }
+    ASSERT_EQ(white(page, 195, 280), 0) << root.output();
+    for (const int x : {5, 80, 150})
+        EXPECT_EQ(At(page, x, 240), Color(238)) << x << ": the column's background where the time was";
+    EXPECT_EQ(At(page, 159, 240), Color(239)) << "the time box's edge";
 }
 } // namespace

@@ -1,6 +1,7 @@
 // The drawing of the information layers into an 800 x 480 page: one data box, the column,
 // the chart-instrument bars and the cursor bar. Pictures go to the test output.
 #include "graphics/color.h"
+#include "graphics/g_box.h"
 #include "graphics/g_truetype.h"
 #include "info/t_info.h"
 #include "info/t_nav_infobox.h"
@@ -24,6 +25,7 @@
 namespace
 {
 constexpr COLOR WHITE = 0xFFFF;
+constexpr COLOR CHART_SEA = 0xA69E; // a chart's light blue under the layers
 
 COLOR Colour(U32 n)
 {
@@ -185,19 +187,21 @@ TEST_F(InfoDrawing, ThePositionBoxKeepsItsLinesInsideTheColumn)
 }
 
 // A slot's setting may name any item: a pointer item that holds data (here as the
-// framebuffer's or the position's do) is no box renderer and is never called, the slot is a gap.
-// It was called as code (a fuzzed setting crashed the column).
+// framebuffer's or the position's do) is no box renderer and is never called, the slot is a gap
+// (the column's background, no box's edge). It was called as code (a fuzzed setting crashed the
+// column).
 TEST_F(InfoDrawing, ASlotNamingAPointerToDataIsAGap)
 {
     static const U8 s_data[64] = {0x07, 0x80};
     Column(CHART_VIEW_PRIORITY, DATA_BOXES_ON);
-    (void)H_DATABASE_bUpdateEverythingVoidPointer(FCID("XDAT"), const_cast<U8*>(s_data), P_NORMAL,
-                                                  D_POINTER, nullptr, DB_NEVER_EXPIRES);
+    (void)H_DATABASE_bUpdateEverythingVoidPointer(FCID("XDAT"), const_cast<U8*>(s_data), P_NORMAL, D_POINTER,
+                                                  nullptr, DB_NEVER_EXPIRES);
     InfoEnv_U32(FCID("SIS4"), FCID("XDAT"), D_FCID);
     BITMAP* b = InfoEnv_Page();
     WINDOW_SPECIFICATION ws = Window(CHART_VIEW_PRIORITY);
     T_INFO_vDrawInfoLayer_Instrumentation_TrackChartView(b, &ws);
-    EXPECT_EQ(InfoEnv_At(b, 80, 140), 0) << "slot 4: a gap";
+    EXPECT_EQ(InfoEnv_At(b, 80, 140), Colour(238)) << "slot 4: a gap";
+    EXPECT_EQ(InfoEnv_At(b, 158, 140), Colour(238)) << "without a box's edge";
     H_DATABASE_vDeleteEntry(FCID("XDAT"));
 }
 
@@ -271,7 +275,8 @@ TEST_F(InfoDrawing, AnAliasOfAMissingValueLeavesAGapAndKeepsTheColumn)
     WINDOW_SPECIFICATION ws = Window(CHART_VIEW_PRIORITY);
     T_INFO_vDrawInfoLayer_Instrumentation_TrackChartView(b, &ws);
     InfoEnv_Save(b, "info_column_gap");
-    EXPECT_EQ(InfoEnv_At(b, 80, 430), 0) << "slot 1: a gap";
+    EXPECT_EQ(InfoEnv_At(b, 80, 430), Colour(238)) << "slot 1: a gap, the column's background";
+    EXPECT_EQ(InfoEnv_At(b, 159, 430), Colour(238)) << "without a box's edge";
     EXPECT_EQ(InfoEnv_At(b, 10, 300), Colour(238)) << "slot 2: the voltage";
     EXPECT_EQ(InfoEnv_At(b, 10, 383), Colour(239)) << "the edge of a box under a gap";
     EXPECT_EQ(InfoEnv_At(b, 10, 287), Colour(239)) << "and over one";
@@ -453,6 +458,38 @@ TEST_F(InfoDrawing, TheColumnAndTheWaypointBarMatchTheirPicture)
     Forget({"BPOS", "ILTD", "ILND", "IDWP", "SC50", "SC51", "SC52", "SC53", "SC54"});
 }
 
+// The column drawn over the chart's sea, with a box withdrawn in each way: an empty slot, the
+// time box without a valid time (the fix ended) and an alias of a value that is missing. Each
+// of their cells keeps the column's background; the chart shows only right of the column.
+TEST_F(InfoDrawing, TheColumnKeepsItsBackgroundWhereABoxIsWithdrawn)
+{
+    Column(CHART_VIEW_PRIORITY, DATA_BOXES_ON);
+    (void)H_DATABASE_bUpdateEverythingVoidPointer(FCID("BTMO"),
+                                                  reinterpret_cast<void*>(IBRF_vRenderTimeOnlyInfoBox),
+                                                  P_NORMAL, D_POINTER, nullptr, DB_NEVER_EXPIRES);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("BMIS"), FCID("IMIS"), P_NORMAL, D_FCID, Voltage,
+                                          DB_NEVER_EXPIRES);
+    (void)H_DATABASE_bUpdateEverythingU32(FCID("IDTM"), 1700000000u, P_NORMAL, D_TIME, nullptr, 1);
+    L_CLOCK_vTestAdvance(2000); // the time is past its time-out
+    const char* slots[] = {"BVLT", nullptr, "BTMO", "BMIS", "BVLT"};
+    for (int i = 0; i < 5; ++i)
+    {
+        const char* v = slots[i];
+        InfoEnv_U32(FOURCHARID('S', 'I', 'S', '1' + i), v ? FOURCHARID(v[0], v[1], v[2], v[3]) : 0, D_FCID);
+    }
+    BITMAP* b = InfoEnv_Page();
+    const POINT origin = {0, 0};
+    G_BOX_vDrawFilled(b, CHART_SEA, &origin, 800, 480);
+    WINDOW_SPECIFICATION ws = Window(CHART_VIEW_PRIORITY);
+    T_INFO_vDrawInfoLayer_Instrumentation_TrackChartView(b, &ws);
+    L_CLOCK_vTestAdvance(-2000);
+    EXPECT_TRUE(GoldenMatches(b, "tests/info/ref", "column_with_withdrawn_boxes"));
+    for (int y : {340, 240, 140})
+        EXPECT_EQ(InfoEnv_At(b, 80, y), Colour(238)) << "row " << y;
+    EXPECT_EQ(InfoEnv_At(b, 300, 240), CHART_SEA) << "the chart right of the column";
+    Forget({"BTMO", "IDTM"});
+}
+
 // The man-overboard banner beside the column: the point's position, the time since and the
 // man-overboard icon.
 TEST_F(InfoDrawing, TheManOverboardBannerMatchesItsPicture)
@@ -566,8 +603,7 @@ TEST_F(InfoDrawing, TheOverlayColourFollowsTheViewAndThePalette)
 }
 
 // The side-imaging views draw the overlay in place of the column unless SIRO asks for the
-// column, which then has a background of its own under its gaps; a plain sonar view has the
-// column with open gaps.
+// column; a gap of the column keeps its background there as in a plain sonar view.
 TEST_F(InfoDrawing, TheSideImagingViewsTakeTheOverlayUnlessSetToTheColumn)
 {
     for (S32 view : {21, 23, 37, 38})
@@ -581,7 +617,7 @@ TEST_F(InfoDrawing, TheSideImagingViewsTakeTheOverlayUnlessSetToTheColumn)
             T_INFO_vDrawInfoLayer_Instrumentation_SonarView(b, &ws);
             const bool column = view == 21 || siro;
             EXPECT_EQ(InfoEnv_At(b, 10, 300), column ? Colour(238) : 0) << view << " SIRO " << (int)siro;
-            EXPECT_EQ(InfoEnv_At(b, 80, 430), column && view != 21 ? Colour(238) : 0)
+            EXPECT_EQ(InfoEnv_At(b, 80, 430), column ? Colour(238) : 0)
                 << "slot 1, a gap: " << view << " SIRO " << (int)siro;
         }
     H_DATABASE_vDeleteEntry(FCID("SIRO"));
