@@ -264,6 +264,48 @@ TEST_F(Alarms, AKeyAcknowledgesOnlyTheAlarmWhoseBannerWasDrawn)
     EXPECT_EQ(s_nCancelled, 3);
 }
 
+// Only a plain alarm that replaces the shown one in its slot keeps the banner seen (above). Once
+// the drawn alarm has gone, acknowledged or cleared, the next one in its slot (the next AIS
+// target in traffic) is a banner nobody saw until the view draws it: a key pressed before then
+// gets the bad click and leaves it up. So is a question put in the place of a drawn alarm.
+TEST_F(Alarms, TheNextAlarmInTheSlotOfOneThatWentIsUnseenUntilDrawn)
+{
+    for (const bool bAcknowledged : {true, false})
+    {
+        AlarmEnv_Raise(Alarm(AIS_CPA_ALARM, "AIS Alarm for A"));
+        ASSERT_TRUE(Shows("AIS Alarm for A"));
+        (void)AlarmEnv_Click();
+        if (bAcknowledged)
+        {
+            AlarmEnv_Key(KEY_BIT_EXIT);
+            ASSERT_EQ(AlarmEnv_Click(), 'g');
+        }
+        else
+            AlarmEnv_Clear(AIS_CPA_ALARM);
+        const int cancelled = s_nCancelled;
+        AlarmEnv_Raise(Alarm(AIS_CPA_ALARM, "AIS Alarm for B"));
+        AlarmEnv_Key(KEY_BIT_EXIT);
+        EXPECT_EQ(AlarmEnv_Click(), 'b') << (bAcknowledged ? "acknowledged" : "cleared");
+        EXPECT_EQ(s_nCancelled, cancelled) << "an alarm nobody saw was acknowledged";
+        EXPECT_TRUE(Shows("AIS Alarm for B")) << "it stays up";
+        AlarmEnv_Key(KEY_BIT_EXIT);
+        EXPECT_EQ(AlarmEnv_Click(), 'g') << "once drawn it is acknowledged";
+        EXPECT_EQ(s_nCancelled, cancelled + 1);
+    }
+
+    AlarmEnv_Raise(Alarm(AIS_CPA_ALARM, "AIS Alarm for C"));
+    ASSERT_TRUE(Shows("AIS Alarm for C"));
+    ALARM_SET_MESSAGE question = Alarm(AIS_CPA_ALARM, "Accept?", TONE_USE_CUSTOM);
+    question.pLeftChoice = "No";
+    question.pRightChoice = "Yes";
+    question.pFunctionCbRightKeyAction = CountRight;
+    AlarmEnv_Raise(question, CMD_ID_SET_EXT_ALARM);
+    (void)AlarmEnv_Click();
+    AlarmEnv_Key(KEY_BIT_CURSOR, CURSOR_EAST);
+    EXPECT_EQ(AlarmEnv_Click(), 'b');
+    EXPECT_EQ(s_nRight, 0) << "a question nobody saw was answered";
+}
+
 TEST_F(Alarms, APriorityOutsideTheListIsDropped)
 {
     for (int p : {35, 40, -5, 1000000})
