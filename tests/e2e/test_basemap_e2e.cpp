@@ -268,6 +268,77 @@ TEST_F(BaseMapProgram, ACardChartShowsWhereItsMapReachesAndTheBaseMapEverywhereE
             border += ScreenPicture_colAt(page, x, y) == ScreenPicture_colStandard(24);
     EXPECT_GT(border, W / 4) << "the map border on the edge";
 }
+
+// The chart choice beside the card, on its map's west edge in the card's land with the base
+// map's land (Guinea) west of it: Auto shows the card's chart and the base map beyond its
+// edge; Chart only the card's chart, the pane empty beyond the edge; Internal only the internal
+// charts, whose stand-ins have no content: neither the card's land and map border nor the base
+// map. Each choice's picture must stay, as the pictures drawn while the charts reload do not.
+TEST_F(BaseMapProgram, TheChartChoiceSaysWhetherTheCardsChartAndTheBaseMapShow)
+{
+    const POSITION boatDeg = {0.5, 0.5};
+    POINT b;
+    ASSERT_EQ(NV_SUCCESS, nv_DegrToMeter(&boatDeg, &b));
+    const POINT mid = {b.x + 6400, b.y};
+    // 2 km inside the map's west edge, 850 km north of its middle (8 deg 14' N 8 deg 51' W).
+    const MercatorPlace edge("card_west_edge", {mid.x - coastcard::kSide / 2 + 2000, mid.y + 850000}, 17);
+    ASSERT_NO_FATAL_FAILURE(startNewUnit());
+    ASSERT_TRUE(root.control("set SDBO 0")); // no data boxes
+    ASSERT_NO_FATAL_FAILURE(insertCoastCard(mid));
+    at = &edge.place;
+    ASSERT_NO_FATAL_FAILURE(showChart());
+    ASSERT_TRUE(root.control("set SNCS 17"));
+    using basemap::LAND_DAY;
+    using basemap::WATER_DAY;
+    const COLOR empty = ScreenPicture_colStandard(100), border = ScreenPicture_colStandard(24);
+    const COLOR cardLand = 0xFFF5, grid = 0x4C95;
+    auto at32 = [&](int dx, int dy) { return ScreenPicture_colAt(page, BOAT_X + dx / 32, BOAT_Y + dy / 32); };
+    // Pixels of the card map's border (dashed) in the columns x0 .. x1.
+    auto borders = [&](int x0, int x1)
+    {
+        int n = 0;
+        for (int x = x0; x <= x1; ++x)
+            for (int y = 0; y < H; ++y)
+                n += ScreenPicture_colAt(page, x, y) == border;
+        return n;
+    };
+    const int edgeX = BOAT_X - 2000 / 32; // 2 km west of the boat
+    struct CHOICE
+    {
+        const char* name;
+        int select; // SCSL
+        bool card, baseMap;
+    } choices[] = {
+        {"auto", 0, true, true},
+        {"chart", 2, true, false},
+        {"internal", 1, false, false},
+        {"auto_again", 0, true, true},
+    };
+    for (const CHOICE& c : choices)
+    {
+        ASSERT_TRUE(root.control("set SCSL " + std::to_string(c.select)));
+        auto shows = [&]
+        {
+            for (const int dy : {-5000, 3000, 5000})
+                if (at32(3000, dy) != (c.card ? cardLand : empty) ||
+                    at32(-5000, dy) != (c.baseMap ? LAND_DAY : empty))
+                    return false;
+            if (c.card ? borders(edgeX - 2, edgeX + 2) <= H / 4 : borders(0, W - 1) > 0) return false;
+            if (!c.baseMap && count(LAND_DAY) + count(WATER_DAY) > 0) return false;
+            // Neither the card's land anywhere nor the grid of charts still loading.
+            return c.card || count(cardLand) + count(grid) == 0;
+        };
+        // Ten pictures in a row, two seconds and more.
+        int run = 0;
+        for (int i = 0; i < 150 && run < 10; ++i)
+        {
+            page = ScreenPicture_vTake(root, std::string("basemap_choice_") + c.name);
+            run = !page.empty() && shows() ? run + 1 : 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        EXPECT_EQ(run, 10) << c.name << " (SCSL " << c.select << ")\n" << root.output();
+    }
+}
 } // namespace
 
 namespace
