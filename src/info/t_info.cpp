@@ -14,6 +14,7 @@
 #include "lsvc/l_sema.h"
 #include "lsvc/l_timer.h"
 #include "lsvc/l_utils.h"
+#include "nav/u_nav.h"
 #include "system/h_database.h"
 #include "system/h_memory.h"
 #include "system/language.h"
@@ -446,10 +447,10 @@ bool T_INFO_bSlotChoice(FOURCHARID slot, DB_DATA_TYPE* pChoice, DATA_TYPE* pType
 bool T_INFO_bPositionFormat(U32* pFormat)
 {
     if (!H_DATABASE_bFetchU32(FCID("SIPF"), pFormat, nullptr, nullptr)) return false;
-    if (*pFormat > 2)
+    if (!U_NAV_bIsPositionFormat(*pFormat))
     {
         T_INFO_vLogBadSetting(FCID("SIPF"), (S32)*pFormat);
-        *pFormat = 1; // degrees and minutes
+        *pFormat = F_DD_MM_MMM;
     }
     return true;
 }

@@ -197,7 +197,7 @@ void IBRF_vRenderPositionInfoBox(BITMAP* pBitmap, POINT* ppt, VIB_DIRECTION, U32
     (void)H_DATABASE_bFetchFloat(FCID("ILND"), &lon, nullptr, nullptr);
     U32 format = F_DD_MM_MMM;
     (void)H_DATABASE_bFetchU32(FCID("SIPF"), &format, nullptr, nullptr);
-    if (format > F_DD_MM_SS) format = F_DD_MM_MMM;
+    if (!U_NAV_bIsPositionFormat(format)) format = F_DD_MM_MMM;
     char text[80];
     U_NAV_vFormatPosition(D_POSITION_LAT, lat, text, (NAV_FORMAT_ENUM)format, nLang, IPS_SPACE);
     const BOX_TEXT latitude(text, false);

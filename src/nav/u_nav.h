@@ -30,15 +30,21 @@ typedef struct tag_SELECT_EXPORT_DATA
     U16 SelectedExportIDs[NAV_SELECT_EXPORT_MAX];
 } SELECT_EXPORT_DATA;
 
-
+// Clock formats (SITF) and position formats (SIPF) share one numbering: the settings store
+// these values, and the menus offer them.
 enum NAV_FORMAT_ENUM
 {
-    F_DD_DDDDD = 0, // degrees
-    F_DD_MM_MMM,    // degrees and minutes
-    F_DD_MM_SS,     // degrees, minutes and seconds
-    F_12HOUR,       // clock format (SITF): 12-hour
-    F_24HOUR        // 24-hour
+    F_12HOUR = 3,    // clock format: 12-hour
+    F_24HOUR = 4,    // 24-hour
+    F_DD_DDDDD = 5,  // position format: degrees
+    F_DD_MM_MMM = 6, // degrees and minutes
+    F_DD_MM_SS = 7   // degrees, minutes and seconds
 };
+// TRUE for a value of SIPF that names one of the three position formats.
+constexpr bool U_NAV_bIsPositionFormat(U32 u32Format)
+{
+    return u32Format >= F_DD_DDDDD && u32Format <= F_DD_MM_SS;
+}
 enum INFO_POSITION_SPACING
 {
     IPS_NO_SPACE = 0,

@@ -159,7 +159,8 @@ COLOR prvColour(U32 u32Entry)
 NAV_FORMAT_ENUM prvPositionFormat(void)
 {
     U32 u = F_DD_MM_MMM;
-    if (!H_DATABASE_bFetchU32(FCID("SIPF"), &u, nullptr, nullptr) || u > F_DD_MM_SS) u = F_DD_MM_MMM;
+    if (!H_DATABASE_bFetchU32(FCID("SIPF"), &u, nullptr, nullptr) || !U_NAV_bIsPositionFormat(u))
+        u = F_DD_MM_MMM;
     return (NAV_FORMAT_ENUM)u;
 }
 

@@ -269,7 +269,8 @@ void T_NMEA_vDrawDiagnosticLatLon(BITMAP* pBitmap, S32 x0, BOOLEAN bBlinkStateOn
     if (std::fabs(lat) > 90.0f || std::fabs(lon) > 180.0f) return; // no position of this world
     if (!((vLat && vLon) || bBlinkStateOn)) return;
     U32 fmt = F_DD_MM_MMM;
-    if (!H_DATABASE_bFetchU32(FCID("SIPF"), &fmt, nullptr, nullptr) || fmt > F_DD_MM_SS) fmt = F_DD_MM_MMM;
+    if (!H_DATABASE_bFetchU32(FCID("SIPF"), &fmt, nullptr, nullptr) || !U_NAV_bIsPositionFormat(fmt))
+        fmt = F_DD_MM_MMM;
     const size_t skip = U_WSTRING_bIsUnicodeLanguage() ? 2 : 1; // the hemisphere character
     struct ROW
     {

@@ -562,6 +562,56 @@ bool OpenGoToMenu(HostRoot& root, Presser& p)
     return false;
 }
 
+// The position column of the cursor bar (the bar's first column after the cursor icon, with
+// the data boxes off), as its pixels.
+std::vector<COLOR> CursorPositionColumn(const std::vector<COLOR>& page)
+{
+    std::vector<COLOR> column;
+    for (int y = 425; y < 479; ++y)
+        for (int x = 45; x < 297; ++x)
+            column.push_back(ScreenPicture_colAt(page, x, y));
+    return column;
+}
+
+// A new unit's cursor bar shows the cursor's position in the format chosen for positions:
+// degrees and minutes first (the default), then degrees and then seconds once each is set.
+TEST(NavE2e, TheCursorBarShowsThePositionInTheFormatSet)
+{
+    ChartUnit unit;
+    ASSERT_TRUE(unit.start({"set SDBO 0"}, true)); // as a new unit
+    HostRoot& root = unit.root;
+    EXPECT_EQ(6, HostRoot_lGet(root, "SIPF"));
+    unit.keys->hold(DKEY_CURSOR_RIGHT, 600);
+    ASSERT_TRUE(HostRoot_bGet(root, "ICAC", 1)) << root.output();
+    std::vector<std::vector<COLOR>> seen;
+    for (int format : {6, 5, 7})
+    {
+        SCOPED_TRACE(format);
+        ASSERT_TRUE(root.control("set SIPF " + std::to_string(format)));
+        ASSERT_TRUE(root.waitForLog("control: set SIPF = " + std::to_string(format)));
+        // The bar is drawn anew at the next refresh: wait for a column of the bar's fill with
+        // a text in it unlike the other formats' texts.
+        const COLOR fill = ScreenPicture_colStandard(238);
+        std::vector<COLOR> page, column;
+        const bool drawn = WaitFor(
+            [&]
+            {
+                page = ScreenPicture_vTake(root, "nav_cursor_bar_format_" + std::to_string(format));
+                column = CursorPositionColumn(page);
+                const size_t text =
+                    (size_t)std::count_if(column.begin(), column.end(), [&](COLOR c) { return c != fill; });
+                return !page.empty() && text > 200 && text < column.size() / 2 &&
+                       std::find(seen.begin(), seen.end(), column) == seen.end();
+            },
+            15000);
+        EXPECT_TRUE(drawn) << "the position column looks as in another format";
+        seen.push_back(column);
+    }
+    EXPECT_EQ(root.output().find("setting SIPF"), std::string::npos) << root.output();
+    root.signal(SIGTERM);
+    (void)root.waitExit(10000);
+}
+
 // A unit without a trolling-motor autopilot (nothing publishes IPNE) offers "Cancel
 // Navigation" in the Go To menu, below "GoTo Position": Right on it, then Yes on the
 // confirmation, ends the navigation.

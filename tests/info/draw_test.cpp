@@ -403,7 +403,7 @@ TEST_F(InfoDrawing, InTheInstrumentViewsTheCursorBarLiesUnderTheTape)
     InfoEnv_Float(FCID("ICBH"), 45.0f, D_HEADING);
     InfoEnv_Float(FCID("ICTD"), 45.5f, D_POSITION_LAT);
     InfoEnv_Float(FCID("ICND"), -122.5f, D_POSITION_LON);
-    InfoEnv_U32(FCID("SIPF"), 1, D_UNKNOWN);
+    InfoEnv_U32(FCID("SIPF"), F_DD_MM_MMM, D_UNKNOWN);
     for (S32 hach : {0, 10})
     {
         (void)H_DATABASE_bUpdateEverythingS32(FCID("HACH"), hach, P_NORMAL, D_UNKNOWN, nullptr,
