@@ -1,9 +1,9 @@
 // The settings files as the NVRAM task finds them at start, of any content and size: the
 // input is cut into the bitmap, sonar, personal and entries files (three 16-bit lengths
-// first, the entries file takes the rest), which are then read as at start and loaded into
-// the store. A walk stops after WALK_STEPS entries: later ones are read by the same code (a
-// sparse bitmap still reaches any slot), and loading a full bitmap's 46 656 entries into the
-// store took a fifth of a second an input.
+// first, the entries file takes the rest), which are then read as at start, judged against
+// the settings' ranges and loaded into the store. A walk stops after WALK_STEPS entries:
+// later ones are read by the same code (a sparse bitmap still reaches any slot), and loading
+// a full bitmap's 46 656 entries into the store took a fifth of a second an input.
 #include "system/h_database.h"
 #include "system/h_nvram.h"
 #include "fuzz/support/fuzz_root.h"
@@ -32,6 +32,15 @@ static void prvWrite(const char* name, const uint8_t* p, size_t n)
     fclose(f);
 }
 
+// Loads a value as the NVRAM task does: judged against its setting's range first.
+static void prvLoad(NVR_ENTRY e)
+{
+    char why[128];
+    if (H_NVRAM_eJudgeStoredValue(e.id, e.data.u32Value, &e.data.u32Value, why, sizeof why) !=
+        NVR_LOAD_REFUSED)
+        (void)H_DATABASE_bUpdateValue(e.id, e.data, P_NORMAL);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 6 || size > 256 * 1024) return 0;
@@ -51,11 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)H_NVRAM_eInit();
     NVR_ENTRY e;
     for (U32 i = 0; i < NVR_HEADER_SLOTS; ++i)
-        if (H_NVRAM_bReadUnitHeaderEntry(i, &e)) (void)H_DATABASE_bUpdateValue(e.id, e.data, P_NORMAL);
+        if (H_NVRAM_bReadUnitHeaderEntry(i, &e)) prvLoad(e);
     for (U32 i = 0; i < WALK_STEPS && H_NVRAM_bReadFEntry(i, &e); ++i)
-        if (e.id != 0xFFFFFFFFu) (void)H_DATABASE_bUpdateValue(e.id, e.data, P_NORMAL);
+        if (e.id != 0xFFFFFFFFu) prvLoad(e);
     for (U32 i = 0; i < WALK_STEPS && H_NVRAM_bReadSEntry(i, &e); ++i)
-        (void)H_DATABASE_bUpdateValue(e.id, e.data, P_NORMAL);
+        prvLoad(e);
     SONAR_DATA_BLOCK sonar;
     (void)H_NVRAM_bReadSonarData(&sonar);
     PERSONALIZATION_DATA_BLOCK person;

@@ -473,5 +473,13 @@ void H_NVRAM_vCloseFiles(void)
 void H_NVRAM_vVersionChangeFindAndSave(FOURCHARID fcid)
 {
     NVR_ENTRY e = {fcid, {}};
-    if (H_NVRAM_bGetItemByID(&e)) (void)H_DATABASE_bUpdateValue(fcid, e.data, P_NORMAL);
+    if (!H_NVRAM_bGetItemByID(&e)) return;
+    char why[128];
+    U32 loaded = e.data.u32Value;
+    const NVR_LOAD eLoad = H_NVRAM_eJudgeStoredValue(fcid, e.data.u32Value, &loaded, why, sizeof why);
+    if (eLoad != NVR_LOAD_AS_STORED)
+        log_me("NVRAM: setting %.4s holds %s", reinterpret_cast<const char*>(&fcid), why);
+    if (eLoad == NVR_LOAD_REFUSED) return;
+    e.data.u32Value = loaded;
+    (void)H_DATABASE_bUpdateValue(fcid, e.data, P_NORMAL);
 }

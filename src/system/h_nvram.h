@@ -103,11 +103,27 @@ BOOLEAN H_NVRAM_bWriteBlock(U32 u32Index, const void* pData, U32 u32Size);
 BOOLEAN H_NVRAM_bScratchNVR(U32 u32Code1, U32 u32Code2);
 // Closes the open files; the next call opens (and creates) them anew.
 void H_NVRAM_vCloseFiles(void);
-// When the id has a stored value, writes it into the store with priority 2.
+// When the id has a stored value, writes it into the store with priority 2, judged as
+// H_NVRAM_eJudgeStoredValue judges it (a refused value is not written; either is logged).
 void H_NVRAM_vVersionChangeFindAndSave(FOURCHARID fcid);
-// TRUE when the value lies inside the setting's stated range (menu choices, slider limits,
-// levels), or the setting states none; otherwise FALSE with pcWhy (size bytes) saying the
-// value and the range, as "11, outside 0 to 10".
-BOOLEAN H_NVRAM_bInStatedRange(FOURCHARID id, U32 u32Value, char* pcWhy, size_t size);
+// What loading a value read from the settings files makes of it.
+enum NVR_LOAD
+{
+    NVR_LOAD_AS_STORED = 0, // inside its setting's stated range, or the setting states none
+    NVR_LOAD_REPAIRED = 1,  // outside it: the setting's rule for a bad value gives the value loaded
+    NVR_LOAD_REFUSED = 2    // outside it: not loaded, the setting's owner gives it its default
+};
+// Judges u32Value, read from the files for setting id, against the setting's stated range
+// (menu choices, slider limits, levels, units, ids). *pu32Loaded (may be null) gets the value
+// to load: u32Value, or its repair; it is left alone when refused. pcWhy (size bytes, may be
+// null) is "" for a value as stored, else says the value, the range and the outcome:
+// "11, outside 0 to 10: the default is taken", "7, outside 1 to 3: loaded as 3". Any thread.
+NVR_LOAD H_NVRAM_eJudgeStoredValue(FOURCHARID id, U32 u32Value, U32* pu32Loaded, char* pcWhy, size_t size);
+// TRUE when the setting's stated range is of signed values (minutes from UTC, offsets, split
+// positions, Mercator metres): its word is shown signed. Any thread.
+BOOLEAN H_NVRAM_bSignedSetting(FOURCHARID id);
+// Test seam: the ids of the settings with a stated range, at most u32Max of them into pIds
+// (may be null), in table order; returns how many there are.
+U32 H_NVRAM_u32RangedSettings(FOURCHARID* pIds, U32 u32Max);
 // Slot of an id, or NVR_NO_VALUE when it has none (S ids with a character outside 0-9, A-Z).
 U32 H_NVRAM_u32SlotOf(FOURCHARID id);

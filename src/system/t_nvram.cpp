@@ -121,21 +121,22 @@ static U32 s_u32OutOfRange;
 constexpr U32 OUT_OF_RANGE_LINES = 8; // a whole damaged file is summed up after these
 
 // A value outside its setting's range is not loaded: the setting's owner then gives it its
-// default, and the next save writes that over the damage. FALSE for such a value.
-static bool prvLoadIntoStore(const NVR_ENTRY& e)
+// default, and the next save writes that over the damage. Where the setting has a rule for a
+// bad value, the value that rule gives is loaded instead. FALSE for a value not loaded.
+// bSay: the value is judged for the first time this start (the walks read the header items
+// again), so a bad one is logged.
+static bool prvLoadIntoStore(const NVR_ENTRY& e, bool bSay = true)
 {
-    char why[96];
-    if (!H_NVRAM_bInStatedRange(e.id, e.data.u32Value, why, sizeof why))
-    {
-        if (++s_u32OutOfRange <= OUT_OF_RANGE_LINES)
-            log_me("NVRAM: setting %.4s holds %s: the default is taken", reinterpret_cast<const char*>(&e.id),
-                   why);
-        return false;
-    }
+    char why[128];
+    DB_DATA_TYPE v = e.data;
+    const NVR_LOAD eLoad = H_NVRAM_eJudgeStoredValue(e.id, e.data.u32Value, &v.u32Value, why, sizeof why);
+    if (eLoad != NVR_LOAD_AS_STORED && bSay && ++s_u32OutOfRange <= OUT_OF_RANGE_LINES)
+        log_me("NVRAM: setting %.4s holds %s", reinterpret_cast<const char*>(&e.id), why);
+    if (eLoad == NVR_LOAD_REFUSED) return false;
     if (H_DATABASE_bFetch(e.id, nullptr, nullptr, nullptr))
-        (void)H_DATABASE_bUpdateValue(e.id, e.data, P_NORMAL);
+        (void)H_DATABASE_bUpdateValue(e.id, v, P_NORMAL);
     else
-        (void)H_DATABASE_bUpdateEverything(e.id, e.data, P_NORMAL, D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
+        (void)H_DATABASE_bUpdateEverything(e.id, v, P_NORMAL, D_UNKNOWN, nullptr, DB_NEVER_EXPIRES);
     return true;
 }
 
@@ -240,11 +241,11 @@ static void prvLoadWalks(void)
 {
     NVR_ENTRY e;
     for (U32 i = 0; H_NVRAM_bReadFEntry(i, &e); ++i)
-        if (e.id != 0xFFFFFFFFu) (void)prvLoadIntoStore(e);
+        if (e.id != 0xFFFFFFFFu) (void)prvLoadIntoStore(e, !prvIsHeader(e.id));
     for (U32 i = 0; H_NVRAM_bReadSEntry(i, &e); ++i)
-        (void)prvLoadIntoStore(e);
+        (void)prvLoadIntoStore(e, !prvIsHeader(e.id));
     if (s_u32OutOfRange > OUT_OF_RANGE_LINES)
-        log_me("NVRAM: %u more settings outside their ranges take their defaults",
+        log_me("NVRAM: %u more settings outside their ranges are repaired or take their defaults",
                (unsigned)(s_u32OutOfRange - OUT_OF_RANGE_LINES));
 }
 

@@ -3,9 +3,12 @@
 // written leaves the unit running on the settings it can read (or its defaults) and saving
 // nothing; a save that cannot be written is reported, not claimed.
 #include "support/file_bytes.h"
+#include "support/gps_line.h"
 #include "support/host_root.h"
 #include "support/key_fifo.h"
+#include "system/h_nvram.h"
 #include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -212,7 +215,8 @@ TEST_F(Settings, DamagedFilesAreMovedAsideAndTheUnitStartsAnew)
                   {"SNWP", "SNWD", "SNCM", "SNUP", "SDST", "SCOR", "SCCP", "SIDF", "SITF", "SIPF"})
                  PutSlot(d, id, 0x7FFFFFFF);
          },
-         VALUE, "NVRAM: 2 more settings outside their ranges take their defaults", false, "SIPF", 6},
+         VALUE, "NVRAM: 2 more settings outside their ranges are repaired or take their defaults", false,
+         "SIPF", 6},
     };
     ASSERT_TRUE(startAndWait());
     control("set S1A3 42", "control: set S1A3 = 42");
@@ -278,17 +282,34 @@ TEST_F(Settings, DamagedFilesAreMovedAsideAndTheUnitStartsAnew)
     }
 }
 
-// An owner's road: a new unit on an unseeded root, its backlight set to level 7, the level's
-// word damaged. The unit comes up at full brightness, says so once, and saves the default.
-TEST_F(Settings, LevelOutsideItsRangeOnAnUnseededUnitTakesTheDefault)
+// An owner's road: a new unit on an unseeded root, its backlight set to level 7, then words
+// of its settings damaged (ff ff ff 7f, or a stray high byte). Each damaged setting says so
+// once at the next start and takes its default, or the value its rule for a bad value gives
+// (the tone's pitch, the model); the unit comes up at full brightness and saves over them.
+TEST_F(Settings, SettingsOutsideTheirRangesOnAnUnseededUnitTakeTheirDefaultsOrRepairs)
 {
     const std::string brightness = root.path("sys/class/backlight/pwm-backlight/brightness");
     auto shows = [&](const char* text)
     { return HostRoot_bWaitFor([&] { return HostRoot_sReadFile(brightness) == text; }, 10000); };
+    const struct
+    {
+        const char* id;
+        uint32_t word;
+        long loads;
+        const char* line;
+    } damaged[] = {
+        {"SBAK", 0x7FFFFFFF, 10, "SBAK holds 2147483647, outside 0 to 10: the default is taken"},
+        {"STON", 0x7FFFFFFF, 3, "STON holds 2147483647, outside 1 to 3: loaded as 3"},
+        {"SMDL", 0x7FFFFFFF, 575, "SMDL holds 2147483647, outside 471 to 643: loaded as 575"},
+        {"SUDP", 0x7FFFFFFF, 10, "SUDP holds 2147483647, none of 10 11 12: the default is taken"},
+        {"SIPF", 0x7FFFFFFF, 6, "SIPF holds 2147483647, outside 5 to 7: the default is taken"},
+        {"SVNA", 0x01000001, 1, "SVNA holds 16777217, outside 0 to 1: the default is taken"},
+    };
     ASSERT_TRUE(HostRoot_bStartNewUnit(root, {"set SBAK 7"})) << root.output();
     EXPECT_TRUE(shows("113"));
     shutdown();
-    PutSlot(root.dataDir(), "SBAK", 0x7FFFFFFF);
+    for (const auto& d : damaged)
+        PutSlot(root.dataDir(), d.id, d.word);
     for (int run = 0; run < 2; ++run)
     {
         SCOPED_TRACE(run == 0 ? "damaged" : "the start after");
@@ -298,20 +319,63 @@ TEST_F(Settings, LevelOutsideItsRangeOnAnUnseededUnitTakesTheDefault)
         KeyFifo keys(root.root());
         ASSERT_TRUE(keys.ok());
         ASSERT_TRUE(HostRoot_bGet(root, "CVEW", 3, 60000)) << root.output(); // the disclaimer
-        EXPECT_TRUE(HostRoot_bGet(root, "SBAK", 10)) << root.output();
         EXPECT_TRUE(shows("250")) << HostRoot_sReadFile(brightness);
-        const std::string out = root.output();
-        const std::string line =
-            "NVRAM: setting SBAK holds 2147483647, outside 0 to 10: the default is taken";
-        EXPECT_EQ(out.find(line) != std::string::npos, run == 0) << out;
-        EXPECT_EQ(out.find(line), out.rfind(line)) << "said once";
         // Acknowledged, the unit runs and its shutdown saves.
         ASSERT_TRUE(HostRoot_bWaitFor(
             [&] { return keys.tap(DKEY_ZOOM_IN) && root.waitForLog("startup: system running", 1000); },
             30000))
             << root.output();
+        const std::string out = root.output();
+        for (const auto& d : damaged)
+        {
+            SCOPED_TRACE(d.id);
+            EXPECT_TRUE(HostRoot_bGet(root, d.id, d.loads)) << root.output();
+            const std::string line = std::string("NVRAM: setting ") + d.line;
+            EXPECT_EQ(out.find(line) != std::string::npos, run == 0) << out;
+            EXPECT_EQ(out.find(line), out.rfind(line)) << "said once";
+        }
+        EXPECT_EQ(out.find("NVRAM: setting") != std::string::npos, run == 0) << "no other setting" << out;
         shutdown();
     }
+}
+
+// Every setting a new unit stores lies inside its stated range: a default outside it would be
+// thrown away, and said, at every start. The unit has a fix, so that the navigation settings
+// are all there.
+TEST_F(Settings, ANewUnitStoresEverySettingInsideItsRange)
+{
+    GpsLine gps(root,
+                [](int second) { return GpsLine_sFix(second, "4510.0000", 'N', "01330.0000", 'E', 3.0); });
+    gps.start();
+    ASSERT_TRUE(HostRoot_bStartNewUnit(root)) << root.output();
+    ASSERT_TRUE(HostRoot_bWaitFor([&] { return HostRoot_lGet(root, "SLAT") > 0; }, 40000)) << root.output();
+    shutdown();
+    const std::string bitmap = HostRoot_sReadFile(data("nvr_statbit.dat"));
+    const std::string entries = HostRoot_sReadFile(data("nvr_entries.dat"));
+    ASSERT_EQ(bitmap.size(), 5836u);
+    const char* digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    int stored = 0, ranged = 0;
+    for (uint32_t slot = 0; slot < 46656; ++slot)
+    {
+        if (!((uint8_t)bitmap[slot / 8] >> (slot % 8) & 1)) continue;
+        ASSERT_LE((slot + 1) * 4, entries.size());
+        const char id[5] = {'S', digits[slot / 1296], digits[slot / 36 % 36], digits[slot % 36], 0};
+        uint32_t word = 0;
+        memcpy(&word, entries.data() + slot * 4, 4);
+        char why[128] = "";
+        EXPECT_EQ(
+            H_NVRAM_eJudgeStoredValue(FOURCHARID(id[0], id[1], id[2], id[3]), word, nullptr, why, sizeof why),
+            NVR_LOAD_AS_STORED)
+            << id << " " << why;
+        ++stored;
+        ranged += H_NVRAM_eJudgeStoredValue(FOURCHARID(id[0], id[1], id[2], id[3]), 0x7FFFFFFF, nullptr,
+                                            nullptr, 0) != NVR_LOAD_AS_STORED;
+    }
+    EXPECT_GT(stored, 200);
+    EXPECT_GT(ranged, 150) << "of " << stored;
+    ASSERT_TRUE(startAndWait());
+    EXPECT_EQ(root.output().find("NVRAM: setting"), std::string::npos) << root.output();
+    shutdown();
 }
 
 TEST_F(Settings, ReadOnlyDataDirectoryRunsOnTheDefaults)

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -266,44 +267,111 @@ U32 FloatWord(float f)
 }
 } // namespace
 
-// The ends of each kind of range, and a setting that states none.
-TEST(SettingRanges, EndsOfEachKindOfRange)
+constexpr long REFUSED = -1;
+
+// The settings' ranges, one row for each kind of range and each rule for a bad value: a value
+// inside loads as stored; one outside is refused (its owner gives the default) or loads as
+// its setting's rule repairs it. A setting that states no range loads any value.
+TEST(SettingRanges, ValuesInsideLoadAsStoredAndOutsideAsTheirRuleSays)
 {
     const struct
     {
         const char* id;
-        U32 value;
-        bool inside;
+        U32 inside, outside;
+        long loads; // the value loaded for outside, or REFUSED
         const char* why;
     } cases[] = {
-        {"SBAK", 0, true, ""},
-        {"SBAK", 10, true, ""},
-        {"SBAK", 11, false, "11, outside 0 to 10"},
-        {"SITF", 2, false, "2, outside 3 to 4"},
-        {"SNCS", 8, true, ""},
-        {"SNCS", 25, true, ""},
-        {"SNCS", 7, false, "7, outside 8 to 25"},
-        {"SLTZ", (U32)-660, true, ""},
-        {"SLTZ", (U32)-661, false, "-661, outside -660 to 840"},
-        {"SNTI", 60, true, ""},
-        {"SNTI", 2, false, "2, none of 1 5 10 15 30 60"},
-        {"SUHD", 31, true, ""},
-        {"SUHD", 0, false, "0, none of 30 31"},
-        {"SNGA", FloatWord(89.0f), true, ""},
-        {"SNGA", FloatWord(89.5f), false, "89.5, outside 0 to 89"},
-        {"SNAO", FloatWord(1e9f), true, ""},
-        {"SNAO", FloatWord(-1.0f), false, "-1, not a number from 0 up"},
-        {"SNAO", 0x7F800000u, false, "inf, not a number from 0 up"},
-        {"S1A3", 0x7FFFFFFFu, true, ""},
-        {"SMDL", 0xFFFFFFFFu, true, ""},
+        // levels, modes and choices
+        {"SBAK", 10, 11, REFUSED, "11, outside 0 to 10: the default is taken"},
+        {"SITF", 4, 2, REFUSED, "2, outside 3 to 4: the default is taken"},
+        {"SCSC", 2, 3, REFUSED, ""},
+        {"SUSR", 1, 0, REFUSED, ""},
+        {"SVNA", 1, 0x01000001u, REFUSED, ""},
+        // the tone's pitch: 0 becomes 1, anything else 3
+        {"STON", 1, 0, 1, "0, outside 1 to 3: loaded as 1"},
+        {"STON", 3, 0x7FFFFFFFu, 3, "2147483647, outside 1 to 3: loaded as 3"},
+        // the model: an id outside the family's is this build's model
+        {"SMDL", 575, 0, 575, "0, outside 471 to 643: loaded as 575"},
+        {"SMDL", 643, 0x7FFFFFFFu, 575, ""},
+        {"SNAM", 3, 4, 3, ""},           // acquisition modes above 3 act as the automatic one
+        {"SNWS", 3, 0xFFFFFFFFu, 3, ""}, // a larger sort order is kept as 3
+        {"SQCD", 1, 0x7FFFFFFFu, 1, ""},
+        // units and formats
+        {"SUDP", 12, 13, REFUSED, "13, none of 10 11 12: the default is taken"},
+        {"SUDS", 33, 3, REFUSED, ""},
+        {"SUSP", 5, 4, REFUSED, ""},
+        {"SUTE", 29, 30, REFUSED, ""},
+        {"SUHD", 31, 0, REFUSED, "0, none of 30 31: the default is taken"},
+        {"SIPF", 5, 4, REFUSED, ""},
+        {"SIPF", 7, 8, REFUSED, ""},
+        {"SFMT", 1, 0, REFUSED, ""},
+        {"SNTI", 60, 2, REFUSED, "2, none of 1 5 10 15 30 60: the default is taken"},
+        // palettes, views, split positions, languages
+        {"SPAL", 3, 2, REFUSED, ""},
+        {"SVEW", 46, 90, REFUSED, "90, outside 20 to 89, 100 to 132, 150 to 160: the default is taken"},
+        {"SVEW", 160, 0x7FFFFFFFu, REFUSED, ""},
+        {"SZCH", 80, 81, REFUSED, ""},
+        {"SLNG", 26, 27, REFUSED, ""},
+        // signed settings, scales, positions in Mercator metres
+        {"SLTZ", (U32)-660, (U32)-661, REFUSED, "-661, outside -660 to 840: the default is taken"},
+        {"SCOC", (U32)-1, 11, REFUSED, ""},
+        {"SNCS", 8, 7, REFUSED, "7, outside 8 to 25: the default is taken"},
+        {"SLAT", (U32)-15433198, (U32)-15433199, REFUSED, ""},
+        {"SLON", 20038300, 20038301, REFUSED, ""},
+        {"SCOT", (U32)-30866396, 0x7FFFFFFFu, REFUSED, ""},
+        // floats in internal units
+        {"SNGA", FloatWord(89.0f), FloatWord(89.5f), REFUSED, "89.5, outside 0 to 89: the default is taken"},
+        {"SNAO", FloatWord(1e9f), FloatWord(-1.0f), REFUSED,
+         "-1, not a number from 0 up: the default is taken"},
+        {"SNAO", 0, 0x7F800000u, REFUSED, "inf, not a number from 0 up: the default is taken"},
+        {"SCHD", FloatWord(260.0f), FloatWord(260.5f), REFUSED, ""},
+        {"SCAT", FloatWord(-10.0f), 0x7FFFFFFFu, REFUSED, "nan, outside -10 to 10: the default is taken"},
+        // packed track styles, data-box slots
+        {"SNS1", 0x33333333u, 0x00000400u, REFUSED, "00000400, a field above 3: the default is taken"},
+        {"SIS4", FCID("BPOS"), FCID("QBRG"), REFUSED,
+         "47524251, neither 0 nor an id beginning with B: the default is taken"},
+        {"SC50", FCID("QBRG"), 0x7FFFFFFFu, REFUSED,
+         "7FFFFFFF, neither 0 nor an id beginning with B or Q: the default is taken"},
+        {"SC54", 0, FCID("Bxyz"), REFUSED, ""},
+        // free numbers, bit sets and ids without a stated range
+        {"SNC1", 0x7FFFFFFFu, 0x7FFFFFFFu, 0x7FFFFFFF, ""},
+        {"SLAY", 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFF, ""},
+        {"S1A3", 0, 0x7FFFFFFFu, 0x7FFFFFFF, ""},
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(std::string(c.id) + " " + std::to_string(c.value));
-        char why[96] = "";
-        EXPECT_EQ(H_NVRAM_bInStatedRange(FOURCHARID(c.id[0], c.id[1], c.id[2], c.id[3]), c.value, why,
-                                         sizeof why) == TRUE,
-                  c.inside);
-        EXPECT_STREQ(why, c.why);
+        SCOPED_TRACE(std::string(c.id) + " " + std::to_string(c.outside));
+        const FOURCHARID id = FOURCHARID(c.id[0], c.id[1], c.id[2], c.id[3]);
+        char why[128] = "x";
+        U32 loaded = 0;
+        EXPECT_EQ(H_NVRAM_eJudgeStoredValue(id, c.inside, &loaded, why, sizeof why), NVR_LOAD_AS_STORED);
+        EXPECT_EQ(loaded, c.inside);
+        EXPECT_STREQ(why, "");
+        const bool stated = c.loads != (long)c.outside;
+        loaded = 12345;
+        EXPECT_EQ(H_NVRAM_eJudgeStoredValue(id, c.outside, &loaded, why, sizeof why),
+                  !stated              ? NVR_LOAD_AS_STORED
+                  : c.loads == REFUSED ? NVR_LOAD_REFUSED
+                                       : NVR_LOAD_REPAIRED);
+        EXPECT_EQ((long)loaded, c.loads == REFUSED ? 12345 : c.loads) << "untouched when refused";
+        if (*c.why) EXPECT_STREQ(why, c.why);
+        EXPECT_EQ(*why != 0, stated) << why;
     }
+}
+
+// Every row is a setting of its own with a slot in the settings files; signed settings are
+// told from the others.
+TEST(SettingRanges, EveryRowIsOneStoredSetting)
+{
+    std::vector<FOURCHARID> ids(H_NVRAM_u32RangedSettings(nullptr, 0));
+    ASSERT_EQ(H_NVRAM_u32RangedSettings(ids.data(), (U32)ids.size()), ids.size());
+    EXPECT_GT(ids.size(), 150u);
+    std::set<FOURCHARID> unique(ids.begin(), ids.end());
+    EXPECT_EQ(unique.size(), ids.size()) << "a setting with two rows";
+    for (FOURCHARID id : ids)
+        EXPECT_LT(H_NVRAM_u32SlotOf(id), 46656u) << std::string(reinterpret_cast<const char*>(&id), 4);
+    for (const char* id : {"SLTZ", "SCOC", "SZCB", "SLAT"})
+        EXPECT_TRUE(H_NVRAM_bSignedSetting(FOURCHARID(id[0], id[1], id[2], id[3]))) << id;
+    for (const char* id : {"SBAK", "SNGA", "SUDP", "S1A3"})
+        EXPECT_FALSE(H_NVRAM_bSignedSetting(FOURCHARID(id[0], id[1], id[2], id[3]))) << id;
 }
