@@ -196,17 +196,25 @@ void T_NVRAM_vInitHardware(void)
         if (!prvBeginFiles()) prvRunWithoutFiles();
         return;
     }
-    // Another layout: keep the model and SCFO, start the files anew in this very run.
+    // Another layout: keep the model and SCFO, erase, start the files anew in this very run.
+    // A version word that is not this layout's may as well be damage: the old files are kept
+    // aside first, as damaged ones are.
     if (!H_NVRAM_bSettingsWritable())
     {
         log_me("NVRAM: settings of version %08X cannot be replaced", version);
         prvRunWithoutFiles();
         return;
     }
-    log_me("NVRAM: version %08X replaced by %08X", version, NVR_VERSION);
+    log_me("NVRAM: version %08X replaced by %08X: the settings are reset to their defaults", version,
+           NVR_VERSION);
     const FOURCHARID kept[2] = {FCID("SMDL"), FCID("SCFO")};
     for (FOURCHARID id : kept)
         H_NVRAM_vVersionChangeFindAndSave(id);
+    if (!H_NVRAM_bMoveSettingsAside())
+    {
+        prvRunWithoutFiles();
+        return;
+    }
     (void)H_NVRAM_bScratchNVR(NVR_SCRATCH_CODE1, NVR_SCRATCH_CODE2);
     H_NVRAM_vCloseFiles();
     if (!prvBeginFiles())

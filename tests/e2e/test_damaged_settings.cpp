@@ -106,13 +106,22 @@ TEST_F(Settings, DamagedFilesAreMovedAsideAndTheUnitStartsAnew)
     {
         DAMAGED,   // *.bad copies, a new unit, the next start keeps what this one saved
         READ_ONLY, // the saved settings run, nothing saved, the files untouched
-        LAYOUT,    // a real version change: files begun anew, nothing kept aside
+        LAYOUT,    // another layout's version word: *.bad copies, files begun anew, the model kept
         VALUE      // the other settings run, the damaged one on its default, saved over
     };
     auto cut = [](const char* name, off_t size)
     { return [=](const std::string& d) { (void)truncate((d + "/" + name).c_str(), size); }; };
     auto put = [](const char* id, uint32_t word, bool flip = false)
     { return [=](const std::string& d) { PutSlot(d, id, word, flip); }; };
+    auto version = [](const char* le)
+    {
+        return [=](const std::string& d)
+        {
+            std::fstream f(d + "/nvr_entries.dat", std::ios::in | std::ios::out | std::ios::binary);
+            f.seekp(186624);
+            f.write(le, 4);
+        };
+    };
     struct Case
     {
         const char* name;
@@ -120,7 +129,7 @@ TEST_F(Settings, DamagedFilesAreMovedAsideAndTheUnitStartsAnew)
         Outcome outcome;
         const char* log;               // the start's line
         bool entriesMoved;             // besides the bitmap (the entries file was there to move)
-        const char* setting = nullptr; // VALUE: the damaged setting and the default it takes
+        const char* setting = nullptr; // a setting and the value it loads as
         long value = 0;
     } cases[] = {
         {"entries path a directory",
@@ -188,14 +197,19 @@ TEST_F(Settings, DamagedFilesAreMovedAsideAndTheUnitStartsAnew)
              chmod(d.c_str(), 0555);
          },
          READ_ONLY, "cannot be written, running on the saved settings: nothing will be saved", false},
-        {"version word of an older layout",
+        {"version word with one bit flipped", version("\xF9\xFF\xFF\xFF"), LAYOUT,
+         "NVRAM: version FFFFFFF9 replaced by FFFFFFF8: the settings are reset to their defaults", true,
+         "SMDL", 575},
+        {"version word fe ff ff ff", version("\xFE\xFF\xFF\xFF"), LAYOUT,
+         "NVRAM: version FFFFFFFE replaced by FFFFFFF8: the settings are reset to their defaults", true,
+         "SMDL", 575},
+        {"entries file of ff",
          [](const std::string& d)
-         {
-             std::fstream f(d + "/nvr_entries.dat", std::ios::in | std::ios::out | std::ios::binary);
-             f.seekp(186624);
-             f.write("\xF9\xFF\xFF\xFF", 4);
-         },
-         LAYOUT, "NVRAM: version FFFFFFF9 replaced by FFFFFFF8", false},
+         { HostRoot_bWriteFile(d + "/nvr_entries.dat", std::string(186628, '\xFF')); },
+         LAYOUT, "NVRAM: setting SMDL holds 4294967295, outside 471 to 643: loaded as 575", true, "SMDL",
+         575},
+        {"version word with its top bit flipped", version("\xF8\xFF\xFF\x7F"), DAMAGED,
+         "settings files damaged (no layout's version word)", true},
         {"a level word ff ff ff 7f", put("SBAK", 0x7FFFFFFF), VALUE,
          "NVRAM: setting SBAK holds 2147483647, outside 0 to 10: the default is taken", false, "SBAK", 10},
         {"a choice's bytes flipped", put("SCOR", 0, true), VALUE,
@@ -237,8 +251,13 @@ TEST_F(Settings, DamagedFilesAreMovedAsideAndTheUnitStartsAnew)
         ASSERT_TRUE(startAndWait());
         const std::string out = root.output();
         EXPECT_NE(out.find(c.log), std::string::npos) << out;
-        EXPECT_EQ(out.find("moved aside") != std::string::npos, c.outcome == DAMAGED) << out;
-        if (c.outcome == DAMAGED)
+        const bool aside = c.outcome == DAMAGED || c.outcome == LAYOUT;
+        EXPECT_EQ(out.find("moved aside") != std::string::npos, aside) << out;
+        if (c.outcome == LAYOUT)
+        {
+            EXPECT_NE(out.find("the settings are reset to their defaults"), std::string::npos) << out;
+        }
+        if (aside)
         {
             // This row's copies, whole (an older copy of the name, a directory too, is replaced).
             EXPECT_TRUE(exists("nvr_statbit.dat.bad"));

@@ -250,6 +250,8 @@ TEST_F(SettingsFiles, VersionChangeStartsNewFilesKeepingModel)
     EXPECT_EQ(FileBytes_u32At(entries(), smdl * 4), 574u);
     EXPECT_TRUE(bit(H_NVRAM_u32SlotOf(FCID("SCFO"))));
     EXPECT_FALSE(bit(H_NVRAM_u32SlotOf(FCID("S123"))));
+    EXPECT_EQ(FileBytes_u32At(entries() + ".bad", H_NVRAM_u32SlotOf(FCID("S123")) * 4), 9u)
+        << "the old files kept aside";
     H_NVRAM_vCloseFiles(); // what a next start sees
     NVR_ENTRY e = {FCID("SMDL"), {}};
     ASSERT_TRUE(H_NVRAM_bGetItemByID(&e));
