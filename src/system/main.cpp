@@ -11,16 +11,20 @@
 #include "platform/dd_control.h"
 #include "platform/u_reset.h"
 #include "system/h_database.h"
+#include "system/h_nvram.h"
 #include "system/h_platform.h"
 #include "system/u_convert.h"
 #include "system/u_shutdown.h"
 #include "zuriderev/gp_gl.h"
 #include "zuriderev/pl_defs.h"
+#include <cerrno>
+#include <cstdint>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <ctime>
 #include <unistd.h>
 
@@ -117,14 +121,34 @@ SINT(*const s_apfnKitFonts[6])
 (FONT*) = {fnt_INIT_Zuriderev06x09,       fnt_INIT_Zuriderev06x11,       fnt_INIT_Zuriderev09x15,
            fnt_INIT_Zuriderev12x17_OldEy, fnt_INIT_Zuriderev12x21_OldEy, fnt_INIT_Zuriderev18x29_OldEy};
 // Control lines of a host root (platform/dd_control.h) for the store and the shutdown.
+// A word is shown signed when its item is of a signed kind or its setting's range is signed
+// (minutes from UTC, offsets): "SLTZ = -300", not 4294966996.
+bool prvSigned(FOURCHARID id)
+{
+    DB_ATTRIBUTES a{};
+    return (H_DATABASE_bFetch(id, nullptr, nullptr, &a) && H_DATABASE_DataType(a.DataType) == DF_SIGNED32) ||
+           H_NVRAM_bSignedSetting(id);
+}
+
+// The word as the answers show it.
+std::string prvWord(FOURCHARID id, U32 u32Value)
+{
+    return prvSigned(id) ? std::to_string((S32)u32Value) : std::to_string(u32Value);
+}
+
 BOOLEAN prvSetLine(const char* line)
 {
-    char id[5] = {};
-    unsigned long value = 0;
-    if (sscanf(line, "set %4s %lu", id, &value) != 2 || strlen(id) != 4) return FALSE;
-    const BOOLEAN kept =
-        H_DATABASE_bUpdateValueU32(FOURCHARID(id[0], id[1], id[2], id[3]), (U32)value, P_NORMAL);
-    DD_CONTROL_vAnswer("set %s = %lu%s", id, value, kept ? " refused" : "");
+    char id[5] = {}, number[24] = {};
+    if (sscanf(line, "set %4s %23s", id, number) != 2 || strlen(id) != 4) return FALSE;
+    // A word is written either way: signed ("-300") or unsigned ("4294967295").
+    char* end = nullptr;
+    errno = 0;
+    const long long value = strtoll(number, &end, 10);
+    if (errno != 0 || end == number || *end != 0 || value < INT32_MIN || value > (long long)UINT32_MAX)
+        return FALSE;
+    const FOURCHARID fcid = FOURCHARID(id[0], id[1], id[2], id[3]);
+    const BOOLEAN kept = H_DATABASE_bUpdateValueU32(fcid, (U32)value, P_NORMAL);
+    DD_CONTROL_vAnswer("set %s = %s%s", id, prvWord(fcid, (U32)value).c_str(), kept ? " refused" : "");
     return TRUE;
 }
 
@@ -132,9 +156,10 @@ BOOLEAN prvGetLine(const char* line)
 {
     char id[5] = {};
     if (sscanf(line, "get %4s", id) != 1 || strlen(id) != 4) return FALSE;
+    const FOURCHARID fcid = FOURCHARID(id[0], id[1], id[2], id[3]);
     U32 v = 0;
-    if (H_DATABASE_bFetchU32(FOURCHARID(id[0], id[1], id[2], id[3]), &v, nullptr, nullptr))
-        DD_CONTROL_vAnswer("%s = %u", id, v);
+    if (H_DATABASE_bFetchU32(fcid, &v, nullptr, nullptr))
+        DD_CONTROL_vAnswer("%s = %s", id, prvWord(fcid, v).c_str());
     else
         DD_CONTROL_vAnswer("%s absent", id);
     return TRUE;

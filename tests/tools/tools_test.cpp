@@ -199,6 +199,14 @@ TEST(Tools, ControlAsksARunningUnitAndSaysWhenNoneRuns)
     EXPECT_EQ(ask({"set", "SAIS", "1"}, 0), "set SAIS = 1\n");
     EXPECT_EQ(ask({"get", "SAIS"}, 0), "SAIS = 1\n");
     EXPECT_EQ(ask({"get", "ZZZZ"}, 0), "ZZZZ absent\n");
+    // Signed settings are shown signed (the time zone by its range, a position by its kind),
+    // and their words are set either way; the others stay unsigned.
+    EXPECT_EQ(ask({"get", "SLTZ"}, 0), "SLTZ = -300\n");
+    EXPECT_EQ(ask({"set", "SLTZ", "-420"}, 0), "set SLTZ = -420\n");
+    EXPECT_EQ(ask({"get", "SLTZ"}, 0), "SLTZ = -420\n");
+    EXPECT_EQ(ask({"set", "SLTZ", "4294966996"}, 0), "set SLTZ = -300\n");
+    EXPECT_EQ(ask({"get", "SNLN"}, 0), "SNLN = -117220\n");
+    EXPECT_EQ(ask({"get", "SNTV"}, 0), "SNTV = 4294967295\n");
     EXPECT_EQ(ask({"shutdown"}, 0), "");
     EXPECT_EQ(root.waitExit(60000), 10) << root.output();
     EXPECT_EQ(ask({"get", "SAIS"}, 1), "no unit\n");
