@@ -2,7 +2,7 @@
 // ROOT/dev/ttyO4 (or the port given) to it, and writes the file's lines one per INTERVAL_MS,
 // ending each with CR LF; with LOOP it starts over at the end. Lines beginning with '#' are
 // comments and are not sent (data/nmea/ holds sample streams). Start it before or after the
-// unit: the unit opens a port that appears, or is replaced, at its next receive attempt.
+// unit: the unit opens a port that appears, or is replaced, once its link is made.
 // What the unit sends on the port is read all the time, so the port never fills, and thrown
 // away, or with -o OUT appended to the file OUT (it is binary as often as not).
 // Usage: nmeafeed [-o OUT] ROOT FILE [PORT=ttyO4] [INTERVAL_MS=100] [loop]

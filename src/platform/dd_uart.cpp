@@ -1,5 +1,5 @@
-// The serial port driver: a reader thread per port, everything else on the UART task's
-// thread (t_uart, h_uart).
+// The serial port driver: a reader thread per port, under a host root one watcher of the
+// lines' links, everything else on the UART task's thread (t_uart, h_uart).
 #include "platform/dd_uart.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_sema.h"
@@ -13,6 +13,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -39,6 +40,12 @@ struct UART_INFO
     U32 u32Dropped;              // output bytes the port did not take, since it was last full
     bool bShut;                  // closed by DD_UART_vKill: stays closed until DD_UART_vInit
     std::atomic<int> nGatherMs;  // how long the reader lets bytes gather (follows the rate)
+    // Host root only: the watcher saw the port's link made (a line new or replaced), to be
+    // looked at by the next receive; the rate last asked for, which a line opened anew gets;
+    // the port is set up and not shut (the watcher runs while one is).
+    std::atomic<bool> bLinkMade{false};
+    U32 u32Baud = 0;
+    std::atomic<bool> bInUse{false};
 };
 
 struct XLAT_BAUD
@@ -228,11 +235,115 @@ static bool prvApply(int fd, struct termios* t)
     return tcsetattr(fd, TCSANOW, t) == 0;
 }
 
+// ---- the lines' links under a host root ---------------------------------------------------
+// There a line is a link in ROOT/dev to a pseudo-terminal that a feeder makes, perhaps after
+// the unit set its ports up, and makes anew when it restarts (it unlinks and links again). One
+// watcher sleeps on the links made in ROOT/dev and hands a port whose link was made to the UART
+// task through the port's receive semaphore; that task's next receive opens the line (on its
+// own thread, as every open). So a line that appears is read whoever owns its channel, as the
+// board's ports are read from start to shutdown, and a silent port costs no wake-up. On the
+// board nothing of this runs.
+namespace
+{
+struct LINK_WATCH
+{
+    pthread_t thread;
+    bool bRunning;  // started and not yet joined
+    int nInotifyFd; // watches ROOT/dev for made entries
+    int nStopFd;    // eventfd that ends the watcher
+};
+} // namespace
+
+static LINK_WATCH s_sWatch = {{}, false, -1, -1};
+
+static const char* prvLinkName(const UART_INFO& u)
+{
+    const char* slash = strrchr(u.dev_name, '/');
+    return slash ? slash + 1 : u.dev_name;
+}
+
+static void* DD_UART_WatchThread(void*)
+{
+    alignas(struct inotify_event) char buf[1024];
+    for (;;)
+    {
+        struct pollfd fds[2] = {{s_sWatch.nInotifyFd, POLLIN, 0}, {s_sWatch.nStopFd, POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0)
+        {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if (fds[1].revents) break;
+        const ssize_t n = read(s_sWatch.nInotifyFd, buf, sizeof buf);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n <= 0) break;
+        for (ssize_t off = 0; off + (ssize_t)sizeof(struct inotify_event) <= n;)
+        {
+            const struct inotify_event* ev = reinterpret_cast<const struct inotify_event*>(buf + off);
+            off += (ssize_t)sizeof(struct inotify_event) + ev->len;
+            if (ev->len == 0) continue;
+            for (UART_INFO& u : uart_info)
+                if (u.bInUse.load() && strcmp(ev->name, prvLinkName(u)) == 0)
+                {
+                    u.bLinkMade.store(true);
+                    (void)L_SEMA_Signal(u.receive_sema);
+                }
+        }
+    }
+    return nullptr;
+}
+
+// Armed before a port's first open, so that no link made after a failed open goes unseen.
+static void prvStartWatch(void)
+{
+    if (s_sWatch.bRunning || !DD_ROOT_bHost()) return;
+    const int in = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    const int stop = eventfd(0, EFD_CLOEXEC);
+    // Made entries only: a rename into ROOT/dev (the shown page's offset file at every flip)
+    // is no line.
+    if (in < 0 || stop < 0 || inotify_add_watch(in, DD_ROOT_Path("/dev").c_str(), IN_CREATE) < 0)
+    {
+        log_me("DD_UART: no watch of the lines' links (%s): a line made later is opened only at a "
+               "rate change",
+               strerror(errno));
+        if (in >= 0) close(in);
+        if (stop >= 0) close(stop);
+        return;
+    }
+    s_sWatch.nInotifyFd = in;
+    s_sWatch.nStopFd = stop;
+    if (pthread_create(&s_sWatch.thread, nullptr, DD_UART_WatchThread, nullptr) != 0)
+    {
+        log_me("pthread_create (uartlink) failed");
+        close(in);
+        close(stop);
+        return;
+    }
+    s_sWatch.bRunning = true;
+    (void)pthread_setname_np(s_sWatch.thread, "uartlink");
+}
+
+static void prvStopWatch(void)
+{
+    if (!s_sWatch.bRunning) return;
+    for (const UART_INFO& u : uart_info)
+        if (u.bInUse.load()) return;
+    uint64_t one = 1;
+    (void)!write(s_sWatch.nStopFd, &one, sizeof one);
+    pthread_join(s_sWatch.thread, nullptr);
+    s_sWatch.bRunning = false;
+    close(s_sWatch.nInotifyFd);
+    close(s_sWatch.nStopFd);
+    s_sWatch.nInotifyFd = s_sWatch.nStopFd = -1;
+}
+
 void DD_UART_vInit(U8 u8Port)
 {
     UART_INFO* u = prvPort(u8Port);
     if (!u) return;
     u->bShut = false;
+    u->bInUse = true;
+    prvStartWatch();
     if (!prvOpen(u))
     {
         // Non-blocking: a port that takes no more output must not stop the UART task.
@@ -258,10 +369,6 @@ void DD_UART_vInit(U8 u8Port)
     prvStartReader(u);
 }
 
-// Under a host root a line is a link to a pseudo-terminal that a feeder makes, perhaps after
-// the unit opened its port, and makes anew when it restarts. A port that is closed, whose reader
-// has ended (the other side hung up) or whose link now names another device is opened again,
-// raw as DD_UART_vInit leaves it; the caller then sets its rate. On the board nothing changes.
 static void prvClose(UART_INFO* u)
 {
     // The reader must be gone before the descriptor number can be reused by another file.
@@ -270,42 +377,64 @@ static void prvClose(UART_INFO* u)
     if (fd != -1) close(fd);
 }
 
-static void prvReopenIfGone(U8 u8Port)
+// Under a host root: a port that is closed, whose reader has ended (the other side hung up) or
+// whose link now names another device is opened again, raw as DD_UART_vInit leaves it. TRUE
+// when it was. On the board nothing changes.
+static bool prvReopenIfGone(U8 u8Port)
 {
     UART_INFO* u = prvPort(u8Port);
-    if (!u || u->bShut || !DD_ROOT_bHost()) return;
+    if (!u || u->bShut || !DD_ROOT_bHost()) return false;
     struct stat link;
-    if (stat(DD_ROOT_Path(u->dev_name).c_str(), &link) != 0) return; // nothing there to open
+    if (stat(DD_ROOT_Path(u->dev_name).c_str(), &link) != 0) return false; // nothing there to open
     if (prvOpen(u) && u->bReading.load())
     {
         struct stat open;
         if (fstat(u->dev_handle.load(), &open) == 0 && open.st_rdev == link.st_rdev &&
             open.st_ino == link.st_ino)
-            return; // the same line, still read
+            return false; // the same line, still read
     }
     prvClose(u);
     DD_UART_vInit(u8Port);
-    if (prvOpen(u)) log_me("DD_UART: port %u (%s) opened again", (unsigned)u8Port, u->dev_name);
+    if (!prvOpen(u)) return false;
+    log_me("DD_UART: port %u (%s) opened again", (unsigned)u8Port, u->dev_name);
+    return true;
+}
+
+static const XLAT_BAUD* prvRate(U32 u32BaudRate)
+{
+    for (const XLAT_BAUD& x : xbtable)
+        if ((U32)x.baudrate == u32BaudRate) return &x;
+    return nullptr;
+}
+
+static bool prvApplyRate(UART_INFO* u, const XLAT_BAUD& x)
+{
+    const int fd = u->dev_handle.load();
+    struct termios t;
+    if (tcgetattr(fd, &t) != 0) return false;
+    cfsetispeed(&t, x.baudbits);
+    cfsetospeed(&t, x.baudbits);
+    if (!prvApply(fd, &t)) return false;
+    u->nGatherMs.store(prvGatherMs((U32)x.baudrate));
+    return true;
 }
 
 BOOLEAN DD_UART_bChangeBaudRate(U8 u8Port, U32 u32BaudRate)
 {
-    prvReopenIfGone(u8Port);
     UART_INFO* u = prvPort(u8Port);
-    if (!prvOpen(u)) return FALSE;
-    for (const XLAT_BAUD& x : xbtable)
-    {
-        if ((U32)x.baudrate != u32BaudRate) continue;
-        const int fd = u->dev_handle.load();
-        struct termios t;
-        if (tcgetattr(fd, &t) != 0) return FALSE;
-        cfsetispeed(&t, x.baudbits);
-        cfsetospeed(&t, x.baudbits);
-        if (!prvApply(fd, &t)) return FALSE;
-        u->nGatherMs.store(prvGatherMs(u32BaudRate));
-        return TRUE;
-    }
-    return FALSE;
+    const XLAT_BAUD* x = prvRate(u32BaudRate);
+    if (u && x) u->u32Baud = u32BaudRate; // also while closed: a line opened later gets it
+    (void)prvReopenIfGone(u8Port);
+    if (!prvOpen(u) || !x) return FALSE;
+    return prvApplyRate(u, *x) ? TRUE : FALSE;
+}
+
+// The receive's look at a port whose link the watcher saw made.
+static void prvLookAtLink(U8 u8Port, UART_INFO* u)
+{
+    if (!u->bLinkMade.load() || !u->bLinkMade.exchange(false)) return;
+    if (!prvReopenIfGone(u8Port)) return;
+    if (const XLAT_BAUD* x = prvRate(u->u32Baud)) (void)prvApplyRate(u, *x);
 }
 
 void DD_UART_vTxRxEnable(U8 u8Port, BOOLEAN bTxEnable, BOOLEAN bRxEnable)
@@ -367,6 +496,7 @@ U8 DD_UART_u8Getch(U8 u8Port)
 U32 DD_UART_u32Read(U8 u8Port, U8* pu8Buffer, U32 u32Max)
 {
     UART_INFO* u = prvPort(u8Port);
+    if (u) prvLookAtLink(u8Port, u);
     if (!prvOpen(u) || !pu8Buffer) return 0;
     const U32 get = u->getidx.load();
     const U32 n = std::min<U32>((u->putidx.load() - get) & 0xFF, u32Max);
@@ -426,4 +556,6 @@ void DD_UART_vKill(U8 u8Port)
     if (!u) return;
     prvClose(u);
     u->bShut = true;
+    u->bInUse = false;
+    prvStopWatch();
 }

@@ -5,6 +5,7 @@
 #include "support/dev_root.h"
 #include "support/pty.h"
 #include "system/h_uart.h"
+#include <cstring>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <gtest/gtest.h>
@@ -146,6 +147,36 @@ TEST(Uart, DescriptorZeroIsAnOpenPort)
     close(saved);
     EXPECT_EQ(got, "ok");
     EXPECT_EQ(out, "!");
+}
+
+// A line made after its port was set up (a feeder started later), and made anew (a feeder
+// restarted): the port's receive semaphore wakes its consumer, whose next receive opens the line
+// at the rate last asked for, also one asked for while the port was closed.
+TEST(Uart, ALineMadeLaterOrMadeAnewIsOpenedAtTheNextReceive)
+{
+    ASSERT_FALSE(g_pRoot->Exists("dev/ttyO3"));
+    EXPECT_EQ(H_UART_u32Setup(2, 38400, FALSE), 0u);
+    EXPECT_EQ(H_UART_u32SetBaudRate(2, 9600), 0u); // closed
+    U8 buf[256];
+    for (const char* text : {"$GPRMC\r\n", "!AIVDM\r\n"})
+    {
+        (void)L_SEMA_SetPending(SEMA_RECEIVE_RDY_UART2);
+        Pty pty(g_pRoot->Path("dev/ttyO3"));
+        EXPECT_TRUE(WaitFor([] { return L_SEMA_GetWaitingTaskID(SEMA_RECEIVE_RDY_UART2) == -lsSEMA_DONE; }))
+            << text;
+        EXPECT_EQ(H_UART_u32FetchRxBlock(2, buf, sizeof buf), 0u); // opens it
+        EXPECT_EQ(SpeedOf(pty), (speed_t)B9600) << text;
+        pty.Write(text);
+        std::string got;
+        WaitFor(
+            [&]
+            {
+                got.append(reinterpret_cast<const char*>(buf), H_UART_u32FetchRxBlock(2, buf, sizeof buf));
+                return got.size() >= strlen(text);
+            });
+        EXPECT_EQ(got, text);
+    } // the feeder goes: its side hangs up and the link goes with it
+    H_UART_vShutdown(2);
 }
 
 TEST(Uart, MissingDeviceLeavesThePortClosed)
