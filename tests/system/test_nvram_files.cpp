@@ -356,7 +356,10 @@ TEST(SettingRanges, ValuesInsideLoadAsStoredAndOutsideAsTheirRuleSays)
                   : c.loads == REFUSED ? NVR_LOAD_REFUSED
                                        : NVR_LOAD_REPAIRED);
         EXPECT_EQ((long)loaded, c.loads == REFUSED ? 12345 : c.loads) << "untouched when refused";
-        if (*c.why) EXPECT_STREQ(why, c.why);
+        if (*c.why)
+        {
+            EXPECT_STREQ(why, c.why);
+        }
         EXPECT_EQ(*why != 0, stated) << why;
     }
 }
