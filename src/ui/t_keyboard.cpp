@@ -213,40 +213,20 @@ BOOLEAN T_KEYBOARD_bFirstRegistrant(U32 u32KeyBit, MBOX mboxSkip, MBOX* pMailbox
 namespace
 {
 
-// Per key, the mailbox whose registration was head at the last press (0: none). A release
-// belongs to that press: when an alarm, a menu or a dialog takes the key between the two, the
-// task that saw the press still gets its release, and nobody gets a release without its press.
-MBOX s_aPressOwner[HKEY_NUM_KEYS] = {};
-
-const KEY_USER* prvRecordOf(const KEY_USER* p, MBOX mailbox)
-{
-    while (p && p->mailbox != mailbox)
-        p = p->next;
-    return p;
-}
-
-// A press (or repeat) to the head registrant of its key only; a release to the registrant of
-// the press, when it still holds the key and asked for releases.
+// One event to the head registrant of its key only. An event the head did not ask for is
+// dropped, never passed on: a menu or an alarm that takes a key at KEY_DOWN thereby keeps the
+// release of a press it did not see from the task below (a VIEW held into the select-view
+// menu does not step the view on its release).
 void prvRoute(HKEY_ID hKey, KEY_STATE state, U32 count, CURSOR_POSITION cursor)
 {
     const KEY_USER* head = *s_crossKey[hKey].pListHead;
-    if (state == KEY_UP)
+    if (!head)
     {
-        const MBOX owner = s_aPressOwner[hKey];
-        s_aPressOwner[hKey] = 0;
-        head = owner != 0 ? prvRecordOf(head, owner) : nullptr;
-        if (!head || (head->state != KEY_UP && head->state != KEY_CHANGE)) return;
+        if (state == KEY_DOWN) (void)L_SEMA_Signal(SEMA_KEYCLICK_BAD);
+        return;
     }
-    else
-    {
-        s_aPressOwner[hKey] = head ? head->mailbox : 0;
-        if (!head)
-        {
-            (void)L_SEMA_Signal(SEMA_KEYCLICK_BAD);
-            return;
-        }
-        if (head->state != KEY_DOWN && head->state != KEY_CHANGE) return;
-    }
+    if (state == KEY_UP && head->state != KEY_UP && head->state != KEY_CHANGE) return;
+    if (state == KEY_DOWN && head->state != KEY_DOWN && head->state != KEY_CHANGE) return;
     T_KEYBOARD_vSendKeyChange(head->mailbox, head->key_ID, state, count, cursor, head->flag,
                               EXTREMELY_HIGH_PRIORITY);
 }

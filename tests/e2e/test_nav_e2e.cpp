@@ -535,6 +535,16 @@ bool AwaitNoBanner(HostRoot& root)
         [&](const std::vector<COLOR>& p) { return std::count(p.begin(), p.end(), fill) < 100; }, page);
 }
 
+// The times the output holds text.
+int LogCount(HostRoot& root, const std::string& text)
+{
+    const std::string out = root.output();
+    int n = 0;
+    for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1))
+        ++n;
+    return n;
+}
+
 // Moves the cursor off the boat and goes to it with Go To, "GoTo Position"; true once the unit
 // navigates.
 bool GoToTheCursor(HostRoot& root, Presser& p)
@@ -636,20 +646,16 @@ TEST(NavE2e, TheGoToMenuOffersCancelNavigationWithoutAnAutopilot)
 namespace
 {
 // Mark marks on its release. When an alarm banner comes up while Mark is held (a drift alarm:
-// a 1 m circle round a boat doing 2 m/s), the banner takes every key from then on, yet the
-// release of that press still reaches the navigation task and the waypoint is stored.
-TEST(NavE2e, AMarkHeldWhileAnAlarmBannerComesUpStillMarks)
+// a 1 m circle round a boat doing 2 m/s), the banner takes every key, presses only, from then
+// on: the release of that press reaches nobody and no waypoint is stored. The banner stays
+// until the next key, which acknowledges it, and a Mark after that marks.
+TEST(NavE2e, AMarkHeldWhileAnAlarmBannerComesUpMarksNothingAndTheNextKeyAcknowledgesIt)
 {
     ChartUnit unit;
     ASSERT_TRUE(unit.start({"set SDBO 0"}));
     HostRoot& root = unit.root;
     KeyFifo& keys = *unit.fifo;
-    const COLOR fill = ScreenPicture_colStandard(241);
-    auto banner = [&]
-    {
-        const std::vector<COLOR> page = ScreenPicture_vTake(root, "nav_mark_under_banner");
-        return std::count(page.begin(), page.end(), fill) >= 100;
-    };
+    auto banner = [&] { return Banner(root, "nav_mark_under_banner"); };
     bool caught = false;
     for (int attempt = 0; attempt < 6 && !caught; ++attempt)
     {
@@ -672,6 +678,18 @@ TEST(NavE2e, AMarkHeldWhileAnAlarmBannerComesUpStillMarks)
             continue;
         }
         caught = true;
+        // A mark would be stored within this time (a released Mark stores it at once).
+        std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+        EXPECT_EQ(before, MarkCount(root)) << root.output();
+        EXPECT_TRUE(banner()) << "the banner went without a key";
+        const std::string acknowledged = "alarm: key 0x8 acknowledges alarm";
+        const int acknowledgedBefore = LogCount(root, acknowledged);
+        unit.keys->tap(DKEY_EXIT, 800);
+        EXPECT_TRUE(WaitFor([&] { return LogCount(root, acknowledged) == acknowledgedBefore + 1; }, 5000))
+            << root.output();
+        ASSERT_TRUE(root.control("set CNDA 0"));
+        ASSERT_TRUE(AwaitNoBanner(root)) << root.output();
+        unit.keys->tap(DKEY_MARK, 800);
         EXPECT_TRUE(WaitFor([&] { return MarkCount(root) == before + 1; }, 5000)) << root.output();
     }
     EXPECT_TRUE(caught) << "the banner never came within the hold";
@@ -796,16 +814,6 @@ TEST(NavE2e, TheDriftAlarmSoundsAfterADismissedOffCourseAlarmAndCancelledNavigat
 
 namespace
 {
-// The times the output holds text.
-int LogCount(HostRoot& root, const std::string& text)
-{
-    const std::string out = root.output();
-    int n = 0;
-    for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1))
-        ++n;
-    return n;
-}
-
 // On a unit restarted with marks stored and AIS on, a new vessel coming close every 700 ms
 // keeps raising alarm banners, which take the keys. Every Go To press still comes somewhere: it
 // opens the Go To menu, or the alarm task says what it did with it (acknowledged the banner on

@@ -134,10 +134,11 @@ TEST_F(Keys, PressOnlyRegistrantKeepsTheReleaseFromTheOneBelowAndTwiceRegistered
     EXPECT_TRUE(UiEnv_vTakeKeys(M_CHART).empty());
 }
 
-// A release belongs to its press: when an alarm takes every key while Mark is held, the task
-// that saw the press still gets the release (it marks on the release); a press the alarm took
-// sends no release to the task below once the alarm has gone.
-TEST_F(Keys, AReleaseGoesWhereItsPressWentWhoeverTookTheKeyMeanwhile)
+// Every event goes to the head of its key's list as it stands at the event: when an alarm
+// takes every key (press only) while Mark is held, the release reaches neither the task that
+// had the press nor the alarm; once the alarm has gone, the release of a press it took goes to
+// the task below.
+TEST_F(Keys, AReleaseGoesToTheHeadAtItsTimeWhoeverHadThePress)
 {
     ASSERT_TRUE(U_KEYBOARD_bRegisterKeys(M_CHART, KEY_BIT_MARK, KEY_CHANGE, FALSE, FALSE, NOT_CURSOR_KEY,
                                          REGISTER_EXCLUSIVE));
@@ -149,9 +150,9 @@ TEST_F(Keys, AReleaseGoesWhereItsPressWentWhoeverTookTheKeyMeanwhile)
     UiEnv_vSyncKeyboard();
     ASSERT_TRUE(s_pKeys->release(DKEY_MARK));
     ASSERT_TRUE(WaitFor([] { return H_KEYBOARD_bIsDown(HKEY_MARK) == FALSE; }));
-    std::vector<MSG_KEY_CHANGE> k = UiEnv_vWaitKeys(M_CHART, 1);
-    ASSERT_EQ(k.size(), 1u);
-    EXPECT_EQ(k[0].state, KEY_UP);
+    UiEnv_vSyncKeyboard();
+    EXPECT_TRUE(UiEnv_vTakeKeys(M_CHART).empty()) << "the release went past the head";
+    EXPECT_TRUE(UiEnv_vTakeKeys(M_NAV).empty());
 
     // The alarm takes the next press and goes before the release.
     ASSERT_TRUE(s_pKeys->press(DKEY_MARK));
@@ -160,9 +161,9 @@ TEST_F(Keys, AReleaseGoesWhereItsPressWentWhoeverTookTheKeyMeanwhile)
     ASSERT_TRUE(U_KEYBOARD_bUnregisterKeys(M_NAV, 0x3FE));
     UiEnv_vSyncKeyboard();
     ASSERT_TRUE(s_pKeys->release(DKEY_MARK));
-    ASSERT_TRUE(WaitFor([] { return H_KEYBOARD_bIsDown(HKEY_MARK) == FALSE; }));
-    UiEnv_vSyncKeyboard();
-    EXPECT_TRUE(UiEnv_vTakeKeys(M_CHART).empty());
+    std::vector<MSG_KEY_CHANGE> k = UiEnv_vWaitKeys(M_CHART, 1);
+    ASSERT_EQ(k.size(), 1u);
+    EXPECT_EQ(k[0].state, KEY_UP);
     EXPECT_TRUE(UiEnv_vTakeKeys(M_NAV).empty());
 }
 
