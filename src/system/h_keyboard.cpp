@@ -16,6 +16,7 @@ struct H_KEY_STATE
     BOOLEAN repeat;
     BOOLEAN accelerate;
     S32 count_down;         // ms to the next repeat, 0 = none
+    BOOLEAN repeat_ended;   // the press held now repeats no more
     U32 acceleration_count; // the event's repeat count
     U32 elapsed;            // ms stamp of the last repeat computation
 };
@@ -60,16 +61,18 @@ static BOOLEAN H_KEYBOARD_bCheck(HKEY_ID hKey, BOOLEAN down)
         if (k.state == KEY_UP) return FALSE;
         k.state = KEY_UP;
         k.changed = TRUE;
+        k.repeat_ended = FALSE;
         return TRUE;
     }
     if (k.state != KEY_DOWN)
     {
         k.state = KEY_DOWN;
         k.changed = TRUE;
+        k.repeat_ended = FALSE;
         if (k.repeat) prvStartRepeat(hKey);
         return TRUE;
     }
-    if (!k.repeat || k.count_down == 0) return FALSE;
+    if (!k.repeat || k.count_down == 0 || k.repeat_ended) return FALSE;
     k.count_down -= (S32)L_TIMER_GetElapsed(&k.elapsed);
     if (k.count_down > 0) return FALSE;
     k.count_down += 125; // an overshoot shortens the next wait
@@ -142,6 +145,7 @@ void H_KEYBOARD_vSetupKey(HKEY_ID key, BOOLEAN bRepeat, BOOLEAN bAccelerate, CUR
     k.accelerate = bAccelerate;
     k.c_mode = cursor_mode;
     k.changed = FALSE;
+    k.repeat_ended = FALSE;
     if (!bRepeat)
     {
         k.elapsed = 0;
@@ -150,6 +154,13 @@ void H_KEYBOARD_vSetupKey(HKEY_ID key, BOOLEAN bRepeat, BOOLEAN bAccelerate, CUR
     }
     else
         prvStartRepeat(key);
+}
+
+void H_KEYBOARD_vEndRepeat(HKEY_ID hKey)
+{
+    if ((int)hKey < 0 || hKey >= HKEY_NUM_KEYS) return;
+    H_KEY_STATE& k = s_keyState[hKey];
+    if (k.state == KEY_DOWN) k.repeat_ended = TRUE;
 }
 
 void H_KEYBOARD_vSetCursorKeyMode(U32 hKey)

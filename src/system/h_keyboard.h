@@ -57,6 +57,9 @@ BOOLEAN H_KEYBOARD_bProcessKeys(void);
 BOOLEAN H_KEYBOARD_bFetchKeyEvent(HKEY_ID* phKey, KEY_STATE* pState, U32* pu32RepeatCount,
                                   CURSOR_POSITION* pCursor);
 void H_KEYBOARD_vSetupKey(HKEY_ID key, BOOLEAN bRepeat, BOOLEAN bAccelerate, CURSOR_MODE cursor_mode);
+// Ends the repeats of the press held now; the next press repeats as the key is set up. No
+// effect on a key that is up.
+void H_KEYBOARD_vEndRepeat(HKEY_ID hKey);
 // Cursor key mode number: 1 while a menu is open, 3 otherwise. Any thread.
 void H_KEYBOARD_vSetCursorKeyMode(U32 hKey);
 BOOLEAN H_KEYBOARD_bIsDown(HKEY_ID hKey);

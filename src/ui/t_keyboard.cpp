@@ -139,6 +139,10 @@ void prvRemoveFirst(KEY_USER** head, MBOX mailbox)
         }
 }
 
+// Per key, the mailbox of the head its last press was routed to (0: nobody held the key).
+MBOX s_aPressOwner[HKEY_NUM_KEYS] = {};
+bool s_abRoutedDown[HKEY_NUM_KEYS] = {};
+
 void T_KEYBOARD_vReConfigure(void)
 {
     for (HKEY_ID k : s_aRegisterOrder)
@@ -150,6 +154,10 @@ void T_KEYBOARD_vReConfigure(void)
             H_KEYBOARD_vSetupKey(k, head->repeat, head->accelerate, head->cursor_mode);
         else
             H_KEYBOARD_vSetupKey(k, FALSE, FALSE, CURSOR_4);
+        // A task that takes a key while it is held never saw that press: it gets no repeats
+        // of it (a Right held from the start-up menu into the quick set-up stepped its
+        // language), only its release; its own next press repeats as it asked.
+        if (head && H_KEYBOARD_bIsDown(k) && head->mailbox != s_aPressOwner[k]) H_KEYBOARD_vEndRepeat(k);
     }
 }
 
@@ -220,6 +228,8 @@ namespace
 void prvRoute(HKEY_ID hKey, KEY_STATE state, U32 count, CURSOR_POSITION cursor)
 {
     const KEY_USER* head = *s_crossKey[hKey].pListHead;
+    if (state == KEY_DOWN && !s_abRoutedDown[hKey]) s_aPressOwner[hKey] = head ? head->mailbox : 0;
+    s_abRoutedDown[hKey] = state == KEY_DOWN;
     if (!head)
     {
         if (state == KEY_DOWN) (void)L_SEMA_Signal(SEMA_KEYCLICK_BAD);

@@ -42,6 +42,17 @@ class Keys : public ::testing::Test
         (void)U_KEYBOARD_bUnregisterKeys(M_CHART, 0x3FF);
         UiEnv_vSyncKeyboard();
     }
+    // Takes box's key events until a release comes (a few seconds at most).
+    static bool ReleaseReaches(MBOX box)
+    {
+        return WaitFor(
+            [box]
+            {
+                for (const MSG_KEY_CHANGE& e : UiEnv_vTakeKeys(box))
+                    if (e.state == KEY_UP) return true;
+                return false;
+            });
+    }
     // Press and release, each held until the keyboard task's poll has seen it.
     static void Tap(DKEY_ID key, HKEY_ID hKey)
     {
@@ -104,13 +115,7 @@ TEST_F(Keys, EqualRanksServeTheLaterAndGiveTheKeyBackWithItsOwnRepeat)
     ASSERT_EQ(k.size(), 1u);
     EXPECT_EQ(k[0].state, KEY_DOWN) << "the earlier registrant's repeat";
     ASSERT_TRUE(s_pKeys->release(DKEY_GOTO));
-    ASSERT_TRUE(WaitFor(
-        []
-        {
-            for (const MSG_KEY_CHANGE& e : UiEnv_vTakeKeys(M_CHART))
-                if (e.state == KEY_UP) return true;
-            return false;
-        }));
+    ASSERT_TRUE(ReleaseReaches(M_CHART));
     EXPECT_TRUE(UiEnv_vTakeKeys(M_NAV).empty());
 }
 
@@ -167,6 +172,51 @@ TEST_F(Keys, AReleaseGoesToTheHeadAtItsTimeWhoeverHadThePress)
     EXPECT_TRUE(UiEnv_vTakeKeys(M_NAV).empty());
 }
 
+// A task that takes a key while it is held never saw that press: it gets no repeat of it, only
+// its release, and its own next press repeats. The task that got the press keeps its repeats
+// through a registration made and taken back above it meanwhile.
+TEST_F(Keys, AHeldKeyRepeatsOnlyForTheTaskThatGotItsPress)
+{
+    FrozenClock frozen;
+    auto hold = [](MBOX to, S64 ms)
+    {
+        L_CLOCK_vTestAdvance(ms);
+        L_CLOCK_Sleep(200);
+        UiEnv_vSyncKeyboard();
+        return UiEnv_vTakeKeys(to);
+    };
+    // As the start-up menu gives the cursor to the quick set-up while Right is held.
+    ASSERT_TRUE(U_KEYBOARD_bRegisterKeys(M_CHART, KEY_BIT_CURSOR, KEY_DOWN, FALSE, FALSE, CURSOR_4,
+                                         REGISTER_STARTUP));
+    UiEnv_vSyncKeyboard();
+    ASSERT_TRUE(s_pKeys->press(DKEY_CURSOR_RIGHT));
+    ASSERT_EQ(UiEnv_vWaitKeys(M_CHART, 1).size(), 1u);
+    ASSERT_TRUE(
+        U_KEYBOARD_bRegisterKeys(M_NAV, KEY_BIT_CURSOR, KEY_CHANGE, TRUE, TRUE, CURSOR_4, REGISTER_MENU));
+    ASSERT_TRUE(U_KEYBOARD_bUnregisterKeys(M_CHART, KEY_BIT_CURSOR));
+    UiEnv_vSyncKeyboard();
+    EXPECT_TRUE(hold(M_NAV, 600).empty()) << "a repeat of a press the task never saw";
+    ASSERT_TRUE(s_pKeys->release(DKEY_CURSOR_RIGHT));
+    std::vector<MSG_KEY_CHANGE> k = UiEnv_vWaitKeys(M_NAV, 1);
+    ASSERT_EQ(k.size(), 1u);
+    EXPECT_EQ(k[0].state, KEY_UP);
+
+    // Its own press repeats, also after another task took the key above it and gave it back.
+    ASSERT_TRUE(s_pKeys->press(DKEY_CURSOR_RIGHT));
+    ASSERT_EQ(UiEnv_vWaitKeys(M_NAV, 1).size(), 1u);
+    ASSERT_TRUE(U_KEYBOARD_bRegisterKeys(M_CHART, KEY_BIT_CURSOR, KEY_DOWN, FALSE, FALSE, CURSOR_4,
+                                         REGISTER_STARTUP));
+    ASSERT_TRUE(U_KEYBOARD_bUnregisterKeys(M_CHART, KEY_BIT_CURSOR));
+    UiEnv_vSyncKeyboard();
+    k = hold(M_NAV, 600);
+    ASSERT_FALSE(k.empty()) << "no repeat for the task that got the press";
+    EXPECT_EQ(k[0].state, KEY_DOWN);
+    EXPECT_EQ(k[0].cursor, CURSOR_EAST);
+    ASSERT_TRUE(s_pKeys->release(DKEY_CURSOR_RIGHT));
+    ASSERT_TRUE(ReleaseReaches(M_NAV));
+    EXPECT_TRUE(UiEnv_vTakeKeys(M_CHART).empty());
+}
+
 TEST_F(Keys, CursorKeysFoldIntoOneKeyWithADirection)
 {
     // 0x11: Power is not alone, so only the cursor record is made.
@@ -214,13 +264,7 @@ TEST_F(Keys, LongGoToFiresOnceForARepeatingKeyWithoutAcceleration)
     ASSERT_TRUE(UiEnv_vWaitKeys(M_NAV, 1).size() >= 1u); // the repeats still reach the registrant
     EXPECT_EQ(L_SEMA_WaitTicks(SEMA_KEYBOARD_LONG_GOTO, 200), -1) << "once per press";
     ASSERT_TRUE(s_pKeys->release(DKEY_GOTO));
-    ASSERT_TRUE(WaitFor(
-        []
-        {
-            for (const MSG_KEY_CHANGE& k : UiEnv_vTakeKeys(M_NAV))
-                if (k.state == KEY_UP) return true;
-            return false;
-        }));
+    ASSERT_TRUE(ReleaseReaches(M_NAV));
 }
 
 // The long Go To press needs more than 1499 ms; a press signals it once.
