@@ -56,15 +56,6 @@ template <class F> bool WaitFor(F ok, int ms)
     return ok();
 }
 
-int CountIn(const std::vector<COLOR>& page, COLOR c, int x0, int y0, int x1, int y1)
-{
-    int n = 0;
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x)
-            n += ScreenPicture_colAt(page, x, y) == c;
-    return n;
-}
-
 // Within one step of (alpha x chart + (256 - alpha) x photo) >> 8 in every RGB565 channel (the
 // photo's own colour comes out of its JPEG within a step).
 bool Blended(COLOR got, COLOR chart, const uint8_t rgb[3], U32 a)
@@ -145,7 +136,7 @@ TEST(ChartViewE2e, OutlineThenImageWithBarAndGridTheGridAloneAtLevel7AndPhotosOn
     auto outline = [&](const std::vector<COLOR>& page)
     {
         return !page.empty() && ScreenPicture_colAt(page, 200, 300) == white &&
-               CountIn(page, black, 555, 300, 645, 300) > 0;
+               ScreenPicture_nCount(page, black, 555, 300, 645, 300) > 0;
     };
     std::vector<COLOR> page;
     bool bOutline = false;
@@ -190,8 +181,8 @@ TEST(ChartViewE2e, OutlineThenImageWithBarAndGridTheGridAloneAtLevel7AndPhotosOn
                  ScreenPicture_colAt(page, x + dx, 400) == grid;
         EXPECT_GE(n, 1) << "a longitude line at x " << x;
     }
-    EXPECT_EQ(0, CountIn(page, grid, 100, 100, 300, 100)) << "none between them";
-    EXPECT_GE(CountIn(page, grid, 100, 239, 300, 241), 150)
+    EXPECT_EQ(0, ScreenPicture_nCount(page, grid, 100, 100, 300, 100)) << "none between them";
+    EXPECT_GE(ScreenPicture_nCount(page, grid, 100, 239, 300, 241), 150)
         << "the latitude line of 0 deg 30' through the boat";
 
     // Level 7: the grid alone, and "No Chart" in its box at the upper right.
@@ -201,8 +192,8 @@ TEST(ChartViewE2e, OutlineThenImageWithBarAndGridTheGridAloneAtLevel7AndPhotosOn
         [&]
         {
             page = ScreenPicture_vTake(root, "chart_e2e_level7");
-            return !page.empty() && CountIn(page, land, 0, 0, 799, 479) == 0 &&
-                   CountIn(page, box, 690, 461, 799, 479) >= 200;
+            return !page.empty() && ScreenPicture_nCount(page, land, 0, 0, 799, 479) == 0 &&
+                   ScreenPicture_nCount(page, box, 690, 461, 799, 479) >= 200;
         },
         10000))
         << root.output();

@@ -60,22 +60,6 @@ std::string RecordOfKind(const std::string& dir, int kind)
     return found;
 }
 
-// The number of stored marks (waypoint files whose record is of kind 1).
-int MarkCount(const HostRoot& root)
-{
-    int n = 0;
-    if (DIR* d = opendir((root.dataDir() + "/wpts").c_str()))
-    {
-        while (dirent* e = readdir(d))
-        {
-            const std::string bytes = HostRoot_sReadFile(root.dataDir() + "/wpts/" + e->d_name);
-            n += e->d_name[0] != '.' && bytes.size() == 36 && (bytes[8] & 0x3F) == 1;
-        }
-        closedir(d);
-    }
-    return n;
-}
-
 template <class F> bool WaitFor(F ok, int ms)
 {
     for (int t = 0; t < ms; t += 100)
@@ -358,7 +342,7 @@ TEST(NavE2e, CursorToWaypointAndTheTrackDialogsOpenFromTheMenus)
     };
     auto get = [&](const std::string& id) { return HostRoot_lGet(root, id); };
     // Two marks, some metres apart (a mark where one stands is refused).
-    auto countMarks = [&] { return MarkCount(root); };
+    auto countMarks = [&] { return HostRoot_nMarks(root); };
     for (int i = 0; i < 8 && countMarks() < 2; ++i)
         tap(DKEY_MARK, 4000);
     // The newer mark's position, from the waypoint files (record after an 8-byte header).
@@ -505,9 +489,9 @@ struct ChartUnit
 
 ::testing::AssertionResult ChartUnit::restartWithMarks()
 {
-    for (int i = 0; i < 8 && MarkCount(root) < 2; ++i)
+    for (int i = 0; i < 8 && HostRoot_nMarks(root) < 2; ++i)
         keys->tap(DKEY_MARK, 4000);
-    if (MarkCount(root) != 2) return ::testing::AssertionFailure() << "no two marks\n" << root.output();
+    if (HostRoot_nMarks(root) != 2) return ::testing::AssertionFailure() << "no two marks\n" << root.output();
     keys.reset();
     fifo.reset();
     if (!root.control("shutdown") || root.waitExit(20000) != 10)
@@ -661,7 +645,7 @@ TEST(NavE2e, AMarkHeldWhileAnAlarmBannerComesUpMarksNothingAndTheNextKeyAcknowle
     {
         ASSERT_TRUE(root.control("set CNDA 0"));
         ASSERT_TRUE(AwaitNoBanner(root)) << root.output();
-        const int before = MarkCount(root);
+        const int before = HostRoot_nMarks(root);
         const auto pressed = std::chrono::steady_clock::now();
         ASSERT_TRUE(keys.press(DKEY_MARK));
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -680,7 +664,7 @@ TEST(NavE2e, AMarkHeldWhileAnAlarmBannerComesUpMarksNothingAndTheNextKeyAcknowle
         caught = true;
         // A mark would be stored within this time (a released Mark stores it at once).
         std::this_thread::sleep_for(std::chrono::milliseconds(3000));
-        EXPECT_EQ(before, MarkCount(root)) << root.output();
+        EXPECT_EQ(before, HostRoot_nMarks(root)) << root.output();
         EXPECT_TRUE(banner()) << "the banner went without a key";
         const std::string acknowledged = "alarm: key 0x8 acknowledges alarm";
         const int acknowledgedBefore = LogCount(root, acknowledged);
@@ -690,7 +674,7 @@ TEST(NavE2e, AMarkHeldWhileAnAlarmBannerComesUpMarksNothingAndTheNextKeyAcknowle
         ASSERT_TRUE(root.control("set CNDA 0"));
         ASSERT_TRUE(AwaitNoBanner(root)) << root.output();
         unit.keys->tap(DKEY_MARK, 800);
-        EXPECT_TRUE(WaitFor([&] { return MarkCount(root) == before + 1; }, 5000)) << root.output();
+        EXPECT_TRUE(WaitFor([&] { return HostRoot_nMarks(root) == before + 1; }, 5000)) << root.output();
     }
     EXPECT_TRUE(caught) << "the banner never came within the hold";
 }

@@ -21,16 +21,6 @@ std::string Fix(int second)
     return GpsLine_sFix(second, "4736.0000", 'N', "12224.0000", 'W', 0.0);
 }
 
-// Pixels of colour c in the rectangle (logical coordinates, y up).
-int Count(const std::vector<COLOR>& page, COLOR c, int x0, int y0, int x1, int y1)
-{
-    int n = 0;
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x)
-            n += ScreenPicture_colAt(page, x, y) == c;
-    return n;
-}
-
 TEST(NavInfoE2e, InfoOpensChartInfoWithThePositionAndExitClosesIt)
 {
     HostRoot root;
@@ -79,12 +69,12 @@ TEST(NavInfoE2e, InfoOpensChartInfoWithThePositionAndExitClosesIt)
     for (int i = 0; i < 50 && !bBox; ++i)
     {
         page = ScreenPicture_vTake(root, "navinfo_e2e_open");
-        bBox = Count(page, grey, 200, 150, 600, 330) > 5000;
+        bBox = ScreenPicture_nCount(page, grey, 200, 150, 600, 330) > 5000;
         if (!bBox) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     ASSERT_TRUE(bBox) << root.output();
-    EXPECT_EQ(0, Count(before, grey, 200, 150, 600, 330));
-    EXPECT_GT(Count(page, white, 300, 230, 600, 300), 300) << "the position lines";
+    EXPECT_EQ(0, ScreenPicture_nCount(before, grey, 200, 150, 600, 330));
+    EXPECT_GT(ScreenPicture_nCount(page, white, 300, 230, 600, 300), 300) << "the position lines";
 
     tap(DKEY_EXIT);
     bool bGone = false;
@@ -92,7 +82,7 @@ TEST(NavInfoE2e, InfoOpensChartInfoWithThePositionAndExitClosesIt)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         page = ScreenPicture_vTake(root, "navinfo_e2e_closed");
-        bGone = Count(page, grey, 200, 150, 600, 330) == 0;
+        bGone = ScreenPicture_nCount(page, grey, 200, 150, 600, 330) == 0;
     }
     EXPECT_TRUE(bGone) << root.output();
 }

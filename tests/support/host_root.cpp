@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
@@ -198,6 +199,21 @@ long HostRoot_lFileSize(const std::string& path)
 {
     struct stat st;
     return stat(path.c_str(), &st) == 0 ? (long)st.st_size : -1;
+}
+
+int HostRoot_nMarks(const HostRoot& root)
+{
+    int n = 0;
+    if (DIR* d = opendir((root.dataDir() + "/wpts").c_str()))
+    {
+        while (dirent* e = readdir(d))
+        {
+            const std::string bytes = HostRoot_sReadFile(root.dataDir() + "/wpts/" + e->d_name);
+            n += e->d_name[0] != '.' && bytes.size() == 36 && (bytes[8] & 0x3F) == 1;
+        }
+        closedir(d);
+    }
+    return n;
 }
 
 bool HostRoot_bCardMounted(HostRoot& root, int slot, int ms)

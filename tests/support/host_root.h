@@ -77,6 +77,9 @@ bool HostRoot_bWriteFile(const std::string& path, const std::string& contents);
 // The size of a file in bytes, -1 when there is none.
 long HostRoot_lFileSize(const std::string& path);
 
+// The marks the unit stored: files of ROOT/usr/lorvat/wpts whose waypoint record is of kind 1.
+int HostRoot_nMarks(const HostRoot& root);
+
 // The value the program's "get" logs for an item (waits up to 3 s), or -1 when it logs none.
 long HostRoot_lGet(HostRoot& root, const std::string& id);
 

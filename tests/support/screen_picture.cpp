@@ -24,6 +24,15 @@ COLOR ScreenPicture_colAt(const std::vector<COLOR>& page, int x, int y)
     return page.empty() ? 0 : page[(size_t)(479 - y) * 800 + (size_t)x];
 }
 
+int ScreenPicture_nCount(const std::vector<COLOR>& page, COLOR c, int x0, int y0, int x1, int y1)
+{
+    int n = 0;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            n += ScreenPicture_colAt(page, x, y) == c;
+    return n;
+}
+
 std::vector<COLOR> ScreenPicture_vWaitFor(const HostRoot& root, const std::string& name, int x, int y,
                                           COLOR c)
 {

@@ -10,6 +10,8 @@
 std::vector<COLOR> ScreenPicture_vTake(const HostRoot& root, const std::string& name);
 // Pixel (x, y) in logical coordinates (y up); 0 for an empty picture.
 COLOR ScreenPicture_colAt(const std::vector<COLOR>& page, int x, int y);
+// The pixels of colour c in the rectangle from (x0, y0) to (x1, y1), both included (logical).
+int ScreenPicture_nCount(const std::vector<COLOR>& page, COLOR c, int x0, int y0, int x1, int y1);
 // Takes pictures until (x, y) has colour c (about 10 s at most); the last picture.
 std::vector<COLOR> ScreenPicture_vWaitFor(const HostRoot& root, const std::string& name, int x, int y,
                                           COLOR c);
