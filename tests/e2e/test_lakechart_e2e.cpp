@@ -137,7 +137,8 @@ TEST_F(LakeChartProgram, TwoCardsOfOneLakeBecomeItsLayersAndTheSetUpOpensThem)
     EXPECT_TRUE(get("IPCS", 1)) << root.output();
     EXPECT_TRUE(get("SNCS", 9)) << root.output();
     EXPECT_TRUE(get("CLMB", 0)) << root.output();
-    EXPECT_TRUE(get("CLMO", 4294967295)) << root.output();
+    // No overlay (-1): asked for by its line, as a missing answer also reads -1.
+    EXPECT_TRUE(root.control("get CLMO") && root.waitForLog("control: CLMO = -1", 5000)) << root.output();
 
     // The fix brings the chart view: the boat's column shows the bands from the south up,
     // orange, white, blue, in the tile palette's colours.
