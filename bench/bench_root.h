@@ -2,7 +2,7 @@
 // scripts/simroot.sh, named by LORVAT_ROOT and LORVAT_CWD (its data directory) for the rest of
 // the run. Aborts when it cannot be made.
 #pragma once
-#include "platform/dd_root.h"
+#include "lsvc/dd_root.h"
 #include <cstdlib>
 #include <string>
 

@@ -11,7 +11,7 @@
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_mbox.h"
 #include "lsvc/l_utils.h"
-#include "platform/dd_root.h"
+#include "lsvc/dd_root.h"
 #include "support/presentation_window.h"
 #include "support/task_runner.h"
 #include "system/h_database.h"

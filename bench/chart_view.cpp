@@ -14,7 +14,7 @@
 #include "lsvc/l_mbox.h"
 #include "lsvc/l_utils.h"
 #include "nav/t_nav_twr.h"
-#include "platform/dd_root.h"
+#include "lsvc/dd_root.h"
 #include "support/presentation_window.h"
 #include "support/task_runner.h"
 #include "system/h_database.h"

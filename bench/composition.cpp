@@ -22,7 +22,7 @@
 #include "lsvc/l_sema.h"
 #include "lsvc/l_task.h"
 #include "lsvc/l_utils.h"
-#include "platform/dd_util.h"
+#include "lsvc/dd_util.h"
 #include "system/h_database.h"
 #include "ui/t_view.h"
 #include "ui/u_view.h"

@@ -9,7 +9,7 @@
 #include "info/t_info.h"
 #include "lsvc/l_utils.h"
 #include "system/h_database.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include "system/u_convert.h"
 #include "ui/u_view.h"
 #include <benchmark/benchmark.h>

@@ -4,7 +4,7 @@
 #include "lsvc/l_sema.h"
 #include "lsvc/l_task.h"
 #include "lsvc/l_utils.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include <benchmark/benchmark.h>
 #include <mutex>
 

@@ -10,7 +10,7 @@
 #include "lsvc/l_mutex.h"
 #include "lsvc/l_utils.h"
 #include "system/h_database.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include "system/u_convert.h"
 #include "ui/t_menu.h"
 #include <benchmark/benchmark.h>

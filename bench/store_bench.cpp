@@ -7,7 +7,7 @@
 #include "lsvc/l_mbox.h"
 #include "lsvc/l_utils.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include <benchmark/benchmark.h>
 #include <mutex>
 

@@ -1,6 +1,6 @@
 // Build-time generator of the text tables: reads the list of English texts (one
 // "name<TAB>text" per line, UTF-8, '#' starts a comment line, \n \t \\ escapes) and writes
-// system/texts.h and texts.cpp. Languages 0-21 get the text in the 8-bit font code
+// graphics/texts.h and texts.cpp. Languages 0-21 get the text in the 8-bit font code
 // (ISO 8859-1), languages 22-26 the same text as big-endian UTF-16 ended by 0x0000.
 #include <cctype>
 #include <cstdio>
@@ -150,7 +150,7 @@ int main(int argc, char** argv)
         h << "extern const char* const " << t.name << "[TEXT_LANGUAGE_COUNT];\n";
 
     std::ofstream c(argv[3]);
-    c << "// Generated from data/texts.txt. Do not edit.\n#include \"system/texts.h\"\n\nnamespace\n{\n";
+    c << "// Generated from data/texts.txt. Do not edit.\n#include \"graphics/texts.h\"\n\nnamespace\n{\n";
     for (const Text& t : texts)
     {
         c << "const char s_a8_" << t.name << "[] = " << bytes(t.code, false) << ";\n";

@@ -1,7 +1,7 @@
 // Base64 and hex text from outside (cards, accessory links): any bytes, any length.
 #include "lsvc/l_types.h"
 #include "system/base64.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "fuzz/support/fuzz_services.h"
 #include <cstdint>
 #include <string>

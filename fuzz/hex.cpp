@@ -1,5 +1,5 @@
 // Hexadecimal text from outside (accessory links, update files): any bytes, any length.
-#include "system/u_hex.h"
+#include "platform/u_hex.h"
 #include <cstdint>
 #include <vector>
 

@@ -11,7 +11,7 @@
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_clock.h"
 #include "lsvc/l_queue.h"
-#include "platform/dd_cmd.h"
+#include "lsvc/dd_cmd.h"
 #include "system/h_database.h"
 #include <cstdint>
 #include <cstdlib>

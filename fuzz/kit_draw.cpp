@@ -1,7 +1,7 @@
 // Chart-kit drawing with coordinates from chart data: any positions, sizes, clip areas and
 // line styles must stay inside the image and its masks. The input is a list of 20-byte
 // operations: an opcode, a style byte and four signed 32-bit little-endian numbers.
-#include "graphics/u_poly.h"
+#include "zuriderev/u_poly.h"
 #include "zuriderev/gp_gl.h"
 #include <cstdint>
 #include <cstring>

@@ -2,7 +2,7 @@
 // accepts never leads out of the card root.
 #include "cards/u_movinand.h"
 #include "fuzz/support/fuzz_services.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include <cstdint>
 #include <cstring>
 #include <string>

@@ -13,7 +13,7 @@
 #include "info/t_nav_info.h"
 #include "info/t_nav_info_priv.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "system/language.h"
 #include "fuzz/support/fuzz_services.h"
 #include <cstdint>

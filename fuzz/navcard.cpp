@@ -12,10 +12,10 @@
 #include "nav/t_nav_twr.h"
 #include "navedit/t_nav_data.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "system/language.h"
 #include "system/state.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include "ui/t_messagebox.h"
 #include <cstdint>
 #include <cstdio>

@@ -8,7 +8,7 @@
 #include "fuzz/support/fuzz_services.h"
 #include "nav/t_nav_twr.h"
 #include "navedit/t_nav_data.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "system/h_database.h"
 #include "system/state.h"
 #include <cstdint>

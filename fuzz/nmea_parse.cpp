@@ -6,7 +6,7 @@
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_mbox.h"
 #include "lsvc/l_queue.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "position/t_nmea.h"
 #include "position/t_nmea_state.h"
 #include "system/h_database.h"

@@ -3,7 +3,7 @@
 #include "cards/t_mmc.h"
 #include "fuzz/support/fuzz_root.h"
 #include "fuzz/support/fuzz_services.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include <cstdint>
 #include <cstdio>
 #include <string>

@@ -7,7 +7,7 @@
 // The three ports are not open: the channel rules and queues run on their own.
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_queue.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "system/t_uart.h"
 #include "system/u_uart.h"
 #include "fuzz/support/fuzz_root.h"

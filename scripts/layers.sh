@@ -11,34 +11,17 @@ if [ "${1:-}" = "--tasks" ]; then
 fi
 src=${1:-"$(dirname "$0")/../src"}
 
-# The floors, bottom up, each written as its folder and the modules placed on it. A module
-# (a path without extension: its header, its sources and its sections <module>_*.cpp) named
-# here sits on that floor instead of its folder's: each is a service of that floor that
-# lives in another folder. Every folder of src/ not named is a task folder, above them all.
+# The floors, bottom up, one folder each: a file's floor is its folder's. Every folder of src/
+# not named is a task folder, above them all.
 FLOORS=(
-  # The service layer, with the partition allocator's upper half, the fatal-error report and
-  # the reset it ends in, and the leaf drivers the process entry and file helpers use.
-  "lsvc system/h_memory system/error platform/u_reset platform/dd_power
-   platform/dd_root platform/dd_cmd platform/dd_util"
-  # The chart reader, with the drawing types its records carry and the ring clipper that
-  # feeds its polygon filler.
-  "zuriderev graphics/g_types graphics/u_poly"
-  # Graphics, with the generated text tables its string calls draw.
-  "graphics system/texts"
-  # The platform layer, with the hex codec the card driver names cards with.
-  "platform system/u_hex"
-  # The store and its services, with the backlight service that keeps its level in the store.
-  "system platform/h_backlight"
+  lsvc      # the service layer: tasks, mailboxes, clocks, the allocator, the fatal report, reset
+  zuriderev # the chart reader, with the drawing types its records carry
+  graphics  # drawing, fonts and the generated text tables
+  platform  # the devices and their host stand-ins
+  system    # the store and its services
 )
-# The modules of system that are tasks or program glue: they sit with the task folders and
-# may call up (start-up, the device tasks with their menus and data boxes, the tone task, the
-# in-line tests, the setting profiles of the menus, the platform set-up, Main and the process
-# entry main_entry.cpp that hands Main down to the service layer).
-TASKS=(system/t_startup system/t_acc system/t_battery system/t_speed system/t_temp system/t_tone
-       system/h_inlinetest system/u_inlinetest system/h_profile system/h_platform system/main)
-# Placed modules written at build time (not under src/).
-GENERATED=(system/texts)
-
+TASKS=()
+GENERATED=()
 top=${#FLOORS[@]}
 declare -A folder_rank=() module_rank=()
 for i in "${!FLOORS[@]}"; do

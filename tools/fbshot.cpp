@@ -1,7 +1,7 @@
 // Writes the page a host root's framebuffer shows as a PNG.
 // Usage: fbshot OUT.png [ROOT]   (ROOT defaults to $LORVAT_ROOT)
 #include "graphics/g_png.h"
-#include "platform/dd_root.h"
+#include "lsvc/dd_root.h"
 #include "platform/omapfbvideoout.h"
 #include <cstdio>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_mbox.h"
 #include "lsvc/l_utils.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include <mutex>
 
 inline void FuzzServicesOnce(void)

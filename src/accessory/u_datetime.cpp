@@ -15,7 +15,7 @@
 #include "lsvc/l_sema.h"
 #include "lsvc/l_utils.h"
 #include "system/language.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include "ui/u_menu.h"
 #include "ui/u_view.h"
 #include <algorithm>

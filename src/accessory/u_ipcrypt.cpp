@@ -4,8 +4,8 @@
 #include "accessory/u_aes.h"
 #include "accessory/u_secret_file.h"
 #include "lsvc/l_utils.h"
-#include "system/h_memory.h"
-#include "system/u_hex.h"
+#include "lsvc/h_memory.h"
+#include "platform/u_hex.h"
 #include <cctype>
 #include <array>
 #include <cstring>

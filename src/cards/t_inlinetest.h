@@ -8,7 +8,7 @@
 // "Command received--processing" and one result line (lines end in CR LF). Letters not in the
 // table get no answer.
 #pragma once
-#include "graphics/g_types.h"
+#include "zuriderev/g_types.h"
 #include "lsvc/l_types.h"
 #include "ui/u_view.h"
 

@@ -3,8 +3,8 @@
 #pragma once
 #include "cards/t_inlinetest.h"
 #include "lsvc/l_timer.h"
-#include "system/h_inlinetest.h"
-#include "system/u_inlinetest.h"
+#include "tasks/h_inlinetest.h"
+#include "tasks/u_inlinetest.h"
 #include "ui/u_keyboard.h"
 
 enum TEST_CONTROL

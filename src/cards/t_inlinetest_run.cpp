@@ -18,7 +18,7 @@
 #include "platform/dd_factory.h"
 #include "system/h_database.h"
 #include "system/h_nvram.h"
-#include "system/t_startup.h"
+#include "tasks/t_startup.h"
 #include "ui/u_dialog.h"
 #include <cstdlib>
 #include <cstring>

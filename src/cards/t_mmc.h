@@ -11,7 +11,7 @@
 // Slot n is device n and is mounted at "/mnt/mmc<n>/" (U_FILE_psCreateDeviceName("mmc", n));
 // every path here is in that system form.
 #pragma once
-#include "graphics/g_types.h"
+#include "zuriderev/g_types.h"
 #include "lsvc/l_types.h"
 #include "lsvc/message.h"
 #include "platform/dd_sd.h"

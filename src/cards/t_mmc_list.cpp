@@ -15,11 +15,11 @@
 #include "nav/t_nav_twr.h"
 #include "cards/u_file.h"
 #include "platform/dd_path.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "lsvc/l_utils.h"
 #include "system/h_database.h"
 #include "system/language.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include "ui/t_view.h"
 #include <cstdlib>
 #include <cstdio>

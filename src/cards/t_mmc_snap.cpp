@@ -16,10 +16,10 @@
 #include "lsvc/l_utils.h"
 #include "lsvc/linux_fs.h"
 #include "nav/t_nav.h"
-#include "platform/u_reset.h"
-#include "system/error.h"
+#include "lsvc/u_reset.h"
+#include "lsvc/error.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "system/language.h"
 #include "ui/t_view.h"
 #include <cerrno>

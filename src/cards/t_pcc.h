@@ -11,7 +11,7 @@
 // An item text is its id's four characters, "0x" and eight upper-case hex digits:
 // "SLNG0x00000003". Runs of item texts (f, s) are such texts separated by single commas.
 #pragma once
-#include "graphics/g_types.h"
+#include "zuriderev/g_types.h"
 #include "lsvc/l_types.h"
 #include "ui/u_view.h"
 

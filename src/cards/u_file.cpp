@@ -3,8 +3,8 @@
 #include "cards/u_file.h"
 #include "platform/dd_path.h"
 #include "lsvc/l_utils.h"
-#include "platform/dd_root.h"
-#include "system/h_memory.h"
+#include "lsvc/dd_root.h"
+#include "lsvc/h_memory.h"
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>

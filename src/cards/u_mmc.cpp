@@ -2,7 +2,7 @@
 // task's snapshot list and screenshots.
 #include "cards/u_mmc.h"
 #include "cards/u_file.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -9,7 +9,7 @@
 //   SIGNATURE = MOVINAND_SIGNATURE_YASTEL   the store's "movinand.sig" text
 // COPY applies when the store's signature differs, COMPARE and IMAGE when it is equal.
 #pragma once
-#include "graphics/g_types.h"
+#include "zuriderev/g_types.h"
 #include "lsvc/l_types.h"
 #include "ui/u_view.h"
 

@@ -8,7 +8,7 @@
 #pragma once
 #include "chart/u_chart_cache.h"
 #include "graphics/g_fonts.h"
-#include "graphics/g_types.h"
+#include "zuriderev/g_types.h"
 #include "lsvc/l_types.h"
 #include "nav/t_nav.h"
 #include "position/datum.h"

@@ -21,9 +21,9 @@
 #include "nav/t_nav_twr.h"
 #include "nav/u_nav.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "system/language.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

@@ -16,7 +16,7 @@
 #include "position/nv.h"
 #include "ports/gp_bluep.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "ui/t_view.h"
 #include "zuriderev/gp_apchart.h"
 #include <algorithm>

@@ -19,7 +19,7 @@
 #include "lsvc/l_utils.h"
 #include "nav/u_nav.h"
 #include "ports/gp_xp.h"
-#include "system/error.h"
+#include "lsvc/error.h"
 #include "system/h_database.h"
 #include "system/language.h"
 #include "ui/u_view.h"

@@ -16,8 +16,8 @@
 #include "ports/gp_bluep.h"
 #include "position/datum.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
-#include "system/texts.h"
+#include "lsvc/h_memory.h"
+#include "graphics/texts.h"
 #include "system/u_taskmbox.h"
 #include "ui/u_menu.h"
 #include <cstring>

@@ -4,7 +4,7 @@
 // to it from the menu task; it reads the charts on its own thread under its jump buffer, moves
 // the cursor to what it found and asks the information dialog to open.
 #pragma once
-#include "graphics/g_types.h"
+#include "zuriderev/g_types.h"
 #include "lsvc/message.h"
 #include "position/nv.h"
 

@@ -6,7 +6,7 @@
 #include "lsvc/l_utils.h"
 #include "system/h_database.h"
 #include "system/model.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include "ui/u_menu.h"
 #include "zuriderev/pl_defs.h"
 #include <algorithm>

@@ -7,11 +7,11 @@
 #include "graphics/color.h"
 #include "graphics/g_buffers.h"
 #include "graphics/g_pixel.h"
-#include "graphics/u_poly.h"
+#include "zuriderev/u_poly.h"
 #include "lsvc/l_utils.h"
 #include "nav/u_nav.h"
 #include "position/nv.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "ui/t_view.h"
 #include <algorithm>
 #include <cmath>

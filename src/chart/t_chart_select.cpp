@@ -13,7 +13,7 @@
 #include "lsvc/l_sema.h"
 #include "lsvc/l_utils.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "system/u_taskmbox.h"
 #include "ui/t_menu.h"
 #include "ui/u_keyboard.h"

@@ -7,7 +7,7 @@
 // Threads: the set-up actions run on the menu task, the drawing on the view task, keys and
 // store changes on this task; RES_CHART_SELECT_MENU guards the lake list and the layer array.
 #pragma once
-#include "graphics/g_types.h"
+#include "zuriderev/g_types.h"
 #include "lsvc/l_types.h"
 #include "ui/u_view.h"
 

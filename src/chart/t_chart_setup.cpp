@@ -20,7 +20,7 @@
 #include "ports/gp_bluep.h"
 #include "system/h_database.h"
 #include "system/model.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include "system/u_convert.h"
 #include "ui/u_menu.h"
 #include <cmath>

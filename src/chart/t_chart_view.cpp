@@ -6,7 +6,7 @@
 #include "chart/u_chart_cache.h"
 #include "nav/t_nav_alarm.h"
 #include "system/h_database.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include "system/u_convert.h"
 #include "ui/u_view.h"
 #include <cmath>

@@ -6,8 +6,8 @@
 #include "lsvc/l_utils.h"
 #include "platform/dd_path.h"
 #include "position/nv.h"
-#include "system/error.h"
-#include "system/h_memory.h"
+#include "lsvc/error.h"
+#include "lsvc/h_memory.h"
 #include "zuriderev/zr_io.h"
 #include <atomic>
 #include <cmath>

@@ -16,7 +16,7 @@
 #include "platform/dd_path.h"
 #include "position/nv.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "system/model.h"
 #include "system/state.h"
 #include "system/u_convert.h"

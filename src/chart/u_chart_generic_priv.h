@@ -2,7 +2,7 @@
 // source kind, the path helpers and the 8-bit image conversion.
 #pragma once
 #include "chart/u_chart_generic.h"
-#include "graphics/g_types.h"
+#include "zuriderev/g_types.h"
 #include "graphics/g_fonts.h"
 #include "lakechart/chart.h"
 #include "system/datadict.h"

@@ -1,7 +1,7 @@
 // Construction and release of a terrain tile's bintree halves and their nodes, on the 3D chart
 // task's thread; used by the tile loader (damtile).
 #include "chart3d/DamTree.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 
 void DamNode_DamNode(DamNode* n)
 {

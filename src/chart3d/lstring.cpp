@@ -1,7 +1,7 @@
 // The relief engine's partition-memory string, used by the dataset manager for its paths on
 // the 3D chart task's thread.
 #include "chart3d/LString.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include <cctype>
 #include <cstring>
 

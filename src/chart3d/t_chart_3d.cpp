@@ -40,10 +40,10 @@ void T_CHART_3D_vShutdownImageToolkit(void)
 #include "graphics/u_fonts.h"
 #include "graphics/u_wstring.h"
 #include "nav/t_nav.h"
-#include "platform/dd_util.h"
+#include "lsvc/dd_util.h"
 #include "system/h_database.h"
 #include "system/language.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include "ui/u_view.h"
 #include <algorithm>
 

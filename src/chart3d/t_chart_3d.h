@@ -13,7 +13,7 @@ void T_CHART_3D_vShutdownImageToolkit(void);
 
 // ---- the perspective pane: view stack, projection and the published copies ----
 #include "chart3d/TsDisplay.h"
-#include "graphics/g_types.h"
+#include "zuriderev/g_types.h"
 #include "lsvc/l_types.h"
 struct tag_NAV_VIEW_INFO;
 struct gp_rotcontext_tag;

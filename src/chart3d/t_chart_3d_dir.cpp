@@ -9,7 +9,7 @@
 #include "lsvc/linux_fs.h"
 #include "platform/dd_path.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include <cstring>
 #include <string>
 

@@ -68,7 +68,7 @@ BOOLEAN T_CHART_3D_bBoundsContain(const BOX_BOUNDS* pBounds, POINT pt)
 #include "lsvc/l_timer.h"
 #include "lsvc/l_utils.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "system/u_taskmbox.h"
 #include "ui/t_view.h"
 #include "ui/u_view.h"

@@ -4,7 +4,7 @@
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_mutex.h"
 #include "nav/u_nav.h"
-#include "system/error.h"
+#include "lsvc/error.h"
 #include "ui/u_view.h"
 #include <cmath>
 #include <cstring>

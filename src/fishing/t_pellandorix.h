@@ -2,7 +2,7 @@
 // Advanced) on its own layer, whose items are the store items CS01 to CS40; a search runs on
 // the task's thread and ends when the layer's draw function has seen it finish.
 #pragma once
-#include "graphics/g_types.h"
+#include "zuriderev/g_types.h"
 #include "lsvc/l_types.h"
 #include "system/datadict.h"
 #include "ui/u_view.h"

@@ -17,7 +17,7 @@
 #include "lsvc/l_mutex.h"
 #include "lsvc/l_utils.h"
 #include "system/language.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include "ui/t_messagebox.h"
 #include <cmath>
 #include <cstdio>

@@ -8,7 +8,7 @@
 #include "lsvc/l_sema.h"
 #include "lsvc/l_utils.h"
 #include "system/h_database.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include "ui/u_keyboard.h"
 #include <algorithm>
 #include <cstring>

@@ -4,7 +4,7 @@
 #include "fishing/ccustomsearchdefinitions.h"
 #include "fishing/t_pellandorix.h"
 #include "system/datadict.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include <atomic>
 
 struct MSG_KEY_CHANGE;

@@ -5,7 +5,7 @@
 #include "lsvc/linux_fs.h"
 #include "lsvc/l_utils.h"
 #include "platform/dd_path.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

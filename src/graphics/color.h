@@ -10,7 +10,7 @@
 // section may be seen half changed by a layer drawn at that moment, which the next redraw
 // corrects. Indices are never checked: start + count must be <= 256.
 #pragma once
-#include "graphics/g_types.h"
+#include "zuriderev/g_types.h"
 
 #define COLOR_TABLE_SIZE 256
 #define COLOR_ICON_PALETTE_INDEX 80

@@ -1,7 +1,7 @@
 // Circular arcs: the part of a circle outline of radius R from the start angle
 // counter-clockwise to the end angle (degrees, from the positive x axis, y up).
 #pragma once
-#include "graphics/g_types.h"
+#include "zuriderev/g_types.h"
 
 // How much of an octant [45k, 45k + 45) an arc covers.
 typedef enum

@@ -1,7 +1,7 @@
 // Bitmap fill, copy and placement.
 #include "graphics/g_bmp.h"
 #include "graphics/g_pixel.h"
-#include "platform/dd_util.h"
+#include "lsvc/dd_util.h"
 #include <algorithm>
 
 void G_BMP_vSet(const BITMAP* pDest, const COLOR color)

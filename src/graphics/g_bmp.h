@@ -2,7 +2,7 @@
 // no clipping: the caller keeps every row inside both buffers. Only the transparent copy
 // works pixel by pixel and is clipped.
 #pragma once
-#include "graphics/g_types.h"
+#include "zuriderev/g_types.h"
 
 // Every pixel of the buffer, padding rows included; the clip is ignored.
 void G_BMP_vSet(const BITMAP* pDest, const COLOR color);

@@ -2,7 +2,7 @@
 // A box is its lower-left corner (x0, y0), a width and a height: columns x0 .. x0 + w - 1,
 // lines y0 .. y0 + h - 1. Clipping is that of the line and pixel calls.
 #pragma once
-#include "graphics/g_types.h"
+#include "zuriderev/g_types.h"
 
 // Left, right, bottom and top edges, in that order.
 void G_BOX_vDraw(BITMAP* pDest, COLOR color, const POINT* pAnchor, U32 u32Width, U32 u32Height);

@@ -1,7 +1,7 @@
 // Drawing surfaces: headers and pixel buffers from the partition allocator.
 #include "graphics/g_buffers.h"
 #include "lsvc/l_utils.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include <cstdint>
 #include <cstring>
 

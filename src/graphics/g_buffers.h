@@ -2,7 +2,7 @@
 // partition allocator; a buffer passed in by the caller is used unchanged and stays the
 // caller's. No locks, no state between calls.
 #pragma once
-#include "graphics/g_types.h"
+#include "zuriderev/g_types.h"
 
 // Fills a header for a u32Width x u32Height surface (allocated when pBitmap is null, else
 // filled in place): clips 0..w-1 by 0..h-1, full-screen fields equal to the plain ones,

@@ -2,7 +2,7 @@
 // diameter 2k + 1 and an even one 2k both cover 2k + 1 pixels across. A diameter of 0 draws
 // the centre pixel only.
 #pragma once
-#include "graphics/g_types.h"
+#include "zuriderev/g_types.h"
 
 // Outline; an x beyond pixels_wide - 1 or a y beyond pixels_high - 1 is pinned to that edge,
 // so the part of a circle past the right or top edge is drawn along it.

@@ -1,7 +1,7 @@
 // Fonts and single characters: the font record every text call takes, the line heights per
 // script, and one-character drawing. Metric calls return 0 for a NULL font.
 #pragma once
-#include "graphics/g_types.h"
+#include "zuriderev/g_types.h"
 
 typedef U8 BYTE;
 

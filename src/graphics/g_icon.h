@@ -16,7 +16,7 @@
 //   5 ICON_PNG_IMAGE32          IMAGE32 records (g_image.h)
 #pragma once
 #include "graphics/g_image.h"
-#include "graphics/g_types.h"
+#include "zuriderev/g_types.h"
 
 typedef enum : int
 {

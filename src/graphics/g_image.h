@@ -15,7 +15,7 @@
 // IMAGE data are RGB565 words, bottom row first; 0xFFFF is an escape: the next word n
 // repeats the row's last colour n times (0 before the row's first pixel).
 #pragma once
-#include "graphics/g_types.h"
+#include "zuriderev/g_types.h"
 
 struct tag_ICON;
 

@@ -1,7 +1,7 @@
 // One-pixel lines, thick lines, blended and patterned lines. Both end points are drawn.
 // Vertical and horizontal lines are clipped once per run; other lines pixel by pixel.
 #pragma once
-#include "graphics/g_types.h"
+#include "zuriderev/g_types.h"
 
 // A line in the current clip rectangle. Other than vertical and horizontal lines use the
 // symmetric double-step walk from both ends; (0,0)-(10,3) draws, in order, (0,0) (10,3)

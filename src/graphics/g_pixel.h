@@ -5,7 +5,7 @@
 // plain write; otherwise each RGB565 channel becomes (src * (256 - a) + dst * a) >> 8.
 // (Images and text use opacity instead: see g_image.h.)
 #pragma once
-#include "graphics/g_types.h"
+#include "zuriderev/g_types.h"
 
 // Element of logical (x, y): x + stride * (pixels_high_full_screen - 1 - y).
 static inline COLOR* G_PIXEL_pcolLogical(const BITMAP* pBitmap, PIXEL nX, PIXEL nY)

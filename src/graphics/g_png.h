@@ -2,7 +2,7 @@
 // shown-page tool and people see: each channel is widened by repeating its top bits, so
 // reading a PNG written here gives back exactly the same RGB565 values.
 #pragma once
-#include "graphics/g_types.h"
+#include "zuriderev/g_types.h"
 #include <vector>
 
 // Writes u32Width x u32Height pixels, top row first, u32Stride pixels from one row to the

@@ -3,7 +3,7 @@
 #include "graphics/g_truetype.h"
 #include "graphics/u_wstring.h"
 #include "graphics/u_unicode.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include <algorithm>
 
 const char* const* const s_ChineseWaypoint[WAYPOINT_SYMBOL_COUNT] = {Wypt_Airport,

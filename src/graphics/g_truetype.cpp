@@ -24,7 +24,7 @@
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_mutex.h"
 #include "lsvc/l_utils.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 
 struct FontFaceDescriptor
 {

@@ -8,7 +8,7 @@
 // passed on only when its start tag is there, an end only when it is the end tag just read,
 // and end tags the parser read without an event are passed on where they stood.
 #include "imagery/htwww.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include <algorithm>
 #include <cctype>
 #include <cerrno>

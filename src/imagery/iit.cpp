@@ -3,7 +3,7 @@
 #include "imagery/iit.h"
 #include "imagery/iit_limits.h"
 #include "imagery/iit_region.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include <algorithm>
 #include <cctype>
 #include <cmath>

@@ -2,7 +2,7 @@
 #include "imagery/iitcache.h"
 #include "imagery/iit.h"
 #include "imagery/iit_limits.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include <cstring>
 #include <utility>
 

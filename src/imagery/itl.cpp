@@ -2,7 +2,7 @@
 // every worker shares.
 #include "imagery/itl.h"
 #include "imagery/iit_limits.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include <algorithm>
 #include <cstring>
 

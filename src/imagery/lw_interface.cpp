@@ -3,7 +3,7 @@
 #include "imagery/lw_interface.h"
 #include "imagery/iit.h"
 #include "platform/jp2_decompress.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include <cstring>
 
 namespace

@@ -6,7 +6,7 @@
 // the finished page into the pane. While the pane is shown the cursor, zoom and Go To keys
 // scroll the page and move and use the focus.
 #pragma once
-#include "graphics/g_types.h"
+#include "zuriderev/g_types.h"
 #include "imagery/htk_defs.h"
 #include "lsvc/message.h"
 #include "system/datadict.h"

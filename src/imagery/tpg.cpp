@@ -3,7 +3,7 @@
 // the header is checked against the file and the allocator before it sizes anything.
 #include "imagery/tpg.h"
 #include "imagery/iit_limits.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include <algorithm>
 #include <cstring>
 

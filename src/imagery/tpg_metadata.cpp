@@ -3,7 +3,7 @@
 // read from a file is checked against the file and the slots before it sizes anything.
 #include "imagery/iit_limits.h"
 #include "imagery/tpg.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include <cstring>
 #include <vector>
 

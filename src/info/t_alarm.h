@@ -4,7 +4,7 @@
 // list; drawing runs on the view task, the menu actions on the menu task and the countdown
 // check on the info task, each under the lock of what it touches.
 #pragma once
-#include "graphics/g_types.h"
+#include "zuriderev/g_types.h"
 #include "ui/u_view.h"
 
 // Thread body of ALARMTASK (mailbox M_ALARM, published as TALR); never returns.

@@ -21,7 +21,7 @@
 #include "system/h_database.h"
 #include "system/h_tick.h"
 #include "system/language.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include "ui/t_menu.h"
 #include "ui/u_dialog.h"
 #include "ui/u_keyboard.h"

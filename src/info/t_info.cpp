@@ -16,10 +16,10 @@
 #include "lsvc/l_utils.h"
 #include "nav/u_nav.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "system/language.h"
 #include "system/model.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include "system/u_taskmbox.h"
 #include "ui/u_menu.h"
 #include <cstdio>

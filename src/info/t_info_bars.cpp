@@ -10,7 +10,7 @@
 #include "system/h_database.h"
 #include "system/language.h"
 #include "system/model.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include <algorithm>
 #include <cmath>
 #include <climits>

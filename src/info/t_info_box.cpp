@@ -6,7 +6,7 @@
 #include "graphics/u_wstring.h"
 #include "info/t_info_priv.h"
 #include "system/h_database.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include <algorithm>
 #include <iterator>
 #include <cstring>

@@ -13,8 +13,8 @@
 #include "nav/t_nav_twr.h"
 #include "system/h_database.h"
 #include "system/language.h"
-#include "system/t_speed.h"
-#include "system/texts.h"
+#include "tasks/t_speed.h"
+#include "graphics/texts.h"
 #include "wptmgr/t_nav_group.h"
 #include <algorithm>
 #include <iterator>

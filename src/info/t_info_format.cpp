@@ -8,7 +8,7 @@
 #include "nav/u_nav.h"
 #include "system/h_database.h"
 #include "system/language.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

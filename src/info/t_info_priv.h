@@ -2,7 +2,7 @@
 // task's thread, read by the drawing on the view task without a lock, each one word) and the
 // small helpers the drawing sections use.
 #pragma once
-#include "graphics/g_types.h"
+#include "zuriderev/g_types.h"
 #include "info/t_info.h"
 #include <atomic>
 

@@ -25,9 +25,9 @@
 #include "nav/t_nav_twr.h"
 #include "navedit/t_nav_edit.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "system/language.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include "ui/u_dialog.h"
 #include <cstring>
 #include <mutex>

@@ -8,7 +8,7 @@
 // passes it its keys; the view task draws it on NAV_INFO_LAYER. RES_NAV_INFO guards all of
 // it; every entry point takes it (it is recursive).
 #pragma once
-#include "graphics/g_types.h"
+#include "zuriderev/g_types.h"
 #include "lsvc/l_types.h"
 #include "position/ais_types.h"
 #include "position/nv.h"

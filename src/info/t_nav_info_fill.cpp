@@ -21,9 +21,9 @@
 #include "position/ais.h"
 #include "position/ais_nmea.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "system/language.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include "system/u_convert.h"
 #include "zuriderev/gp2chart.h"
 #include <cmath>

@@ -15,7 +15,7 @@
 #include "lsvc/linux_fs.h"
 #include "nav/t_nav.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "zuriderev/gp2chart.h"
 #include <cctype>
 #include <cstring>

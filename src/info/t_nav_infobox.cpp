@@ -19,7 +19,7 @@
 #include "nav/u_nav.h"
 #include "system/h_database.h"
 #include "system/language.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include <cstdio>
 #include <ctime>
 #include <algorithm>

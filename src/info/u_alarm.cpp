@@ -2,7 +2,7 @@
 // the sender's thread: navigation, depth, temperature, battery and the alarm timers.
 #include "info/u_alarm.h"
 #include "lsvc/l_mbox.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "system/u_taskmbox.h"
 #include "graphics/u_wstring.h"
 #include <algorithm>

@@ -4,7 +4,7 @@
 #pragma once
 #include "lsvc/l_types.h"
 #include "lsvc/message.h"
-#include "system/t_tone.h"
+#include "tasks/t_tone.h"
 
 // The alarm's identity: its rank and its slot in the alarm list; a smaller value is more
 // important. NO_ALARM stands for no alarm wherever a priority is held or passed.

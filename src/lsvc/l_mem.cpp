@@ -1,5 +1,5 @@
 // Memory maps of fixed-size blocks, on the caller's thread under their own lock; used by the
-// partition allocator (system/h_memory).
+// partition allocator (lsvc/h_memory).
 #include "lsvc/l_mem.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_clock.h"

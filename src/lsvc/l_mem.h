@@ -1,5 +1,5 @@
 // Memory maps: pools of fixed-size blocks over caller memory; the partition layer
-// (system/h_memory.h) sits on top.
+// (lsvc/h_memory.h) sits on top.
 #pragma once
 #include "lsvc/l_types.h"
 

@@ -10,9 +10,9 @@
 #include "lsvc/l_sema.h"
 #include "lsvc/l_task.h"
 #include "lsvc/l_timer.h"
-#include "platform/dd_cmd.h"
-#include "platform/dd_root.h"
-#include "system/h_memory.h"
+#include "lsvc/dd_cmd.h"
+#include "lsvc/dd_root.h"
+#include "lsvc/h_memory.h"
 #include <atomic>
 #include <cerrno>
 #include <csignal>

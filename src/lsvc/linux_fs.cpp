@@ -2,7 +2,7 @@
 // file closes of every task wake.
 #include "lsvc/linux_fs.h"
 #include "lsvc/l_utils.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>

@@ -6,7 +6,7 @@
 #include "lsvc/l_mutex.h"
 #include "position/ais_nmea.h"
 #include "system/language.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include "system/u_taskmbox.h"
 #include <atomic>
 #include <cstdio>

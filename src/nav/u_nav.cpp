@@ -4,7 +4,7 @@
 #include "graphics/u_wstring.h"
 #include "position/nv.h"
 #include "system/language.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

@@ -5,7 +5,7 @@
 // the track delta ring. No state; any task may call them. The ring operations take no lock:
 // the caller holds the one that guards the track it passes.
 #pragma once
-#include "graphics/g_types.h"
+#include "zuriderev/g_types.h"
 #include "lsvc/l_types.h"
 #include "nav/u_nav_twr.h"
 #include "system/datadict.h"

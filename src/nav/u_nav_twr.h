@@ -4,7 +4,7 @@
 // status byte and of the route's first word are reached through the masks and helpers below,
 // never through bit-fields, so the layout is the same on every compiler.
 #pragma once
-#include "graphics/g_types.h"
+#include "zuriderev/g_types.h"
 #include "lsvc/l_types.h"
 
 // Capacities.

@@ -6,7 +6,7 @@
 #include "lsvc/linux_fs.h"
 #include "nav/t_nav_nvram.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include <algorithm>
 #include <cstddef>
 #include <cstring>

@@ -19,7 +19,7 @@
 #include "position/nv.h"
 #include "system/h_database.h"
 #include "system/language.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include "ui/t_menu.h"
 #include "ui/u_menu.h"
 #include <algorithm>

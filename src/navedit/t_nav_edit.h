@@ -13,7 +13,7 @@
 // the draw reads it once.
 #pragma once
 #include "graphics/g_fonts.h"
-#include "graphics/g_types.h"
+#include "zuriderev/g_types.h"
 #include "lsvc/l_types.h"
 #include "nav/t_nav_twr.h"
 #include "nav/u_nav.h"

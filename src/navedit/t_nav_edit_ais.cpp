@@ -11,7 +11,7 @@
 #include "lsvc/l_mutex.h"
 #include "navedit/t_nav_edit_priv.h"
 #include "system/h_database.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include "ui/t_messagebox.h"
 #include "ui/u_dialog.h"
 #include <algorithm>

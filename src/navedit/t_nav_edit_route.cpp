@@ -14,7 +14,7 @@
 #include "navedit/t_nav_edit_priv.h"
 #include "position/nv.h"
 #include "system/h_database.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include "system/u_convert.h"
 #include "ui/t_messagebox.h"
 #include "ui/u_menu.h"

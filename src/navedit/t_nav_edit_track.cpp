@@ -12,7 +12,7 @@
 #include "nav/t_nav.h"
 #include "navedit/t_nav_edit_priv.h"
 #include "system/h_database.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include "ui/t_messagebox.h"
 #include "ui/u_menu.h"
 #include "zuriderev/gp_gl.h"

@@ -15,7 +15,7 @@
 #include "system/h_database.h"
 #include "system/language.h"
 #include "system/model.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include "ui/t_messagebox.h"
 #include "ui/u_menu.h"
 #include <cstring>

@@ -16,7 +16,7 @@
 #include "position/datum.h"
 #include "position/nv.h"
 #include "system/h_database.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include <algorithm>
 #include <cstdio>
 #include <cstring>

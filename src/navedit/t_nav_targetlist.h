@@ -4,7 +4,7 @@
 //
 // Locks: RES_NAV_EDIT before RES_AIS_DATA, also in the time-out notification.
 #pragma once
-#include "graphics/g_types.h"
+#include "zuriderev/g_types.h"
 #include "lsvc/l_types.h"
 #include "position/ais_types.h"
 #include "ui/u_view.h"

@@ -2,7 +2,7 @@
 // a thread of its own, which runs the commands Main, the view and the keyboard task register.
 #include "platform/dd_control.h"
 #include "lsvc/l_utils.h"
-#include "platform/dd_root.h"
+#include "lsvc/dd_root.h"
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>

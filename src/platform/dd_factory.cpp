@@ -2,7 +2,7 @@
 // command's tests).
 #include "platform/dd_factory.h"
 #include "platform/dd_hci.h"
-#include "platform/dd_root.h"
+#include "lsvc/dd_root.h"
 #include <atomic>
 #include <bluetooth/bluetooth.h>
 #include <bluetooth/rfcomm.h>

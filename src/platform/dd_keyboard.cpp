@@ -4,7 +4,7 @@
 #include "lsvc/l_clock.h"
 #include "lsvc/l_sema.h"
 #include "lsvc/l_utils.h"
-#include "platform/dd_root.h"
+#include "lsvc/dd_root.h"
 #include <atomic>
 #include <cerrno>
 #include <cstring>

@@ -3,7 +3,7 @@
 // changes are serialised, so two tasks never take the same page.
 #pragma once
 #include "lsvc/l_types.h"
-#include "platform/dd_util.h"
+#include "lsvc/dd_util.h"
 
 typedef enum
 {

@@ -1,7 +1,7 @@
 // Opens the internal flash store's raw content, on the card task's thread for the service
 // card's compare, copy and image (u_movinand).
 #include "platform/dd_movinand.h"
-#include "platform/dd_root.h"
+#include "lsvc/dd_root.h"
 #include <cstring>
 
 FILE* DD_MOVINAND_pOpenRaw(const char* pcMode)

@@ -3,7 +3,7 @@
 #include "platform/dd_path.h"
 #include "lsvc/l_utils.h"
 #include "lsvc/linux_fs.h"
-#include "platform/dd_root.h"
+#include "lsvc/dd_root.h"
 #include <algorithm>
 #include <cstdint>
 #include <cstring>

@@ -5,10 +5,10 @@
 #include "lsvc/l_clock.h"
 #include "lsvc/l_sema.h"
 #include "lsvc/l_utils.h"
-#include "platform/dd_root.h"
-#include "platform/u_reset.h"
-#include "system/error.h"
-#include "system/u_hex.h"
+#include "lsvc/dd_root.h"
+#include "lsvc/u_reset.h"
+#include "lsvc/error.h"
+#include "platform/u_hex.h"
 #include <atomic>
 #include <cerrno>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // task's thread.
 #include "platform/dd_speed.h"
 #include "lsvc/l_utils.h"
-#include "platform/dd_root.h"
+#include "lsvc/dd_root.h"
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>

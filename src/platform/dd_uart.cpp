@@ -4,7 +4,7 @@
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_sema.h"
 #include "lsvc/l_utils.h"
-#include "platform/dd_root.h"
+#include "lsvc/dd_root.h"
 #include <algorithm>
 #include <atomic>
 #include <cerrno>

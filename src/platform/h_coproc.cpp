@@ -5,8 +5,8 @@
 #include "lsvc/l_clock.h"
 #include "lsvc/l_mutex.h"
 #include "lsvc/l_utils.h"
-#include "platform/dd_cmd.h"
-#include "platform/dd_root.h"
+#include "lsvc/dd_cmd.h"
+#include "lsvc/dd_root.h"
 #include <cerrno>
 #include <fcntl.h>
 #include <string>

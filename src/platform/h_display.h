@@ -1,6 +1,6 @@
 // What the tasks call to use the display pages.
 #pragma once
-#include "graphics/g_types.h"
+#include "zuriderev/g_types.h"
 
 // Sets up the pages; the mailbox argument is not used.
 void H_DISPLAY_vInitScreen(MBOX mailbox);

@@ -1,7 +1,7 @@
 // The buzzer device, written by the tone task on its own thread.
 #include "platform/h_tone.h"
 #include "lsvc/l_utils.h"
-#include "platform/dd_root.h"
+#include "lsvc/dd_root.h"
 #include <fcntl.h>
 #include <unistd.h>
 

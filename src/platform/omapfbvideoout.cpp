@@ -1,7 +1,7 @@
 // The framebuffer layer over fbdev, with the host root's framebuffer file in its place.
 #include "platform/omapfbvideoout.h"
 #include "lsvc/l_utils.h"
-#include "platform/dd_root.h"
+#include "lsvc/dd_root.h"
 #include <cerrno>
 #include <cstdio>
 #include <cstring>

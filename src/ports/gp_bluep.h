@@ -40,7 +40,7 @@
 // Statuses: 0x80000000 success; 0x1xxxx errors (an operation that meets one stops and passes
 // it up); 0x1001xxxx warnings (outputs may still be filled).
 #pragma once
-#include "graphics/g_types.h"
+#include "zuriderev/g_types.h"
 #include "lsvc/l_types.h"
 #include "zuriderev/gp_types.h"
 

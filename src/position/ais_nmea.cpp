@@ -8,7 +8,7 @@
 #include "position/nv.h"
 #include "system/h_database.h"
 #include "system/h_tick.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include "system/u_convert.h"
 #include "graphics/u_wstring.h"
 #include <cmath>

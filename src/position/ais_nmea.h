@@ -3,7 +3,7 @@
 // Every pool access holds the recursive mutex RES_AIS_DATA (taken after RES_NAV_DATA, never
 // before it); the calls below say who takes it.
 #pragma once
-#include "graphics/g_types.h"
+#include "zuriderev/g_types.h"
 #include "position/ais_types.h"
 
 // The pool itself, for ais_InitStruct at NMEA-task start.

@@ -1,7 +1,7 @@
 // The AIS message-field decoder; no state, any thread. Called by the AIS module, the
 // navigation alarms and overlay and the AIS edit dialog.
 #include "position/ais_reader.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include <cstring>
 #include <new>
 

@@ -5,7 +5,7 @@
 // Every status-returning call gives an ERRORCODE that counts as a success when any of its
 // four top bits is set (NV_OK(status)); results come back through the pointers.
 #pragma once
-#include "graphics/g_types.h"
+#include "zuriderev/g_types.h"
 #include "lsvc/l_types.h"
 #include "zuriderev/gp_gl.h"
 #include "zuriderev/gp_navig.h" // POSITION, GEOGRAPHIC

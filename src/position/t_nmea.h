@@ -4,7 +4,7 @@
 #pragma once
 #include "lsvc/l_types.h"
 #include "lsvc/message.h"
-#include "graphics/g_types.h"
+#include "zuriderev/g_types.h"
 #include "position/t_btremote.h"
 #include "ui/u_view.h"
 #include "system/datadict.h"

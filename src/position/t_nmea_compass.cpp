@@ -7,7 +7,7 @@
 #include "position/t_nmea_state.h"
 #include "system/h_database.h"
 #include "lsvc/l_utils.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include "system/u_uart.h"
 
 namespace

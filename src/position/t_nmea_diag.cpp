@@ -16,7 +16,7 @@
 #include "position/t_nmea_state.h"
 #include "system/h_database.h"
 #include "system/language.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include "system/u_convert.h"
 #include <algorithm>
 #include <array>

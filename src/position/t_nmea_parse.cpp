@@ -14,10 +14,10 @@
 #include "position/t_nmea_state.h"
 #include "lsvc/l_sema.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "system/h_tick.h"
 #include "system/state.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include "system/u_convert.h"
 #include <cmath>
 #include <cstdlib>

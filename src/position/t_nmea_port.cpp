@@ -8,7 +8,7 @@
 #include "position/t_nmea.h"
 #include "position/t_nmea_state.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "system/h_tick.h"
 #include "system/state.h"
 #include "system/u_uart.h"

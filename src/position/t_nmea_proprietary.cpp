@@ -6,7 +6,7 @@
 #include "position/t_nmea_state.h"
 #include "system/h_database.h"
 #include "system/h_tick.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include "ui/u_menu.h"
 #include <cerrno>
 #include <cstdio>

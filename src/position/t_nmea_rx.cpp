@@ -11,7 +11,7 @@
 #include "position/t_nmea.h"
 #include "position/t_nmea_state.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "system/state.h"
 #include <cmath>
 #include <cstdio>

@@ -2,7 +2,7 @@
 #pragma once
 #include "lsvc/l_mbox.h"
 #include "position/t_nmea.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include <cstring>
 
 struct NMEA_TASK_STATE

@@ -3,7 +3,7 @@
 #include "sonar/s_depthalarm.h"
 #include "lsvc/l_clock.h"
 #include "system/language.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include "system/u_convert.h"
 
 const TONE_BURST g_tDepthAlarmTone = {1, 2, {{{3500.0f, 2500.0f, 1500.0f}, 400, 50}}, 0};

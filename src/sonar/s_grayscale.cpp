@@ -3,7 +3,7 @@
 #include "sonar/s_grayscale.h"
 #include "graphics/color.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include <cmath>
 
 // ---- table builders -------------------------------------------------------------------------

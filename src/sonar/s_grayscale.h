@@ -5,7 +5,7 @@
 // shared colour table: 0-31 grey levels (0 weakest), 32 below the bottom, 35 the white line,
 // 200-231 side-scan levels (231 weakest).
 #pragma once
-#include "graphics/g_types.h"
+#include "zuriderev/g_types.h"
 #include "lsvc/l_types.h"
 #include "system/datadict.h"
 

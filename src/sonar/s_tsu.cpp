@@ -1,7 +1,7 @@
 // A stored column of sonar samples, on the caller's thread; built but nothing in this build
 // calls it.
 #include "sonar/s_tsu.h"
-#include "platform/dd_util.h"
+#include "lsvc/dd_util.h"
 #include <cstring>
 
 void S_TSU_vResetColumn(TSU_STORE_COLUMN* pTsuColumn)

@@ -1,7 +1,7 @@
 // Base64 encoding and decoding into partition blocks, on the caller's thread; nothing in this
 // build calls it yet.
 #include "system/base64.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include <array>
 #include <cstring>
 

@@ -5,12 +5,12 @@
 #include "lsvc/l_clock.h"
 #include "lsvc/l_mbox.h"
 #include "lsvc/l_mutex.h"
-#include "platform/u_reset.h"
-#include "system/error.h"
-#include "system/h_memory.h"
+#include "lsvc/u_reset.h"
+#include "lsvc/error.h"
+#include "lsvc/h_memory.h"
 #include "system/language.h"
 #include "system/model.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include <cstring>
 
 namespace

@@ -3,7 +3,7 @@
 #include "system/h_nvram.h"
 #include "lsvc/l_utils.h"
 #include "lsvc/linux_fs.h"
-#include "platform/dd_util.h"
+#include "lsvc/dd_util.h"
 #include "system/h_database.h"
 #include <atomic>
 #include <cerrno>

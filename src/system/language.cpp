@@ -5,10 +5,10 @@
 #include "lsvc/l_mbox.h"
 #include "lsvc/l_utils.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "system/model.h"
 #include "system/t_nvram.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include "platform/h_coproc.h"
 #include "system/datadict.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include <sys/syscall.h>
 #include <unistd.h>
 

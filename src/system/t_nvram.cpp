@@ -6,10 +6,10 @@
 #include "lsvc/l_sema.h"
 #include "lsvc/l_timer.h"
 #include "lsvc/l_utils.h"
-#include "platform/h_backlight.h"
-#include "system/error.h"
+#include "system/h_backlight.h"
+#include "lsvc/error.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "system/state.h"
 #include <atomic>
 #include <initializer_list>

@@ -6,9 +6,9 @@
 #include "lsvc/l_mbox.h"
 #include "lsvc/l_sema.h"
 #include "lsvc/l_utils.h"
-#include "system/error.h"
+#include "lsvc/error.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "system/t_nvram.h"
 #include <mutex>
 

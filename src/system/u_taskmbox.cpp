@@ -2,8 +2,8 @@
 // thread.
 #include "system/u_taskmbox.h"
 #include "lsvc/l_mbox.h"
-#include "platform/u_reset.h"
-#include "system/error.h"
+#include "lsvc/u_reset.h"
+#include "lsvc/error.h"
 #include "system/h_database.h"
 #include "lsvc/l_sema.h"
 

@@ -3,7 +3,7 @@
 #include "lsvc/l_types.h"
 #include "lsvc/message.h"
 #include "system/datadict.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include <cstring>
 
 // Publishes mbox under fcid (priority 2, D_MAILBOX, never expires). When the id already

@@ -7,7 +7,7 @@
 #include "lsvc/l_queue.h"
 #include "lsvc/l_task.h"
 #include "system/datadict.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "system/t_uart.h"
 #include "system/u_taskmbox.h"
 

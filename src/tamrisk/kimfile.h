@@ -18,7 +18,7 @@
 // panning grow nothing.
 #pragma once
 #include "graphics/g_icon.h"
-#include "graphics/g_types.h"
+#include "zuriderev/g_types.h"
 #include "lsvc/l_types.h"
 #include "zuriderev/gp_gl.h"
 

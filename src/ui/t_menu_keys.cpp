@@ -1,6 +1,6 @@
 // The menu task's keys.
 #include "ui/t_menu_priv.h"
-#include "system/t_startup.h"
+#include "tasks/t_startup.h"
 // ---- keys ------------------------------------------------------------------------------
 namespace
 {

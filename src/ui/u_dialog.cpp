@@ -10,7 +10,7 @@
 #include "graphics/g_icons.h"
 #include "info/t_info.h"
 #include "nav/t_nav.h"
-#include "system/error.h"
+#include "lsvc/error.h"
 #include "system/language.h"
 #include <algorithm>
 #include <cstdio>

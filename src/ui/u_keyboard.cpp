@@ -2,7 +2,7 @@
 // that takes keys calls it.
 #include "ui/u_keyboard.h"
 #include "lsvc/l_mbox.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "system/u_taskmbox.h"
 #include <cstring>
 

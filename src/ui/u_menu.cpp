@@ -12,7 +12,7 @@
 #include "lsvc/l_mbox.h"
 #include "system/language.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "system/u_taskmbox.h"
 #include <algorithm>
 #include <cstdio>

@@ -7,7 +7,7 @@
 #include "lsvc/l_mbox.h"
 #include "platform/dd_control.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "system/u_taskmbox.h"
 #include <cstdio>
 #include <cstring>

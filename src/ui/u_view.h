@@ -2,7 +2,7 @@
 // calls that register and remove them. The view task keeps one list sorted by LAYER_ID, which
 // is also the drawing order (t_view.h).
 #pragma once
-#include "graphics/g_types.h"
+#include "zuriderev/g_types.h"
 #include "lsvc/message.h"
 #include "system/datadict.h"
 

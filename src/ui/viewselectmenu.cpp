@@ -5,8 +5,8 @@
 #include "lsvc/l_mbox.h"
 #include "lsvc/l_sema.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
-#include "system/texts.h"
+#include "lsvc/h_memory.h"
+#include "graphics/texts.h"
 #include "ui/t_view.h"
 #include "ui/u_menu.h"
 #include <cstring>

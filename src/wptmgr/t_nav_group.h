@@ -5,7 +5,7 @@
 #include "lsvc/l_types.h"
 #include "nav/u_nav.h"
 #include "nav/u_nav_twr.h"
-#include "graphics/g_types.h"
+#include "zuriderev/g_types.h"
 #include "ui/u_keyboard.h"
 
 struct MESSAGE_NEW_DATA;

@@ -10,7 +10,7 @@
 #include "nav/t_nav_twr.h"
 #include "system/h_database.h"
 #include "system/language.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include "system/version.h"
 #include "wptmgr/t_nav_group_priv.h"
 #include <algorithm>

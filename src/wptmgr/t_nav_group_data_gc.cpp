@@ -4,7 +4,7 @@
 #include "lsvc/l_mutex.h"
 #include "lsvc/l_utils.h"
 #include "nav/t_nav_twr.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "wptmgr/t_nav_group_data.h"
 #include "wptmgr/t_nav_group_priv.h"
 #include <algorithm>

@@ -18,7 +18,7 @@
 #include "position/nv.h"
 #include "system/h_database.h"
 #include "system/language.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include "wptmgr/t_nav_group.h"
 #include "wptmgr/t_nav_group_data.h"
 #include "wptmgr/t_nav_group_priv.h"

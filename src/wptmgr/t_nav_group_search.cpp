@@ -5,7 +5,7 @@
 #include "lsvc/l_mutex.h"
 #include "nav/t_nav.h"
 #include "nav/t_nav_twr.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include "ui/t_messagebox.h"
 #include "wptmgr/t_nav_group.h"
 #include "wptmgr/t_nav_group_data.h"

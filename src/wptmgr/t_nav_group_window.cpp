@@ -17,7 +17,7 @@
 #include "nav/t_nav_twr.h"
 #include "system/h_database.h"
 #include "system/language.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include "ui/t_menu.h"
 #include "ui/t_view.h"
 #include "ui/u_view.h"

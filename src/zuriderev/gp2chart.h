@@ -8,7 +8,7 @@
 // armed point (zr_FailRead, zr_io.h), abandoning the operation. Results are chart-kit
 // statuses: 0x80000000 success, 0x1xxxxxxx warnings, smaller values errors.
 #pragma once
-#include "graphics/g_types.h"
+#include "zuriderev/g_types.h"
 #include "lsvc/l_types.h"
 #include "zuriderev/gp2readb.h"
 #include "zuriderev/gp_gl.h"

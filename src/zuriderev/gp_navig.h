@@ -6,7 +6,7 @@
 #include "lsvc/l_types.h"
 #include "zuriderev/gp_types.h"
 
-// Mercator metres {x, y} (graphics/g_types.h); only pointers to it are needed here.
+// Mercator metres {x, y} (zuriderev/g_types.h); only pointers to it are needed here.
 typedef struct tag_POINT POINT;
 
 typedef struct tag_position

@@ -2,7 +2,7 @@
 // and vegetation rules.
 #include "zuriderev/pl_priv.h"
 #include <cstring>
-#include "graphics/u_poly.h"
+#include "zuriderev/u_poly.h"
 #include <algorithm>
 #include <array>
 

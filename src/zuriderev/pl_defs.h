@@ -5,7 +5,7 @@
 // The library allocates nothing and takes no lock: every record belongs to its caller and a
 // render runs on the caller's thread.
 #pragma once
-#include "graphics/g_types.h"
+#include "zuriderev/g_types.h"
 #include "zuriderev/gp2chart.h"
 #include "zuriderev/gp_gl.h"
 

@@ -1,10 +1,10 @@
 // The accessory list: order by name, the store's 'X' accessories, connection rules, unit
 // numbers from ids, and rebuilt lists that give their nodes back.
 #include "system/h_database.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "system/state.h"
-#include "system/t_acc.h"
-#include "system/texts.h"
+#include "tasks/t_acc.h"
+#include "graphics/texts.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>

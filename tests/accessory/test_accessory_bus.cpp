@@ -8,7 +8,7 @@
 #include "lsvc/l_mbox.h"
 #include "support/dev_root.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include <atomic>
 #include <cstring>
 #include <deque>

@@ -3,7 +3,7 @@
 #include "accessory/u_aes.h"
 #include "accessory/u_ipcrypt.h"
 #include "support/temp_dirs.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

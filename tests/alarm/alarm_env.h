@@ -4,7 +4,7 @@
 #pragma once
 #include "info/u_alarm.h"
 #include "lsvc/gen/lsvc.h"
-#include "system/t_tone.h"
+#include "tasks/t_tone.h"
 #include "ui/u_keyboard.h"
 #include "ui/u_view.h"
 #include <vector>

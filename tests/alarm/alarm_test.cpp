@@ -7,9 +7,9 @@
 #include "lsvc/l_clock.h"
 #include "lsvc/l_mbox.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "system/state.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include "ui/u_dialog.h"
 #include <cstring>
 #include <gtest/gtest.h>

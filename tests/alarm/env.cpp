@@ -9,7 +9,7 @@
 #include "support/menu_capture.h"
 #include "support/services_env.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "system/state.h"
 #include "ui/u_menu.h"
 #include <cstring>

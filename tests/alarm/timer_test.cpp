@@ -10,9 +10,9 @@
 #include "support/dev_root.h"
 #include "support/menu_capture.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "system/h_tick.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include <atomic>
 #include <gtest/gtest.h>
 #include <string>

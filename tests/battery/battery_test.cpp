@@ -8,7 +8,7 @@
 #include "support/dev_root.h"
 #include "system/datadict.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "system/u_taskmbox.h"
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Device roots, composed names, extensions and cuts, in the system's path form.
 #include "cards/u_file.h"
 #include "support/temp_dirs.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include <gtest/gtest.h>
 #include <string>
 

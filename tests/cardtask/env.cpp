@@ -9,7 +9,7 @@
 #include "support/nvram_env.h"
 #include "support/nvram_env.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include <gtest/gtest.h>
 #include <cstring>
 #include <sys/stat.h>

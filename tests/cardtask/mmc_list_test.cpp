@@ -9,9 +9,9 @@
 #include "graphics/g_buffers.h"
 #include "graphics/g_pixel.h"
 #include "nav/t_nav_twr.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "system/h_database.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>

@@ -9,7 +9,7 @@
 #include "lsvc/l_mbox.h"
 #include "lsvc/l_sema.h"
 #include "nav/t_nav.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "ui/u_view.h"
 #include <algorithm>
 #include "support/key_message.h"

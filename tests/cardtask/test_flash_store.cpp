@@ -3,7 +3,7 @@
 // instruction, which shuts the unit down, runs in the whole-program tests.
 #include "card_env.h"
 #include "cards/u_movinand.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>

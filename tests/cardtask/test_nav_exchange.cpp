@@ -10,8 +10,8 @@
 #include "navedit/card_items.h"
 #include "navedit/test_store.h"
 #include "support/host_root.h"
-#include "system/h_memory.h"
-#include "system/texts.h"
+#include "lsvc/h_memory.h"
+#include "graphics/texts.h"
 #include "ui/t_messagebox.h"
 #include "wptmgr/t_nav_group_priv.h"
 #include <filesystem>

@@ -13,7 +13,7 @@
 #include "lsvc/l_mbox.h"
 #include "lsvc/l_sema.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include <cstring>
 #include <gtest/gtest.h>
 #include <png.h>

@@ -1,7 +1,7 @@
 // Block cache, chart-file ids, linking, read callbacks and the unwinding of failed reads.
 #include "chart_files.h"
 #include "support/host_root.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "platform/dd_path.h"
 #include "support/file_bytes.h"
 #include <cmath>

@@ -23,10 +23,10 @@
 #include "support/task_runner.h"
 #include "support/temp_dirs.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "system/language.h"
 #include "system/state.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include "system/u_convert.h"
 #include <atomic>
 #include <chrono>

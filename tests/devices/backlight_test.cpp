@@ -1,6 +1,6 @@
 // Backlight level setting and its sysfs files on the host root.
 #include "lsvc/gen/lsvc.h"
-#include "platform/h_backlight.h"
+#include "system/h_backlight.h"
 #include "support/dev_root.h"
 #include "system/datadict.h"
 #include "system/h_database.h"

@@ -9,7 +9,7 @@
 #include "support/dev_root.h"
 #include "system/datadict.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "system/h_speed.h"
 #include "system/state.h"
 #include "system/u_convert.h"

@@ -9,8 +9,8 @@
 #include "support/dev_root.h"
 #include "system/datadict.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
-#include "system/t_temp.h"
+#include "lsvc/h_memory.h"
+#include "tasks/t_temp.h"
 #include "system/u_taskmbox.h"
 #include <cmath>
 #include <gtest/gtest.h>

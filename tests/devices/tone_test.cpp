@@ -6,8 +6,8 @@
 #include "support/dev_root.h"
 #include "system/datadict.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
-#include "system/t_tone.h"
+#include "lsvc/h_memory.h"
+#include "tasks/t_tone.h"
 #include "system/u_taskmbox.h"
 #include <cstring>
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_mbox.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include <gtest/gtest.h>
 
 extern unsigned char SfsResult[1024][10240]; // the result map

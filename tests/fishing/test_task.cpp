@@ -20,7 +20,7 @@
 #include "support/services_env.h"
 #include "support/task_runner.h"
 #include "system/h_database.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include <gtest/gtest.h>
 #include <thread>
 

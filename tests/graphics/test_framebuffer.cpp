@@ -5,7 +5,7 @@
 #include "graphics/g_line.h"
 #include "graphics/g_png.h"
 #include "platform/dd_lcd.h"
-#include "platform/dd_root.h"
+#include "lsvc/dd_root.h"
 #include "platform/h_display.h"
 #include "support/golden_image.h"
 #include "platform/omapfbvideoout.h"

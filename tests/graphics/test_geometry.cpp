@@ -1,7 +1,7 @@
 // Polygon clipping, the byte run-length coder, fixed-point maths and the median filters.
 #include "graphics/u_fixed_point.h"
 #include "graphics/u_median.h"
-#include "graphics/u_poly.h"
+#include "zuriderev/u_poly.h"
 #include "graphics/u_rle.h"
 #include <algorithm>
 #include <cstdlib>

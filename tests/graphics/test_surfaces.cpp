@@ -3,7 +3,7 @@
 #include "graphics/color.h"
 #include "graphics/g_bmp.h"
 #include "lsvc/l_utils.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include <gtest/gtest.h>
 
 namespace

@@ -1,6 +1,6 @@
 // Image toolkit: interface, caches, scale choice and the three readers on real files.
 #include "imagery/toolkit.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include <cstring>
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // TPG files: header checks, the shared-header forms, regions and reductions, damaged files,
 // and the metadata section.
 #include "imagery/toolkit.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include <cstring>
 #include <dirent.h>
 #include <gtest/gtest.h>

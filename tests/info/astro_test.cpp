@@ -12,7 +12,7 @@
 
 #include "info/astro/astro_info.h"
 #include "info/astro/g_time.h"
-#include "platform/dd_cmd.h"
+#include "lsvc/dd_cmd.h"
 
 namespace
 {

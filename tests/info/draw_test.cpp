@@ -14,7 +14,7 @@
 #include "support/golden_image.h"
 #include "system/h_database.h"
 #include "system/model.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include <algorithm>
 #include <cmath>
 #include <cstring>

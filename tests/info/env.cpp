@@ -12,7 +12,7 @@
 #include "support/menu_capture.h"
 #include "support/services_env.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "system/u_convert.h"
 #include <cstring>
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "info/t_info_priv.h"
 #include "info_env.h"
 #include "system/h_database.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include "system/u_convert.h"
 #include <atomic>
 #include <cstring>

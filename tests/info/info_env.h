@@ -1,7 +1,7 @@
 // The information task in a program of its own, with the text engine for the drawing; the
 // menu task is stood in for by its mailbox (support/menu_capture.h).
 #pragma once
-#include "graphics/g_types.h"
+#include "zuriderev/g_types.h"
 #include "lsvc/l_types.h"
 #include "lsvc/message.h"
 #include "system/datadict.h"

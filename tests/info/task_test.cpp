@@ -10,7 +10,7 @@
 #include "support/dev_root.h"
 #include "support/menu_capture.h"
 #include "system/h_database.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include <array>
 #include <chrono>
 #include <gtest/gtest.h>

@@ -14,7 +14,7 @@
 #include "support.h"
 #include "support/services_env.h"
 #include "support/task_runner.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include <atomic>
 #include <cmath>
 #include <thread>

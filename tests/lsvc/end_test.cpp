@@ -4,7 +4,7 @@
 #include "lsvc/l_mem.h"
 #include "lsvc/l_queue.h"
 #include "lsvc/l_sema.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "lsvc_env.h"
 #include <cstdio>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 #include "lsvc/l_mbox.h"
 #include "lsvc/l_sema.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "lsvc_env.h"
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include "lsvc/l_mem.h"
 #include "lsvc/l_sema.h"
 #include "lsvc/message.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "lsvc_env.h"
 #include <algorithm>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 #include "lsvc/l_mem.h"
 #include "lsvc/l_sema.h"
 #include "lsvc/l_timer.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "lsvc_env.h"
 
 namespace

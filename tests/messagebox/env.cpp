@@ -9,7 +9,7 @@
 #include "support/dev_root.h"
 #include "support/ui_env.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "system/state.h"
 #include "ui/u_view.h"
 #include <cstring>

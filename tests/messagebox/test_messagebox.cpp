@@ -14,7 +14,7 @@
 #include "support/ui_env.h"
 #include "system/h_database.h"
 #include "system/h_keyboard.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "ui/u_keyboard.h"
 #include "ui/t_messagebox.h"
 #include "ui/t_view.h"

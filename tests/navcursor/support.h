@@ -15,9 +15,9 @@
 #include "support/store_fetch.h"
 #include "support/task_runner.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "system/state.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include "system/u_convert.h"
 #include "ui/u_menu.h"
 #include <cmath>

@@ -12,7 +12,7 @@
 #include "nav/u_nav.h"
 #include "position/ais_nmea.h"
 #include "support/golden_image.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include <algorithm>
 #include <cmath>
 #include <cstring>

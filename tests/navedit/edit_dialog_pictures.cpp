@@ -5,7 +5,7 @@
 #include "edit_routes.h"
 #include "position/nv.h"
 #include "support/golden_image.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include <gtest/gtest.h>
 
 namespace

@@ -2,7 +2,7 @@
 // editor holds it as UTF-16 cells, and a stepped name is stored as UTF-16.
 #include "edit_routes.h"
 #include "system/language.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include <gtest/gtest.h>
 #include <string>
 

@@ -4,7 +4,7 @@
 // here. Keys go to T_NAV_EDIT_bHandleKeys on the navigation task's thread, as its key handler
 // hands them on; drawing goes to a page of 800 x 480.
 #pragma once
-#include "graphics/g_types.h"
+#include "zuriderev/g_types.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/message.h"
 #include "navedit/t_nav_edit.h"

@@ -10,8 +10,8 @@
 #include "navedit_env.h"
 #include "support/store_fetch.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
-#include "system/texts.h"
+#include "lsvc/h_memory.h"
+#include "graphics/texts.h"
 #include <atomic>
 #include <chrono>
 #include <future>

@@ -4,7 +4,7 @@
 #include "nav/t_nav_twr.h"
 #include "navedit_env.h"
 #include "support/store_fetch.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include <cstring>
 #include <gtest/gtest.h>
 #include <vector>

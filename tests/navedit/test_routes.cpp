@@ -5,7 +5,7 @@
 #include "nav/t_nav_twr.h"
 #include "navedit_env.h"
 #include "position/nv.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include "ui/t_messagebox.h"
 #include <cmath>
 #include <cstring>

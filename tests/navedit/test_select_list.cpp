@@ -8,7 +8,7 @@
 #include "nav/t_nav.h"
 #include "navedit_env.h"
 #include "support/store_fetch.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include "ui/t_messagebox.h"
 #include <gtest/gtest.h>
 #include <string>

@@ -1,6 +1,6 @@
 // Byte order of the exchanged records and their conversion to the current version.
 #include "navedit/t_nav_data.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>

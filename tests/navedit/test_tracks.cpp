@@ -7,7 +7,7 @@
 #include "navedit_env.h"
 #include "support/store_fetch.h"
 #include "system/h_database.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include "ui/t_messagebox.h"
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "graphics/g_bmp.h"
 #include "nav/t_nav_twr.h"
 #include "navedit_env.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include "system/language.h"
 #include "ui/t_messagebox.h"
 #include <cstring>

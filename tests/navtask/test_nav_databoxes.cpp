@@ -15,8 +15,8 @@
 #include "support/golden_image.h"
 #include "support/services_env.h"
 #include "support/store_fetch.h"
-#include "system/h_memory.h"
-#include "system/texts.h"
+#include "lsvc/h_memory.h"
+#include "graphics/texts.h"
 #include <cstring>
 #include <gtest/gtest.h>
 #include <iterator>

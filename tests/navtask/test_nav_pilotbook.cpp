@@ -11,8 +11,8 @@
 #include "support/menu_capture.h"
 #include "support/services_env.h"
 #include "support/store_fetch.h"
-#include "system/h_memory.h"
-#include "system/texts.h"
+#include "lsvc/h_memory.h"
+#include "graphics/texts.h"
 #include "ui/u_view.h"
 #include <gtest/gtest.h>
 #include <string>

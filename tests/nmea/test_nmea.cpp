@@ -9,7 +9,7 @@
 #include "position/t_nmea_state.h"
 #include "support/nmea_bench.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "system/state.h"
 #include <cstring>
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "support/menu_capture.h"
 #include "support/nmea_bench.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "system/state.h"
 #include <gtest/gtest.h>
 

@@ -13,8 +13,8 @@
 #include "support/menu_capture.h"
 #include "support/nmea_bench.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
-#include "system/texts.h"
+#include "lsvc/h_memory.h"
+#include "graphics/texts.h"
 #include <algorithm>
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "support/nmea_bench.h"
 #include "support/nmea_sim.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "system/t_uart.h"
 #include "lsvc/l_utils.h"
 #include <algorithm>

@@ -8,7 +8,7 @@
 #include "support/file_bytes.h"
 #include "support/temp_dirs.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "system/h_nvram.h"
 #include "system/state.h"
 #include "lsvc/l_utils.h"

@@ -10,7 +10,7 @@
 #include "support/task_runner.h"
 #include "support/temp_dirs.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "ui/u_keyboard.h"
 #include <algorithm>
 #include <cstdlib>

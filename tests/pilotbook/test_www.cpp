@@ -2,7 +2,7 @@
 #include "imagery/htwww.h"
 #include "imagery/t_html_fileio.h"
 #include "pilotbook/pilotbook.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include <cstring>
 #include <strings.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The coprocessor reset goes through the command runner, with the data directory's script.
 #include "lsvc/l_utils.h"
-#include "platform/dd_cmd.h"
+#include "lsvc/dd_cmd.h"
 #include "platform/h_coproc.h"
 #include <gtest/gtest.h>
 #include <string>

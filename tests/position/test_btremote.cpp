@@ -18,7 +18,7 @@
 #include "system/h_database.h"
 #include "ui/t_keyboard.h"
 #include "ui/u_keyboard.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 #include "lsvc/l_mbox.h"
 #include "sonar/s_depthalarm.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
-#include "system/texts.h"
+#include "lsvc/h_memory.h"
+#include "graphics/texts.h"
 #include "system/u_convert.h"
 #include <gtest/gtest.h>
 #include <string>

@@ -7,8 +7,8 @@
 #include "lsvc/l_task.h"
 #include "support/dev_root.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
-#include "system/main.h"
+#include "lsvc/h_memory.h"
+#include "tasks/main.h"
 #include <cstring>
 #include <gtest/gtest.h>
 

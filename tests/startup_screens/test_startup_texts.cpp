@@ -1,7 +1,7 @@
 // Texts of the start-up screens that come from stored records: the serial number of the
 // System Status view and the personal lines of the splash.
 #include "system/h_database.h"
-#include "system/t_startup.h"
+#include "tasks/t_startup.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "support/dev_root.h"
 #include "lsvc/l_utils.h"
-#include "platform/dd_root.h"
+#include "lsvc/dd_root.h"
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>

@@ -3,7 +3,7 @@
 // On a mismatch the first differing pixel is reported and the drawn image is written to
 // <build>/test-output/<name>.png.
 #pragma once
-#include "graphics/g_types.h"
+#include "zuriderev/g_types.h"
 #include <gtest/gtest.h>
 #include <string>
 

@@ -1,7 +1,7 @@
 // One key event sent straight to a task's mailbox, as the keyboard task sends it.
 #pragma once
 #include "lsvc/l_mbox.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "ui/u_keyboard.h"
 #include <cstring>
 

@@ -2,7 +2,7 @@
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_mbox.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include <cstring>
 
 void MenuCapture_Start(void)

@@ -9,7 +9,7 @@
 #include "support/nmea_sentence.h"
 #include "support/task_runner.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "system/t_uart.h"
 #include <cstdio>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 // The shown page of a running program on a host root, taken with tools/fbshot as a person
 // takes it; each picture is kept under the test output as NAME.png.
 #pragma once
-#include "graphics/g_types.h"
+#include "zuriderev/g_types.h"
 #include "support/host_root.h"
 #include <string>
 #include <vector>

@@ -1,5 +1,5 @@
 #include "support/temp_dirs.h"
-#include "platform/dd_root.h"
+#include "lsvc/dd_root.h"
 #include <cstdlib>
 #include <dirent.h>
 #include <stdexcept>

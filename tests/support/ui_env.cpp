@@ -11,7 +11,7 @@
 #include "system/language.h"
 #include "system/state.h"
 #include <gtest/gtest.h>
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "ui/t_keyboard.h"
 #include "ui/u_view.h"
 #include "graphics/g_box.h"

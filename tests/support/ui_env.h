@@ -1,6 +1,6 @@
 // Helpers for tests that run the view and keyboard tasks in the test process.
 #pragma once
-#include "graphics/g_types.h"
+#include "zuriderev/g_types.h"
 #include "lsvc/l_types.h"
 #include "ui/u_keyboard.h"
 #include <vector>

@@ -1,8 +1,8 @@
 #include "system/base64.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "system/u_crc16.h"
 #include "system/u_crcst.h"
-#include "system/u_hex.h"
+#include "platform/u_hex.h"
 #include <cstring>
 #include <gtest/gtest.h>
 #include <random>

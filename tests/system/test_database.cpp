@@ -3,7 +3,7 @@
 #include "lsvc/l_mbox.h"
 #include "system/h_database.h"
 #include "lsvc/l_sema.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>

@@ -48,12 +48,12 @@ TEST(Floors, AnIncludeFromAboveFailsTheCheckAndTaskCodeMayCallUp)
     };
     const Case cases[] = {
         {"system/h_database.cpp", "ui/u_view.h", true},        // the store, a task folder
-        {"system/model.cpp", "system/t_startup.h", true},      // the store, a task of its own folder
-        {"system/h_memory.cpp", "graphics/g_bmp.h", true},     // placed on the service layer
+        {"system/model.cpp", "tasks/t_startup.h", true},      // the store, a task of its own folder
+        {"lsvc/h_memory.cpp", "graphics/g_bmp.h", true},     // placed on the service layer
         {"platform/dd_sd.cpp", "system/h_database.h", true},   // a driver, the store
         {"zuriderev/ch2attr.cpp", "graphics/g_bmp.h", true},   // the chart reader, graphics
-        {"zuriderev/ch2attr.cpp", "graphics/u_poly.h", false}, // the clipper it is built on
-        {"system/t_startup.cpp", "nav/u_nav.h", false},        // a task calls up
+        {"zuriderev/ch2attr.cpp", "zuriderev/u_poly.h", false}, // the clipper it is built on
+        {"tasks/t_startup.cpp", "nav/u_nav.h", false},        // a task calls up
     };
     for (const Case& c : cases)
     {

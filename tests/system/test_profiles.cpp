@@ -2,8 +2,8 @@
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_mbox.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
-#include "system/h_profile.h"
+#include "lsvc/h_memory.h"
+#include "tasks/h_profile.h"
 #include <gtest/gtest.h>
 
 namespace

@@ -1,6 +1,6 @@
-#include "platform/dd_util.h"
+#include "lsvc/dd_util.h"
 #include "support/temp_dirs.h"
-#include "system/error.h"
+#include "lsvc/error.h"
 #include "system/h_ppi_motor.h"
 #include "system/u_ping.h"
 #include <cstring>

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 #include "graphics/g_buffers.h"
-#include "graphics/g_types.h"
+#include "zuriderev/g_types.h"
 
 struct Surface
 {

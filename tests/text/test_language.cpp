@@ -5,7 +5,7 @@
 #include "lang_mode.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_mbox.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "system/language.h"
 #include "system/t_nvram.h"
 #include "system/version.h"

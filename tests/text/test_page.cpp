@@ -10,14 +10,14 @@
 #include "graphics/g_truetype.h"
 #include "graphics/u_fonts.h"
 #include "lang_mode.h"
-#include "platform/dd_root.h"
+#include "lsvc/dd_root.h"
 #include "platform/h_display.h"
 #include "platform/omapfbvideoout.h"
 #include "support/golden_image.h"
 #include "support/host_root.h"
 #include "surface.h"
 #include "system/language.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include <string>
 #include "graphics/u_unicode.h"
 #include "system/language.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 
 namespace
 {

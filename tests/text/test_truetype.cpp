@@ -13,7 +13,7 @@
 #include "support/golden_image.h"
 #include "surface.h"
 #include "system/language.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 
 namespace
 {

@@ -19,7 +19,7 @@
 #include "support/key_message.h"
 #include "support/ui_env.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "ui/t_view.h"
 #include "ui/u_keyboard.h"
 #include "ui/u_view.h"

@@ -3,7 +3,7 @@
 // and leaving the demonstration state ends the mode.
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_mbox.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include <cstring>
 #include "support/dev_root.h"
 #include "support/key_fifo.h"

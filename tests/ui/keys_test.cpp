@@ -7,7 +7,7 @@
 #include "support/key_fifo.h"
 #include "support/ui_env.h"
 #include "lsvc/l_mbox.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "system/h_database.h"
 #include "ui/t_display.h"
 #include "ui/t_keyboard.h"

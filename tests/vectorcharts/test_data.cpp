@@ -11,7 +11,7 @@
 #include "info/t_info.h"
 #include "support/temp_dirs.h"
 #include "system/h_database.h"
-#include "system/t_startup.h"
+#include "tasks/t_startup.h"
 #include <filesystem>
 #include <cctype>
 #include <functional>

@@ -2,7 +2,7 @@
 // ids, group slots and their deletion, the membership and validity queries, the default group.
 #include "lsvc/gen/lsvc.h"
 #include "support/task_runner.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "wptmgr/group_table.h"
 #include <memory>
 

@@ -10,10 +10,10 @@
 #include "lsvc/l_mutex.h"
 #include "lsvc/l_sema.h"
 #include "support/golden_image.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "wptmgr/group_table.h"
 #include "system/language.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include "wptmgr/t_nav_group_priv.h"
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // The chart kit's scan-line polygon filler: edges, spans, drawing, the inverse mask.
-#include "graphics/u_poly.h"
+#include "zuriderev/u_poly.h"
 #include "kit_surface.h"
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "lsvc/l_utils.h"
-#include "platform/dd_cmd.h"
+#include "lsvc/dd_cmd.h"
 
 const GTIME gGTIME_tZero = {0, 0};
 const GTIME gGTIME_tInfinite = {2147483647, 999999999};

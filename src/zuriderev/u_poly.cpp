@@ -1,7 +1,7 @@
 // Pipelined polygon clipping.
-#include "graphics/u_poly.h"
+#include "zuriderev/u_poly.h"
 #include "lsvc/l_utils.h"
-#include "platform/dd_util.h"
+#include "lsvc/dd_util.h"
 #include <algorithm>
 #include <utility>
 

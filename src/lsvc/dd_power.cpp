@@ -1,6 +1,6 @@
 // The power driver: ends the process with status 10, on the thread that powers off (the
 // reset and shutdown services).
-#include "platform/dd_power.h"
+#include "lsvc/dd_power.h"
 #include "lsvc/l_utils.h"
 
 void DD_POWER_vShutdown(void)

@@ -6,7 +6,7 @@
 // right 100, bottom 0, top 100 gives (50,0) (70,0) (100,30) (100,70) (70,100) (30,100)
 // (0,70) (0,30) (30,0) (50,0).
 #pragma once
-#include "graphics/g_types.h"
+#include "zuriderev/g_types.h"
 #include "zuriderev/gp_gl.h"
 
 #define VERTEX_LIST_MAX 128

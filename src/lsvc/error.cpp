@@ -1,10 +1,10 @@
 // The fatal-error report and reset, on the thread that meets the fault; called through
 // ERROR_FATAL by every task.
-#include "system/error.h"
+#include "lsvc/error.h"
 #include "lsvc/l_clock.h"
 #include "lsvc/l_utils.h"
 #include "lsvc/linux_fs.h"
-#include "platform/u_reset.h"
+#include "lsvc/u_reset.h"
 #include <cerrno>
 #include <cstdio>
 #include <cstring>

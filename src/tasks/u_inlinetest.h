@@ -1,6 +1,6 @@
 // The in-line test screen's drawing and its stored test limits.
 #pragma once
-#include "graphics/g_types.h"
+#include "zuriderev/g_types.h"
 #include "system/h_nvram.h"
 
 // One beam's limits of a version 3 record (28 bytes on file).

@@ -1,6 +1,6 @@
 // Host-root path building (LORVAT_ROOT); any thread, used by every driver and the few
 // modules that name device or scratch paths.
-#include "platform/dd_root.h"
+#include "lsvc/dd_root.h"
 #include <cstdlib>
 #include <mutex>
 

@@ -1,6 +1,6 @@
 // The runner of outside commands, blocking the calling thread: setting the system date, the
 // in-line test, the coprocessor reset script and the time sync of the clock services.
-#include "platform/dd_cmd.h"
+#include "lsvc/dd_cmd.h"
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 // Main, on the main thread once the service layer is up: the store, the control seam, the
 // platform set-up, the mailbox bindings and the start of the tasks in their order.
-#include "system/main.h"
+#include "tasks/main.h"
 #include "chart/u_chart_cache.h"
 #include "graphics/color.h"
 #include "lsvc/gen/lsvc.h"
@@ -9,10 +9,10 @@
 #include "lsvc/l_task.h"
 #include "lsvc/linux_fs.h"
 #include "platform/dd_control.h"
-#include "platform/u_reset.h"
+#include "lsvc/u_reset.h"
 #include "system/h_database.h"
 #include "system/h_nvram.h"
-#include "system/h_platform.h"
+#include "tasks/h_platform.h"
 #include "system/u_convert.h"
 #include "system/u_shutdown.h"
 #include "zuriderev/gp_gl.h"

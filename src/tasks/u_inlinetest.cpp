@@ -1,6 +1,6 @@
 // The in-line test screen's drawing and its stored test limits, on the in-line test task's
 // thread.
-#include "system/u_inlinetest.h"
+#include "tasks/u_inlinetest.h"
 #include "graphics/color.h"
 #include "graphics/g_string.h"
 #include "graphics/u_fonts.h"
@@ -9,7 +9,7 @@
 #include "lsvc/l_mbox.h"
 #include "lsvc/l_utils.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "system/t_nvram.h"
 #include "system/u_taskmbox.h"
 #include "ui/u_dialog.h"

@@ -1,6 +1,6 @@
 // The platform set-up (the card watcher and the image toolkit), run once by Main on the main
 // thread before the tasks start.
-#include "system/h_platform.h"
+#include "tasks/h_platform.h"
 #include "chart3d/t_chart_3d.h"
 #include "platform/dd_sd.h"
 

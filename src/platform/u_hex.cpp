@@ -1,6 +1,6 @@
 // Hexadecimal text of bytes; no state, any thread. Used by the SD card driver (the card's CID)
 // and the link cipher.
-#include "system/u_hex.h"
+#include "platform/u_hex.h"
 
 void U_HEX_v2ASCII(const U8* in, U8* out, U32 n)
 {

@@ -1,7 +1,7 @@
 // The reset service: ends the process through the power driver, on the calling thread (any
 // task's fatal error, power-off or shutdown).
-#include "platform/u_reset.h"
-#include "platform/dd_power.h"
+#include "lsvc/u_reset.h"
+#include "lsvc/dd_power.h"
 #include <unistd.h>
 
 void U_RESET_vReset(BOOLEAN, BOOLEAN)

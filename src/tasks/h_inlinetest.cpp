@@ -1,11 +1,11 @@
 // The factory in-line test's checks of live values and devices, run by the in-line test task
 // on its own thread.
-#include "system/h_inlinetest.h"
+#include "tasks/h_inlinetest.h"
 #include "cards/u_file.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_sema.h"
 #include "lsvc/l_utils.h"
-#include "platform/dd_cmd.h"
+#include "lsvc/dd_cmd.h"
 #include "platform/dd_sd.h"
 #include "position/t_nmea.h"
 #include "system/h_database.h"

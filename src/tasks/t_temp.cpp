@@ -1,6 +1,6 @@
 // The water-temperature task (WTEMPTASK, started by Main) on its own thread; its data box is
 // drawn on the view task's thread.
-#include "system/t_temp.h"
+#include "tasks/t_temp.h"
 #include "info/u_alarm.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_mbox.h"
@@ -8,12 +8,12 @@
 #include "lsvc/l_utils.h"
 #include "system/datadict.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "system/h_tick.h"
 #include "system/model.h"
 #include "system/state.h"
 #include "system/u_info.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include "system/u_taskmbox.h"
 #include "ui/u_menu.h"
 #include <array>

@@ -1,6 +1,6 @@
 // The tone task (TONETASK, started by Main) on its own thread; tasks ask for tones by mail,
 // and the alarm task calls its tone-length reckoning on its own thread.
-#include "system/t_tone.h"
+#include "tasks/t_tone.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_mbox.h"
 #include "lsvc/l_sema.h"
@@ -9,8 +9,8 @@
 #include "platform/h_tone.h"
 #include "system/datadict.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
-#include "system/texts.h"
+#include "lsvc/h_memory.h"
+#include "graphics/texts.h"
 #include "system/u_taskmbox.h"
 #include "ui/u_menu.h"
 #include <sys/syscall.h>

@@ -3,7 +3,7 @@
 // the user interface down to the host root's control seam. Not in the core library, so the
 // test programs have their own entry.
 #include "lsvc/l_utils.h"
-#include "system/main.h"
+#include "tasks/main.h"
 #include "ui/t_demo.h"
 #include "ui/u_view.h"
 

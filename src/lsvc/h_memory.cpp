@@ -1,11 +1,11 @@
 // The partition allocator over the service layer's memory maps, on any thread; set up by the
 // service layer before Main and used by every task for messages and buffers.
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "lsvc/l_mbox.h"
 #include "lsvc/l_mem.h"
 #include "lsvc/l_utils.h"
-#include "system/error.h"
-#include "platform/u_reset.h"
+#include "lsvc/error.h"
+#include "lsvc/u_reset.h"
 #include <algorithm>
 #include <cstring>
 #include <mutex>

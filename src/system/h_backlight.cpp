@@ -1,8 +1,8 @@
 // The display backlight through sysfs, on the display task's thread (its power menu and
 // system states), the NVRAM task's at start and the PC link task's test commands.
-#include "platform/h_backlight.h"
+#include "system/h_backlight.h"
 #include "lsvc/l_utils.h"
-#include "platform/dd_root.h"
+#include "lsvc/dd_root.h"
 #include "system/datadict.h"
 #include "system/h_database.h"
 #include <cerrno>

@@ -1,6 +1,6 @@
 // Chart and sonar setting profiles kept through store items, on the caller's thread; nothing
 // in this build calls them yet.
-#include "system/h_profile.h"
+#include "tasks/h_profile.h"
 #include "chart/t_chart_layer.h"
 #include "system/h_database.h"
 

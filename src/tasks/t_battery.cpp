@@ -7,8 +7,8 @@
 #include "lsvc/l_utils.h"
 #include "system/datadict.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
-#include "system/texts.h"
+#include "lsvc/h_memory.h"
+#include "graphics/texts.h"
 #include "system/u_taskmbox.h"
 #include "ui/u_menu.h"
 #include <sys/syscall.h>

@@ -1,6 +1,6 @@
 // Block copy, byte order and base-36 digits; no state, any thread. Used by the view task,
 // the graphics, the settings files and the sonar columns.
-#include "platform/dd_util.h"
+#include "lsvc/dd_util.h"
 #include <cstring>
 
 // Steps of 1, 2, 4, 8 align the destination to 16 bytes, then 32-byte blocks, then the rest

@@ -1,6 +1,6 @@
 // The accessory task (ACCTASK, started by Main) on its own thread; its "Accessory Test" page is
 // drawn on the view task's thread.
-#include "system/t_acc.h"
+#include "tasks/t_acc.h"
 #include "graphics/color.h"
 #include "graphics/g_box.h"
 #include "graphics/g_line.h"
@@ -14,10 +14,10 @@
 #include "lsvc/l_utils.h"
 #include "platform/h_accpower.h"
 #include "system/h_database.h"
-#include "system/h_memory.h"
+#include "lsvc/h_memory.h"
 #include "system/language.h"
 #include "system/state.h"
-#include "system/texts.h"
+#include "graphics/texts.h"
 #include "system/u_taskmbox.h"
 #include <cctype>
 #include <cstring>
