@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
-# Checks the floors: a module includes only headers of its own floor or of the floors below,
-# and fails on any upward #include. With --tasks it lists instead which task folders include
-# which other task folders (allowed: the tasks call each other's services).
-# Usage: layers.sh [--tasks] [SRC_DIR] (default: src).
+# Checks the floors: a file of a floor includes only headers of its own floor or of the floors
+# below, whatever the form of the #include.
+# Usage: layers.sh [SRC_DIR]         every upward #include fails (exit status 1)
+#        layers.sh --tasks [SRC_DIR] lists which task folders include which
+# SRC_DIR defaults to src.
 set -euo pipefail
-mode=check
-if [ "${1:-}" = "--tasks" ]; then
-  mode=tasks
-  shift
-fi
+mode=includes
+case "${1:-}" in
+  --tasks)
+    mode=tasks
+    shift
+    ;;
+esac
 src=${1:-"$(dirname "$0")/../src"}
+src=${src%/}
 
 # The floors, bottom up, one folder each: a file's floor is its folder's. Every folder of src/
 # not named is a task folder, above them all.
@@ -20,75 +24,79 @@ FLOORS=(
   platform  # the devices and their host stand-ins
   system    # the store and its services
 )
-TASKS=()
-GENERATED=()
 top=${#FLOORS[@]}
-declare -A folder_rank=() module_rank=()
+declare -A rank=()
 for i in "${!FLOORS[@]}"; do
-  for w in ${FLOORS[$i]}; do
-    if [[ $w == */* ]]; then module_rank[$w]=$i; else folder_rank[$w]=$i; fi
-  done
+  [ -d "$src/${FLOORS[$i]}" ] || { echo "layers: no folder $src/${FLOORS[$i]}" >&2; exit 2; }
+  rank[${FLOORS[$i]}]=$i
 done
-for m in "${TASKS[@]}"; do module_rank[$m]=$top; done
 
-in_list() # word list...
+R=0 # rank of the last path given to rank_of (0 = lowest; a task folder is $top)
+rank_of() # path below src/
 {
-  local w=$1 x
-  shift
-  for x in "$@"; do [ "$x" = "$w" ] && return 0; done
-  return 1
+  R=${rank[${1%%/*}]:-$top}
 }
 
-for m in "${!module_rank[@]}"; do
-  in_list "$m" "${GENERATED[@]}" && continue
-  compgen -G "$src/$m.*" >/dev/null || { echo "layers: no module $src/$m" >&2; exit 2; }
-done
-for w in "${!folder_rank[@]}"; do
-  [ -d "$src/$w" ] || { echo "layers: no folder $src/$w" >&2; exit 2; }
-done
-
-R=0 # rank of the last path given to rank_of (0 = lowest; task code is $top)
-rank_of() # path below src/ (a file or an included header)
+N= # the path normalize made last: no ".", "..", or doubled "/"
+normalize() # path below src/ (may hold "." and ".."); fails if it climbs out of src/
 {
-  local stem=${1%.*} m
-  if [ -n "${module_rank[$stem]:-}" ]; then
-    R=${module_rank[$stem]}
-    return
-  fi
-  for m in "${!module_rank[@]}"; do
-    if [[ $stem == "$m"_* ]]; then
-      R=${module_rank[$m]}
-      return
-    fi
+  local part out=()
+  local IFS=/
+  for part in $1; do
+    case $part in
+      "" | .) ;;
+      ..)
+        [ ${#out[@]} -gt 0 ] || return 1
+        unset 'out[-1]'
+        ;;
+      *) out+=("$part") ;;
+    esac
   done
-  R=${folder_rank[${1%%/*}]:-$top}
+  N="${out[*]}"
 }
 
-# Every project include of the files under the given folders: file:line:text, sorted.
+# Every #include of a quoted or bracketed name in the files under the given folders:
+# file:line:text, sorted. Macro includes (FT_FREETYPE_H) name no file and are left out.
 includes()
 {
-  grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[a-z0-9_]+/' "$@" \
-    --include='*.h' --include='*.cpp' --include='*.def' | sort
+  grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' "$@" \
+    --include='*.h' --include='*.hpp' --include='*.cpp' --include='*.cc' --include='*.c' \
+    --include='*.def' --include='*.inc' | sort
 }
-H= # the header named by the last include line given to header_of
-header_of() # include line
+
+H= # the header below src/ that the last include resolved to; empty when it has no floor
+resolve() # including file (below src/), include line
 {
-  [[ $1 =~ \"([^\"]*)\" ]]
-  H=${BASH_REMATCH[1]}
+  H=
+  local form='^[[:space:]]*#[[:space:]]*include[[:space:]]*([<"])([^">]*)[">]'
+  [[ $2 =~ $form ]] || return 0
+  local quote=${BASH_REMATCH[1]} name=${BASH_REMATCH[2]} dir
+  # As the compiler searches with -I src: a quoted name first beside the including file, then
+  # from src/; a bracketed name from src/ only.
+  dir=${1%/*}
+  if [ "$quote" = '"' ] && normalize "$dir/$name" && [ -f "$src/$N" ]; then
+    H=$N
+  elif normalize "$name" && [ -f "$src/$N" ]; then
+    H=$N
+  elif normalize "$name" && [[ $N == */* ]] && [ -d "$src/${N%%/*}" ]; then
+    # Not under src/ but written from one of its folders: a header generated at build time
+    # (graphics/texts.h in build/gen) sits on that folder's floor.
+    H=$N
+  fi
+  # Anything else (a system or library header) has no floor.
 }
 
 if [ "$mode" = tasks ]; then
-  # Task code of a folder is its files above the floors; system's task modules count as "system".
   declare -A uses=()
   while IFS=: read -r file _ line; do
     rel=${file#"$src"/}
     rank_of "$rel"
     [ "$R" -eq "$top" ] || continue
-    header_of "$line"
-    header=$H
-    rank_of "$header"
+    resolve "$rel" "$line"
+    [ -n "$H" ] || continue
+    rank_of "$H"
     [ "$R" -eq "$top" ] || continue
-    from=${rel%%/*} to=${header%%/*}
+    from=${rel%%/*} to=${H%%/*}
     [ "$from" = "$to" ] || uses[$from]+=" $to"
   done < <(includes "$src")
   echo "task folder -> task folders it includes"
@@ -107,21 +115,21 @@ fi
 
 failed=0
 dirs=()
-for w in "${!folder_rank[@]}"; do dirs+=("$src/$w"); done
+for f in "${FLOORS[@]}"; do dirs+=("$src/$f"); done
 while IFS=: read -r file _ line; do
   rel=${file#"$src"/}
   rank_of "$rel"
   own=$R
-  header_of "$line"
-  header=$H
-  rank_of "$header"
+  resolve "$rel" "$line"
+  [ -n "$H" ] || continue
+  rank_of "$H"
   [ "$R" -gt "$own" ] || continue
-  echo "layers: upward include: $rel -> $header"
+  echo "layers: upward include: $rel -> $H"
   failed=1
 done < <(includes "${dirs[@]}")
 
 if [ "$failed" -ne 0 ]; then
-  echo "layers: FAILED: a floor includes a module above it (floors bottom up: ${FLOORS[*]%% *})" >&2
+  echo "layers: FAILED: a floor includes a header above it (floors bottom up: ${FLOORS[*]})" >&2
   exit 1
 fi
 echo "layers: the floors include nothing above them"

@@ -1,6 +1,5 @@
-// The floor check (scripts/layers.sh) on a copy of the tree: the store, the services placed
-// on a floor and the chart reader fail on an include from above them; system's tasks may
-// include the task folders.
+// The floor check (scripts/layers.sh) on a copy of the tree: the floors fail on an include from
+// above them in any form it is written, and task code may include up.
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <cstdlib>
@@ -47,13 +46,13 @@ TEST(Floors, AnIncludeFromAboveFailsTheCheckAndTaskCodeMayCallUp)
         bool bFails;
     };
     const Case cases[] = {
-        {"system/h_database.cpp", "ui/u_view.h", true},        // the store, a task folder
-        {"system/model.cpp", "tasks/t_startup.h", true},      // the store, a task of its own folder
-        {"lsvc/h_memory.cpp", "graphics/g_bmp.h", true},     // placed on the service layer
-        {"platform/dd_sd.cpp", "system/h_database.h", true},   // a driver, the store
-        {"zuriderev/ch2attr.cpp", "graphics/g_bmp.h", true},   // the chart reader, graphics
+        {"system/h_database.cpp", "ui/u_view.h", true},         // the store, a task folder
+        {"system/model.cpp", "tasks/t_startup.h", true},        // the store, the start-up task
+        {"lsvc/h_memory.cpp", "graphics/g_bmp.h", true},        // the allocator, graphics
+        {"platform/dd_sd.cpp", "system/h_database.h", true},    // a driver, the store
+        {"zuriderev/ch2attr.cpp", "graphics/g_bmp.h", true},    // the chart reader, graphics
         {"zuriderev/ch2attr.cpp", "zuriderev/u_poly.h", false}, // the clipper it is built on
-        {"tasks/t_startup.cpp", "nav/u_nav.h", false},        // a task calls up
+        {"tasks/t_startup.cpp", "nav/u_nav.h", false},          // a task calls up
     };
     for (const Case& c : cases)
     {
@@ -67,6 +66,71 @@ TEST(Floors, AnIncludeFromAboveFailsTheCheckAndTaskCodeMayCallUp)
         EXPECT_EQ(r.status, c.bFails ? 1 : 0) << c.file << " -> " << c.header << "\n" << r.out;
         const std::string named = std::string("upward include: ") + c.file + " -> " + c.header;
         EXPECT_EQ(r.out.find(named) != std::string::npos, c.bFails) << r.out;
+        ASSERT_EQ(s_run("mv '" + saved + "' '" + path + "'").status, 0);
+    }
+    s_run("rm -rf '" + tree + "'");
+}
+
+// Each form an include can take is resolved to its header as the compiler finds it (beside the
+// including file, then from src/) and judged by that header's folder.
+TEST(Floors, EveryIncludeFormIsJudgedByTheHeaderItResolvesTo)
+{
+    const std::string tree = TempDirs_sRoot() + "/floors_forms";
+    ASSERT_EQ(s_run("rm -rf '" + tree + "' && cp -r '" + LORVAT_SOURCE_DIR + "/src' '" + tree + "'").status,
+              0);
+    // A header of a floor's own subfolder that shares its path with a task folder's: a quoted
+    // name finds it beside the including file first, a bracketed one does not.
+    ASSERT_EQ(
+        s_run("mkdir -p '" + tree + "/platform/ui' && touch '" + tree + "/platform/ui/u_view.h'").status, 0);
+
+    struct Case
+    {
+        const char* file;   // below src/
+        const char* line;   // put at its top
+        const char* header; // the upward header it is reported as; nullptr: it passes
+    };
+    const Case cases[] = {
+        {"system/h_database.cpp", "#include <ui/u_view.h>", "ui/u_view.h"},
+        {"system/h_database.cpp", "#include \"../ui/u_view.h\"", "ui/u_view.h"},
+        {"system/h_database.cpp", "#include \"./../ui/u_view.h\"", "ui/u_view.h"},
+        {"system/h_database.cpp", "#include \"../system/../tasks/t_startup.h\"", "tasks/t_startup.h"},
+        {"system/h_database.cpp", "#  include   \"ui/u_view.h\"", "ui/u_view.h"},
+        {"system/h_database.cpp", "  #include<ui/u_view.h>", "ui/u_view.h"},
+        {"lsvc/gen/lsvc.cpp", "#include \"../../ui/u_view.h\"", "ui/u_view.h"}, // up from a subfolder
+        {"platform/dd_sd.cpp", "#include <ui/u_view.h>", "ui/u_view.h"},
+        {"platform/dd_sd.cpp", "#include \"ui/u_view.h\"", nullptr}, // platform/ui/u_view.h
+        {"system/model.cpp", "#include \"h_database.h\"", nullptr},  // its own folder
+        {"lsvc/gen/lsvc.cpp", "#include \"lsvc.h\"", nullptr},       // its own subfolder
+        // Generated headers (in build/gen, not under src/) sit on their folder's floor.
+        {"zuriderev/ch2attr.cpp", "#include \"graphics/texts.h\"", "graphics/texts.h"},
+        {"system/model.cpp", "#include \"graphics/texts.h\"", nullptr},
+        {"system/model.cpp", "#include \"tasks/t_generated.h\"", "tasks/t_generated.h"},
+        {"platform/dd_sd.cpp", "#include <linux/i2c-dev.h>", nullptr},   // a system header
+        {"tasks/t_startup.cpp", "#include \"../ui/u_view.h\"", nullptr}, // a task calls up
+    };
+    for (const Case& c : cases)
+    {
+        const std::string path = tree + "/" + c.file;
+        const std::string saved = path + ".saved";
+        FILE* f = fopen((path + ".top").c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        fprintf(f, "%s\n", c.line);
+        fclose(f);
+        ASSERT_EQ(s_run("cp '" + path + "' '" + saved + "' && cat '" + path + ".top' '" + saved + "' > '" +
+                        path + "' && rm '" + path + ".top'")
+                      .status,
+                  0);
+        Result r = s_run("bash '" + s_script + "' '" + tree + "'");
+        if (c.header != nullptr)
+        {
+            EXPECT_EQ(r.status, 1) << c.file << ": " << c.line << "\n" << r.out;
+            const std::string named = std::string("upward include: ") + c.file + " -> " + c.header + "\n";
+            EXPECT_NE(r.out.find(named), std::string::npos) << c.line << "\n" << r.out;
+        }
+        else
+        {
+            EXPECT_EQ(r.status, 0) << c.file << ": " << c.line << "\n" << r.out;
+        }
         ASSERT_EQ(s_run("mv '" + saved + "' '" + path + "'").status, 0);
     }
     s_run("rm -rf '" + tree + "'");
