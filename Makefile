@@ -59,10 +59,12 @@ run: build-run root
 layers:
 	bash scripts/layers.sh
 
-# The floor check comes before the build; the fuzz run goes first of the tests, so the last
-# lines are the whole suite's summary.
+# The floor check comes before the build, and its symbol half on the core library's objects
+# right after it; the fuzz run goes first of the tests, so the last lines are the whole suite's
+# summary.
 test: layers
 	$(MAKE) build-test
+	bash scripts/layers.sh --symbols $(TEST_BUILD)
 	$(MAKE) run-fuzz
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
 

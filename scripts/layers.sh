@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
 # Checks the floors: a file of a floor includes only headers of its own floor or of the floors
-# below, whatever the form of the #include.
-# Usage: layers.sh [SRC_DIR]         every upward #include fails (exit status 1)
-#        layers.sh --tasks [SRC_DIR] lists which task folders include which
-# SRC_DIR defaults to src.
+# below, and a floor's object needs no symbol that only a higher floor's object defines.
+# Usage: layers.sh [SRC_DIR]                     every upward #include fails (exit status 1)
+#        layers.sh --symbols BUILD_DIR [SRC_DIR] every upward symbol of the core library fails
+#        layers.sh --tasks [SRC_DIR]             lists which task folders include which
+# SRC_DIR defaults to src; BUILD_DIR is a configured and built CMake tree (build/test).
 set -euo pipefail
 mode=includes
 case "${1:-}" in
   --tasks)
     mode=tasks
     shift
+    ;;
+  --symbols)
+    mode=symbols
+    build=${2:?"usage: layers.sh --symbols BUILD_DIR [SRC_DIR]"}
+    shift 2
     ;;
 esac
 src=${1:-"$(dirname "$0")/../src"}
@@ -85,6 +91,74 @@ resolve() # including file (below src/), include line
   fi
   # Anything else (a system or library header) has no floor.
 }
+
+if [ "$mode" = symbols ]; then
+  objs=$build/CMakeFiles/lorvat_core.dir
+  [ -d "$objs" ] || { echo "layers: no core library objects in $objs (build first)" >&2; exit 2; }
+  ranks='' folders=''
+  for f in "${FLOORS[@]}"; do ranks+=" $f=${rank[$f]}"; done
+  for d in "$src"/*/; do d=${d%/}; folders+=" ${d##*/}"; done
+  # One nm over all the objects takes a fraction of a second; xargs only splits a long list.
+  # Each line (POSIX format): "<object>: <symbol> <type> ...".
+  # A symbol is upward when a floor's object needs it (U, or a weak reference w/v) and no
+  # object of that floor or below defines it while one above does. An inline or template
+  # symbol emitted weak in the lower object is defined there too, so it does not count.
+  # Local symbols (lower-case t, d, b, r) serve only their own object.
+  if ! found=$(find "$objs" -name '*.o' -print0 | sort -z | xargs -0 -r nm -A -P | awk \
+    -v objs="$objs/" -v ranks="$ranks" -v folders="$folders" -v top="$top" '
+    BEGIN {
+      n = split(ranks, pairs, " ")
+      for (i = 1; i <= n; i++) { split(pairs[i], kv, "="); rank[kv[1]] = kv[2] }
+      n = split(folders, list, " ")
+      for (i = 1; i <= n; i++) in_src[list[i]] = 1
+    }
+    # An object is named by its source: src/<folder>/... as <folder>/..., a generated one as
+    # gen/<folder>/...; that folder gives its floor. A generated object of a folder that is
+    # not in src/ (the icon data) has no floor and is left out.
+    function source_of(o) {
+      sub(/:$/, "", o)
+      if (index(o, objs) == 1) o = substr(o, length(objs) + 1)
+      sub(/\.o$/, "", o)
+      return o
+    }
+    function floor_of(s,   f) {
+      if (s !~ /^(src|gen)\//) return -1
+      f = substr(s, 5); sub(/\/.*/, "", f)
+      if (!(f in in_src)) return -1
+      return (f in rank) ? rank[f] : top
+    }
+    function shown(s) { return (s ~ /^src\//) ? substr(s, 5) : s }
+    {
+      if (!($1 in obj_rank)) { s = source_of($1); obj_src[$1] = s; obj_rank[$1] = floor_of(s) }
+      r = obj_rank[$1]
+      if (r < 0) next
+      sym = $2; t = $3
+      if (t == "U" || t == "w" || t == "v") {
+        if (r < top) need[++nn] = $1 SUBSEP sym
+      } else if ((t ~ /^[A-Z]$/ && t != "N") || t == "u" || t == "i") {
+        # a global definition; the lowest floor defining it is where it comes from
+        if (!(sym in low) || r < low[sym]) { low[sym] = r; from[sym] = obj_src[$1] }
+      }
+    }
+    END {
+      for (i = 1; i <= nn; i++) {
+        split(need[i], p, SUBSEP)
+        o = p[1]; sym = p[2]
+        if (sym in low && low[sym] > obj_rank[o])
+          printf "layers: upward symbol: %s needs %s from %s\n", shown(obj_src[o]), sym, shown(from[sym])
+      }
+    }' | c++filt | sort -u); then
+    echo "layers: could not read the objects in $objs" >&2
+    exit 2
+  fi
+  if [ -n "$found" ]; then
+    echo "$found"
+    echo "layers: FAILED: a floor's object needs a symbol defined above it (floors bottom up: ${FLOORS[*]})" >&2
+    exit 1
+  fi
+  echo "layers: the floors' objects need nothing defined above them"
+  exit 0
+fi
 
 if [ "$mode" = tasks ]; then
   declare -A uses=()

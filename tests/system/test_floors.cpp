@@ -1,9 +1,11 @@
-// The floor check (scripts/layers.sh) on a copy of the tree: the floors fail on an include from
-// above them in any form it is written, and task code may include up.
+// The floor check (scripts/layers.sh): on a copy of the tree, the floors fail on an include from
+// above them in any form it is written, and task code may include up; on object files, a floor
+// fails on a symbol that only a higher floor defines.
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <sys/wait.h>
 #include "support/temp_dirs.h"
 
@@ -134,4 +136,74 @@ TEST(Floors, EveryIncludeFormIsJudgedByTheHeaderItResolvesTo)
         ASSERT_EQ(s_run("mv '" + saved + "' '" + path + "'").status, 0);
     }
     s_run("rm -rf '" + tree + "'");
+}
+
+// The symbol check on a small tree of objects laid out as CMake lays out the core library's:
+// a declaration written by hand in the store for a navigation function fails it.
+TEST(Floors, ASymbolOnlyAHigherFloorDefinesFailsTheSymbolCheck)
+{
+    const std::string dir = TempDirs_sRoot() + "/floors_objects";
+    ASSERT_EQ(s_run("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").status, 0);
+    // x.cpp (the store) calls a navigation function by a declaration of its own, defined in
+    // y.cpp. Both emit the inline function weak; z.cpp (the store too) needs it by name: as
+    // x.cpp defines it on the store's floor, that is not upward.
+    const char* shared = "inline int FIXTURE_nShared() { static int n; return ++n; }\n";
+    const std::pair<const char*, std::string> files[] = {
+        {"x.cpp", std::string(shared) +
+                      "void T_NAV_vFixtureCall();\n"
+                      "void H_FIXTURE_vCaller() { T_NAV_vFixtureCall(); FIXTURE_nShared(); }\n"},
+        {"y.cpp", std::string(shared) + "void T_NAV_vFixtureCall() { FIXTURE_nShared(); }\n"},
+        {"z.cpp", "int FIXTURE_nShared();\nint H_FIXTURE_nUser() { return FIXTURE_nShared(); }\n"},
+    };
+    for (const auto& [name, text] : files)
+    {
+        FILE* f = fopen((dir + "/" + name).c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        fputs(text.c_str(), f);
+        fclose(f);
+    }
+    Result cc =
+        s_run("cd '" + dir + "' && c++ -c x.cpp -o x.o && c++ -c y.cpp -o y.o && c++ -c z.cpp -o z.o");
+    ASSERT_EQ(cc.status, 0) << cc.out;
+
+    struct Case
+    {
+        const char* definer; // where y.cpp's object is placed, below CMakeFiles/lorvat_core.dir
+        bool bFails;
+    };
+    const Case cases[] = {
+        {"src/nav/y.cpp", true},     // a task folder
+        {"gen/nav/y.cpp", true},     // generated into a task folder
+        {"src/system/y.cpp", false}, // the same floor
+        {"src/lsvc/y.cpp", false},   // a lower floor
+    };
+    const std::string build = dir + "/build";
+    const std::string objs = build + "/CMakeFiles/lorvat_core.dir";
+    for (const Case& c : cases)
+    {
+        const std::string def = objs + "/" + c.definer + ".o";
+        ASSERT_EQ(s_run("rm -rf '" + build + "' && mkdir -p '" + objs + "/src/system' && cp '" + dir +
+                        "/x.o' '" + objs + "/src/system/x.cpp.o' && cp '" + dir + "/z.o' '" + objs +
+                        "/src/system/z.cpp.o' && mkdir -p \"$(dirname '" + def + "')\" && cp '" + dir +
+                        "/y.o' '" + def + "'")
+                      .status,
+                  0);
+        Result r = s_run("bash '" + s_script + "' --symbols '" + build + "' '" + LORVAT_SOURCE_DIR + "/src'");
+        EXPECT_EQ(r.status, c.bFails ? 1 : 0) << c.definer << "\n" << r.out;
+        const std::string from = std::string(c.definer).rfind("src/", 0) == 0 ? c.definer + 4 : c.definer;
+        const std::string named =
+            "upward symbol: system/x.cpp needs T_NAV_vFixtureCall() from " + from + "\n";
+        EXPECT_EQ(r.out.find(named) != std::string::npos, c.bFails) << r.out;
+        EXPECT_EQ(r.out.find("FIXTURE_nShared"), std::string::npos) << r.out;
+    }
+    s_run("rm -rf '" + dir + "'");
+}
+
+TEST(Floors, TheCoreLibraryNeedsNothingFromAboveItsFloors)
+{
+    const std::string build = LORVAT_BINARY_DIR;
+    if (s_run("test -d '" + build + "/CMakeFiles/lorvat_core.dir'").status != 0)
+        GTEST_SKIP() << "no core library objects in " << build;
+    Result r = s_run("bash '" + s_script + "' --symbols '" + build + "' '" + LORVAT_SOURCE_DIR + "/src'");
+    EXPECT_EQ(r.status, 0) << r.out;
 }
