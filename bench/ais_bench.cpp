@@ -1,6 +1,7 @@
 // AIS: VDM sentences decoded into a pool per second (single-sentence position reports of 150
 // ships, so the pool fills and then every sentence merges), and one closest-approach pass
 // over a full pool of 150 moving targets.
+#include "tasks/task_table.h"
 #include "lsvc/l_utils.h"
 #include "position/ais.h"
 #include "position/ais_nmea.h"
@@ -22,7 +23,7 @@ static void prvInit()
                    []
                    {
                        opt_nolog = TRUE;
-                       L_UTILS_vInitServices();
+                       TASK_TABLE_vInitServices();
                        H_DATABASE_vInit();
                        U_CONVERT_vInitialiseConversionUtility();
                    });

@@ -1,6 +1,7 @@
 // The sun and moon data boxes, each redraw computing the almanac again for the position and
 // date of the store, beside a plain box of the same texts (background, separator and the same
 // strings in the same fonts, without the almanac) in the same run. Reported as time per box.
+#include "tasks/task_table.h"
 #include "graphics/color.h"
 #include "graphics/g_box.h"
 #include "graphics/g_buffers.h"
@@ -22,7 +23,7 @@ BITMAP* s_pPage = nullptr;
 void SetUp(void)
 {
     if (s_pPage) return;
-    L_UTILS_vInitServices();
+    TASK_TABLE_vInitServices();
     H_DATABASE_vInit();
     U_CONVERT_vInitialiseConversionUtility();
     (void)G_TRUETYPE_bInit();

@@ -3,6 +3,7 @@
 // to a card directory on the host's disk) beside zlib's compress2 of the same page's 768 000
 // bytes at the same level in the same run. The page is a chart-like picture: bands, lines and
 // a text-like speckle.
+#include "tasks/task_table.h"
 #include "cards/t_mmc.h"
 #include "cards/t_mmc_priv.h"
 #include "graphics/g_buffers.h"
@@ -38,7 +39,7 @@ BITMAP* prvPage(void)
                        setenv("LORVAT_ROOT", dir, 1);
                        setenv("LORVAT_CWD", (s_root + "/usr/lorvat").c_str(), 1);
                        opt_nolog = TRUE;
-                       L_UTILS_vInitServices();
+                       TASK_TABLE_vInitServices();
                        H_DATABASE_vInit();
                        (void)H_DATABASE_bUpdateValueU32(FCID("SCSC"), 0, P_NORMAL);
                        // The card of slot 0 as the card task marks a writable one it mounted.

@@ -3,6 +3,7 @@
 // the layer drawing, publishing) beside pltr_DrawLayer of the same layers into the same kind
 // of image; the pane placed from the cache beside a plain copy of the same 800 x 480 pixels.
 // Wall time; the render runs on the chart task's thread as in the process.
+#include "tasks/task_table.h"
 #include "chart/t_chart_priv.h"
 #include "fixtures/nv2_gen.h"
 #include "graphics/color.h"
@@ -111,7 +112,7 @@ void prvInit(void)
                        std::ofstream(root + "/mnt/mmc0/VUVEDAVA/CHARTS/BENCH.NV2", std::ios::binary)
                            .write((const char*)bytes.data(), (std::streamsize)bytes.size());
                        opt_nolog = TRUE;
-                       L_UTILS_vInitServices();
+                       TASK_TABLE_vInitServices();
                        H_DATABASE_vInit();
                        U_CONVERT_vInitialiseConversionUtility();
                        U_CHART_CACHE_vInit();

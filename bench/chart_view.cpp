@@ -4,6 +4,7 @@
 // overlay of an empty store) and the layer's whole draw (with its store items, borders, corner
 // text and the saved picture kept); and the fast outline of the coast card at level 17 (its
 // 2 000-vertex coastline), whose target is one 100 ms slice. Wall time, on the view task.
+#include "tasks/task_table.h"
 #include "chart/t_chart_priv.h"
 #include "fixtures/coast_card.h"
 #include "graphics/color.h"
@@ -55,7 +56,7 @@ void prvInit(void)
                        std::filesystem::create_directories(s_root + "/usr/lorvat");
                        std::filesystem::create_directories(s_root + "/mnt/mmc0/VUVEDAVA/CHARTS");
                        opt_nolog = TRUE;
-                       L_UTILS_vInitServices();
+                       TASK_TABLE_vInitServices();
                        H_DATABASE_vInit();
                        U_CONVERT_vInitialiseConversionUtility();
                        (void)G_TRUETYPE_bInit();

@@ -9,6 +9,7 @@
 // the copies (the machine is shared: a frame the scheduler interrupts counts in the mean
 // only), and as copies per composed page. Further arguments: layers kept as retained, and a
 // menu that fills the page with the view told so or not. Figures: bench/figures.md.
+#include "tasks/task_table.h"
 #include "graphics/color.h"
 #include "graphics/g_box.h"
 #include "graphics/g_buffers.h"
@@ -148,7 +149,7 @@ void prvInit()
                    {
                        s_root = BenchRoot_sLayOut();
                        opt_nolog = TRUE;
-                       L_UTILS_vInitServices();
+                       TASK_TABLE_vInitServices();
                        H_DATABASE_vInit();
                        L_MBOX_DefineSema(M_DISPLAY, SEMA_MBOX_DISPLAY);
                        L_MBOX_DefineSema(M_VIEW, SEMA_MBOX_VIEW);

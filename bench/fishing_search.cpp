@@ -1,6 +1,7 @@
 // The fishing-spot species search over a 4096 x 4096 lake (a record every 8th cell, 2 M
 // records), beside a plain loop over every cell that tests the same conditions on the records
 // read in step with it; and a small lake's load and search.
+#include "tasks/task_table.h"
 #include "bench_root.h"
 #include "fishing/cfishsearch.h"
 #include "fishing/sfs.h"
@@ -61,7 +62,7 @@ void prvSetUp()
                    []
                    {
                        const std::string root = BenchRoot_sLayOut();
-                       L_UTILS_vInitServices();
+                       TASK_TABLE_vInitServices();
                        H_DATABASE_vInit();
                        std::vector<unsigned char> dec((size_t)SIDE * SIDE / EVERY * 16);
                        for (size_t i = 0; i < dec.size() / 16; ++i)

@@ -3,6 +3,7 @@
 // use with the headers and bodies), and 50 shared routes of 10 points; every item is linked, so a pass
 // repairs and deletes nothing. Beside it the plain
 // reference: one read of every slot and every route.
+#include "tasks/task_table.h"
 #include "lsvc/l_utils.h"
 #include "nav/t_nav_nvram.h"
 #include "nav/t_nav_twr.h"
@@ -35,7 +36,7 @@ static void prvFullTree()
             if (mkdtemp(dir) == nullptr) prvFail("no temporary directory");
             setenv("LORVAT_CWD", dir, 1);
             opt_nolog = TRUE;
-            L_UTILS_vInitServices();
+            TASK_TABLE_vInitServices();
             H_DATABASE_vInit();
             (void)H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, 2);
             T_NAV_vInitTracksWaypointsRoutes();

@@ -1,5 +1,6 @@
 // Image toolkit reads of 1024 x 1024 pictures (JPEG, tiled JPEG 2000, TPG) into 256 x 256
 // and full size RGB565, cold (caches emptied before every read) and warm (tiles cached).
+#include "tasks/task_table.h"
 #include "imagery/iit.h"
 #include "lsvc/l_utils.h"
 #include "support/image_fixtures.cpp" // the fixture writers, compiled into this program
@@ -21,7 +22,7 @@ void prvInit()
                    []
                    {
                        opt_nolog = TRUE;
-                       L_UTILS_vInitServices();
+                       TASK_TABLE_vInitServices();
                        static const int sizes[3] = {256, 128, 64}, counts[3] = {64, 128, 256};
                        unsigned char* buffers[3] = {s_c0.data(), s_c1.data(), s_c2.data()};
                        (void)iitInitToolkit(s_load.data(), (int)s_load.size(), 3, sizes, counts, buffers);

@@ -2,6 +2,7 @@
 // 160 x 480 column in the same run: the column fetches its five slots and their live values,
 // formats them and draws five boxes with their digits, units, titles and edges, as on every
 // redraw (at most every 100 ms). Reported as time per column.
+#include "tasks/task_table.h"
 #include "graphics/color.h"
 #include "graphics/g_box.h"
 #include "graphics/g_buffers.h"
@@ -21,7 +22,7 @@ BITMAP* s_pPage = nullptr;
 void SetUp(void)
 {
     if (s_pPage) return;
-    L_UTILS_vInitServices();
+    TASK_TABLE_vInitServices();
     H_DATABASE_vInit();
     U_CONVERT_vInitialiseConversionUtility();
     (void)G_TRUETYPE_bInit();

@@ -4,6 +4,7 @@
 // segments. North up, and turned 30 degrees; and north up with the adapter's labels placed and
 // drawn after the engine's work (soundings, depth labels, texts and icons), in the same run, and
 // the label phase alone (the engine's work of each render untimed).
+#include "tasks/task_table.h"
 #include "chart/u_chart_generic_priv.h"
 #include "fixtures/kim_gen.h"
 #include "graphics/g_truetype.h"
@@ -102,7 +103,7 @@ void Render(benchmark::State& state, double degrees, LABELS eLabels = NO_LABELS)
     std::call_once(text,
                    []
                    {
-                       L_UTILS_vInitServices();
+                       TASK_TABLE_vInitServices();
                        (void)G_TRUETYPE_bInit();
                    });
     static std::vector<U32> pixels(1024 / 2 * 768);

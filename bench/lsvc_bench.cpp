@@ -1,4 +1,5 @@
 // Message round trips and semaphore wake-ups between two real tasks.
+#include "tasks/task_table.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_mbox.h"
 #include "lsvc/l_sema.h"
@@ -15,7 +16,7 @@ static void prvInit()
                    []
                    {
                        opt_nolog = TRUE;
-                       L_UTILS_vInitServices();
+                       TASK_TABLE_vInitServices();
                        L_MBOX_DefineSema(M_DUMMY, SEMA_MBOX_DUMMY);
                        L_TASK_vSetEntry(DUMMYTASK,
                                         []

@@ -1,6 +1,7 @@
 // Drawing the main menu with its focused row over a composed page, on one core: the page is
 // copied in, then the menu layer draws its tab strip, seven rows (widths and display strings
 // recomputed, as on every redraw) and the focused slider. Reported as frames per second.
+#include "tasks/task_table.h"
 #include "graphics/g_bmp.h"
 #include "graphics/g_buffers.h"
 #include "graphics/g_icons.h"
@@ -31,7 +32,7 @@ void SetUp(void)
     static bool s_bDone = false;
     if (s_bDone) return;
     s_bDone = true;
-    L_UTILS_vInitServices();
+    TASK_TABLE_vInitServices();
     H_DATABASE_vInit();
     U_CONVERT_vInitialiseConversionUtility();
     (void)G_TRUETYPE_bInit();

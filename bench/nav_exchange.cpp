@@ -3,6 +3,7 @@
 // writes it), and the import of a card holding 50 tracks into an empty unit; each beside a
 // plain copy of the same bytes (every file read and written again, synced as the store syncs
 // the files it writes), in the same run.
+#include "tasks/task_table.h"
 #include "bench_root.h"
 #include "lsvc/l_utils.h"
 #include "nav/t_nav_nvram.h"
@@ -56,7 +57,7 @@ void Setup()
                        std::filesystem::create_directories(s_card);
                        std::filesystem::create_directories(s_copy);
                        opt_nolog = TRUE;
-                       L_UTILS_vInitServices();
+                       TASK_TABLE_vInitServices();
                        H_DATABASE_vInit();
                        (void)H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, 2);
                        T_NAV_vInitTracksWaypointsRoutes();

@@ -1,5 +1,6 @@
 // The chart overlay of a full 800 x 480 pane over a busy store: 3000 waypoints, 50 saved
 // routes, 50 saved tracks, a long current track and 150 AIS targets.
+#include "tasks/task_table.h"
 #include "graphics/canvas.h"
 #include "graphics/color.h"
 #include "graphics/g_truetype.h"
@@ -34,7 +35,7 @@ void prvBusyStore()
             if (mkdtemp(dir) == nullptr) std::abort();
             setenv("LORVAT_CWD", dir, 1);
             opt_nolog = TRUE;
-            L_UTILS_vInitServices();
+            TASK_TABLE_vInitServices();
             H_DATABASE_vInit();
             (void)G_TRUETYPE_bInit();
             (void)gr_SetColorPalette(gCOLOR_pcolColorTable + COLOR_CHART_KIT_INDEX);

@@ -2,6 +2,7 @@
 // full declutter rescan a scale change costs, and the whole-table questions each add or delete
 // asks: the highest default-name number, whether any waypoint is left, and the root search of a
 // table without a root.
+#include "tasks/task_table.h"
 #include "lsvc/l_utils.h"
 #include "nav/t_nav_nvram.h"
 #include "nav/t_nav_twr.h"
@@ -22,7 +23,7 @@ static void prvFullStore()
                        if (mkdtemp(dir) == nullptr) std::abort();
                        setenv("LORVAT_CWD", dir, 1);
                        opt_nolog = TRUE;
-                       L_UTILS_vInitServices();
+                       TASK_TABLE_vInitServices();
                        H_DATABASE_vInit();
                        (void)H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, 2);
                        (void)H_DATABASE_bUpdateValueU32(FCID("SNCS"), 18, 2);

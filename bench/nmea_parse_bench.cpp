@@ -8,6 +8,7 @@
 //   bytes in the same run.
 // The program runs on a host root of its own, so RMC's clock setting is only recorded.
 // Figures: bench/figures.md.
+#include "tasks/task_table.h"
 #include "support/nmea_sentence.h"
 #include "lsvc/l_utils.h"
 #include "position/t_nmea.h"
@@ -33,7 +34,7 @@ NMEA_PORT_INFO* prvPort(void)
                    {
                        (void)BenchRoot_sLayOut();
                        opt_nolog = TRUE;
-                       L_UTILS_vInitServices();
+                       TASK_TABLE_vInitServices();
                        H_DATABASE_vInit();
                        U_CONVERT_vInitialiseConversionUtility();
                    });

@@ -1,5 +1,6 @@
 // A 200 KB pilot-book page, parsed by the page reader, laid out for the pilot-book pane and
 // drawn, beside a plain libxml2 SAX parse of the same bytes with empty callbacks.
+#include "tasks/task_table.h"
 #include "graphics/color.h"
 #include "imagery/htk_defs.h"
 #include "imagery/htwww.h"
@@ -53,7 +54,7 @@ void prvInit()
                        s_root = mkdtemp(tmpl);
                        setenv("LORVAT_ROOT", s_root.c_str(), 1);
                        opt_nolog = TRUE;
-                       L_UTILS_vInitServices();
+                       TASK_TABLE_vInitServices();
                        (void)mkdir((s_root + "/mnt").c_str(), 0755);
                        (void)mkdir((s_root + "/mnt/mmc0").c_str(), 0755);
                        s_page = prvPage(200 << 10);

@@ -1,5 +1,6 @@
 // One 4000-sample ping through the sonar chain: demultiplexing, noise, average, filters,
 // resampling to the screen height, matched filter and categorising.
+#include "tasks/task_table.h"
 #include "lsvc/l_utils.h"
 #include "sonar/s_demultiplex.h"
 #include "sonar/s_filter.h"
@@ -12,7 +13,7 @@
 
 static void BM_SonarPing4000(benchmark::State& state)
 {
-    L_UTILS_vInitServices();
+    TASK_TABLE_vInitServices();
     const U32 n = 4000, noiseCount = 16;
     std::vector<U8> frame(S_COPROC_DATA_OFFSET + 3 * (noiseCount + n));
     for (size_t i = 0; i < frame.size(); ++i)

@@ -3,6 +3,7 @@
 // and disposing of a message is the subscriber's share of an update): left to a task of their
 // own, a writer faster than it runs the message partition dry and then measures its waits
 // for a free block and the task's wake-ups, not the update. Figures: bench/figures.md.
+#include "tasks/task_table.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_mbox.h"
 #include "lsvc/l_utils.h"
@@ -26,7 +27,7 @@ static void prvInit()
                    []
                    {
                        opt_nolog = TRUE;
-                       L_UTILS_vInitServices();
+                       TASK_TABLE_vInitServices();
                        H_DATABASE_vInit();
                        for (U32 i = 0; i < IDS; ++i)
                            (void)H_DATABASE_bUpdateValueU32(prvId(i), i, P_NORMAL);

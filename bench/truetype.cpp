@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <string>
+#include "tasks/task_table.h"
 #include "graphics/g_buffers.h"
 #include "graphics/g_string.h"
 #include "graphics/g_truetype.h"
@@ -18,7 +19,7 @@ void s_vSetUp(void)
     static bool s_bDone = false;
     if (!s_bDone)
     {
-        L_UTILS_vInitServices();
+        TASK_TABLE_vInitServices();
         (void)G_TRUETYPE_bInit();
         s_bDone = true;
     }

@@ -3,6 +3,7 @@
 // would. Reported as CPU seconds per received megabyte and as the share of one core at line
 // rate, over the program's threads (the feeders' own time is left out).
 // Figures: bench/figures.md.
+#include "tasks/task_table.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_mbox.h"
 #include "lsvc/l_queue.h"
@@ -65,7 +66,7 @@ void prvInit()
                            std::filesystem::create_symlink(slave, root + names[i]);
                        }
                        opt_nolog = TRUE;
-                       L_UTILS_vInitServices();
+                       TASK_TABLE_vInitServices();
                        H_DATABASE_vInit();
                        L_MBOX_DefineSema(M_COM1A, SEMA_MBOX_COM1A);
                        L_TASK_Start(UARTTASK);

@@ -2,6 +2,7 @@
 // bodies (about 2 760 of the 2 990 asked for), half of them locked, in the waypoint manager window (its body
 // chain read, repeats dropped, the list sorted A to Z and the first rows shown), beside a plain std::sort of
 // the same ids by name.
+#include "tasks/task_table.h"
 #include "lsvc/l_utils.h"
 #include "nav/t_nav_twr.h"
 #include "system/h_database.h"
@@ -41,7 +42,7 @@ static void prvFullFolder()
                        if (mkdtemp(dir) == nullptr) prvFail("no temporary directory");
                        setenv("LORVAT_CWD", dir, 1);
                        opt_nolog = TRUE;
-                       L_UTILS_vInitServices();
+                       TASK_TABLE_vInitServices();
                        H_DATABASE_vInit();
                        (void)H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, 2);
                        T_NAV_vInitTracksWaypointsRoutes();

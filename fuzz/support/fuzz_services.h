@@ -1,6 +1,7 @@
 // Service set-up for fuzz targets whose parsers take partition blocks, mailboxes or locks:
 // call FuzzServicesOnce() from LLVMFuzzerInitialize.
 #pragma once
+#include "tasks/task_table.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_mbox.h"
 #include "lsvc/l_utils.h"
@@ -10,7 +11,7 @@
 inline void FuzzServicesOnce(void)
 {
     static std::once_flag s_once;
-    std::call_once(s_once, [] { L_UTILS_vInitServices(); });
+    std::call_once(s_once, [] { TASK_TABLE_vInitServices(); });
 }
 
 // No task runs in a target to take the notices and requests its code mails: dropped after each

@@ -46,7 +46,8 @@ struct KICKOFF
 
 bool task_disabled[72];
 
-static TASK_INFO* s_aTasks = nullptr; // entries 1..72
+static TASK_INFO* s_aTasks = nullptr;        // entries 1..72
+static const TASK_PARAM* s_pTable = nullptr; // handed down by the program
 // The calling thread's own task id (0 for threads the service did not start): an ending task
 // still finds its entry after its ThreadID has been cleared.
 static thread_local TASK s_tSelf = 0;
@@ -134,16 +135,22 @@ static void prvWake(TASK_INFO& t)
     pthread_mutex_unlock(lock);
 }
 
+void L_TASK_vSetTable(const TASK_PARAM* pTable)
+{
+    s_pTable = pTable;
+}
+
 ERC TASK_Init(void)
 {
+    if (!s_pTable) log_me("TASK_Init: no task table handed down, no task can start");
     s_aTasks = new TASK_INFO[ntasks + 2](); // entry 72 has no table row: zero parameters
     for (int id = 1; id <= ntasks + 1; ++id)
     {
         TASK_INFO& t = s_aTasks[id];
-        if (id <= ntasks)
+        if (id <= ntasks && s_pTable)
         {
-            t.TaskParam = TaskParams[id - 1];
-            t.TaskParam.TParamPriority = prvMapPriority(TaskParams[id - 1].TParamPriority);
+            t.TaskParam = s_pTable[id - 1];
+            t.TaskParam.TParamPriority = prvMapPriority(s_pTable[id - 1].TParamPriority);
         }
         L_SYNC_vInitRecursiveMutex(&t.TaskMutex);
         L_SYNC_vInitMonotonicCond(&t.TaskCond, &t.TaskCondAttr);
@@ -239,6 +246,7 @@ ERC L_TASK_Start(TASK sTaskID)
         pthread_join(old, nullptr);
         L_TASK_Activate();
     }
+    if (!t.TaskParam.TParamStartFunction) return -lsTASK_PARAMS; // no table handed down
     t.bEndRequested = false;
     if (!t.TaskStackPtr)
     {

@@ -5,8 +5,13 @@
 #include <ctime>
 #include "lsvc/l_types.h"
 
+struct TASK_PARAM;
+
 // Builds the task array, records the caller as task 72, installs the SIGUSR2 handler.
 ERC TASK_Init(void);
+// The task table (stack, priority and body of ids 1 to ntasks), handed down by the program
+// before TASK_Init: the bodies are tasks, above the service layer.
+void L_TASK_vSetTable(const TASK_PARAM* pTable);
 
 // Task id of a thread (0 = the caller); 72 when the thread is no task.
 TASK L_TASK_GetID(pthread_t ThreadID);

@@ -1,4 +1,5 @@
 // Bitmap creation, the colour table, fills and block copies.
+#include "tasks/task_table.h"
 #include "canvas.h"
 #include "graphics/color.h"
 #include "graphics/g_bmp.h"
@@ -11,7 +12,7 @@ namespace
 class Services : public ::testing::Environment
 {
   public:
-    void SetUp() override { L_UTILS_vInitServices(); }
+    void SetUp() override { TASK_TABLE_vInitServices(); }
 };
 const auto* s_env = ::testing::AddGlobalTestEnvironment(new Services);
 } // namespace

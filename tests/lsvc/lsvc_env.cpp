@@ -1,3 +1,4 @@
+#include "tasks/task_table.h"
 #include "lsvc_env.h"
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +15,7 @@ void LsvcEnsureInit()
                    []
                    {
                        opt_nolog = TRUE; // keep test output readable; the log line has tests of its own
-                       L_UTILS_vInitServices();
+                       TASK_TABLE_vInitServices();
                    });
 }
 

@@ -1,4 +1,5 @@
 #include "lsvc/l_task.h"
+#include "tasks/task_table.h"
 #include "lsvc_env.h"
 #include <set>
 #include <string>

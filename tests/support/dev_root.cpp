@@ -1,3 +1,4 @@
+#include "tasks/task_table.h"
 #include "support/dev_root.h"
 #include "lsvc/l_utils.h"
 #include "lsvc/dd_root.h"
@@ -53,7 +54,7 @@ bool DevRoot::Exists(const std::string& rel) const
 void TestServicesOnce(void)
 {
     static std::once_flag s_once;
-    std::call_once(s_once, [] { L_UTILS_vInitServices(); });
+    std::call_once(s_once, [] { TASK_TABLE_vInitServices(); });
 }
 
 void TestSleepMs(int ms)

@@ -1,3 +1,4 @@
+#include "tasks/task_table.h"
 #include "support/services_env.h"
 #include "lsvc/l_utils.h"
 #include "support/temp_dirs.h"
@@ -11,7 +12,7 @@ class ServicesEnvironment : public ::testing::Environment
     void SetUp() override
     {
         TempDirs_vSetUp();
-        L_UTILS_vInitServices();
+        TASK_TABLE_vInitServices();
     }
 };
 } // namespace

@@ -2,12 +2,6 @@
 // constant, read on any thread by the services and the logs.
 #include "lsvc/gen/lsvc.h"
 
-const TASK_PARAM TaskParams[ntasks] = {
-#define X(id, name, stack, prio, fn, kind) {stack, prio, fn},
-#include "lsvc/gen/tasks.def"
-#undef X
-};
-
 const QUEUE_PARAM QueueParams[nqueues] = {
 #define X(id, name, width, depth) {width, depth},
 #include "lsvc/gen/queues.def"

@@ -65,7 +65,6 @@ struct QUEUE_PARAM
     U32 QParamDepth; // elements
 };
 
-extern const TASK_PARAM TaskParams[ntasks];
 extern const QUEUE_PARAM QueueParams[nqueues];
 extern const char* const str_tasks[ntasks + 2];
 extern const char* const str_semaphores[nsemas + 1];
@@ -73,8 +72,3 @@ extern const char* const str_mailboxes[nmboxes + 1];
 extern const char* const str_mutexes[nres + 1];
 extern const char* const str_queues[nqueues + 1];
 extern const bool task_is_stub[ntasks + 1];
-
-// Every task body named by the table.
-#define X(id, name, stack, prio, fn, kind) void fn(void);
-#include "lsvc/gen/tasks.def"
-#undef X
