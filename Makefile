@@ -2,8 +2,10 @@
 #           keeping its data directory from the last run; make run FRESH=1 starts afresh.
 # make root: lay out the host root only (to start tools/nmeafeed before the unit).
 # make layers: check that the lower floors include nothing above them (scripts/layers.sh).
-# make test: check the floors, install what is missing, run each fuzz target for a short fixed time (FUZZ_SECONDS)
-#            in a clang build, then build with the sanitizers and run every test.
+# make test: check the floors' includes, install what is missing, build with the sanitizers, check the
+#            floors' objects, run each fuzz target for a short fixed time (FUZZ_SECONDS) in a clang
+#            build, then run every test. The test builds link the core as a shared library: some
+#            150 programs, each with the whole core statically, took 15 GB.
 # make fuzz: the fuzz targets alone, for as long as asked (make fuzz FUZZ_SECONDS=600).
 # make tsan: the service-layer, store, NVRAM, shutdown, navigation-task and menu tests under
 #            ThreadSanitizer (not part of make test).
@@ -29,11 +31,11 @@ build-run: deps
 	cmake --build $(RUN_BUILD) -j $(JOBS)
 
 build-test: deps
-	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLORVAT_SANITIZE=ON
+	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLORVAT_SANITIZE=ON -DLORVAT_SHARED_CORE=ON
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 
 build-fuzz: deps
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLORVAT_FUZZ=ON \
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLORVAT_FUZZ=ON -DLORVAT_SHARED_CORE=ON \
 	  -DLORVAT_TESTS=OFF -DLORVAT_BENCH=OFF -DLORVAT_FUZZ_SECONDS=$(FUZZ_SECONDS)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_all
 
@@ -72,7 +74,7 @@ fuzz: run-fuzz
 
 # An ended task's thread is joined at its next start, not at exit: no thread-leak reports.
 tsan: deps
-	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLORVAT_TSAN=ON -DLORVAT_BENCH=OFF \
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLORVAT_TSAN=ON -DLORVAT_SHARED_CORE=ON -DLORVAT_BENCH=OFF \
 	  "-DLORVAT_TEST_FOLDERS=$(TSAN_TESTS)"
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target lorvat $(foreach t,$(subst ;, ,$(TSAN_TESTS)),test_$(t))
 	cd $(TSAN_BUILD) && TSAN_OPTIONS="second_deadlock_stack=1 report_thread_leaks=0" \
