@@ -58,7 +58,8 @@ while read -r name file; do
   f=$file
   [ -f "$f" ] || f=src/$file
   defines "$name" "$f" || fail function "$name is not defined in $file"
-done < <(grep -ohE '`[A-Za-z_][A-Za-z0-9_]*` (is in|in|\() ?`[a-z0-9_/]+\.(cpp|h)`' "${docs[@]}" |
+done < <(cat "${docs[@]}" | tr -s '\n ' ' ' |
+  grep -oE '`[A-Za-z_][A-Za-z0-9_]*` (is in|in|\() ?`[a-z0-9_/]+\.(cpp|h)`' |
   sed -E 's/`([^`]*)`[^`]*`([^`]*)`/\1 \2/')
 
 # ---- the task table against tasks.def ----
