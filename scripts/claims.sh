@@ -53,6 +53,11 @@ while read -r f; do
   [ -n "$(find src tests tools bench fuzz -name "$f" -print -quit)" ] || fail path "$f names no file"
 done < <(ticks "${docs[@]}" | grep -E '^[a-z0-9_]+\.(cpp|h|def)$' | sort -u)
 
+# Module names alone (`t_nmea_port`, `dd_uart`): each is a module somewhere under src/.
+while read -r m; do
+  compgen -G "src/*/$m.*" >/dev/null || fail path "module $m is in no folder of src/"
+done < <(ticks "${docs[@]}" | grep -E '^(t|u|h|dd|l)_[a-z0-9_]+$' | grep -v '_icon$' | sort -u)
+
 # ---- functions: "`NAME` is in `file`", "`NAME` in `file`", "`NAME` (`file`)" ----
 while read -r name file; do
   f=$file
@@ -135,6 +140,18 @@ tree=$(sed -n '/^src\/ .*floor/,/^```/p' ARCHITECTURE.md)
 mapfile -t shown < <(grep -E '^  [a-z0-9]+/ +[0-9]+ ' <<<"$tree" | sort -k2,2n | awk '{print $1}' | tr -d /)
 [ "${floors[*]}" = "${shown[*]}" ] ||
   fail floors "the layout tree shows ${shown[*]:-none}, scripts/layers.sh has ${floors[*]:-none}"
+# The modules the tree names in brackets, "(dd_lcd, h_display)", "(zr_io.h)", are in the folder
+# of their line.
+folder=
+while IFS= read -r line; do
+  [[ $line =~ ^\ \ ([a-z0-9]+)/\  ]] && folder=${BASH_REMATCH[1]}
+  [ -n "$folder" ] || continue
+  while read -r m; do
+    [ -e "src/$folder/$m" ] || compgen -G "src/$folder/$m.*" >/dev/null ||
+      fail floors "the layout tree puts $m in src/$folder/, which has no such module"
+  done < <(grep -oE '\([^()]*\)' <<<"$line" | tr -d '()' | tr ',' '\n' | sed 's/^ *//; s/ *$//' |
+    grep -E '^[a-z0-9]+(_[a-z0-9_]+(\.[a-z]+)?|\.[a-z]+)$')
+done <<<"$tree"
 for d in src/*/; do
   d=${d#src/}
   grep -qE "^  $d +([0-9]+|task) " <<<"$tree" || fail floors "src/$d is not in the layout tree"
