@@ -135,7 +135,9 @@ done < <({
 } | sed -E 's/^(RES_[A-Z0-9_]+) after (RES_[A-Z0-9_]+)$/\2 before \1/' | sort -u)
 
 # ---- the floors of the layout tree against layers.sh ----
-mapfile -t floors < <(sed -n '/^FLOORS=(/,/^)/p' scripts/layers.sh | sed '1d;$d' | sed 's/#.*//' | xargs -n1)
+mapfile -t floors < <(awk '/^FLOORS=\(/ { on = 1; sub(/^FLOORS=\(/, "") }
+  on { sub(/#.*/, ""); done = sub(/\).*/, ""); gsub(/"/, " "); print; if (done) exit }' scripts/layers.sh |
+  xargs -n1 | grep -v /)
 tree=$(sed -n '/^src\/ .*floor/,/^```/p' ARCHITECTURE.md)
 mapfile -t shown < <(grep -E '^  [a-z0-9]+/ +[0-9]+ ' <<<"$tree" | sort -k2,2n | awk '{print $1}' | tr -d /)
 [ "${floors[*]}" = "${shown[*]}" ] ||
