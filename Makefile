@@ -59,7 +59,7 @@ run: build-run root
 	  if [ $$s -eq 10 ]; then echo "lorvat: powered off (status 10)"; else exit $$s; fi
 
 layers:
-	bash scripts/layers.sh
+	bash scripts/layers.sh && bash scripts/claims.sh
 
 # The floor check comes before the build, and its symbol half on the core library's objects
 # right after it; the fuzz run goes first of the tests, so the last lines are the whole suite's
