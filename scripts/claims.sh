@@ -26,13 +26,13 @@ module_files()
   compgen -G "src/${m}_*.*"
   [[ $1 == *\* ]] && compgen -G "src/$m*.*"
 }
-# A definition of NAME in the files: a line that starts in column 0, calls it NAME( and does not
-# end as a declaration does.
+# A definition of NAME in the files: a line that starts in column 0, names it NAME( (a function)
+# or NAME[ (a table) and does not end as a declaration does.
 defines() # name file...
 {
   local name=$1
   shift
-  grep -hE "^[A-Za-z_].*\b$name[[:space:]]*\(" "$@" 2>/dev/null | grep -qvE ';[[:space:]]*(//.*)?$'
+  grep -hE "^[A-Za-z_].*\b$name[[:space:]]*[([]" "$@" 2>/dev/null | grep -qvE ';[[:space:]]*(//.*)?$'
 }
 
 # ---- paths: a word with a slash that starts at a project or src/ folder, and file names ----

@@ -3,31 +3,18 @@
 // fails on a symbol that only a higher floor defines.
 #include <gtest/gtest.h>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <utility>
-#include <sys/wait.h>
+#include "support/shell_run.h"
 #include "support/temp_dirs.h"
 
 namespace
 {
-struct Result
-{
-    int status;
-    std::string out;
-};
+using Result = ShellRun_Result;
 
 Result s_run(const std::string& cmd)
 {
-    Result r{-1, ""};
-    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-    if (p == nullptr) return r;
-    char buf[512];
-    while (fgets(buf, sizeof buf, p) != nullptr)
-        r.out += buf;
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    return ShellRun_tRun(cmd);
 }
 
 const std::string s_script = std::string(LORVAT_SOURCE_DIR) + "/scripts/layers.sh";
