@@ -1,5 +1,15 @@
 // The navigation keys: zoom, Go To, Info, Mark and the cursor pad.
 #include "nav/t_nav_priv.h"
+#include "chart/u_chart_generic.h"
+#include "graphics/texts.h"
+#include "info/t_nav_info.h"
+#include "lsvc/gen/lsvc.h"
+#include "lsvc/l_utils.h"
+#include "nav/t_nav_twr.h"
+#include "navedit/t_nav_edit.h"
+#include "system/h_keyboard.h"
+#include "system/h_tick.h"
+#include "wptmgr/t_nav_group.h"
 
 using namespace nav_cursor;
 // ==== the navigation keys =====================================================================
