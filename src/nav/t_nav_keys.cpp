@@ -16,6 +16,8 @@ using namespace nav_cursor;
 
 namespace nav_cursor
 {
+constexpr U32 MARK_LONGEST_MS = 1499;
+constexpr TICKS SNAP_DELAY_MS = 600;
 // The scale item the zoom keys step in the current pane, and whether a zoom in also writes
 // its zoom-control items (K?MC for SNCS, K?LC for SNCL).
 FOURCHARID prvScaleItem(FOURCHARID* pZoom, FOURCHARID* pStep, FOURCHARID* pTime)

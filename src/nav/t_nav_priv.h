@@ -213,8 +213,6 @@ extern const NAV_VIEW s_aCursorToWaypointPanes[15];
 namespace nav_cursor
 {
 constexpr U32 NO_WAYPOINT = 0xFFFF;
-constexpr U32 MARK_LONGEST_MS = 1499;
-constexpr TICKS SNAP_DELAY_MS = 600;
 // The cursor's helpers (t_nav_cursor.cpp).
 bool prvTrue(FOURCHARID id);
 void prvClick(bool bGood);
