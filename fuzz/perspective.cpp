@@ -8,6 +8,7 @@
 #include "fuzz/support/chart_input.h"
 #include "graphics/g_bmp.h"
 #include "graphics/g_buffers.h"
+#include "zuriderev/pl_defs.h"
 #include <cstdlib>
 #include <cstring>
 #include <utility>

@@ -6,6 +6,7 @@
 //
 // A recording's side file (name beginning "R") is read and then left out of the list.
 #include "cards/t_mmc_priv.h"
+#include "cards/u_mmc.h"
 #include "graphics/color.h"
 #include "graphics/g_bmp.h"
 #include "graphics/g_pixel.h"

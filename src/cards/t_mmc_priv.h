@@ -2,7 +2,6 @@
 // PNG chunk reader, the profile and side-file codecs, and the task's blocking helpers.
 #pragma once
 #include "cards/t_mmc.h"
-#include "cards/u_mmc.h"
 #include "system/version.h"
 #include <atomic>
 #include <string>

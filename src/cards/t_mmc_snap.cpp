@@ -11,6 +11,7 @@
 // byte first: row j is screen row 479 - 4j (the bottom row first), column i screen column 4i.
 #include "cards/t_mmc_priv.h"
 #include "cards/u_file.h"
+#include "cards/u_mmc.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_sema.h"
 #include "lsvc/l_utils.h"

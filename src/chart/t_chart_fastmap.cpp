@@ -19,6 +19,7 @@
 #include "lsvc/h_memory.h"
 #include "ui/t_view.h"
 #include "zuriderev/gp_apchart.h"
+#include "zuriderev/pl_defs.h"
 #include <algorithm>
 #include <cmath>
 #include <cstring>

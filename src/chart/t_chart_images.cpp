@@ -24,6 +24,7 @@
 #include "system/language.h"
 #include "ui/u_view.h"
 #include "system/u_convert.h"
+#include "zuriderev/pl_defs.h"
 #include <algorithm>
 #include <cmath>
 #include <cstring>

@@ -7,6 +7,7 @@
 #include "graphics/color.h"
 #include "graphics/g_buffers.h"
 #include "graphics/g_pixel.h"
+#include "zuriderev/pl_defs.h"
 #include "zuriderev/u_poly.h"
 #include "lsvc/l_utils.h"
 #include "nav/u_nav.h"

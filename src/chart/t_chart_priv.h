@@ -5,7 +5,6 @@
 #pragma once
 #include "chart/t_chart.h"
 #include "chart/u_chart_generic.h"
-#include "zuriderev/pl_defs.h"
 #include <atomic>
 
 enum ORVANE_OVERLAY_STYLE

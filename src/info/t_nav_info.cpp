@@ -29,6 +29,7 @@
 #include "system/language.h"
 #include "graphics/texts.h"
 #include "ui/u_dialog.h"
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 

@@ -27,6 +27,7 @@
 #include "system/u_convert.h"
 #include "zuriderev/gp2chart.h"
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 

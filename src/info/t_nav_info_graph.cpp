@@ -17,6 +17,7 @@
 #include "system/h_database.h"
 #include "system/u_convert.h"
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace

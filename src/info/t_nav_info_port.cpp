@@ -18,6 +18,7 @@
 #include "lsvc/h_memory.h"
 #include "zuriderev/gp2chart.h"
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <string>

@@ -5,7 +5,6 @@
 #include "info/t_nav_info.h"
 #include "nav/u_nav.h"
 #include "ports/gp_bluep.h"
-#include <cstdio>
 
 struct tag_ICON;
 

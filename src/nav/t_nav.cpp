@@ -1,5 +1,33 @@
 // The navigation task: its state, the store helpers, the one-second tick and the task's loop.
 #include "nav/t_nav_priv.h"
+#include "graphics/g_buffers.h"
+#include "graphics/texts.h"
+#include "info/u_alarm.h"
+#include "lsvc/error.h"
+#include "lsvc/gen/lsvc.h"
+#include "lsvc/h_memory.h"
+#include "lsvc/l_mbox.h"
+#include "lsvc/l_mutex.h"
+#include "lsvc/l_sema.h"
+#include "lsvc/l_task.h"
+#include "lsvc/l_utils.h"
+#include "lsvc/message.h"
+#include "nav/t_nav_alarm.h"
+#include "nav/t_nav_nvram.h"
+#include "nav/t_nav_twr.h"
+#include "navedit/t_nav_targetlist.h"
+#include "platform/h_display.h"
+#include "position/ais_nmea.h"
+#include "position/nv.h"
+#include "system/h_tick.h"
+#include "system/state.h"
+#include "system/u_convert.h"
+#include "wptmgr/t_nav_group.h"
+#include "zuriderev/gp_navig.h"
+#include "zuriderev/gp_types.h"
+#include <algorithm>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace nav_task
 {

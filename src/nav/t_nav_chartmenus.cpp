@@ -1,6 +1,24 @@
 // The chart menus: the lake chart's overlay options, the chart sources, chart information, the
 // AIS menus, the chart-card tab, the lake-chart layers and the card slots.
 #include "nav/t_nav_priv.h"
+#include "chart/t_chart.h"
+#include "chart/t_chart_info.h"
+#include "chart/t_chart_layer.h"
+#include "chart/t_chart_select.h"
+#include "chart/u_chart_generic.h"
+#include "fishing/sfs.h"
+#include "fishing/t_pellandorix.h"
+#include "fishing/u_sfs.h"
+#include "graphics/g_icons.h"
+#include "graphics/texts.h"
+#include "info/t_nav_info.h"
+#include "lsvc/gen/lsvc.h"
+#include "lsvc/l_utils.h"
+#include "navedit/t_nav_edit.h"
+#include "navedit/t_nav_targetlist.h"
+#include "position/nv.h"
+#include "ui/t_menu.h"
+#include "zuriderev/gp_navig.h"
 #include <atomic>
 
 using namespace nav_cursor;

@@ -1,5 +1,15 @@
 // The confirmation queue: questions the navigation task asks, one at a time.
 #include "nav/t_nav_priv.h"
+#include "graphics/g_box.h"
+#include "graphics/g_line.h"
+#include "lsvc/gen/lsvc.h"
+#include "lsvc/h_memory.h"
+#include "lsvc/l_mutex.h"
+#include "system/h_keyboard.h"
+#include "ui/t_messagebox.h"
+#include "ui/u_dialog.h"
+#include <algorithm>
+#include <cstring>
 
 using namespace nav_cursor;
 // ==== the confirmation queue ==================================================================

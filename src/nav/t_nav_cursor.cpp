@@ -1,6 +1,29 @@
 // The cursor: moves and snapping, the view predicates, the map offset, the cursor waypoint, marks
 // and the lake lists.
 #include "nav/t_nav_priv.h"
+#include "cards/t_mmc.h"
+#include "chart/t_chart.h"
+#include "chart/u_chart_generic.h"
+#include "fishing/sfs.h"
+#include "fishing/t_pellandorix.h"
+#include "fishing/u_sfs.h"
+#include "graphics/texts.h"
+#include "lsvc/gen/lsvc.h"
+#include "lsvc/l_mutex.h"
+#include "lsvc/l_sema.h"
+#include "lsvc/l_utils.h"
+#include "nav/t_nav_twr.h"
+#include "navedit/t_nav_edit.h"
+#include "position/datum.h"
+#include "position/nv.h"
+#include "system/h_keyboard.h"
+#include "ui/t_menu.h"
+#include "wptmgr/t_nav_group.h"
+#include "wptmgr/t_nav_group_data.h"
+#include "zuriderev/gp_navig.h"
+#include "zuriderev/gp_types.h"
+#include <algorithm>
+#include <cstring>
 // ---- cursor, marks, keys and navigation menus ----
 
 namespace nav_cursor

@@ -1,6 +1,29 @@
 // GPS detection, the store changes the task follows, the chart-card features and the
 // data-wide actions.
 #include "nav/t_nav_priv.h"
+#include "chart/t_chart.h"
+#include "chart/u_chart_generic.h"
+#include "chart3d/t_chart_3d.h"
+#include "graphics/g_icons.h"
+#include "graphics/texts.h"
+#include "imagery/t_html.h"
+#include "info/t_info.h"
+#include "info/t_nav_infobox.h"
+#include "lsvc/gen/lsvc.h"
+#include "lsvc/l_clock.h"
+#include "lsvc/l_sema.h"
+#include "lsvc/l_task.h"
+#include "lsvc/l_utils.h"
+#include "lsvc/message.h"
+#include "nav/t_nav_nvram.h"
+#include "nav/t_nav_twr.h"
+#include "system/h_keyboard.h"
+#include "system/u_shutdown.h"
+#include "system/u_taskmbox.h"
+#include "ui/t_messagebox.h"
+#include "ui/t_view.h"
+#include "ui/u_dialog.h"
+#include "wptmgr/t_nav_group.h"
 
 namespace
 {

@@ -1,5 +1,25 @@
 // Navigation drawing on the chart panes: the boat, the waypoints, the routes and the tracks.
 #include "nav/t_nav_priv.h"
+#include "chart/t_chart.h"
+#include "chart/u_chart_generic.h"
+#include "graphics/g_box.h"
+#include "graphics/g_circle.h"
+#include "graphics/g_icons.h"
+#include "graphics/g_line.h"
+#include "graphics/texts.h"
+#include "lsvc/gen/lsvc.h"
+#include "lsvc/l_mutex.h"
+#include "nav/t_nav_nvram.h"
+#include "nav/t_nav_twr.h"
+#include "navedit/t_nav_edit.h"
+#include "position/nv.h"
+#include "system/model.h"
+#include "system/u_convert.h"
+#include "wptmgr/t_nav_group_data.h"
+#include "zuriderev/gp_types.h"
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
 using namespace nav_draw;
 // ---- navigation drawing ----

@@ -1,6 +1,23 @@
 // Go-to and route following: the current route and its legs, the end of a navigation, and man
 // overboard.
 #include "nav/t_nav_priv.h"
+#include "graphics/texts.h"
+#include "lsvc/gen/lsvc.h"
+#include "lsvc/l_mutex.h"
+#include "lsvc/l_sema.h"
+#include "nav/t_nav_twr.h"
+#include "navedit/t_nav_edit.h"
+#include "position/nv.h"
+#include "system/state.h"
+#include "ui/t_menu.h"
+#include "ui/t_messagebox.h"
+#include "ui/t_view.h"
+#include "wptmgr/t_nav_group.h"
+#include "wptmgr/t_nav_group_data.h"
+#include "zuriderev/gp_navig.h"
+#include <algorithm>
+#include <cstring>
+#include <ctime>
 
 namespace
 {

@@ -1,11 +1,23 @@
 // The navigation keys: zoom, Go To, Info, Mark and the cursor pad.
 #include "nav/t_nav_priv.h"
+#include "chart/u_chart_generic.h"
+#include "graphics/texts.h"
+#include "info/t_nav_info.h"
+#include "lsvc/gen/lsvc.h"
+#include "lsvc/l_utils.h"
+#include "nav/t_nav_twr.h"
+#include "navedit/t_nav_edit.h"
+#include "system/h_keyboard.h"
+#include "system/h_tick.h"
+#include "wptmgr/t_nav_group.h"
 
 using namespace nav_cursor;
 // ==== the navigation keys =====================================================================
 
 namespace nav_cursor
 {
+constexpr U32 MARK_LONGEST_MS = 1499;
+constexpr TICKS SNAP_DELAY_MS = 600;
 // The scale item the zoom keys step in the current pane, and whether a zoom in also writes
 // its zoom-control items (K?MC for SNCS, K?LC for SNCL).
 FOURCHARID prvScaleItem(FOURCHARID* pZoom, FOURCHARID* pStep, FOURCHARID* pTime)

@@ -1,5 +1,9 @@
 // The menus of the navigation views: their express items and the settings tabs' menus.
 #include "nav/t_nav_priv.h"
+#include "graphics/texts.h"
+#include "system/model.h"
+#include "system/state.h"
+#include "wptmgr/t_nav_group.h"
 // ==== menus of the navigation views ===========================================================
 
 namespace nav_task

@@ -1,6 +1,33 @@
 // The chart overlay: AIS targets, target rings, the arrival circle and corridor, proximity flags,
 // the north arrow, the notice and snapshot layers, and the perspective panes' outline.
 #include "nav/t_nav_priv.h"
+#include "cards/t_mmc.h"
+#include "chart/t_chart.h"
+#include "chart/u_chart_generic.h"
+#include "chart3d/TsDisplay.h"
+#include "chart3d/t_chart_3d.h"
+#include "graphics/g_bmp.h"
+#include "graphics/g_box.h"
+#include "graphics/g_icons.h"
+#include "graphics/g_pixel.h"
+#include "graphics/texts.h"
+#include "info/t_info.h"
+#include "lsvc/gen/lsvc.h"
+#include "lsvc/l_mutex.h"
+#include "lsvc/l_sema.h"
+#include "nav/t_nav_nvram.h"
+#include "nav/t_nav_twr.h"
+#include "position/ais_nmea.h"
+#include "position/nv.h"
+#include "system/h_tick.h"
+#include "system/u_convert.h"
+#include "ui/t_view.h"
+#include "ui/u_dialog.h"
+#include "wptmgr/t_nav_group.h"
+#include "zuriderev/gp_navig.h"
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
 using namespace nav_draw;
 // AIS targets.

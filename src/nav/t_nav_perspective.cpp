@@ -1,5 +1,19 @@
 // The perspective panes: routes, tracks, waypoints, AIS targets, the highway and the compass.
 #include "nav/t_nav_priv.h"
+#include "chart3d/t_chart_3d.h"
+#include "graphics/g_icons.h"
+#include "graphics/texts.h"
+#include "info/t_info.h"
+#include "lsvc/gen/lsvc.h"
+#include "lsvc/l_mutex.h"
+#include "nav/t_nav_nvram.h"
+#include "nav/t_nav_twr.h"
+#include "navedit/t_nav_edit.h"
+#include "position/ais_nmea.h"
+#include "wptmgr/t_nav_group.h"
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
 using namespace nav_draw;
 // Perspective panes.

@@ -2,79 +2,30 @@
 // helpers, the navigation views, the cursor's state and the drawing kit of the overlays.
 #pragma once
 #include "nav/t_nav.h"
-#include "cards/t_mmc.h"
-#include "cards/u_movinand.h"
-#include "chart/t_chart.h"
-#include "chart/t_chart_info.h"
-#include "chart/t_chart_layer.h"
-#include "chart/t_chart_select.h"
-#include "chart/u_chart_generic.h"
-#include "chart3d/t_chart_3d.h"
-#include "fishing/sfs.h"
 #include "graphics/color.h"
-#include "graphics/g_bmp.h"
-#include "graphics/g_box.h"
-#include "graphics/g_buffers.h"
-#include "graphics/g_circle.h"
+#include "graphics/g_fonts.h"
 #include "graphics/g_icon.h"
-#include "graphics/g_icons.h"
 #include "graphics/g_image.h"
-#include "graphics/g_line.h"
-#include "graphics/g_pixel.h"
 #include "graphics/g_string.h"
 #include "graphics/u_fonts.h"
+#include "graphics/u_unicode.h"
 #include "graphics/u_wstring.h"
-#include "info/t_info.h"
-#include "info/t_nav_info.h"
-#include "imagery/t_html.h"
-#include "info/t_nav_infobox.h"
-#include "lsvc/gen/lsvc.h"
-#include "lsvc/l_clock.h"
-#include "lsvc/l_mbox.h"
-#include "lsvc/l_mutex.h"
-#include "lsvc/l_sema.h"
-#include "lsvc/l_task.h"
 #include "lsvc/l_timer.h"
-#include "lsvc/l_utils.h"
-#include "nav/t_nav_nvram.h"
-#include "nav/t_nav_twr.h"
+#include "lsvc/l_types.h"
 #include "nav/u_nav.h"
-#include "navedit/t_nav_edit.h"
-#include "navedit/t_nav_targetlist.h"
-#include "platform/h_display.h"
-#include "position/ais_nmea.h"
-#include "position/datum.h"
-#include "position/magvar.h"
-#include "position/nv.h"
-#include "lsvc/error.h"
+#include "nav/u_nav_twr.h"
+#include "position/ais_types.h"
+#include "system/datadict.h"
 #include "system/h_database.h"
-#include "lsvc/h_memory.h"
-#include "system/h_tick.h"
 #include "system/language.h"
-#include "system/model.h"
-#include "system/state.h"
-#include "graphics/texts.h"
-#include "system/u_convert.h"
-#include "system/u_shutdown.h"
-#include "system/u_taskmbox.h"
-#include "ui/t_menu.h"
-#include "ui/t_messagebox.h"
-#include "ui/t_view.h"
-#include "ui/u_dialog.h"
+#include "ui/menu_priority.h"
 #include "ui/u_keyboard.h"
 #include "ui/u_menu.h"
-#include "wptmgr/t_nav_group.h"
-#include "wptmgr/t_nav_group_data.h"
+#include "ui/u_view.h"
+#include "zuriderev/g_types.h"
 #include "zuriderev/gp_gl.h"
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <ctime>
-#include <sys/syscall.h>
-#include <unistd.h>
-#include <vector>
 
 namespace nav_task
 {
@@ -262,8 +213,6 @@ extern const NAV_VIEW s_aCursorToWaypointPanes[15];
 namespace nav_cursor
 {
 constexpr U32 NO_WAYPOINT = 0xFFFF;
-constexpr U32 MARK_LONGEST_MS = 1499;
-constexpr TICKS SNAP_DELAY_MS = 600;
 // The cursor's helpers (t_nav_cursor.cpp).
 bool prvTrue(FOURCHARID id);
 void prvClick(bool bGood);

@@ -1,5 +1,14 @@
 // The Go To, cursor and route menus, the single express items, and travelling stored routes.
 #include "nav/t_nav_priv.h"
+#include "graphics/texts.h"
+#include "lsvc/gen/lsvc.h"
+#include "lsvc/l_mutex.h"
+#include "lsvc/l_utils.h"
+#include "nav/t_nav_twr.h"
+#include "wptmgr/t_nav_group.h"
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
 using namespace nav_cursor;
 // ==== Go To, cursor and route menus ===========================================================

@@ -1,5 +1,14 @@
 // The navigation settings and their defaults, and the current track's settings.
 #include "nav/t_nav_priv.h"
+#include "cards/u_movinand.h"
+#include "graphics/texts.h"
+#include "info/t_nav_info.h"
+#include "navedit/t_nav_edit.h"
+#include "system/model.h"
+#include "system/state.h"
+#include "system/u_convert.h"
+#include "wptmgr/t_nav_group.h"
+#include <initializer_list>
 // ==== settings and defaults ===================================================================
 
 namespace

@@ -1,5 +1,24 @@
 // The current track, its memory warning and the boat simulator.
 #include "nav/t_nav_priv.h"
+#include "graphics/texts.h"
+#include "info/t_info.h"
+#include "lsvc/gen/lsvc.h"
+#include "lsvc/l_clock.h"
+#include "lsvc/l_mutex.h"
+#include "lsvc/l_sema.h"
+#include "nav/t_nav_nvram.h"
+#include "nav/t_nav_twr.h"
+#include "position/datum.h"
+#include "position/magvar.h"
+#include "position/nv.h"
+#include "system/h_keyboard.h"
+#include "system/state.h"
+#include "system/u_convert.h"
+#include "wptmgr/t_nav_group_data.h"
+#include "zuriderev/gp_navig.h"
+#include <algorithm>
+#include <cstring>
+#include <ctime>
 
 namespace
 {

@@ -1,8 +1,20 @@
 // The waypoint, route and track store: tracks, the waypoint slot store, the default-name counter
 // and the hashes.
 #include "nav/t_nav_twr_priv.h"
+#include "nav/t_nav.h"
+#include "nav/t_nav_nvram.h"
+#include "navedit/t_nav_data.h"
 #include "position/ais_nmea.h"
+#include "position/ais_types.h"
 #include "position/nv.h"
+#include "system/language.h"
+#include "system/model.h"
+#include "system/u_convert.h"
+#include "wptmgr/t_nav_group.h"
+#include "wptmgr/t_nav_group_data.h"
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
 
 namespace nav_twr
 {

@@ -1,5 +1,14 @@
 // The store's hashes and exchange of the shared block, delete-all, backup and restore.
 #include "nav/t_nav_twr_priv.h"
+#include "lsvc/h_memory.h"
+#include "lsvc/l_utils.h"
+#include "lsvc/linux_fs.h"
+#include "nav/t_nav.h"
+#include "nav/t_nav_nvram.h"
+#include "navedit/t_nav_data.h"
+#include "wptmgr/t_nav_group.h"
+#include "wptmgr/t_nav_group_data.h"
+#include <vector>
 // ---- hashes and exchange of the shared block ------------------------------------------------
 
 namespace

@@ -1,5 +1,14 @@
 // The store's waypoint partitions and group slots.
 #include "nav/t_nav_twr_priv.h"
+#include "graphics/texts.h"
+#include "nav/t_nav.h"
+#include "nav/t_nav_nvram.h"
+#include "navedit/t_nav_data.h"
+#include "system/language.h"
+#include "wptmgr/t_nav_group.h"
+#include "wptmgr/t_nav_group_data.h"
+#include <cstdio>
+#include <vector>
 
 namespace
 {

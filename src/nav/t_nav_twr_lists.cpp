@@ -1,5 +1,13 @@
 // The store's declutter tables and sorted lists.
 #include "nav/t_nav_twr_priv.h"
+#include "graphics/g_icon.h"
+#include "graphics/g_icons.h"
+#include "graphics/texts.h"
+#include "lsvc/l_utils.h"
+#include "nav/t_nav.h"
+#include "position/nv.h"
+#include "system/language.h"
+#include <cstdlib>
 
 namespace
 {

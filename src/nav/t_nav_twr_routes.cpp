@@ -1,5 +1,10 @@
 // The store's routes and route partitions.
 #include "nav/t_nav_twr_priv.h"
+#include "lsvc/l_utils.h"
+#include "nav/t_nav.h"
+#include "nav/t_nav_nvram.h"
+#include "wptmgr/t_nav_group_data.h"
+#include <vector>
 
 namespace
 {

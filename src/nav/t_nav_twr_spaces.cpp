@@ -1,5 +1,10 @@
 // The store's data spaces and the card-import buffer.
 #include "nav/t_nav_twr_priv.h"
+#include "lsvc/h_memory.h"
+#include "lsvc/l_utils.h"
+#include "system/language.h"
+#include "wptmgr/t_nav_group.h"
+#include "wptmgr/t_nav_group_data.h"
 // ---- data spaces and the card-import buffer -------------------------------------------------
 
 namespace

@@ -17,6 +17,7 @@
 #include "nav/t_nav_alarm.h"
 #include "nav/t_nav_nvram.h"
 #include "nav/t_nav_twr.h"
+#include "nav/u_nav.h"
 #include "system/h_database.h"
 #include "lsvc/h_memory.h"
 #include "system/language.h"

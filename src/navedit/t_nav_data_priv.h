@@ -2,7 +2,6 @@
 #pragma once
 #include "navedit/t_nav_data.h"
 #include "graphics/g_fonts.h"
-#include "nav/u_nav.h"
 
 constexpr U32 NAV_SEGMENT_BYTES = 1024;               // one PC-link block, one fwrite
 constexpr U32 NAV_ITEM_MAX_BYTES = 8 + sizeof(TRACK); // header + the largest record

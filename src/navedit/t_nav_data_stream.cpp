@@ -8,6 +8,7 @@
 #include "nav/t_nav_nvram.h"
 #include "nav/t_nav_twr.h"
 #include "lsvc/h_memory.h"
+#include "nav/u_nav.h"
 #include "wptmgr/t_nav_group_data.h"
 #include <cstdio>
 #include <cstring>

@@ -4,7 +4,6 @@
 // key handler and drawing for the frame's dispatch.
 #pragma once
 #include "navedit/t_nav_edit.h"
-#include "navedit/t_nav_targetlist.h"
 #include <atomic>
 #include <functional>
 #include <string>

@@ -12,6 +12,7 @@
 #include "lsvc/l_mutex.h"
 #include "nav/t_nav.h"
 #include "navedit/t_nav_edit_priv.h"
+#include "navedit/t_nav_targetlist.h"
 #include "position/ais_nmea.h"
 #include "position/datum.h"
 #include "position/nv.h"

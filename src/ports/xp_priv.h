@@ -2,7 +2,6 @@
 // sentences are built in, and the lookups the rules and constructors use.
 #pragma once
 #include "ports/gp_xp.h"
-#include <cstdint>
 #include <string>
 
 namespace xp

@@ -1,6 +1,29 @@
 // The menu task: its state, the small helpers, keys and layers, the store changes and the system,
 // the task's loop and the direct calls.
 #include "ui/t_menu_priv.h"
+#include "graphics/texts.h"
+#include "graphics/u_unicode.h"
+#include "graphics/u_wstring.h"
+#include "lsvc/gen/lsvc.h"
+#include "lsvc/h_memory.h"
+#include "lsvc/l_mbox.h"
+#include "lsvc/l_mutex.h"
+#include "lsvc/l_sema.h"
+#include "lsvc/l_timer.h"
+#include "lsvc/l_utils.h"
+#include "system/h_database.h"
+#include "system/h_keyboard.h"
+#include "system/language.h"
+#include "system/model.h"
+#include "system/state.h"
+#include "system/u_taskmbox.h"
+#include "ui/menu_priority.h"
+#include "ui/t_view.h"
+#include "ui/u_keyboard.h"
+#include "wptmgr/t_nav_group.h"
+#include <cstring>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace menu_task
 {

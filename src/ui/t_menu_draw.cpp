@@ -1,5 +1,18 @@
 // The menu task's drawing of the main, sub, hot, quick and confirm menus.
 #include "ui/t_menu_priv.h"
+#include "graphics/g_fonts.h"
+#include "graphics/g_icons.h"
+#include "graphics/g_string.h"
+#include "graphics/texts.h"
+#include "graphics/u_wstring.h"
+#include "lsvc/gen/lsvc.h"
+#include "lsvc/l_mutex.h"
+#include "system/h_database.h"
+#include "ui/menu_priority.h"
+#include "ui/u_dialog.h"
+#include "ui/u_menu_draw.h"
+#include <algorithm>
+#include <cstring>
 
 using namespace u_menu_draw;
 // ---- menu drawing ----------------------------------------------------------------------

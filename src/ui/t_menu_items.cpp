@@ -1,5 +1,10 @@
 // The menu task's items and their filing into tabs, express, hot, info and floating menus.
 #include "ui/t_menu_priv.h"
+#include "lsvc/h_memory.h"
+#include "lsvc/l_utils.h"
+#include "system/h_database.h"
+#include "ui/menu_priority.h"
+#include <cstring>
 
 namespace menu_task
 {

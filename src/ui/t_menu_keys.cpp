@@ -1,6 +1,13 @@
 // The menu task's keys.
 #include "ui/t_menu_priv.h"
+#include "graphics/u_wstring.h"
+#include "lsvc/l_clock.h"
+#include "lsvc/l_utils.h"
+#include "system/h_database.h"
+#include "system/h_keyboard.h"
 #include "tasks/t_startup.h"
+#include "ui/menu_priority.h"
+#include "ui/u_keyboard.h"
 // ---- keys ------------------------------------------------------------------------------
 namespace
 {

@@ -1,5 +1,24 @@
 // The menu task's layout: row titles, bound names and the widths of the menu windows.
 #include "ui/t_menu_priv.h"
+#include "graphics/g_fonts.h"
+#include "graphics/g_icons.h"
+#include "graphics/g_line.h"
+#include "graphics/g_string.h"
+#include "graphics/texts.h"
+#include "graphics/u_wstring.h"
+#include "info/t_info.h"
+#include "lsvc/error.h"
+#include "lsvc/gen/lsvc.h"
+#include "lsvc/l_mutex.h"
+#include "lsvc/u_reset.h"
+#include "nav/t_nav_twr.h"
+#include "system/h_database.h"
+#include "system/language.h"
+#include "ui/menu_priority.h"
+#include "ui/u_menu_draw.h"
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 // ---- menu layout -----------------------------------------------------------------------
 
 namespace menu_task

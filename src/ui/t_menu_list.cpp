@@ -1,5 +1,13 @@
 // The menu task's activation of menus and the shown list.
 #include "ui/t_menu_priv.h"
+#include "graphics/texts.h"
+#include "lsvc/gen/lsvc.h"
+#include "lsvc/l_clock.h"
+#include "lsvc/l_mutex.h"
+#include "system/h_keyboard.h"
+#include "system/language.h"
+#include "ui/u_keyboard.h"
+#include <cstring>
 
 namespace menu_task
 {

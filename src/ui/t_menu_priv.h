@@ -2,43 +2,16 @@
 // helpers, the filing, activation and value calls the dispatch makes, and the row layout.
 #pragma once
 #include "ui/t_menu.h"
-#include "ui/u_menu_draw.h"
-#include "graphics/u_wstring.h"
-#include "lsvc/gen/lsvc.h"
-#include "lsvc/l_clock.h"
-#include "lsvc/l_mbox.h"
-#include "lsvc/l_mutex.h"
-#include "lsvc/l_sema.h"
-#include "lsvc/l_utils.h"
-#include "system/h_database.h"
-#include "lsvc/h_memory.h"
-#include "system/language.h"
-#include "system/model.h"
-#include "system/state.h"
-#include "graphics/texts.h"
-#include "system/u_convert.h"
-#include "system/u_taskmbox.h"
-#include "graphics/color.h"
-#include "graphics/g_box.h"
-#include "graphics/g_string.h"
-#include "graphics/u_fonts.h"
-#include "graphics/g_icons.h"
-#include "graphics/g_line.h"
-#include "info/t_info.h"
-#include "nav/t_nav_twr.h"
-#include "wptmgr/t_nav_group.h"
-#include "lsvc/error.h"
-#include "ui/t_view.h"
-#include "ui/u_dialog.h"
-#include "ui/u_keyboard.h"
-#include <algorithm>
+#include "graphics/g_icon.h"
+#include "lsvc/l_types.h"
+#include "lsvc/message.h"
+#include "nav/u_nav_twr.h"
+#include "system/datadict.h"
+#include "ui/u_menu.h"
+#include "ui/u_view.h"
+#include "zuriderev/g_types.h"
 #include <atomic>
-#include <cmath>
 #include <initializer_list>
-#include <cstdio>
-#include <cstring>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 // navigation core calls
 extern void T_NAV_vClearGoToMenu(void);

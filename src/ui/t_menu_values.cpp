@@ -1,5 +1,14 @@
 // The menu task's values: stepping and the display strings of numbers and choices.
 #include "ui/t_menu_priv.h"
+#include "graphics/texts.h"
+#include "graphics/u_wstring.h"
+#include "system/h_database.h"
+#include "system/language.h"
+#include "system/u_convert.h"
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 // ---- value stepping --------------------------------------------------------------------
 namespace menu_task
 {

@@ -1,9 +1,6 @@
 // What the view task's files share: the capture review's state and two drawing steps.
 #pragma once
 #include "cards/t_mmc.h"
-#include "graphics/g_bmp.h"
-#include "lsvc/l_utils.h"
-#include "system/h_database.h"
 #include "ui/t_view.h"
 #include "ui/u_keyboard.h"
 #include <atomic>

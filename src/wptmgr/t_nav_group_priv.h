@@ -4,7 +4,6 @@
 // Everything here expects the caller to hold RES_NAV_DATA.
 #pragma once
 #include "lsvc/l_types.h"
-#include "nav/t_nav_twr.h"
 #include "nav/u_nav_twr.h"
 #include "wptmgr/t_nav_group.h"
 #include <bitset>
