@@ -129,7 +129,7 @@ while read -r a _ b; do
   [ -n "${before[$a:$b]:-}" ] || fail "mutex order" "$a before $b is not in $def"
 done < <({
   grep -ohE 'RES_[A-Z0-9_]+` before `RES_[A-Z0-9_]+(` before `RES_[A-Z0-9_]+)?' ARCHITECTURE.md | tr -d '`' |
-    sed -E 's/ before / before /g' | awk '{for (i = 1; i + 2 <= NF; i += 2) print $i, "before", $(i + 2)}'
+    awk '{for (i = 1; i + 2 <= NF; i += 2) print $i, "before", $(i + 2)}'
   grep -rohE 'RES_[A-Z0-9_]+[^.;A-Z]{0,60}(before|after|, then) RES_[A-Z0-9_]+' src --include='*.h' --include='*.cpp' |
     sed -E 's/^(RES_[A-Z0-9_]+).*(before|after|then) (RES_[A-Z0-9_]+)$/\1 \2 \3/; s/ then / before /'
 } | sed -E 's/^(RES_[A-Z0-9_]+) after (RES_[A-Z0-9_]+)$/\2 before \1/' | sort -u)

@@ -61,6 +61,11 @@ TEST(Task, StubEndsItselfAndBadIds)
     EXPECT_EQ(-lsTASK_INVALID, L_TASK_Start(-1));
     EXPECT_EQ(-lsTASK_INVALID, L_TASK_Terminate(73));
     EXPECT_EQ(-lsTASK_INVALID, L_TASK_SetPriority(0x7fff, 1));
+    // A row without a body (no table handed down) is refused, not jumped to.
+    L_TASK_vSetEntry(DEVELOPMENTTASK, nullptr);
+    EXPECT_EQ(-lsTASK_PARAMS, L_TASK_Start(DEVELOPMENTTASK));
+    EXPECT_FALSE(L_TASK_bHasThread(DEVELOPMENTTASK));
+    L_TASK_vSetEntry(DEVELOPMENTTASK, TaskParams[DEVELOPMENTTASK - 1].TParamStartFunction);
 }
 
 static std::atomic<TASK> s_selfId{0};

@@ -10,22 +10,16 @@
 
 namespace
 {
-using Result = ShellRun_Result;
-
-Result s_run(const std::string& cmd)
-{
-    return ShellRun_tRun(cmd);
-}
-
 const std::string s_script = std::string(LORVAT_SOURCE_DIR) + "/scripts/layers.sh";
 } // namespace
 
 TEST(Floors, AnIncludeFromAboveFailsTheCheckAndTaskCodeMayCallUp)
 {
     const std::string tree = TempDirs_sRoot() + "/floors_src";
-    ASSERT_EQ(s_run("rm -rf '" + tree + "' && cp -r '" + LORVAT_SOURCE_DIR + "/src' '" + tree + "'").status,
-              0);
-    Result clean = s_run("bash '" + s_script + "' '" + tree + "'");
+    ASSERT_EQ(
+        ShellRun_tRun("rm -rf '" + tree + "' && cp -r '" + LORVAT_SOURCE_DIR + "/src' '" + tree + "'").status,
+        0);
+    ShellRun_Result clean = ShellRun_tRun("bash '" + s_script + "' '" + tree + "'");
     ASSERT_EQ(clean.status, 0) << clean.out;
 
     struct Case
@@ -47,17 +41,17 @@ TEST(Floors, AnIncludeFromAboveFailsTheCheckAndTaskCodeMayCallUp)
     {
         const std::string path = tree + "/" + c.file;
         const std::string saved = path + ".saved";
-        ASSERT_EQ(s_run("cp '" + path + "' '" + saved + "' && sed -i '1i #include \"" +
-                        std::string(c.header) + "\"' '" + path + "'")
+        ASSERT_EQ(ShellRun_tRun("cp '" + path + "' '" + saved + "' && sed -i '1i #include \"" +
+                                std::string(c.header) + "\"' '" + path + "'")
                       .status,
                   0);
-        Result r = s_run("bash '" + s_script + "' '" + tree + "'");
+        ShellRun_Result r = ShellRun_tRun("bash '" + s_script + "' '" + tree + "'");
         EXPECT_EQ(r.status, c.bFails ? 1 : 0) << c.file << " -> " << c.header << "\n" << r.out;
         const std::string named = std::string("upward include: ") + c.file + " -> " + c.header;
         EXPECT_EQ(r.out.find(named) != std::string::npos, c.bFails) << r.out;
-        ASSERT_EQ(s_run("mv '" + saved + "' '" + path + "'").status, 0);
+        ASSERT_EQ(ShellRun_tRun("mv '" + saved + "' '" + path + "'").status, 0);
     }
-    s_run("rm -rf '" + tree + "'");
+    ShellRun_tRun("rm -rf '" + tree + "'");
 }
 
 // Each form an include can take is resolved to its header as the compiler finds it (beside the
@@ -65,12 +59,15 @@ TEST(Floors, AnIncludeFromAboveFailsTheCheckAndTaskCodeMayCallUp)
 TEST(Floors, EveryIncludeFormIsJudgedByTheHeaderItResolvesTo)
 {
     const std::string tree = TempDirs_sRoot() + "/floors_forms";
-    ASSERT_EQ(s_run("rm -rf '" + tree + "' && cp -r '" + LORVAT_SOURCE_DIR + "/src' '" + tree + "'").status,
-              0);
+    ASSERT_EQ(
+        ShellRun_tRun("rm -rf '" + tree + "' && cp -r '" + LORVAT_SOURCE_DIR + "/src' '" + tree + "'").status,
+        0);
     // A header of a floor's own subfolder that shares its path with a task folder's: a quoted
     // name finds it beside the including file first, a bracketed one does not.
     ASSERT_EQ(
-        s_run("mkdir -p '" + tree + "/platform/ui' && touch '" + tree + "/platform/ui/u_view.h'").status, 0);
+        ShellRun_tRun("mkdir -p '" + tree + "/platform/ui' && touch '" + tree + "/platform/ui/u_view.h'")
+            .status,
+        0);
 
     struct Case
     {
@@ -105,11 +102,11 @@ TEST(Floors, EveryIncludeFormIsJudgedByTheHeaderItResolvesTo)
         ASSERT_NE(f, nullptr);
         fprintf(f, "%s\n", c.line);
         fclose(f);
-        ASSERT_EQ(s_run("cp '" + path + "' '" + saved + "' && cat '" + path + ".top' '" + saved + "' > '" +
-                        path + "' && rm '" + path + ".top'")
+        ASSERT_EQ(ShellRun_tRun("cp '" + path + "' '" + saved + "' && cat '" + path + ".top' '" + saved +
+                                "' > '" + path + "' && rm '" + path + ".top'")
                       .status,
                   0);
-        Result r = s_run("bash '" + s_script + "' '" + tree + "'");
+        ShellRun_Result r = ShellRun_tRun("bash '" + s_script + "' '" + tree + "'");
         if (c.header != nullptr)
         {
             EXPECT_EQ(r.status, 1) << c.file << ": " << c.line << "\n" << r.out;
@@ -120,9 +117,9 @@ TEST(Floors, EveryIncludeFormIsJudgedByTheHeaderItResolvesTo)
         {
             EXPECT_EQ(r.status, 0) << c.file << ": " << c.line << "\n" << r.out;
         }
-        ASSERT_EQ(s_run("mv '" + saved + "' '" + path + "'").status, 0);
+        ASSERT_EQ(ShellRun_tRun("mv '" + saved + "' '" + path + "'").status, 0);
     }
-    s_run("rm -rf '" + tree + "'");
+    ShellRun_tRun("rm -rf '" + tree + "'");
 }
 
 // The symbol check on a small tree of objects laid out as CMake lays out the core library's:
@@ -130,7 +127,7 @@ TEST(Floors, EveryIncludeFormIsJudgedByTheHeaderItResolvesTo)
 TEST(Floors, ASymbolOnlyAHigherFloorDefinesFailsTheSymbolCheck)
 {
     const std::string dir = TempDirs_sRoot() + "/floors_objects";
-    ASSERT_EQ(s_run("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").status, 0);
+    ASSERT_EQ(ShellRun_tRun("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").status, 0);
     // x.cpp (the store) calls a navigation function by a declaration of its own, defined in
     // y.cpp. Both emit the inline function weak; z.cpp (the store too) needs it by name: as
     // x.cpp defines it on the store's floor, that is not upward.
@@ -149,8 +146,8 @@ TEST(Floors, ASymbolOnlyAHigherFloorDefinesFailsTheSymbolCheck)
         fputs(text.c_str(), f);
         fclose(f);
     }
-    Result cc =
-        s_run("cd '" + dir + "' && c++ -c x.cpp -o x.o && c++ -c y.cpp -o y.o && c++ -c z.cpp -o z.o");
+    ShellRun_Result cc = ShellRun_tRun(
+        "cd '" + dir + "' && c++ -c x.cpp -o x.o && c++ -c y.cpp -o y.o && c++ -c z.cpp -o z.o");
     ASSERT_EQ(cc.status, 0) << cc.out;
 
     struct Case
@@ -169,13 +166,14 @@ TEST(Floors, ASymbolOnlyAHigherFloorDefinesFailsTheSymbolCheck)
     for (const Case& c : cases)
     {
         const std::string def = objs + "/" + c.definer + ".o";
-        ASSERT_EQ(s_run("rm -rf '" + build + "' && mkdir -p '" + objs + "/src/system' && cp '" + dir +
-                        "/x.o' '" + objs + "/src/system/x.cpp.o' && cp '" + dir + "/z.o' '" + objs +
-                        "/src/system/z.cpp.o' && mkdir -p \"$(dirname '" + def + "')\" && cp '" + dir +
-                        "/y.o' '" + def + "'")
+        ASSERT_EQ(ShellRun_tRun("rm -rf '" + build + "' && mkdir -p '" + objs + "/src/system' && cp '" + dir +
+                                "/x.o' '" + objs + "/src/system/x.cpp.o' && cp '" + dir + "/z.o' '" + objs +
+                                "/src/system/z.cpp.o' && mkdir -p \"$(dirname '" + def + "')\" && cp '" +
+                                dir + "/y.o' '" + def + "'")
                       .status,
                   0);
-        Result r = s_run("bash '" + s_script + "' --symbols '" + build + "' '" + LORVAT_SOURCE_DIR + "/src'");
+        ShellRun_Result r = ShellRun_tRun("bash '" + s_script + "' --symbols '" + build + "' '" +
+                                          LORVAT_SOURCE_DIR + "/src'");
         EXPECT_EQ(r.status, c.bFails ? 1 : 0) << c.definer << "\n" << r.out;
         const std::string from = std::string(c.definer).rfind("src/", 0) == 0 ? c.definer + 4 : c.definer;
         const std::string named =
@@ -183,14 +181,15 @@ TEST(Floors, ASymbolOnlyAHigherFloorDefinesFailsTheSymbolCheck)
         EXPECT_EQ(r.out.find(named) != std::string::npos, c.bFails) << r.out;
         EXPECT_EQ(r.out.find("FIXTURE_nShared"), std::string::npos) << r.out;
     }
-    s_run("rm -rf '" + dir + "'");
+    ShellRun_tRun("rm -rf '" + dir + "'");
 }
 
 TEST(Floors, TheCoreLibraryNeedsNothingFromAboveItsFloors)
 {
     const std::string build = LORVAT_BINARY_DIR;
-    if (s_run("test -d '" + build + "/CMakeFiles/lorvat_core.dir'").status != 0)
+    if (ShellRun_tRun("test -d '" + build + "/CMakeFiles/lorvat_core.dir'").status != 0)
         GTEST_SKIP() << "no core library objects in " << build;
-    Result r = s_run("bash '" + s_script + "' --symbols '" + build + "' '" + LORVAT_SOURCE_DIR + "/src'");
+    ShellRun_Result r =
+        ShellRun_tRun("bash '" + s_script + "' --symbols '" + build + "' '" + LORVAT_SOURCE_DIR + "/src'");
     EXPECT_EQ(r.status, 0) << r.out;
 }
