@@ -317,6 +317,9 @@ TEST(AccessoryDownload, ALostReplyEndsThroughTheHostsTimeOut)
         bus.ReturnKept();
         MSG_SEND_2_ACCESSORY* late = NextReply();
         ASSERT_NE(late, nullptr);
+        // A reply without its download, and no reply at all, change nothing.
+        EXPECT_EQ(U_ACCESSORY_eProcessProgramming(nullptr, late), DOWNLOAD_RUNNING);
+        EXPECT_EQ(U_ACCESSORY_eProcessProgramming(ctrl, nullptr), DOWNLOAD_RUNNING);
         EXPECT_EQ(U_ACCESSORY_eProcessProgramming(ctrl, late), DOWNLOAD_RUNNING);
         EXPECT_EQ(bus.frames().size(), 2u);
         EXPECT_EQ(U_ACCESSORY_eProcessProgramming(ctrl, fresh), DOWNLOAD_RUNNING); // block 0 goes out

@@ -299,6 +299,13 @@ TEST(IpcryptEnvelope, SizesRoundTripsAndTheCounter)
     std::vector<U8> next = Seal(b);
     U_IPCRYPT_vChainDecrypt(next.data(), 32, dk, rounds);
     EXPECT_EQ(next[0], 3 + 11);
+    // Each byte of the count in its place: 0x40302010 + 11.
+    const U8 counted[16] = {0x10, 0x20, 0x30, 0x40, 0x40, 0x41, 0x42, 0x43,
+                            0x44, 0x45, 0x46, 0x47, 0x48, 0x49, 0x4A, 0x4B};
+    U_IPCRYPT_vSetIVector(counted);
+    std::vector<U8> third = Seal(b);
+    U_IPCRYPT_vChainDecrypt(third.data(), 32, dk, rounds);
+    EXPECT_EQ(std::vector<U8>(third.begin(), third.begin() + 4), (std::vector<U8>{0x1B, 0x20, 0x30, 0x40}));
 }
 
 TEST(IpcryptEnvelope, RefusedLengthsShortBuffersAndFailingPayloads)
@@ -310,6 +317,16 @@ TEST(IpcryptEnvelope, RefusedLengthsShortBuffersAndFailingPayloads)
     std::vector<U8> back;
     for (int n : {16, 31, 33, 0})
         EXPECT_EQ(Open(env, n, &back), U_IPCRYPT_ERR_REFUSED) << n;
+    // A missing buffer, length or payload type is refused, not followed.
+    {
+        void* s = nullptr;
+        int n = 32, size = 0;
+        EXPECT_EQ(U_IPCRYPT_nGmsgDeserializer(&s, nullptr, &n, &size, &s_envelopeType),
+                  U_IPCRYPT_ERR_REFUSED);
+        EXPECT_EQ(U_IPCRYPT_nGmsgDeserializer(&s, env.data(), nullptr, &size, &s_envelopeType),
+                  U_IPCRYPT_ERR_REFUSED);
+        EXPECT_EQ(U_IPCRYPT_nGmsgDeserializer(&s, env.data(), &n, &size, nullptr), U_IPCRYPT_ERR_REFUSED);
+    }
     // Blocks behind the envelope are ignored.
     std::vector<U8> longer = env;
     longer.resize(64, 0xEE);

@@ -362,6 +362,7 @@ class InlineTest : public ::testing::Test
     {
         DD_FACTORY_vSetOps(nullptr);
         DD_CMD_vSetCaptureRecorder(nullptr);
+        DD_CMD_vSetRecorder(nullptr);
     }
 };
 
@@ -417,6 +418,34 @@ TEST_F(InlineTest, CommandsAnswerTheirLineAndUnknownOnesNothing)
     }
     const std::vector<std::string> ls = {"ls", "-l", "/tmp"};
     EXPECT_NE(std::find(commands.begin(), commands.end(), ls), commands.end()) << "not run as its words";
+}
+
+// The chart files' checksums are checked when the unit runs in its burn-in state only.
+TEST_F(InlineTest, TheRunSystemCommandChecksTheChartChecksumsOnlyInBurnIn)
+{
+    std::vector<std::string> runs;
+    DD_CMD_vSetRecorder(
+        [&runs](const std::vector<std::string>& argv)
+        {
+            runs.push_back(argv[0]);
+            return 1; // not verified: every burn-in start checks again
+        });
+    (void)H_DATABASE_bUpdateEverythingBoolean(FCID("SNMV"), FALSE, P_TESTMODE, D_UNKNOWN, nullptr,
+                                              DB_NEVER_EXPIRES);
+    // Sent and waited for until the task has taken it (a semaphore no task of this program uses).
+    auto runSystem = []
+    {
+        GENERIC_MESSAGE m{};
+        m.Cmd = CMD_ID_RUN_SYSTEM;
+        return L_MBOX_SendWaitTicks(M_INLINETEST, &m, NORMAL_PRIORITY, SEMA_SHUTDOWN_KEYB, 5000) == 0;
+    };
+    ASSERT_TRUE(runSystem()); // in the in-line test state
+    EXPECT_TRUE(runs.empty());
+    ASSERT_FALSE(H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_BURN_IN, P_TESTMODE)); // FALSE: stored
+    EXPECT_TRUE(runSystem());
+    (void)H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_INLINE_TEST, P_TESTMODE);
+    DD_CMD_vSetRecorder({});
+    EXPECT_EQ(runs, std::vector<std::string>{"md5sum"});
 }
 
 TEST_F(InlineTest, TheEchoTestWaitsForItsEchoOnlySoLong)
