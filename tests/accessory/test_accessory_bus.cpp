@@ -339,6 +339,39 @@ TEST(AccessoryDownload, ALostReplyEndsThroughTheHostsTimeOut)
     }
 }
 
+// The pauses on the clock exactly: 2 s after the program-mode answer, 250 ms before a retry.
+// With sleeps made instant on a frozen clock, a step takes the time of its pauses alone.
+TEST(AccessoryDownload, ThePausesAreTwoSecondsAfterProgramModeAndAQuarterBeforeARetry)
+{
+    const struct
+    {
+        std::deque<REPLY> script;
+        std::vector<U64> pauses; // clock time of each step
+    } cases[] = {
+        {{}, {2000, 0, 0}},               // program mode, block 0, the last block
+        {{BUS_ERROR}, {250, 2000, 0, 0}}, // the program-mode command again first
+    };
+    L_CLOCK_vTestFreeze(TRUE);
+    L_CLOCK_vTestInstantSleeps(TRUE);
+    for (const auto& c : cases)
+    {
+        FakeBus bus(c.script);
+        std::vector<U8> image = Image(60);
+        void* ctrl =
+            U_ACCESSORY_pvStartCodeDownload(ADDR, image.data(), 60, HOST, 0, TAG, DESTINATION_BIG_ENDIAN);
+        ASSERT_NE(ctrl, nullptr);
+        const std::vector<Step> steps = RunDownload(ctrl);
+        std::vector<U64> pauses;
+        for (const Step& s : steps)
+            pauses.push_back(s.pauseMs);
+        EXPECT_EQ(pauses, c.pauses);
+        ASSERT_FALSE(steps.empty());
+        EXPECT_EQ(steps.back().status, DOWNLOAD_SUCCESS);
+    }
+    L_CLOCK_vTestInstantSleeps(FALSE);
+    L_CLOCK_vTestFreeze(FALSE);
+}
+
 TEST(AccessoryDownload, RefusedImagesAndNoBusTask)
 {
     ClockPusher clock;

@@ -4,9 +4,12 @@
 // commands) are replaced through their seams.
 #include "cards/t_pcc.h"
 #include "cards/u_xmodem.h"
+#include "graphics/color.h"
+#include "graphics/g_bmp.h"
 #include "graphics/g_buffers.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_mbox.h"
+#include "lsvc/l_mem.h"
 #include "lsvc/l_queue.h"
 #include "lsvc/l_sema.h"
 #include "lsvc/l_task.h"
@@ -17,8 +20,10 @@
 #include "system/h_database.h"
 #include "lsvc/h_memory.h"
 #include "system/h_nvram.h"
+#include "system/t_nvram.h"
 #include "system/state.h"
 #include "cards/t_inlinetest.h"
+#include "tasks/u_inlinetest.h"
 #include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -335,9 +340,33 @@ std::string Slow(const std::string& send, int ms)
     return out;
 }
 
+// The in-line test task's layer as it would be drawn now, and a screen of a status line alone.
+std::vector<COLOR> Pixels(BITMAP* b)
+{
+    const COLOR* p = reinterpret_cast<const COLOR*>(b->pBuffer);
+    std::vector<COLOR> v(p, p + 800 * 480);
+    G_BUFFERS_vFreeFullScreenBitmap(b);
+    return v;
+}
+std::vector<COLOR> TestLayer()
+{
+    BITMAP* b = G_BUFFERS_pCreateFullScreenBitmap();
+    T_INLINETEST_vDrawTestLayer(b, nullptr);
+    return Pixels(b);
+}
+std::vector<COLOR> StatusScreen(const char* text)
+{
+    BITMAP* b = G_BUFFERS_pCreateFullScreenBitmap();
+    G_BMP_vSet(b, gCOLOR_pcolColorTable[35]);
+    if (*text) U_INLINETEST_vDrawStatusMessage(b, text);
+    return Pixels(b);
+}
+
 class InlineTest : public ::testing::Test
 {
   protected:
+    static std::string s_opened; // what the line said as test mode opened
+    static U32 s_u32OpenedState; // and the state it left
     // Test mode once: the task starts, "?" opens it (here, the signal the UART task gives).
     static void SetUpTestSuite()
     {
@@ -351,12 +380,8 @@ class InlineTest : public ::testing::Test
         (void)Take(0, 50);
         (void)L_SEMA_Signal(SEMA_TEST_CONNECT);
         const std::string opened = TakeUntil(" seconds\r\n", 15000);
-        EXPECT_EQ(
-            opened.rfind(
-                "#ACK\r\nShutting down Tasks\r\nAll Conflicting tasks shut down\r\nUnit Ready for Test--", 0),
-            0u)
-            << opened;
-        EXPECT_EQ(Fetch(FCID("CCST")), (U32)STATE_INLINE_TEST);
+        s_opened = opened;
+        s_u32OpenedState = Fetch(FCID("CCST"));
     }
     void TearDown() override
     {
@@ -405,6 +430,8 @@ TEST_F(InlineTest, CommandsAnswerTheirLineAndUnknownOnesNothing)
         {"#t17\r", "#NAK"},
         {"#t17,1\r", "MMC Test Pass in Right slot"},
         {"#t8,100,0,0\r", "Paddle Wheel Test --No speed detected"},
+        {"#t8,0,0,0\r", "Paddle Wheel Test --No speed detected"}, // no time limit: measured once
+        {"#t13,/dev/mtd1\r", "NAND Map Test Pass "},              // one file named, and there
         {"#t9,40,0,0\r", "#NAK"},
         {"#t46\r", "MFI Chip--FAIL--cant open i2c bus"},
         {"#dBoard 3\r", "Board 3"},
@@ -420,8 +447,23 @@ TEST_F(InlineTest, CommandsAnswerTheirLineAndUnknownOnesNothing)
     EXPECT_NE(std::find(commands.begin(), commands.end(), ls), commands.end()) << "not run as its words";
 }
 
-// The chart files' checksums are checked when the unit runs in its burn-in state only.
-TEST_F(InlineTest, TheRunSystemCommandChecksTheChartChecksumsOnlyInBurnIn)
+std::string InlineTest::s_opened;
+U32 InlineTest::s_u32OpenedState;
+
+// A failure in the suite's set-up is not any test's: the opening is held by a test of its own.
+TEST_F(InlineTest, TestModeOpensWithItsAcknowledgementAndTheReadyLine)
+{
+    EXPECT_EQ(
+        s_opened.rfind(
+            "#ACK\r\nShutting down Tasks\r\nAll Conflicting tasks shut down\r\nUnit Ready for Test--", 0),
+        0u)
+        << s_opened;
+    EXPECT_EQ(s_u32OpenedState, (U32)STATE_INLINE_TEST);
+}
+
+// The chart files' checksums are checked by their command, and when the unit runs in its
+// burn-in state only.
+TEST_F(InlineTest, TheChartChecksumsAreCheckedByTheirCommandAndOnRunSystemOnlyInBurnIn)
 {
     std::vector<std::string> runs;
     DD_CMD_vSetRecorder(
@@ -444,8 +486,25 @@ TEST_F(InlineTest, TheRunSystemCommandChecksTheChartChecksumsOnlyInBurnIn)
     ASSERT_FALSE(H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_BURN_IN, P_TESTMODE)); // FALSE: stored
     EXPECT_TRUE(runSystem());
     (void)H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_INLINE_TEST, P_TESTMODE);
-    DD_CMD_vSetRecorder({});
     EXPECT_EQ(runs, std::vector<std::string>{"md5sum"});
+    EXPECT_REPLY("#m\r", RECEIVED + "\r\n");
+    DD_CMD_vSetRecorder({});
+    EXPECT_EQ(runs, (std::vector<std::string>{"md5sum", "md5sum"}));
+}
+
+// Clearing the user information waits for the NVRAM task's answer and then gives the message
+// back: none of the blocks stays taken.
+TEST_F(InlineTest, ClearingTheUserInformationGivesItsMessagesBack)
+{
+    ASSERT_NE(Fetch(FCID("TNVR"), 0), 0u) << "no NVRAM task to answer";
+    void* probe = H_MEMORY_pvMalloc(sizeof(MSG_WRITE_PERSONALIZED));
+    const MAP map = (MAP)H_MEMORY_u32MapOf(probe);
+    H_MEMORY_vFree(probe);
+    const ERC available = L_MEM_GetAvailable(map);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_REPLY("#c\r", RECEIVED + "#ACK\r\n");
+    EXPECT_TRUE(WaitFor([&] { return L_MEM_GetAvailable(map) >= available; }))
+        << L_MEM_GetAvailable(map) << " of " << available << " blocks free";
 }
 
 TEST_F(InlineTest, TheEchoTestWaitsForItsEchoOnlySoLong)
@@ -505,11 +564,16 @@ TEST_F(InlineTest, TheChipProbeChecksItsRegisters)
 TEST_F(InlineTest, TheKeypadPromptsComeFromTheTaskOncePerStep)
 {
     EXPECT_REPLY("#t1,0\r", RECEIVED + "\r\nPress VIEW Key\r\n");
+    const std::vector<COLOR> fresh = TestLayer();
     ASSERT_TRUE(KeyMessage_bSend(M_INLINETEST, KEY_BIT_VIEW, KEY_DOWN));
     EXPECT_EQ(Take(0, 1000), "View Key--Pressed\r\nRelease VIEW Key\r\n");
     ASSERT_TRUE(KeyMessage_bSend(M_INLINETEST, KEY_BIT_MENU, KEY_DOWN)); // not the awaited key
     EXPECT_EQ(Take(0, 1000), "Menu Key--Pressed\r\nPress VIEW Key\r\n");
     EXPECT_EQ(Take(23, 3000), "Fail--Timeout occured\r\n") << "the 2000 ms time limit";
+    EXPECT_REPLY("#S\r", RECEIVED + "\r\n");
+    // Started again, its screen shows none of the last run's key actions.
+    EXPECT_REPLY("#t1,0\r", RECEIVED + "\r\nPress VIEW Key\r\n");
+    EXPECT_TRUE(TestLayer() == fresh);
     EXPECT_REPLY("#S\r", RECEIVED + "\r\n");
 }
 
@@ -534,5 +598,10 @@ TEST_F(InlineTest, AColourFillsTheScreenAndARecordedPassSetsItsBit)
     EXPECT_REPLY("#t31\r", RECEIVED + "#ACK\r\n");
     EXPECT_EQ(Fetch(FCID("STTP")), 0x40000005u);
     G_BUFFERS_vFreeFullScreenBitmap(b);
+    // The end of a run says how it went on the screen.
+    EXPECT_TRUE(TestLayer() == StatusScreen("Testing Passed"));
+    EXPECT_REPLY("#t32\r", RECEIVED + "#NAK\r\n");
+    EXPECT_TRUE(TestLayer() == StatusScreen("Testing Failed"));
+    EXPECT_FALSE(StatusScreen("Testing Failed") == StatusScreen("")) << "no text drawn";
 }
 } // namespace
