@@ -7,6 +7,8 @@
 #include "graphics/color.h"
 #include "graphics/g_bmp.h"
 #include "graphics/g_buffers.h"
+#include "graphics/g_truetype.h"
+#include "graphics/u_fonts.h"
 #include "lsvc/gen/lsvc.h"
 #include "lsvc/l_mbox.h"
 #include "lsvc/l_mem.h"
@@ -430,8 +432,7 @@ TEST_F(InlineTest, CommandsAnswerTheirLineAndUnknownOnesNothing)
         {"#t17\r", "#NAK"},
         {"#t17,1\r", "MMC Test Pass in Right slot"},
         {"#t8,100,0,0\r", "Paddle Wheel Test --No speed detected"},
-        {"#t8,0,0,0\r", "Paddle Wheel Test --No speed detected"}, // no time limit: measured once
-        {"#t13,/dev/mtd1\r", "NAND Map Test Pass "},              // one file named, and there
+        {"#t13,/dev/mtd1\r", "NAND Map Test Pass "}, // one file named, and there
         {"#t9,40,0,0\r", "#NAK"},
         {"#t46\r", "MFI Chip--FAIL--cant open i2c bus"},
         {"#dBoard 3\r", "Board 3"},
@@ -490,6 +491,16 @@ TEST_F(InlineTest, TheChartChecksumsAreCheckedByTheirCommandAndOnRunSystemOnlyIn
     EXPECT_REPLY("#m\r", RECEIVED + "\r\n");
     DD_CMD_vSetRecorder({});
     EXPECT_EQ(runs, (std::vector<std::string>{"md5sum", "md5sum"}));
+}
+
+// A test without a time limit measures once: a reading in range passes at once.
+TEST_F(InlineTest, ATestWithoutATimeLimitMeasuresOnce)
+{
+    (void)H_DATABASE_bUpdateEverythingFloat(FCID("ISTW"), 4.6f, P_NORMAL, D_UNKNOWN, nullptr,
+                                            DB_NEVER_EXPIRES);
+    const std::string reply = Slow("#t8,5,3,0\r", 5000);
+    H_DATABASE_vDeleteEntry(FCID("ISTW"));
+    EXPECT_EQ(reply.rfind(RECEIVED + "Paddle Wheel Test Pass", 0), 0u) << reply;
 }
 
 // Clearing the user information waits for the NVRAM task's answer and then gives the message
@@ -563,6 +574,8 @@ TEST_F(InlineTest, TheChipProbeChecksItsRegisters)
 
 TEST_F(InlineTest, TheKeypadPromptsComeFromTheTaskOncePerStep)
 {
+    ASSERT_TRUE(G_TRUETYPE_bInit()); // the screen's texts drawn, not only their blocks
+    U_FONTS_vSelectFontSet(LANGUAGE_ENGLISH);
     EXPECT_REPLY("#t1,0\r", RECEIVED + "\r\nPress VIEW Key\r\n");
     const std::vector<COLOR> fresh = TestLayer();
     ASSERT_TRUE(KeyMessage_bSend(M_INLINETEST, KEY_BIT_VIEW, KEY_DOWN));
