@@ -122,8 +122,16 @@ TEST_F(CardTask, NavigationDataOnACardIsOfferedForImportButNotWhileNavigating)
         (void)H_DATABASE_bUpdateValueU32(FCID("INIP"), c.navigating, P_NORMAL);
         CardEnv_vPut(0, c.file, "x");
         ASSERT_TRUE(CardEnv_bInsert(0)) << c.name;
-        const std::vector<LAYER_ID> asked = LayersAsked();
-        EXPECT_EQ(std::count(asked.begin(), asked.end(), MMC_MESSAGE_LAYER), c.refused ? 1 : 0) << c.name;
+        // The note follows the card's mount: a refusal is waited for, not read at once.
+        std::vector<LAYER_ID> asked;
+        auto notes = [&asked]
+        {
+            const std::vector<LAYER_ID> more = LayersAsked();
+            asked.insert(asked.end(), more.begin(), more.end());
+            return std::count(asked.begin(), asked.end(), MMC_MESSAGE_LAYER);
+        };
+        if (c.refused) (void)WaitFor([&notes] { return notes() > 0; });
+        EXPECT_EQ(notes(), c.refused ? 1 : 0) << c.name;
         ASSERT_TRUE(CardEnv_bRemove(0));
     }
     H_DATABASE_vDeleteEntry(FCID("TVUE"));
